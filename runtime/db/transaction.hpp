@@ -1,0 +1,146 @@
+// The transaction object: one connection to a database (sqlca, the exchange
+// connection sqlca1, and any further ones), with the outcome of the last
+// statement as scripts read it.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/value.hpp"
+
+namespace rt::db {
+
+// SQL outcome codes as scripts test them.
+inline constexpr long sql_ok = 0;
+inline constexpr long sql_not_found = 100;
+inline constexpr long sql_error = -1;
+
+enum class engine { none, sqlite, postgresql };
+
+// A column of a result, as the database describes it.
+struct column_info {
+    std::string name;               // lower case
+    value_type type = value_type::string;
+    int length = 0;                 // characters for text, 0 when unknown
+    int scale = 0;                  // places for decimals
+};
+
+class driver_statement;
+class driver_connection;
+
+// Rows of one SELECT, read one at a time. A cursor keeps its transaction's
+// connection busy until it is closed or destroyed.
+class cursor {
+public:
+    ~cursor();
+    cursor(cursor&&) noexcept;
+    cursor& operator=(cursor&&) noexcept;
+
+    const std::vector<column_info>& columns() const { return columns_; }
+    // Moves to the next row: true with a row, false at the end or on an error
+    // (the transaction's sqlcode tells which: 100 at the end, -1 on an error).
+    bool fetch();
+    // The value of column i (0-based) of the current row; null for a database
+    // NULL. Types follow columns()[i].type.
+    value get(std::size_t i) const;
+    // The whole current row.
+    std::vector<value> row() const;
+    void close();
+
+private:
+    friend class transaction;
+    cursor() = default;
+    class transaction* owner_ = nullptr;
+    std::unique_ptr<driver_statement> stmt_;
+    std::vector<column_info> columns_;
+};
+
+// Connection settings and outcome fields carry the names scripts use.
+class transaction {
+public:
+    transaction();
+    ~transaction();
+    transaction(const transaction&) = delete;
+    transaction& operator=(const transaction&) = delete;
+
+    // --- settings, read by connect() -------------------------------------
+    // "ODBC": the connection is described by dbparm's ConnectString (DSN,
+    // UID, PWD, eng, links=tcpip(host=...)); a DSN without a tcpip link opens
+    // the SQLite file <data source folder>/<DSN>.db, one with a link reaches
+    // the PostgreSQL server on that host with the engine name as database.
+    // "SQLITE": database is the file path. "PG"/"POSTGRESQL": database,
+    // logid, logpass and servername ("host" or "host:port").
+    std::string dbms;
+    std::string dbparm;
+    std::string database;
+    std::string logid;
+    std::string logpass;
+    std::string servername;
+    // Takes effect at connect() and whenever set_autocommit() is called.
+    bool autocommit = false;
+
+    // --- outcome of the last operation ------------------------------------
+    long sqlcode = 0;          // 0 ok, 100 not found, -1 error
+    long sqldbcode = 0;        // the database's own error code
+    std::string sqlerrtext;    // the database's error text ("" after success)
+    long sqlnrows = 0;         // rows affected or fetched
+
+    // --- connection ----------------------------------------------------------
+    // Each returns the new sqlcode.
+    long connect();
+    // Commits an open unit of work, then closes the connection.
+    long disconnect();
+    bool connected() const;
+    engine kind() const;
+    // Switches auto-commit on or off now; switching it on commits an open unit
+    // of work.
+    long set_autocommit(bool on);
+    long commit();
+    long rollback();
+
+    // --- statements (every value bound, never spliced into the text) ---------
+    // Statements use ? placeholders; the drivers translate what differs
+    // between engines. Returns the new sqlcode; sqlnrows holds the rows
+    // affected. An INSERT/UPDATE/DELETE that affects no row is sqlcode 0
+    // (scripts look at sqlnrows), as the runtime always did.
+    long execute(std::string_view sql, std::span<const value> params = {});
+    long execute(std::string_view sql, std::initializer_list<value> params) {
+        return execute(sql, std::span<const value>(params.begin(), params.size()));
+    }
+    // A SELECT that must give at most one row: fills `into` (resized to the
+    // column count) and returns 0; 100 when there is no row, leaving `into`
+    // untouched; -1 on error or when more than one row comes back.
+    long select_into(std::string_view sql, std::span<const value> params, std::vector<value>& into);
+    long select_into(std::string_view sql, std::initializer_list<value> params, std::vector<value>& into) {
+        return select_into(sql, std::span<const value>(params.begin(), params.size()), into);
+    }
+    // Opens a cursor over a SELECT. On failure sqlcode is -1 and nothing
+    // comes back.
+    std::unique_ptr<cursor> open_cursor(std::string_view sql, std::span<const value> params = {});
+    // Describes the columns that a SELECT would give, without reading rows.
+    long describe(std::string_view sql, std::vector<column_info>& columns);
+
+    // --- where the standalone data sources live -----------------------------
+    // The folder holding <DSN>.db files for "ODBC" connections without a
+    // tcpip link. Programs set it to their program folder at start-up.
+    static void set_data_source_folder(std::string folder);
+    static const std::string& data_source_folder();
+
+    // Milliseconds a statement waits for a locked SQLite database before it
+    // fails (default 5000).
+    static void set_busy_timeout(int ms);
+
+private:
+    friend class cursor;
+    long fail(long dbcode, std::string text);
+    long succeed(long nrows = 0);
+    long begin_if_needed();
+
+    std::unique_ptr<driver_connection> conn_;
+    bool in_unit_ = false;  // a BEGIN has been sent and not yet ended
+};
+
+}  // namespace rt::db
