@@ -1,0 +1,187 @@
+// Update: the INSERT, UPDATE and DELETE statements that bring the database in
+// line with the rows, keyed on the key columns, every value bound.
+#include <algorithm>
+
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/dw/sql_text.hpp"
+
+namespace rt::dw {
+
+namespace {
+
+// "t.col" and "col" both name the column col.
+std::string bare_column(const std::string& db_name) {
+    std::size_t p = db_name.rfind('.');
+    return p == std::string::npos ? db_name : db_name.substr(p + 1);
+}
+
+struct statement {
+    std::string sql;
+    std::vector<value> params;
+    bool must_touch = false;  // an UPDATE or DELETE that finds no row failed
+    buffer b = buffer::primary;
+    long row = 0;
+};
+
+}  // namespace
+
+// Builds the statements of one update; the data store is not touched.
+class update_writer {
+public:
+    explicit update_writer(const datastore& ds) : ds_(ds), def_(ds.definition()) {}
+
+    // "" when the definition can be updated, else why not.
+    std::string check() {
+        if (def_.update.table.empty()) return "the data-window object has no update table";
+        if (!plain_identifier(def_.update.table)) return "bad update table name " + def_.update.table;
+        for (std::size_t i = 0; i < def_.columns.size(); ++i) {
+            const column_def& c = def_.columns[i];
+            if (c.db_name.empty() || !(c.updatable || c.key)) continue;
+            std::string name = bare_column(c.db_name);
+            if (!plain_identifier(name)) return "bad column name " + c.db_name;
+            names_.resize(def_.columns.size());
+            names_[i] = name;
+            if (c.key) keys_.push_back(i);
+        }
+        names_.resize(def_.columns.size());
+        if (keys_.empty()) return "the data-window object has no key columns";
+        return {};
+    }
+
+    std::vector<statement> build() {
+        std::vector<statement> out;
+        const row_store& rs = ds_.rows();
+        long n = 0;
+        for (const auto& r : rs.deleted) {
+            ++n;
+            if (r.status == row_status::not_modified || r.status == row_status::data_modified)
+                out.push_back(delete_of(r, buffer::deleted, n));
+        }
+        for (buffer b : {buffer::primary, buffer::filter}) {
+            n = 0;
+            for (const auto& r : rs.of(b)) {
+                ++n;
+                if (r.status == row_status::new_modified) {
+                    out.push_back(insert_of(r, b, n));
+                } else if (r.status == row_status::data_modified) {
+                    if (!def_.update.key_in_place && key_changed(r)) {
+                        out.push_back(delete_of(r, b, n));
+                        out.push_back(insert_of(r, b, n));
+                    } else if (auto s = update_of(r, b, n); !s.sql.empty()) {
+                        out.push_back(std::move(s));
+                    }
+                }
+            }
+        }
+        return out;
+    }
+
+private:
+    bool writable(std::size_t i) const { return !names_[i].empty() && def_.columns[i].updatable; }
+
+    bool key_changed(const dw_row& r) const {
+        for (std::size_t k : keys_)
+            if (r.cur.modified(k) && !(r.cur.get(k) == r.original().get(k))) return true;
+        return false;
+    }
+
+    // WHERE on the original values: the key, and per the definition the
+    // updatable or the modified columns, so that a row someone else changed
+    // since the retrieve is not found.
+    void where_of(const dw_row& r, statement& s) const {
+        std::vector<std::size_t> cols = keys_;
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (!writable(i) || std::find(keys_.begin(), keys_.end(), i) != keys_.end()) continue;
+            if (def_.update.where == where_mode::key_and_updatable ||
+                (def_.update.where == where_mode::key_and_modified && r.cur.modified(i)))
+                cols.push_back(i);
+        }
+        s.sql += " WHERE ";
+        bool first = true;
+        for (std::size_t i : cols) {
+            if (!first) s.sql += " AND ";
+            first = false;
+            value v = r.original().get(i);
+            if (v.is_null()) {
+                s.sql += names_[i] + " IS NULL";
+            } else {
+                s.sql += names_[i] + " = ?";
+                s.params.push_back(std::move(v));
+            }
+        }
+    }
+
+    statement delete_of(const dw_row& r, buffer b, long row) const {
+        statement s{"DELETE FROM " + def_.update.table, {}, true, b, row};
+        where_of(r, s);
+        return s;
+    }
+
+    statement update_of(const dw_row& r, buffer b, long row) const {
+        statement s{"UPDATE " + def_.update.table + " SET ", {}, true, b, row};
+        bool any = false;
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();
+            if (!(writable(i) || key) || !r.cur.modified(i)) continue;
+            if (key && !def_.update.key_in_place) continue;
+            if (any) s.sql += ", ";
+            any = true;
+            s.sql += names_[i] + " = ?";
+            s.params.push_back(r.cur.get(i));
+        }
+        if (!any) return {};
+        where_of(r, s);
+        return s;
+    }
+
+    // Null items are left out, so that the database's defaults apply.
+    statement insert_of(const dw_row& r, buffer b, long row) const {
+        statement s{"INSERT INTO " + def_.update.table, {}, false, b, row};
+        std::string cols, marks;
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();
+            if (!(writable(i) || key) || r.cur.is_null(i)) continue;
+            if (!cols.empty()) cols += ", ", marks += ", ";
+            cols += names_[i];
+            marks += "?";
+            s.params.push_back(r.cur.get(i));
+        }
+        s.sql += cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + marks + ")";
+        return s;
+    }
+
+    const datastore& ds_;
+    const dw_object& def_;
+    std::vector<std::string> names_;  // database column per column, "" when not written
+    std::vector<std::size_t> keys_;
+};
+
+long datastore::update(bool accept, bool reset_flags) {
+    if (accept && accept_pending() != 1) return fail("the edit text was not accepted");
+    if (!trans_) return fail("no transaction: call set_transaction first");
+    update_writer w(*this);
+    if (std::string why = w.check(); !why.empty()) return fail(why);
+    for (const statement& s : w.build()) {
+        trans_->execute(s.sql, s.params);
+        if (trans_->sqlcode == db::sql_error)
+            return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, s.sql, s.b, s.row);
+        if (s.must_touch && trans_->sqlnrows == 0)
+            return report_db_error(-3, "Row changed between retrieve and update.", s.sql, s.b, s.row);
+    }
+    if (reset_flags) reset_update();
+    return 1;
+}
+
+long datastore::reset_update() {
+    rows_->deleted.clear();
+    for (buffer b : {buffer::primary, buffer::filter})
+        for (auto& r : rows_->of(b)) {
+            r.status = row_status::not_modified;
+            r.cur.clear_modified();
+            r.orig = packed_row();
+        }
+    return 1;
+}
+
+}  // namespace rt::dw

@@ -1,0 +1,225 @@
+#include "runtime/dw/datawindow.hpp"
+
+#include <algorithm>
+
+#include "runtime/dw/display_format.hpp"
+
+namespace rt::dw {
+
+namespace {
+
+std::function<void(const std::string&)>& item_error_reporter() {
+    static std::function<void(const std::string&)> r;
+    return r;
+}
+
+}  // namespace
+
+void set_item_error_reporter(std::function<void(const std::string& text)> r) { item_error_reporter() = std::move(r); }
+
+datawindow::datawindow() {
+    self_observer_ = add_observer([this](const change& c) { on_change(c); });
+}
+
+datawindow::datawindow(std::string_view dataobject) : datawindow() { set_dataobject(dataobject); }
+
+datawindow::~datawindow() = default;
+
+long datawindow::set_dataobject(std::string_view name) {
+    if (datastore::set_dataobject(name) != 1) return -1;
+    row_ = 0;
+    column_ = tab_columns().empty() ? -1 : tab_columns().front();
+    load_edit_text();
+    return 1;
+}
+
+long datawindow::set_definition(dw_object def) {
+    datastore::set_definition(std::move(def));
+    row_ = 0;
+    column_ = tab_columns().empty() ? -1 : tab_columns().front();
+    load_edit_text();
+    return 1;
+}
+
+// Rows coming and going keep the same row current where it still exists.
+void datawindow::on_change(const change& c) {
+    long n = row_count();
+    switch (c.kind) {
+    case change::reset:
+    case change::rows_reordered:
+        row_ = n > 0 ? (c.kind == change::reset || row_ == 0 ? 1 : std::min(row_, n)) : 0;
+        break;
+    case change::rows_deleted:
+        if (row_ > c.row + c.count - 1) row_ -= c.count;
+        row_ = std::min(row_, n);
+        break;
+    case change::rows_inserted:
+        if (row_ == 0) row_ = c.row;
+        break;
+    case change::item_changed:
+        if (c.row == row_ && c.column == column_ && !dirty_) load_edit_text();
+        return;
+    default: return;
+    }
+    load_edit_text();
+}
+
+std::string datawindow::get_column_name() const {
+    return column_ < 0 ? std::string() : definition().columns[std::size_t(column_)].name;
+}
+
+std::vector<int> datawindow::tab_columns() const {
+    std::vector<int> v;
+    const auto& cols = definition().columns;
+    for (int i = 0; i < int(cols.size()); ++i)
+        if (cols[std::size_t(i)].visible && cols[std::size_t(i)].tab_order > 0) v.push_back(i);
+    std::stable_sort(v.begin(), v.end(),
+                     [&](int a, int b) { return cols[std::size_t(a)].tab_order < cols[std::size_t(b)].tab_order; });
+    return v;
+}
+
+void datawindow::load_edit_text() {
+    dirty_ = false;
+    text_.clear();
+    if (row_ < 1 || column_ < 0) return;
+    const column_def& c = definition().columns[std::size_t(column_)];
+    value v = get_item(row_, column_);
+    if (v.is_null()) return;
+    if (c.edit.kind == edit_kind::dddw || c.edit.kind == edit_kind::ddlb) {
+        text_ = display_text(row_, column_);
+    } else {
+        text_ = format_value(v, "");
+    }
+}
+
+long datawindow::set_row(long row) {
+    if (row < 1 || row > row_count()) return fail("row " + std::to_string(row) + " does not exist");
+    if (row == row_) return 1;
+    if (accept_text() != 1) return -1;
+    row_ = row;
+    load_edit_text();
+    notify({change::current_changed, row_, 1, column_});
+    if (rowfocuschanged) rowfocuschanged(row_);
+    return 1;
+}
+
+long datawindow::set_column(std::string_view column) {
+    int i = column_index(column);
+    if (i < 0) return fail("no column named " + std::string(column));
+    return set_column(i);
+}
+
+long datawindow::set_column(int column) {
+    if (column < 0 || column >= column_count()) return fail("column " + std::to_string(column + 1) + " does not exist");
+    if (column == column_) return 1;
+    if (accept_text() != 1) return -1;
+    column_ = column;
+    load_edit_text();
+    notify({change::current_changed, row_, 1, column_});
+    if (itemfocuschanged) itemfocuschanged(row_, get_column_name());
+    return 1;
+}
+
+long datawindow::set_text(std::string_view text) {
+    if (row_ < 1 || column_ < 0) return fail("no current cell");
+    text_ = std::string(text);
+    dirty_ = true;
+    return 1;
+}
+
+long datawindow::type_text(std::string_view text) {
+    if (row_ < 1 || column_ < 0) return fail("no current cell");
+    if (protected_item(row_, column_)) return fail("the item is protected");
+    const column_def& c = definition().columns[std::size_t(column_)];
+    if (c.edit.limit > 0) {
+        // The limit counts characters, not bytes.
+        std::size_t chars = 0;
+        for (unsigned char ch : text) chars += (ch & 0xc0) != 0x80;
+        if (chars > std::size_t(c.edit.limit)) return fail("the text is longer than the edit takes");
+    }
+    text_ = std::string(text);
+    dirty_ = true;
+    if (editchanged) editchanged(row_, c.name, text_);
+    return 1;
+}
+
+std::optional<value> datawindow::text_to_value(const column_def& c, const std::string& text, std::string& data) const {
+    data = text;
+    // A drop-down shows one thing and holds another: the typed or picked text
+    // becomes the value the list holds for it.
+    if (c.edit.kind == edit_kind::dddw) {
+        if (auto* child = const_cast<datawindow*>(this)->get_child(c.name)) {
+            int shown = child->column_index(c.edit.display_column);
+            int held = child->column_index(c.edit.data_column);
+            if (shown >= 0 && held >= 0) {
+                long f = child->find([&](const row_view& r) { return format_value(r.get(shown), "") == text; }, 1, child->row_count());
+                if (f > 0) data = format_value(child->get_item(f, held), "");
+            }
+        }
+    } else if (c.edit.kind == edit_kind::ddlb || c.edit.kind == edit_kind::radio_buttons) {
+        for (const auto& [shown, code] : c.edit.codes)
+            if (shown == text) data = code.string_or();
+    }
+    if (c.type == value_type::string) return value(data);
+    if (data.empty()) return value();
+    value v = value(data).converted_to(c.type);
+    if (v.is_null()) return std::nullopt;
+    return v;
+}
+
+datawindow::verdict datawindow::validate_and_store() {
+    const column_def& c = definition().columns[std::size_t(column_)];
+    std::string data;
+    std::optional<value> v = text_to_value(c, text_, data);
+    if (!v) {
+        long r = itemerror ? itemerror(row_, c.name, data) : 0;
+        if (r == 0 && item_error_reporter()) item_error_reporter()("Item '" + text_ + "' does not pass validation test.");
+        if (r == 3) {
+            load_edit_text();
+            return verdict::refused_move;
+        }
+        return verdict::refused_stay;
+    }
+    long r = itemchanged ? itemchanged(row_, c.name, data) : 0;
+    if (r == 1) return verdict::refused_stay;
+    if (r == 2) {
+        load_edit_text();  // the handler's own values stay
+        return verdict::refused_move;
+    }
+    set_item(row_, column_, *v);
+    load_edit_text();
+    return verdict::stored;
+}
+
+long datawindow::accept_text() {
+    if (!dirty_ || row_ < 1 || column_ < 0) return 1;
+    verdict v = validate_and_store();
+    if (v == verdict::refused_stay) return fail("the edit text was refused");
+    return 1;
+}
+
+long datawindow::user_click(long row, std::string_view column) {
+    std::string col(column);
+    if (clicked && clicked(row, col) == 1) return 1;
+    if (row < 1) return 1;
+    if (set_row(row) != 1) return -1;
+    if (!col.empty() && set_column(col) != 1) return -1;
+    return 1;
+}
+
+long datawindow::user_double_click(long row, std::string_view column) {
+    return doubleclicked ? doubleclicked(row, std::string(column)) : 0;
+}
+
+long datawindow::user_rbutton_down(long row, std::string_view column) {
+    return rbuttondown ? rbuttondown(row, std::string(column)) : 0;
+}
+
+long datawindow::user_key(int k, int modifiers) { return key ? key(k, modifiers) : 0; }
+
+long datawindow::user_lose_focus() {
+    accept_text();
+    return losefocus ? losefocus() : 0;
+}
+
+}  // namespace rt::dw

@@ -1,0 +1,72 @@
+#include "runtime/dw/dw_object.hpp"
+
+#include <algorithm>
+
+namespace rt::dw {
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+int dw_object::column_index(std::string_view n) const {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (same_name(columns[i].name, n)) return int(i);
+    return -1;
+}
+
+const column_def* dw_object::column(std::string_view n) const {
+    int i = column_index(n);
+    return i < 0 ? nullptr : &columns[std::size_t(i)];
+}
+
+column_def* dw_object::column(std::string_view n) {
+    int i = column_index(n);
+    return i < 0 ? nullptr : &columns[std::size_t(i)];
+}
+
+const computed_def* dw_object::computed_field(std::string_view n) const {
+    for (const auto& c : computed)
+        if (same_name(c.name, n)) return &c;
+    return nullptr;
+}
+
+std::string dw_object::column_type_text(std::size_t i) const {
+    const column_def& c = columns.at(i);
+    switch (c.type) {
+    case value_type::string:
+    case value_type::null: return "char(" + std::to_string(c.length) + ")";
+    case value_type::long_: return "long";
+    case value_type::decimal: return "decimal(" + std::to_string(c.scale) + ")";
+    case value_type::double_: return "number";
+    case value_type::date: return "date";
+    case value_type::time: return "time";
+    case value_type::datetime: return "datetime";
+    }
+    return "char(0)";
+}
+
+void dw_object::complete_layout() {
+    int x = 10;
+    int tab = 10;
+    for (auto& c : columns) {
+        if (c.header.empty()) c.header = c.name;
+        if (c.box.width == 0) c.box.width = std::clamp(c.length > 0 ? c.length * 32 : 300, 150, 900);
+        if (c.box.height == 0) c.box.height = detail_height - 8;
+        if (c.box.x == 0) {
+            c.box.x = x;
+            x += c.box.width + 10;
+        }
+        if (c.tab_order == 0) {
+            c.tab_order = tab;
+            tab += 10;
+        }
+    }
+}
+
+}  // namespace rt::dw

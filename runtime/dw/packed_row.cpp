@@ -1,0 +1,161 @@
+#include "runtime/dw/packed_row.hpp"
+
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace rt::dw {
+
+namespace {
+
+constexpr std::uint8_t type_mask = 0x0f;
+constexpr std::uint8_t modified_bit = 0x80;
+
+// Dates and times pack into one slot: 14 bits of year leave room for all four
+// digits, 20 bits of microseconds for six places.
+std::uint64_t pack_date(const date& d) {
+    return (std::uint64_t(d.year & 0x3fff) << 9) | (std::uint64_t(d.month & 0xf) << 5) | std::uint64_t(d.day & 0x1f);
+}
+date unpack_date(std::uint64_t s) {
+    return date{int((s >> 9) & 0x3fff), int((s >> 5) & 0xf), int(s & 0x1f)};
+}
+std::uint64_t pack_time(const time_of_day& t) {
+    return (std::uint64_t(t.hour & 0x1f) << 32) | (std::uint64_t(t.minute & 0x3f) << 26) |
+           (std::uint64_t(t.second & 0x3f) << 20) | std::uint64_t(t.microsecond & 0xfffff);
+}
+time_of_day unpack_time(std::uint64_t s) {
+    return time_of_day{int((s >> 32) & 0x1f), int((s >> 26) & 0x3f), int((s >> 20) & 0x3f), int(s & 0xfffff)};
+}
+
+std::uint64_t slot_of(const value& v) {
+    switch (v.type()) {
+    case value_type::null:
+    case value_type::string: return 0;
+    case value_type::long_: return std::uint64_t(*v.if_long());
+    case value_type::decimal: return std::uint64_t(v.if_decimal()->units());
+    case value_type::double_: return std::bit_cast<std::uint64_t>(*v.if_double());
+    case value_type::date: return pack_date(*v.if_date());
+    case value_type::time: return pack_time(*v.if_time());
+    case value_type::datetime: {
+        auto dt = *v.if_datetime();
+        return (pack_date(dt.date) << 37) | pack_time(dt.time);
+    }
+    }
+    return 0;
+}
+
+}  // namespace
+
+packed_row::packed_row(const packed_row& o) {
+    if (!o.buf_) return;
+    buf_ = std::make_unique_for_overwrite<std::byte[]>(o.head()->bytes);
+    std::memcpy(buf_.get(), o.buf_.get(), o.head()->bytes);
+}
+
+packed_row& packed_row::operator=(const packed_row& o) {
+    if (this != &o) *this = packed_row(o);
+    return *this;
+}
+
+void packed_row::assign(std::span<const value> values) {
+    std::size_t text_bytes = 0;
+    for (const auto& v : values)
+        if (auto s = v.if_string()) text_bytes += s->size();
+    std::size_t n = values.size();
+    std::size_t bytes = sizeof(header) + n * 9 + text_bytes;
+    if (n > 0xffff || bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
+    buf_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    *head() = header{std::uint32_t(bytes), std::uint16_t(n), 0};
+    std::uint64_t* sl = slots();
+    std::uint8_t* tg = tags();
+    char* tx = texts();
+    std::uint32_t offset = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const value& v = values[i];
+        tg[i] = std::uint8_t(v.type());
+        if (auto s = v.if_string()) {
+            std::memcpy(tx + offset, s->data(), s->size());
+            sl[i] = (std::uint64_t(offset) << 32) | std::uint32_t(s->size());
+            offset += std::uint32_t(s->size());
+        } else {
+            sl[i] = slot_of(v);
+        }
+    }
+}
+
+std::size_t packed_row::size() const { return buf_ ? head()->columns : 0; }
+
+value_type packed_row::type(std::size_t i) const { return value_type(tags()[i] & type_mask); }
+
+std::string_view packed_row::text(std::size_t i) const {
+    if (type(i) != value_type::string) return {};
+    std::uint64_t s = slots()[i];
+    return std::string_view(texts() + (s >> 32), std::uint32_t(s));
+}
+
+value packed_row::get(std::size_t i) const {
+    std::uint64_t s = slots()[i];
+    switch (type(i)) {
+    case value_type::null: return value();
+    case value_type::string: return value(text(i));
+    case value_type::long_: return value(static_cast<long long>(std::int64_t(s)));
+    case value_type::decimal: return value(decimal::from_units(std::int64_t(s)));
+    case value_type::double_: return value(std::bit_cast<double>(s));
+    case value_type::date: return value(unpack_date(s));
+    case value_type::time: return value(unpack_time(s));
+    case value_type::datetime: return value(datetime{unpack_date(s >> 37), unpack_time(s)});
+    }
+    return value();
+}
+
+void packed_row::set(std::size_t i, const value& v) {
+    std::uint8_t mark = tags()[i] & modified_bit;
+    if (auto s = v.if_string()) {
+        // A text that fits where the old one was is written in place; anything
+        // longer rebuilds the block.
+        if (type(i) == value_type::string && s->size() <= std::uint32_t(slots()[i])) {
+            std::uint64_t off = slots()[i] >> 32;
+            std::memcpy(texts() + off, s->data(), s->size());
+            slots()[i] = (off << 32) | std::uint32_t(s->size());
+            return;
+        }
+        std::size_t n = size();
+        std::vector<value> all;
+        std::vector<bool> marks;
+        all.reserve(n);
+        for (std::size_t c = 0; c < n; ++c) {
+            all.push_back(c == i ? v : get(c));
+            marks.push_back(modified(c));
+        }
+        assign(all);
+        for (std::size_t c = 0; c < n; ++c)
+            if (marks[c]) set_modified(c, true);
+        return;
+    }
+    slots()[i] = slot_of(v);
+    tags()[i] = std::uint8_t(v.type()) | mark;
+}
+
+bool packed_row::modified(std::size_t i) const { return tags()[i] & modified_bit; }
+
+void packed_row::set_modified(std::size_t i, bool on) {
+    if (on)
+        tags()[i] |= modified_bit;
+    else
+        tags()[i] &= std::uint8_t(~modified_bit);
+}
+
+void packed_row::clear_modified() {
+    for (std::size_t i = 0, n = size(); i < n; ++i) set_modified(i, false);
+}
+
+bool packed_row::any_modified() const {
+    for (std::size_t i = 0, n = size(); i < n; ++i)
+        if (modified(i)) return true;
+    return false;
+}
+
+std::size_t packed_row::heap_bytes() const { return buf_ ? head()->bytes : 0; }
+
+}  // namespace rt::dw
