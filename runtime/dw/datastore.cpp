@@ -270,6 +270,17 @@ long datastore::set_item_status(long row, std::string_view column, row_status s,
     return 1;
 }
 
+long datastore::reset_update() {
+    rows_->deleted.clear();
+    for (buffer b : {buffer::primary, buffer::filter})
+        for (auto& r : rows_->of(b)) {
+            r.status = row_status::not_modified;
+            r.cur.clear_modified();
+            r.orig = packed_row();
+        }
+    return 1;
+}
+
 // --- filter, sort, find, selection ---------------------------------------------
 
 long datastore::filter() {

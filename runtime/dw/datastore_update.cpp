@@ -173,15 +173,4 @@ long datastore::update(bool accept, bool reset_flags) {
     return 1;
 }
 
-long datastore::reset_update() {
-    rows_->deleted.clear();
-    for (buffer b : {buffer::primary, buffer::filter})
-        for (auto& r : rows_->of(b)) {
-            r.status = row_status::not_modified;
-            r.cur.clear_modified();
-            r.orig = packed_row();
-        }
-    return 1;
-}
-
 }  // namespace rt::dw
