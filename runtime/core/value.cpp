@@ -56,6 +56,13 @@ bool fits(int128 v) {
     return v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max();
 }
 
+// Decimal results of value arithmetic beyond the decimal's range give null, as
+// whole-number overflow does, instead of wrapping around.
+value decimal_result(int128 units) {
+    if (!fits(units)) return {};
+    return value(decimal::from_units(static_cast<std::int64_t>(units)));
+}
+
 }  // namespace
 
 // ---- date -------------------------------------------------------------
@@ -99,6 +106,15 @@ date date::from_serial(std::int64_t z) {
     unsigned d = doy - (153 * mp + 2) / 5 + 1;
     unsigned m = mp < 10 ? mp + 3 : mp - 9;
     return date{static_cast<int>(y + (m <= 2 ? 1 : 0)), static_cast<int>(m), static_cast<int>(d)};
+}
+
+date date::add_days(std::int64_t n) const {
+    // Beyond this span no result can lie within the years 1 to 9999, and the
+    // serial arithmetic stays far from overflow.
+    constexpr std::int64_t span = 3'700'000;
+    if (n > span || n < -span) return date{};
+    date r = from_serial(serial() + n);
+    return r.valid() ? r : date{};
 }
 
 std::optional<date> date::parse(std::string_view text) {
@@ -502,7 +518,8 @@ value operator+(const value& a, const value& b) {
             std::int64_t r;
             return __builtin_add_overflow(x, y, &r) ? value() : value(static_cast<long long>(r));
         },
-        [](decimal x, decimal y) { return value(x + y); }, [](double x, double y) { return value(x + y); });
+        [](decimal x, decimal y) { return decimal_result(static_cast<int128>(x.units()) + y.units()); },
+        [](double x, double y) { return value(x + y); });
 }
 
 value operator-(const value& a, const value& b) {
@@ -512,7 +529,8 @@ value operator-(const value& a, const value& b) {
             std::int64_t r;
             return __builtin_sub_overflow(x, y, &r) ? value() : value(static_cast<long long>(r));
         },
-        [](decimal x, decimal y) { return value(x - y); }, [](double x, double y) { return value(x - y); });
+        [](decimal x, decimal y) { return decimal_result(static_cast<int128>(x.units()) - y.units()); },
+        [](double x, double y) { return value(x - y); });
 }
 
 value operator*(const value& a, const value& b) {
@@ -522,7 +540,10 @@ value operator*(const value& a, const value& b) {
             std::int64_t r;
             return __builtin_mul_overflow(x, y, &r) ? value() : value(static_cast<long long>(r));
         },
-        [](decimal x, decimal y) { return value(x * y); }, [](double x, double y) { return value(x * y); });
+        [](decimal x, decimal y) {
+            return decimal_result(div_round(static_cast<int128>(x.units()) * y.units(), decimal::scale));
+        },
+        [](double x, double y) { return value(x * y); });
 }
 
 value operator/(const value& a, const value& b) {
@@ -530,7 +551,11 @@ value operator/(const value& a, const value& b) {
     return arith(
         a, b,
         [](std::int64_t x, std::int64_t y) {
-            auto q = decimal(x).divided_by(decimal(y));
+            // Beyond the decimal's range the quotient is null, like overflow.
+            auto dx = value(static_cast<long long>(x)).as_decimal();
+            auto dy = value(static_cast<long long>(y)).as_decimal();
+            if (!dx || !dy) return value();
+            auto q = dx->divided_by(*dy);
             return q ? value(*q) : value();
         },
         [](decimal x, decimal y) {

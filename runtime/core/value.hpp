@@ -26,7 +26,9 @@ struct date {
     // Days since 1970-01-01 (negative before); only for valid dates.
     std::int64_t serial() const;
     static date from_serial(std::int64_t days);
-    date add_days(std::int64_t n) const { return from_serial(serial() + n); }
+    // The date n days later (earlier for negative n); a result outside the
+    // years 1 to 9999 is the invalid date{}.
+    date add_days(std::int64_t n) const;
     // Parses "yyyymmdd", "yyyy-mm-dd" and "yyyy/mm/dd"; nothing for anything else
     // or for a day that does not exist.
     static std::optional<date> parse(std::string_view text);
@@ -126,7 +128,9 @@ public:
     value(std::nullptr_t) {}
     value(std::string s) : v_(std::move(s)) {}
     value(std::string_view s) : v_(std::string(s)) {}
-    value(const char* s) : v_(std::string(s)) {}
+    value(const char* s) {  // a null pointer is a null value
+        if (s) v_ = std::string(s);
+    }
     value(int n) : v_(static_cast<std::int64_t>(n)) {}
     value(long n) : v_(static_cast<std::int64_t>(n)) {}
     value(long long n) : v_(static_cast<std::int64_t>(n)) {}

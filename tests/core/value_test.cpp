@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using rt::date;
 using rt::decimal;
 using rt::value;
@@ -83,4 +85,28 @@ TEST(Value, CompareOrdersAcrossNumericTypesWithNullFirst) {
     EXPECT_EQ(compare(value(), value(0)), std::strong_ordering::less);
     EXPECT_EQ(compare(value(), value()), std::strong_ordering::equal);
     EXPECT_EQ(compare(value("b"), value("a")), std::strong_ordering::greater);
+}
+
+TEST(Value, OverflowGivesNullNotWrapAround) {
+    const long long max_long = std::numeric_limits<long long>::max();
+    decimal big = decimal::from_units(std::numeric_limits<std::int64_t>::max() - 1);
+    EXPECT_TRUE((value(max_long) + value(1)).is_null());
+    EXPECT_TRUE((value(big) + value(big)).is_null());
+    EXPECT_TRUE((value(-big) - value(big)).is_null());
+    EXPECT_TRUE((value(big) * value(decimal(2))).is_null());
+    EXPECT_TRUE((value(max_long) / value(2)).is_null());  // beyond the decimal's range
+    EXPECT_EQ((value(big) - value(big)), value(decimal(0)));
+    EXPECT_EQ((value(1'000'000'000'000LL) / value(4)).decimal_or().to_string(), "250000000000");
+}
+
+TEST(Value, NullPointerTextIsNull) {
+    const char* none = nullptr;
+    EXPECT_TRUE(value(none).is_null());
+}
+
+TEST(Date, AddDaysOutsideTheCalendarGivesNoDate) {
+    EXPECT_FALSE((date{2024, 1, 1}).add_days(std::numeric_limits<std::int64_t>::max()).valid());
+    EXPECT_FALSE((date{2024, 1, 1}).add_days(std::numeric_limits<std::int64_t>::min()).valid());
+    EXPECT_FALSE((date{1, 1, 1}).add_days(-1).valid());
+    EXPECT_EQ((date{1, 1, 1}).add_days(0), (date{1, 1, 1}));
 }

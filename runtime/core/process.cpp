@@ -1,0 +1,124 @@
+#include "runtime/core/process.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+
+#include "runtime/core/files.hpp"
+
+extern char** environ;
+
+namespace rt {
+
+std::vector<std::string> split_command_line(std::string_view text) {
+    std::vector<std::string> args;
+    std::string current;
+    bool started = false;  // an argument is open, even an empty "" one
+    bool quoted = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '\\') {
+            std::size_t n = 0;
+            while (i < text.size() && text[i] == '\\') ++n, ++i;
+            started = true;
+            if (i < text.size() && text[i] == '"') {
+                current.append(n / 2, '\\');
+                if (n % 2 == 1) {
+                    current += '"';
+                    ++i;
+                }
+                // an even run leaves the quote to group, below
+            } else {
+                current.append(n, '\\');
+            }
+        } else if (c == '"') {
+            started = true;
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+                current += '"';
+                i += 2;
+            } else {
+                quoted = !quoted;
+                ++i;
+            }
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (started) args.push_back(std::move(current));
+            current.clear();
+            started = false;
+            ++i;
+        } else {
+            current += c;
+            started = true;
+            ++i;
+        }
+    }
+    if (started) args.push_back(std::move(current));
+    return args;
+}
+
+namespace {
+
+std::string describe(const std::string& what, int err) { return what + ": " + std::generic_category().message(err); }
+
+void pause_briefly() {
+    timespec ts{0, 10'000'000};  // 10 ms
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+int exit_code_of(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+process_result run_process(std::string_view program, const std::vector<std::string>& args,
+                           const process_options& options) {
+    process_result result;
+    std::string path = native_path(program);
+    if (path.empty()) {
+        result.error_text = describe("(no program)", ENOENT);
+        return result;
+    }
+    std::vector<char*> argv;
+    argv.push_back(path.data());
+    std::vector<std::string> copies(args);  // posix_spawn takes non-const pointers
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    int err = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (err != 0) {
+        result.error_text = describe(path, err);
+        return result;
+    }
+    result.started = true;
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &status, options.on_wait ? WNOHANG : 0);
+        if (r == pid) break;
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            result.error_text = describe(path, errno);
+            return result;
+        }
+        options.on_wait();
+        pause_briefly();
+    }
+    result.exit_code = exit_code_of(status);
+    return result;
+}
+
+std::string computer_name() {
+    char buffer[256] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0) return {};
+    return buffer;
+}
+
+}  // namespace rt

@@ -1,0 +1,110 @@
+#include "runtime/core/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/core/files.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+using args = std::vector<std::string>;
+
+TEST(Process, SplitsCommandLinesByWindowsRules) {
+    struct {
+        const char* line;
+        args want;
+    } cases[] = {
+        // The engine tools' parameters as the exchange scripts build them.
+        {R"(-q -y "d:\tavrel\Dnload\KC20240501.cdb" "d:\tavrel\indata.db")",
+         {"-q", "-y", R"(d:\tavrel\Dnload\KC20240501.cdb)", R"(d:\tavrel\indata.db)"}},
+        {R"("C:\Program Files\tavrel\indata.db" -y)", {R"(C:\Program Files\tavrel\indata.db)", "-y"}},
+        {"a  b\tc", {"a", "b", "c"}},
+        {"  lead trail  ", {"lead", "trail"}},
+        {"", {}},
+        {"   ", {}},
+        {R"(x"y z"w)", {"xy zw"}},
+        {R"("")", {""}},
+        {R"(a "" b)", {"a", "", "b"}},
+        {R"("a\"b")", {R"(a"b)"}},
+        {R"(a\"b)", {R"(a"b)"}},
+        {R"("a""b")", {R"(a"b)"}},
+        {R"(a\\"b c")", {R"(a\b c)"}},      // 2 backslashes + quote: 1 backslash, quote groups
+        {R"(a\\\"b)", {R"(a\"b)"}},         // 3 backslashes + quote: 1 backslash, literal quote
+        {R"(C:\dir\ next)", {R"(C:\dir\)", "next"}},  // backslashes without a quote stay
+        {R"("unclosed quote)", {"unclosed quote"}},
+    };
+    for (auto& c : cases) EXPECT_EQ(rt::split_command_line(c.line), c.want) << c.line;
+}
+
+TEST(Process, ReportsExitCodes) {
+    auto ok = rt::run_process("/bin/true", {});
+    EXPECT_TRUE(ok.started);
+    EXPECT_EQ(ok.exit_code, 0);
+    EXPECT_TRUE(ok.error_text.empty());
+
+    auto three = rt::run_process("/bin/sh", {"-c", "exit 3"});
+    EXPECT_TRUE(three.started);
+    EXPECT_EQ(three.exit_code, 3);
+
+    auto killed = rt::run_process("/bin/sh", {"-c", "kill -9 $$"});
+    EXPECT_TRUE(killed.started);
+    EXPECT_EQ(killed.exit_code, 128 + 9);
+}
+
+TEST(Process, AMissingProgramDoesNotStart) {
+    temp_folder dir;
+    for (std::string program : {dir / "dberase.exe", std::string(""), dir.path()}) {
+        auto r = rt::run_process(program, {"-y", "-q"});
+        EXPECT_FALSE(r.started) << program;
+        EXPECT_EQ(r.exit_code, -1);
+        EXPECT_FALSE(r.error_text.empty()) << program;
+    }
+    EXPECT_NE(rt::run_process(dir / "missing", {}).error_text.find("No such file"), std::string::npos);
+    // The PATH is not searched: a bare name is a file of the current folder.
+    EXPECT_FALSE(rt::run_process("true", {}).started);
+}
+
+TEST(Process, ArgumentsReachTheProgramUnchangedWithoutAShell) {
+    temp_folder dir;
+    std::string out = dir / "args.txt";
+    args given = {"a b", R"(c"d)", "", "$HOME", "; touch injected", "`id`", R"(d:\tavrel\indata.db)", "中文"};
+    args argv = {"-c", R"(for a in "$@"; do printf '[%s]\n' "$a"; done > "$0")", out};
+    argv.insert(argv.end(), given.begin(), given.end());
+    auto r = rt::run_process("/bin/sh", argv);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exit_code, 0);
+    std::string want;
+    for (auto& g : given) want += "[" + g + "]\n";
+    EXPECT_EQ(rt::read_file(out), want);
+    EXPECT_FALSE(rt::file_exists("injected"));
+
+    // A parameter text split by the Windows rules arrives the same way.
+    std::string out2 = dir / "split.txt";
+    args split = rt::split_command_line(R"(-q -y "my folder\indata.db")");
+    args argv2 = {"-c", R"(printf '[%s]' "$@" > "$0")", out2};
+    argv2.insert(argv2.end(), split.begin(), split.end());
+    ASSERT_EQ(rt::run_process("/bin/sh", argv2).exit_code, 0);
+    EXPECT_EQ(rt::read_file(out2), std::string(R"([-q][-y][my folder\indata.db])"));
+}
+
+TEST(Process, KeepsTheCallersLoopRunningWhileWaiting) {
+    int calls = 0;
+    rt::process_options options;
+    options.on_wait = [&] { ++calls; };
+    auto r = rt::run_process("/bin/sh", {"-c", "sleep 0.2; exit 4"}, options);
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_GE(calls, 2);  // called again and again, about every 10 ms
+
+    // A program that does not start calls nothing.
+    calls = 0;
+    EXPECT_FALSE(rt::run_process("/nonexistent/prog", {}, options).started);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(Process, ComputerNameIsTheHostName) { EXPECT_FALSE(rt::computer_name().empty()); }
+
+}  // namespace
