@@ -37,8 +37,12 @@ datetime current_datetime() {
     return read_system_clock();
 }
 
-date today() { return current_datetime().date; }
-time_of_day now() { return current_datetime().time; }
+date today() {
+    return current_datetime().date;
+}
+time_of_day now() {
+    return current_datetime().time;
+}
 
 void set_clock(const datetime& moment) {
     std::lock_guard lock(pin_mutex);

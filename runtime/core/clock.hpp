@@ -22,13 +22,13 @@ void reset_clock();
 // Pins the clock for the lifetime of the object, restoring what was there
 // before (a pinned moment or the real clock) when it ends.
 class clock_override {
-public:
+  public:
     explicit clock_override(const datetime& moment);
     ~clock_override();
     clock_override(const clock_override&) = delete;
     clock_override& operator=(const clock_override&) = delete;
 
-private:
+  private:
     bool had_previous_;
     datetime previous_;
 };

@@ -15,7 +15,9 @@ std::string_view trim_view(std::string_view s) {
     return s;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // ---- number formats ------------------------------------------------------
 
@@ -27,7 +29,9 @@ struct number_format {
     int optional_places = 0;  // "#" after the point
 };
 
-bool is_place(char c) { return c == '#' || c == '0'; }
+bool is_place(char c) {
+    return c == '#' || c == '0';
+}
 
 // Nothing for a format without digit places: the number is then shown plain.
 std::optional<number_format> parse_format(std::string_view f) {
@@ -107,8 +111,8 @@ std::vector<token> tokenize(std::string_view f) {
     static const struct {
         std::string_view text;
         field f;
-    } fields[] = {{"yyyy", field::year4}, {"yy", field::year2},  {"mm", field::month_or_minute},
-                  {"dd", field::day},     {"hh", field::hour},   {"ss", field::second}};
+    } fields[] = {{"yyyy", field::year4}, {"yy", field::year2}, {"mm", field::month_or_minute},
+                  {"dd", field::day},     {"hh", field::hour},  {"ss", field::second}};
     std::vector<token> out;
     for (std::size_t i = 0; i < f.size();) {
         bool matched = false;
@@ -155,20 +159,34 @@ std::string render(const std::vector<token>& toks, const date& d, const time_of_
     std::string out;
     for (const token& k : toks) {
         switch (k.f) {
-            case field::none: out += k.literal; break;
+            case field::none:
+                out += k.literal;
+                break;
             case field::year4: {
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%04d", d.year);
                 out += buf;
                 break;
             }
-            case field::year2: out += two(((d.year % 100) + 100) % 100); break;
-            case field::month: out += two(d.month); break;
-            case field::day: out += two(d.day); break;
-            case field::hour: out += two(t.hour); break;
+            case field::year2:
+                out += two(((d.year % 100) + 100) % 100);
+                break;
+            case field::month:
+                out += two(d.month);
+                break;
+            case field::day:
+                out += two(d.day);
+                break;
+            case field::hour:
+                out += two(t.hour);
+                break;
             case field::minute:
-            case field::month_or_minute: out += two(t.minute); break;
-            case field::second: out += two(t.second); break;
+            case field::month_or_minute:
+                out += two(t.minute);
+                break;
+            case field::second:
+                out += two(t.second);
+                break;
         }
     }
     return out;
@@ -212,14 +230,18 @@ decimal to_decimal_or_zero(std::string_view text) {
     return decimal::parse(text).value_or(decimal{});
 }
 
-std::int64_t truncate(decimal d) { return d.truncate(); }
+std::int64_t truncate(decimal d) {
+    return d.truncate();
+}
 
 std::optional<std::int64_t> truncate(const value& v) {
     switch (v.type()) {
         case value_type::long_:
         case value_type::decimal:
-        case value_type::double_: return v.as_long();
-        default: return std::nullopt;
+        case value_type::double_:
+            return v.as_long();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -257,8 +279,12 @@ std::string fill_left(std::string_view text, std::int64_t width, char fill) {
     return out;
 }
 
-std::string yyyymmdd(const date& d) { return d.yyyymmdd(); }
-std::string hhmmss(const time_of_day& t) { return t.hhmmss(); }
+std::string yyyymmdd(const date& d) {
+    return d.yyyymmdd();
+}
+std::string hhmmss(const time_of_day& t) {
+    return t.hhmmss();
+}
 
 std::string format_date(const date& d, std::string_view format) {
     auto toks = tokenize(format);
@@ -279,13 +305,27 @@ std::string format_datetime(const datetime& dt, std::string_view format) {
     return render(toks, dt.date, dt.time);
 }
 
-std::optional<date> parse_date(std::string_view text) { return date::parse(text); }
-std::optional<time_of_day> parse_time(std::string_view text) { return time_of_day::parse(text); }
-std::optional<datetime> parse_datetime(std::string_view text) { return datetime::parse(text); }
-bool is_date(std::string_view text) { return date::parse(text).has_value(); }
-bool is_time(std::string_view text) { return time_of_day::parse(text).has_value(); }
+std::optional<date> parse_date(std::string_view text) {
+    return date::parse(text);
+}
+std::optional<time_of_day> parse_time(std::string_view text) {
+    return time_of_day::parse(text);
+}
+std::optional<datetime> parse_datetime(std::string_view text) {
+    return datetime::parse(text);
+}
+bool is_date(std::string_view text) {
+    return date::parse(text).has_value();
+}
+bool is_time(std::string_view text) {
+    return time_of_day::parse(text).has_value();
+}
 
-date relative_date(const date& d, std::int64_t n) { return d.add_days(n); }
-std::int64_t days_after(const date& from, const date& to) { return to.serial() - from.serial(); }
+date relative_date(const date& d, std::int64_t n) {
+    return d.add_days(n);
+}
+std::int64_t days_after(const date& from, const date& to) {
+    return to.serial() - from.serial();
+}
 
 }  // namespace rt

@@ -22,10 +22,16 @@ std::string reason(const std::string& path, int err) {
     return path + ": " + std::generic_category().message(err);
 }
 
-file_result failed(const std::string& path, int err) { return {false, reason(path, err)}; }
-file_result succeeded() { return {true, {}}; }
+file_result failed(const std::string& path, int err) {
+    return {false, reason(path, err)};
+}
+file_result succeeded() {
+    return {true, {}};
+}
 
-bool stat_path(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+bool stat_path(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st) == 0;
+}
 
 std::string parent_of(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
@@ -63,7 +69,8 @@ void sync_folder(const std::string& folder) {
 // Creates a new file beside `target`, lets `fill` write it, and renames it over
 // the target, so that readers and a crash see the old file or the new one,
 // never a part. `fill` returns 0 or an errno value.
-file_result replace_atomically(const std::string& target, mode_t new_mode, const std::function<int(int fd)>& fill) {
+file_result replace_atomically(const std::string& target, mode_t new_mode,
+                               const std::function<int(int fd)>& fill) {
     static std::atomic<unsigned> counter{0};
     struct stat st {};
     bool exists = stat_path(target, st);
@@ -243,7 +250,8 @@ file_result write_file(std::string_view path, std::string_view bytes) {
         ::close(fd);
         return ok ? succeeded() : failed(p, err);
     }
-    return replace_atomically(p, 0666, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()) ? 0 : errno; });
+    return replace_atomically(p, 0666,
+                              [&](int fd) { return write_all(fd, bytes.data(), bytes.size()) ? 0 : errno; });
 }
 
 std::int64_t file_length(std::string_view path) {

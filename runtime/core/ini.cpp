@@ -18,7 +18,9 @@ namespace rt {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim_view(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -84,7 +86,8 @@ void classify(line& l) {
         if (close != std::string_view::npos) l.name = std::string(trim_view(t.substr(1, close - 1)));
     } else {
         std::size_t eq = t.find('=');
-        std::string_view name = eq == std::string_view::npos ? std::string_view() : trim_view(t.substr(0, eq));
+        std::string_view name =
+            eq == std::string_view::npos ? std::string_view() : trim_view(t.substr(0, eq));
         l.kind = name.empty() ? line_kind::broken : line_kind::key;
         l.name = std::string(name);
     }
@@ -111,7 +114,9 @@ std::vector<line> split_lines(std::string_view data) {
     return lines;
 }
 
-bool has_line_break(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
+bool has_line_break(std::string_view s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos;
+}
 
 bool writable_names(std::string_view section, std::string_view key, std::string_view value) {
     if (has_line_break(section) || has_line_break(key) || has_line_break(value)) return false;

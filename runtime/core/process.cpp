@@ -62,7 +62,9 @@ std::vector<std::string> split_command_line(std::string_view text) {
 
 namespace {
 
-std::string describe(const std::string& what, int err) { return what + ": " + std::generic_category().message(err); }
+std::string describe(const std::string& what, int err) {
+    return what + ": " + std::generic_category().message(err);
+}
 
 void pause_briefly() {
     timespec ts{0, 10'000'000};  // 10 ms

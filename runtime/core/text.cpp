@@ -47,12 +47,14 @@ std::size_t offset_of(std::string_view s, std::int64_t n) {
     return i;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // An iconv descriptor kept per thread and direction: opening one costs far
 // more than converting the few characters of a slip line.
 class iconv_handle {
-public:
+  public:
     iconv_handle(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~iconv_handle() {
         if (ok()) iconv_close(cd_);
@@ -85,7 +87,7 @@ public:
         return out;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -103,7 +105,9 @@ std::int64_t gbk_width(std::string_view s, std::size_t i, std::size_t n) {
 
 }  // namespace
 
-std::size_t char_bytes(std::string_view s, std::size_t i) { return char_size(s, i); }
+std::size_t char_bytes(std::string_view s, std::size_t i) {
+    return char_size(s, i);
+}
 
 std::int64_t len(std::string_view s) {
     std::int64_t n = 0;
@@ -158,7 +162,9 @@ std::string fill(std::string_view s, std::int64_t n) {
     return out;
 }
 
-std::string space(std::int64_t n) { return n <= 0 ? std::string() : std::string(static_cast<std::size_t>(n), ' '); }
+std::string space(std::int64_t n) {
+    return n <= 0 ? std::string() : std::string(static_cast<std::size_t>(n), ' ');
+}
 
 std::string ltrim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -170,7 +176,9 @@ std::string rtrim(std::string_view s) {
     return std::string(s);
 }
 
-std::string trim(std::string_view s) { return rtrim(ltrim(s)); }
+std::string trim(std::string_view s) {
+    return rtrim(ltrim(s));
+}
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -224,7 +232,9 @@ std::int64_t gbk_len(std::string_view s) {
     return width;
 }
 
-std::optional<std::string> to_gbk(std::string_view s) { return utf8_to_gbk(s); }
+std::optional<std::string> to_gbk(std::string_view s) {
+    return utf8_to_gbk(s);
+}
 
 std::optional<std::string> from_gbk(std::string_view bytes) {
     thread_local iconv_handle h("UTF-8", "CP936");

@@ -12,7 +12,9 @@ using rt::value;
 
 namespace {
 
-decimal dec(const char* text) { return *decimal::parse(text); }
+decimal dec(const char* text) {
+    return *decimal::parse(text);
+}
 
 TEST(Convert, WholeNumbersFromTextGiveZeroForNonNumbers) {
     struct {
@@ -82,7 +84,7 @@ TEST(Convert, DecimalDisplayFormats) {
         {"1234567.891", "#,##0.00", "1,234,567.89"},
         {"-1234.5", "#,##0.00", "-1,234.50"},
         {"123", "#,##0", "123"},
-        {"1234567", "#########", "1234567"},  // no separators unless asked
+        {"1234567", "#########", "1234567"},     // no separators unless asked
         {"12345678901", "####", "12345678901"},  // more digits than places: all shown
         {"5.5", "00.00", "05.50"},
         {"1.5", "0.##", "1.5"},
@@ -93,7 +95,8 @@ TEST(Convert, DecimalDisplayFormats) {
         {"3.14159", "General", "3.14159"},  // no digit places: shown plain
         {"12", "¥#,##0.00元", "¥12.00元"},
     };
-    for (auto& c : cases) EXPECT_EQ(rt::format_number(dec(c.number), c.format), c.text) << c.number << " " << c.format;
+    for (auto& c : cases)
+        EXPECT_EQ(rt::format_number(dec(c.number), c.format), c.text) << c.number << " " << c.format;
 }
 
 TEST(Convert, WholeNumberDisplayFormats) {
@@ -121,12 +124,13 @@ TEST(Convert, FillLeftKeepsLongerTextWhole) {
         const char* next;
     } pos[] = {{"0", "01"}, {"09", "10"}, {"99", "100"}, {"x", "01"}, {"", "01"}};
     for (auto& p : pos)
-        EXPECT_EQ(rt::fill_left(std::to_string(rt::to_long_or_zero(p.highest) + 1), 2, '0'), p.next) << p.highest;
+        EXPECT_EQ(rt::fill_left(std::to_string(rt::to_long_or_zero(p.highest) + 1), 2, '0'), p.next)
+            << p.highest;
 
     // Advancing a key: eight characters of prefix, six-digit serial plus one.
     std::string key = "AB123456999999";
-    std::string next = rt::left(key, 8) +
-                       rt::fill_left(std::to_string(rt::to_long_or_zero(rt::right(key, 6)) + 1), 6, '0');
+    std::string next =
+        rt::left(key, 8) + rt::fill_left(std::to_string(rt::to_long_or_zero(rt::right(key, 6)) + 1), 6, '0');
     EXPECT_EQ(next, "AB1234561000000");  // a seventh digit stays
 }
 
@@ -162,7 +166,8 @@ TEST(Convert, ParsesDatesAndTimesOrSaysNo) {
     for (const char* bad : {"20230229", "2024-2-29", "abcdefgh", "", "2024022", "\xFF\xFE"})
         EXPECT_FALSE(rt::is_date(bad)) << bad;
     for (const char* good : {"000000", "23:59:59", "12:00:00.5"}) EXPECT_TRUE(rt::is_time(good)) << good;
-    for (const char* bad : {"240000", "126000", "12:60:00", "12:00", "x"}) EXPECT_FALSE(rt::is_time(bad)) << bad;
+    for (const char* bad : {"240000", "126000", "12:60:00", "12:00", "x"})
+        EXPECT_FALSE(rt::is_time(bad)) << bad;
     EXPECT_FALSE(rt::parse_datetime("2024-02-30 10:00:00"));
 }
 

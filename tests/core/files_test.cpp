@@ -119,8 +119,8 @@ TEST(Files, CreateDirectoryWithParents) {
 
 TEST(Files, ListFilesMatchesPatternsAsTheScriptsExpect) {
     temp_folder dir;
-    for (const char* n : {"a.db", "B.DB", "indata.db", "KC20240501.cdb", "0101_SALE20240501.cdb", "中文.txt", "x",
-                          "OUT05 20240501.ini"})
+    for (const char* n : {"a.db", "B.DB", "indata.db", "KC20240501.cdb", "0101_SALE20240501.cdb", "中文.txt",
+                          "x", "OUT05 20240501.ini"})
         ASSERT_TRUE(rt::write_file(dir / n, ""));
     ASSERT_TRUE(rt::create_directory(dir / "sub.db"));  // folders are never listed
 
@@ -136,10 +136,12 @@ TEST(Files, ListFilesMatchesPatternsAsTheScriptsExpect) {
         {"??.txt", {"中文.txt"}},  // "?" is one character, not one byte
         {"?.txt", {}},
         {"x", {"x"}},
-        {"*.*", {"0101_SALE20240501.cdb", "B.DB", "KC20240501.cdb", "OUT05 20240501.ini", "a.db", "indata.db", "x",
-                 "中文.txt"}},
-        {"*", {"0101_SALE20240501.cdb", "B.DB", "KC20240501.cdb", "OUT05 20240501.ini", "a.db", "indata.db", "x",
-               "中文.txt"}},
+        {"*.*",
+         {"0101_SALE20240501.cdb", "B.DB", "KC20240501.cdb", "OUT05 20240501.ini", "a.db", "indata.db", "x",
+          "中文.txt"}},
+        {"*",
+         {"0101_SALE20240501.cdb", "B.DB", "KC20240501.cdb", "OUT05 20240501.ini", "a.db", "indata.db", "x",
+          "中文.txt"}},
         {"OUT05*.ini", {"OUT05 20240501.ini"}},
         {"*a*b*", {"0101_SALE20240501.cdb", "a.db", "indata.db"}},  // letters in either case
         {"nothing*", {}},

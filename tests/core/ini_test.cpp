@@ -30,7 +30,7 @@ const std::string settings =
     "名称=中文值\r\n";
 
 class Ini : public ::testing::Test {
-protected:
+  protected:
     temp_folder dir;
     std::string path = dir / "tavrel.ini";
 
@@ -43,11 +43,11 @@ TEST_F(Ini, ReadsWithWindowsProfileSemantics) {
         const char *section, *key, *fallback, *want;
     } cases[] = {
         {"option", "DBMS", "x", "单机"},
-        {"OPTION", "dbms", "x", "单机"},          // names without regard to case
-        {"option", "DSN", "x", "tavrel"},         // blanks around the value go
-        {"option", "Logid", "x", ""},             // present and empty: not the default
+        {"OPTION", "dbms", "x", "单机"},             // names without regard to case
+        {"option", "DSN", "x", "tavrel"},            // blanks around the value go
+        {"option", "Logid", "x", ""},                // present and empty: not the default
         {"option", "ServerName", "x", "db server"},  // one pair of quotes goes
-        {"option", "DownFinance", "0", "1"},      // read on past the broken line
+        {"option", "DownFinance", "0", "1"},         // read on past the broken line
         {"option", "Missing", "def", "def"},
         {"nosection", "DBMS", "def", "def"},
         {"FTP", "AutoUpload", "", "yes please"},
@@ -55,7 +55,8 @@ TEST_F(Ini, ReadsWithWindowsProfileSemantics) {
         {"option", "this line is broken", "def", "def"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(rt::profile_string(path, c.section, c.key, c.fallback), c.want) << c.section << "/" << c.key;
+        EXPECT_EQ(rt::profile_string(path, c.section, c.key, c.fallback), c.want)
+            << c.section << "/" << c.key;
 
     EXPECT_EQ(rt::profile_string(dir / "missing.ini", "option", "DBMS", "单机"), "单机");
     EXPECT_EQ(rt::profile_string(dir.path() + "\\tavrel.ini", "option", "DBMS", ""), "单机");
@@ -120,8 +121,9 @@ TEST_F(Ini, RefusesWhatWouldBreakTheFileAndLeavesItAlone) {
         {"option", "[POS", "1"},
         {"option", ";POS", "1"},
     };
-    for (auto& b : bad) EXPECT_EQ(rt::set_profile_string(path, b.section, b.key, b.value), -1) << b.key << b.value;
-    EXPECT_EQ(rt::set_profile_string(path, "option", "POS", std::string("1\0" "2", 3)), -1);
+    for (auto& b : bad)
+        EXPECT_EQ(rt::set_profile_string(path, b.section, b.key, b.value), -1) << b.key << b.value;
+    EXPECT_EQ(rt::set_profile_string(path, "option", "POS", std::string{'1', '\0', '2'}), -1);
     EXPECT_EQ(contents(), settings);
     EXPECT_EQ(rt::set_profile_string(dir / "no/folder.ini", "option", "POS", "1"), -1);
     EXPECT_EQ(rt::set_profile_string(dir.path(), "option", "POS", "1"), -1);  // a folder
@@ -141,26 +143,27 @@ TEST_F(Ini, WriteIsAtomicAndKeepsPermissions) {
 // a read then finds, and no other key's value moves.
 TEST(IniAgreement, ReaderAndWriterSeeTheSameStructure) {
     const std::string tricky =
-        "\xEF\xBB\xBF"           // byte-order mark
-        "top=1\n"                 // before any heading: the section ""
+        "\xEF\xBB\xBF"  // byte-order mark
+        "top=1\n"       // before any heading: the section ""
         "[a]\n"
         "k=first\n"
-        "k=second\n"              // a repeated key: the first wins
-        "  [ b ]  \n"             // blanks inside and around a heading
+        "k=second\n"   // a repeated key: the first wins
+        "  [ b ]  \n"  // blanks inside and around a heading
         "x = 1\n"
-        "[broken\n"               // a heading without "]": its keys are unreachable
+        "[broken\n"  // a heading without "]": its keys are unreachable
         "hidden=1\n"
-        "[A]\n"                   // the same section again, other case
+        "[A]\n"  // the same section again, other case
         "later=2\n"
         "=no name\n"
         "\tindented=3\n"
         "; k=commented\n"
         "[c]\n"
-        "last=4";                 // no line end at the end of the file
+        "last=4";  // no line end at the end of the file
     struct {
         const char *section, *key;
-    } keys[] = {{"", "top"},   {"", "new"},     {"a", "k"},    {"A", "later"}, {"a", "indented"}, {"a", "new"},
-                {"b", "x"},    {"B", "new"},    {"broken", "hidden"}, {"c", "last"}, {"c", "new"}, {"d", "new"}};
+    } keys[] = {{"", "top"},          {"", "new"},   {"a", "k"},   {"A", "later"},
+                {"a", "indented"},    {"a", "new"},  {"b", "x"},   {"B", "new"},
+                {"broken", "hidden"}, {"c", "last"}, {"c", "new"}, {"d", "new"}};
     for (auto& target : keys) {
         temp_folder dir;
         std::string path = dir / "t.ini";
@@ -169,10 +172,12 @@ TEST(IniAgreement, ReaderAndWriterSeeTheSameStructure) {
         for (auto& k : keys) before.push_back(rt::profile_string(path, k.section, k.key, "<none>"));
         ASSERT_EQ(rt::set_profile_string(path, target.section, target.key, "CHANGED"), 1);
         for (std::size_t i = 0; i < std::size(keys); ++i) {
-            bool same = std::string(keys[i].section) == target.section && std::string(keys[i].key) == target.key;
+            bool same =
+                std::string(keys[i].section) == target.section && std::string(keys[i].key) == target.key;
             std::string got = rt::profile_string(path, keys[i].section, keys[i].key, "<none>");
             EXPECT_EQ(got, same ? "CHANGED" : before[i])
-                << "set " << target.section << "/" << target.key << ", read " << keys[i].section << "/" << keys[i].key;
+                << "set " << target.section << "/" << target.key << ", read " << keys[i].section << "/"
+                << keys[i].key;
         }
         EXPECT_EQ(rt::read_file(path)->rfind("\xEF\xBB\xBF", 0), 0u);  // the mark stays in front
     }
@@ -181,7 +186,8 @@ TEST(IniAgreement, ReaderAndWriterSeeTheSameStructure) {
 TEST(IniAgreement, ExpectedReadsOfTheTrickyShapes) {
     temp_folder dir;
     std::string path = dir / "t.ini";
-    ASSERT_TRUE(rt::write_file(path, "\xEF\xBB\xBFtop=1\n[a]\nk=first\nk=second\n[broken\nhidden=1\n[A]\nlater=2\n"));
+    ASSERT_TRUE(
+        rt::write_file(path, "\xEF\xBB\xBFtop=1\n[a]\nk=first\nk=second\n[broken\nhidden=1\n[A]\nlater=2\n"));
     EXPECT_EQ(rt::profile_string(path, "", "top", ""), "1");
     EXPECT_EQ(rt::profile_string(path, "a", "k", ""), "first");
     EXPECT_EQ(rt::profile_string(path, "a", "later", ""), "2");

@@ -31,8 +31,8 @@ TEST(Process, SplitsCommandLinesByWindowsRules) {
         {R"("a\"b")", {R"(a"b)"}},
         {R"(a\"b)", {R"(a"b)"}},
         {R"("a""b")", {R"(a"b)"}},
-        {R"(a\\"b c")", {R"(a\b c)"}},      // 2 backslashes + quote: 1 backslash, quote groups
-        {R"(a\\\"b)", {R"(a\"b)"}},         // 3 backslashes + quote: 1 backslash, literal quote
+        {R"(a\\"b c")", {R"(a\b c)"}},                // 2 backslashes + quote: 1 backslash, quote groups
+        {R"(a\\\"b)", {R"(a\"b)"}},                   // 3 backslashes + quote: 1 backslash, literal quote
         {R"(C:\dir\ next)", {R"(C:\dir\)", "next"}},  // backslashes without a quote stay
         {R"("unclosed quote)", {"unclosed quote"}},
     };
@@ -105,6 +105,8 @@ TEST(Process, KeepsTheCallersLoopRunningWhileWaiting) {
     EXPECT_EQ(calls, 0);
 }
 
-TEST(Process, ComputerNameIsTheHostName) { EXPECT_FALSE(rt::computer_name().empty()); }
+TEST(Process, ComputerNameIsTheHostName) {
+    EXPECT_FALSE(rt::computer_name().empty());
+}
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 
 class temp_folder {
-public:
+  public:
     temp_folder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-core-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
@@ -24,6 +24,6 @@ public:
     // A path inside the folder, "/"-separated.
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };

@@ -8,7 +8,7 @@
 namespace {
 
 // Mixed text: ASCII, Chinese (3 UTF-8 bytes each) and a 4-byte character.
-const std::string mixed = "ab中文c\xF0\x9F\x98\x80" "d";  // a b 中 文 c 😀 d: 7 characters
+const std::string mixed = "ab中文c😀d";  // 7 characters
 
 TEST(Text, CountsCharactersNotBytes) {
     EXPECT_EQ(rt::len(mixed), 7);
@@ -21,10 +21,10 @@ TEST(Text, CountsCharactersNotBytes) {
         {rt::left(mixed, 0), ""},
         {rt::left(mixed, -1), ""},
         {rt::left(mixed, 99), mixed},
-        {rt::right(mixed, 3), "c\xF0\x9F\x98\x80" "d"},
+        {rt::right(mixed, 3), "c😀d"},
         {rt::right(mixed, 99), mixed},
         {rt::right(mixed, 0), ""},
-        {rt::mid(mixed, 3), "中文c\xF0\x9F\x98\x80" "d"},
+        {rt::mid(mixed, 3), "中文c😀d"},
         {rt::mid(mixed, 3, 2), "中文"},
         {rt::mid(mixed, 7, 5), "d"},
         {rt::mid(mixed, 8), ""},
@@ -55,11 +55,11 @@ TEST(Text, MalformedUtf8CountsByteByByteAndRoundTrips) {
     // A stray continuation byte, a cut-off sequence, an overlong form, an
     // encoded surrogate and a byte that never occurs in UTF-8.
     std::vector<std::string> texts = {
-        "a\x80" "b", "x\xE4\xB8", "\xC0\xAF", "\xED\xA0\x80" "z", "\xFF\xFE", "中\xE4" "文", mixed,
+        "a\200b", "x\xE4\xB8", "\xC0\xAF", "\355\240\200z", "\xFF\xFE", "中\344文", mixed,
     };
-    EXPECT_EQ(rt::len("a\x80" "b"), 3);
+    EXPECT_EQ(rt::len("a\200b"), 3);
     EXPECT_EQ(rt::len("x\xE4\xB8"), 3);
-    EXPECT_EQ(rt::len("\xED\xA0\x80" "z"), 4);
+    EXPECT_EQ(rt::len("\355\240\200z"), 4);
     for (const std::string& s : texts) {
         std::int64_t n = rt::len(s);
         for (std::int64_t k = 0; k <= n + 1; ++k) {
@@ -96,11 +96,11 @@ TEST(Text, PositionalAndGlobalReplace) {
     } cases[] = {
         {rt::replace("abcdef", 2, 3, "XY"), "aXYef"},
         {rt::replace("中文字", 2, 1, "ab"), "中ab字"},
-        {rt::replace("abc", 4, 2, "Z"), "abcZ"},    // past the end appends
+        {rt::replace("abc", 4, 2, "Z"), "abcZ"},  // past the end appends
         {rt::replace("abc", 9, 2, "Z"), "abcZ"},
-        {rt::replace("abc", 2, 99, "Z"), "aZ"},     // n beyond the end
-        {rt::replace("abc", 0, 1, "Z"), "Zbc"},     // start below 1 counts as 1
-        {rt::replace("abc", 2, -1, "Z"), "aZbc"},   // negative n counts as 0
+        {rt::replace("abc", 2, 99, "Z"), "aZ"},    // n beyond the end
+        {rt::replace("abc", 0, 1, "Z"), "Zbc"},    // start below 1 counts as 1
+        {rt::replace("abc", 2, -1, "Z"), "aZbc"},  // negative n counts as 0
         // Toolbar pictures: all but the last five characters, "4.", the last three.
         {rt::replace("delete1.gif", 7, 1, "4"), "delete4.gif"},
         {rt::replace_all("a.b.c", ".", ".."), "a..b..c"},
@@ -122,9 +122,9 @@ TEST(Text, GbkWidthsOfSlipLines) {
         {"日期:", 5},
         {"调拔：01 店 至 05 店", 20},  // the full-width colon is two columns
         {"     货  号    品牌     颜色  尺码  数量", 40},
-        {"€", 1},                          // code page 936 holds the euro in one byte
-        {"\xF0\x9F\x98\x80", 1},           // no GBK form: counts as the "?" printed for it
-        {"a\xFF" "b", 3},                  // a malformed byte counts 1
+        {"€", 1},                 // code page 936 holds the euro in one byte
+        {"\xF0\x9F\x98\x80", 1},  // no GBK form: counts as the "?" printed for it
+        {"a\377b", 3},            // a malformed byte counts 1
     };
     for (auto& c : cases) EXPECT_EQ(rt::gbk_len(c.text), c.width) << c.text;
 }
