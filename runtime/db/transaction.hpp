@@ -24,12 +24,13 @@ enum class engine { none, sqlite, postgresql };
 struct column_info {
     std::string name;               // lower case
     value_type type = value_type::string;
-    int length = 0;                 // characters for text, 0 when unknown
+    int length = 0;                 // characters for text, digits for decimals; 0 when unknown
     int scale = 0;                  // places for decimals
 };
 
 class driver_statement;
 class driver_connection;
+struct driver_result;
 
 // Rows of one SELECT, read one at a time. A cursor keeps its transaction's
 // connection busy until it is closed or destroyed.
@@ -53,9 +54,13 @@ public:
 private:
     friend class transaction;
     cursor() = default;
+    void attach(class transaction* owner);
+    void detach();
+    void unregister();
     class transaction* owner_ = nullptr;
     std::unique_ptr<driver_statement> stmt_;
     std::vector<column_info> columns_;
+    bool first_pending_ = false;  // the statement already stands on its first row
 };
 
 // Connection settings and outcome fields carry the names scripts use.
@@ -79,8 +84,17 @@ public:
     std::string logid;
     std::string logpass;
     std::string servername;
-    // Takes effect at connect() and whenever set_autocommit() is called.
+    // Read before every statement: off, the first statement that may change
+    // the database opens a unit of work (an implicit BEGIN) that commit() or
+    // rollback() ends; on, every statement stands alone. Setting it on while a
+    // unit is open commits that unit before the next statement.
     bool autocommit = false;
+    // For files received from elsewhere (exchange files), read by connect():
+    // read_only opens without write access; untrusted (SQLite) turns on the
+    // engine's defensive mode and keeps everything the file carries from
+    // running (triggers, views, schema functions).
+    bool read_only = false;
+    bool untrusted = false;
 
     // --- outcome of the last operation ------------------------------------
     long sqlcode = 0;          // 0 ok, 100 not found, -1 error
@@ -130,17 +144,33 @@ public:
     static const std::string& data_source_folder();
 
     // Milliseconds a statement waits for a locked SQLite database before it
-    // fails (default 5000).
+    // fails (default 5000). Takes effect at the next connect().
     static void set_busy_timeout(int ms);
+    static int busy_timeout();
+
+    // Creates a new, empty SQLite database file. Connecting never creates one:
+    // a missing data source is a failed connection. False (with the reason in
+    // error) when the file exists already or cannot be made.
+    static bool create_sqlite_database(const std::string& path, std::string& error);
 
 private:
     friend class cursor;
     long fail(long dbcode, std::string text);
     long succeed(long nrows = 0);
-    long begin_if_needed();
+    long not_found();
+    // Runs a statement up to its first row; nothing (and sqlcode -1) on failure.
+    std::unique_ptr<driver_statement> start(std::string_view sql, std::span<const value> params);
+    long begin_if_needed(const driver_statement& st);
+    // Records a failed driver call and what it did to the connection and unit.
+    long failed(const driver_result& r);
+    long end_unit(bool commit);
+    void drop_connection();
+    void close_cursors();
 
     std::unique_ptr<driver_connection> conn_;
-    bool in_unit_ = false;  // a BEGIN has been sent and not yet ended
+    bool in_unit_ = false;    // a BEGIN has been sent and not yet ended
+    bool unit_lost_ = false;  // the engine ended the unit on its own (see failed())
+    std::vector<cursor*> cursors_;
 };
 
 }  // namespace rt::db

@@ -1,0 +1,86 @@
+// The engine side of a transaction: one connection and its statements. The
+// transaction object keeps the outcome fields and the unit of work; a driver
+// only runs what it is given and says how it went.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/db/transaction.hpp"
+
+namespace rt::db {
+
+// The outcome of one driver call.
+struct driver_result {
+    long code = sql_ok;  // sql_ok or sql_error (a driver never says "not found")
+    long dbcode = 0;
+    std::string text;
+
+    bool failed() const { return code == sql_error; }
+    static driver_result error(long dbcode, std::string text) { return {sql_error, dbcode, std::move(text)}; }
+};
+
+// One statement, run once. Rows are read forward only.
+class driver_statement {
+public:
+    virtual ~driver_statement() = default;
+    // Columns of the result; for SQLite expressions without a declared type the
+    // type is refined from the first row once start() has read it.
+    const std::vector<column_info>& columns() const { return columns_; }
+    // Whether running the statement may change the database (SQLite tells
+    // exactly; PostgreSQL answers true for everything).
+    virtual bool writes() const = 0;
+    // Binds the values and runs up to the first row (or to the end).
+    virtual driver_result start(std::span<const value> params) = 0;
+    virtual bool has_row() const = 0;
+    // Moves to the next row; has_row() is false at the end.
+    virtual driver_result next() = 0;
+    virtual value get(std::size_t i) const = 0;
+    // Rows inserted, updated or deleted by the statement; 0 for others.
+    virtual long changes() const = 0;
+
+protected:
+    std::vector<column_info> columns_;
+};
+
+// One open connection.
+class driver_connection {
+public:
+    virtual ~driver_connection() = default;
+    virtual engine kind() const = 0;
+    // False once the engine has lost the connection (a dropped server link).
+    virtual bool alive() const = 0;
+    // A transaction is open on the engine side (possibly failed).
+    virtual bool in_transaction() const = 0;
+    // A transaction is open and can still be committed.
+    virtual bool transaction_usable() const = 0;
+    virtual driver_result begin() = 0;
+    virtual driver_result commit() = 0;
+    virtual driver_result rollback() = 0;
+    // Prepares one statement; nothing comes back (and r tells why) on failure.
+    virtual std::unique_ptr<driver_statement> prepare(std::string_view sql, driver_result& r) = 0;
+    virtual driver_result describe(std::string_view sql, std::vector<column_info>& columns) = 0;
+};
+
+// Where and how to connect, resolved from a transaction's settings.
+struct connect_target {
+    engine kind = engine::none;
+    std::string path;  // SQLite: the database file
+    std::string host;  // PostgreSQL
+    std::string port;
+    std::string dbname;
+    std::string user;
+    std::string password;
+    bool read_only = false;
+    bool untrusted = false;
+    int busy_timeout_ms = 5000;
+};
+
+std::unique_ptr<driver_connection> open_sqlite(const connect_target& t, driver_result& r);
+std::unique_ptr<driver_connection> open_postgresql(const connect_target& t, driver_result& r);
+bool create_sqlite_file(const std::string& path, std::string& error);
+
+}  // namespace rt::db

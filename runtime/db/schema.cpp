@@ -1,0 +1,226 @@
+// Case-insensitive text: SQLite declares such a column COLLATE NOCASE;
+// PostgreSQL makes it citext. A non-deterministic ICU collation would also
+// compare without case, but PostgreSQL refuses LIKE on such columns, and the
+// system searches them with LIKE. Every other text column on PostgreSQL takes
+// the "C" collation, which compares and sorts by code point as SQLite's BINARY
+// does, whatever the locale the database was created with.
+#include "runtime/db/schema.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace rt::db {
+
+namespace {
+
+std::string quoted(std::string_view name) {
+    std::string r = "\"";
+    for (char c : name) {
+        if (c == '"') r += '"';
+        r += c;
+    }
+    return r + "\"";
+}
+
+std::string column_list(const std::vector<std::string>& cols) {
+    std::string r;
+    for (const auto& c : cols) r += (r.empty() ? "" : ", ") + quoted(c);
+    return r;
+}
+
+std::string sized(const char* type, int length) {
+    return length > 0 ? std::string(type) + "(" + std::to_string(length) + ")" : std::string(type);
+}
+
+std::string decimal_type(const char* type, const column_def& c) {
+    int digits = c.length > 0 ? c.length : 18;
+    return std::string(type) + "(" + std::to_string(digits) + "," + std::to_string(c.scale) + ")";
+}
+
+std::string sqlite_column(const column_def& c) {
+    switch (c.type) {
+        case column_type::text:
+            return sized(c.length > 0 ? "VARCHAR" : "TEXT", c.length) + (c.nocase ? " COLLATE NOCASE" : "");
+        case column_type::long_: return "INTEGER";
+        case column_type::decimal: return decimal_type("NUMERIC", c);
+        case column_type::double_: return "DOUBLE";
+        case column_type::date: return "DATE";
+        case column_type::time: return "TIME";
+        case column_type::datetime: return "DATETIME";
+    }
+    return "TEXT";
+}
+
+std::string pg_column(const column_def& c) {
+    switch (c.type) {
+        case column_type::text:
+            if (c.nocase) {
+                std::string t = "citext COLLATE \"C\"";
+                if (c.length > 0)
+                    t += " CHECK (char_length(" + quoted(c.name) + ") <= " + std::to_string(c.length) + ")";
+                return t;
+            }
+            return sized(c.length > 0 ? "varchar" : "text", c.length) + " COLLATE \"C\"";
+        case column_type::long_: return "integer";
+        case column_type::decimal: return decimal_type("numeric", c);
+        case column_type::double_: return "double precision";
+        case column_type::date: return "date";
+        case column_type::time: return "time";
+        case column_type::datetime: return "timestamp";
+    }
+    return "text";
+}
+
+std::string index_name(const table_def& t, const index_def& ix) {
+    if (!ix.name.empty()) return ix.name;
+    std::string n = t.name;
+    for (const auto& c : ix.columns) n += "_" + c;
+    return n + "_idx";
+}
+
+bool lower_case_name(std::string_view n) {
+    return !n.empty() && std::none_of(n.begin(), n.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+void check(bool ok, const table_def& t, const std::string& what) {
+    if (!ok) throw std::logic_error("table " + t.name + ": " + what);
+}
+
+bool has_nocase(const table_def& t) {
+    return std::any_of(t.columns.begin(), t.columns.end(), [](const column_def& c) { return c.nocase; });
+}
+
+}  // namespace
+
+void table_registry::add(table_def t) {
+    check(lower_case_name(t.name), t, "the name must be lower case");
+    check(!t.in_catalog || t.name.size() <= 30, t, "a catalogued table's name has at most 30 characters");
+    check(find(t.name) == nullptr, t, "declared twice");
+    check(!t.columns.empty(), t, "no columns");
+    auto declared = [&](const std::string& n) {
+        return std::any_of(t.columns.begin(), t.columns.end(), [&](const column_def& c) { return c.name == n; });
+    };
+    for (std::size_t i = 0; i < t.columns.size(); ++i) {
+        const auto& c = t.columns[i];
+        check(lower_case_name(c.name), t, "column names must be lower case: " + c.name);
+        check(!t.in_catalog || c.name.size() <= 30, t, "column name longer than 30 characters: " + c.name);
+        check(std::none_of(t.columns.begin(), t.columns.begin() + static_cast<long>(i),
+                           [&](const column_def& o) { return o.name == c.name; }),
+              t, "column declared twice: " + c.name);
+        check(!c.nocase || c.type == column_type::text, t, "only text can be nocase: " + c.name);
+    }
+    for (const auto& k : t.primary_key) check(declared(k), t, "key column not declared: " + k);
+    for (const auto& ix : t.indexes) {
+        check(!ix.columns.empty(), t, "an index without columns");
+        for (const auto& c : ix.columns) check(declared(c), t, "index column not declared: " + c);
+    }
+    tables_.push_back(std::move(t));
+}
+
+const table_def* table_registry::find(std::string_view name) const {
+    for (const auto& t : tables_)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+std::vector<std::string> create_statements(const table_def& t, engine e) {
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(t.name) + " (";
+    bool first = true;
+    for (const auto& c : t.columns) {
+        sql += (first ? "\n  " : ",\n  ") + quoted(c.name) + " " + (e == engine::postgresql ? pg_column(c)
+                                                                                             : sqlite_column(c));
+        if (!c.nullable) sql += " NOT NULL";
+        first = false;
+    }
+    if (!t.primary_key.empty()) sql += ",\n  PRIMARY KEY (" + column_list(t.primary_key) + ")";
+    sql += "\n)";
+    std::vector<std::string> out{sql};
+    for (const auto& ix : t.indexes)
+        out.push_back(std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+                      quoted(index_name(t, ix)) + " ON " + quoted(t.name) + " (" + column_list(ix.columns) + ")");
+    return out;
+}
+
+namespace {
+
+long write_catalog_rows(transaction& tx, const table_def& t) {
+    if (tx.execute("DELETE FROM pbcattbl WHERE pbt_tnam = ?", {t.name}) != sql_ok) return tx.sqlcode;
+    if (tx.execute("INSERT INTO pbcattbl (pbt_tnam, pbt_cmnt, pbt_tid) VALUES (?, ?, ?)",
+                   {t.name, t.comment, t.tid}) != sql_ok)
+        return tx.sqlcode;
+    if (tx.execute("DELETE FROM pbcatcol WHERE pbc_tnam = ?", {t.name}) != sql_ok) return tx.sqlcode;
+    long cid = 0;
+    for (const auto& c : t.columns)
+        if (tx.execute("INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES (?, ?, ?, ?)",
+                       {t.name, c.name, c.label, ++cid}) != sql_ok)
+            return tx.sqlcode;
+    return sql_ok;
+}
+
+// The tables to create, the catalog tables first, then by tid and name.
+long pick_tables(transaction& tx, const table_registry& registry, std::span<const std::string> names,
+                 std::vector<const table_def*>& out) {
+    if (names.empty()) {
+        for (const auto& t : registry.tables()) out.push_back(&t);
+    } else {
+        for (const auto& n : names) {
+            const table_def* t = registry.find(n);
+            if (!t) {
+                tx.sqlcode = sql_error;
+                tx.sqlerrtext = "no table named " + n + " is declared";
+                return sql_error;
+            }
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+        }
+    }
+    bool catalogued = std::any_of(out.begin(), out.end(), [](const table_def* t) { return t->in_catalog; });
+    for (const char* cat : {catalog_columns_table, catalog_tables_table}) {
+        const table_def* t = registry.find(cat);
+        if (t && catalogued && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const table_def* a, const table_def* b) {
+        if (a->in_catalog != b->in_catalog) return !a->in_catalog;
+        if (a->tid != b->tid) return a->tid < b->tid;
+        return a->name < b->name;
+    });
+    return sql_ok;
+}
+
+long create_all(transaction& tx, const std::vector<const table_def*>& tables, bool with_catalog) {
+    if (tx.kind() == engine::postgresql &&
+        std::any_of(tables.begin(), tables.end(), [](const table_def* t) { return has_nocase(*t); }))
+        if (tx.execute("CREATE EXTENSION IF NOT EXISTS citext") != sql_ok) return tx.sqlcode;
+    for (const table_def* t : tables)
+        for (const auto& sql : create_statements(*t, tx.kind()))
+            if (tx.execute(sql) != sql_ok) return tx.sqlcode;
+    if (with_catalog)
+        for (const table_def* t : tables)
+            if (t->in_catalog && write_catalog_rows(tx, *t) != sql_ok) return tx.sqlcode;
+    return sql_ok;
+}
+
+}  // namespace
+
+long create_tables(transaction& tx, const table_registry& registry, std::span<const std::string> names) {
+    if (!tx.connected()) return tx.commit();  // reports "not connected"
+    std::vector<const table_def*> tables;
+    if (pick_tables(tx, registry, names, tables) != sql_ok) return tx.sqlcode;
+    bool with_catalog = registry.find(catalog_tables_table) && registry.find(catalog_columns_table);
+    bool autocommit = tx.autocommit;
+    tx.autocommit = false;
+    long rc = create_all(tx, tables, with_catalog);
+    if (rc == sql_ok) {
+        rc = tx.commit();
+    } else {
+        auto code = tx.sqldbcode;
+        auto text = tx.sqlerrtext;
+        tx.rollback();
+        tx.sqlcode = sql_error;
+        tx.sqldbcode = code;
+        tx.sqlerrtext = std::move(text);
+    }
+    tx.autocommit = autocommit;
+    return rc;
+}
+
+}  // namespace rt::db

@@ -1,0 +1,75 @@
+// Tables declared once, as C++ data, for both engines: the definitions, a
+// registry of them, the DDL each engine gets, and the catalog tables pbcattbl
+// and pbcatcol kept in step with what is created.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/db/transaction.hpp"
+
+namespace rt::db {
+
+enum class column_type { text, long_, decimal, double_, date, time, datetime };
+
+struct column_def {
+    std::string name;  // lower case
+    column_type type = column_type::text;
+    int length = 0;  // characters for text (0: no limit); digits for decimals (0: 18)
+    int scale = 0;   // places for decimals
+    bool nullable = true;
+    // Text compared without regard to the case of ASCII letters (=, <, ORDER BY,
+    // keys); LIKE ignores that case on every text column anyway.
+    bool nocase = false;
+    std::string label;  // pbc_labl of the catalog
+};
+
+struct index_def {
+    std::string name;  // empty: <table>_<columns>_idx
+    std::vector<std::string> columns;
+    bool unique = false;
+};
+
+struct table_def {
+    std::string name;     // lower case; at most 30 characters for a catalogued table
+    std::string comment;  // pbt_cmnt of the catalog
+    long tid = 0;         // pbt_tid: the catalog lists tables by it, then by name
+    std::vector<column_def> columns;
+    std::vector<std::string> primary_key;
+    std::vector<index_def> indexes;
+    bool in_catalog = true;  // false for the catalog tables themselves
+};
+
+// The tables a database may hold, by name.
+class table_registry {
+public:
+    // Adds a table. A definition that cannot be right (a name used twice, a key
+    // or index column that is not declared, upper-case or too long names) is
+    // a programming error: std::logic_error.
+    void add(table_def t);
+    const table_def* find(std::string_view name) const;
+    const std::vector<table_def>& tables() const { return tables_; }
+
+private:
+    std::vector<table_def> tables_;
+};
+
+inline constexpr const char* catalog_tables_table = "pbcattbl";
+inline constexpr const char* catalog_columns_table = "pbcatcol";
+
+// The statements that create the table (if it does not exist) and its indexes
+// on the engine.
+std::vector<std::string> create_statements(const table_def& t, engine e);
+
+// Creates the named tables (every table of the registry when names is empty)
+// where they do not exist yet, with their indexes, and rewrites their rows in
+// pbcattbl and pbcatcol (table names in lower case, columns numbered from 1 in
+// declared order). The catalog tables are created first when the registry
+// holds them. Runs as one unit of work on tx, which it commits (together with
+// whatever tx had open) or rolls back; tx's autocommit setting is kept.
+// Returns the sqlcode; on failure tx.sqlerrtext says what failed.
+long create_tables(transaction& tx, const table_registry& registry, std::span<const std::string> names = {});
+
+}  // namespace rt::db

@@ -1,0 +1,364 @@
+// The SQLite driver: the standalone data sources and the exchange files.
+//
+// Decimals: a whole decimal binds as an integer, any other as the text of its
+// exact digits. A NUMERIC column stores that text as SQLite's REAL (a binary
+// double), so a decimal column reads back through the shortest text of 15
+// significant digits: every value of up to 15 significant digits (money of up
+// to 13 whole digits with 2 places) comes back exactly; longer ones round at
+// the 15th digit. A text column keeps the digits as they are.
+//
+// Dates and times bind as ISO text ("yyyy-mm-dd", "hh:mm:ss",
+// "yyyy-mm-dd hh:mm:ss"), which is how DATE, TIME and DATETIME columns hold
+// them.
+#include <sqlite3.h>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "runtime/db/driver.hpp"
+
+namespace rt::db {
+
+namespace {
+
+std::string lower_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+driver_result error_of(sqlite3* db) {
+    return driver_result::error(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+}
+
+driver_result exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return error_of(db);
+    return {};
+}
+
+// The value type that a declared column type stands for; null when the
+// declaration says nothing we know (the value's storage class decides then).
+column_info column_from_decltype(const char* name, const char* decl) {
+    column_info c;
+    c.name = lower_ascii(name ? name : "");
+    std::string d;
+    for (const char* p = decl ? decl : ""; *p; ++p) d += char(std::toupper(static_cast<unsigned char>(*p)));
+    auto has = [&](const char* w) { return d.find(w) != std::string::npos; };
+    if (d.empty()) c.type = value_type::null;
+    else if (has("CHAR") || has("TEXT") || has("CLOB")) c.type = value_type::string;
+    else if (has("INT")) c.type = value_type::long_;
+    else if (has("DEC") || has("NUMERIC") || has("MONEY")) c.type = value_type::decimal;
+    else if (has("REAL") || has("DOUB") || has("FLOA")) c.type = value_type::double_;
+    else if (has("TIMESTAMP") || has("DATETIME")) c.type = value_type::datetime;
+    else if (has("DATE")) c.type = value_type::date;
+    else if (has("TIME")) c.type = value_type::time;
+    else c.type = value_type::null;
+    if (auto open = d.find('('); open != std::string::npos) {
+        int a = 0, b = 0;
+        if (std::sscanf(d.c_str() + open, "(%d,%d", &a, &b) >= 1) {
+            c.length = a;
+            if (c.type == value_type::decimal) c.scale = b;
+        }
+    }
+    return c;
+}
+
+value_type type_of_storage(int storage) {
+    switch (storage) {
+        case SQLITE_INTEGER: return value_type::long_;
+        case SQLITE_FLOAT: return value_type::double_;
+        default: return value_type::string;
+    }
+}
+
+std::string column_text(sqlite3_stmt* st, int i) {
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+}
+
+value decimal_from_real(double d) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    if (auto p = decimal::parse(buf)) return *p;
+    if (std::isfinite(d) && std::fabs(d) < 9e12) return decimal::from_double(d);
+    return d;
+}
+
+value decimal_from_integer(std::int64_t n) {
+    if (n > std::numeric_limits<std::int64_t>::max() / decimal::scale ||
+        n < std::numeric_limits<std::int64_t>::min() / decimal::scale)
+        return n;
+    return decimal(n);
+}
+
+// A stored text read as the column's type; the text itself when it is not one
+// (nothing stored is lost).
+value typed_text(std::string s, value_type want) {
+    switch (want) {
+        case value_type::long_: {
+            std::int64_t n = 0;
+            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+            if (ec == std::errc() && p == s.data() + s.size()) return n;
+            break;
+        }
+        case value_type::decimal:
+            if (auto d = decimal::parse(s)) return *d;
+            break;
+        case value_type::double_: {
+            char* end = nullptr;
+            double d = std::strtod(s.c_str(), &end);
+            if (!s.empty() && end == s.c_str() + s.size()) return d;
+            break;
+        }
+        case value_type::date:
+            if (auto d = rt::date::parse(s)) return *d;
+            break;
+        case value_type::time:
+            if (auto t = time_of_day::parse(s)) return *t;
+            break;
+        case value_type::datetime:
+            if (auto t = rt::datetime::parse(s)) return *t;
+            break;
+        default: break;
+    }
+    return s;
+}
+
+value read_value(sqlite3_stmt* st, int i, value_type want) {
+    int storage = sqlite3_column_type(st, i);
+    if (storage == SQLITE_NULL) return {};
+    if (want == value_type::null) want = type_of_storage(storage);
+    switch (want) {
+        case value_type::long_:
+            if (storage == SQLITE_INTEGER) return static_cast<std::int64_t>(sqlite3_column_int64(st, i));
+            if (storage == SQLITE_FLOAT) {
+                double d = sqlite3_column_double(st, i);
+                if (d == std::trunc(d) && std::fabs(d) < 9e18) return static_cast<std::int64_t>(d);
+                return d;
+            }
+            break;
+        case value_type::decimal:
+            if (storage == SQLITE_INTEGER) return decimal_from_integer(sqlite3_column_int64(st, i));
+            if (storage == SQLITE_FLOAT) return decimal_from_real(sqlite3_column_double(st, i));
+            break;
+        case value_type::double_:
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(st, i);
+            break;
+        default: break;
+    }
+    return typed_text(column_text(st, i), want);
+}
+
+int bind_value(sqlite3_stmt* st, int i, const value& v) {
+    auto text = [&](const std::string& s) {
+        return sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    };
+    switch (v.type()) {
+        case value_type::null: return sqlite3_bind_null(st, i);
+        case value_type::string: return text(*v.if_string());
+        case value_type::long_: return sqlite3_bind_int64(st, i, *v.if_long());
+        case value_type::decimal: {
+            auto d = *v.if_decimal();
+            if (d.units() % decimal::scale == 0) return sqlite3_bind_int64(st, i, d.truncate());
+            return text(d.to_string());
+        }
+        case value_type::double_: return sqlite3_bind_double(st, i, *v.if_double());
+        case value_type::date: return text(v.if_date()->iso());
+        case value_type::time: return text(v.if_time()->iso());
+        case value_type::datetime: return text(v.if_datetime()->iso());
+    }
+    return SQLITE_MISUSE;
+}
+
+class sqlite_statement final : public driver_statement {
+public:
+    sqlite_statement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
+        int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            columns_.push_back(column_from_decltype(sqlite3_column_name(st, i), sqlite3_column_decltype(st, i)));
+            by_storage_.push_back(columns_.back().type == value_type::null);
+            if (by_storage_.back()) columns_.back().type = value_type::string;
+        }
+    }
+    ~sqlite_statement() override { sqlite3_finalize(st_); }
+
+    bool writes() const override { return !sqlite3_stmt_readonly(st_); }
+
+    driver_result start(std::span<const value> params) override {
+        int expected = sqlite3_bind_parameter_count(st_);
+        if (expected != static_cast<int>(params.size()))
+            return driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
+                                                          " values, " + std::to_string(params.size()) +
+                                                          " given");
+        for (std::size_t i = 0; i < params.size(); ++i)
+            if (bind_value(st_, static_cast<int>(i + 1), params[i]) != SQLITE_OK) return error_of(db_);
+        before_ = sqlite3_total_changes64(db_);
+        auto r = step();
+        if (row_) refine_types();
+        return r;
+    }
+
+    bool has_row() const override { return row_; }
+    driver_result next() override { return step(); }
+
+    value get(std::size_t i) const override {
+        if (!row_ || i >= columns_.size()) return {};
+        return read_value(st_, static_cast<int>(i), by_storage_[i] ? value_type::null : columns_[i].type);
+    }
+
+    long changes() const override { return changes_; }
+
+private:
+    driver_result step() {
+        int rc = sqlite3_step(st_);
+        row_ = rc == SQLITE_ROW;
+        if (row_) return {};
+        if (rc == SQLITE_DONE) {
+            if (sqlite3_total_changes64(db_) != before_) changes_ = static_cast<long>(sqlite3_changes64(db_));
+            sqlite3_reset(st_);
+            return {};
+        }
+        auto r = driver_result::error(rc, sqlite3_errmsg(db_));
+        sqlite3_reset(st_);
+        return r;
+    }
+
+    // An expression has no declared type: its first row's storage class names
+    // the column's type, as the engine itself would describe it.
+    void refine_types() {
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (by_storage_[i]) columns_[i].type = type_of_storage(sqlite3_column_type(st_, static_cast<int>(i)));
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* st_;
+    std::vector<bool> by_storage_;
+    bool row_ = false;
+    sqlite3_int64 before_ = 0;
+    long changes_ = 0;
+};
+
+class sqlite_connection final : public driver_connection {
+public:
+    explicit sqlite_connection(sqlite3* db) : db_(db) {}
+    ~sqlite_connection() override { sqlite3_close_v2(db_); }
+
+    engine kind() const override { return engine::sqlite; }
+    bool alive() const override { return true; }
+    bool in_transaction() const override { return !sqlite3_get_autocommit(db_); }
+    bool transaction_usable() const override { return in_transaction(); }
+    // IMMEDIATE takes the write lock at once, so a busy database is waited for
+    // here (busy timeout) rather than failing later without a wait when a read
+    // lock would have to be upgraded.
+    driver_result begin() override { return exec(db_, "BEGIN IMMEDIATE"); }
+    driver_result commit() override { return in_transaction() ? exec(db_, "COMMIT") : driver_result{}; }
+    driver_result rollback() override { return in_transaction() ? exec(db_, "ROLLBACK") : driver_result{}; }
+
+    std::unique_ptr<driver_statement> prepare(std::string_view sql, driver_result& r) override {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), 0, &st, &tail) != SQLITE_OK) {
+            r = error_of(db_);
+            return nullptr;
+        }
+        if (!st) {
+            r = driver_result::error(SQLITE_MISUSE, "empty statement");
+            return nullptr;
+        }
+        auto stmt = std::make_unique<sqlite_statement>(db_, st);
+        // One statement at a time, as PostgreSQL's bound statements allow.
+        const char* end = sql.data() + sql.size();
+        if (tail && tail < end) {
+            sqlite3_stmt* more = nullptr;
+            sqlite3_prepare_v3(db_, tail, static_cast<int>(end - tail), 0, &more, nullptr);
+            if (more) {
+                sqlite3_finalize(more);
+                r = driver_result::error(SQLITE_MISUSE, "more than one statement in one call");
+                return nullptr;
+            }
+        }
+        return stmt;
+    }
+
+    driver_result describe(std::string_view sql, std::vector<column_info>& columns) override {
+        driver_result r;
+        auto st = prepare(sql, r);
+        if (st) columns = st->columns();
+        return r;
+    }
+
+private:
+    sqlite3* db_;
+};
+
+driver_result configure(sqlite3* db, const connect_target& t) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, t.busy_timeout_ms);
+    // Double-quoted words are names, never texts, as on PostgreSQL.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (t.untrusted) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        if (auto r = exec(db, "PRAGMA cell_size_check=ON; PRAGMA mmap_size=0"); r.failed()) return r;
+    }
+    // The system declares no foreign keys; make sure none from a file acts.
+    if (auto r = exec(db, "PRAGMA foreign_keys=OFF"); r.failed()) return r;
+    // Opening is lazy: reading the schema shows whether the file is a database.
+    return exec(db, "SELECT count(*) FROM sqlite_schema");
+}
+
+}  // namespace
+
+std::unique_ptr<driver_connection> open_sqlite(const connect_target& t, driver_result& r) {
+    std::error_code ec;
+    auto status = std::filesystem::status(t.path, ec);
+    if (!std::filesystem::exists(status)) {
+        r = driver_result::error(SQLITE_CANTOPEN, "database file '" + t.path + "' does not exist");
+        return nullptr;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        r = driver_result::error(SQLITE_CANTOPEN, "'" + t.path + "' is not a database file");
+        return nullptr;
+    }
+    int flags = (t.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(t.path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        r = driver_result::error(rc, "cannot open '" + t.path + "': " +
+                                         (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    if (auto c = configure(db, t); c.failed()) {
+        r = driver_result::error(c.dbcode, "cannot open '" + t.path + "': " + c.text);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    r = {};
+    return std::make_unique<sqlite_connection>(db);
+}
+
+bool create_sqlite_file(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        error = "'" + path + "' exists already";
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Writing the header makes the file a database that other tools recognise.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) error = "cannot create '" + path + "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}
+
+}  // namespace rt::db

@@ -1,0 +1,229 @@
+#include "runtime/db/transaction.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include "runtime/db/connect_settings.hpp"
+#include "runtime/db/driver.hpp"
+
+namespace rt::db {
+
+namespace {
+
+std::string& source_folder() {
+    static std::string folder;
+    return folder;
+}
+
+std::atomic<int> busy_timeout_ms{5000};
+
+constexpr const char* not_connected_text = "not connected to a database";
+constexpr const char* unit_lost_text =
+    "the database ended the unit of work on its own after an error; its changes are gone: roll back to go on";
+
+}  // namespace
+
+transaction::transaction() = default;
+
+transaction::~transaction() {
+    // Work that was never committed is not committed now: closing the
+    // connection rolls it back.
+    close_cursors();
+}
+
+void transaction::set_data_source_folder(std::string folder) { source_folder() = std::move(folder); }
+const std::string& transaction::data_source_folder() { return source_folder(); }
+void transaction::set_busy_timeout(int ms) { busy_timeout_ms = std::max(0, ms); }
+int transaction::busy_timeout() { return busy_timeout_ms; }
+
+bool transaction::create_sqlite_database(const std::string& path, std::string& error) {
+    return create_sqlite_file(path, error);
+}
+
+long transaction::fail(long dbcode, std::string text) {
+    sqlcode = sql_error;
+    sqldbcode = dbcode;
+    sqlerrtext = std::move(text);
+    sqlnrows = 0;
+    return sqlcode;
+}
+
+long transaction::succeed(long nrows) {
+    sqlcode = sql_ok;
+    sqldbcode = 0;
+    sqlerrtext.clear();
+    sqlnrows = nrows;
+    return sqlcode;
+}
+
+long transaction::not_found() {
+    succeed(0);
+    sqlcode = sql_not_found;
+    return sqlcode;
+}
+
+bool transaction::connected() const { return conn_ != nullptr; }
+engine transaction::kind() const { return conn_ ? conn_->kind() : engine::none; }
+
+long transaction::connect() {
+    if (conn_) return fail(-1, "already connected");
+    connect_target target;
+    target.busy_timeout_ms = busy_timeout_ms;
+    if (auto err = resolve_target(*this, data_source_folder(), target); !err.empty()) return fail(-1, err);
+    driver_result r;
+    conn_ = target.kind == engine::sqlite ? open_sqlite(target, r) : open_postgresql(target, r);
+    if (!conn_) return fail(r.dbcode, r.text);
+    in_unit_ = false;
+    unit_lost_ = false;
+    return succeed();
+}
+
+long transaction::disconnect() {
+    if (!conn_) return fail(-1, not_connected_text);
+    long rc = in_unit_ || unit_lost_ ? end_unit(true) : succeed();
+    close_cursors();
+    conn_.reset();
+    in_unit_ = false;
+    unit_lost_ = false;
+    return rc;
+}
+
+long transaction::set_autocommit(bool on) {
+    autocommit = on;
+    if (!conn_) return succeed();
+    if (on && (in_unit_ || unit_lost_)) return end_unit(true);
+    return succeed();
+}
+
+long transaction::commit() {
+    if (!conn_) return fail(-1, not_connected_text);
+    return end_unit(true);
+}
+
+long transaction::rollback() {
+    if (!conn_) return fail(-1, not_connected_text);
+    return end_unit(false);
+}
+
+long transaction::end_unit(bool commit) {
+    if (unit_lost_) {
+        unit_lost_ = false;
+        in_unit_ = false;
+        conn_->rollback();
+        return commit ? fail(-1, unit_lost_text) : succeed();
+    }
+    driver_result r = commit ? conn_->commit() : conn_->rollback();
+    if (r.failed()) {
+        failed(r);
+        // A commit that fails leaves SQLite's transaction open; the unit goes on
+        // until the script rolls it back.
+        if (conn_) in_unit_ = conn_->in_transaction();
+        return sqlcode;
+    }
+    in_unit_ = false;
+    return succeed();
+}
+
+long transaction::failed(const driver_result& r) {
+    fail(r.dbcode, r.text);
+    if (!conn_->alive()) {
+        drop_connection();
+    } else if (in_unit_ && !conn_->transaction_usable()) {
+        unit_lost_ = true;
+    }
+    return sqlcode;
+}
+
+void transaction::drop_connection() {
+    close_cursors();
+    conn_.reset();
+    in_unit_ = false;
+    unit_lost_ = false;
+}
+
+void transaction::close_cursors() {
+    for (cursor* c : cursors_) c->detach();
+    cursors_.clear();
+}
+
+long transaction::begin_if_needed(const driver_statement& st) {
+    if (autocommit && (in_unit_ || unit_lost_)) {
+        if (end_unit(true) != sql_ok) return sqlcode;
+    }
+    if (autocommit || in_unit_ || !st.writes()) return sql_ok;
+    driver_result r = conn_->begin();
+    if (r.failed()) return failed(r);
+    in_unit_ = true;
+    return sql_ok;
+}
+
+std::unique_ptr<driver_statement> transaction::start(std::string_view sql, std::span<const value> params) {
+    if (!conn_) {
+        fail(-1, not_connected_text);
+        return nullptr;
+    }
+    if (unit_lost_) {
+        fail(-1, unit_lost_text);
+        return nullptr;
+    }
+    driver_result r;
+    auto st = conn_->prepare(sql, r);
+    if (!st) {
+        failed(r);
+        return nullptr;
+    }
+    // A script may have sent BEGIN, COMMIT or ROLLBACK as a statement.
+    in_unit_ = conn_->in_transaction();
+    if (begin_if_needed(*st) != sql_ok) return nullptr;
+    r = st->start(params);
+    if (r.failed()) {
+        failed(r);
+        return nullptr;
+    }
+    if (!conn_->in_transaction()) in_unit_ = false;
+    return st;
+}
+
+long transaction::execute(std::string_view sql, std::span<const value> params) {
+    auto st = start(sql, params);
+    if (!st) return sqlcode;
+    long rows = 0;
+    while (st->has_row()) {
+        ++rows;
+        if (auto r = st->next(); r.failed()) return failed(r);
+    }
+    return succeed(st->writes() ? st->changes() : rows);
+}
+
+long transaction::select_into(std::string_view sql, std::span<const value> params, std::vector<value>& into) {
+    auto st = start(sql, params);
+    if (!st) return sqlcode;
+    if (!st->has_row()) return not_found();
+    std::vector<value> row;
+    for (std::size_t i = 0; i < st->columns().size(); ++i) row.push_back(st->get(i));
+    if (auto r = st->next(); r.failed()) return failed(r);
+    if (st->has_row()) return fail(-1, "the SELECT gave more than one row");
+    into = std::move(row);
+    return succeed(1);
+}
+
+std::unique_ptr<cursor> transaction::open_cursor(std::string_view sql, std::span<const value> params) {
+    auto st = start(sql, params);
+    if (!st) return nullptr;
+    std::unique_ptr<cursor> c(new cursor());
+    c->columns_ = st->columns();
+    c->stmt_ = std::move(st);
+    c->first_pending_ = true;
+    c->attach(this);
+    succeed();
+    return c;
+}
+
+long transaction::describe(std::string_view sql, std::vector<column_info>& columns) {
+    if (!conn_) return fail(-1, not_connected_text);
+    driver_result r = conn_->describe(sql, columns);
+    if (r.failed()) return failed(r);
+    return succeed();
+}
+
+}  // namespace rt::db

@@ -1,0 +1,22 @@
+// The tables of the system's database, declared once for both engines. Each
+// table group has its file here and adds its tables in tables.cpp.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "runtime/db/schema.hpp"
+
+namespace schema {
+
+// Every table the system declares.
+const rt::db::table_registry& tables();
+
+// Creates the named tables (all when none are named) with their catalog rows;
+// see rt::db::create_tables.
+long create_tables(rt::db::transaction& tx, std::span<const std::string> names = {});
+
+// Table groups.
+void add_catalog_tables(rt::db::table_registry& registry);
+
+}  // namespace schema

@@ -1,0 +1,18 @@
+#include "schema/schema.hpp"
+
+namespace schema {
+
+const rt::db::table_registry& tables() {
+    static const rt::db::table_registry registry = [] {
+        rt::db::table_registry r;
+        add_catalog_tables(r);
+        return r;
+    }();
+    return registry;
+}
+
+long create_tables(rt::db::transaction& tx, std::span<const std::string> names) {
+    return rt::db::create_tables(tx, tables(), names);
+}
+
+}  // namespace schema
