@@ -1,6 +1,7 @@
 #include "runtime/dw/print_model.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "runtime/dw/datastore.hpp"
@@ -54,7 +55,7 @@ void band_objects(const datastore& ds, band b, page_writer& w, int dx, long row)
     }
 }
 
-int layout_into(const datastore& ds, page_writer& w, int dx);
+int layout_into(const datastore& ds, page_writer& w, int dx, bool top);
 
 // A nested report of one row: its own store, retrieved with the row's values.
 int nested(const datastore& ds, const nested_report_def& n, long row, page_writer& w, int dx) {
@@ -68,13 +69,13 @@ int nested(const datastore& ds, const nested_report_def& n, long row, page_write
     }
     int top = w.y();
     w.set_y(top + n.box.y);
-    layout_into(child, w, dx + n.box.x);
+    layout_into(child, w, dx + n.box.x, false);
     int used = w.y() - top;
     w.set_y(top);
     return used;
 }
 
-int layout_into(const datastore& ds, page_writer& w, int dx) {
+int layout_into(const datastore& ds, page_writer& w, int dx, bool top) {
     const dw_object& def = ds.definition();
     int start = w.y();
     auto header = [&] {
@@ -88,6 +89,8 @@ int layout_into(const datastore& ds, page_writer& w, int dx) {
     };
     w.need(def.header_height);
     header();
+    // Every page of the report starts with its header band.
+    if (top) w.repeat_ = header;
     for (long r = 1; r <= ds.row_count(); ++r) {
         w.need(def.detail_height);
         for (int c : ds.visible_columns()) {
@@ -117,7 +120,7 @@ int layout_into(const datastore& ds, page_writer& w, int dx) {
 
 std::vector<print_page> layout_pages(const datastore& ds, int page_height) {
     page_writer w(page_height);
-    layout_into(ds, w, 0);
+    layout_into(ds, w, 0, true);
     return w.take();
 }
 

@@ -1,0 +1,314 @@
+// The data store beside raw libsqlite3 on the same SQLite file: retrieve of
+// 100,000 rows of a 30-column table, update of 10,000 new rows and of 10,000
+// modified rows in one transaction each, and a find over 100,000 rows. After
+// the runs it prints the data store's time as a ratio of raw SQLite's, and
+// the memory per retrieved row against the raw values' size.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/datastore.hpp"
+
+namespace {
+
+using namespace rt;
+namespace fs = std::filesystem;
+
+constexpr int retrieve_rows = 100'000;
+constexpr int write_rows = 10'000;
+
+// 30 columns: a text key, 9 texts, 10 whole numbers, 10 decimals.
+std::string column_list() {
+    std::string s = "code";
+    for (int i = 1; i < 10; ++i) s += ",t" + std::to_string(i);
+    for (int i = 0; i < 10; ++i) s += ",n" + std::to_string(i);
+    for (int i = 0; i < 10; ++i) s += ",d" + std::to_string(i);
+    return s;
+}
+
+std::string placeholders(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += i ? ",?" : "?";
+    return s;
+}
+
+struct fixture {
+    fs::path file;
+    sqlite3* raw = nullptr;
+    db::transaction tx;
+    dw::dw_object def;
+
+    fixture() {
+        file = fs::temp_directory_path() / ("dw_bench_" + std::to_string(::getpid()) + ".db");
+        fs::remove(file);
+        if (sqlite3_open(file.c_str(), &raw) != SQLITE_OK) throw std::runtime_error("open");
+        std::string ddl = "CREATE TABLE t30 (code VARCHAR(12) PRIMARY KEY";
+        for (int i = 1; i < 10; ++i) ddl += ", t" + std::to_string(i) + " VARCHAR(20)";
+        for (int i = 0; i < 10; ++i) ddl += ", n" + std::to_string(i) + " INTEGER";
+        for (int i = 0; i < 10; ++i) ddl += ", d" + std::to_string(i) + " DECIMAL(12,2)";
+        exec(ddl + ")");
+        exec("CREATE TABLE w30 AS SELECT * FROM t30 WHERE 0");
+        exec("CREATE UNIQUE INDEX w30_code ON w30(code)");
+        exec("BEGIN");
+        sqlite3_stmt* st = prepare("INSERT INTO t30 (" + column_list() + ") VALUES (" + placeholders(30) + ")");
+        for (int r = 0; r < retrieve_rows; ++r) bind_row(st, "K" + std::to_string(r), r), step_reset(st);
+        sqlite3_finalize(st);
+        exec("COMMIT");
+
+        tx.dbms = "SQLITE";
+        tx.database = file.string();
+        if (tx.connect() != 0) throw std::runtime_error("connect: " + tx.sqlerrtext);
+        def.name = "d_t30";
+        def.select = "SELECT " + column_list() + " FROM t30";
+        for (const auto& n : {std::string("code")}) {
+            dw::column_def c;
+            c.name = n, c.db_name = n, c.key = true, c.length = 12;
+            def.columns.push_back(c);
+        }
+        auto add = [&](const std::string& n, value_type t) {
+            dw::column_def c;
+            c.name = n, c.db_name = n, c.type = t, c.length = 20, c.scale = 2;
+            def.columns.push_back(c);
+        };
+        for (int i = 1; i < 10; ++i) add("t" + std::to_string(i), value_type::string);
+        for (int i = 0; i < 10; ++i) add("n" + std::to_string(i), value_type::long_);
+        for (int i = 0; i < 10; ++i) add("d" + std::to_string(i), value_type::decimal);
+        def.update.table = "t30";
+    }
+    ~fixture() {
+        tx.disconnect();
+        sqlite3_close(raw);
+        fs::remove(file);
+    }
+
+    void exec(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string e = err ? err : "?";
+            sqlite3_free(err);
+            throw std::runtime_error(sql + ": " + e);
+        }
+    }
+    sqlite3_stmt* prepare(const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(raw));
+        return st;
+    }
+    static void bind_row(sqlite3_stmt* st, const std::string& key, int r) {
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        for (int i = 1; i < 10; ++i) {
+            std::string t = "text " + std::to_string(r % 977) + "/" + std::to_string(i);
+            sqlite3_bind_text(st, i + 1, t.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        for (int i = 0; i < 10; ++i) sqlite3_bind_int64(st, 11 + i, r * 10 + i);
+        for (int i = 0; i < 10; ++i) sqlite3_bind_double(st, 21 + i, (r % 1000) + i / 4.0);
+    }
+    void step_reset(sqlite3_stmt* st) {
+        if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(raw));
+        sqlite3_reset(st);
+    }
+};
+
+fixture& fx() {
+    static fixture f;
+    return f;
+}
+
+// Raw values' size of one row: 8 bytes per number, the bytes of each text.
+double raw_bytes_per_row = 0;
+double store_bytes_per_row = 0;
+
+void raw_retrieve(benchmark::State& state) {
+    auto& f = fx();
+    for (auto _ : state) {
+        sqlite3_stmt* st = f.prepare("SELECT " + column_list() + " FROM t30");
+        std::size_t bytes = 0, rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0; i < 30; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_TEXT: bytes += std::size_t(sqlite3_column_bytes(st, i)); benchmark::DoNotOptimize(sqlite3_column_text(st, i)); break;
+                case SQLITE_INTEGER: bytes += 8; benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
+                case SQLITE_FLOAT: bytes += 8; benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
+                default: break;
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        raw_bytes_per_row = double(bytes) / double(rows);
+    }
+}
+
+void store_retrieve(benchmark::State& state) {
+    auto& f = fx();
+    for (auto _ : state) {
+        dw::datastore ds;
+        ds.set_definition(f.def);
+        ds.set_transaction(f.tx);
+        long n = ds.retrieve();
+        if (n != retrieve_rows) state.SkipWithError("retrieve failed");
+        store_bytes_per_row = double(ds.row_bytes()) / double(n);
+        f.tx.commit();
+    }
+}
+
+void raw_insert(benchmark::State& state) {
+    auto& f = fx();
+    for (auto _ : state) {
+        f.exec("BEGIN");
+        sqlite3_stmt* st = f.prepare("INSERT INTO w30 (" + column_list() + ") VALUES (" + placeholders(30) + ")");
+        for (int r = 0; r < write_rows; ++r) fixture::bind_row(st, "W" + std::to_string(r), r), f.step_reset(st);
+        sqlite3_finalize(st);
+        f.exec("COMMIT");
+        state.PauseTiming();
+        f.exec("DELETE FROM w30");
+        state.ResumeTiming();
+    }
+}
+
+void store_insert(benchmark::State& state) {
+    auto& f = fx();
+    dw::dw_object def = f.def;
+    def.update.table = "w30";
+    for (auto _ : state) {
+        state.PauseTiming();
+        dw::datastore ds;
+        ds.set_definition(def);
+        ds.set_transaction(f.tx);
+        state.ResumeTiming();
+        // Filling the rows is part of what a save does with a data store.
+        for (int r = 0; r < write_rows; ++r) {
+            long row = ds.insert_row(0);
+            ds.set_item(row, 0, value("W" + std::to_string(r)));
+            for (int i = 1; i < 10; ++i) ds.set_item(row, i, value("text " + std::to_string(r % 977) + "/" + std::to_string(i)));
+            for (int i = 0; i < 10; ++i) ds.set_item(row, 10 + i, value(r * 10 + i));
+            for (int i = 0; i < 10; ++i) ds.set_item(row, 20 + i, value(decimal::from_double((r % 1000) + i / 4.0)));
+        }
+        if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
+        f.tx.commit();
+        state.PauseTiming();
+        f.exec("DELETE FROM w30");
+        state.ResumeTiming();
+    }
+}
+
+void raw_modify(benchmark::State& state) {
+    auto& f = fx();
+    long round = 0;
+    for (auto _ : state) {
+        ++round;
+        f.exec("BEGIN");
+        sqlite3_stmt* st = f.prepare("UPDATE t30 SET n1 = ?, t2 = ? WHERE code = ?");
+        for (int r = 0; r < write_rows; ++r) {
+            std::string key = "K" + std::to_string(r);
+            std::string t = "changed " + std::to_string(round);
+            sqlite3_bind_int64(st, 1, r + round);
+            sqlite3_bind_text(st, 2, t.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, key.c_str(), -1, SQLITE_TRANSIENT);
+            f.step_reset(st);
+            if (sqlite3_changes(f.raw) != 1) throw std::runtime_error("raw update found no row");
+        }
+        sqlite3_finalize(st);
+        f.exec("COMMIT");
+    }
+}
+
+void store_modify(benchmark::State& state) {
+    auto& f = fx();
+    dw::datastore ds;
+    ds.set_definition(f.def);
+    ds.set_transaction(f.tx);
+    ds.add_condition("code IN (SELECT code FROM t30 ORDER BY code LIMIT ?)", {value(write_rows)});
+    long round = 1000;
+    for (auto _ : state) {
+        ++round;
+        state.PauseTiming();
+        if (ds.retrieve() != write_rows) state.SkipWithError("retrieve failed");
+        f.tx.commit();
+        state.ResumeTiming();
+        for (long r = 1; r <= write_rows; ++r) {
+            ds.set_item(r, 11, value(r + round));
+            ds.set_item(r, 2, value("changed " + std::to_string(round)));
+        }
+        if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
+        f.tx.commit();
+    }
+}
+
+void raw_find(benchmark::State& state) {
+    auto& f = fx();
+    sqlite3_stmt* st = f.prepare("SELECT code FROM t30 WHERE n3 = ? LIMIT 1");
+    for (auto _ : state) {
+        sqlite3_bind_int64(st, 1, std::int64_t(retrieve_rows - 1) * 10 + 3);  // the last row
+        if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("raw find found nothing");
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+void store_find(benchmark::State& state) {
+    auto& f = fx();
+    static dw::datastore ds;
+    if (ds.row_count() == 0) {
+        ds.set_definition(f.def);
+        ds.set_transaction(f.tx);
+        ds.retrieve();
+        f.tx.commit();
+    }
+    const value wanted(std::int64_t(retrieve_rows - 1) * 10 + 3);
+    for (auto _ : state) {
+        long row = ds.find([&](const dw::row_view& r) { return r.get(13) == wanted; }, 1, ds.row_count());
+        if (row != retrieve_rows) state.SkipWithError("find found the wrong row");
+        benchmark::DoNotOptimize(row);
+    }
+}
+
+BENCHMARK(raw_retrieve)->Unit(benchmark::kMillisecond);
+BENCHMARK(store_retrieve)->Unit(benchmark::kMillisecond);
+BENCHMARK(raw_insert)->Unit(benchmark::kMillisecond);
+BENCHMARK(store_insert)->Unit(benchmark::kMillisecond);
+BENCHMARK(raw_modify)->Unit(benchmark::kMillisecond);
+BENCHMARK(store_modify)->Unit(benchmark::kMillisecond);
+BENCHMARK(raw_find)->Unit(benchmark::kMillisecond);
+BENCHMARK(store_find)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per iteration for the ratios.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    ratio_reporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    std::printf("\ndata store / raw SQLite (goal: at most 1.5)\n");
+    for (const char* what : {"retrieve", "insert", "modify", "find"}) {
+        auto raw = rep.seconds.find(std::string("raw_") + what);
+        auto store = rep.seconds.find(std::string("store_") + what);
+        if (raw == rep.seconds.end() || store == rep.seconds.end()) continue;
+        std::printf("  %-9s %.2f  (%.2f ms against %.2f ms)\n", what, store->second / raw->second, store->second * 1e3,
+                    raw->second * 1e3);
+    }
+    if (raw_bytes_per_row > 0 && store_bytes_per_row > 0)
+        std::printf("memory per retrieved row: %.0f bytes against %.0f bytes of raw values: %.2f (goal: at most 2)\n",
+                    store_bytes_per_row, raw_bytes_per_row, store_bytes_per_row / raw_bytes_per_row);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,274 @@
+// Data stores against real databases (SQLite files and, with TAVREL_TEST_PG,
+// PostgreSQL): retrieve, update and what a failed update leaves behind.
+#include <gtest/gtest.h>
+
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/datawindow.hpp"
+#include "runtime/dw/generate.hpp"
+#include "tests/db/scratch_db.hpp"
+#include "tests/dw/test_objects.hpp"
+
+using namespace dwtest;
+using dbtest::succeeded;
+
+namespace {
+
+class dw_db : public dbtest::both_engines {
+protected:
+    void SetUp() override {
+        both_engines::SetUp();
+        if (IsSkipped() || HasFailure()) return;
+        register_test_objects();
+        create_tables(*tx_);
+        for (auto [code, name, qty, ckdm] : {std::tuple{"A", "衬衫", 1, "001"}, std::tuple{"B", "长裤", 2, "001"},
+                                             std::tuple{"C", "外套", 3, "001"}, std::tuple{"D", "帽子", 4, "002"}})
+            ASSERT_TRUE(succeeded(exec("INSERT INTO goods (code, name, qty, price, rq, ckdm) VALUES (?, ?, ?, ?, ?, ?)",
+                                    {value(code), value(name), value(qty), value(decimal(10)), value("20240101"),
+                                     value(ckdm)})));
+        for (auto [ckdm, ckmc] : {std::pair{"001", "总店"}, std::pair{"002", "分店"}})
+            ASSERT_TRUE(succeeded(exec("INSERT INTO stores (ckdm, ckmc) VALUES (?, ?)", {value(ckdm), value(ckmc)})));
+        ASSERT_EQ(tx_->commit(), 0);
+        ds.set_dataobject("d_goods");
+        ds.set_transaction(*tx_);
+    }
+
+    static void create_tables(rt::db::transaction& t) {
+        t.execute("CREATE TABLE goods (code VARCHAR(10) PRIMARY KEY, name VARCHAR(40), qty INTEGER, "
+                  "price DECIMAL(12,2), rq VARCHAR(8), ckdm VARCHAR(6))");
+        ASSERT_TRUE(succeeded(t));
+        t.execute("CREATE TABLE stores (ckdm VARCHAR(6) PRIMARY KEY, ckmc VARCHAR(40))");
+        ASSERT_TRUE(succeeded(t));
+        t.commit();
+    }
+
+    rt::db::transaction& exec(std::string_view sql, std::initializer_list<value> params = {}) {
+        tx_->execute(sql, params);
+        return *tx_;
+    }
+
+    // The table as "code:qty" texts in key order, read on a fresh connection.
+    std::vector<std::string> table() {
+        auto t = second_connection(true);
+        std::vector<std::string> out;
+        auto cur = t->open_cursor("SELECT code, qty FROM goods ORDER BY code");
+        while (cur && cur->fetch()) out.push_back(cur->get(0).string_or() + ":" + cur->get(1).string_or("null"));
+        return out;
+    }
+
+    long find_code(const std::string& code) {
+        int c = ds.column_index("code");
+        return ds.find([&](const row_view& r) { return r.text(c) == code; }, 1, ds.row_count());
+    }
+
+    datawindow ds;
+};
+TAVREL_BOTH_ENGINES(dw_db);
+
+TEST_P(dw_db, retrieve_binds_arguments_and_applies_the_filter_set_before) {
+    ds.set_filter([](const row_view& r) { return r["qty"].long_or() >= 2; });
+    EXPECT_EQ(ds.retrieve({value("001")}), 2);
+    EXPECT_EQ(ds.filtered_count(), 1);
+    EXPECT_EQ(ds.get_item(1, "code"), value("B"));
+    EXPECT_EQ(ds.get_item(1, "price"), value(decimal(10)));
+    EXPECT_EQ(ds.get_row_status(1), row_status::not_modified);
+    EXPECT_EQ(ds.get_row(), 1);
+    // An argument that would break quoting is only ever a value.
+    EXPECT_EQ(ds.retrieve({value("001' OR '1'='1")}), 0);
+}
+
+TEST_P(dw_db, a_failing_select_keeps_the_rows_and_raises_dberror) {
+    ASSERT_EQ(ds.retrieve({value("001")}), 3);
+    ds.set_item(1, "qty", value(9));
+    std::vector<std::string> boxes;
+    rt::dw::set_db_error_reporter([&](const std::string& t) { boxes.push_back(t); });
+    std::string seen;
+    ds.dberror = [&](long, const std::string& text, const std::string&, buffer, long) { return seen = text, 1L; };
+    ASSERT_EQ(ds.set_sql_select("SELECT code, nope FROM goods"), 1);
+    EXPECT_EQ(ds.retrieve({value("001")}), -1);
+    EXPECT_FALSE(seen.empty());
+    EXPECT_TRUE(boxes.empty());  // the handler took it
+    EXPECT_EQ(ds.row_count(), 3);
+    EXPECT_EQ(ds.get_item(1, "qty"), value(9));
+    ds.dberror = nullptr;
+    EXPECT_EQ(ds.retrieve({value("001")}), -1);
+    EXPECT_EQ(boxes.size(), 1u);  // the standard box
+    rt::dw::set_db_error_reporter(nullptr);
+    tx_->rollback();
+    ds.restore_sql_select();
+    EXPECT_EQ(ds.retrieve({value("002")}), 1);
+}
+
+TEST_P(dw_db, update_sends_deletes_first_then_updates_and_inserts) {
+    ASSERT_EQ(ds.retrieve({value("001")}), 3);
+    ds.delete_row(find_code("A"));
+    ds.set_item(find_code("B"), "qty", value(20));
+    add_goods(ds, "A", "新衬衫", 5);  // the deleted key again: only works if the delete goes first
+    ds.set_item(ds.row_count(), "ckdm", value("001"));
+    ds.insert_row(0);                 // empty: not written
+    EXPECT_EQ(ds.modified_count(), 2);
+    EXPECT_EQ(ds.deleted_count(), 1);
+    ASSERT_EQ(ds.update(), 1) << ds.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(table(), (std::vector<std::string>{"A:5", "B:20", "C:3", "D:4"}));
+    EXPECT_EQ(ds.deleted_count(), 0);
+    EXPECT_EQ(ds.modified_count(), 0);
+    EXPECT_EQ(ds.get_row_status(find_code("A")), row_status::not_modified);
+}
+
+TEST_P(dw_db, failed_update_leaves_every_status_so_a_retry_sends_it_all_again) {
+    ASSERT_EQ(ds.retrieve({value("001")}), 3);
+    ds.delete_row(find_code("A"));
+    ds.set_item(find_code("B"), "qty", value(20));
+    long bad = add_goods(ds, "D", "重复", 1);  // D exists already: the insert violates the key
+    std::string error;
+    ds.dberror = [&](long, const std::string& text, const std::string&, buffer, long row) {
+        error = text;
+        EXPECT_EQ(row, bad);
+        return 1L;
+    };
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ds.deleted_count(), 1);
+    EXPECT_EQ(ds.get_row_status(find_code("B")), row_status::data_modified);
+    EXPECT_EQ(ds.get_item(find_code("B"), "qty", buffer::primary, true), value(2));
+    EXPECT_EQ(ds.get_row_status(bad), row_status::new_modified);
+    ASSERT_EQ(tx_->rollback(), 0);
+    EXPECT_EQ(table(), (std::vector<std::string>{"A:1", "B:2", "C:3", "D:4"}));
+
+    ds.set_item(bad, "code", value("E"));
+    // Kept flags: a later failure in the same unit can still roll back and retry.
+    ASSERT_EQ(ds.update(true, false), 1) << ds.last_error();
+    EXPECT_EQ(ds.deleted_count(), 1);
+    ASSERT_EQ(tx_->commit(), 0);
+    ds.reset_update();
+    EXPECT_EQ(ds.deleted_count(), 0);
+    EXPECT_EQ(table(), (std::vector<std::string>{"B:20", "C:3", "D:4", "E:1"}));
+}
+
+TEST_P(dw_db, where_clause_decides_whether_a_concurrent_change_fails_the_update) {
+    struct mode_case {
+        where_mode mode;
+        const char* other_change;  // what another user changed after our retrieve
+        long result;
+    };
+    const mode_case cases[] = {
+        {where_mode::key_only, "UPDATE goods SET qty = 50 WHERE code = 'B'", 1},
+        {where_mode::key_and_modified, "UPDATE goods SET qty = 50 WHERE code = 'B'", -1},
+        {where_mode::key_and_modified, "UPDATE goods SET name = 'x' WHERE code = 'B'", 1},
+        {where_mode::key_and_updatable, "UPDATE goods SET name = 'x' WHERE code = 'B'", -1},
+        {where_mode::key_and_modified, "DELETE FROM goods WHERE code = 'B'", -1},
+    };
+    for (const auto& c : cases) {
+        exec("UPDATE goods SET qty = 2, name = 'n' WHERE code = 'B'");
+        ASSERT_EQ(tx_->commit(), 0);
+        dw_object def = goods_object();
+        def.update.where = c.mode;
+        ds.set_definition(def);
+        ASSERT_EQ(ds.retrieve({value("001")}), 3);
+        ASSERT_EQ(tx_->commit(), 0);
+        auto other = second_connection(true);
+        other->execute(c.other_change);
+        ASSERT_TRUE(succeeded(*other));
+        ds.set_item(find_code("B"), "qty", value(7));
+        ds.dberror = [](long, const std::string&, const std::string&, buffer, long) { return 1L; };
+        EXPECT_EQ(ds.update(), c.result) << c.other_change << " mode " << int(c.mode);
+        EXPECT_EQ(ds.get_row_status(find_code("B")), c.result == 1 ? row_status::not_modified : row_status::data_modified);
+        c.result == 1 ? tx_->commit() : tx_->rollback();
+        if (c.other_change[0] == 'D') exec("INSERT INTO goods (code, qty, ckdm) VALUES ('B', 2, '001')");
+        tx_->commit();
+    }
+}
+
+TEST_P(dw_db, a_changed_key_is_updated_in_place_or_deleted_and_inserted) {
+    for (bool in_place : {true, false}) {
+        dw_object def = goods_object();
+        def.update.key_in_place = in_place;
+        ds.set_definition(def);
+        ds.set_transaction(*tx_);
+        ASSERT_EQ(ds.retrieve({value("002")}), 1);
+        ds.set_item(1, "code", value(in_place ? "D2" : "D3"));
+        ASSERT_EQ(ds.update(), 1) << ds.last_error();
+        ASSERT_EQ(tx_->commit(), 0);
+        auto rows = table();
+        EXPECT_EQ(rows.back(), in_place ? "D2:4" : "D3:4");
+        EXPECT_EQ(rows.size(), 4u);
+    }
+}
+
+TEST_P(dw_db, replaced_select_with_bound_in_list) {
+    std::vector<value> codes;
+    for (int i = 0; i < 500; ++i) codes.push_back(value("X" + std::to_string(i)));
+    codes.push_back(value("C"));
+    codes.push_back(value("A"));
+    ASSERT_EQ(ds.add_in_condition("code", codes), 1);
+    EXPECT_EQ(ds.retrieve({value("001")}), 2);
+    ASSERT_EQ(ds.add_condition("qty > ?", {value(2)}), 1);
+    EXPECT_EQ(ds.retrieve({value("001")}), 1);
+    EXPECT_EQ(ds.add_in_condition("code) OR (1=1", {value(1)}), -1);
+    ds.restore_sql_select();
+    EXPECT_EQ(ds.retrieve({value("001")}), 3);
+}
+
+TEST_P(dw_db, definition_generated_from_select_text) {
+    std::string error;
+    auto def = object_from_select(*tx_, "SELECT goods.code,goods.name,goods.qty,goods.price FROM goods",
+                                  presentation::grid, error);
+    ASSERT_TRUE(def) << error;
+    ASSERT_EQ(def->columns.size(), 4u);
+    EXPECT_EQ(def->column_type_text(0).substr(0, 4), "char");
+    EXPECT_EQ(def->column_type_text(2), "long");
+    EXPECT_EQ(def->column_type_text(3).substr(0, 3), "dec");
+    EXPECT_TRUE(def->columns[0].key);
+    EXPECT_EQ(def->update.table, "goods");
+    datastore g;
+    g.set_definition(*def);
+    g.set_transaction(*tx_);
+    EXPECT_EQ(g.retrieve(), 4);
+    g.set_item(1, "qty", value(11));
+    long r = g.insert_row(0);
+    g.set_item(r, "code", value("Z"));
+    ASSERT_EQ(g.update(), 1) << g.last_error();
+    tx_->commit();
+    EXPECT_EQ(table().front(), "A:11");
+    EXPECT_EQ(table().back(), "Z:null");
+
+    EXPECT_FALSE(object_from_select(*tx_, "SELECT nope FROM missing_table", presentation::grid, error));
+    EXPECT_FALSE(error.empty());
+    tx_->rollback();
+}
+
+TEST_P(dw_db, rows_copy_between_two_transactions) {
+    dbtest::scratch_db other_db(GetParam());
+    auto other = other_db.connect();
+    ASSERT_TRUE(other);
+    create_tables(*other);
+    ASSERT_EQ(ds.retrieve({value("001")}), 3);
+    datastore target("d_goods");
+    target.set_transaction(*other);
+    ASSERT_EQ(ds.rows_copy(1, ds.row_count(), buffer::primary, target, 0, buffer::primary), 1);
+    ASSERT_EQ(target.update(), 1) << target.last_error();
+    other->commit();
+    datastore check("d_goods");
+    check.set_transaction(*other);
+    EXPECT_EQ(check.retrieve({value("001")}), 3);
+    EXPECT_EQ(check.get_item(2, "name"), value("长裤"));
+}
+
+TEST_P(dw_db, drop_down_child_lists) {
+    // The parent's retrieve loads a child list nobody loaded, on its transaction.
+    ASSERT_EQ(ds.retrieve({value("001")}), 3);
+    datastore* child = ds.get_child("ckdm");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->row_count(), 2);
+    EXPECT_EQ(ds.display_text(1, ds.column_index("ckdm")), "总店");
+    // Its own filter and find, as the store fields use them.
+    std::string sending = "001";
+    int ckdm = child->column_index("ckdm");
+    child->set_filter([&](const row_view& r) { return r.text(ckdm) != sending; });
+    child->filter();
+    EXPECT_EQ(child->row_count(), 1);
+    EXPECT_EQ(child->find([&](const row_view& r) { return r.text(ckdm) == sending; }, 1, child->row_count()), 0);
+    EXPECT_EQ(child->retrieve(), 1);  // the filter survives a retrieve
+}
+
+}  // namespace
