@@ -22,7 +22,26 @@ struct statement {
     bool must_touch = false;  // an UPDATE or DELETE that finds no row failed
     buffer b = buffer::primary;
     long row = 0;
+    std::string insert_columns;  // an INSERT's column list, "" for other statements
+    std::string insert_marks;    // its "?, ?, ..."
 };
+
+// Consecutive INSERTs of the same columns go out as one statement of many
+// rows: preparing a statement costs more than sending its values.
+constexpr std::size_t batch_rows = 200;
+constexpr std::size_t batch_params = 30000;  // under SQLite's and PostgreSQL's limits
+
+statement take_batch(std::vector<statement>& all, std::size_t& k) {
+    statement s = std::move(all[k++]);
+    if (s.insert_columns.empty()) return s;
+    for (std::size_t rows = 1; k < all.size() && rows < batch_rows; ++rows, ++k) {
+        statement& n = all[k];
+        if (n.insert_columns != s.insert_columns || s.params.size() + n.params.size() > batch_params) break;
+        s.sql += ", (" + n.insert_marks + ")";
+        s.params.insert(s.params.end(), std::make_move_iterator(n.params.begin()), std::make_move_iterator(n.params.end()));
+    }
+    return s;
+}
 
 }  // namespace
 
@@ -148,6 +167,8 @@ private:
             s.params.push_back(r.cur.get(i));
         }
         s.sql += cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + marks + ")";
+        s.insert_columns = cols;
+        s.insert_marks = marks;
         return s;
     }
 
@@ -162,7 +183,9 @@ long datastore::update(bool accept, bool reset_flags) {
     if (!trans_) return fail("no transaction: call set_transaction first");
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
-    for (const statement& s : w.build()) {
+    std::vector<statement> all = w.build();
+    for (std::size_t k = 0; k < all.size();) {
+        statement s = take_batch(all, k);
         trans_->execute(s.sql, s.params);
         if (trans_->sqlcode == db::sql_error)
             return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, s.sql, s.b, s.row);

@@ -112,20 +112,35 @@ value packed_row::get(std::size_t i) const {
 void packed_row::set(std::size_t i, const value& v) {
     std::uint8_t mark = tags()[i] & modified_bit;
     if (auto s = v.if_string()) {
-        // A text that fits where the old one was is written in place; anything
-        // longer rebuilds the block.
+        // A text that fits where the old one was is written in place.
         if (type(i) == value_type::string && s->size() <= std::uint32_t(slots()[i])) {
             std::uint64_t off = slots()[i] >> 32;
             std::memcpy(texts() + off, s->data(), s->size());
             slots()[i] = (off << 32) | std::uint32_t(s->size());
             return;
         }
-        std::size_t n = size();
+        append_text(i, *s);
+        return;
+    }
+    slots()[i] = slot_of(v);
+    tags()[i] = std::uint8_t(v.type()) | mark;
+}
+
+// A longer text goes to the end of a copy of the block; the old bytes stay
+// behind until the dead space outgrows the live texts, then the row is packed
+// afresh.
+void packed_row::append_text(std::size_t i, const std::string& s) {
+    std::size_t n = size();
+    std::size_t live = s.size();
+    for (std::size_t c = 0; c < n; ++c)
+        if (c != i && type(c) == value_type::string) live += std::uint32_t(slots()[c]);
+    std::size_t fixed = sizeof(header) + n * 9;
+    std::size_t used = head()->bytes - fixed;
+    if (used > 2 * live + 64) {
         std::vector<value> all;
         std::vector<bool> marks;
-        all.reserve(n);
         for (std::size_t c = 0; c < n; ++c) {
-            all.push_back(c == i ? v : get(c));
+            all.push_back(c == i ? value(s) : get(c));
             marks.push_back(modified(c));
         }
         assign(all);
@@ -133,8 +148,16 @@ void packed_row::set(std::size_t i, const value& v) {
             if (marks[c]) set_modified(c, true);
         return;
     }
-    slots()[i] = slot_of(v);
-    tags()[i] = std::uint8_t(v.type()) | mark;
+    std::size_t bytes = head()->bytes + s.size();
+    if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
+    auto fresh = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    std::memcpy(fresh.get(), buf_.get(), head()->bytes);
+    std::memcpy(fresh.get() + head()->bytes, s.data(), s.size());
+    std::uint64_t off = used;
+    buf_ = std::move(fresh);
+    head()->bytes = std::uint32_t(bytes);
+    slots()[i] = (off << 32) | std::uint32_t(s.size());
+    tags()[i] = std::uint8_t(value_type::string) | (tags()[i] & modified_bit);
 }
 
 bool packed_row::modified(std::size_t i) const { return tags()[i] & modified_bit; }

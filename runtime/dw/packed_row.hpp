@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "runtime/core/value.hpp"
@@ -55,6 +56,7 @@ private:
     std::uint64_t* slots() const { return reinterpret_cast<std::uint64_t*>(buf_.get() + sizeof(header)); }
     std::uint8_t* tags() const { return reinterpret_cast<std::uint8_t*>(slots() + head()->columns); }
     char* texts() const { return reinterpret_cast<char*>(tags() + head()->columns); }
+    void append_text(std::size_t i, const std::string& s);
 
     std::unique_ptr<std::byte[]> buf_;
 };

@@ -34,3 +34,21 @@ TEST(packed_row, set_replaces_one_value_and_keeps_marks) {
     EXPECT_EQ(copy.get(0), r.get(0));
     EXPECT_TRUE(copy.modified(2));
 }
+
+TEST(packed_row, repeated_growing_texts_stay_right_and_the_block_stays_small) {
+    packed_row r(std::vector<value>{value("k"), value(), value(7), value("x")});
+    r.set_modified(3, true);
+    for (int i = 1; i <= 200; ++i) {
+        std::string a(std::size_t(i % 37 + 8), char('a' + i % 26));
+        std::string b(std::size_t(i % 11 + 1), 'z');
+        r.set(1, value(a));
+        r.set(3, value(b));
+        ASSERT_EQ(r.get(0), value("k"));
+        ASSERT_EQ(r.get(1), value(a));
+        ASSERT_EQ(r.get(2), value(7));
+        ASSERT_EQ(r.get(3), value(b));
+        ASSERT_TRUE(r.modified(3));
+        ASSERT_FALSE(r.modified(1));
+    }
+    EXPECT_LT(r.heap_bytes(), 400u);  // dead text is dropped now and then
+}
