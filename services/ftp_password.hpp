@@ -1,0 +1,21 @@
+// The protected form of the FTP passwords stored in sys_option (xm03):
+// "enc1:" and the Base64 of nonce, AES-256-GCM cipher text and tag. The key
+// is the installation file ftp.key in the program folder (64 hex digits),
+// made with a random key on the first protect; it never goes into the
+// database, so a copy of the database alone does not give the passwords away.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace services {
+
+// Nothing when there is no program folder or the key cannot be read or made.
+std::optional<std::string> protect_password(const std::string& program_folder, std::string_view clear);
+// A value without the "enc1:" mark is a password stored in the clear by an
+// earlier version and is given back as it is. A protected value that does not
+// open (no key, another key, altered text) gives the empty text.
+std::string clear_password(const std::string& program_folder, std::string_view stored);
+
+}  // namespace services

@@ -1,0 +1,310 @@
+// The FTP client against a real FTP server on loopback (pyftpdlib).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "site_fixture.hpp"
+
+extern char** environ;
+
+namespace {
+
+// The test server, started with Debian's own python3 (its modules load only
+// there) on a free port that it reports on its first output line.
+class ftp_server_process {
+public:
+    ftp_server_process(const std::string& root, const std::string& user, const std::string& password) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string python = "/usr/bin/python3";
+        std::string script = TAVREL_FTP_SERVER_SCRIPT;
+        std::vector<char*> argv{python.data(), script.data(), const_cast<char*>(root.c_str()),
+                                const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()), nullptr};
+        const bool spawned = posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (!spawned) pid_ = -1;
+        std::string line;
+        pollfd p{out[0], POLLIN, 0};
+        while (spawned && line.find('\n') == std::string::npos && poll(&p, 1, 10'000) > 0) {
+            char c[64];
+            const ssize_t n = read(out[0], c, sizeof c);
+            if (n <= 0) break;
+            line.append(c, static_cast<std::size_t>(n));
+        }
+        close(out[0]);
+        if (line.starts_with("PORT ")) port_ = std::stoi(line.substr(5));
+    }
+    ~ftp_server_process() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ftp_server_process(const ftp_server_process&) = delete;
+    ftp_server_process& operator=(const ftp_server_process&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// A loopback port that refuses connections (bound, never listening) or one
+// that takes them and never says a word (listening, never answering).
+class dead_port {
+public:
+    explicit dead_port(bool listening) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), size) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) == 0 && (!listening || listen(fd_, 4) == 0))
+            port_ = ntohs(a.sin_port);
+    }
+    ~dead_port() { close(fd_); }
+    dead_port(const dead_port&) = delete;
+    dead_port& operator=(const dead_port&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Binary content with bytes that a text-mode transfer would change.
+std::string sample_bytes() {
+    std::string s = "SQLite format 3\r\n\n\r";
+    for (int i = 0; i < 70000; ++i) s += static_cast<char>(i * 7 % 256);
+    return s;
+}
+
+class ftp : public site_fixture {
+protected:
+    const std::string user = "tavrel";
+    const std::string password = "p@ss:w/rd";  // would break a URL if it went into one
+
+    void SetUp() override {
+        site_fixture::SetUp();
+        root = folder / "server";
+        std::filesystem::create_directories(root / "in");
+        std::filesystem::create_directories(folder / "Dnload");
+        server = std::make_unique<ftp_server_process>(root.string(), user, password);
+        ASSERT_GT(server->port(), 0) << "the FTP test server did not start";
+    }
+
+    void TearDown() override {
+        server.reset();
+        site_fixture::TearDown();
+    }
+
+    // Server n's row with a protected password.
+    void set_server(int n, int port, const std::string& pass, const std::string& dir = "in") {
+        const auto stored = fun.f_ftppass_protect(pass);
+        ASSERT_TRUE(stored);
+        set_option("FTP" + std::to_string(n), "127.0.0.1", user, *stored, std::to_string(port), dir);
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<ftp_server_process> server;
+};
+
+TEST_F(ftp, put_uploads_under_the_remote_name_by_way_of_a_temporary_name) {
+    set_server(1, server->port(), password);
+    const std::string bytes = sample_bytes();
+    spit(path("S01_SALE20240101.cdb"), bytes);
+
+    EXPECT_TRUE(fun.f_ftp("PUT", path("S01_SALE20240101.cdb"), "S01_SALE20240101.cdb", true));
+    EXPECT_EQ(slurp(root / "in" / "S01_SALE20240101.cdb"), bytes);
+    EXPECT_FALSE(std::filesystem::exists(root / "in" / "S01_SALE20240101.cdb.part"));
+    EXPECT_EQ(texts(), std::vector<std::string>{"数据上传成功!!!"});
+    EXPECT_EQ(boxes[0].title, "岚川软件");
+
+    // A second upload replaces the file.
+    spit(path("S01_SALE20240101.cdb"), "newer");
+    EXPECT_TRUE(fun.f_ftp("PUT", path("S01_SALE20240101.cdb"), "S01_SALE20240101.cdb", false));
+    EXPECT_EQ(slurp(root / "in" / "S01_SALE20240101.cdb"), "newer");
+}
+
+TEST_F(ftp, put_of_a_missing_local_file_fails_and_leaves_nothing_on_the_server) {
+    set_server(1, server->port(), password);
+    EXPECT_FALSE(fun.f_ftp("PUT", path("nothing.cdb"), "nothing.cdb", true));
+    EXPECT_EQ(texts(), std::vector<std::string>{"数据上传失败!!!"});
+    EXPECT_TRUE(std::filesystem::is_empty(root / "in"));
+}
+
+TEST_F(ftp, get_downloads_byte_for_byte_into_a_new_read_only_file) {
+    set_server(1, server->port(), password);
+    const std::string bytes = sample_bytes();
+    spit(root / "in" / "KC20240101.cdb", bytes);
+    const std::string local = path("Dnload/KC20240101.cdb");
+
+    EXPECT_TRUE(fun.f_ftp("GET", local, "KC20240101.cdb", true));
+    EXPECT_EQ(slurp(local), bytes);
+    struct stat st {};
+    ASSERT_EQ(stat(local.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+    EXPECT_EQ(texts(), std::vector<std::string>{"数据下载成功!!!"});
+    EXPECT_TRUE(fun.f_ftpgetfile(path("Dnload/copy.cdb"), "KC20240101.cdb"));
+    EXPECT_EQ(slurp(path("Dnload/copy.cdb")), bytes);
+}
+
+TEST_F(ftp, get_never_overwrites_a_local_file_and_leaves_no_partial_file) {
+    set_server(1, server->port(), password);
+    spit(root / "in" / "KC20240101.cdb", "server copy");
+    spit(path("Dnload/KC20240101.cdb"), "local copy");
+
+    EXPECT_FALSE(fun.f_ftp("GET", path("Dnload/KC20240101.cdb"), "KC20240101.cdb", true));
+    EXPECT_EQ(slurp(path("Dnload/KC20240101.cdb")), "local copy");
+    EXPECT_FALSE(fun.f_ftp("GET", path("Dnload/missing.cdb"), "missing.cdb", false));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "Dnload"), {}), 1);
+    EXPECT_EQ(texts(), std::vector<std::string>{"数据下载失败!!!"});
+}
+
+TEST_F(ftp, del_deletes_the_remote_file_named_by_the_second_argument) {
+    set_server(1, server->port(), password);
+    spit(root / "in" / "old.cdb", "x");
+    EXPECT_TRUE(fun.f_ftp("DEL", "old.cdb", "", true));
+    EXPECT_FALSE(std::filesystem::exists(root / "in" / "old.cdb"));
+    EXPECT_FALSE(fun.f_ftp("DEL", "old.cdb", "", true));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"文件删除成功!!!", "文件删除失败!!!"}));
+}
+
+TEST_F(ftp, other_modes_and_names_that_would_end_a_command_fail) {
+    set_server(1, server->port(), password);
+    spit(path("a.cdb"), "x");
+    spit(root / "in" / "keep.cdb", "x");
+    EXPECT_FALSE(fun.f_ftp("put", path("a.cdb"), "a.cdb", true));
+    EXPECT_FALSE(fun.f_ftp("MOVE", path("a.cdb"), "a.cdb", true));
+    EXPECT_FALSE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb\r\nDELE keep.cdb", false));
+    EXPECT_FALSE(fun.f_ftp("DEL", "x\r\nDELE keep.cdb", "", false));
+    EXPECT_TRUE(std::filesystem::exists(root / "in" / "keep.cdb"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ftp, a_refused_login_on_every_server_fails_without_a_message) {
+    set_server(1, server->port(), "wrong");
+    spit(path("a.cdb"), "x");
+    EXPECT_FALSE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", true));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(std::filesystem::exists(root / "in" / "a.cdb"));
+}
+
+TEST_F(ftp, the_first_server_that_accepts_the_login_is_used_with_its_own_folder) {
+    std::filesystem::create_directories(root / "second");
+    dead_port refusing(false);
+    set_server(1, refusing.port(), password);
+    set_option("FTP2", "", user, "", "21", "");  // no host: passed over
+    set_server(3, server->port(), "wrong");
+    set_server(4, server->port(), password, "second");
+    spit(path("a.cdb"), "payload");
+
+    EXPECT_TRUE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false));
+    EXPECT_EQ(slurp(root / "second" / "a.cdb"), "payload");
+    EXPECT_TRUE(boxes.empty());
+    // The variables of all four servers hold the rows, passwords in the clear.
+    EXPECT_EQ(fun.gs_ftpserver4, "127.0.0.1");
+    EXPECT_EQ(fun.gl_ftploginport4, server->port());
+    EXPECT_EQ(fun.gs_ftploginpass4, password);
+    EXPECT_EQ(fun.gs_ftpdir4, "second");
+    EXPECT_EQ(fun.gl_ftploginport2, 21);
+}
+
+TEST_F(ftp, a_server_that_never_answers_fails_within_the_time_limit) {
+    dead_port silent(true);
+    set_server(1, silent.port(), password);
+    set_server(2, server->port(), password);
+    fun.il_ftp_limits.answer = 1;
+    spit(root / "in" / "KC.cdb", "x");
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(fun.f_ftp("GET", path("Dnload/KC.cdb"), "KC.cdb", false));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+}
+
+TEST_F(ftp, a_missing_folder_is_reported_and_the_login_folder_used) {
+    set_server(1, server->port(), password, "no/such/folder");
+    spit(path("a.cdb"), "x");
+    EXPECT_TRUE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false));
+    EXPECT_EQ(texts(), std::vector<std::string>{"设置FTP服务器目录失败!!!"});
+    EXPECT_TRUE(std::filesystem::exists(root / "a.cdb"));
+}
+
+TEST_F(ftp, rows_are_read_afresh_so_a_tested_server_never_reaches_a_transfer) {
+    // The settings window's test left other values in server 1; there is no
+    // row "FTP1", so server 1 is empty for the transfer.
+    fun.gs_ftpserver1 = "127.0.0.1";
+    fun.gl_ftploginport1 = server->port();
+    fun.gs_ftploginuser1 = user;
+    fun.gs_ftploginpass1 = password;
+    set_server(2, server->port(), password, "");
+    spit(path("a.cdb"), "x");
+    EXPECT_TRUE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false));
+    EXPECT_EQ(fun.gs_ftpserver1, "");
+    EXPECT_EQ(fun.gs_ftploginpass1, "");
+    EXPECT_TRUE(std::filesystem::exists(root / "a.cdb"));
+
+    // With no row at all there is nothing to connect to.
+    ASSERT_EQ(sqlca.execute("DELETE FROM sys_option"), 0);
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_FALSE(fun.f_ftp("PUT", path("a.cdb"), "b.cdb", true));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ftp, a_password_stored_in_the_clear_by_an_earlier_version_still_logs_in) {
+    set_option("FTP1", "127.0.0.1", user, password, std::to_string(server->port()), "in");
+    spit(path("a.cdb"), "x");
+    EXPECT_TRUE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false));
+}
+
+TEST_F(ftp, ftptest_logs_in_to_server_1_as_its_variables_stand) {
+    fun.gs_ftpserver1 = "127.0.0.1";
+    fun.gl_ftploginport1 = server->port();
+    fun.gs_ftploginuser1 = user;
+    fun.gs_ftploginpass1 = password;
+    EXPECT_TRUE(fun.f_ftptest());
+
+    fun.gs_ftploginpass1 = "wrong";
+    EXPECT_FALSE(fun.f_ftptest());
+    fun.gs_ftploginpass1 = password;
+    fun.gs_ftpserver1 = "ftp://127.0.0.1";  // the test passes a typed prefix on
+    EXPECT_FALSE(fun.f_ftptest());
+    fun.gs_ftpserver1 = "127.0.0.1/../x@other";
+    EXPECT_FALSE(fun.f_ftptest());
+    dead_port refusing(false);
+    fun.gs_ftpserver1 = "127.0.0.1";
+    fun.gl_ftploginport1 = refusing.port();
+    EXPECT_FALSE(fun.f_ftptest());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(fun.gs_ftpserver2, "");  // no row was read
+}
+
+}  // namespace
