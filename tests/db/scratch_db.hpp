@@ -53,6 +53,7 @@ std::unique_ptr<rt::db::transaction> pg_admin(const pg_server& s);
 
 // Names the engines in test names: "sqlite", "postgresql".
 std::string engine_name(const testing::TestParamInfo<backend>& info);
+inline void PrintTo(backend b, std::ostream* os) { *os << (b == backend::sqlite ? "sqlite" : "postgresql"); }
 
 // Checks a transaction's outcome and shows the database's text when it fails.
 testing::AssertionResult succeeded(const rt::db::transaction& t);

@@ -1,0 +1,156 @@
+// Tables declared once: created on both engines, listed in the catalog.
+#include "schema/schema.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "scratch_db.hpp"
+
+namespace {
+
+using rt::value;
+using rt::db::column_type;
+using rt::db::sql_error;
+using rt::db::sql_ok;
+using rt::db::table_def;
+
+table_def goods_table() {
+    return {.name = "kc_demo",
+            .comment = "demo goods",
+            .tid = 20,
+            .columns = {{.name = "barcode", .type = column_type::text, .length = 20, .nullable = false,
+                         .label = "条码"},
+                        {.name = "ckdm", .type = column_type::text, .length = 10, .nullable = false},
+                        {.name = "kcsl", .type = column_type::decimal, .length = 12, .scale = 2},
+                        {.name = "czy", .type = column_type::text, .length = 20, .nocase = true}},
+            .primary_key = {"ckdm", "barcode"},
+            .indexes = {{.columns = {"barcode"}}, {.name = "kc_demo_czy", .columns = {"czy"}, .unique = true}}};
+}
+
+table_def notes_table() {
+    return {.name = "kc_note",
+            .comment = "",
+            .tid = 10,
+            .columns = {{.name = "bh", .type = column_type::long_, .nullable = false},
+                        {.name = "rq", .type = column_type::text, .length = 8}},
+            .primary_key = {"bh"}};
+}
+
+class Schema : public dbtest::both_engines {
+protected:
+    void SetUp() override {
+        both_engines::SetUp();
+        schema::add_catalog_tables(reg_);
+        reg_.add(goods_table());
+        reg_.add(notes_table());
+    }
+
+    std::vector<std::vector<value>> rows(const char* sql) {
+        std::vector<std::vector<value>> out;
+        auto c = tx_->open_cursor(sql);
+        EXPECT_TRUE(c) << sql << ": " << tx_->sqlerrtext;
+        while (c && c->fetch()) out.push_back(c->row());
+        return out;
+    }
+
+    rt::db::table_registry reg_;
+};
+
+using row = std::vector<value>;
+
+TEST_P(Schema, CreatingTablesWritesTheirCatalogRows) {
+    ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(rows("SELECT pbt_tnam, pbt_cmnt, pbt_tid FROM pbcattbl ORDER BY pbt_tid, pbt_tnam"),
+              (std::vector<row>{{"kc_note", "", 10}, {"kc_demo", "demo goods", 20}}));
+    EXPECT_EQ(rows("SELECT pbc_tnam, pbc_cnam, pbc_labl, pbc_cid FROM pbcatcol ORDER BY pbc_tnam, pbc_cid"),
+              (std::vector<row>{{"kc_demo", "barcode", "条码", 1},
+                                {"kc_demo", "ckdm", "", 2},
+                                {"kc_demo", "kcsl", "", 3},
+                                {"kc_demo", "czy", "", 4},
+                                {"kc_note", "bh", "", 1},
+                                {"kc_note", "rq", "", 2}}));
+
+    // Again, after the catalog went stale: the tables stay, their rows are rewritten once.
+    ASSERT_EQ(tx_->execute("DELETE FROM pbcatcol WHERE pbc_cnam = 'kcsl'"), sql_ok);
+    ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm) VALUES ('b', 'c')"), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(rows("SELECT count(*) FROM pbcatcol"), (std::vector<row>{{6}}));
+    EXPECT_EQ(rows("SELECT count(*) FROM kc_demo"), (std::vector<row>{{1}}));
+}
+
+TEST_P(Schema, DeclaredKeysAndIndexesHold) {
+    ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    const char* insert = "INSERT INTO kc_demo (barcode, ckdm, kcsl, czy) VALUES (?, ?, ?, ?)";
+    EXPECT_EQ(tx_->execute(insert, {"B1", "01", 1, "Ann"}), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(tx_->execute(insert, {"B1", "02", 1, "Bo"}), sql_ok) << "same barcode in another store";
+    EXPECT_EQ(tx_->execute(insert, {"B1", "01", 1, "Cy"}), sql_error) << "primary key";
+    EXPECT_EQ(tx_->execute(insert, {"B2", "01", 1, "ANN"}), sql_error) << "unique nocase index";
+    EXPECT_EQ(tx_->execute(insert, {nullptr, "01", 1, "Di"}), sql_error) << "not null";
+    EXPECT_EQ(tx_->commit(), sql_ok);
+    EXPECT_EQ(rows("SELECT count(*) FROM kc_demo"), (std::vector<row>{{2}}));
+}
+
+TEST_P(Schema, ChosenTablesOnlyAndFailuresRollBack) {
+    std::vector<std::string> names{"kc_note"};
+    ASSERT_EQ(rt::db::create_tables(*tx_, reg_, names), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(rows("SELECT pbt_tnam FROM pbcattbl"), (std::vector<row>{{"kc_note"}}));
+    EXPECT_EQ(tx_->execute("SELECT * FROM kc_demo"), sql_error);
+    EXPECT_EQ(tx_->rollback(), sql_ok);
+
+    std::vector<std::string> unknown{"kc_demo", "kc_nothing"};
+    EXPECT_EQ(rt::db::create_tables(*tx_, reg_, unknown), sql_error);
+    EXPECT_NE(tx_->sqlerrtext.find("kc_nothing"), std::string::npos);
+
+    // A table that is there with other columns fails the whole step.
+    rt::db::table_registry clash;
+    clash.add({.name = "kc_clash", .columns = {{.name = "a", .type = column_type::long_}}});
+    clash.add({.name = "kc_clash2",
+               .columns = {{.name = "a", .type = column_type::long_}},
+               .indexes = {{.columns = {"a"}}}});
+    ASSERT_EQ(tx_->execute("CREATE TABLE kc_clash2 (x INTEGER)"), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    EXPECT_EQ(rt::db::create_tables(*tx_, clash), sql_error);
+    EXPECT_FALSE(tx_->sqlerrtext.empty());
+    EXPECT_EQ(tx_->execute("SELECT * FROM kc_clash"), sql_error) << "rolled back with the rest";
+    EXPECT_EQ(tx_->rollback(), sql_ok);
+}
+
+TEST_P(Schema, TheSystemRegistryCreatesOnAnEmptyDatabase) {
+    ASSERT_TRUE(schema::tables().find("pbcattbl"));
+    ASSERT_TRUE(schema::tables().find("pbcatcol"));
+    tx_->autocommit = true;
+    EXPECT_EQ(schema::create_tables(*tx_), sql_ok) << tx_->sqlerrtext;
+    EXPECT_TRUE(tx_->autocommit) << "the caller's setting is kept";
+    std::vector<rt::db::column_info> cols;
+    ASSERT_EQ(tx_->describe("SELECT pbt_tnam, pbt_cmnt, pbt_tid FROM pbcattbl", cols), sql_ok);
+    EXPECT_EQ(cols[0].length, 129);
+    EXPECT_EQ(cols[2].type, rt::value_type::long_);
+}
+
+TAVREL_BOTH_ENGINES(Schema);
+
+TEST(SchemaRegistry, RefusesDefinitionsThatCannotBeRight) {
+    auto with = [](auto change) {
+        table_def t = notes_table();
+        change(t);
+        return t;
+    };
+    table_def bad[] = {
+        with([](table_def& t) { t.name = "KC_Note"; }),
+        with([](table_def& t) { t.name = std::string(31, 'x'); }),
+        with([](table_def& t) { t.primary_key = {"nope"}; }),
+        with([](table_def& t) { t.indexes = {{.columns = {"nope"}}}; }),
+        with([](table_def& t) { t.columns.push_back(t.columns[0]); }),
+        with([](table_def& t) { t.columns[0].nocase = true; }),
+        with([](table_def& t) { t.columns.clear(); }),
+        notes_table(),  // twice
+    };
+    rt::db::table_registry reg;
+    reg.add(notes_table());
+    for (auto& t : bad) EXPECT_THROW(reg.add(t), std::logic_error) << t.name;
+    EXPECT_EQ(reg.tables().size(), 1u);
+}
+
+}  // namespace
