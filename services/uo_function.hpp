@@ -101,7 +101,11 @@ public:
     // there is no sound device or no player.
     void f_playsound(std::string_view ls_file) const;
     // Reads track 2 of a card swiped through the magnetic card reader on the
-    // port that sys_option "启用HCE磁卡读写设备" names; empty after a message
-    // when there is no port, the reader does not open or the read fails.
+    // port that sys_option "启用HCE磁卡读写设备" names in xm02 ("COM1" when
+    // null). The port's last character n picks the serial device: key COM<n>
+    // of section HCE in tavrel.ini (e.g. COM1=/dev/ttyUSB0), else /dev/ttyS<n-1>.
+    // Empty after a message when there is no port, the reader does not open
+    // (the error number is errno) or the read fails (-1 no swipe within 10
+    // seconds, -2 no track 2 in what came, or errno).
     std::string f_readhce() const;
 };

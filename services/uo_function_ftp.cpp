@@ -92,7 +92,7 @@ public:
     bool login(const ftp_server& s) {
         const auto host = url_host(trimmed(s.host));
         const std::int64_t port = s.port == 0 ? 21 : s.port;
-        if (!host || port < 1 || port > 65535) return false;
+        if (!host || port < 1 || port > 65535 || !plain_text(s.user) || !plain_text(s.pass)) return false;
         server_ = &s;
         base_ = "ftp://" + *host + ":" + std::to_string(port) + "/";
         dir_.clear();
