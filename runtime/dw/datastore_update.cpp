@@ -181,6 +181,14 @@ private:
 long datastore::update(bool accept, bool reset_flags) {
     if (accept && accept_pending() != 1) return fail("the edit text was not accepted");
     if (!trans_) return fail("no transaction: call set_transaction first");
+    // Nothing to send is a success, also for an object that cannot be updated.
+    bool any_delete = std::any_of(rows_->deleted.begin(), rows_->deleted.end(), [](const dw_row& r) {
+        return r.status == row_status::not_modified || r.status == row_status::data_modified;
+    });
+    if (!any_delete && modified_count() == 0) {
+        if (reset_flags) reset_update();
+        return 1;
+    }
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
     std::vector<statement> all = w.build();

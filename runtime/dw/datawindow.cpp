@@ -59,6 +59,10 @@ void datawindow::on_change(const change& c) {
     case change::item_changed:
         if (c.row == row_ && c.column == column_ && !dirty_) load_edit_text();
         return;
+    case change::layout_changed:
+        // Another object may have been set through the data store's interface.
+        if (column_ >= column_count()) column_ = tab_columns().empty() ? -1 : tab_columns().front();
+        return;
     default: return;
     }
     load_edit_text();

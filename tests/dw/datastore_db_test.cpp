@@ -232,6 +232,20 @@ TEST_P(dw_db, definition_generated_from_select_text) {
     EXPECT_EQ(table().front(), "A:11");
     EXPECT_EQ(table().back(), "Z:null");
 
+    // A join has no update table: nothing to send succeeds, a change cannot be sent.
+    auto joined = object_from_select(*tx_, "SELECT g.code, s.ckmc FROM goods g JOIN stores s ON s.ckdm = g.ckdm",
+                                     presentation::grid, error);
+    ASSERT_TRUE(joined) << error;
+    EXPECT_EQ(joined->update.table, "");
+    datastore j;
+    j.set_definition(*joined);
+    j.set_transaction(*tx_);
+    EXPECT_EQ(j.retrieve(), 4);
+    EXPECT_EQ(j.update(), 1);
+    j.set_item(1, "ckmc", value("x"));
+    EXPECT_EQ(j.update(), -1);
+    EXPECT_NE(j.last_error().find("update table"), std::string::npos);
+
     EXPECT_FALSE(object_from_select(*tx_, "SELECT nope FROM missing_table", presentation::grid, error));
     EXPECT_FALSE(error.empty());
     tx_->rollback();
