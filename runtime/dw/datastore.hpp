@@ -176,6 +176,8 @@ public:
     // table text, display format; "" for null.
     std::string display_text(long row, int column) const;
     bool protected_item(long row, int column) const;
+    // The background colour of an item (its expression, or the column's; -1: default).
+    std::int32_t background(long row, int column) const;
     // The drop-down child list of a column (its own store), or null.
     datastore* get_child(std::string_view column);
 

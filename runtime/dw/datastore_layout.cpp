@@ -126,6 +126,14 @@ bool datastore::protected_item(long row, int column) const {
     return c.protect;
 }
 
+std::int32_t datastore::background(long row, int column) const {
+    if (column < 0 || column >= column_count()) return -1;
+    const column_def& c = def_.columns[std::size_t(column)];
+    const dw_row* r = row_at(row, buffer::primary);
+    if (c.background_expr && r) return c.background_expr(row_view(*this, *r, row));
+    return c.background;
+}
+
 std::string datastore::display_text(long row, int column) const {
     const dw_row* r = row_at(row, buffer::primary);
     if (!r || column < 0 || column >= column_count()) return {};

@@ -5,6 +5,7 @@
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datawindow.hpp"
 #include "runtime/dw/generate.hpp"
+#include "runtime/dw/print_model.hpp"
 #include "tests/db/scratch_db.hpp"
 #include "tests/dw/test_objects.hpp"
 
@@ -74,6 +75,41 @@ TEST_P(dw_db, retrieve_binds_arguments_and_applies_the_filter_set_before) {
     EXPECT_EQ(ds.get_row(), 1);
     // An argument that would break quoting is only ever a value.
     EXPECT_EQ(ds.retrieve({value("001' OR '1'='1")}), 0);
+}
+
+TEST_P(dw_db, retrievestart_can_stop_a_retrieve_or_append_to_the_rows) {
+    ASSERT_EQ(ds.retrieve({value("001")}), 3);
+    ds.retrievestart = [] { return 1L; };
+    EXPECT_EQ(ds.retrieve({value("002")}), 0);
+    EXPECT_EQ(ds.row_count(), 3);
+    ds.retrievestart = [] { return 2L; };
+    EXPECT_EQ(ds.retrieve({value("002")}), 4);
+    long ended = -1;
+    ds.retrievestart = nullptr;
+    ds.retrieveend = [&](long n) { ended = n; };
+    EXPECT_EQ(ds.retrieve({value("002")}), 1);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_P(dw_db, print_layout_with_a_nested_report_per_row) {
+    dw_object outer = stores_object();
+    outer.name = "d_stores_report";
+    outer.style = presentation::print_layout;
+    outer.reports.push_back({"goods", "d_goods", {"ckdm"}, {band::detail, 200, 72, 1500, 0}});
+    datastore report;
+    report.set_definition(outer);
+    report.set_transaction(*tx_);
+    ASSERT_EQ(report.retrieve(), 2);
+    auto pages = layout_pages(report);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<std::string> texts;
+    for (const auto& i : pages[0].items) texts.push_back(i.content);
+    auto at = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
+    // Each store is followed by its own goods, taken with the store as argument.
+    EXPECT_LT(at("总店"), at("衬衫"));
+    EXPECT_LT(at("外套"), at("分店"));
+    EXPECT_LT(at("分店"), at("帽子"));
+    EXPECT_LT(at("帽子"), long(texts.size()));
 }
 
 TEST_P(dw_db, a_failing_select_keeps_the_rows_and_raises_dberror) {
