@@ -1,0 +1,182 @@
+#include "runtime/ui/app.hpp"
+
+#include <stdexcept>
+
+#include "runtime/ui/registry.hpp"
+#include "runtime/ui/ui_state.hpp"
+#include "runtime/ui/user_object.hpp"
+
+namespace rt::ui {
+
+using detail::state;
+
+driver* current_driver() { return state().drv; }
+
+void install_driver(driver* d) { state().drv = d; }
+
+message_object& message() { return state().message; }
+
+namespace {
+
+long open_by_name(std::string_view class_name, window* owner) {
+    if (window* w = find_window(class_name)) {
+        // The class's one instance is open: bring it to the front.
+        if (w->visible() && state().drv) state().make_active(*w);
+        return 1;
+    }
+    auto w = create_window(class_name);
+    if (!w) return -1;
+    return state().open_window(std::move(w), owner);
+}
+
+}  // namespace
+
+long open(std::string_view class_name, window* owner) {
+    message().string_parm.clear();
+    message().power_object_parm = nullptr;
+    return open_by_name(class_name, owner);
+}
+
+long open_with_parm(std::string_view class_name, std::string_view parm, window* owner) {
+    return open_with_parm(class_name, parm, nullptr, owner);
+}
+
+long open_with_parm(std::string_view class_name, object* parm, window* owner) {
+    return open_with_parm(class_name, "", parm, owner);
+}
+
+long open_with_parm(std::string_view class_name, std::string_view string_parm, object* object_parm,
+                    window* owner) {
+    message().string_parm = std::string(string_parm);
+    message().power_object_parm = object_parm;
+    return open_by_name(class_name, owner);
+}
+
+long open(std::unique_ptr<window> w, window* owner) { return state().open_window(std::move(w), owner); }
+
+long close(window& w) { return state().close_window(w); }
+
+long close_with_return(window& w, std::string_view result) {
+    return state().close_with_return(w, std::string(result), nullptr);
+}
+
+long close_with_return(window& w, object* result) { return state().close_with_return(w, {}, result); }
+
+window* find_window(std::string_view class_name) {
+    for (const auto& w : state().windows)
+        if (w->is_open() && w->class_name() == class_name) return w.get();
+    return nullptr;
+}
+
+std::vector<window*> open_windows() {
+    std::vector<window*> out;
+    for (const auto& w : state().windows)
+        if (w->is_open()) out.push_back(w.get());
+    return out;
+}
+
+window* active_window() { return state().active; }
+
+control* get_focus() { return state().active ? state().active->focused_control() : nullptr; }
+
+user_object* open_user_object(object& holder, std::string_view class_name, int x, int y) {
+    auto page = create_user_object(class_name);
+    if (!page) return nullptr;
+    user_object& ref = *page;
+    ref.move(x, y);
+    holder.adopt(std::move(page));
+    ref.attach_to(holder);
+    if (ref.realized()) state().drv->control_added(ref);
+    return &ref;
+}
+
+long close_user_object(user_object& page) {
+    object* holder = page.parent();
+    if (!holder) return -1;
+    state().drop_focus(page);
+    if (page.realized()) state().drv->control_removed(page);
+    auto owned = holder->release_owned(&page);
+    page.detach();
+    // A script of the page may be running: free it once the event is done.
+    if (owned) state().closed_pages.push_back(std::move(owned));
+    return 1;
+}
+
+namespace {
+
+int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::string& path,
+                std::string& file, std::string_view extension, std::string_view filter) {
+    driver* d = state().drv;
+    if (!d) return -1;
+    file_dialog_request r;
+    r.kind = kind;
+    r.title = std::string(title);
+    r.default_extension = std::string(extension);
+    r.filter = std::string(filter);
+    r.initial = path;
+    file_dialog_result res = d->file_dialog(r);
+    if (res.result == 1) {
+        path = res.path;
+        file = res.file;
+    }
+    return res.result;
+}
+
+}  // namespace
+
+int get_file_open_name(std::string_view title, std::string& path, std::string& file, std::string_view extension,
+                       std::string_view filter) {
+    return file_dialog(file_dialog_request::open_file, title, path, file, extension, filter);
+}
+
+int get_file_save_name(std::string_view title, std::string& path, std::string& file, std::string_view extension,
+                       std::string_view filter) {
+    return file_dialog(file_dialog_request::save_file, title, path, file, extension, filter);
+}
+
+int get_folder(std::string_view title, std::string& folder) {
+    std::string file;
+    return file_dialog(file_dialog_request::folder, title, folder, file, "", "");
+}
+
+bool key_down(int key) { return state().drv && state().drv->key_down(key); }
+
+void send_key(control& c, int key, int flags) {
+    detail::dispatch_scope scope;
+    auto life = c.life();
+    if (c.fire_key(key, flags) == 1 || !detail::alive(life)) return;
+    c.handle_key(key, flags);
+}
+
+void yield() {
+    detail::loop_scope loop;
+    if (state().drv) state().drv->yield();
+    state().drain_posted();
+}
+
+void post(std::function<void()> f) { state().post(nullptr, std::move(f)); }
+
+int screen_width() { return state().drv ? state().drv->screen_width() : 0; }
+
+int screen_height() { return state().drv ? state().drv->screen_height() : 0; }
+
+std::string clipboard() { return state().drv ? state().drv->clipboard() : std::string(); }
+
+void set_clipboard(std::string_view text) {
+    if (state().drv) state().drv->set_clipboard(std::string(text));
+}
+
+int message_box(std::string_view title, std::string_view text, icon i, button_set b, int default_button) {
+    driver* d = state().drv;
+    if (!d) return -1;
+    message_box_request r;
+    r.title = std::string(title);
+    r.text = std::string(text);
+    r.icon = i;
+    r.buttons = b;
+    int n = int(button_names(b).size());
+    r.default_button = default_button >= 1 && default_button <= n ? default_button : 1;
+    return d->message_box(r);
+}
+
+}  // namespace rt::ui

@@ -1,0 +1,91 @@
+// The runtime's own state behind app.hpp and input.hpp: the open windows, the
+// queue of posted events, the depth of event dispatch, and the windows and
+// pages that closed while a script of theirs may still be running. Internal to
+// runtime/ui and its drivers.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/control.hpp"
+#include "runtime/ui/driver.hpp"
+#include "runtime/ui/window.hpp"
+
+namespace rt::ui::detail {
+
+struct posted_call {
+    const object* target = nullptr;
+    std::weak_ptr<const object*> life;
+    std::function<void()> fn;
+};
+
+struct ui_state {
+    driver* drv = nullptr;
+    std::vector<std::unique_ptr<window>> windows;  // open, in opening order
+    std::vector<std::unique_ptr<window>> closed_windows;
+    std::vector<std::unique_ptr<control>> closed_pages;
+    std::deque<posted_call> posted;
+    // Dispatch depth: every step of the event loop (user input, a posted
+    // event, a call from outside any script) runs one level deeper. Posted
+    // events run when the depth returns to the current loop's base; closed
+    // objects are freed when it returns to 0.
+    int depth = 0;
+    int loop_base = 0;
+    bool draining = false;
+    message_object message;
+    window* active = nullptr;
+
+    long open_window(std::unique_ptr<window> w, window* owner);
+    long close_window(window& w);
+    long close_with_return(window& w, std::string result, object* obj);
+    void finish_close(window& w);
+    // Moves w's focus to target (null: nowhere), committing the edit of the
+    // control that loses it; false when that control keeps the focus.
+    bool move_focus(window& w, control* target);
+    // The focus leaves a control that is hidden, disabled or going away.
+    void drop_focus(control& c);
+    void window_visibility_changed(window& w);
+    // The user resized w: the new size, then its resize event.
+    void window_resized(window& w, int width, int height);
+    void make_active(window& w);
+    void show_first_time(window& w);
+    void drain_posted();
+    void collect_garbage();
+    void post(const object* target, std::function<void()> fn);
+    // The controls of w in Tab order (shown, usable, taking the focus).
+    std::vector<control*> tab_sequence(window& w) const;
+    window* topmost_visible() const;
+    bool is_open_window(const window* w) const;
+};
+
+ui_state& state();
+
+// One step of the event loop.
+class dispatch_scope {
+public:
+    dispatch_scope() { ++state().depth; }
+    ~dispatch_scope();
+    dispatch_scope(const dispatch_scope&) = delete;
+    dispatch_scope& operator=(const dispatch_scope&) = delete;
+};
+
+// A nested event loop (a modal window, yield): posted events run at its level.
+class loop_scope {
+public:
+    loop_scope();
+    ~loop_scope();
+    loop_scope(const loop_scope&) = delete;
+    loop_scope& operator=(const loop_scope&) = delete;
+
+private:
+    int saved_base_;
+    bool saved_draining_;
+};
+
+// Whether a token from object::life() still names a live object.
+inline bool alive(const std::weak_ptr<const object*>& life) { return !life.expired(); }
+
+}  // namespace rt::ui::detail

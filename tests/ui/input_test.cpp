@@ -1,0 +1,198 @@
+// Focus, keys and typing: the order of an edit box's events, the scan box's
+// key counting, Enter and Esc, Tab and Enter sent on as Tab, the window's
+// function keys while the focus is in a control, and the keyboard state.
+#include "tests/ui/samples.hpp"
+
+namespace samples {
+namespace {
+
+using ui::key::enter;
+
+class input_test : public ui_test {
+protected:
+    // Opens the sample entry window in the mode and runs `body` in it.
+    void with_entry(const std::string& mode, const std::function<void(w_sample_entry&)>& body) {
+        ui.on_modal("w_sample_entry", [&](ui::window& w) {
+            auto& e = dynamic_cast<w_sample_entry&>(w);
+            body(e);
+            if (w.is_open()) {
+                e.lb_exit = true;
+                ui::close(w);
+            }
+        });
+        ui::open_with_parm("w_sample_entry", mode);
+    }
+    static std::vector<std::string> since(std::size_t n) { return {trace().begin() + long(n), trace().end()}; }
+};
+
+TEST_F(input_test, modified_comes_before_the_keydown_of_the_same_enter) {
+    with_entry("add", [&](w_sample_entry& e) {
+        ui.type(e.sle_1, "69");
+        std::size_t n = trace().size();
+        ui.press_key(enter);
+        EXPECT_EQ(since(n), (std::vector<std::string>{"sle_1.modified 69", "sle_1.keydown 2"}));
+        EXPECT_EQ(e.scanned, std::vector<std::string>{"69"});
+        EXPECT_EQ(e.sle_1.text(), "");
+    });
+}
+
+TEST_F(input_test, the_scan_box_counts_keys_and_the_second_enter_after_a_scan_saves) {
+    with_entry("add", [&](w_sample_entry& e) {
+        ui.type(e.sle_2, "王五");
+        ui.type(e.sle_1, "6901");
+        ui.press_key(enter);  // the scan: counter 1, then 2 for this Enter
+        EXPECT_EQ(e.saves, 0);
+        EXPECT_EQ(e.iw_key, 2);
+        ui.press_key(enter);  // third key: OK is pressed
+        EXPECT_EQ(e.saves, 1);
+    });
+}
+
+TEST_F(input_test, three_enters_in_a_fresh_empty_box_save_at_the_third) {
+    with_entry("add", [&](w_sample_entry& e) {
+        ui.type(e.sle_2, "王五");
+        ui.focus(e.sle_1);
+        ui.press_key(enter);
+        ui.press_key(enter);
+        EXPECT_EQ(e.saves, 0);
+        ui.press_key(enter);
+        EXPECT_EQ(e.saves, 1);
+        EXPECT_TRUE(e.scanned.empty());  // nothing was typed: no modified
+    });
+}
+
+TEST_F(input_test, a_scripts_text_raises_neither_modified_nor_editchanged) {
+    with_entry("add", [&](w_sample_entry& e) {
+        std::size_t n = trace().size();
+        e.sle_2.set_text("脚本");
+        ui.focus(e.sle_1);
+        EXPECT_EQ(since(n), (std::vector<std::string>{"sle_2.losefocus"}));
+    });
+}
+
+TEST_F(input_test, leaving_a_changed_edit_raises_modified_then_losefocus_then_getfocus) {
+    with_entry("add", [&](w_sample_entry& e) {
+        std::size_t n = trace().size();
+        ui.type(e.sle_2, "王");
+        ui.click(e.cb_yes);
+        EXPECT_EQ(since(n), (std::vector<std::string>{"sle_2.editchanged 王", "sle_2.modified 王", "sle_2.losefocus",
+                                                      "cb_yes.getfocus", "save", "saved 王", "sle_2.getfocus"}));
+    });
+}
+
+TEST_F(input_test, tab_follows_the_tab_order_and_skips_hidden_and_disabled_controls) {
+    with_entry("add", [&](w_sample_entry& e) {
+        // sle_2 10, pb_1 20, ole_1 30 (hidden), cb_yes 90, sle_1 100, cb_cancel 110
+        std::vector<std::string> order;
+        for (int i = 0; i < 5; ++i) {
+            ui.press_key(ui::key::tab);
+            order.push_back(ui::get_focus()->name());
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"pb_1", "cb_yes", "sle_1", "cb_cancel", "sle_2"}));
+        e.cb_yes.set_enabled(false);
+        ui.press_key(ui::key::tab, ui::keyflag::shift);
+        EXPECT_EQ(ui::get_focus()->name(), "cb_cancel");
+        ui.press_key(ui::key::tab, ui::keyflag::shift);
+        ui.press_key(ui::key::tab, ui::keyflag::shift);
+        EXPECT_EQ(ui::get_focus()->name(), "pb_1");
+    });
+}
+
+TEST_F(input_test, enter_sent_on_as_tab_moves_the_focus) {
+    with_entry("add", [&](w_sample_entry& e) {
+        e.sle_2.keydown = [&](int k, int) -> long {
+            if (k != enter) return 0;
+            ui::send_key(e.sle_2, ui::key::tab);
+            return 1;
+        };
+        ui.press_key(enter);
+        EXPECT_TRUE(e.pb_1.has_focus());
+    });
+}
+
+TEST_F(input_test, esc_presses_the_cancel_button_and_enter_the_default_button) {
+    int defaults = 0;
+    ui.on_modal("w_sample_entry", [&](ui::window& w) {
+        auto& e = dynamic_cast<w_sample_entry&>(w);
+        ui.press_key(enter);  // no default button: nothing
+        EXPECT_TRUE(w.is_open());
+        e.cb_yes.set_default(true);
+        e.cb_yes.clicked = [&] { ++defaults; };
+        ui.press_key(enter);
+        e.cb_yes.set_visible(false);
+        ui.press_key(enter);  // a hidden default button is not pressed
+        ui.press_key(ui::key::escape);
+        EXPECT_FALSE(w.is_open());
+    });
+    ui::open_with_parm("w_sample_entry", "add");
+    EXPECT_EQ(defaults, 1);
+}
+
+TEST_F(input_test, alt_with_an_access_letter_clicks_the_button) {
+    with_entry("add", [&](w_sample_entry& e) {
+        ui.type(e.sle_2, "王五");
+        ui.press_key(ui::key::letter('O'), ui::keyflag::alt);
+        EXPECT_EQ(e.saves, 1);
+    });
+}
+
+TEST_F(input_test, function_keys_reach_the_window_while_the_focus_is_in_an_edit) {
+    with_entry("add", [&](w_sample_entry& e) {
+        ui.focus(e.sle_1);
+        std::size_t n = trace().size();
+        ui.press_key(ui::key::f(5));
+        ui.type(e.sle_1, "7");  // typing stays with the edit
+        EXPECT_EQ(since(n), (std::vector<std::string>{"sle_1.keydown 1", "key F5", "sle_1.keydown 2"}));
+        EXPECT_EQ(e.sle_1.text(), "7");
+    });
+}
+
+TEST_F(input_test, a_key_handler_returning_one_swallows_the_key) {
+    with_entry("add", [&](w_sample_entry& e) {
+        e.sle_2.keydown = [](int k, int) -> long { return k == ui::key::letter('X') ? 1 : 0; };
+        ui.type(e.sle_2, "axb");
+        EXPECT_EQ(e.sle_2.text(), "ab");
+        ui.press_key(ui::key::back);
+        EXPECT_EQ(e.sle_2.text(), "a");
+    });
+}
+
+TEST_F(input_test, keyboard_state_reads_the_keys_held_at_the_moment) {
+    EXPECT_FALSE(ui::key_down(ui::key::control));
+    ui.hold_key(ui::key::control);
+    EXPECT_TRUE(ui::key_down(ui::key::control));
+    ui.release_key(ui::key::control);
+    EXPECT_FALSE(ui::key_down(ui::key::control));
+}
+
+TEST_F(input_test, edit_mask_refuses_what_does_not_fit) {
+    struct w_mask : ui::window {
+        w_mask() : window("w_mask", ui::window_type::main) {
+            em_1.set_mask("#########");
+            em_1.set_tab_order(1);
+            em_2.set_mask("##-##");
+            em_2.set_tab_order(2);
+        }
+        ui::edit_mask em_1{this, "em_1"};
+        ui::edit_mask em_2{this, "em_2"};
+    };
+    ui::open(std::make_unique<w_mask>());
+    auto& w = *ui::find_window<w_mask>();
+    ui.type(w.em_1, "12a3-4");
+    EXPECT_EQ(w.em_1.text(), "1234");
+    ui.type(w.em_1, "5678901");
+    EXPECT_EQ(w.em_1.text(), "123456789");  // nine digits at most
+    ui.type(w.em_2, "12-34");
+    EXPECT_EQ(w.em_2.text(), "12-34");
+    EXPECT_FALSE(w.em_2.fits("1234"));
+}
+
+TEST_F(input_test, a_display_only_edit_takes_no_typing) {
+    with_entry("see", [&](w_sample_entry& e) {
+        ui.type(e.sle_2, "改");
+        EXPECT_EQ(e.sle_2.text(), "");
+    });
+}
+
+}  // namespace
+}  // namespace samples
