@@ -54,7 +54,8 @@ bool parse_tcpip_link(std::string_view links, std::string& host, std::string& po
     std::string head = lower(links.substr(0, 5));
     if (head != "tcpip") return false;
     auto rest = trim(links.substr(5));
-    if (rest.size() >= 2 && (rest.front() == '(' || rest.front() == '{')) rest = rest.substr(1, rest.size() - 2);
+    if (rest.size() >= 2 && (rest.front() == '(' || rest.front() == '{'))
+        rest = rest.substr(1, rest.size() - 2);
     std::size_t start = 0;
     while (start <= rest.size()) {
         auto end = rest.find_first_of(";,", start);
@@ -64,8 +65,10 @@ bool parse_tcpip_link(std::string_view links, std::string& host, std::string& po
         if (eq != std::string_view::npos) {
             auto name = lower(trim(item.substr(0, eq)));
             auto val = trim(item.substr(eq + 1));
-            if (name == "host" || name == "ip") split_host_port(val, host, port);
-            else if (name == "port" || name == "serverport") port = val;
+            if (name == "host" || name == "ip")
+                split_host_port(val, host, port);
+            else if (name == "port" || name == "serverport")
+                port = val;
         }
         start = end + 1;
     }
@@ -170,9 +173,12 @@ std::string parse_connect_string(std::string_view text, setting_map& out) {
             std::size_t k = j;
             for (; k < text.size(); ++k) {
                 char c = text[k];
-                if (c == '(' || c == '{') ++depth;
-                else if ((c == ')' || c == '}') && depth > 0) --depth;
-                else if (c == ';' && depth == 0) break;
+                if (c == '(' || c == '{')
+                    ++depth;
+                else if ((c == ')' || c == '}') && depth > 0)
+                    --depth;
+                else if (c == ';' && depth == 0)
+                    break;
             }
             val = trim(text.substr(j, k - j));
             j = k;

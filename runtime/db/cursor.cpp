@@ -5,9 +5,13 @@
 
 namespace rt::db {
 
-cursor::~cursor() { unregister(); }
+cursor::~cursor() {
+    unregister();
+}
 
-cursor::cursor(cursor&& o) noexcept { *this = std::move(o); }
+cursor::cursor(cursor&& o) noexcept {
+    *this = std::move(o);
+}
 
 cursor& cursor::operator=(cursor&& o) noexcept {
     if (this == &o) return *this;
@@ -44,7 +48,9 @@ void cursor::detach() {
 
 // A closed cursor stays known to its transaction, so that a fetch from it can
 // still say that it failed.
-void cursor::close() { stmt_.reset(); }
+void cursor::close() {
+    stmt_.reset();
+}
 
 bool cursor::fetch() {
     if (!owner_ || !stmt_) {
@@ -65,7 +71,9 @@ bool cursor::fetch() {
     return true;
 }
 
-value cursor::get(std::size_t i) const { return stmt_ ? stmt_->get(i) : value(); }
+value cursor::get(std::size_t i) const {
+    return stmt_ ? stmt_->get(i) : value();
+}
 
 std::vector<value> cursor::row() const {
     std::vector<value> r;

@@ -75,9 +75,13 @@ column_info column_from_oid(const char* name, Oid oid, int mod) {
         case oid_int2:
         case oid_int4:
         case oid_int8:
-        case oid_oid: c.type = value_type::long_; break;
+        case oid_oid:
+            c.type = value_type::long_;
+            break;
         case oid_float4:
-        case oid_float8: c.type = value_type::double_; break;
+        case oid_float8:
+            c.type = value_type::double_;
+            break;
         case oid_numeric:
             c.type = value_type::decimal;
             if (mod >= 4) {
@@ -85,17 +89,25 @@ column_info column_from_oid(const char* name, Oid oid, int mod) {
                 c.scale = (mod - 4) & 0xffff;
             }
             break;
-        case oid_date: c.type = value_type::date; break;
+        case oid_date:
+            c.type = value_type::date;
+            break;
         case oid_time:
-        case oid_timetz: c.type = value_type::time; break;
+        case oid_timetz:
+            c.type = value_type::time;
+            break;
         case oid_timestamp:
-        case oid_timestamptz: c.type = value_type::datetime; break;
+        case oid_timestamptz:
+            c.type = value_type::datetime;
+            break;
         case oid_bpchar:
         case oid_varchar:
             c.type = value_type::string;
             if (mod >= 4) c.length = mod - 4;
             break;
-        default: c.type = value_type::string; break;
+        default:
+            c.type = value_type::string;
+            break;
     }
     return c;
 }
@@ -122,7 +134,8 @@ value value_from_text(const char* p, int len, Oid oid, value_type type) {
             if (auto d = decimal::parse(s)) return *d;
             if (s != "NaN") return std::strtod(s.c_str(), nullptr);
             break;
-        case value_type::double_: return std::strtod(s.c_str(), nullptr);
+        case value_type::double_:
+            return std::strtod(s.c_str(), nullptr);
         case value_type::date:
             if (auto d = rt::date::parse(s)) return *d;
             break;
@@ -132,7 +145,8 @@ value value_from_text(const char* p, int len, Oid oid, value_type type) {
         case value_type::datetime:
             if (auto t = rt::datetime::parse(without_zone(s, 19))) return *t;
             break;
-        default: break;
+        default:
+            break;
     }
     return s;
 }
@@ -154,14 +168,30 @@ struct pg_params {
         texts.reserve(params.size());
         for (const value& v : params) {
             switch (v.type()) {
-                case value_type::null: add(0, {}); break;
-                case value_type::string: add(0, *v.if_string()); break;
-                case value_type::long_: add(oid_int8, std::to_string(*v.if_long())); break;
-                case value_type::decimal: add(oid_numeric, v.if_decimal()->to_string()); break;
-                case value_type::double_: add(oid_float8, shortest(*v.if_double())); break;
-                case value_type::date: add(oid_date, v.if_date()->iso()); break;
-                case value_type::time: add(oid_time, v.if_time()->iso()); break;
-                case value_type::datetime: add(oid_timestamp, v.if_datetime()->iso()); break;
+                case value_type::null:
+                    add(0, {});
+                    break;
+                case value_type::string:
+                    add(0, *v.if_string());
+                    break;
+                case value_type::long_:
+                    add(oid_int8, std::to_string(*v.if_long()));
+                    break;
+                case value_type::decimal:
+                    add(oid_numeric, v.if_decimal()->to_string());
+                    break;
+                case value_type::double_:
+                    add(oid_float8, shortest(*v.if_double()));
+                    break;
+                case value_type::date:
+                    add(oid_date, v.if_date()->iso());
+                    break;
+                case value_type::time:
+                    add(oid_time, v.if_time()->iso());
+                    break;
+                case value_type::datetime:
+                    add(oid_timestamp, v.if_datetime()->iso());
+                    break;
             }
         }
         for (std::size_t i = 0; i < params.size(); ++i)
@@ -231,7 +261,8 @@ public:
         // A failed transaction answers COMMIT with a rollback, not an error.
         bool failed = !transaction_usable();
         auto r = simple("COMMIT");
-        if (!r.failed() && failed) return driver_result::error(-1, "the unit of work had failed and was rolled back");
+        if (!r.failed() && failed)
+            return driver_result::error(-1, "the unit of work had failed and was rolled back");
         return r;
     }
     driver_result rollback() override { return in_transaction() ? simple("ROLLBACK") : driver_result{}; }
@@ -250,8 +281,8 @@ public:
             if (PQresultStatus(desc.get()) != PGRES_COMMAND_OK) return error_of(desc.get());
             columns.clear();
             for (int i = 0; i < PQnfields(desc.get()); ++i)
-                columns.push_back(column_from_oid(PQfname(desc.get(), i), PQftype(desc.get(), i),
-                                                  PQfmod(desc.get(), i)));
+                columns.push_back(
+                    column_from_oid(PQfname(desc.get(), i), PQftype(desc.get(), i), PQfmod(desc.get(), i)));
             return {};
         });
     }

@@ -5,8 +5,8 @@ namespace rt::db {
 namespace {
 
 bool word_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           static_cast<unsigned char>(c) >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool is_like(std::string_view w) {
@@ -77,8 +77,10 @@ pg_statement_text to_postgresql(std::string_view sql) {
             std::size_t j = i;
             while (j < sql.size() && word_char(sql[j])) ++j;
             auto word = sql.substr(i, j - i);
-            if (is_like(word)) r.text += "ILIKE";
-            else r.text.append(word);
+            if (is_like(word))
+                r.text += "ILIKE";
+            else
+                r.text.append(word);
             i = j;
         } else {
             r.text += c;

@@ -41,12 +41,18 @@ std::string sqlite_column(const column_def& c) {
     switch (c.type) {
         case column_type::text:
             return sized(c.length > 0 ? "VARCHAR" : "TEXT", c.length) + (c.nocase ? " COLLATE NOCASE" : "");
-        case column_type::long_: return "INTEGER";
-        case column_type::decimal: return decimal_type("NUMERIC", c);
-        case column_type::double_: return "DOUBLE";
-        case column_type::date: return "DATE";
-        case column_type::time: return "TIME";
-        case column_type::datetime: return "DATETIME";
+        case column_type::long_:
+            return "INTEGER";
+        case column_type::decimal:
+            return decimal_type("NUMERIC", c);
+        case column_type::double_:
+            return "DOUBLE";
+        case column_type::date:
+            return "DATE";
+        case column_type::time:
+            return "TIME";
+        case column_type::datetime:
+            return "DATETIME";
     }
     return "TEXT";
 }
@@ -61,12 +67,18 @@ std::string pg_column(const column_def& c) {
                 return t;
             }
             return sized(c.length > 0 ? "varchar" : "text", c.length) + " COLLATE \"C\"";
-        case column_type::long_: return "integer";
-        case column_type::decimal: return decimal_type("numeric", c);
-        case column_type::double_: return "double precision";
-        case column_type::date: return "date";
-        case column_type::time: return "time";
-        case column_type::datetime: return "timestamp";
+        case column_type::long_:
+            return "integer";
+        case column_type::decimal:
+            return decimal_type("numeric", c);
+        case column_type::double_:
+            return "double precision";
+        case column_type::date:
+            return "date";
+        case column_type::time:
+            return "time";
+        case column_type::datetime:
+            return "timestamp";
     }
     return "text";
 }
@@ -98,7 +110,8 @@ void table_registry::add(table_def t) {
     check(find(t.name) == nullptr, t, "declared twice");
     check(!t.columns.empty(), t, "no columns");
     auto declared = [&](const std::string& n) {
-        return std::any_of(t.columns.begin(), t.columns.end(), [&](const column_def& c) { return c.name == n; });
+        return std::any_of(t.columns.begin(), t.columns.end(),
+                           [&](const column_def& c) { return c.name == n; });
     };
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
         const auto& c = t.columns[i];
@@ -127,8 +140,8 @@ std::vector<std::string> create_statements(const table_def& t, engine e) {
     std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(t.name) + " (";
     bool first = true;
     for (const auto& c : t.columns) {
-        sql += (first ? "\n  " : ",\n  ") + quoted(c.name) + " " + (e == engine::postgresql ? pg_column(c)
-                                                                                             : sqlite_column(c));
+        sql += (first ? "\n  " : ",\n  ") + quoted(c.name) + " " +
+               (e == engine::postgresql ? pg_column(c) : sqlite_column(c));
         if (!c.nullable) sql += " NOT NULL";
         first = false;
     }
@@ -137,7 +150,8 @@ std::vector<std::string> create_statements(const table_def& t, engine e) {
     std::vector<std::string> out{sql};
     for (const auto& ix : t.indexes)
         out.push_back(std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                      quoted(index_name(t, ix)) + " ON " + quoted(t.name) + " (" + column_list(ix.columns) + ")");
+                      quoted(index_name(t, ix)) + " ON " + quoted(t.name) + " (" + column_list(ix.columns) +
+                      ")");
     return out;
 }
 

@@ -48,15 +48,24 @@ column_info column_from_decltype(const char* name, const char* decl) {
     std::string d;
     for (const char* p = decl ? decl : ""; *p; ++p) d += char(std::toupper(static_cast<unsigned char>(*p)));
     auto has = [&](const char* w) { return d.find(w) != std::string::npos; };
-    if (d.empty()) c.type = value_type::null;
-    else if (has("CHAR") || has("TEXT") || has("CLOB")) c.type = value_type::string;
-    else if (has("INT")) c.type = value_type::long_;
-    else if (has("DEC") || has("NUMERIC") || has("MONEY")) c.type = value_type::decimal;
-    else if (has("REAL") || has("DOUB") || has("FLOA")) c.type = value_type::double_;
-    else if (has("TIMESTAMP") || has("DATETIME")) c.type = value_type::datetime;
-    else if (has("DATE")) c.type = value_type::date;
-    else if (has("TIME")) c.type = value_type::time;
-    else c.type = value_type::null;
+    if (d.empty())
+        c.type = value_type::null;
+    else if (has("CHAR") || has("TEXT") || has("CLOB"))
+        c.type = value_type::string;
+    else if (has("INT"))
+        c.type = value_type::long_;
+    else if (has("DEC") || has("NUMERIC") || has("MONEY"))
+        c.type = value_type::decimal;
+    else if (has("REAL") || has("DOUB") || has("FLOA"))
+        c.type = value_type::double_;
+    else if (has("TIMESTAMP") || has("DATETIME"))
+        c.type = value_type::datetime;
+    else if (has("DATE"))
+        c.type = value_type::date;
+    else if (has("TIME"))
+        c.type = value_type::time;
+    else
+        c.type = value_type::null;
     if (auto open = d.find('('); open != std::string::npos) {
         int a = 0, b = 0;
         if (std::sscanf(d.c_str() + open, "(%d,%d", &a, &b) >= 1) {
@@ -69,9 +78,12 @@ column_info column_from_decltype(const char* name, const char* decl) {
 
 value_type type_of_storage(int storage) {
     switch (storage) {
-        case SQLITE_INTEGER: return value_type::long_;
-        case SQLITE_FLOAT: return value_type::double_;
-        default: return value_type::string;
+        case SQLITE_INTEGER:
+            return value_type::long_;
+        case SQLITE_FLOAT:
+            return value_type::double_;
+        default:
+            return value_type::string;
     }
 }
 
@@ -123,7 +135,8 @@ value typed_text(std::string s, value_type want) {
         case value_type::datetime:
             if (auto t = rt::datetime::parse(s)) return *t;
             break;
-        default: break;
+        default:
+            break;
     }
     return s;
 }
@@ -148,7 +161,8 @@ value read_value(sqlite3_stmt* st, int i, value_type want) {
         case value_type::double_:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(st, i);
             break;
-        default: break;
+        default:
+            break;
     }
     return typed_text(column_text(st, i), want);
 }
@@ -158,18 +172,25 @@ int bind_value(sqlite3_stmt* st, int i, const value& v) {
         return sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     };
     switch (v.type()) {
-        case value_type::null: return sqlite3_bind_null(st, i);
-        case value_type::string: return text(*v.if_string());
-        case value_type::long_: return sqlite3_bind_int64(st, i, *v.if_long());
+        case value_type::null:
+            return sqlite3_bind_null(st, i);
+        case value_type::string:
+            return text(*v.if_string());
+        case value_type::long_:
+            return sqlite3_bind_int64(st, i, *v.if_long());
         case value_type::decimal: {
             auto d = *v.if_decimal();
             if (d.units() % decimal::scale == 0) return sqlite3_bind_int64(st, i, d.truncate());
             return text(d.to_string());
         }
-        case value_type::double_: return sqlite3_bind_double(st, i, *v.if_double());
-        case value_type::date: return text(v.if_date()->iso());
-        case value_type::time: return text(v.if_time()->iso());
-        case value_type::datetime: return text(v.if_datetime()->iso());
+        case value_type::double_:
+            return sqlite3_bind_double(st, i, *v.if_double());
+        case value_type::date:
+            return text(v.if_date()->iso());
+        case value_type::time:
+            return text(v.if_time()->iso());
+        case value_type::datetime:
+            return text(v.if_datetime()->iso());
     }
     return SQLITE_MISUSE;
 }
@@ -179,7 +200,8 @@ public:
     sqlite_statement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
         int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
-            columns_.push_back(column_from_decltype(sqlite3_column_name(st, i), sqlite3_column_decltype(st, i)));
+            columns_.push_back(
+                column_from_decltype(sqlite3_column_name(st, i), sqlite3_column_decltype(st, i)));
             by_storage_.push_back(columns_.back().type == value_type::null);
             if (by_storage_.back()) columns_.back().type = value_type::string;
         }
@@ -231,7 +253,8 @@ private:
     // the column's type, as the engine itself would describe it.
     void refine_types() {
         for (std::size_t i = 0; i < columns_.size(); ++i)
-            if (by_storage_[i]) columns_[i].type = type_of_storage(sqlite3_column_type(st_, static_cast<int>(i)));
+            if (by_storage_[i])
+                columns_[i].type = type_of_storage(sqlite3_column_type(st_, static_cast<int>(i)));
     }
 
     sqlite3* db_;
@@ -332,8 +355,8 @@ std::unique_ptr<driver_connection> open_sqlite(const connect_target& t, driver_r
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(t.path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        r = driver_result::error(rc, "cannot open '" + t.path + "': " +
-                                         (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        r = driver_result::error(
+            rc, "cannot open '" + t.path + "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -356,7 +379,8 @@ bool create_sqlite_file(const std::string& path, std::string& error) {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Writing the header makes the file a database that other tools recognise.
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) error = "cannot create '" + path + "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK)
+        error = "cannot create '" + path + "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
     return rc == SQLITE_OK;
 }

@@ -31,10 +31,18 @@ transaction::~transaction() {
     close_cursors();
 }
 
-void transaction::set_data_source_folder(std::string folder) { source_folder() = std::move(folder); }
-const std::string& transaction::data_source_folder() { return source_folder(); }
-void transaction::set_busy_timeout(int ms) { busy_timeout_ms = std::max(0, ms); }
-int transaction::busy_timeout() { return busy_timeout_ms; }
+void transaction::set_data_source_folder(std::string folder) {
+    source_folder() = std::move(folder);
+}
+const std::string& transaction::data_source_folder() {
+    return source_folder();
+}
+void transaction::set_busy_timeout(int ms) {
+    busy_timeout_ms = std::max(0, ms);
+}
+int transaction::busy_timeout() {
+    return busy_timeout_ms;
+}
 
 bool transaction::create_sqlite_database(const std::string& path, std::string& error) {
     return create_sqlite_file(path, error);
@@ -62,8 +70,12 @@ long transaction::not_found() {
     return sqlcode;
 }
 
-bool transaction::connected() const { return conn_ != nullptr; }
-engine transaction::kind() const { return conn_ ? conn_->kind() : engine::none; }
+bool transaction::connected() const {
+    return conn_ != nullptr;
+}
+engine transaction::kind() const {
+    return conn_ ? conn_->kind() : engine::none;
+}
 
 long transaction::connect() {
     if (conn_) return fail(-1, "already connected");

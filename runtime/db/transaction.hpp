@@ -22,18 +22,21 @@ enum class engine { none, sqlite, postgresql };
 
 // A column of a result, as the database describes it.
 struct column_info {
-    std::string name;               // lower case
+    std::string name;  // lower case
     value_type type = value_type::string;
-    int length = 0;                 // characters for text, digits for decimals; 0 when unknown
-    int scale = 0;                  // places for decimals
+    int length = 0;  // characters for text, digits for decimals; 0 when unknown
+    int scale = 0;   // places for decimals
 };
 
 class driver_statement;
 class driver_connection;
 struct driver_result;
 
-// Rows of one SELECT, read one at a time. A cursor keeps its transaction's
-// connection busy until it is closed or destroyed.
+// Rows of one SELECT, read one at a time. Other statements may run on the
+// transaction while a cursor is open. On SQLite an unfinished cursor holds a
+// read lock on the file until it reaches its end or is closed; on PostgreSQL
+// the rows are read when it opens. A cursor is closed when its transaction
+// disconnects, loses its connection or is destroyed (fetch() then fails).
 class cursor {
 public:
     ~cursor();
@@ -84,10 +87,13 @@ public:
     std::string logid;
     std::string logpass;
     std::string servername;
-    // Read before every statement: off, the first statement that may change
-    // the database opens a unit of work (an implicit BEGIN) that commit() or
-    // rollback() ends; on, every statement stands alone. Setting it on while a
-    // unit is open commits that unit before the next statement.
+    // Read before every statement. Off: a unit of work (an implicit BEGIN)
+    // opens with the first statement, and commit() or rollback() ends it; on
+    // SQLite with the first statement that may change the database, so that
+    // a window that only reads keeps no lock that would stop other programs
+    // on the same file from saving. On: every statement stands alone.
+    // Setting it on while a unit is open commits that unit before the next
+    // statement.
     bool autocommit = false;
     // For files received from elsewhere (exchange files), read by connect():
     // read_only opens without write access; untrusted (SQLite) turns on the
@@ -97,10 +103,12 @@ public:
     bool untrusted = false;
 
     // --- outcome of the last operation ------------------------------------
-    long sqlcode = 0;          // 0 ok, 100 not found, -1 error
-    long sqldbcode = 0;        // the database's own error code
-    std::string sqlerrtext;    // the database's error text ("" after success)
-    long sqlnrows = 0;         // rows affected or fetched
+    long sqlcode = 0;  // 0 ok, 100 not found, -1 error
+    // The database's own error code: SQLite's extended result code;
+    // PostgreSQL's SQLSTATE when it is all digits (23505), else -1.
+    long sqldbcode = 0;
+    std::string sqlerrtext;  // the database's error text ("" after success)
+    long sqlnrows = 0;       // rows affected or fetched
 
     // --- connection ----------------------------------------------------------
     // Each returns the new sqlcode.
@@ -117,9 +125,16 @@ public:
 
     // --- statements (every value bound, never spliced into the text) ---------
     // Statements use ? placeholders; the drivers translate what differs
-    // between engines. Returns the new sqlcode; sqlnrows holds the rows
-    // affected. An INSERT/UPDATE/DELETE that affects no row is sqlcode 0
-    // (scripts look at sqlnrows), as the runtime always did.
+    // between engines. One statement per call. Returns the new sqlcode;
+    // sqlnrows holds the rows affected (for a SELECT, the rows it gave). An
+    // INSERT/UPDATE/DELETE that affects no row is sqlcode 0 (scripts look at
+    // sqlnrows), as the runtime always did.
+    // A statement that fails undoes only itself, on both engines: the unit of
+    // work stays open with what earlier statements did, for the script to
+    // commit or roll back. Only when the engine itself has ended the unit
+    // (SQLite after some I/O errors) does every statement fail until
+    // rollback() (commit() then fails too, reporting the loss); a lost
+    // connection leaves the transaction not connected.
     long execute(std::string_view sql, std::span<const value> params = {});
     long execute(std::string_view sql, std::initializer_list<value> params) {
         return execute(sql, std::span<const value>(params.begin(), params.size()));

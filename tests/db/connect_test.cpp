@@ -23,16 +23,18 @@ constexpr const char* option = ",ConnectOption='SQL_DRIVER_CONNECT,SQL_DRIVER_NO
 
 TEST(ConnectSettings, DbparmAndConnectString) {
     rt::db::setting_map parm;
-    EXPECT_EQ(rt::db::parse_dbparm("ConnectString='DSN=a;PWD=x,y',ConnectOption='P,Q', Flag = 1 ,Q='it''s'", parm),
-              "");
+    EXPECT_EQ(
+        rt::db::parse_dbparm("ConnectString='DSN=a;PWD=x,y',ConnectOption='P,Q', Flag = 1 ,Q='it''s'", parm),
+        "");
     EXPECT_EQ(parm["connectstring"], "DSN=a;PWD=x,y");
     EXPECT_EQ(parm["connectoption"], "P,Q");
     EXPECT_EQ(parm["flag"], "1");
     EXPECT_EQ(parm["q"], "it's");
 
     rt::db::setting_map cs;
-    EXPECT_EQ(rt::db::parse_connect_string("dsn=tavrel; Uid=dba ;PWD={p;w=d};eng=e;LINKS=tcpip(host=h;port=9)", cs),
-              "");
+    EXPECT_EQ(
+        rt::db::parse_connect_string("dsn=tavrel; Uid=dba ;PWD={p;w=d};eng=e;LINKS=tcpip(host=h;port=9)", cs),
+        "");
     EXPECT_EQ(cs["dsn"], "tavrel");
     EXPECT_EQ(cs["uid"], "dba");
     EXPECT_EQ(cs["pwd"], "p;w=d");
@@ -61,10 +63,12 @@ TEST(ConnectSettings, ModesResolveToEngines) {
          "/progs/tavrel.db", ""},
         {"odbc", "ConnectString='DSN=indata;UID=;PWD='", "", "", engine::sqlite, "/progs/indata.db", ""},
         // network: PostgreSQL on the link's host, the engine name as database
-        {"ODBC", "ConnectString='DSN=tavrel;UID=u;PWD=p;eng=tavrel;links=tcpip(host=LOCALHOST)'" + std::string(option),
+        {"ODBC",
+         "ConnectString='DSN=tavrel;UID=u;PWD=p;eng=tavrel;links=tcpip(host=LOCALHOST)'" +
+             std::string(option),
          "", "", engine::postgresql, "LOCALHOST||tavrel|u|p", ""},
-        {"ODBC", "ConnectString='DSN=shop;UID=u;PWD=p;links=tcpip(host=db1:6543)'", "", "", engine::postgresql,
-         "db1|6543|shop|u|p", ""},
+        {"ODBC", "ConnectString='DSN=shop;UID=u;PWD=p;links=tcpip(host=db1:6543)'", "", "",
+         engine::postgresql, "db1|6543|shop|u|p", ""},
         {"ODBC", "ConnectString='DSN=shop;links=TCPIP{HOST=db1;PORT=7}'", "", "", engine::postgresql,
          "db1|7|shop||", ""},
         // natives
@@ -132,7 +136,8 @@ protected:
 TEST_F(SqliteFiles, StandaloneDataSourceOpensItsFile) {
     std::string err;
     ASSERT_TRUE(transaction::create_sqlite_database((folder_ / "tavrel.db").string(), err)) << err;
-    EXPECT_FALSE(transaction::create_sqlite_database((folder_ / "tavrel.db").string(), err)) << "exists already";
+    EXPECT_FALSE(transaction::create_sqlite_database((folder_ / "tavrel.db").string(), err))
+        << "exists already";
     EXPECT_NE(err.find("exists"), std::string::npos);
 
     transaction t;
@@ -143,8 +148,9 @@ TEST_F(SqliteFiles, StandaloneDataSourceOpensItsFile) {
 }
 
 TEST_F(SqliteFiles, WhatIsNotADatabaseFailsToConnect) {
-    std::ofstream(folder_ / "junk.db") << "this is a text file, not a database, and it is long enough to have a "
-                                          "header that SQLite reads and refuses as one.";
+    std::ofstream(folder_ / "junk.db")
+        << "this is a text file, not a database, and it is long enough to have a "
+           "header that SQLite reads and refuses as one.";
     fs::create_directories(folder_ / "dir.db");
     struct {
         const char* dsn;
@@ -206,10 +212,11 @@ TEST_F(SqliteFiles, UntrustedFileRunsNothingItCarries) {
     };
     {
         auto w = open(false);
-        for (const char* sql : {"CREATE TABLE state (state INTEGER)", "INSERT INTO state VALUES (1)",
-                                "CREATE TABLE spy (x INTEGER)",
-                                "CREATE TRIGGER t AFTER UPDATE ON state BEGIN INSERT INTO spy VALUES (1); END",
-                                "CREATE VIEW v AS SELECT state FROM state"})
+        for (const char* sql :
+             {"CREATE TABLE state (state INTEGER)", "INSERT INTO state VALUES (1)",
+              "CREATE TABLE spy (x INTEGER)",
+              "CREATE TRIGGER t AFTER UPDATE ON state BEGIN INSERT INTO spy VALUES (1); END",
+              "CREATE VIEW v AS SELECT state FROM state"})
             ASSERT_EQ(w->execute(sql), sql_ok) << sql << ": " << w->sqlerrtext;
     }
     auto u = open(true);
@@ -241,8 +248,8 @@ protected:
 TEST_F(PostgresConnect, NetworkModeReachesTheEngineDatabase) {
     const auto& s = db_->server();
     std::string forms[] = {
-        "DSN=tavrel;UID=" + s.user + ";PWD=" + s.password + ";eng=" + db_->dbname() + ";links=tcpip(host=" +
-            host_port() + ")",
+        "DSN=tavrel;UID=" + s.user + ";PWD=" + s.password + ";eng=" + db_->dbname() +
+            ";links=tcpip(host=" + host_port() + ")",
         "DSN=" + db_->dbname() + ";UID=" + s.user + ";PWD={" + s.password + "};links=tcpip(host=" + s.host +
             ";port=" + s.port + ")",
     };
@@ -262,9 +269,9 @@ TEST_F(PostgresConnect, FailuresAreCleanOutcomes) {
     struct {
         std::string database, servername;
     } cases[] = {
-        {db_->dbname(), db_->server().host + ":1"},      // nobody listens
-        {"tavrel_no_such_db", host_port()},              // no such database
-        {"x host=elsewhere", host_port()},               // a name stays a name
+        {db_->dbname(), db_->server().host + ":1"},  // nobody listens
+        {"tavrel_no_such_db", host_port()},          // no such database
+        {"x host=elsewhere", host_port()},           // a name stays a name
     };
     for (auto& c : cases) {
         transaction t;

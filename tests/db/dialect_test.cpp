@@ -22,7 +22,8 @@ TEST(PostgresText, PlaceholdersAndLikeOutsideLiteralsAndComments) {
         int params;
     } cases[] = {
         {"SELECT a FROM t WHERE a = ? AND b = ?", "SELECT a FROM t WHERE a = $1 AND b = $2", 2},
-        {"SELECT '?', 'it''s ?', \"odd?\" FROM t WHERE x=?", "SELECT '?', 'it''s ?', \"odd?\" FROM t WHERE x=$1", 1},
+        {"SELECT '?', 'it''s ?', \"odd?\" FROM t WHERE x=?",
+         "SELECT '?', 'it''s ?', \"odd?\" FROM t WHERE x=$1", 1},
         {"SELECT ? -- a ? here\n, ?", "SELECT $1 -- a ? here\n, $2", 2},
         {"/* ? /* ? */ ? */ SELECT ?", "/* ? /* ? */ ? */ SELECT $1", 1},
         {"WHERE a LIKE ? AND b not like ?", "WHERE a ILIKE $1 AND b not ILIKE $2", 2},
@@ -80,7 +81,8 @@ TEST_P(Dialect, UpsertOnConflict) {
     EXPECT_EQ(tx_->sqlnrows, 1);
     EXPECT_EQ(one_row("SELECT qty, amt FROM g WHERE k = ?", {"A1"}),
               (std::vector<value>{5, *decimal::parse("2.25")}));
-    EXPECT_EQ(tx_->execute("INSERT INTO g (k, qty) VALUES (?, ?) ON CONFLICT (k) DO NOTHING", {"A1", 9}), sql_ok);
+    EXPECT_EQ(tx_->execute("INSERT INTO g (k, qty) VALUES (?, ?) ON CONFLICT (k) DO NOTHING", {"A1", 9}),
+              sql_ok);
     EXPECT_EQ(tx_->sqlnrows, 0);
 }
 
@@ -128,7 +130,8 @@ TEST_P(Dialect, DoubleQuotesNameColumnsNeverTexts) {
 }
 
 TEST_P(Dialect, NocaseColumnsCompareWithoutCase) {
-    ASSERT_EQ(tx_->execute("INSERT INTO msg (sjr, fjr, zt) VALUES (?, ?, ?)", {"alice", "Bob", "Hello"}), sql_ok);
+    ASSERT_EQ(tx_->execute("INSERT INTO msg (sjr, fjr, zt) VALUES (?, ?, ?)", {"alice", "Bob", "Hello"}),
+              sql_ok);
     // What the message module asks: the stored name against the login in capitals.
     EXPECT_EQ(count("sjr = ?", {"ALICE"}), 1);
     EXPECT_EQ(count("fjr = ? AND sjr = ?", {"BOB", "Alice"}), 1);
@@ -141,8 +144,9 @@ TEST_P(Dialect, NocaseColumnsCompareWithoutCase) {
 }
 
 TEST_P(Dialect, LikeIgnoresCaseOnEveryTextColumn) {
-    ASSERT_EQ(tx_->execute("INSERT INTO msg (sjr, fjr, zt) VALUES (?, ?, ?)", {"alice", "bob", "Spring Sale"}),
-              sql_ok);
+    ASSERT_EQ(
+        tx_->execute("INSERT INTO msg (sjr, fjr, zt) VALUES (?, ?, ?)", {"alice", "bob", "Spring Sale"}),
+        sql_ok);
     // Patterns as the query panels build them: "%" + typed text + "%", bound.
     EXPECT_EQ(count("sjr LIKE ?", {"%LIC%"}), 1);
     EXPECT_EQ(count("zt LIKE ?", {"%spring%"}), 1);

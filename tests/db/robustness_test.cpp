@@ -11,19 +11,20 @@ using rt::db::sql_error;
 using rt::db::sql_ok;
 using rt::db::transaction;
 
-class SqliteLocking : public testing::Test {
+class SqliteTrouble : public testing::Test {
 protected:
     void SetUp() override {
         db_ = std::make_unique<dbtest::scratch_db>(dbtest::backend::sqlite);
         auto t = db_->connect(true);
         ASSERT_TRUE(t);
         ASSERT_EQ(t->execute("CREATE TABLE t (id INTEGER PRIMARY KEY)"), sql_ok);
+        ASSERT_EQ(t->execute("CREATE TABLE b (x BLOB)"), sql_ok);
     }
     void TearDown() override { transaction::set_busy_timeout(5000); }
     std::unique_ptr<dbtest::scratch_db> db_;
 };
 
-TEST_F(SqliteLocking, WriterWaitsThenFailsWhileAnotherUnitIsOpen) {
+TEST_F(SqliteTrouble, WriterWaitsThenFailsWhileAnotherUnitIsOpen) {
     auto a = db_->connect();
     ASSERT_EQ(a->execute("INSERT INTO t VALUES (1)"), sql_ok);  // a's unit holds the write lock
 
@@ -42,7 +43,7 @@ TEST_F(SqliteLocking, WriterWaitsThenFailsWhileAnotherUnitIsOpen) {
 
 // With auto-commit off for the whole run, a window that only reads must not
 // keep the other programs on the same file from saving.
-TEST_F(SqliteLocking, ReadingOpensNoUnitOfWork) {
+TEST_F(SqliteTrouble, ReadingOpensNoUnitOfWork) {
     auto reader = db_->connect();
     std::vector<value> row;
     ASSERT_EQ(reader->select_into("SELECT count(*) FROM t", {}, row), sql_ok);
@@ -55,6 +56,26 @@ TEST_F(SqliteLocking, ReadingOpensNoUnitOfWork) {
     EXPECT_EQ(writer->execute("INSERT INTO t VALUES (1)"), sql_ok) << writer->sqlerrtext;
     EXPECT_EQ(reader->select_into("SELECT count(*) FROM t", {}, row), sql_ok);
     EXPECT_EQ(row, std::vector<value>{1}) << "the reader sees the new row at once";
+}
+
+// A full disk makes SQLite roll back the whole unit, not only the statement:
+// the script must not go on as if its earlier statements still stood.
+TEST_F(SqliteTrouble, UnitEndedByTheEngineIsReportedUntilRolledBack) {
+    auto t = db_->connect();
+    ASSERT_EQ(t->execute("PRAGMA max_page_count = 10"), sql_ok) << t->sqlerrtext;
+    ASSERT_EQ(t->execute("INSERT INTO t VALUES (1)"), sql_ok);
+    EXPECT_EQ(t->execute("INSERT INTO b VALUES (zeroblob(100000))"), sql_error);
+    EXPECT_NE(t->sqlerrtext.find("full"), std::string::npos) << t->sqlerrtext;
+
+    EXPECT_EQ(t->execute("INSERT INTO t VALUES (2)"), sql_error);
+    EXPECT_NE(t->sqlerrtext.find("roll back"), std::string::npos) << t->sqlerrtext;
+    EXPECT_EQ(t->commit(), sql_error) << "the unit's work is gone: no commit can save it";
+
+    EXPECT_EQ(t->execute("INSERT INTO t VALUES (3)"), sql_ok) << "a new unit starts";
+    EXPECT_EQ(t->commit(), sql_ok);
+    std::vector<value> row;
+    EXPECT_EQ(t->select_into("SELECT count(*), max(id) FROM t", {}, row), sql_ok);
+    EXPECT_EQ(row, (std::vector<value>{1, 3}));
 }
 
 class PostgresDrop : public testing::Test {

@@ -16,16 +16,17 @@ using rt::db::sql_ok;
 using rt::db::table_def;
 
 table_def goods_table() {
-    return {.name = "kc_demo",
-            .comment = "demo goods",
-            .tid = 20,
-            .columns = {{.name = "barcode", .type = column_type::text, .length = 20, .nullable = false,
-                         .label = "条码"},
-                        {.name = "ckdm", .type = column_type::text, .length = 10, .nullable = false},
-                        {.name = "kcsl", .type = column_type::decimal, .length = 12, .scale = 2},
-                        {.name = "czy", .type = column_type::text, .length = 20, .nocase = true}},
-            .primary_key = {"ckdm", "barcode"},
-            .indexes = {{.columns = {"barcode"}}, {.name = "kc_demo_czy", .columns = {"czy"}, .unique = true}}};
+    return {
+        .name = "kc_demo",
+        .comment = "demo goods",
+        .tid = 20,
+        .columns =
+            {{.name = "barcode", .type = column_type::text, .length = 20, .nullable = false, .label = "条码"},
+             {.name = "ckdm", .type = column_type::text, .length = 10, .nullable = false},
+             {.name = "kcsl", .type = column_type::decimal, .length = 12, .scale = 2},
+             {.name = "czy", .type = column_type::text, .length = 20, .nocase = true}},
+        .primary_key = {"ckdm", "barcode"},
+        .indexes = {{.columns = {"barcode"}}, {.name = "kc_demo_czy", .columns = {"czy"}, .unique = true}}};
 }
 
 table_def notes_table() {

@@ -30,10 +30,14 @@ bool test_server(pg_server& out) {
         auto eq = item.find('=');
         if (eq == std::string::npos) continue;
         auto key = item.substr(0, eq), val = item.substr(eq + 1);
-        if (key == "host") out.host = val;
-        else if (key == "port") out.port = val;
-        else if (key == "user") out.user = val;
-        else if (key == "password") out.password = val;
+        if (key == "host")
+            out.host = val;
+        else if (key == "port")
+            out.port = val;
+        else if (key == "user")
+            out.user = val;
+        else if (key == "password")
+            out.password = val;
     }
     return true;
 }
@@ -77,7 +81,8 @@ scratch_db::~scratch_db() {
         std::error_code ec;
         if (!folder_.empty()) fs::remove_all(folder_, ec);
     } else if (available_) {
-        if (auto admin = pg_admin(server_)) admin->execute("DROP DATABASE IF EXISTS " + dbname_ + " WITH (FORCE)");
+        if (auto admin = pg_admin(server_))
+            admin->execute("DROP DATABASE IF EXISTS " + dbname_ + " WITH (FORCE)");
     }
 }
 
@@ -111,7 +116,8 @@ std::string engine_name(const testing::TestParamInfo<backend>& info) {
 
 testing::AssertionResult succeeded(const transaction& t) {
     if (t.sqlcode == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "sqlcode " << t.sqlcode << " (" << t.sqldbcode << "): " << t.sqlerrtext;
+    return testing::AssertionFailure()
+           << "sqlcode " << t.sqlcode << " (" << t.sqldbcode << "): " << t.sqlerrtext;
 }
 
 void both_engines::SetUp() {

@@ -53,7 +53,9 @@ std::unique_ptr<rt::db::transaction> pg_admin(const pg_server& s);
 
 // Names the engines in test names: "sqlite", "postgresql".
 std::string engine_name(const testing::TestParamInfo<backend>& info);
-inline void PrintTo(backend b, std::ostream* os) { *os << (b == backend::sqlite ? "sqlite" : "postgresql"); }
+inline void PrintTo(backend b, std::ostream* os) {
+    *os << (b == backend::sqlite ? "sqlite" : "postgresql");
+}
 
 // Checks a transaction's outcome and shows the database's text when it fails.
 testing::AssertionResult succeeded(const rt::db::transaction& t);
@@ -70,9 +72,9 @@ protected:
     std::unique_ptr<rt::db::transaction> tx_;
 };
 
-#define TAVREL_BOTH_ENGINES(fixture)                                                                         \
-    INSTANTIATE_TEST_SUITE_P(engines, fixture,                                                               \
-                             testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql),        \
+#define TAVREL_BOTH_ENGINES(fixture)                                                                \
+    INSTANTIATE_TEST_SUITE_P(engines, fixture,                                                      \
+                             testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql), \
                              dbtest::engine_name)
 
 }  // namespace dbtest

@@ -13,7 +13,9 @@ using rt::value_type;
 using rt::db::column_type;
 using rt::db::sql_ok;
 
-decimal dec(const char* text) { return *decimal::parse(text); }
+decimal dec(const char* text) {
+    return *decimal::parse(text);
+}
 
 class Types : public dbtest::both_engines {
 protected:
@@ -65,7 +67,8 @@ TEST_P(Types, EveryTypeRoundTrips) {
         {"ts", rt::datetime{{2024, 2, 29}, {23, 59, 58, 123456}}},
         {"ts", rt::datetime{{1999, 12, 31}, {0, 0, 0}}},
     };
-    for (auto& c : cases) EXPECT_EQ(round_trip(c.column, c.in), c.in) << c.column << " " << c.in.debug_string();
+    for (auto& c : cases)
+        EXPECT_EQ(round_trip(c.column, c.in), c.in) << c.column << " " << c.in.debug_string();
     for (const char* col : {"s", "n", "d", "m", "f", "dt", "tm", "ts"})
         EXPECT_TRUE(round_trip(col, value()).is_null()) << col;
 }
@@ -75,11 +78,20 @@ TEST_P(Types, DecimalsComeBackExactly) {
         const char* column;
         const char* in;
     } cases[] = {
-        {"m", "0.1"},         {"m", "19.99"},         {"m", "-0.01"},           {"m", "100"},
-        {"m", "0"},           {"m", "999999999999.99"}, {"m", "-4503599627370.49"}, {"d", "123456.123456"},
-        {"d", "0.000001"},    {"d", "999999999.999999"}, {"d", "-0.5"},
+        {"m", "0.1"},
+        {"m", "19.99"},
+        {"m", "-0.01"},
+        {"m", "100"},
+        {"m", "0"},
+        {"m", "999999999999.99"},
+        {"m", "-4503599627370.49"},
+        {"d", "123456.123456"},
+        {"d", "0.000001"},
+        {"d", "999999999.999999"},
+        {"d", "-0.5"},
     };
-    for (auto& c : cases) EXPECT_EQ(round_trip(c.column, dec(c.in)), value(dec(c.in))) << c.column << " " << c.in;
+    for (auto& c : cases)
+        EXPECT_EQ(round_trip(c.column, dec(c.in)), value(dec(c.in))) << c.column << " " << c.in;
     // A whole number stored into a decimal column reads as a decimal.
     EXPECT_EQ(round_trip("m", 7), value(decimal(7)));
 }
@@ -107,8 +119,9 @@ TEST_P(Types, TextAndNumbersMeetAsLiteralsWould) {
     EXPECT_EQ(row[0].long_or(), 1);
     // A date kept as "yyyymmdd" text, the system's own form.
     round_trip("s", "20240105");
-    EXPECT_EQ(tx_->select_into("SELECT count(*) FROM v WHERE s >= ? AND s <= ?", {"20240101", "20240131"}, row),
-              sql_ok);
+    EXPECT_EQ(
+        tx_->select_into("SELECT count(*) FROM v WHERE s >= ? AND s <= ?", {"20240101", "20240131"}, row),
+        sql_ok);
     EXPECT_EQ(row[0].long_or(), 1);
 }
 
@@ -117,7 +130,7 @@ TEST_P(Types, DescribeNamesTypesAndSizes) {
     ASSERT_EQ(tx_->describe("SELECT S, n, m, d, f, dt, tm, ts FROM v WHERE id = ?", cols), sql_ok)
         << tx_->sqlerrtext;
     ASSERT_EQ(cols.size(), 8u);
-    value_type types[] = {value_type::string, value_type::long_, value_type::decimal, value_type::decimal,
+    value_type types[] = {value_type::string,  value_type::long_, value_type::decimal, value_type::decimal,
                           value_type::double_, value_type::date,  value_type::time,    value_type::datetime};
     for (std::size_t i = 0; i < cols.size(); ++i) EXPECT_EQ(cols[i].type, types[i]) << cols[i].name;
     EXPECT_EQ(cols[0].name, "s");
