@@ -139,7 +139,10 @@ public:
     // on failure; a failure leaves every status and the delete buffer as they
     // were, so that after a rollback the same update can run again. With
     // accept, pending edits are taken in first; with reset_flags, a success
-    // clears the change flags.
+    // clears the change flags. An UPDATE or DELETE that finds no row fails
+    // (someone changed or removed the row). Consecutive inserts of the same
+    // columns go out as one statement, so dberror names the first row of a
+    // failing batch. Nothing to send is a success, also without an update table.
     long update(bool accept = true, bool reset_flags = true);
     // Clears the change flags and the delete buffer.
     long reset_update();
