@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "runtime/dw/datastore.hpp"
+#include "runtime/dw/datawindow.hpp"
 #include "runtime/ui/registry.hpp"
 #include "runtime/ui/ui_state.hpp"
 #include "runtime/ui/user_object.hpp"
@@ -12,7 +14,22 @@ using detail::state;
 
 driver* current_driver() { return state().drv; }
 
-void install_driver(driver* d) { state().drv = d; }
+void install_driver(driver* d) {
+    state().drv = d;
+    if (!d) {
+        rt::dw::set_db_error_reporter(nullptr);
+        rt::dw::set_item_error_reporter(nullptr);
+        return;
+    }
+    rt::dw::set_db_error_reporter([](const std::string& text) { message_box("数据库错误", text, icon::stop); });
+    rt::dw::set_item_error_reporter([](const std::string& text) { message_box("数据错误", text, icon::exclamation); });
+}
+
+long print(const rt::dw::datastore& ds, const std::string& job_name) {
+    driver* d = state().drv;
+    if (!d) return -1;
+    return rt::dw::print(ds, d->printer(), job_name.empty() ? ds.dataobject() : job_name);
+}
 
 message_object& message() { return state().message; }
 

@@ -13,6 +13,10 @@
 #include "runtime/ui/message_box.hpp"
 #include "runtime/ui/window.hpp"
 
+namespace rt::dw {
+class datastore;
+}
+
 namespace rt::ui {
 
 class control;
@@ -86,6 +90,11 @@ int get_file_open_name(std::string_view title, std::string& path, std::string& f
 int get_file_save_name(std::string_view title, std::string& path, std::string& file,
                        std::string_view extension = "", std::string_view filter = "");
 int get_folder(std::string_view title, std::string& folder);
+
+// --- printing ------------------------------------------------------------------
+// Prints a data store through its print layout on the driver's printer: 1, or
+// -1 when no printer takes the job.
+long print(const rt::dw::datastore& ds, const std::string& job_name);
 
 // --- keyboard, events, screen --------------------------------------------------
 // Whether the key (virtual-key code) is down at this moment.

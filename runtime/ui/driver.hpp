@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "runtime/dw/print_model.hpp"
 #include "runtime/ui/message_box.hpp"
 
 namespace rt::ui {
@@ -74,11 +75,15 @@ public:
     virtual int screen_height() const = 0;
     virtual std::string clipboard() const = 0;
     virtual void set_clipboard(const std::string& text) = 0;
+    // Where print jobs go (a printer, a PDF file, or a test's record).
+    virtual rt::dw::print_sink& printer() = 0;
 };
 
 // The driver in use; the runtime refuses to show anything without one.
 driver* current_driver();
-// Installs d (not owned); null removes it. Drivers install themselves.
+// Installs d (not owned); null removes it. Drivers install themselves. The
+// data-window engine's standard database-error and item-error boxes are shown
+// through the installed driver.
 void install_driver(driver* d);
 
 }  // namespace rt::ui

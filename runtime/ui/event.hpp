@@ -90,6 +90,21 @@ private:
     function fn_;
 };
 
+// Extends a plain function event (the data-window engine's events): the
+// function set so far runs first with the same arguments, its result dropped;
+// the result is g's.
+template <class R, class... A, class G>
+void extend_function(std::function<R(A...)>& f, G g) {
+    if (!f) {
+        f = std::move(g);
+        return;
+    }
+    f = [ancestor = std::move(f), mine = std::move(g)](A... a) -> R {
+        ancestor(a...);
+        return mine(a...);
+    };
+}
+
 // A handler of an event raised by name.
 using handler = std::function<long(const event_args&)>;
 

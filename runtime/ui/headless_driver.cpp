@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/input.hpp"
 #include "runtime/ui/keys.hpp"
@@ -126,7 +127,7 @@ void headless_driver::right_click(control& c, int x, int y) { input::right_click
 
 void headless_driver::focus(control& c) { input::focus(c); }
 
-void headless_driver::type(control& c, std::string_view text) {
+void headless_driver::type(control& c, std::string_view text, bool replace) {
     if (!c.has_focus()) input::focus(c);
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = utf8_len(text, i);
@@ -138,9 +139,50 @@ void headless_driver::type(control& c, std::string_view text) {
         if (flags) pressing_.insert(key::shift);
         bool taken = input::key_down(k, flags);
         pressing_.clear();
-        if (!taken && get_focus()) input::text_edited(*get_focus(), get_focus()->edit_text() + ch);
+        if (!taken && get_focus()) {
+            input::text_edited(*get_focus(), replace ? ch : get_focus()->edit_text() + ch);
+            replace = false;
+        }
     }
 }
+
+void headless_driver::click_cell(datawindow_control& dw, long row, const std::string& column) {
+    input::click_cell(dw, row, column);
+}
+
+void headless_driver::double_click_cell(datawindow_control& dw, long row, const std::string& column) {
+    input::double_click_cell(dw, row, column);
+}
+
+void headless_driver::right_click_cell(datawindow_control& dw, long row, const std::string& column, int x, int y) {
+    input::right_click_cell(dw, row, column, x, y);
+}
+
+void headless_driver::type_cell(datawindow_control& dw, long row, const std::string& column, std::string_view text) {
+    input::click_cell(dw, row, column);
+    if (dw.get_row() != row || dw.get_column_name() != column) {
+        fail("cannot reach cell " + std::to_string(row) + " " + column + " of " + dw.name());
+        return;
+    }
+    type(dw, text, true);
+}
+
+void headless_driver::choose(datawindow_control& dw, long row, const std::string& column, const std::string& shown) {
+    input::click_cell(dw, row, column);
+    input::choose(dw, shown);
+}
+
+long headless_driver::record_sink::begin_job(const std::string& name) {
+    if (!d_.printer_ready) return -1;
+    d_.printed_.push_back({name, {}});
+    return 1;
+}
+
+void headless_driver::record_sink::page(const rt::dw::print_page& p) {
+    if (!d_.printed_.empty()) d_.printed_.back().pages.push_back(p);
+}
+
+long headless_driver::record_sink::end_job() { return 1; }
 
 void headless_driver::key_press(int k, int flags, bool apply_edit) {
     pressing_ = {k};

@@ -37,6 +37,7 @@ namespace rt::ui {
 class tab;
 class tree_view;
 class month_calendar;
+class datawindow_control;
 
 class headless_driver : public driver {
 public:
@@ -126,6 +127,13 @@ public:
         bool was_visible = false;
     };
     const std::vector<shown_window>& windows_shown() const { return windows_; }
+    struct printed_job {
+        std::string name;
+        std::vector<rt::dw::print_page> pages;
+    };
+    const std::vector<printed_job>& printed() const { return printed_; }
+    // Without a printer every print job is refused.
+    bool printer_ready = true;
 
     // --- the user ---------------------------------------------------------------------------
     void click(control& c);
@@ -136,7 +144,7 @@ public:
     // Gives c the focus and types the text character by character: each
     // character is a key press (the control's key event runs) followed by the
     // change of the text (editchanged).
-    void type(control& c, std::string_view text);
+    void type(control& c, std::string_view text, bool replace = false);
     // A key pressed in the active window, with the modifier flags held.
     void press_key(int key, int flags = 0);
     // Keeps a key down for press_key and key_down() until released.
@@ -147,6 +155,14 @@ public:
     void select_tab(tab& t, int index);
     void click_tree_item(tree_view& t, long handle, bool on_box = false);
     void click_calendar(month_calendar& m, const rt::date& d);
+    // Data windows: a click on a cell, and typing into a cell (the cell's text
+    // is replaced, as when the edit selects it on entry).
+    void click_cell(datawindow_control& dw, long row, const std::string& column);
+    void double_click_cell(datawindow_control& dw, long row, const std::string& column);
+    void right_click_cell(datawindow_control& dw, long row, const std::string& column, int x = 0, int y = 0);
+    void type_cell(datawindow_control& dw, long row, const std::string& column, std::string_view text);
+    // Picks an entry of a drop-down list of the cell by the text it shows.
+    void choose(datawindow_control& dw, long row, const std::string& column, const std::string& shown);
     void close_from_title_bar(window& w);
     void resize_window(window& w, int width, int height);
     void activate_window(window& w);
@@ -176,8 +192,19 @@ public:
     int screen_height() const override { return screen_h_; }
     std::string clipboard() const override { return clipboard_; }
     void set_clipboard(const std::string& text) override { clipboard_ = text; }
+    rt::dw::print_sink& printer() override { return sink_; }
 
 private:
+    class record_sink : public rt::dw::print_sink {
+    public:
+        explicit record_sink(headless_driver& d) : d_(d) {}
+        long begin_job(const std::string& name) override;
+        void page(const rt::dw::print_page& p) override;
+        long end_job() override;
+
+    private:
+        headless_driver& d_;
+    };
     void fail(const std::string& what);
     void key_press(int key, int flags, bool apply_edit);
 
@@ -202,6 +229,8 @@ private:
     int screen_w_ = 4096;
     int screen_h_ = 3072;
     std::string clipboard_;
+    std::vector<printed_job> printed_;
+    record_sink sink_{*this};
 };
 
 }  // namespace rt::ui

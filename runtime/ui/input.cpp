@@ -2,6 +2,7 @@
 
 #include "runtime/ui/check_box.hpp"
 #include "runtime/ui/command_button.hpp"
+#include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/list_box.hpp"
@@ -16,6 +17,7 @@ namespace rt::ui::input {
 
 using detail::alive;
 using detail::dispatch_scope;
+using detail::find_button;
 using detail::state;
 
 namespace {
@@ -70,17 +72,6 @@ control* find_access(const object& holder, int k) {
                          dynamic_cast<radio_button*>(c);
         if (clickable && access_key(c->text()) == k) return c;
         if (control* inner = find_access(*c, k)) return inner;
-    }
-    return nullptr;
-}
-
-command_button* find_button(const object& holder, bool want_default) {
-    for (control* c : holder.controls()) {
-        if (auto* b = dynamic_cast<command_button*>(c)) {
-            bool flag = want_default ? b->is_default() : b->is_cancel();
-            if (flag && b->shown() && b->usable()) return b;
-        }
-        if (command_button* inner = find_button(*c, want_default)) return inner;
     }
     return nullptr;
 }
@@ -234,6 +225,36 @@ void calendar_click(month_calendar& m, const rt::date& d) {
     auto life = m.life();
     if (!state().move_focus(*w, &m) || !alive(life)) return;
     m.user_click_date(d);
+}
+
+void click_cell(datawindow_control& dw, long row, const std::string& column) {
+    window* w = dw.parent_window();
+    if (!live(w) || !dw.shown() || !dw.usable()) return;
+    dispatch_scope scope;
+    auto life = dw.life();
+    if (!state().move_focus(*w, &dw) || !alive(life)) return;
+    dw.user_click_cell(row, column);
+}
+
+void double_click_cell(datawindow_control& dw, long row, const std::string& column) {
+    window* w = dw.parent_window();
+    if (!live(w) || !dw.shown() || !dw.usable()) return;
+    dispatch_scope scope;
+    dw.user_double_click_cell(row, column);
+}
+
+void right_click_cell(datawindow_control& dw, long row, const std::string& column, int x, int y) {
+    window* w = dw.parent_window();
+    if (!live(w) || !dw.shown() || !dw.usable()) return;
+    w->set_pointer(dw.window_x() + x, dw.window_y() + y);
+    dispatch_scope scope;
+    dw.user_right_click_cell(row, column);
+}
+
+void choose(datawindow_control& dw, const std::string& shown) {
+    if (!live(dw.parent_window()) || !dw.shown()) return;
+    dispatch_scope scope;
+    dw.user_choose(shown);
 }
 
 void close_window(window& w) {

@@ -16,6 +16,7 @@ class window;
 class tree_view;
 class month_calendar;
 class tab;
+class datawindow_control;
 
 namespace input {
 
@@ -62,6 +63,15 @@ void tree_double_click(tree_view& t, long handle);
 void tree_expand(tree_view& t, long handle, bool expanded);
 // A click on a day of a month calendar.
 void calendar_click(month_calendar& m, const rt::date& d);
+
+// A click on a cell of a data window (row 0: a header or the empty space);
+// the data window takes the focus first.
+void click_cell(datawindow_control& dw, long row, const std::string& column);
+void double_click_cell(datawindow_control& dw, long row, const std::string& column);
+// A press of the right mouse button on a cell, at (x, y) in the data window.
+void right_click_cell(datawindow_control& dw, long row, const std::string& column, int x, int y);
+// The user picked an entry of the current cell's drop-down list.
+void choose(datawindow_control& dw, const std::string& shown);
 
 // The title bar's close box (or the control menu's Close).
 void close_window(window& w);

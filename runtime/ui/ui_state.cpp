@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
+#include "runtime/ui/command_button.hpp"
 #include "runtime/ui/tab.hpp"
 #include "runtime/ui/user_object.hpp"
 
 namespace rt::ui::detail {
+
+command_button* find_button(const object& holder, bool want_default) {
+    for (control* c : holder.controls()) {
+        if (auto* b = dynamic_cast<command_button*>(c)) {
+            bool flag = want_default ? b->is_default() : b->is_cancel();
+            if (flag && b->shown() && b->usable()) return b;
+        }
+        if (command_button* inner = find_button(*c, want_default)) return inner;
+    }
+    return nullptr;
+}
 
 ui_state& state() {
     static ui_state s;

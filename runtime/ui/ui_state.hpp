@@ -14,6 +14,10 @@
 #include "runtime/ui/driver.hpp"
 #include "runtime/ui/window.hpp"
 
+namespace rt::ui {
+class command_button;
+}
+
 namespace rt::ui::detail {
 
 struct posted_call {
@@ -62,6 +66,9 @@ struct ui_state {
 };
 
 ui_state& state();
+
+// The window's default (or cancel) button that can be pressed now, or null.
+command_button* find_button(const object& holder, bool want_default);
 
 // One step of the event loop.
 class dispatch_scope {

@@ -1,0 +1,150 @@
+#include "runtime/ui/datawindow_control.hpp"
+
+#include <algorithm>
+
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "runtime/ui/ui_state.hpp"
+
+namespace rt::ui {
+
+datawindow_control::datawindow_control(object* parent, std::string name) : control(parent, std::move(name)) {
+    // The runtime raises the control's losefocus; the engine's is the one
+    // module code sets.
+    control::losefocus = [this]() -> long {
+        return rt::dw::datawindow::losefocus ? rt::dw::datawindow::losefocus() : 0;
+    };
+    // The engine's events by name, for scripts that trigger or post them.
+    // Arguments left out take the current row and column.
+    auto row_arg = [this](const event_args& a, std::size_t i) { return long(arg_long(a, i, get_row())); };
+    auto col_arg = [this](const event_args& a, std::size_t i) { return arg_string(a, i, get_column_name()); };
+    on("rowfocuschanged", [this, row_arg](const event_args& a) -> long {
+        return rowfocuschanged ? rowfocuschanged(row_arg(a, 0)) : 0;
+    });
+    on("itemfocuschanged", [this, row_arg, col_arg](const event_args& a) -> long {
+        return itemfocuschanged ? itemfocuschanged(row_arg(a, 0), col_arg(a, 1)) : 0;
+    });
+    on("clicked", [this, row_arg, col_arg](const event_args& a) -> long {
+        return clicked ? clicked(row_arg(a, 0), col_arg(a, 1)) : 0;
+    });
+    on("doubleclicked", [this, row_arg, col_arg](const event_args& a) -> long {
+        return doubleclicked ? doubleclicked(row_arg(a, 0), col_arg(a, 1)) : 0;
+    });
+    on("rbuttondown", [this, row_arg, col_arg](const event_args& a) -> long {
+        return rbuttondown ? rbuttondown(row_arg(a, 0), col_arg(a, 1)) : 0;
+    });
+    on("itemchanged", [this, row_arg, col_arg](const event_args& a) -> long {
+        return itemchanged ? itemchanged(row_arg(a, 0), col_arg(a, 1), arg_string(a, 2, get_text())) : 0;
+    });
+    on("editchanged", [this, row_arg, col_arg](const event_args& a) -> long {
+        return editchanged ? editchanged(row_arg(a, 0), col_arg(a, 1), arg_string(a, 2, get_text())) : 0;
+    });
+    on("key", [this](const event_args& a) -> long {
+        return key ? key(int(arg_long(a, 0)), int(arg_long(a, 1))) : 0;
+    });
+    on("losefocus", [this] { return control::losefocus(); });
+    on("getfocus", [this] { return getfocus(); });
+    on("retrieveend", [this](const event_args& a) {
+        if (retrieveend) retrieveend(long(arg_long(a, 0, row_count())));
+    });
+}
+
+datawindow_control::~datawindow_control() = default;
+
+void datawindow_control::set_read_only(bool r) {
+    read_only_ = r;
+    changed();
+}
+
+void datawindow_control::set_redraw(bool on) {
+    if (redraw_ == on) return;
+    redraw_ = on;
+    changed();
+}
+
+long datawindow_control::print(const std::string& job_name) { return rt::ui::print(*this, job_name); }
+
+bool datawindow_control::cell_editable() const {
+    if (read_only_ || !usable()) return false;
+    long r = get_row();
+    int c = get_column();
+    if (r < 1 || c < 0) return false;
+    const auto& col = definition().columns[std::size_t(c)];
+    return col.visible && col.tab_order > 0 && !protected_item(r, c);
+}
+
+bool datawindow_control::commit_edit() { return accept_text() == 1; }
+
+bool datawindow_control::user_edit(const std::string& text) {
+    if (!cell_editable()) return false;
+    return type_text(text) == 1;
+}
+
+long datawindow_control::fire_key(int k, int flags) { return user_key(k, flags); }
+
+bool datawindow_control::move_cell(int step) {
+    if (read_only_ || get_row() < 1) return false;
+    auto cols = tab_columns();
+    if (cols.empty()) return false;
+    auto it = std::find(cols.begin(), cols.end(), get_column());
+    long at = it == cols.end() ? (step > 0 ? -1 : long(cols.size())) : long(it - cols.begin());
+    long next = at + step;
+    if (next >= 0 && next < long(cols.size())) {
+        set_column(cols[std::size_t(next)]);
+        return true;
+    }
+    if (step > 0 && get_row() < row_count()) {
+        if (set_row(get_row() + 1) == 1) set_column(cols.front());
+        return true;
+    }
+    if (step < 0 && get_row() > 1) {
+        if (set_row(get_row() - 1) == 1) set_column(cols.back());
+        return true;
+    }
+    return false;
+}
+
+bool datawindow_control::handle_key(int k, int flags) {
+    bool grid = definition().style == rt::dw::presentation::grid ||
+                definition().style == rt::dw::presentation::tabular;
+    switch (k) {
+        case key::tab:
+            if (accept_text() != 1) return true;
+            if (move_cell((flags & keyflag::shift) ? -1 : 1)) return true;
+            return control::handle_key(k, flags);
+        case key::enter: {
+            if (accept_text() != 1) return true;
+            window* w = parent_window();
+            // A default button takes the Enter that the data window has accepted.
+            if (w && detail::find_button(*w, true)) return false;
+            if (grid && get_row() >= 1 && get_row() < row_count()) set_row(get_row() + 1);
+            return true;
+        }
+        case key::up:
+            if (get_row() > 1) set_row(get_row() - 1);
+            return true;
+        case key::down:
+            if (get_row() >= 1 && get_row() < row_count()) set_row(get_row() + 1);
+            return true;
+        default: return false;
+    }
+}
+
+void datawindow_control::user_click_cell(long row, const std::string& column) {
+    rt::dw::datawindow::user_click(row, column);
+}
+
+void datawindow_control::user_double_click_cell(long row, const std::string& column) {
+    rt::dw::datawindow::user_double_click(row, column);
+}
+
+void datawindow_control::user_right_click_cell(long row, const std::string& column) {
+    user_rbutton_down(row, column);
+}
+
+void datawindow_control::user_choose(const std::string& shown) {
+    if (!cell_editable()) return;
+    if (type_text(shown) == 1) accept_text();
+}
+
+}  // namespace rt::ui

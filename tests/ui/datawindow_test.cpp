@@ -1,0 +1,275 @@
+// The data-window control in a window: typing into cells through the
+// engine's edit protocol, Tab and Enter, item-changed results and the focus,
+// protected columns and read-only lists, drop-down lists, the engine's error
+// box, events by name and printing.
+#include "tests/ui/samples.hpp"
+
+#include "runtime/core/text.hpp"
+#include "runtime/dw/registry.hpp"
+#include "runtime/ui/datawindow_control.hpp"
+
+namespace samples {
+namespace {
+
+using rt::value;
+using rt::value_type;
+using rt::dw::column_def;
+using rt::dw::dw_object;
+
+column_def column(std::string name, value_type t) {
+    column_def c;
+    c.name = std::move(name);
+    c.db_name = c.name;
+    c.type = t;
+    return c;
+}
+
+void register_objects() {
+    dw_object lines;
+    lines.name = "d_ui_lines";
+    lines.style = rt::dw::presentation::grid;
+    lines.columns = {column("barcode", value_type::string), column("name", value_type::string),
+                     column("qty", value_type::long_), column("ckdm", value_type::string)};
+    lines.columns[0].header = "条 形 码";
+    lines.columns[1].header = "商品名称";
+    lines.columns[1].protect = true;
+    lines.columns[2].header = "调拔数量";
+    lines.columns[3].header = "店铺";
+    lines.columns[3].edit.kind = rt::dw::edit_kind::dddw;
+    lines.columns[3].edit.dddw_name = "d_ui_stores";
+    lines.columns[3].edit.display_column = "ckmc";
+    lines.columns[3].edit.data_column = "ckdm";
+    rt::dw::register_object(lines);
+
+    dw_object stores;
+    stores.name = "d_ui_stores";
+    stores.columns = {column("ckdm", value_type::string), column("ckmc", value_type::string)};
+    rt::dw::register_object(stores);
+
+    dw_object head;
+    head.name = "d_ui_head";
+    head.style = rt::dw::presentation::freeform;
+    head.columns = {column("ckc", value_type::string), column("tbrq", value_type::string),
+                    column("bz", value_type::string)};
+    rt::dw::register_object(head);
+}
+
+struct w_sample_dw : ui::window {
+    w_sample_dw() : window("w_sample_dw", ui::window_type::main) {
+        dw_1.set_dataobject("d_ui_head");
+        dw_1.set_tab_order(10);
+        dw_2.set_dataobject("d_ui_lines");
+        dw_2.set_tab_order(20);
+        cb_yes.set_text("确定(&O)");
+        cb_yes.set_tab_order(30);
+        cb_yes.clicked = [] { trace().push_back("cb_yes"); };
+        // Enter moves on like Tab in the header; in the remark it presses OK.
+        dw_1.key = [this](int k, int) -> long {
+            if (k != ui::key::enter) return 0;
+            if (dw_1.get_column_name() == "bz") {
+                dw_1.accept_text();
+                cb_yes.clicked();
+            } else {
+                ui::send_key(dw_1, ui::key::tab);
+            }
+            return 1;
+        };
+        dw_2.itemchanged = [this](long row, const std::string& col, const std::string& data) -> long {
+            trace().push_back("itemchanged " + std::to_string(row) + " " + col + " " + data);
+            if (col == "qty" && data == "0") {
+                ui::message_box(title_prefix(), "数量不能为零!!!");
+                return 1;
+            }
+            if (col == "barcode") {
+                dw_2.set_item(row, "name", value("名称" + data));
+                dw_2.set_item(row, "barcode", value(rt::trim(data)));
+                return 2;
+            }
+            return 0;
+        };
+        dw_2.editchanged = [](long, const std::string&, const std::string& t) -> long {
+            trace().push_back("editchanged " + t);
+            return 0;
+        };
+        dw_2.rowfocuschanged = [](long row) -> long {
+            trace().push_back("rowfocuschanged " + std::to_string(row));
+            return 0;
+        };
+        dw_2.losefocus = []() -> long {
+            trace().push_back("dw_2.losefocus");
+            return 0;
+        };
+    }
+    ui::datawindow_control dw_1{this, "dw_1"};
+    ui::datawindow_control dw_2{this, "dw_2"};
+    ui::command_button cb_yes{this, "cb_yes"};
+};
+
+class datawindow_test : public ui_test {
+protected:
+    void SetUp() override {
+        register_objects();
+        ui::open(std::make_unique<w_sample_dw>());
+        w = ui::find_window<w_sample_dw>();
+        w->dw_1.insert_row(0);
+        w->dw_2.insert_row(0);
+        w->dw_2.insert_row(0);
+        trace().clear();
+    }
+    w_sample_dw* w = nullptr;
+};
+
+TEST_F(datawindow_test, typing_goes_through_the_edit_and_tab_takes_it_in) {
+    ui.type_cell(w->dw_2, 1, "qty", "12");
+    EXPECT_EQ(w->dw_2.get_item(1, "qty"), value());  // still only in the edit
+    ui.press_key(ui::key::tab);
+    EXPECT_EQ(w->dw_2.get_item(1, "qty"), value(12));
+    EXPECT_EQ(w->dw_2.get_column_name(), "ckdm");
+    // The last column: Tab goes on to the first column of the next row.
+    ui.press_key(ui::key::tab);
+    EXPECT_EQ(w->dw_2.get_row(), 2);
+    EXPECT_EQ(w->dw_2.get_column_name(), "barcode");
+    EXPECT_EQ(trace(), (std::vector<std::string>{"editchanged 1", "editchanged 12", "itemchanged 1 qty 12",
+                                                 "rowfocuschanged 2"}));
+}
+
+TEST_F(datawindow_test, result_two_keeps_the_handlers_values_and_protected_cells_take_no_typing) {
+    ui.type_cell(w->dw_2, 1, "barcode", " 6901 ");
+    ui.press_key(ui::key::tab);
+    EXPECT_EQ(w->dw_2.get_item(1, "barcode"), value("6901"));
+    EXPECT_EQ(w->dw_2.get_item(1, "name"), value("名称 6901 "));
+    // "name" is protected: Tab skips nothing here (it is in the tab order) but
+    // typing into it changes nothing.
+    std::vector<std::string> failures;
+    ui.on_failure = [&](const std::string& m) { failures.push_back(m); };
+    ui.click_cell(w->dw_2, 1, "name");
+    ui.type(w->dw_2, "X");
+    EXPECT_EQ(w->dw_2.get_text(), "名称 6901 ");
+    EXPECT_FALSE(w->dw_2.edits_text());
+}
+
+TEST_F(datawindow_test, a_refused_value_keeps_the_focus_in_the_data_window) {
+    ui.expect_message("数量不能为零!!!");
+    ui.type_cell(w->dw_2, 1, "qty", "0");
+    ui.click(w->cb_yes);
+    EXPECT_TRUE(w->dw_2.has_focus());
+    EXPECT_EQ(std::count(trace().begin(), trace().end(), "cb_yes"), 0);
+    ui.type_cell(w->dw_2, 1, "qty", "3");
+    ui.click(w->cb_yes);
+    EXPECT_TRUE(w->cb_yes.has_focus());
+    EXPECT_EQ(w->dw_2.get_item(1, "qty"), value(3));
+    // The text is taken in before the data window's losefocus.
+    auto at = [&](const std::string& s) { return std::find(trace().begin(), trace().end(), s) - trace().begin(); };
+    EXPECT_LT(at("itemchanged 1 qty 3"), at("dw_2.losefocus"));
+    EXPECT_LT(at("dw_2.losefocus"), at("cb_yes"));
+}
+
+TEST_F(datawindow_test, a_text_that_is_no_number_shows_the_engines_error_box) {
+    ui.expect_message("Item 'abc' does not pass validation test.").title("数据错误");
+    ui.type_cell(w->dw_2, 1, "qty", "abc");
+    ui.press_key(ui::key::tab);
+    EXPECT_EQ(w->dw_2.get_column_name(), "qty");
+}
+
+TEST_F(datawindow_test, enter_in_the_header_form_moves_on_and_in_the_remark_presses_ok) {
+    ui.type_cell(w->dw_1, 1, "ckc", "A01");
+    ui.press_key(ui::key::enter);
+    EXPECT_EQ(w->dw_1.get_column_name(), "tbrq");
+    EXPECT_EQ(w->dw_1.get_item(1, "ckc"), value("A01"));
+    ui.press_key(ui::key::enter);
+    ui.type(w->dw_1, "备注");
+    ui.press_key(ui::key::enter);
+    EXPECT_EQ(w->dw_1.get_item(1, "bz"), value("备注"));
+    EXPECT_EQ(trace(), (std::vector<std::string>{"cb_yes"}));
+}
+
+TEST_F(datawindow_test, enter_in_a_grid_moves_down_unless_a_default_button_takes_it) {
+    ui.type_cell(w->dw_2, 1, "qty", "4");
+    ui.press_key(ui::key::enter);
+    EXPECT_EQ(w->dw_2.get_row(), 2);
+    w->cb_yes.set_default(true);
+    ui.type_cell(w->dw_2, 2, "qty", "5");
+    ui.press_key(ui::key::enter);
+    EXPECT_EQ(w->dw_2.get_item(2, "qty"), value(5));
+    EXPECT_EQ(trace().back(), "cb_yes");
+}
+
+TEST_F(datawindow_test, a_drop_down_list_stores_the_code_of_the_name_chosen) {
+    auto* child = w->dw_2.get_child("ckdm");
+    ASSERT_NE(child, nullptr);
+    for (auto [code, name] : {std::pair{"A01", "一店"}, std::pair{"B02", "二店"}}) {
+        long r = child->insert_row(0);
+        child->set_item(r, "ckdm", value(code));
+        child->set_item(r, "ckmc", value(name));
+    }
+    ui.choose(w->dw_2, 1, "ckdm", "二店");
+    EXPECT_EQ(w->dw_2.get_item(1, "ckdm"), value("B02"));
+    EXPECT_EQ(w->dw_2.display_text(1, w->dw_2.column_index("ckdm")), "二店");
+}
+
+TEST_F(datawindow_test, a_read_only_list_passes_letters_to_the_keys_of_the_page) {
+    w->dw_2.set_read_only(true);
+    std::vector<int> keys;
+    w->dw_2.key = [&](int k, int) -> long {
+        keys.push_back(k);
+        return 0;
+    };
+    ui.click_cell(w->dw_2, 2, "barcode");
+    ui.type(w->dw_2, "a");
+    EXPECT_EQ(w->dw_2.get_text(), "");
+    EXPECT_EQ(keys, std::vector<int>{ui::key::letter('A')});
+    ui.press_key(ui::key::up);
+    EXPECT_EQ(w->dw_2.get_row(), 1);
+    ui.press_key(ui::key::tab);  // leaves the list
+    EXPECT_TRUE(w->cb_yes.has_focus());
+}
+
+TEST_F(datawindow_test, clicks_reach_the_engine_with_row_and_column) {
+    std::vector<std::string> seen;
+    w->dw_2.clicked = [&](long row, const std::string& col) -> long {
+        seen.push_back("clicked " + std::to_string(row) + " " + col);
+        return row == 2 ? 1 : 0;  // 1 keeps the current row
+    };
+    w->dw_2.doubleclicked = [&](long row, const std::string&) -> long {
+        seen.push_back("doubleclicked " + std::to_string(row));
+        return 0;
+    };
+    w->dw_2.rbuttondown = [&](long row, const std::string&) -> long {
+        seen.push_back("rbuttondown " + std::to_string(row) + " at " + std::to_string(w->dw_2.pointer_x()));
+        return 0;
+    };
+    ui.click_cell(w->dw_2, 2, "qty");
+    EXPECT_EQ(w->dw_2.get_row(), 1);
+    ui.click_cell(w->dw_2, 0, "");
+    ui.double_click_cell(w->dw_2, 1, "qty");
+    ui.right_click_cell(w->dw_2, 1, "qty", 40, 10);
+    EXPECT_EQ(seen, (std::vector<std::string>{"clicked 2 qty", "clicked 0 ", "doubleclicked 1", "rbuttondown 1 at 40"}));
+}
+
+TEST_F(datawindow_test, engine_events_answer_by_name) {
+    ASSERT_EQ(w->dw_2.set_row(2), 1);
+    trace().clear();
+    w->dw_2.trigger_event("rowfocuschanged");
+    w->dw_2.post_event("rowfocuschanged", {1});
+    EXPECT_EQ(trace().size(), 1u);
+    ui::yield();  // the event loop comes round
+    EXPECT_EQ(trace(), (std::vector<std::string>{"rowfocuschanged 2", "rowfocuschanged 1"}));
+    auto r = w->dw_2.trigger_event("itemchanged", {1, "qty", "7"});
+    EXPECT_EQ(r, 0);
+}
+
+TEST_F(datawindow_test, printing_goes_to_the_drivers_printer) {
+    w->dw_2.set_item(1, "barcode", value("6901"));
+    EXPECT_EQ(w->dw_2.print("调拔单"), 1);
+    ASSERT_EQ(ui.printed().size(), 1u);
+    EXPECT_EQ(ui.printed()[0].name, "调拔单");
+    ASSERT_FALSE(ui.printed()[0].pages.empty());
+    bool found = false;
+    for (const auto& item : ui.printed()[0].pages[0].items) found = found || item.content == "6901";
+    EXPECT_TRUE(found);
+    ui.printer_ready = false;
+    EXPECT_EQ(w->dw_2.print(), -1);
+}
+
+}  // namespace
+}  // namespace samples
