@@ -242,7 +242,7 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
 
     const curl_ptr curl = open_curl();
     if (!curl) {
-        services::show_message(ftp_title_error(), "缺少动态连接库Wininet.dll", services::icon::stop);
+        services::show_message(ftp_title_error(), "缺少动态连接库Wininet.dll", rt::ui::icon::stop);
         return false;
     }
     ftp_session session(curl.get(), il_ftp_limits);
@@ -282,7 +282,7 @@ bool uo_function::f_ftpgetfile(std::string_view ls_file, std::string_view ls_nam
 bool uo_function::f_ftptest() {
     const curl_ptr curl = open_curl();
     if (!curl) {
-        services::show_message(ftp_title_error(), "缺少动态连接库Wininet.dll", services::icon::stop);
+        services::show_message(ftp_title_error(), "缺少动态连接库Wininet.dll", rt::ui::icon::stop);
         return false;
     }
     const ftp_server s{gs_ftpserver1, gs_ftploginuser1, gs_ftploginpass1, gl_ftploginport1, {}};

@@ -14,9 +14,9 @@ protected:
         std::ofstream(path("tavrel.ini"), std::ios::app) << "[HCE]\n" << key << "=" << device << "\n";
     }
     void expect_box(const std::string& text) {
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, "提示：");
-        EXPECT_EQ(boxes[0].text, text);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, "提示：");
+        EXPECT_EQ(boxes()[0].text, text);
     }
 };
 
@@ -27,7 +27,7 @@ TEST_F(f_readhce, reads_track_2_from_the_port_that_the_option_names) {
     map_port("COM3", port.device());
     ASSERT_TRUE(port.send("%B6225880012345678^LI/SI^2512?;6225880012345678=2512?\r\n"));
     EXPECT_EQ(fun.f_readhce(), "6225880012345678=2512");
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(f_readhce, a_null_port_is_com1) {
@@ -42,7 +42,7 @@ TEST_F(f_readhce, a_null_port_is_com1) {
 TEST_F(f_readhce, without_a_port_asks_for_one) {
     EXPECT_EQ(fun.f_readhce(), "");
     expect_box("请在后台系统维护中,设置端口号!!!");
-    boxes.clear();
+    clear_boxes();
     set_option(reader_row, "1", "  ");
     EXPECT_EQ(fun.f_readhce(), "");
     expect_box("请在后台系统维护中,设置端口号!!!");
@@ -72,7 +72,7 @@ TEST_F(f_playsound, returns_at_once_for_a_file_that_does_not_exist) {
     fun.f_playsound(path("missing.wav"));
     fun.f_playsound("-q");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace

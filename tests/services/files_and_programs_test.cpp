@@ -40,7 +40,7 @@ TEST_F(f_createfile, writes_one_line_into_the_program_folder_replacing_the_file)
     EXPECT_TRUE(fun.f_createfile("Upload/OUTS0220240101.ini", "second"));
     EXPECT_EQ(slurp(folder / "Upload" / "OUTS0220240101.ini"), "second\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "Upload"), {}), 1);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(f_createfile, fails_with_the_write_error_message_and_makes_no_folder) {
@@ -48,11 +48,11 @@ TEST_F(f_createfile, fails_with_the_write_error_message_and_makes_no_folder) {
     const char* refused[] = {"Upload\\KC20240101.ini", "..\\outside.ini", "Upload/../../outside.ini", "/tmp/x.ini",
                              ""};
     for (const char* name : refused) {
-        boxes.clear();
+        clear_boxes();
         EXPECT_FALSE(fun.f_createfile(name, "x")) << name;
-        ASSERT_EQ(boxes.size(), 1u) << name;
-        EXPECT_EQ(boxes[0].title, "岚川软件");
-        EXPECT_EQ(boxes[0].text, message);
+        ASSERT_EQ(boxes().size(), 1u) << name;
+        EXPECT_EQ(boxes()[0].title, "岚川软件");
+        EXPECT_EQ(boxes()[0].text, message);
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "Upload"));
     EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "outside.ini"));
@@ -75,7 +75,7 @@ TEST_F(f_deletefile, deletes_a_file_and_a_read_only_one_only_when_asked_to_clear
 
     std::filesystem::create_directory(folder / "sub");
     EXPECT_FALSE(fun.f_deletefile(path("sub"), true));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 using f_run = services_fixture;
@@ -89,35 +89,34 @@ TEST_F(f_run, starts_the_program_without_a_shell_so_no_argument_changes_the_comm
 
 TEST_F(f_run, waits_for_the_end_letting_events_run_only_when_asked) {
     int yields = 0;
-    const auto saved = services::set_yield_hook([&] { ++yields; });
+    ui.on_yield = [&] { ++yields; };
     EXPECT_TRUE(fun.f_run("/bin/sleep", "0.2", true, false));
     EXPECT_GT(yields, 3);
     yields = 0;
     EXPECT_TRUE(fun.f_run("/bin/sleep", "0.1", false, true));
     EXPECT_EQ(yields, 0);
-    services::set_yield_hook(saved);
 }
 
 TEST_F(f_run, reports_only_whether_the_command_started_and_ended) {
     EXPECT_TRUE(fun.f_run("/bin/false", "", true, false));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 
     EXPECT_FALSE(fun.f_run(path("dberase.exe"), "-q -y " + quoted(path("indata.db")), true, false));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "岚川软件");
-    EXPECT_TRUE(boxes[0].text.starts_with("提示：")) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("No such file"), std::string::npos) << boxes[0].text;
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, "岚川软件");
+    EXPECT_TRUE(boxes()[0].text.starts_with("提示：")) << boxes()[0].text;
+    EXPECT_NE(boxes()[0].text.find("No such file"), std::string::npos) << boxes()[0].text;
 
-    boxes.clear();
+    clear_boxes();
     EXPECT_FALSE(fun.f_run("", "", true, false));
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes().size(), 1u);
 }
 
 TEST_F(f_run, finds_a_tool_named_without_the_exe_ending) {
     std::filesystem::copy_file("/usr/bin/touch", folder / "dberase");
     EXPECT_TRUE(fun.f_run(gs_path + "\\dberase.exe", quoted(path("made")), true, false));
     EXPECT_TRUE(std::filesystem::exists(folder / "made"));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(f_run, copy_and_del_commands_are_file_operations) {
@@ -143,7 +142,7 @@ TEST_F(f_run, copy_and_del_commands_are_file_operations) {
                           "", true, false));
     EXPECT_TRUE(std::filesystem::exists(folder / "indata.db"));
     EXPECT_FALSE(std::filesystem::exists(folder / "t.db"));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(ftp, put_uploads_under_the_remote_name_by_way_of_a_temporary_name) {
     EXPECT_EQ(slurp(root / "in" / "S01_SALE20240101.cdb"), bytes);
     EXPECT_FALSE(std::filesystem::exists(root / "in" / "S01_SALE20240101.cdb.part"));
     EXPECT_EQ(texts(), std::vector<std::string>{"数据上传成功!!!"});
-    EXPECT_EQ(boxes[0].title, "岚川软件");
+    EXPECT_EQ(boxes()[0].title, "岚川软件");
 
     // A second upload replaces the file.
     spit(path("S01_SALE20240101.cdb"), "newer");
@@ -207,14 +207,14 @@ TEST_F(ftp, other_modes_and_names_that_would_end_a_command_fail) {
     EXPECT_FALSE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb\r\nDELE keep.cdb", false));
     EXPECT_FALSE(fun.f_ftp("DEL", "x\r\nDELE keep.cdb", "", false));
     EXPECT_TRUE(std::filesystem::exists(root / "in" / "keep.cdb"));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(ftp, a_refused_login_on_every_server_fails_without_a_message) {
     set_server(1, server->port(), "wrong");
     spit(path("a.cdb"), "x");
     EXPECT_FALSE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", true));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
     EXPECT_FALSE(std::filesystem::exists(root / "in" / "a.cdb"));
 }
 
@@ -229,7 +229,7 @@ TEST_F(ftp, the_first_server_that_accepts_the_login_is_used_with_its_own_folder)
 
     EXPECT_TRUE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false));
     EXPECT_EQ(slurp(root / "second" / "a.cdb"), "payload");
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
     // The variables of all four servers hold the rows, passwords in the clear.
     EXPECT_EQ(fun.gs_ftpserver4, "127.0.0.1");
     EXPECT_EQ(fun.gl_ftploginport4, server->port());
@@ -276,7 +276,7 @@ TEST_F(ftp, rows_are_read_afresh_so_a_tested_server_never_reaches_a_transfer) {
     ASSERT_EQ(sqlca.execute("DELETE FROM sys_option"), 0);
     ASSERT_EQ(sqlca.commit(), 0);
     EXPECT_FALSE(fun.f_ftp("PUT", path("a.cdb"), "b.cdb", true));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(ftp, a_password_stored_in_the_clear_by_an_earlier_version_still_logs_in) {
@@ -303,7 +303,7 @@ TEST_F(ftp, ftptest_logs_in_to_server_1_as_its_variables_stand) {
     fun.gs_ftpserver1 = "127.0.0.1";
     fun.gl_ftploginport1 = refusing.port();
     EXPECT_FALSE(fun.f_ftptest());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(fun.gs_ftpserver2, "");  // no row was read
 }
 

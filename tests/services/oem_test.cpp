@@ -65,7 +65,7 @@ TEST_F(f_oem, a_file_signed_with_the_installation_key_gives_the_short_name) {
     EXPECT_TRUE(fun.f_oem());
     EXPECT_TRUE(gb_oem);
     EXPECT_EQ(st_oem.gsjc, "锦衣坊");
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(f_oem, an_invalid_file_gives_true_but_no_branding) {

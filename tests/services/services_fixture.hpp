@@ -1,5 +1,6 @@
-// A temporary program folder as gs_path, and message boxes recorded (and
-// answered with their first button) instead of shown.
+// A temporary program folder as gs_path, and the headless driver, which
+// records the message boxes (answered with their default button) for the
+// test to compare afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ui/headless_driver.hpp"
 #include "services/globals.hpp"
-#include "services/messages.hpp"
 #include "services/uo_function.hpp"
 
 class services_fixture : public ::testing::Test {
@@ -23,14 +24,12 @@ protected:
         saved_inc = gs_inc;
         gs_path = folder.string();
         gs_inc = "岚川";
-        saved_hook = services::set_message_hook([this](const services::message_box& m) {
-            boxes.push_back(m);
-            return 1;
-        });
+        // The boxes are compared with what a test expects after the call,
+        // so a box that no expectation waits for is no failure here.
+        ui.on_failure = [](const std::string&) {};
     }
 
     void TearDown() override {
-        services::set_message_hook(saved_hook);
         gs_path = saved_path;
         gs_inc = saved_inc;
         std::error_code ec;
@@ -43,18 +42,25 @@ protected:
 
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (const auto& b : boxes) out.push_back(b.text);
+    // The boxes shown since the last clear_boxes().
+    std::vector<rt::ui::message_box_request> boxes() const {
+        std::vector<rt::ui::message_box_request> out;
+        for (std::size_t i = seen; i < ui.messages().size(); ++i) out.push_back(ui.messages()[i].request);
         return out;
     }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& b : boxes()) out.push_back(b.text);
+        return out;
+    }
+    void clear_boxes() { seen = ui.messages().size(); }
 
+    rt::ui::headless_driver ui;
     std::filesystem::path folder;
-    std::vector<services::message_box> boxes;
     uo_function fun;
 
 private:
     std::string saved_path;
     std::string saved_inc;
-    services::message_hook saved_hook;
+    std::size_t seen = 0;
 };
