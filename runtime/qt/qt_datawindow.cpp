@@ -1,0 +1,422 @@
+// Data windows on screen: a grid as a table view over the rows the data
+// window holds (not Qt's SQL models: the rows on screen are the engine's), a
+// form as fields at their layout positions. Edits go through the runtime's
+// input paths, the same edit protocol as under the headless driver.
+#include <QtWidgets>
+
+#include "runtime/dw/display_format.hpp"
+#include "runtime/qt/qt_impl.hpp"
+#include "runtime/ui/datawindow_control.hpp"
+
+namespace rt::qt {
+
+namespace ui = rt::ui;
+namespace in = rt::ui::input;
+using rt::dw::edit_kind;
+
+namespace {
+
+bool is_grid(const ui::datawindow_control& dw) {
+    auto s = dw.definition().style;
+    return s == rt::dw::presentation::grid || s == rt::dw::presentation::tabular;
+}
+
+bool numeric(value_type t) { return t == value_type::long_ || t == value_type::decimal || t == value_type::double_; }
+
+// The texts a drop-down cell offers.
+QStringList choices(ui::datawindow_control& dw, int column) {
+    QStringList out;
+    const auto& c = dw.definition().columns[std::size_t(column)];
+    if (c.edit.kind == edit_kind::dddw) {
+        if (auto* child = dw.get_child(c.name)) {
+            int shown = child->column_index(c.edit.display_column);
+            for (long r = 1; shown >= 0 && r <= child->row_count(); ++r) out << qs(child->display_text(r, shown));
+        }
+    } else if (c.edit.kind == edit_kind::ddlb) {
+        for (const auto& [shown, code] : c.edit.codes) out << qs(shown);
+    }
+    return out;
+}
+
+bool is_drop_down(const ui::datawindow_control& dw, int column) {
+    auto k = dw.definition().columns[std::size_t(column)].edit.kind;
+    return k == edit_kind::dddw || k == edit_kind::ddlb;
+}
+
+class dw_model : public QAbstractTableModel {
+public:
+    explicit dw_model(ui::datawindow_control& dw) : dw_(dw) { cols_ = dw.visible_columns(); }
+
+    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(dw_.row_count()); }
+    int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(cols_.size()); }
+    int column_at(int section) const { return section >= 0 && section < int(cols_.size()) ? cols_[std::size_t(section)] : -1; }
+    int section_of(int column) const {
+        for (std::size_t i = 0; i < cols_.size(); ++i)
+            if (cols_[i] == column) return int(i);
+        return -1;
+    }
+
+    QVariant data(const QModelIndex& i, int role) const override {
+        int c = column_at(i.column());
+        long row = i.row() + 1;
+        if (c < 0) return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return qs(dw_.display_text(row, c));
+        if (role == Qt::TextAlignmentRole)
+            return int((numeric(dw_.definition().columns[std::size_t(c)].type) ? Qt::AlignRight : Qt::AlignLeft) |
+                       Qt::AlignVCenter);
+        if (role == Qt::BackgroundRole) {
+            std::int32_t bg = dw_.background(row, c);
+            if (bg >= 0) return QColor(int(bg & 0xff), int((bg >> 8) & 0xff), int((bg >> 16) & 0xff));
+        }
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        if (o == Qt::Vertical) return section + 1;
+        int c = column_at(section);
+        if (c < 0) return {};
+        return qs(dw_.header_text(dw_.definition().columns[std::size_t(c)].name + "_t"));
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        int c = column_at(i.column());
+        if (c >= 0 && !dw_.read_only() && dw_.definition().columns[std::size_t(c)].tab_order > 0 &&
+            !dw_.protected_item(i.row() + 1, c))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    void refresh() {
+        beginResetModel();
+        cols_ = dw_.visible_columns();
+        endResetModel();
+    }
+    void item_changed(long row, int column) {
+        int s = section_of(column);
+        if (s < 0 || row < 1) return refresh();
+        QModelIndex i = index(int(row - 1), s);
+        Q_EMIT dataChanged(i, i);
+    }
+
+private:
+    ui::datawindow_control& dw_;
+    std::vector<int> cols_;
+};
+
+// The editor of the current cell: the runtime's edit text, typed into through
+// input::text_edited, or a drop-down list of the cell's choices.
+class dw_delegate : public QStyledItemDelegate {
+public:
+    dw_delegate(qt_driver::impl& d, ui::datawindow_control& dw, dw_model& m, QObject* parent)
+        : QStyledItemDelegate(parent), d_(d), dw_(dw), m_(m), life_(dw.life()) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& i) const override {
+        int c = m_.column_at(i.column());
+        if (c >= 0 && is_drop_down(dw_, c)) {
+            auto* cb = new QComboBox(parent);
+            cb->addItems(choices(dw_, c));
+            QObject::connect(cb, &QComboBox::activated, [this, cb](int) {
+                if (d_.syncing || life_.expired()) return;
+                in::choose(dw_, ss(cb->currentText()));
+            });
+            return cb;
+        }
+        auto* le = new QLineEdit(parent);
+        le->setFrame(false);
+        QObject::connect(le, &QLineEdit::textEdited, [this, le](const QString& t) {
+            if (d_.syncing || life_.expired()) return;
+            if (!in::text_edited(dw_, ss(t))) {
+                sync_guard g(d_.syncing);
+                le->setText(qs(dw_.get_text()));
+            }
+        });
+        return le;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex&) const override {
+        sync_guard g(d_.syncing);
+        if (auto* cb = qobject_cast<QComboBox*>(editor)) cb->setCurrentText(qs(dw_.get_text()));
+        else if (auto* le = qobject_cast<QLineEdit*>(editor)) le->setText(qs(dw_.get_text()));
+    }
+    // The runtime stores the item when it takes the text in.
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+private:
+    qt_driver::impl& d_;
+    ui::datawindow_control& dw_;
+    dw_model& m_;
+    std::weak_ptr<const ui::object*> life_;
+};
+
+class dw_table : public QTableView {
+public:
+    dw_table(ui::datawindow_control& dw, dw_model& m, QWidget* parent)
+        : QTableView(parent), dw_(dw), m_(m), life_(dw.life()) {
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+        verticalHeader()->setDefaultSectionSize(20);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (life_.expired()) return;
+        QPoint p = e->position().toPoint();
+        QModelIndex i = indexAt(p);
+        long row = i.isValid() ? i.row() + 1 : 0;
+        int c = i.isValid() ? m_.column_at(i.column()) : -1;
+        std::string col = c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string();
+        QPoint at = viewport()->mapTo(this, p);
+        if (e->button() == Qt::RightButton) in::right_click_cell(dw_, row, col, to_units(at.x()), to_units(at.y()));
+        else if (e->button() == Qt::LeftButton) in::click_cell(dw_, row, col);
+        // The click may leave the current cell where it was: put its editor
+        // (and the keyboard) there all the same.
+        if (!life_.expired() && after_input) after_input();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (life_.expired()) return;
+        QModelIndex i = indexAt(e->position().toPoint());
+        int c = i.isValid() ? m_.column_at(i.column()) : -1;
+        in::double_click_cell(dw_, i.isValid() ? i.row() + 1 : 0,
+                              c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string());
+    }
+    // Keys are the runtime's: it moves the current cell.
+    void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
+
+public:
+    std::function<void()> after_input;
+
+private:
+    ui::datawindow_control& dw_;
+    dw_model& m_;
+    std::weak_ptr<const ui::object*> life_;
+};
+
+// A field of a form: focusing it makes its column current.
+class form_edit : public QLineEdit {
+public:
+    form_edit(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent)
+        : QLineEdit(parent), d_(d), dw_(dw), column_(column), life_(dw.life()) {
+        QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) {
+            if (d_.syncing || life_.expired()) return;
+            enter();
+            if (!in::text_edited(dw_, ss(t))) {
+                sync_guard g(d_.syncing);
+                setText(qs(dw_.get_text()));
+            }
+        });
+    }
+    int column() const { return column_; }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        if (!d_.syncing && !life_.expired()) enter();
+    }
+
+private:
+    void enter() {
+        if (dw_.get_column() == column_ && dw_.has_focus()) return;
+        in::click_cell(dw_, std::max(1L, dw_.get_row()), dw_.definition().columns[std::size_t(column_)].name);
+    }
+    qt_driver::impl& d_;
+    ui::datawindow_control& dw_;
+    int column_;
+    std::weak_ptr<const ui::object*> life_;
+};
+
+class dw_frame : public QWidget {
+public:
+    dw_frame(qt_driver::impl& d, ui::datawindow_control& dw, QWidget* parent)
+        : QWidget(parent), d(d), dw(dw), model(dw), life(dw.life()) {
+        auto* lay = new QVBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        table = new dw_table(dw, model, this);
+        table->setModel(&model);
+        table->setItemDelegate(new dw_delegate(d, dw, model, table));
+        table->after_input = [this] { sync(false); };
+        lay->addWidget(table);
+        footer = new QLabel(this);
+        lay->addWidget(footer);
+        form = new QWidget(this);
+        lay->addWidget(form);
+    }
+
+    void rebuild_form() {
+        for (QWidget* f : fields) f->deleteLater();
+        fields.clear();
+        labels.clear();
+        for (QLabel* l : form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) l->deleteLater();
+        const auto& cols = dw.definition().columns;
+        auto visible = dw.visible_columns();
+        bool same_line = true;
+        for (int c : visible) same_line = same_line && cols[std::size_t(c)].box.y == cols[std::size_t(visible.front())].box.y;
+        int y = 4;
+        for (int c : visible) {
+            const auto& col = cols[std::size_t(c)];
+            auto* label = new QLabel(qs(dw.header_text(col.name + "_t")), form);
+            QWidget* field = nullptr;
+            if (is_drop_down(dw, c)) {
+                auto* cb = new QComboBox(form);
+                QObject::connect(cb, &QComboBox::activated, [this, cb, c](int) {
+                    if (d.syncing || life.expired()) return;
+                    in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
+                    in::choose(dw, ss(cb->currentText()));
+                });
+                field = cb;
+            } else {
+                field = new form_edit(d, dw, c, form);
+            }
+            field->setProperty("dw_column", c);
+            QRect r;
+            if (same_line) {
+                r = QRect(110, y, std::max(80, to_pixels(col.box.width)), 22);
+                label->setGeometry(4, y, 102, 22);
+                y += 26;
+            } else {
+                r = px_rect(col.box.x, col.box.y, col.box.width, col.box.height);
+                label->setGeometry(std::max(0, r.x() - 104), r.y(), 100, r.height());
+                label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            field->setGeometry(r);
+            labels.push_back(label);
+            fields.push_back(field);
+        }
+        form_for = dw.dataobject();
+    }
+
+    void sync_form() {
+        if (form_for != dw.dataobject() || int(fields.size()) != int(dw.visible_columns().size())) rebuild_form();
+        long row = std::max(1L, dw.get_row());
+        for (QWidget* f : fields) {
+            int c = f->property("dw_column").toInt();
+            bool current = c == dw.get_column() && dw.get_row() >= 1;
+            QString text = qs(current ? dw.get_text() : dw.display_text(row, c));
+            bool editable = !dw.read_only() && dw.row_count() >= 1 &&
+                            dw.definition().columns[std::size_t(c)].tab_order > 0 && !dw.protected_item(row, c);
+            if (auto* cb = qobject_cast<QComboBox*>(f)) {
+                QStringList items = choices(dw, c);
+                QStringList now;
+                for (int i = 0; i < cb->count(); ++i) now << cb->itemText(i);
+                if (now != items) {
+                    cb->clear();
+                    cb->addItems(items);
+                }
+                cb->setCurrentIndex(cb->findText(text));
+                cb->setEnabled(editable);
+            } else if (auto* le = qobject_cast<QLineEdit*>(f)) {
+                if (le->text() != text) le->setText(text);
+                le->setReadOnly(!editable);
+            }
+            if (current && dw.has_focus() && !f->hasFocus()) f->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    void sync_table() {
+        long row = dw.get_row();
+        int section = model.section_of(dw.get_column());
+        QModelIndex cur = row >= 1 && section >= 0 ? model.index(int(row - 1), section) : QModelIndex();
+        if (table->currentIndex() != cur) table->setCurrentIndex(cur);
+        bool edit = cur.isValid() && dw.has_focus() && dw.cell_editable();
+        if (editor.isValid() && (!edit || editor != cur)) {
+            table->closePersistentEditor(editor);
+            editor = QPersistentModelIndex();
+        }
+        if (edit && !editor.isValid()) {
+            table->openPersistentEditor(cur);
+            editor = QPersistentModelIndex(cur);
+        }
+        if (edit) {
+            if (QWidget* e = table->indexWidget(cur)) {
+                if (auto* le = qobject_cast<QLineEdit*>(e); le && le->text() != qs(dw.get_text())) le->setText(qs(dw.get_text()));
+                if (!e->hasFocus()) e->setFocus(Qt::OtherFocusReason);
+            }
+        } else if (dw.has_focus() && !table->hasFocus()) {
+            table->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    void sync_footer() {
+        QStringList parts;
+        for (const auto& c : dw.definition().computed) {
+            if (!c.summary || !c.visible || !c.summary_expr) continue;
+            parts << qs(rt::dw::format_value(c.summary_expr(dw), c.format));
+        }
+        footer->setVisible(!parts.isEmpty());
+        footer->setText(QString::fromUtf8("合计: ") + parts.join("   "));
+    }
+
+    void sync(bool rows_too) {
+        sync_guard g(d.syncing);
+        bool grid = is_grid(dw);
+        table->setVisible(grid);
+        form->setVisible(!grid);
+        table->setHorizontalScrollBarPolicy(dw.hscroll_bar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        table->setVerticalScrollBarPolicy(dw.vscroll_bar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        if (!dw.redraw()) return;
+        if (grid) {
+            if (rows_too) {
+                if (editor.isValid()) table->closePersistentEditor(editor);
+                editor = QPersistentModelIndex();
+                model.refresh();
+                for (int s = 0; s < model.columnCount({}); ++s) {
+                    int w = dw.definition().columns[std::size_t(model.column_at(s))].box.width;
+                    if (w > 0) table->setColumnWidth(s, std::max(30, to_pixels(w)));
+                }
+            }
+            sync_footer();
+            sync_table();
+        } else {
+            footer->hide();
+            sync_form();
+        }
+    }
+
+    void on_change(const rt::dw::change& c) {
+        if (life.expired() || !dw.redraw()) return;
+        if (c.kind == rt::dw::change::item_changed && is_grid(dw)) {
+            model.item_changed(c.row, c.column);
+            sync_guard g(d.syncing);
+            sync_footer();
+            sync_table();
+            return;
+        }
+        sync(c.kind != rt::dw::change::current_changed);
+    }
+
+    qt_driver::impl& d;
+    ui::datawindow_control& dw;
+    dw_model model;
+    std::weak_ptr<const ui::object*> life;
+    dw_table* table = nullptr;
+    QLabel* footer = nullptr;
+    QWidget* form = nullptr;
+    std::vector<QWidget*> fields;
+    std::vector<QLabel*> labels;
+    std::string form_for;
+    QPersistentModelIndex editor;
+};
+
+}  // namespace
+
+QWidget* qt_driver::impl::build_datawindow(ui::datawindow_control& dw, QWidget* parent) {
+    auto* f = new dw_frame(*this, dw, parent);
+    dw_observers[&dw] = dw.add_observer([f](const rt::dw::change& c) { f->on_change(c); });
+    f->sync(true);
+    return f;
+}
+
+void qt_driver::impl::sync_datawindow(ui::datawindow_control&, QWidget* wid, bool rows_too) {
+    if (auto* f = dynamic_cast<dw_frame*>(wid)) f->sync(rows_too);
+}
+
+void qt_driver::impl::forget_datawindow(ui::datawindow_control& dw) {
+    auto it = dw_observers.find(&dw);
+    if (it == dw_observers.end()) return;
+    dw.remove_observer(it->second);
+    dw_observers.erase(it);
+}
+
+}  // namespace rt::qt

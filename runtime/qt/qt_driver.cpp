@@ -1,0 +1,297 @@
+#include "runtime/qt/qt_driver.hpp"
+
+#include <QtWidgets>
+
+#include "runtime/qt/qt_impl.hpp"
+#include "runtime/ui/datawindow_control.hpp"
+#include "runtime/ui/keys.hpp"
+#include "runtime/ui/menu.hpp"
+#include "runtime/ui/tab.hpp"
+#include "runtime/ui/user_object.hpp"
+
+namespace rt::qt {
+
+namespace ui = rt::ui;
+namespace in = rt::ui::input;
+
+namespace {
+
+// Keys reach the runtime before the widget with the focus sees them; the
+// runtime says whether the widget may still apply them (typing into an edit).
+class key_filter : public QObject {
+public:
+    explicit key_filter(qt_driver::impl& d) : d_(d) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        int vk = virtual_key(*ke);
+        if (e->type() == QEvent::KeyRelease) {
+            if (!ke->isAutoRepeat()) d_.keys.erase(vk);
+            return false;
+        }
+        // A key travels up the parents when a widget ignores it: act once,
+        // where the focus is (or in a window without a focused control).
+        QWidget* focus = QApplication::focusWidget();
+        if (focus ? o != focus : !d_.objects.count(o)) return false;
+        if (!d_.model_of(o)) return false;
+        d_.keys.insert(vk);
+        int flags = key_flags(ke->modifiers());
+        if (ke->key() == Qt::Key_Backtab) flags |= ui::keyflag::shift;
+        return in::key_down(vk, flags);
+    }
+
+private:
+    qt_driver::impl& d_;
+};
+
+QString dialog_filter(const std::string& filter) {
+    // "描述 (*.cdb),*.cdb,描述 (*.db),*.db" becomes Qt's "描述 (*.cdb);;描述 (*.db)".
+    QStringList parts = qs(filter).split(',');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed(), pattern = parts[i + 1].trimmed().replace(';', ' ');
+        out << (desc.contains('(') ? desc : desc + " (" + pattern + ")");
+    }
+    return out.join(";;");
+}
+
+void add_items(QMenu& menu, ui::menu_item& item) {
+    for (const auto& i : item.items()) {
+        if (!i->visible) continue;
+        if (!i->items().empty()) {
+            QMenu* sub = menu.addMenu(qs(i->text));
+            sub->setEnabled(i->enabled);
+            add_items(*sub, *i);
+            continue;
+        }
+        QAction* a = menu.addAction(qs(i->text));
+        a->setEnabled(i->enabled);
+        a->setCheckable(i->checked);
+        a->setChecked(i->checked);
+        a->setData(QVariant::fromValue(static_cast<void*>(i.get())));
+    }
+}
+
+}  // namespace
+
+qt_driver::qt_driver(int& argc, char** argv) : d_(std::make_unique<impl>(*this)) {
+    if (!QApplication::instance()) d_->own_app = std::make_unique<QApplication>(argc, argv);
+    for (const char* face : {"宋体", "楷体_GB2312", "楷体", "黑体", "仿宋_GB2312", "MS Sans Serif", "Arial"})
+        QFont::insertSubstitution(QString::fromUtf8(face), "Noto Sans CJK SC");
+    QFont f("Noto Sans CJK SC");
+    f.setPointSize(9);
+    QApplication::setFont(f);
+    d_->filter = std::make_unique<key_filter>(*d_);
+    qApp->installEventFilter(d_->filter.get());
+    QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+        if (d_->syncing || !now) return;
+        if (auto* c = dynamic_cast<ui::control*>(d_->model_of(now)); c && c->takes_focus()) in::focus(*c);
+    });
+    QString program = QCoreApplication::applicationDirPath();
+    d_->pictures = ss(QDir(program).filePath("pictures"));
+    ui::install_driver(this);
+}
+
+qt_driver::~qt_driver() {
+    if (ui::current_driver() == this) ui::install_driver(nullptr);
+    qApp->removeEventFilter(d_->filter.get());
+}
+
+int qt_driver::run() {
+    if (ui::open_windows().empty()) return 0;
+    return QApplication::exec();
+}
+
+void qt_driver::set_picture_folder(std::string folder) { d_->pictures = std::move(folder); }
+
+void qt_driver::set_print_file(std::string pdf_path) { d_->sink.pdf_path = std::move(pdf_path); }
+
+QWidget* qt_driver::widget(const ui::object& o) const { return d_->widget_of(&o); }
+
+void qt_driver::realize(ui::window& w) { d_->build_window(w); }
+
+void qt_driver::unrealize(ui::window& w) {
+    QWidget* wid = d_->widget_of(&w);
+    if (auto t = d_->timers.find(&w); t != d_->timers.end()) {
+        t->second->stop();
+        t->second->deleteLater();
+        d_->timers.erase(t);
+    }
+    if (auto l = d_->loops.find(&w); l != d_->loops.end()) l->second->quit();
+    d_->forget(w);
+    if (wid) {
+        sync_guard g(d_->syncing);
+        wid->hide();
+        wid->deleteLater();
+    }
+    if (ui::open_windows().empty() && !d_->own_app.get()) return;
+    if (ui::open_windows().empty()) QCoreApplication::quit();
+}
+
+void qt_driver::changed(ui::object& o) { d_->sync(o); }
+
+void qt_driver::control_added(ui::control& c) {
+    QWidget* holder = d_->widget_of(c.parent());
+    if (!holder) return;
+    if (dynamic_cast<ui::tab*>(c.parent())) {
+        auto* tw = static_cast<QTabWidget*>(holder);
+        sync_guard g(d_->syncing);
+        tw->addTab(d_->build(c, nullptr), qs(c.text()));
+        return;
+    }
+    QWidget* w = d_->build(c, holder);
+    if (c.visible()) w->show();
+}
+
+void qt_driver::control_removed(ui::control& c) {
+    QWidget* w = d_->widget_of(&c);
+    d_->forget(c);
+    if (!w) return;
+    sync_guard g(d_->syncing);
+    if (auto* tw = dynamic_cast<QTabWidget*>(d_->widget_of(c.parent()))) tw->removeTab(tw->indexOf(w));
+    w->hide();
+    w->deleteLater();
+}
+
+void qt_driver::focus_changed(ui::window& w, ui::control* c) {
+    // Data windows open their cell editor with the focus and close it without.
+    for (auto& [dw, id] : d_->dw_observers) {
+        (void)id;
+        if (dw->parent_window() == &w) {
+            auto* mutable_dw = const_cast<ui::datawindow_control*>(dw);
+            d_->sync_datawindow(*mutable_dw, d_->widget_of(dw), false);
+        }
+    }
+    if (dynamic_cast<ui::datawindow_control*>(c)) return;
+    sync_guard g(d_->syncing);
+    if (QWidget* wid = c ? d_->widget_of(c) : d_->widget_of(&w)) {
+        if (!wid->hasFocus()) wid->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void qt_driver::activate(ui::window& w) {
+    QWidget* wid = d_->widget_of(&w);
+    if (!wid) return;
+    sync_guard g(d_->syncing);
+    d_->sync_window(w, wid);
+    wid->raise();
+    wid->activateWindow();
+}
+
+void qt_driver::run_modal(ui::window& w) {
+    if (!d_->widget_of(&w)) return;
+    QEventLoop loop;
+    d_->loops[&w] = &loop;
+    loop.exec(QEventLoop::AllEvents);
+    d_->loops.erase(&w);
+}
+
+int qt_driver::message_box(const ui::message_box_request& r) {
+    QWidget* parent = nullptr;
+    if (ui::window* a = ui::active_window()) parent = d_->widget_of(a);
+    QMessageBox box(parent);
+    box.setWindowTitle(qs(r.title));
+    box.setText(qs(r.text));
+    switch (r.icon) {
+        case ui::icon::information: box.setIcon(QMessageBox::Information); break;
+        case ui::icon::exclamation: box.setIcon(QMessageBox::Warning); break;
+        case ui::icon::question: box.setIcon(QMessageBox::Question); break;
+        case ui::icon::stop: box.setIcon(QMessageBox::Critical); break;
+        case ui::icon::none: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    static const std::map<std::string, std::pair<const char*, QMessageBox::ButtonRole>> captions = {
+        {"OK", {"确定", QMessageBox::AcceptRole}},     {"Cancel", {"取消", QMessageBox::RejectRole}},
+        {"Yes", {"是(&Y)", QMessageBox::YesRole}},     {"No", {"否(&N)", QMessageBox::NoRole}},
+        {"Retry", {"重试(&R)", QMessageBox::AcceptRole}}, {"Abort", {"中止(&A)", QMessageBox::RejectRole}},
+        {"Ignore", {"忽略(&I)", QMessageBox::AcceptRole}}};
+    std::vector<QAbstractButton*> buttons;
+    for (const std::string& name : ui::button_names(r.buttons)) {
+        const auto& [caption, role] = captions.at(name);
+        buttons.push_back(box.addButton(QString::fromUtf8(caption), role));
+    }
+    if (r.default_button >= 1 && r.default_button <= int(buttons.size()))
+        box.setDefaultButton(static_cast<QPushButton*>(buttons[std::size_t(r.default_button - 1)]));
+    int esc = ui::escape_button(r.buttons);
+    if (esc > 0) box.setEscapeButton(buttons[std::size_t(esc - 1)]);
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return int(i) + 1;
+    return esc > 0 ? esc : r.default_button;
+}
+
+ui::menu_item* qt_driver::popup_menu(ui::menu_item& item, ui::window& w, int x, int y) {
+    QWidget* wid = d_->widget_of(&w);
+    if (!wid) return nullptr;
+    QMenu menu(wid);
+    add_items(menu, item);
+    QAction* a = menu.exec(wid->mapToGlobal(QPoint(to_pixels(x), to_pixels(y))));
+    return a ? static_cast<ui::menu_item*>(a->data().value<void*>()) : nullptr;
+}
+
+ui::file_dialog_result qt_driver::file_dialog(const ui::file_dialog_request& r) {
+    ui::file_dialog_result res;
+    QWidget* parent = ui::active_window() ? d_->widget_of(ui::active_window()) : nullptr;
+    QString path;
+    if (r.kind == ui::file_dialog_request::folder) {
+        path = QFileDialog::getExistingDirectory(parent, qs(r.title), qs(r.initial));
+    } else if (r.kind == ui::file_dialog_request::open_file) {
+        path = QFileDialog::getOpenFileName(parent, qs(r.title), qs(r.initial), dialog_filter(r.filter));
+    } else {
+        path = QFileDialog::getSaveFileName(parent, qs(r.title), qs(r.initial), dialog_filter(r.filter));
+        if (!path.isEmpty() && !r.default_extension.empty() && QFileInfo(path).suffix().isEmpty())
+            path += "." + qs(r.default_extension).toLower();
+    }
+    if (path.isEmpty()) return res;
+    res.result = 1;
+    res.path = ss(QDir::toNativeSeparators(path));
+    if (r.kind != ui::file_dialog_request::folder) res.file = ss(QFileInfo(path).fileName());
+    return res;
+}
+
+void qt_driver::set_timer(ui::window& w, int ms) {
+    auto it = d_->timers.find(&w);
+    if (ms <= 0) {
+        if (it != d_->timers.end()) it->second->stop();
+        return;
+    }
+    QTimer* t = it != d_->timers.end() ? it->second : nullptr;
+    if (!t) {
+        t = new QTimer(d_->widget_of(&w));
+        QObject::connect(t, &QTimer::timeout, [&w, life = w.life()] {
+            if (!life.expired()) in::timer(w);
+        });
+        d_->timers[&w] = t;
+    }
+    t->start(ms);
+}
+
+void qt_driver::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool qt_driver::key_down(int key) const {
+    if (d_->keys.count(key)) return true;
+    Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    if (key == ui::key::control) return m & Qt::ControlModifier;
+    if (key == ui::key::shift) return m & Qt::ShiftModifier;
+    if (key == ui::key::alt) return m & Qt::AltModifier;
+    return false;
+}
+
+int qt_driver::screen_width() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? to_units(s->geometry().width()) : 4096;
+}
+
+int qt_driver::screen_height() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? to_units(s->geometry().height()) : 3072;
+}
+
+std::string qt_driver::clipboard() const { return ss(QGuiApplication::clipboard()->text()); }
+
+void qt_driver::set_clipboard(const std::string& text) { QGuiApplication::clipboard()->setText(qs(text)); }
+
+rt::dw::print_sink& qt_driver::printer() { return d_->sink; }
+
+}  // namespace rt::qt

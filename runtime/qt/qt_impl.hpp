@@ -1,0 +1,101 @@
+// Inside the Qt driver: the map between the ui model and its widgets, and the
+// helpers that build widgets and bring them in line with the model. Internal
+// to runtime/qt.
+#pragma once
+
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets>
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "runtime/qt/qt_driver.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/control.hpp"
+#include "runtime/ui/input.hpp"
+#include "runtime/ui/window.hpp"
+
+namespace rt::ui {
+class datawindow_control;
+}
+
+namespace rt::qt {
+
+inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline std::string ss(const QString& s) { return s.toStdString(); }
+inline QRect px_rect(int x, int y, int w, int h) {
+    return QRect(to_pixels(x), to_pixels(y), std::max(0, to_pixels(w)), std::max(0, to_pixels(h)));
+}
+
+// Windows virtual-key code and modifier flags of a Qt key event.
+int virtual_key(const QKeyEvent& e);
+int key_flags(Qt::KeyboardModifiers m);
+
+// The print sink: pages onto a QPrinter (a PDF file or the default printer).
+class qt_print_sink : public rt::dw::print_sink {
+public:
+    std::string pdf_path;
+    long begin_job(const std::string& name) override;
+    void page(const rt::dw::print_page& p) override;
+    long end_job() override;
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    bool first_page_ = true;
+};
+
+// Holds off the model while the driver writes the model's state into widgets
+// (the widgets' signals must not come back as user input).
+class sync_guard {
+public:
+    explicit sync_guard(int& n) : n_(n) { ++n_; }
+    ~sync_guard() { --n_; }
+    sync_guard(const sync_guard&) = delete;
+    sync_guard& operator=(const sync_guard&) = delete;
+
+private:
+    int& n_;
+};
+
+struct qt_driver::impl {
+    explicit impl(qt_driver& d) : self(d) {}
+
+    qt_driver& self;
+    std::unique_ptr<QApplication> own_app;
+    std::unordered_map<const rt::ui::object*, QWidget*> widgets;
+    std::unordered_map<const QObject*, rt::ui::object*> objects;
+    std::map<rt::ui::window*, QTimer*> timers;
+    std::map<rt::ui::window*, QEventLoop*> loops;
+    std::map<const rt::ui::datawindow_control*, int> dw_observers;
+    int syncing = 0;
+    std::set<int> keys;
+    std::string pictures;
+    qt_print_sink sink;
+    std::unique_ptr<QObject> filter;
+
+    // --- widgets (qt_widgets.cpp) --------------------------------------------------------
+    QWidget* build_window(rt::ui::window& w);
+    // Builds the widget of a control and of everything it holds.
+    QWidget* build(rt::ui::control& c, QWidget* parent);
+    void map(const rt::ui::object& o, QWidget* w);
+    // Forgets the object and everything it holds (their widgets go with the holder's).
+    void forget(const rt::ui::object& o);
+    void sync(rt::ui::object& o);
+    void sync_window(rt::ui::window& w, QWidget* wid);
+    void sync_control(rt::ui::control& c, QWidget* wid);
+    void apply_font(QWidget* w, const rt::ui::font_spec& f);
+    QPixmap picture(const std::string& name) const;
+    // The model object shown by the widget or by the nearest widget holding it.
+    rt::ui::object* model_of(const QObject* o) const;
+    QWidget* widget_of(const rt::ui::object* o) const;
+
+    // --- data windows (qt_datawindow.cpp) -------------------------------------------------
+    QWidget* build_datawindow(rt::ui::datawindow_control& dw, QWidget* parent);
+    void sync_datawindow(rt::ui::datawindow_control& dw, QWidget* wid, bool rows_too);
+    void forget_datawindow(rt::ui::datawindow_control& dw);
+};
+
+}  // namespace rt::qt

@@ -1,0 +1,496 @@
+// The widgets of windows and controls, and how they follow the model.
+#include <QtWidgets>
+
+#include "runtime/qt/qt_impl.hpp"
+#include "runtime/ui/check_box.hpp"
+#include "runtime/ui/command_button.hpp"
+#include "runtime/ui/datawindow_control.hpp"
+#include "runtime/ui/drop_down_list_box.hpp"
+#include "runtime/ui/group_box.hpp"
+#include "runtime/ui/line.hpp"
+#include "runtime/ui/list_box.hpp"
+#include "runtime/ui/month_calendar.hpp"
+#include "runtime/ui/multi_line_edit.hpp"
+#include "runtime/ui/picture.hpp"
+#include "runtime/ui/picture_button.hpp"
+#include "runtime/ui/progress_bar.hpp"
+#include "runtime/ui/radio_button.hpp"
+#include "runtime/ui/single_line_edit.hpp"
+#include "runtime/ui/static_text.hpp"
+#include "runtime/ui/tab.hpp"
+#include "runtime/ui/tree_view.hpp"
+#include "runtime/ui/user_object.hpp"
+
+namespace rt::qt {
+
+namespace ui = rt::ui;
+namespace in = rt::ui::input;
+
+namespace {
+
+QColor color_of(long c) { return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff)); }
+
+// A top-level window of the model. Closing it from its title bar, resizing it,
+// clicking its background and activating it are reported to the runtime; the
+// runtime decides and the driver removes the widget when the window has closed.
+class window_widget : public QWidget {
+public:
+    window_widget(qt_driver::impl& d, ui::window& w) : d_(d), w_(w), life_(w.life()) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        if (w.is_response()) {
+            setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+            setWindowModality(Qt::ApplicationModal);
+        } else {
+            setWindowFlags(Qt::Window);
+        }
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (!d_.syncing && !life_.expired()) in::close_window(w_);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (d_.syncing || life_.expired()) return;
+        if (e->size().width() == to_pixels(w_.width()) && e->size().height() == to_pixels(w_.height())) return;
+        in::resized(w_, to_units(e->size().width()), to_units(e->size().height()));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (life_.expired()) return;
+        QPoint p = e->position().toPoint();
+        in::pointer_moved(w_, to_units(p.x()), to_units(p.y()));
+        if (e->button() == Qt::LeftButton) in::click_window(w_);
+    }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && isActiveWindow() && !d_.syncing && !life_.expired())
+            in::activated(w_);
+    }
+
+private:
+    qt_driver::impl& d_;
+    ui::window& w_;
+    std::weak_ptr<const ui::object*> life_;
+};
+
+// A static text or picture: a label that reports clicks.
+class click_label : public QLabel {
+public:
+    click_label(ui::control& c, QWidget* parent) : QLabel(parent), c_(c), life_(c.life()) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (life_.expired()) return;
+        QPoint p = e->position().toPoint();
+        if (auto* w = c_.parent_window()) in::pointer_moved(*w, c_.window_x() + to_units(p.x()), c_.window_y() + to_units(p.y()));
+        if (e->button() == Qt::LeftButton) in::click(c_);
+        else if (e->button() == Qt::RightButton) in::right_click(c_, to_units(p.x()), to_units(p.y()));
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        if (!life_.expired()) in::double_click(c_);
+    }
+
+private:
+    ui::control& c_;
+    std::weak_ptr<const ui::object*> life_;
+};
+
+class line_widget : public QWidget {
+public:
+    line_widget(ui::line& l, QWidget* parent) : QWidget(parent), l_(l) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(color_of(l_.line_color()), std::max(1, to_pixels(l_.thickness()))));
+        int ox = std::min(l_.begin_x(), l_.end_x()), oy = std::min(l_.begin_y(), l_.end_y());
+        p.drawLine(to_pixels(l_.begin_x() - ox), to_pixels(l_.begin_y() - oy), to_pixels(l_.end_x() - ox),
+                   to_pixels(l_.end_y() - oy));
+    }
+
+private:
+    ui::line& l_;
+};
+
+// A tree whose clicks go to the runtime first: the runtime decides whether a
+// click on a check box toggles it.
+class tree_widget : public QTreeWidget {
+public:
+    tree_widget(qt_driver::impl& d, ui::tree_view& t, QWidget* parent)
+        : QTreeWidget(parent), d_(d), t_(t), life_(t.life()) {
+        setHeaderHidden(true);
+        connect(this, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* i) { expand(i, true); });
+        connect(this, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* i) { expand(i, false); });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QPoint p = e->position().toPoint();
+        QTreeWidgetItem* item = itemAt(p);
+        QRect r = item ? visualItemRect(item) : QRect();
+        if (!item || p.x() < r.left() || life_.expired()) {
+            QTreeWidget::mousePressEvent(e);  // the expand mark and empty space
+            return;
+        }
+        long handle = item->data(0, Qt::UserRole).toLongLong();
+        int box = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6;
+        bool on_box = t_.check_boxes && p.x() < r.left() + box;
+        setFocus(Qt::MouseFocusReason);
+        if (e->button() == Qt::LeftButton) in::tree_click(t_, handle, on_box);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        QTreeWidgetItem* item = itemAt(e->position().toPoint());
+        if (item && !life_.expired()) in::tree_double_click(t_, item->data(0, Qt::UserRole).toLongLong());
+    }
+
+private:
+    void expand(QTreeWidgetItem* i, bool on) {
+        if (d_.syncing || life_.expired()) return;
+        in::tree_expand(t_, i->data(0, Qt::UserRole).toLongLong(), on);
+    }
+    qt_driver::impl& d_;
+    ui::tree_view& t_;
+    std::weak_ptr<const ui::object*> life_;
+};
+
+void fill_tree(QTreeWidget* tw, ui::tree_view& t, QTreeWidgetItem* parent, long parent_handle,
+               QTreeWidgetItem*& current) {
+    for (long h : t.child_items(parent_handle)) {
+        ui::tree_view_item it;
+        t.get_item(h, it);
+        auto* qi = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tw);
+        qi->setText(0, qs(it.label));
+        qi->setData(0, Qt::UserRole, qlonglong(h));
+        qi->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (t.check_boxes) qi->setCheckState(0, it.state_picture_index == 2 ? Qt::Checked : Qt::Unchecked);
+        if (it.children && t.child_items(h).empty()) qi->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        if (h == t.selected_item()) current = qi;
+        fill_tree(tw, t, qi, h, current);
+        qi->setExpanded(it.expanded);
+    }
+}
+
+template <class F>
+auto guarded(qt_driver::impl& d, ui::control& c, F f) {
+    return [&d, &c, life = c.life(), f](auto&&... args) {
+        if (d.syncing || life.expired()) return;
+        f(c, args...);
+    };
+}
+
+}  // namespace
+
+void qt_driver::impl::map(const ui::object& o, QWidget* w) {
+    widgets[&o] = w;
+    objects[w] = const_cast<ui::object*>(&o);
+}
+
+QWidget* qt_driver::impl::widget_of(const ui::object* o) const {
+    auto it = widgets.find(o);
+    return it == widgets.end() ? nullptr : it->second;
+}
+
+ui::object* qt_driver::impl::model_of(const QObject* o) const {
+    for (; o; o = o->parent()) {
+        auto it = objects.find(o);
+        if (it != objects.end()) return it->second;
+    }
+    return nullptr;
+}
+
+void qt_driver::impl::forget(const ui::object& o) {
+    for (ui::control* c : o.controls()) forget(*c);
+    if (auto* dw = dynamic_cast<const ui::datawindow_control*>(&o))
+        forget_datawindow(const_cast<ui::datawindow_control&>(*dw));
+    auto it = widgets.find(&o);
+    if (it == widgets.end()) return;
+    objects.erase(it->second);
+    widgets.erase(it);
+}
+
+void qt_driver::impl::apply_font(QWidget* w, const ui::font_spec& f) {
+    QFont font = QApplication::font();
+    if (!f.face.empty()) font.setFamily(qs(f.face));
+    if (f.size > 0) font.setPointSize(f.size);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    if (w->font() != font) w->setFont(font);
+}
+
+QPixmap qt_driver::impl::picture(const std::string& name) const {
+    if (name.empty()) return {};
+    QString n = qs(name);
+    for (const QString& base : {qs(pictures), QString("pictures"), QString(".")}) {
+        QString path = QDir(base).filePath(n);
+        if (QFileInfo::exists(path)) return QPixmap(path);
+    }
+    return {};
+}
+
+QWidget* qt_driver::impl::build_window(ui::window& w) {
+    auto* wid = new window_widget(*this, w);
+    map(w, wid);
+    for (ui::control* c : w.controls()) build(*c, wid);
+    sync_window(w, wid);
+    return wid;
+}
+
+QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
+    QWidget* w = nullptr;
+    if (auto* dw = dynamic_cast<ui::datawindow_control*>(&c)) {
+        w = build_datawindow(*dw, parent);
+    } else if (auto* b = dynamic_cast<ui::command_button*>(&c)) {
+        auto* pb = new QPushButton(parent);
+        pb->setAutoDefault(false);
+        pb->setDefault(false);
+        QObject::connect(pb, &QPushButton::clicked, guarded(*this, *b, [](ui::control& x, bool) { in::click(x); }));
+        w = pb;
+    } else if (dynamic_cast<ui::picture*>(&c) || dynamic_cast<ui::static_text*>(&c)) {
+        w = new click_label(c, parent);
+    } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
+        auto* te = new QPlainTextEdit(parent);
+        QObject::connect(te, &QPlainTextEdit::textChanged, guarded(*this, *ml, [this, te](ui::control& x) {
+                             if (!in::text_edited(x, ss(te->toPlainText()))) sync(x);
+                         }));
+        w = te;
+    } else if (auto* dd = dynamic_cast<ui::drop_down_list_box*>(&c)) {
+        auto* cb = new QComboBox(parent);
+        QObject::connect(cb, &QComboBox::activated,
+                         guarded(*this, *dd, [](ui::control& x, int i) { in::select_item(x, i + 1); }));
+        w = cb;
+    } else if (auto* te = dynamic_cast<ui::text_edit*>(&c)) {
+        auto* le = new QLineEdit(parent);
+        QObject::connect(le, &QLineEdit::textEdited, guarded(*this, *te, [this](ui::control& x, const QString& t) {
+                             if (!in::text_edited(x, ss(t))) sync(x);
+                         }));
+        w = le;
+    } else if (auto* lb = dynamic_cast<ui::list_box*>(&c)) {
+        auto* lw = new QListWidget(parent);
+        QObject::connect(lw, &QListWidget::itemClicked, guarded(*this, *lb, [lw](ui::control& x, QListWidgetItem* i) {
+                             in::select_item(x, lw->row(i) + 1);
+                         }));
+        QObject::connect(lw, &QListWidget::itemDoubleClicked,
+                         guarded(*this, *lb, [](ui::control& x, QListWidgetItem*) { in::double_click(x); }));
+        w = lw;
+    } else if (dynamic_cast<ui::group_box*>(&c)) {
+        auto* gb = new QGroupBox(parent);
+        gb->setAttribute(Qt::WA_TransparentForMouseEvents);
+        w = gb;
+    } else if (auto* rb = dynamic_cast<ui::radio_button*>(&c)) {
+        auto* r = new QRadioButton(parent);
+        r->setAutoExclusive(false);
+        QObject::connect(r, &QRadioButton::clicked, guarded(*this, *rb, [this](ui::control& x, bool) {
+                             in::click(x);
+                             sync(x);
+                         }));
+        w = r;
+    } else if (auto* cx = dynamic_cast<ui::check_box*>(&c)) {
+        auto* k = new QCheckBox(parent);
+        QObject::connect(k, &QCheckBox::clicked, guarded(*this, *cx, [this](ui::control& x, bool) {
+                             in::click(x);
+                             sync(x);
+                         }));
+        w = k;
+    } else if (auto* ln = dynamic_cast<ui::line*>(&c)) {
+        w = new line_widget(*ln, parent);
+    } else if (dynamic_cast<ui::progress_bar*>(&c)) {
+        w = new QProgressBar(parent);
+    } else if (auto* tv = dynamic_cast<ui::tree_view*>(&c)) {
+        w = new tree_widget(*this, *tv, parent);
+    } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
+        auto* cal = new QCalendarWidget(parent);
+        QObject::connect(cal, &QCalendarWidget::clicked, guarded(*this, *mc, [](ui::control& x, QDate d) {
+                             in::calendar_click(static_cast<ui::month_calendar&>(x), rt::date{d.year(), d.month(), d.day()});
+                         }));
+        w = cal;
+    } else if (auto* t = dynamic_cast<ui::tab*>(&c)) {
+        auto* tw = new QTabWidget(parent);
+        map(c, tw);
+        for (ui::user_object* page : t->pages()) tw->addTab(build(*page, nullptr), qs(page->text()));
+        QObject::connect(tw->tabBar(), &QTabBar::tabBarClicked, guarded(*this, *t, [this](ui::control& x, int i) {
+                             in::select_tab(static_cast<ui::tab&>(x), i + 1);
+                             // The runtime may refuse the page: show what it decided.
+                             QTimer::singleShot(0, [this, &x, life = x.life()] {
+                                 if (!life.expired()) sync(x);
+                             });
+                         }));
+        w = tw;
+    } else {
+        // A page or any holder of controls.
+        w = new QWidget(parent);
+    }
+    map(c, w);
+    if (!dynamic_cast<ui::tab*>(&c)) {
+        for (ui::control* child : c.controls()) build(*child, w);
+    }
+    if (dynamic_cast<ui::group_box*>(&c)) w->lower();
+    if (c.takes_focus()) w->setFocusPolicy(Qt::StrongFocus);
+    else if (!dynamic_cast<ui::user_object*>(&c)) w->setFocusPolicy(Qt::NoFocus);
+    sync_control(c, w);
+    return w;
+}
+
+void qt_driver::impl::sync(ui::object& o) {
+    QWidget* w = widget_of(&o);
+    if (!w) return;
+    if (auto* win = dynamic_cast<ui::window*>(&o)) sync_window(*win, w);
+    else if (auto* c = dynamic_cast<ui::control*>(&o)) sync_control(*c, w);
+}
+
+void qt_driver::impl::sync_window(ui::window& w, QWidget* wid) {
+    sync_guard g(syncing);
+    wid->setWindowTitle(qs(w.title()));
+    QRect r = px_rect(w.x(), w.y(), w.width(), w.height());
+    if (wid->size() != r.size()) wid->resize(r.size());
+    if (wid->pos() != r.topLeft()) wid->move(r.topLeft());
+    if (w.background_color() != ui::default_color) {
+        QPalette p = wid->palette();
+        p.setColor(QPalette::Window, color_of(w.background_color()));
+        wid->setPalette(p);
+        wid->setAutoFillBackground(true);
+    }
+    bool show = w.visible() && w.is_open() && w.is_realized();
+    if (wid->isVisible() != show) wid->setVisible(show);
+}
+
+void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
+    sync_guard g(syncing);
+    bool in_tab = dynamic_cast<ui::tab*>(c.parent()) != nullptr;
+    if (!in_tab) {
+        QRect r = px_rect(c.x(), c.y(), c.width(), c.height());
+        // A drop-down list's height counts its open list; the box itself is one line.
+        if (dynamic_cast<ui::drop_down_list_box*>(&c)) r.setHeight(std::min(r.height(), w->sizeHint().height()));
+        if (w->geometry() != r) w->setGeometry(r);
+        if (w->isVisibleTo(w->parentWidget()) != c.visible() || w->isHidden() == c.visible()) w->setVisible(c.visible());
+    }
+    w->setEnabled(c.enabled());
+    w->setToolTip(qs(c.tip()));
+    apply_font(w, c.font());
+    if (c.text_color() != ui::default_color || c.background_color() != ui::default_color) {
+        QPalette p = w->palette();
+        if (c.text_color() != ui::default_color) {
+            p.setColor(QPalette::WindowText, color_of(c.text_color()));
+            p.setColor(QPalette::Text, color_of(c.text_color()));
+        }
+        if (c.background_color() != ui::default_color) {
+            p.setColor(QPalette::Window, color_of(c.background_color()));
+            p.setColor(QPalette::Base, color_of(c.background_color()));
+            w->setAutoFillBackground(true);
+        }
+        w->setPalette(p);
+    }
+
+    if (auto* dw = dynamic_cast<ui::datawindow_control*>(&c)) {
+        sync_datawindow(*dw, w, false);
+    } else if (auto* pb = dynamic_cast<ui::picture_button*>(&c)) {
+        auto* b = static_cast<QPushButton*>(w);
+        b->setText(qs(pb->text()));
+        QPixmap pm = picture(!pb->enabled() && !pb->disabled_name().empty() ? pb->disabled_name() : pb->picture_name());
+        b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+        if (pm.isNull() && pb->text().empty() && pb->picture_name() == "down.gif") b->setText(QString::fromUtf8("▼"));
+    } else if (auto* cb = dynamic_cast<ui::command_button*>(&c)) {
+        static_cast<QPushButton*>(w)->setText(qs(cb->text()));
+    } else if (auto* p = dynamic_cast<ui::picture*>(&c)) {
+        auto* l = static_cast<QLabel*>(w);
+        QPixmap pm = picture(p->picture_name());
+        if (pm.isNull()) {
+            // A missing picture file still shows where the picture is.
+            l->setPixmap({});
+            l->setText(qs(p->picture_name()));
+            l->setFrameStyle(QFrame::Box);
+        } else {
+            l->setText({});
+            l->setPixmap(pm);
+            l->setScaledContents(!p->original_size);
+        }
+        if (p->hand_pointer) l->setCursor(Qt::PointingHandCursor);
+    } else if (auto* st = dynamic_cast<ui::static_text*>(&c)) {
+        auto* l = static_cast<QLabel*>(w);
+        l->setText(qs(st->text()));
+        l->setAlignment((st->align() == ui::alignment::center ? Qt::AlignHCenter
+                         : st->align() == ui::alignment::right ? Qt::AlignRight
+                                                                : Qt::AlignLeft) |
+                        Qt::AlignVCenter);
+        l->setFrameStyle(st->border ? QFrame::Box : QFrame::NoFrame);
+    } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
+        auto* te = static_cast<QPlainTextEdit*>(w);
+        if (te->toPlainText() != qs(ml->text())) te->setPlainText(qs(ml->text()));
+        te->setReadOnly(ml->display_only());
+    } else if (auto* dd = dynamic_cast<ui::drop_down_list_box*>(&c)) {
+        auto* combo = static_cast<QComboBox*>(w);
+        QStringList items;
+        for (const auto& i : dd->items().all()) items << qs(i);
+        QStringList now;
+        for (int i = 0; i < combo->count(); ++i) now << combo->itemText(i);
+        if (now != items) {
+            combo->clear();
+            combo->addItems(items);
+        }
+        combo->setEditable(dd->allow_edit());
+        if (dd->allow_edit()) {
+            if (combo->currentText() != qs(dd->text())) combo->setEditText(qs(dd->text()));
+            if (combo->lineEdit()) {
+                combo->lineEdit()->disconnect();
+                QObject::connect(combo->lineEdit(), &QLineEdit::textEdited,
+                                 guarded(*this, *dd, [this](ui::control& x, const QString& t) {
+                                     if (!in::text_edited(x, ss(t))) sync(x);
+                                 }));
+            }
+        } else {
+            combo->setCurrentIndex(dd->selected_index() - 1);
+        }
+    } else if (auto* te = dynamic_cast<ui::text_edit*>(&c)) {
+        auto* le = static_cast<QLineEdit*>(w);
+        if (le->text() != qs(te->text())) le->setText(qs(te->text()));
+        le->setReadOnly(te->display_only());
+        le->setMaxLength(te->limit() > 0 ? te->limit() : 32767);
+        if (auto* s = dynamic_cast<ui::single_line_edit*>(&c))
+            le->setEchoMode(s->password ? QLineEdit::Password : QLineEdit::Normal);
+    } else if (auto* lb = dynamic_cast<ui::list_box*>(&c)) {
+        auto* lw = static_cast<QListWidget*>(w);
+        QStringList items;
+        for (const auto& i : lb->items().all()) items << qs(i);
+        QStringList now;
+        for (int i = 0; i < lw->count(); ++i) now << lw->item(i)->text();
+        if (now != items) {
+            lw->clear();
+            lw->addItems(items);
+        }
+        lw->setCurrentRow(lb->selected_index() - 1);
+    } else if (auto* gb = dynamic_cast<ui::group_box*>(&c)) {
+        static_cast<QGroupBox*>(w)->setTitle(qs(gb->text()));
+    } else if (auto* rb = dynamic_cast<ui::radio_button*>(&c)) {
+        auto* r = static_cast<QRadioButton*>(w);
+        r->setText(qs(rb->text()));
+        r->setChecked(rb->checked());
+    } else if (auto* cx = dynamic_cast<ui::check_box*>(&c)) {
+        auto* k = static_cast<QCheckBox*>(w);
+        k->setText(qs(cx->text()));
+        k->setChecked(cx->checked());
+    } else if (dynamic_cast<ui::line*>(&c)) {
+        w->update();
+    } else if (auto* pg = dynamic_cast<ui::progress_bar*>(&c)) {
+        auto* b = static_cast<QProgressBar*>(w);
+        b->setRange(pg->min_position(), pg->max_position());
+        b->setValue(pg->position());
+    } else if (auto* tv = dynamic_cast<ui::tree_view*>(&c)) {
+        auto* tw = static_cast<QTreeWidget*>(w);
+        tw->clear();
+        QTreeWidgetItem* current = nullptr;
+        fill_tree(tw, *tv, nullptr, 0, current);
+        if (current) tw->setCurrentItem(current);
+    } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
+        const rt::date& d = mc->value();
+        if (d.valid()) static_cast<QCalendarWidget*>(w)->setSelectedDate(QDate(d.year, d.month, d.day));
+    } else if (auto* t = dynamic_cast<ui::tab*>(&c)) {
+        auto* tw = static_cast<QTabWidget*>(w);
+        auto pages = t->pages();
+        for (int i = 0; i < int(pages.size()) && i < tw->count(); ++i) tw->setTabText(i, qs(pages[std::size_t(i)]->text()));
+        if (t->selected_tab() > 0) tw->setCurrentIndex(t->selected_tab() - 1);
+    }
+}
+
+}  // namespace rt::qt

@@ -1,0 +1,419 @@
+// The Qt front end under QT_QPA_PLATFORM=offscreen: a sample window written
+// against the ui model appears as widgets, takes real key and mouse events
+// through the same runtime paths as the headless driver, answers a message
+// box, prints to a PDF file and leaves a screenshot in the build folder.
+#include <QtTest/QtTest>
+#include <QtWidgets>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "runtime/dw/registry.hpp"
+#include "runtime/qt/qt_driver.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/command_button.hpp"
+#include "runtime/ui/datawindow_control.hpp"
+#include "runtime/ui/drop_down_list_box.hpp"
+#include "runtime/ui/group_box.hpp"
+#include "runtime/ui/keys.hpp"
+#include "runtime/ui/menu.hpp"
+#include "runtime/ui/picture_button.hpp"
+#include "runtime/ui/registry.hpp"
+#include "runtime/ui/single_line_edit.hpp"
+#include "runtime/ui/static_text.hpp"
+#include "runtime/ui/tree_view.hpp"
+
+// Fontconfig keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+namespace {
+
+namespace ui = rt::ui;
+using rt::value;
+using rt::value_type;
+
+rt::dw::column_def column(std::string name, value_type t, std::string header) {
+    rt::dw::column_def c;
+    c.name = std::move(name);
+    c.db_name = c.name;
+    c.type = t;
+    c.header = std::move(header);
+    return c;
+}
+
+void register_objects() {
+    rt::dw::dw_object lines;
+    lines.name = "d_qt_lines";
+    lines.columns = {column("barcode", value_type::string, "条 形 码"), column("name", value_type::string, "商品名称"),
+                     column("tbsl", value_type::long_, "调拔数量"), column("price", value_type::decimal, "零售价"),
+                     column("ckdm", value_type::string, "店铺")};
+    lines.columns[4].edit.kind = rt::dw::edit_kind::dddw;
+    lines.columns[4].edit.dddw_name = "d_qt_stores";
+    lines.columns[4].edit.display_column = "ckmc";
+    lines.columns[4].edit.data_column = "ckdm";
+    lines.columns[0].box.width = 400;
+    lines.columns[1].protect = true;
+    lines.columns[1].box.width = 500;
+    lines.columns[3].format = "0.00";
+    lines.columns[3].protect = true;
+    rt::dw::computed_def total;
+    total.name = "compute_1";
+    total.summary = true;
+    total.summary_expr = [](const rt::dw::datastore& ds) {
+        long sum = 0;
+        for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, "tbsl").long_or();
+        return value(sum);
+    };
+    lines.computed = {total};
+    rt::dw::register_object(lines);
+
+    rt::dw::dw_object stores;
+    stores.name = "d_qt_stores";
+    stores.columns = {column("ckdm", value_type::string, "店号"), column("ckmc", value_type::string, "店名")};
+    rt::dw::register_object(stores);
+
+    rt::dw::dw_object head;
+    head.name = "d_qt_head";
+    head.style = rt::dw::presentation::freeform;
+    head.columns = {column("ckc", value_type::string, "调出店铺："), column("tbrq", value_type::string, "调拔日期："),
+                    column("dcr", value_type::string, "经 手 人：")};
+    rt::dw::register_object(head);
+}
+
+class w_qt_sample : public ui::window {
+public:
+    w_qt_sample() : window("w_qt_sample", ui::window_type::main) {
+        set_title("调拔单据\"添加\"");
+        place(100, 100, 2811, 1904);
+        gb_1.place(37, 8, 2715, 1616);
+        dw_1.place(64, 64, 2661, 316);
+        dw_1.set_dataobject("d_qt_head");
+        dw_1.set_tab_order(10);
+        dw_2.place(78, 436, 2299, 768);
+        dw_2.set_dataobject("d_qt_lines");
+        dw_2.set_tab_order(30);
+        tv_1.place(78, 1224, 1000, 368);
+        tv_1.check_boxes = true;
+        ddlb_1.place(1200, 1224, 600, 300);
+        ddlb_1.add_item("POS58打印机");
+        ddlb_1.add_item("针式打印机");
+        ddlb_1.set_text("POS58打印机");
+        st_1.place(37, 1688, 224, 48);
+        st_1.set_text("条形码：");
+        sle_1.place(274, 1672, 635, 84);
+        sle_1.set_tab_order(100);
+        pb_1.place(1723, 80, 78, 64);
+        pb_1.set_picture_name("down.gif");
+        cb_yes.place(1979, 1664, 375, 100);
+        cb_yes.set_text("确定(&O)");
+        cb_yes.set_tab_order(90);
+        cb_cancel.place(2377, 1664, 375, 100);
+        cb_cancel.set_text("取消(&C)");
+        cb_cancel.set_cancel(true);
+        for (const char* name : {"商品资料", "店铺资料"}) {
+            ui::tree_view_item i;
+            i.label = name;
+            i.state_picture_index = 2;
+            tv_1.insert_item_last(0, i);
+        }
+        dw_2.itemchanged = [this](long row, const std::string& col, const std::string& data) -> long {
+            changes.push_back(col + "=" + data);
+            if (col == "barcode") {
+                dw_2.set_item(row, "name", value("羊毛衫 " + data));
+                dw_2.set_item(row, "price", value(*rt::decimal::parse("168")));
+            }
+            return 0;
+        };
+        sle_1.modified = [this] { scans.push_back(sle_1.text()); };
+        cb_yes.clicked = [this] {
+            answer = ui::message_box("岚川软件", "数据已被改变，是否要保存???", ui::icon::question,
+                                     ui::button_set::yes_no_cancel, 3);
+        };
+        cb_cancel.clicked = [this] { ui::close(*this); };
+        dw_2.rbuttondown = [this](long, const std::string&) -> long {
+            auto m = std::make_unique<ui::menu>("m_poput_menu");
+            auto& edit = m->add("m_edit", "编辑");
+            edit.add("m_add", "添加").clicked = [this] { chosen = "m_add"; };
+            edit.add("m_delete", "删除").enabled = false;
+            edit.item("m_add").text = "添加";
+            edit.popmenu(dw_2.x() + dw_2.pointer_x(), dw_2.y() + dw_2.pointer_y());
+            menu = std::move(m);
+            return 0;
+        };
+    }
+    void timer() override { ++ticks; }
+    long closequery() override { return refuse_close ? 1 : 0; }
+
+    ui::group_box gb_1{this, "gb_1"};
+    ui::datawindow_control dw_1{this, "dw_1"};
+    ui::datawindow_control dw_2{this, "dw_2"};
+    ui::tree_view tv_1{this, "tv_1"};
+    ui::drop_down_list_box ddlb_1{this, "ddlb_1"};
+    ui::static_text st_1{this, "st_1"};
+    ui::single_line_edit sle_1{this, "sle_1"};
+    ui::picture_button pb_1{this, "pb_1"};
+    ui::command_button cb_yes{this, "cb_yes"};
+    ui::command_button cb_cancel{this, "cb_cancel"};
+    std::vector<std::string> changes;
+    std::vector<std::string> scans;
+    int answer = 0;
+    bool refuse_close = false;
+    std::unique_ptr<ui::menu> menu;
+    std::string chosen;
+    int ticks = 0;
+};
+
+class w_qt_dialog : public ui::window {
+public:
+    w_qt_dialog() : window("w_qt_dialog", ui::window_type::response) {
+        set_title("选择人员");
+        place(0, 0, 1200, 800);
+        cb_ok.place(100, 600, 375, 100);
+        cb_ok.set_text("确定(&O)");
+        cb_ok.clicked = [this] { ui::close_with_return(*this, "张三"); };
+    }
+    ui::command_button cb_ok{this, "cb_ok"};
+};
+
+// The folder of the test program: the build folder CI keeps.
+std::filesystem::path output_dir() {
+    auto dir = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "qt";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class qt_test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "qt_tests";
+        static char* argv[] = {name, nullptr};
+        driver = new rt::qt::qt_driver(argc, argv);
+        register_objects();
+        ui::register_window<w_qt_sample>("w_qt_sample");
+        ui::register_window<w_qt_dialog>("w_qt_dialog");
+    }
+    void TearDown() override {
+        for (ui::window* w : ui::open_windows()) {
+            if (auto* s = dynamic_cast<w_qt_sample*>(w)) s->refuse_close = false;
+            ui::close(*w);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    w_qt_sample& open_sample() {
+        EXPECT_EQ(ui::open("w_qt_sample"), 1);
+        auto* w = ui::find_window<w_qt_sample>();
+        QWidget* wid = driver->widget(*w);
+        EXPECT_NE(wid, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(wid));
+        wid->activateWindow();
+        QTest::qWait(20);
+        return *w;
+    }
+
+    // Answers the next message box by the caption of one of its buttons.
+    static void answer_box_with(const QString& caption) {
+        QTimer::singleShot(0, [caption] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no message box";
+                return;
+            }
+            seen_box_text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == caption) return b->click();
+            ADD_FAILURE() << "no button " << caption.toStdString();
+        });
+    }
+
+    static inline rt::qt::qt_driver* driver = nullptr;
+    static inline QString seen_box_text;
+};
+
+TEST_F(qt_test, a_window_of_the_model_shows_its_controls_at_one_ratio) {
+    auto& w = open_sample();
+    QWidget* wid = driver->widget(w);
+    EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调拔单据\"添加\""));
+    EXPECT_EQ(wid->size(), QSize(2811 / 4, 1904 / 4));
+    QWidget* yes = driver->widget(w.cb_yes);
+    ASSERT_NE(yes, nullptr);
+    EXPECT_EQ(yes->geometry(), QRect(1979 / 4, 1664 / 4, 375 / 4, 100 / 4));
+    // Chinese text has glyphs in the front end's font.
+    EXPECT_TRUE(QFontMetrics(yes->font()).inFont(QChar(0x786E)));  // 确
+    EXPECT_EQ(static_cast<QPushButton*>(yes)->text(), QString::fromUtf8("确定(&O)"));
+    // A script's change reaches the screen.
+    w.st_1.set_text("货号：");
+    EXPECT_EQ(static_cast<QLabel*>(driver->widget(w.st_1))->text(), QString::fromUtf8("货号："));
+    w.cb_yes.set_enabled(false);
+    EXPECT_FALSE(yes->isEnabled());
+}
+
+TEST_F(qt_test, typing_into_a_grid_goes_through_the_edit_protocol) {
+    auto& w = open_sample();
+    w.dw_2.insert_row(0);
+    w.dw_2.insert_row(0);
+    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("条 形 码"));
+    QRect cell = table->visualRect(table->model()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(w.dw_2.has_focus());
+    EXPECT_EQ(w.dw_2.get_row(), 1);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+    QTest::keyClicks(editor, "6901");
+    EXPECT_EQ(w.dw_2.get_text(), "6901");
+    EXPECT_TRUE(w.dw_2.get_item(1, "barcode").is_null());  // not yet taken in
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w.dw_2.get_item(1, "barcode"), value("6901"));
+    // The protected name column is in the tab order but takes no typing.
+    EXPECT_EQ(w.dw_2.get_column_name(), "name");
+    EXPECT_FALSE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // takes it in, moves down
+    EXPECT_EQ(w.dw_2.get_item(1, "tbsl"), value(3));
+    EXPECT_EQ(w.dw_2.get_row(), 2);
+    EXPECT_EQ(w.changes, (std::vector<std::string>{"barcode=6901", "tbsl=3"}));
+    // What the handler set shows in the grid, formatted.
+    EXPECT_EQ(table->model()->index(0, 3).data().toString(), "168.00");
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), QString::fromUtf8("羊毛衫 6901"));
+}
+
+TEST_F(qt_test, drop_down_cells_are_combo_boxes_that_store_the_code) {
+    auto& w = open_sample();
+    w.dw_2.insert_row(0);
+    auto* child = w.dw_2.get_child("ckdm");
+    ASSERT_NE(child, nullptr);
+    for (auto [code, name] : {std::pair{"A01", "一店"}, std::pair{"B02", "二店"}}) {
+        long r = child->insert_row(0);
+        child->set_item(r, "ckdm", value(code));
+        child->set_item(r, "ckmc", value(name));
+    }
+    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 4)).center());
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    Q_EMIT combo->activated(1);  // as the user's choice in the open list
+    EXPECT_EQ(w.dw_2.get_item(1, "ckdm"), value("B02"));
+    EXPECT_EQ(table->model()->index(0, 4).data().toString(), QString::fromUtf8("二店"));
+}
+
+TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
+    auto& w = open_sample();
+    w.dw_2.insert_row(0);
+    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+    QTimer::singleShot(50, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        // The sub-items of m_edit are the pop-up's own items.
+        for (QAction* a : menu->actions()) {
+            if (a->text() == QString::fromUtf8("删除")) {
+                EXPECT_FALSE(a->isEnabled());
+            }
+            if (a->text() == QString::fromUtf8("添加")) menu->setActiveAction(a);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(table->viewport(), Qt::RightButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    QTest::qWait(20);
+    EXPECT_EQ(w.chosen, "m_add");
+}
+
+TEST_F(qt_test, timers_tick_in_the_event_loop) {
+    auto& w = open_sample();
+    w.start_timer(0.02);
+    QTest::qWait(120);
+    w.stop_timer();
+    EXPECT_GE(w.ticks, 2);
+}
+
+TEST_F(qt_test, an_edit_box_commits_with_enter_and_the_form_shows_the_header) {
+    auto& w = open_sample();
+    w.dw_1.insert_row(0);
+    w.dw_1.set_item(1, "ckc", value("A01"));
+    auto fields = driver->widget(w.dw_1)->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0]->text(), "A01");
+    QWidget* edit = driver->widget(w.sle_1);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_TRUE(w.sle_1.has_focus());
+    QTest::keyClicks(edit, "A12");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(w.scans, std::vector<std::string>{"A12"});
+}
+
+TEST_F(qt_test, a_message_box_is_answered_and_a_modal_window_returns_its_result) {
+    auto& w = open_sample();
+    answer_box_with(QString::fromUtf8("否(&N)"));
+    QTest::mouseClick(driver->widget(w.cb_yes), Qt::LeftButton);
+    EXPECT_EQ(w.answer, 2);
+    EXPECT_EQ(seen_box_text, QString::fromUtf8("数据已被改变，是否要保存???"));
+
+    QTimer::singleShot(0, [] {
+        auto* dlg = ui::find_window<w_qt_dialog>();
+        ASSERT_NE(dlg, nullptr);
+        QWidget* wid = driver->widget(*dlg);
+        EXPECT_TRUE(wid->isModal());
+        QTest::mouseClick(driver->widget(dlg->cb_ok), Qt::LeftButton);
+    });
+    ui::open_with_parm("w_qt_dialog", "提");
+    EXPECT_EQ(ui::message().string_parm, "张三");
+}
+
+TEST_F(qt_test, the_title_bars_close_box_asks_the_close_query) {
+    auto& w = open_sample();
+    w.refuse_close = true;
+    driver->widget(w)->close();
+    EXPECT_TRUE(w.is_open());
+    w.refuse_close = false;
+    driver->widget(w)->close();
+    EXPECT_EQ(ui::find_window("w_qt_sample"), nullptr);
+}
+
+TEST_F(qt_test, prints_the_grid_to_a_pdf_file) {
+    auto& w = open_sample();
+    long r = w.dw_2.insert_row(0);
+    w.dw_2.set_item(r, "barcode", value("6901"));
+    w.dw_2.set_item(r, "name", value("羊毛衫"));
+    auto pdf = output_dir() / "w_qt_sample.pdf";
+    std::filesystem::remove(pdf);
+    driver->set_print_file(pdf.string());
+    EXPECT_EQ(w.dw_2.print("调拔单"), 1);
+    driver->set_print_file("");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+}
+
+TEST_F(qt_test, saves_a_screenshot_of_the_sample_window) {
+    auto& w = open_sample();
+    w.dw_1.insert_row(0);
+    w.dw_1.set_item(1, "ckc", value("A01"));
+    w.dw_1.set_item(1, "tbrq", value("20261217"));
+    w.dw_1.set_item(1, "dcr", value("王五"));
+    for (auto [code, qty] : {std::pair{"6901", 3L}, std::pair{"6902", 5L}}) {
+        long r = w.dw_2.insert_row(0);
+        w.dw_2.set_item(r, "barcode", value(code));
+        w.dw_2.set_item(r, "name", value(std::string("羊毛衫 ") + code));
+        w.dw_2.set_item(r, "tbsl", value(qty));
+        w.dw_2.set_item(r, "price", value(*rt::decimal::parse("168")));
+    }
+    QTest::qWait(50);
+    QPixmap shot = driver->widget(w)->grab();
+    auto file = output_dir() / "w_qt_sample.png";
+    ASSERT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG"));
+    EXPECT_GT(std::filesystem::file_size(file), 2000u);
+    // Not a blank image: the window holds more than one colour.
+    QImage img = shot.toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 7)
+        for (int x = 0; x < img.width(); x += 7) colours.insert(img.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u);
+}
+
+}  // namespace
