@@ -352,7 +352,7 @@ void qt_driver::impl::sync_window(ui::window& w, QWidget* wid) {
         wid->setPalette(p);
         wid->setAutoFillBackground(true);
     }
-    bool show = w.visible() && w.is_open() && w.is_realized();
+    bool show = w.visible() && w.is_open() && !w.is_opening() && w.is_realized();
     if (wid->isVisible() != show) wid->setVisible(show);
 }
 

@@ -72,6 +72,8 @@ public:
     // Between the start of its open event and its close.
     bool is_open() const;
     bool is_closed() const { return phase_ == phase::closed; }
+    // While its open event runs: the window is not shown before that ends.
+    bool is_opening() const { return phase_ == phase::opening; }
     // The window it was opened from, for child, pop-up and response windows.
     window* owner() const { return owner_; }
 

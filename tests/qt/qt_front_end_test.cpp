@@ -176,6 +176,17 @@ public:
     ui::command_button cb_ok{this, "cb_ok"};
 };
 
+// Hidden by its open event until its first timer tick, as the sign-in window.
+class w_qt_hidden : public ui::window {
+public:
+    w_qt_hidden() : window("w_qt_hidden", ui::window_type::main) { place(0, 0, 800, 600); }
+    void open() override {
+        hide();
+        start_timer(0.03);
+    }
+    void timer() override { show(); }
+};
+
 // The folder of the test program: the build folder CI keeps.
 std::filesystem::path output_dir() {
     auto dir = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "qt";
@@ -194,6 +205,7 @@ protected:
         register_objects();
         ui::register_window<w_qt_sample>("w_qt_sample");
         ui::register_window<w_qt_dialog>("w_qt_dialog");
+        ui::register_window<w_qt_hidden>("w_qt_hidden");
     }
     void TearDown() override {
         for (ui::window* w : ui::open_windows()) {
@@ -323,6 +335,15 @@ TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
     QTest::mouseClick(table->viewport(), Qt::RightButton, {}, table->visualRect(table->model()->index(0, 0)).center());
     QTest::qWait(20);
     EXPECT_EQ(w.chosen, "m_add");
+}
+
+TEST_F(qt_test, a_window_hidden_by_its_open_event_appears_at_its_first_tick) {
+    ui::open("w_qt_hidden");
+    auto* w = ui::find_window("w_qt_hidden");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(driver->widget(*w)->isVisible());
+    QTest::qWait(100);
+    EXPECT_TRUE(driver->widget(*w)->isVisible());
 }
 
 TEST_F(qt_test, timers_tick_in_the_event_loop) {
