@@ -117,17 +117,39 @@ const headless_driver::popup_entry* headless_driver::shown_popup::entry(std::str
 
 // --- the user -----------------------------------------------------------------------------
 
-void headless_driver::click(control& c) { input::click(c); }
+void headless_driver::reachable(const object& o) {
+    window* w = o.parent_window();
+    if (!w || !w->is_open()) fail("input to " + o.name() + ", whose window is not open");
+    else if (detail::state().blocked_by_modal(w)) fail("input to " + o.name() + " behind a modal window");
+}
 
-void headless_driver::double_click(control& c) { input::double_click(c); }
+void headless_driver::click(control& c) {
+    reachable(c);
+    input::click(c);
+}
 
-void headless_driver::click_window(window& w) { input::click_window(w); }
+void headless_driver::double_click(control& c) {
+    reachable(c);
+    input::double_click(c);
+}
 
-void headless_driver::right_click(control& c, int x, int y) { input::right_click(c, x, y); }
+void headless_driver::click_window(window& w) {
+    reachable(w);
+    input::click_window(w);
+}
 
-void headless_driver::focus(control& c) { input::focus(c); }
+void headless_driver::right_click(control& c, int x, int y) {
+    reachable(c);
+    input::right_click(c, x, y);
+}
+
+void headless_driver::focus(control& c) {
+    reachable(c);
+    input::focus(c);
+}
 
 void headless_driver::type(control& c, std::string_view text, bool replace) {
+    reachable(c);
     if (!c.has_focus()) input::focus(c);
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = utf8_len(text, i);
@@ -147,6 +169,7 @@ void headless_driver::type(control& c, std::string_view text, bool replace) {
 }
 
 void headless_driver::click_cell(datawindow_control& dw, long row, const std::string& column) {
+    reachable(dw);
     input::click_cell(dw, row, column);
 }
 
@@ -159,6 +182,7 @@ void headless_driver::right_click_cell(datawindow_control& dw, long row, const s
 }
 
 void headless_driver::type_cell(datawindow_control& dw, long row, const std::string& column, std::string_view text) {
+    reachable(dw);
     input::click_cell(dw, row, column);
     if (dw.get_row() != row || dw.get_column_name() != column) {
         fail("cannot reach cell " + std::to_string(row) + " " + column + " of " + dw.name());
@@ -236,7 +260,10 @@ void headless_driver::click_tree_item(tree_view& t, long handle, bool on_box) { 
 
 void headless_driver::click_calendar(month_calendar& m, const rt::date& d) { input::calendar_click(m, d); }
 
-void headless_driver::close_from_title_bar(window& w) { input::close_window(w); }
+void headless_driver::close_from_title_bar(window& w) {
+    reachable(w);
+    input::close_window(w);
+}
 
 void headless_driver::resize_window(window& w, int width, int height) { input::resized(w, width, height); }
 

@@ -206,6 +206,9 @@ private:
         headless_driver& d_;
     };
     void fail(const std::string& what);
+    // Fails when the user could not reach c's window (closed, or behind a
+    // modal window); the input is dropped by the runtime all the same.
+    void reachable(const object& c);
     void key_press(int key, int flags, bool apply_edit);
 
     std::vector<std::string> failures_;

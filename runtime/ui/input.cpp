@@ -22,7 +22,8 @@ using detail::state;
 
 namespace {
 
-bool live(const window* w) { return w && w->is_open(); }
+// A window the user can reach: open, and not behind a modal window.
+bool live(const window* w) { return w && w->is_open() && !state().blocked_by_modal(w); }
 
 bool is_editing_key(const control& c, int k, int flags) {
     if (flags & keyflag::alt) return false;
@@ -276,7 +277,8 @@ void activated(window& w) {
 }
 
 void timer(window& w) {
-    if (!live(&w) || w.timer_ms() <= 0) return;
+    // Timers tick behind a modal window as well.
+    if (!w.is_open() || w.timer_ms() <= 0) return;
     dispatch_scope scope;
     w.timer();
 }

@@ -47,6 +47,15 @@ bool ui_state::is_open_window(const window* w) const {
     return false;
 }
 
+bool ui_state::blocked_by_modal(const window* w) const {
+    bool after = false;
+    for (const auto& p : windows) {
+        if (p.get() == w) after = true;
+        else if (after && p->is_modal() && p->is_open()) return true;
+    }
+    return false;
+}
+
 window* ui_state::topmost_visible() const {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         window* w = it->get();

@@ -63,6 +63,8 @@ struct ui_state {
     std::vector<control*> tab_sequence(window& w) const;
     window* topmost_visible() const;
     bool is_open_window(const window* w) const;
+    // Whether a modal window opened after w keeps the user from reaching it.
+    bool blocked_by_modal(const window* w) const;
 };
 
 ui_state& state();

@@ -53,6 +53,14 @@ TEST_F(window_test, close_with_return_hands_the_choice_to_the_opener) {
     EXPECT_EQ(ui::message().power_object_parm, nullptr);
 }
 
+TEST_F(window_test, close_with_return_can_hand_back_an_object) {
+    ui::object chosen{"chosen_row"};
+    ui.on_modal("w_sample_pick", [&](ui::window& w) { ui::close_with_return(w, &chosen); });
+    ui::open_with_parm("w_sample_pick", "提");
+    EXPECT_EQ(ui::message().power_object_parm, &chosen);
+    EXPECT_EQ(ui::message().string_parm, "");
+}
+
 TEST_F(window_test, a_response_window_closed_otherwise_returns_nothing) {
     // Cancel, Esc and the close box: the opener must not read back its own
     // parameter as if it were the window's answer.
@@ -204,6 +212,25 @@ TEST_F(window_test, resize_event_reports_the_new_size_in_window_units) {
     EXPECT_EQ(main->width(), 2000);
     EXPECT_EQ(main->height(), 1500);
     EXPECT_EQ(trace().back(), "main.resize 2000x1500");
+}
+
+TEST_F(window_test, a_modal_window_keeps_the_user_from_the_windows_behind_it) {
+    ui::open("w_sample_main");
+    auto* main = ui::find_window<w_sample_main>();
+    main->st_status.clicked = [] { trace().push_back("main clicked"); };
+    std::vector<std::string> failures;
+    ui.on_modal("w_sample_pick", [&](ui::window& w) {
+        ui.on_failure = [&](const std::string& m) { failures.push_back(m); };
+        ui.click(main->st_status);
+        ui.close_from_title_bar(*main);
+        EXPECT_TRUE(main->is_open());
+        ui.click(dynamic_cast<w_sample_pick&>(w).cb_cancel);
+    });
+    ui::open_with_parm("w_sample_pick", "提");
+    ui.click(main->st_status);
+    EXPECT_EQ(trace().back(), "main clicked");
+    EXPECT_EQ(failures, (std::vector<std::string>{"input to st_status behind a modal window",
+                                                  "input to w_sample_main behind a modal window"}));
 }
 
 TEST_F(window_test, modal_windows_without_a_handler_or_left_open_are_failures) {
