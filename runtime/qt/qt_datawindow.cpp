@@ -21,7 +21,9 @@ bool is_grid(const ui::datawindow_control& dw) {
     return s == rt::dw::presentation::grid || s == rt::dw::presentation::tabular;
 }
 
-bool numeric(value_type t) { return t == value_type::long_ || t == value_type::decimal || t == value_type::double_; }
+bool numeric(value_type t) {
+    return t == value_type::long_ || t == value_type::decimal || t == value_type::double_;
+}
 
 // The texts a drop-down cell offers.
 QStringList choices(ui::datawindow_control& dw, int column) {
@@ -30,7 +32,8 @@ QStringList choices(ui::datawindow_control& dw, int column) {
     if (c.edit.kind == edit_kind::dddw) {
         if (auto* child = dw.get_child(c.name)) {
             int shown = child->column_index(c.edit.display_column);
-            for (long r = 1; shown >= 0 && r <= child->row_count(); ++r) out << qs(child->display_text(r, shown));
+            for (long r = 1; shown >= 0 && r <= child->row_count(); ++r)
+                out << qs(child->display_text(r, shown));
         }
     } else if (c.edit.kind == edit_kind::ddlb) {
         for (const auto& [shown, code] : c.edit.codes) out << qs(shown);
@@ -44,12 +47,14 @@ bool is_drop_down(const ui::datawindow_control& dw, int column) {
 }
 
 class dw_model : public QAbstractTableModel {
-public:
+  public:
     explicit dw_model(ui::datawindow_control& dw) : dw_(dw) { cols_ = dw.visible_columns(); }
 
     int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(dw_.row_count()); }
     int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(cols_.size()); }
-    int column_at(int section) const { return section >= 0 && section < int(cols_.size()) ? cols_[std::size_t(section)] : -1; }
+    int column_at(int section) const {
+        return section >= 0 && section < int(cols_.size()) ? cols_[std::size_t(section)] : -1;
+    }
     int section_of(int column) const {
         for (std::size_t i = 0; i < cols_.size(); ++i)
             if (cols_[i] == column) return int(i);
@@ -62,8 +67,9 @@ public:
         if (c < 0) return {};
         if (role == Qt::DisplayRole || role == Qt::EditRole) return qs(dw_.display_text(row, c));
         if (role == Qt::TextAlignmentRole)
-            return int((numeric(dw_.definition().columns[std::size_t(c)].type) ? Qt::AlignRight : Qt::AlignLeft) |
-                       Qt::AlignVCenter);
+            return int(
+                (numeric(dw_.definition().columns[std::size_t(c)].type) ? Qt::AlignRight : Qt::AlignLeft) |
+                Qt::AlignVCenter);
         if (role == Qt::BackgroundRole) {
             std::int32_t bg = dw_.background(row, c);
             if (bg >= 0) return QColor(int(bg & 0xff), int((bg >> 8) & 0xff), int((bg >> 16) & 0xff));
@@ -100,7 +106,7 @@ public:
         Q_EMIT dataChanged(i, i);
     }
 
-private:
+  private:
     ui::datawindow_control& dw_;
     std::vector<int> cols_;
 };
@@ -108,7 +114,7 @@ private:
 // The editor of the current cell: the runtime's edit text, typed into through
 // input::text_edited, or a drop-down list of the cell's choices.
 class dw_delegate : public QStyledItemDelegate {
-public:
+  public:
     dw_delegate(qt_driver::impl& d, ui::datawindow_control& dw, dw_model& m, QObject* parent)
         : QStyledItemDelegate(parent), d_(d), dw_(dw), m_(m), life_(dw.life()) {}
 
@@ -136,13 +142,15 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex&) const override {
         sync_guard g(d_.syncing);
-        if (auto* cb = qobject_cast<QComboBox*>(editor)) cb->setCurrentText(qs(dw_.get_text()));
-        else if (auto* le = qobject_cast<QLineEdit*>(editor)) le->setText(qs(dw_.get_text()));
+        if (auto* cb = qobject_cast<QComboBox*>(editor))
+            cb->setCurrentText(qs(dw_.get_text()));
+        else if (auto* le = qobject_cast<QLineEdit*>(editor))
+            le->setText(qs(dw_.get_text()));
     }
     // The runtime stores the item when it takes the text in.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 
-private:
+  private:
     qt_driver::impl& d_;
     ui::datawindow_control& dw_;
     dw_model& m_;
@@ -150,7 +158,7 @@ private:
 };
 
 class dw_table : public QTableView {
-public:
+  public:
     dw_table(ui::datawindow_control& dw, dw_model& m, QWidget* parent)
         : QTableView(parent), dw_(dw), m_(m), life_(dw.life()) {
         setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -159,7 +167,7 @@ public:
         verticalHeader()->setDefaultSectionSize(20);
     }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (life_.expired()) return;
         QPoint p = e->position().toPoint();
@@ -168,8 +176,10 @@ protected:
         int c = i.isValid() ? m_.column_at(i.column()) : -1;
         std::string col = c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string();
         QPoint at = viewport()->mapTo(this, p);
-        if (e->button() == Qt::RightButton) in::right_click_cell(dw_, row, col, to_units(at.x()), to_units(at.y()));
-        else if (e->button() == Qt::LeftButton) in::click_cell(dw_, row, col);
+        if (e->button() == Qt::RightButton)
+            in::right_click_cell(dw_, row, col, to_units(at.x()), to_units(at.y()));
+        else if (e->button() == Qt::LeftButton)
+            in::click_cell(dw_, row, col);
         // The click may leave the current cell where it was: put its editor
         // (and the keyboard) there all the same.
         if (!life_.expired() && after_input) after_input();
@@ -184,10 +194,10 @@ protected:
     // Keys are the runtime's: it moves the current cell.
     void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
 
-public:
+  public:
     std::function<void()> after_input;
 
-private:
+  private:
     ui::datawindow_control& dw_;
     dw_model& m_;
     std::weak_ptr<const ui::object*> life_;
@@ -195,7 +205,7 @@ private:
 
 // A field of a form: focusing it makes its column current.
 class form_edit : public QLineEdit {
-public:
+  public:
     form_edit(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent)
         : QLineEdit(parent), d_(d), dw_(dw), column_(column), life_(dw.life()) {
         QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) {
@@ -209,13 +219,13 @@ public:
     }
     int column() const { return column_; }
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
         if (!d_.syncing && !life_.expired()) enter();
     }
 
-private:
+  private:
     void enter() {
         if (dw_.get_column() == column_ && dw_.has_focus()) return;
         in::click_cell(dw_, std::max(1L, dw_.get_row()), dw_.definition().columns[std::size_t(column_)].name);
@@ -227,7 +237,7 @@ private:
 };
 
 class dw_frame : public QWidget {
-public:
+  public:
     dw_frame(qt_driver::impl& d, ui::datawindow_control& dw, QWidget* parent)
         : QWidget(parent), d(d), dw(dw), model(dw), life(dw.life()) {
         auto* lay = new QVBoxLayout(this);
@@ -252,7 +262,8 @@ public:
         const auto& cols = dw.definition().columns;
         auto visible = dw.visible_columns();
         bool same_line = true;
-        for (int c : visible) same_line = same_line && cols[std::size_t(c)].box.y == cols[std::size_t(visible.front())].box.y;
+        for (int c : visible)
+            same_line = same_line && cols[std::size_t(c)].box.y == cols[std::size_t(visible.front())].box.y;
         int y = 4;
         for (int c : visible) {
             const auto& col = cols[std::size_t(c)];
@@ -262,7 +273,8 @@ public:
                 auto* cb = new QComboBox(form);
                 QObject::connect(cb, &QComboBox::activated, [this, cb, c](int) {
                     if (d.syncing || life.expired()) return;
-                    in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
+                    in::click_cell(dw, std::max(1L, dw.get_row()),
+                                   dw.definition().columns[std::size_t(c)].name);
                     in::choose(dw, ss(cb->currentText()));
                 });
                 field = cb;
@@ -288,14 +300,16 @@ public:
     }
 
     void sync_form() {
-        if (form_for != dw.dataobject() || int(fields.size()) != int(dw.visible_columns().size())) rebuild_form();
+        if (form_for != dw.dataobject() || int(fields.size()) != int(dw.visible_columns().size()))
+            rebuild_form();
         long row = std::max(1L, dw.get_row());
         for (QWidget* f : fields) {
             int c = f->property("dw_column").toInt();
             bool current = c == dw.get_column() && dw.get_row() >= 1;
             QString text = qs(current ? dw.get_text() : dw.display_text(row, c));
             bool editable = !dw.read_only() && dw.row_count() >= 1 &&
-                            dw.definition().columns[std::size_t(c)].tab_order > 0 && !dw.protected_item(row, c);
+                            dw.definition().columns[std::size_t(c)].tab_order > 0 &&
+                            !dw.protected_item(row, c);
             if (auto* cb = qobject_cast<QComboBox*>(f)) {
                 QStringList items = choices(dw, c);
                 QStringList now;
@@ -330,7 +344,8 @@ public:
         }
         if (edit) {
             if (QWidget* e = table->indexWidget(cur)) {
-                if (auto* le = qobject_cast<QLineEdit*>(e); le && le->text() != qs(dw.get_text())) le->setText(qs(dw.get_text()));
+                if (auto* le = qobject_cast<QLineEdit*>(e); le && le->text() != qs(dw.get_text()))
+                    le->setText(qs(dw.get_text()));
                 if (!e->hasFocus()) e->setFocus(Qt::OtherFocusReason);
             }
         } else if (dw.has_focus() && !table->hasFocus()) {

@@ -19,10 +19,10 @@ namespace {
 // Keys reach the runtime before the widget with the focus sees them; the
 // runtime says whether the widget may still apply them (typing into an edit).
 class key_filter : public QObject {
-public:
+  public:
     explicit key_filter(qt_driver::impl& d) : d_(d) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         auto* ke = static_cast<QKeyEvent*>(e);
@@ -42,7 +42,7 @@ protected:
         return in::key_down(vk, flags);
     }
 
-private:
+  private:
     qt_driver::impl& d_;
 };
 
@@ -104,13 +104,21 @@ int qt_driver::run() {
     return QApplication::exec();
 }
 
-void qt_driver::set_picture_folder(std::string folder) { d_->pictures = std::move(folder); }
+void qt_driver::set_picture_folder(std::string folder) {
+    d_->pictures = std::move(folder);
+}
 
-void qt_driver::set_print_file(std::string pdf_path) { d_->sink.pdf_path = std::move(pdf_path); }
+void qt_driver::set_print_file(std::string pdf_path) {
+    d_->sink.pdf_path = std::move(pdf_path);
+}
 
-QWidget* qt_driver::widget(const ui::object& o) const { return d_->widget_of(&o); }
+QWidget* qt_driver::widget(const ui::object& o) const {
+    return d_->widget_of(&o);
+}
 
-void qt_driver::realize(ui::window& w) { d_->build_window(w); }
+void qt_driver::realize(ui::window& w) {
+    d_->build_window(w);
+}
 
 void qt_driver::unrealize(ui::window& w) {
     QWidget* wid = d_->widget_of(&w);
@@ -130,7 +138,9 @@ void qt_driver::unrealize(ui::window& w) {
     if (ui::open_windows().empty()) QCoreApplication::quit();
 }
 
-void qt_driver::changed(ui::object& o) { d_->sync(o); }
+void qt_driver::changed(ui::object& o) {
+    d_->sync(o);
+}
 
 void qt_driver::control_added(ui::control& c) {
     QWidget* holder = d_->widget_of(c.parent());
@@ -195,15 +205,25 @@ int qt_driver::message_box(const ui::message_box_request& r) {
     box.setWindowTitle(qs(r.title));
     box.setText(qs(r.text));
     switch (r.icon) {
-        case ui::icon::information: box.setIcon(QMessageBox::Information); break;
-        case ui::icon::exclamation: box.setIcon(QMessageBox::Warning); break;
-        case ui::icon::question: box.setIcon(QMessageBox::Question); break;
-        case ui::icon::stop: box.setIcon(QMessageBox::Critical); break;
-        case ui::icon::none: box.setIcon(QMessageBox::NoIcon); break;
+        case ui::icon::information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case ui::icon::exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case ui::icon::question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case ui::icon::stop:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case ui::icon::none:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     static const std::map<std::string, std::pair<const char*, QMessageBox::ButtonRole>> captions = {
-        {"OK", {"确定", QMessageBox::AcceptRole}},     {"Cancel", {"取消", QMessageBox::RejectRole}},
-        {"Yes", {"是(&Y)", QMessageBox::YesRole}},     {"No", {"否(&N)", QMessageBox::NoRole}},
+        {"OK", {"确定", QMessageBox::AcceptRole}},        {"Cancel", {"取消", QMessageBox::RejectRole}},
+        {"Yes", {"是(&Y)", QMessageBox::YesRole}},        {"No", {"否(&N)", QMessageBox::NoRole}},
         {"Retry", {"重试(&R)", QMessageBox::AcceptRole}}, {"Abort", {"中止(&A)", QMessageBox::RejectRole}},
         {"Ignore", {"忽略(&I)", QMessageBox::AcceptRole}}};
     std::vector<QAbstractButton*> buttons;
@@ -267,7 +287,9 @@ void qt_driver::set_timer(ui::window& w, int ms) {
     t->start(ms);
 }
 
-void qt_driver::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void qt_driver::yield() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 bool qt_driver::key_down(int key) const {
     if (d_->keys.count(key)) return true;
@@ -288,10 +310,16 @@ int qt_driver::screen_height() const {
     return s ? to_units(s->geometry().height()) : 3072;
 }
 
-std::string qt_driver::clipboard() const { return ss(QGuiApplication::clipboard()->text()); }
+std::string qt_driver::clipboard() const {
+    return ss(QGuiApplication::clipboard()->text());
+}
 
-void qt_driver::set_clipboard(const std::string& text) { QGuiApplication::clipboard()->setText(qs(text)); }
+void qt_driver::set_clipboard(const std::string& text) {
+    QGuiApplication::clipboard()->setText(qs(text));
+}
 
-rt::dw::print_sink& qt_driver::printer() { return d_->sink; }
+rt::dw::print_sink& qt_driver::printer() {
+    return d_->sink;
+}
 
 }  // namespace rt::qt

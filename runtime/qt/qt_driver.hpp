@@ -19,11 +19,15 @@ class QWidget;
 namespace rt::qt {
 
 inline constexpr int units_per_pixel = 4;
-inline constexpr int to_pixels(int units) { return units / units_per_pixel; }
-inline constexpr int to_units(int pixels) { return pixels * units_per_pixel; }
+inline constexpr int to_pixels(int units) {
+    return units / units_per_pixel;
+}
+inline constexpr int to_units(int pixels) {
+    return pixels * units_per_pixel;
+}
 
 class qt_driver : public rt::ui::driver {
-public:
+  public:
     // Creates the application object when none exists yet, sets the fonts and
     // installs the driver.
     qt_driver(int& argc, char** argv);
@@ -65,7 +69,7 @@ public:
 
     struct impl;
 
-private:
+  private:
     std::unique_ptr<impl> d_;
 };
 

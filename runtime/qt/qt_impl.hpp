@@ -5,7 +5,6 @@
 
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets>
-
 #include <map>
 #include <set>
 #include <string>
@@ -23,8 +22,12 @@ class datawindow_control;
 
 namespace rt::qt {
 
-inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-inline std::string ss(const QString& s) { return s.toStdString(); }
+inline QString qs(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+inline std::string ss(const QString& s) {
+    return s.toStdString();
+}
 inline QRect px_rect(int x, int y, int w, int h) {
     return QRect(to_pixels(x), to_pixels(y), std::max(0, to_pixels(w)), std::max(0, to_pixels(h)));
 }
@@ -35,13 +38,13 @@ int key_flags(Qt::KeyboardModifiers m);
 
 // The print sink: pages onto a QPrinter (a PDF file or the default printer).
 class qt_print_sink : public rt::dw::print_sink {
-public:
+  public:
     std::string pdf_path;
     long begin_job(const std::string& name) override;
     void page(const rt::dw::print_page& p) override;
     long end_job() override;
 
-private:
+  private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     bool first_page_ = true;
@@ -50,13 +53,13 @@ private:
 // Holds off the model while the driver writes the model's state into widgets
 // (the widgets' signals must not come back as user input).
 class sync_guard {
-public:
+  public:
     explicit sync_guard(int& n) : n_(n) { ++n_; }
     ~sync_guard() { --n_; }
     sync_guard(const sync_guard&) = delete;
     sync_guard& operator=(const sync_guard&) = delete;
 
-private:
+  private:
     int& n_;
 };
 

@@ -41,7 +41,8 @@ void qt_print_sink::page(const rt::dw::print_page& p) {
         if (item.kind == rt::dw::print_item::line) {
             painter_->drawLine(at(item.x), at(item.y), at(item.x + item.width), at(item.y + item.height));
         } else {
-            QRect r(at(item.x), at(item.y), std::max(1, at(item.width)), std::max(1, at(std::max(item.height, 60))));
+            QRect r(at(item.x), at(item.y), std::max(1, at(item.width)),
+                    std::max(1, at(std::max(item.height, 60))));
             painter_->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, qs(item.content));
         }
     }

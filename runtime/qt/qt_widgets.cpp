@@ -28,17 +28,20 @@ namespace in = rt::ui::input;
 
 namespace {
 
-QColor color_of(long c) { return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff)); }
+QColor color_of(long c) {
+    return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
+}
 
 // A top-level window of the model. Closing it from its title bar, resizing it,
 // clicking its background and activating it are reported to the runtime; the
 // runtime decides and the driver removes the widget when the window has closed.
 class window_widget : public QWidget {
-public:
+  public:
     window_widget(qt_driver::impl& d, ui::window& w) : d_(d), w_(w), life_(w.life()) {
         setAttribute(Qt::WA_DeleteOnClose, false);
         if (w.is_response()) {
-            setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+            setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowSystemMenuHint);
             setWindowModality(Qt::ApplicationModal);
         } else {
             setWindowFlags(Qt::Window);
@@ -46,7 +49,7 @@ public:
         setFocusPolicy(Qt::ClickFocus);
     }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (!d_.syncing && !life_.expired()) in::close_window(w_);
@@ -54,7 +57,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
         if (d_.syncing || life_.expired()) return;
-        if (e->size().width() == to_pixels(w_.width()) && e->size().height() == to_pixels(w_.height())) return;
+        if (e->size().width() == to_pixels(w_.width()) && e->size().height() == to_pixels(w_.height()))
+            return;
         in::resized(w_, to_units(e->size().width()), to_units(e->size().height()));
     }
     void mousePressEvent(QMouseEvent* e) override {
@@ -69,7 +73,7 @@ protected:
             in::activated(w_);
     }
 
-private:
+  private:
     qt_driver::impl& d_;
     ui::window& w_;
     std::weak_ptr<const ui::object*> life_;
@@ -77,31 +81,36 @@ private:
 
 // A static text or picture: a label that reports clicks.
 class click_label : public QLabel {
-public:
+  public:
     click_label(ui::control& c, QWidget* parent) : QLabel(parent), c_(c), life_(c.life()) {}
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (life_.expired()) return;
         QPoint p = e->position().toPoint();
-        if (auto* w = c_.parent_window()) in::pointer_moved(*w, c_.window_x() + to_units(p.x()), c_.window_y() + to_units(p.y()));
-        if (e->button() == Qt::LeftButton) in::click(c_);
-        else if (e->button() == Qt::RightButton) in::right_click(c_, to_units(p.x()), to_units(p.y()));
+        if (auto* w = c_.parent_window())
+            in::pointer_moved(*w, c_.window_x() + to_units(p.x()), c_.window_y() + to_units(p.y()));
+        if (e->button() == Qt::LeftButton)
+            in::click(c_);
+        else if (e->button() == Qt::RightButton)
+            in::right_click(c_, to_units(p.x()), to_units(p.y()));
     }
     void mouseDoubleClickEvent(QMouseEvent*) override {
         if (!life_.expired()) in::double_click(c_);
     }
 
-private:
+  private:
     ui::control& c_;
     std::weak_ptr<const ui::object*> life_;
 };
 
 class line_widget : public QWidget {
-public:
-    line_widget(ui::line& l, QWidget* parent) : QWidget(parent), l_(l) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+  public:
+    line_widget(ui::line& l, QWidget* parent) : QWidget(parent), l_(l) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QPen(color_of(l_.line_color()), std::max(1, to_pixels(l_.thickness()))));
@@ -110,14 +119,14 @@ protected:
                    to_pixels(l_.end_y() - oy));
     }
 
-private:
+  private:
     ui::line& l_;
 };
 
 // A tree whose clicks go to the runtime first: the runtime decides whether a
 // click on a check box toggles it.
 class tree_widget : public QTreeWidget {
-public:
+  public:
     tree_widget(qt_driver::impl& d, ui::tree_view& t, QWidget* parent)
         : QTreeWidget(parent), d_(d), t_(t), life_(t.life()) {
         setHeaderHidden(true);
@@ -125,7 +134,7 @@ public:
         connect(this, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* i) { expand(i, false); });
     }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override {
         QPoint p = e->position().toPoint();
         QTreeWidgetItem* item = itemAt(p);
@@ -145,7 +154,7 @@ protected:
         if (item && !life_.expired()) in::tree_double_click(t_, item->data(0, Qt::UserRole).toLongLong());
     }
 
-private:
+  private:
     void expand(QTreeWidgetItem* i, bool on) {
         if (d_.syncing || life_.expired()) return;
         in::tree_expand(t_, i->data(0, Qt::UserRole).toLongLong(), on);
@@ -165,7 +174,8 @@ void fill_tree(QTreeWidget* tw, ui::tree_view& t, QTreeWidgetItem* parent, long 
         qi->setData(0, Qt::UserRole, qlonglong(h));
         qi->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         if (t.check_boxes) qi->setCheckState(0, it.state_picture_index == 2 ? Qt::Checked : Qt::Unchecked);
-        if (it.children && t.child_items(h).empty()) qi->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        if (it.children && t.child_items(h).empty())
+            qi->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         if (h == t.selected_item()) current = qi;
         fill_tree(tw, t, qi, h, current);
         qi->setExpanded(it.expanded);
@@ -246,7 +256,8 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
         auto* pb = new QPushButton(parent);
         pb->setAutoDefault(false);
         pb->setDefault(false);
-        QObject::connect(pb, &QPushButton::clicked, guarded(*this, *b, [](ui::control& x, bool) { in::click(x); }));
+        QObject::connect(pb, &QPushButton::clicked,
+                         guarded(*this, *b, [](ui::control& x, bool) { in::click(x); }));
         w = pb;
     } else if (dynamic_cast<ui::picture*>(&c) || dynamic_cast<ui::static_text*>(&c)) {
         w = new click_label(c, parent);
@@ -263,13 +274,15 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
         w = cb;
     } else if (auto* te = dynamic_cast<ui::text_edit*>(&c)) {
         auto* le = new QLineEdit(parent);
-        QObject::connect(le, &QLineEdit::textEdited, guarded(*this, *te, [this](ui::control& x, const QString& t) {
+        QObject::connect(le, &QLineEdit::textEdited,
+                         guarded(*this, *te, [this](ui::control& x, const QString& t) {
                              if (!in::text_edited(x, ss(t))) sync(x);
                          }));
         w = le;
     } else if (auto* lb = dynamic_cast<ui::list_box*>(&c)) {
         auto* lw = new QListWidget(parent);
-        QObject::connect(lw, &QListWidget::itemClicked, guarded(*this, *lb, [lw](ui::control& x, QListWidgetItem* i) {
+        QObject::connect(lw, &QListWidget::itemClicked,
+                         guarded(*this, *lb, [lw](ui::control& x, QListWidgetItem* i) {
                              in::select_item(x, lw->row(i) + 1);
                          }));
         QObject::connect(lw, &QListWidget::itemDoubleClicked,
@@ -303,14 +316,16 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
     } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
         auto* cal = new QCalendarWidget(parent);
         QObject::connect(cal, &QCalendarWidget::clicked, guarded(*this, *mc, [](ui::control& x, QDate d) {
-                             in::calendar_click(static_cast<ui::month_calendar&>(x), rt::date{d.year(), d.month(), d.day()});
+                             in::calendar_click(static_cast<ui::month_calendar&>(x),
+                                                rt::date{d.year(), d.month(), d.day()});
                          }));
         w = cal;
     } else if (auto* t = dynamic_cast<ui::tab*>(&c)) {
         auto* tw = new QTabWidget(parent);
         map(c, tw);
         for (ui::user_object* page : t->pages()) tw->addTab(build(*page, nullptr), qs(page->text()));
-        QObject::connect(tw->tabBar(), &QTabBar::tabBarClicked, guarded(*this, *t, [this](ui::control& x, int i) {
+        QObject::connect(tw->tabBar(), &QTabBar::tabBarClicked,
+                         guarded(*this, *t, [this](ui::control& x, int i) {
                              in::select_tab(static_cast<ui::tab&>(x), i + 1);
                              // The runtime may refuse the page: show what it decided.
                              QTimer::singleShot(0, [this, &x, life = x.life()] {
@@ -327,8 +342,10 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
         for (ui::control* child : c.controls()) build(*child, w);
     }
     if (dynamic_cast<ui::group_box*>(&c)) w->lower();
-    if (c.takes_focus()) w->setFocusPolicy(Qt::StrongFocus);
-    else if (!dynamic_cast<ui::user_object*>(&c)) w->setFocusPolicy(Qt::NoFocus);
+    if (c.takes_focus())
+        w->setFocusPolicy(Qt::StrongFocus);
+    else if (!dynamic_cast<ui::user_object*>(&c))
+        w->setFocusPolicy(Qt::NoFocus);
     sync_control(c, w);
     return w;
 }
@@ -336,8 +353,10 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
 void qt_driver::impl::sync(ui::object& o) {
     QWidget* w = widget_of(&o);
     if (!w) return;
-    if (auto* win = dynamic_cast<ui::window*>(&o)) sync_window(*win, w);
-    else if (auto* c = dynamic_cast<ui::control*>(&o)) sync_control(*c, w);
+    if (auto* win = dynamic_cast<ui::window*>(&o))
+        sync_window(*win, w);
+    else if (auto* c = dynamic_cast<ui::control*>(&o))
+        sync_control(*c, w);
 }
 
 void qt_driver::impl::sync_window(ui::window& w, QWidget* wid) {
@@ -362,9 +381,11 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
     if (!in_tab) {
         QRect r = px_rect(c.x(), c.y(), c.width(), c.height());
         // A drop-down list's height counts its open list; the box itself is one line.
-        if (dynamic_cast<ui::drop_down_list_box*>(&c)) r.setHeight(std::min(r.height(), w->sizeHint().height()));
+        if (dynamic_cast<ui::drop_down_list_box*>(&c))
+            r.setHeight(std::min(r.height(), w->sizeHint().height()));
         if (w->geometry() != r) w->setGeometry(r);
-        if (w->isVisibleTo(w->parentWidget()) != c.visible() || w->isHidden() == c.visible()) w->setVisible(c.visible());
+        if (w->isVisibleTo(w->parentWidget()) != c.visible() || w->isHidden() == c.visible())
+            w->setVisible(c.visible());
     }
     w->setEnabled(c.enabled());
     w->setToolTip(qs(c.tip()));
@@ -388,9 +409,11 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
     } else if (auto* pb = dynamic_cast<ui::picture_button*>(&c)) {
         auto* b = static_cast<QPushButton*>(w);
         b->setText(qs(pb->text()));
-        QPixmap pm = picture(!pb->enabled() && !pb->disabled_name().empty() ? pb->disabled_name() : pb->picture_name());
+        QPixmap pm = picture(!pb->enabled() && !pb->disabled_name().empty() ? pb->disabled_name()
+                                                                            : pb->picture_name());
         b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-        if (pm.isNull() && pb->text().empty() && pb->picture_name() == "down.gif") b->setText(QString::fromUtf8("▼"));
+        if (pm.isNull() && pb->text().empty() && pb->picture_name() == "down.gif")
+            b->setText(QString::fromUtf8("▼"));
     } else if (auto* cb = dynamic_cast<ui::command_button*>(&c)) {
         static_cast<QPushButton*>(w)->setText(qs(cb->text()));
     } else if (auto* p = dynamic_cast<ui::picture*>(&c)) {
@@ -410,9 +433,9 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
     } else if (auto* st = dynamic_cast<ui::static_text*>(&c)) {
         auto* l = static_cast<QLabel*>(w);
         l->setText(qs(st->text()));
-        l->setAlignment((st->align() == ui::alignment::center ? Qt::AlignHCenter
+        l->setAlignment((st->align() == ui::alignment::center  ? Qt::AlignHCenter
                          : st->align() == ui::alignment::right ? Qt::AlignRight
-                                                                : Qt::AlignLeft) |
+                                                               : Qt::AlignLeft) |
                         Qt::AlignVCenter);
         l->setFrameStyle(st->border ? QFrame::Box : QFrame::NoFrame);
     } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
@@ -488,7 +511,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
     } else if (auto* t = dynamic_cast<ui::tab*>(&c)) {
         auto* tw = static_cast<QTabWidget*>(w);
         auto pages = t->pages();
-        for (int i = 0; i < int(pages.size()) && i < tw->count(); ++i) tw->setTabText(i, qs(pages[std::size_t(i)]->text()));
+        for (int i = 0; i < int(pages.size()) && i < tw->count(); ++i)
+            tw->setTabText(i, qs(pages[std::size_t(i)]->text()));
         if (t->selected_tab() > 0) tw->setCurrentIndex(t->selected_tab() - 1);
     }
 }

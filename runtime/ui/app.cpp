@@ -12,7 +12,9 @@ namespace rt::ui {
 
 using detail::state;
 
-driver* current_driver() { return state().drv; }
+driver* current_driver() {
+    return state().drv;
+}
 
 void install_driver(driver* d) {
     state().drv = d;
@@ -21,8 +23,10 @@ void install_driver(driver* d) {
         rt::dw::set_item_error_reporter(nullptr);
         return;
     }
-    rt::dw::set_db_error_reporter([](const std::string& text) { message_box("数据库错误", text, icon::stop); });
-    rt::dw::set_item_error_reporter([](const std::string& text) { message_box("数据错误", text, icon::exclamation); });
+    rt::dw::set_db_error_reporter(
+        [](const std::string& text) { message_box("数据库错误", text, icon::stop); });
+    rt::dw::set_item_error_reporter(
+        [](const std::string& text) { message_box("数据错误", text, icon::exclamation); });
 }
 
 long print(const rt::dw::datastore& ds, const std::string& job_name) {
@@ -31,7 +35,9 @@ long print(const rt::dw::datastore& ds, const std::string& job_name) {
     return rt::dw::print(ds, d->printer(), job_name.empty() ? ds.dataobject() : job_name);
 }
 
-message_object& message() { return state().message; }
+message_object& message() {
+    return state().message;
+}
 
 namespace {
 
@@ -69,15 +75,21 @@ long open_with_parm(std::string_view class_name, std::string_view string_parm, o
     return open_by_name(class_name, owner);
 }
 
-long open(std::unique_ptr<window> w, window* owner) { return state().open_window(std::move(w), owner); }
+long open(std::unique_ptr<window> w, window* owner) {
+    return state().open_window(std::move(w), owner);
+}
 
-long close(window& w) { return state().close_window(w); }
+long close(window& w) {
+    return state().close_window(w);
+}
 
 long close_with_return(window& w, std::string_view result) {
     return state().close_with_return(w, std::string(result), nullptr);
 }
 
-long close_with_return(window& w, object* result) { return state().close_with_return(w, {}, result); }
+long close_with_return(window& w, object* result) {
+    return state().close_with_return(w, {}, result);
+}
 
 window* find_window(std::string_view class_name) {
     for (const auto& w : state().windows)
@@ -92,9 +104,13 @@ std::vector<window*> open_windows() {
     return out;
 }
 
-window* active_window() { return state().active; }
+window* active_window() {
+    return state().active;
+}
 
-control* get_focus() { return state().active ? state().active->focused_control() : nullptr; }
+control* get_focus() {
+    return state().active ? state().active->focused_control() : nullptr;
+}
 
 user_object* open_user_object(object& holder, std::string_view class_name, int x, int y) {
     auto page = create_user_object(class_name);
@@ -141,13 +157,13 @@ int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::s
 
 }  // namespace
 
-int get_file_open_name(std::string_view title, std::string& path, std::string& file, std::string_view extension,
-                       std::string_view filter) {
+int get_file_open_name(std::string_view title, std::string& path, std::string& file,
+                       std::string_view extension, std::string_view filter) {
     return file_dialog(file_dialog_request::open_file, title, path, file, extension, filter);
 }
 
-int get_file_save_name(std::string_view title, std::string& path, std::string& file, std::string_view extension,
-                       std::string_view filter) {
+int get_file_save_name(std::string_view title, std::string& path, std::string& file,
+                       std::string_view extension, std::string_view filter) {
     return file_dialog(file_dialog_request::save_file, title, path, file, extension, filter);
 }
 
@@ -156,7 +172,9 @@ int get_folder(std::string_view title, std::string& folder) {
     return file_dialog(file_dialog_request::folder, title, folder, file, "", "");
 }
 
-bool key_down(int key) { return state().drv && state().drv->key_down(key); }
+bool key_down(int key) {
+    return state().drv && state().drv->key_down(key);
+}
 
 void send_key(control& c, int key, int flags) {
     detail::dispatch_scope scope;
@@ -171,13 +189,21 @@ void yield() {
     state().drain_posted();
 }
 
-void post(std::function<void()> f) { state().post(nullptr, std::move(f)); }
+void post(std::function<void()> f) {
+    state().post(nullptr, std::move(f));
+}
 
-int screen_width() { return state().drv ? state().drv->screen_width() : 0; }
+int screen_width() {
+    return state().drv ? state().drv->screen_width() : 0;
+}
 
-int screen_height() { return state().drv ? state().drv->screen_height() : 0; }
+int screen_height() {
+    return state().drv ? state().drv->screen_height() : 0;
+}
 
-std::string clipboard() { return state().drv ? state().drv->clipboard() : std::string(); }
+std::string clipboard() {
+    return state().drv ? state().drv->clipboard() : std::string();
+}
 
 void set_clipboard(std::string_view text) {
     if (state().drv) state().drv->set_clipboard(std::string(text));

@@ -1,5 +1,7 @@
 // The small controls: buttons, pictures, static text, check and radio
 // buttons, lines and progress bars.
+#include <algorithm>
+
 #include "runtime/ui/check_box.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/group_box.hpp"
@@ -10,8 +12,6 @@
 #include "runtime/ui/progress_bar.hpp"
 #include "runtime/ui/radio_button.hpp"
 #include "runtime/ui/static_text.hpp"
-
-#include <algorithm>
 
 namespace rt::ui {
 

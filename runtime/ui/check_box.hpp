@@ -6,7 +6,7 @@
 namespace rt::ui {
 
 class check_box : public control {
-public:
+  public:
     using control::control;
 
     bool checked() const { return checked_; }
@@ -18,7 +18,7 @@ public:
     void user_click() override;
     bool handle_key(int key, int flags) override;
 
-private:
+  private:
     bool checked_ = false;
 };
 

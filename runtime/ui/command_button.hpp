@@ -7,7 +7,7 @@
 namespace rt::ui {
 
 class command_button : public control {
-public:
+  public:
     using control::control;
 
     bool is_default() const { return default_; }
@@ -21,7 +21,7 @@ public:
     void user_click() override { clicked(); }
     bool handle_key(int key, int flags) override;
 
-private:
+  private:
     bool default_ = false;
     bool cancel_ = false;
 };

@@ -1,13 +1,13 @@
 #include "runtime/ui/control.hpp"
 
+#include <algorithm>
+
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/tab.hpp"
-#include "runtime/ui/user_object.hpp"
 #include "runtime/ui/ui_state.hpp"
+#include "runtime/ui/user_object.hpp"
 #include "runtime/ui/window.hpp"
-
-#include <algorithm>
 
 namespace rt::ui {
 
@@ -35,7 +35,9 @@ void control::detach() {
     parent_ = nullptr;
 }
 
-window* control::parent_window() const { return parent_ ? parent_->parent_window() : nullptr; }
+window* control::parent_window() const {
+    return parent_ ? parent_->parent_window() : nullptr;
+}
 
 int control::window_x() const {
     if (!parent_) return x_;
@@ -109,7 +111,9 @@ bool control::usable() const {
     return true;
 }
 
-void control::set_tab_order(int t) { tab_order_ = t; }
+void control::set_tab_order(int t) {
+    tab_order_ = t;
+}
 
 void control::set_text(std::string t) {
     if (t == text_) return;

@@ -26,10 +26,12 @@ struct font_spec {
 // Colours are RGB values as scripts write them: red + 256 * green + 65536 *
 // blue. default_color leaves the front end's colour.
 inline constexpr long default_color = -1;
-inline constexpr long rgb(int r, int g, int b) { return long(r) + 256L * g + 65536L * b; }
+inline constexpr long rgb(int r, int g, int b) {
+    return long(r) + 256L * g + 65536L * b;
+}
 
 class control : public object {
-public:
+  public:
     control(object* parent, std::string name);
     ~control() override;
 
@@ -125,10 +127,10 @@ public:
     void attach_to(object& holder);
     void detach();
 
-protected:
+  protected:
     void set_text_silently(std::string t) { text_ = std::move(t); }
 
-private:
+  private:
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     bool enabled_ = true;

@@ -62,7 +62,9 @@ void datawindow_control::set_redraw(bool on) {
     changed();
 }
 
-long datawindow_control::print(const std::string& job_name) { return rt::ui::print(*this, job_name); }
+long datawindow_control::print(const std::string& job_name) {
+    return rt::ui::print(*this, job_name);
+}
 
 bool datawindow_control::cell_editable() const {
     if (read_only_ || !usable()) return false;
@@ -73,14 +75,18 @@ bool datawindow_control::cell_editable() const {
     return col.visible && col.tab_order > 0 && !protected_item(r, c);
 }
 
-bool datawindow_control::commit_edit() { return accept_text() == 1; }
+bool datawindow_control::commit_edit() {
+    return accept_text() == 1;
+}
 
 bool datawindow_control::user_edit(const std::string& text) {
     if (!cell_editable()) return false;
     return type_text(text) == 1;
 }
 
-long datawindow_control::fire_key(int k, int flags) { return user_key(k, flags); }
+long datawindow_control::fire_key(int k, int flags) {
+    return user_key(k, flags);
+}
 
 bool datawindow_control::move_cell(int step) {
     if (read_only_ || get_row() < 1) return false;
@@ -126,7 +132,8 @@ bool datawindow_control::handle_key(int k, int flags) {
         case key::down:
             if (get_row() >= 1 && get_row() < row_count()) set_row(get_row() + 1);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

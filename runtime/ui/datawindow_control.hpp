@@ -22,18 +22,18 @@
 namespace rt::ui {
 
 class datawindow_control : public control, public rt::dw::datawindow {
-public:
+  public:
     datawindow_control(object* parent, std::string name);
     ~datawindow_control() override;
 
     using control::set_visible;
-    using rt::dw::datawindow::set_visible;
-    using control::set_x;
-    using rt::dw::datawindow::set_x;
     using control::set_width;
-    using rt::dw::datawindow::set_width;
-    using rt::dw::datawindow::set_text;
+    using control::set_x;
     using rt::dw::datawindow::losefocus;
+    using rt::dw::datawindow::set_text;
+    using rt::dw::datawindow::set_visible;
+    using rt::dw::datawindow::set_width;
+    using rt::dw::datawindow::set_x;
 
     // The control's title (shown above a grid by some front ends).
     const std::string& title() const { return control::text(); }
@@ -79,7 +79,7 @@ public:
     // the text goes in at once, as the list's choice does.
     void user_choose(const std::string& shown);
 
-private:
+  private:
     bool move_cell(int step);
     bool read_only_ = false;
     bool redraw_ = true;

@@ -35,7 +35,7 @@ struct file_dialog_result {
 };
 
 class driver {
-public:
+  public:
     virtual ~driver() = default;
 
     // A window is about to run its open event: make its screen form, hidden,

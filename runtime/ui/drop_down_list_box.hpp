@@ -12,7 +12,7 @@
 namespace rt::ui {
 
 class drop_down_list_box : public text_edit {
-public:
+  public:
     using text_edit::text_edit;
 
     bool allow_edit() const { return allow_edit_; }
@@ -50,7 +50,7 @@ public:
     void user_select(int index);
     bool user_edit(const std::string& text) override;
 
-private:
+  private:
     item_list items_;
     bool allow_edit_ = false;
     int selected_ = 0;

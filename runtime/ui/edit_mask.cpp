@@ -45,6 +45,8 @@ bool edit_mask::fits(const std::string& text) const {
     return true;
 }
 
-bool edit_mask::accepts(const std::string& text) const { return single_line_edit::accepts(text) && fits(text); }
+bool edit_mask::accepts(const std::string& text) const {
+    return single_line_edit::accepts(text) && fits(text);
+}
 
 }  // namespace rt::ui

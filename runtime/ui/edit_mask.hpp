@@ -11,7 +11,7 @@
 namespace rt::ui {
 
 class edit_mask : public single_line_edit {
-public:
+  public:
     using single_line_edit::single_line_edit;
 
     const std::string& mask() const { return mask_; }
@@ -19,10 +19,10 @@ public:
     // Whether the text is a beginning of the mask (empty fits).
     bool fits(const std::string& text) const;
 
-protected:
+  protected:
     bool accepts(const std::string& text) const override;
 
-private:
+  private:
     std::string mask_;
 };
 

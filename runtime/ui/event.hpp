@@ -39,14 +39,13 @@ inline std::string arg_string(const event_args& a, std::size_t i, std::string_vi
 
 template <class... A>
 class event {
-public:
+  public:
     using function = std::function<long(A...)>;
 
     event() = default;
 
     template <class F>
-        requires std::is_invocable_v<F&, A...>
-    event& operator=(F f) {
+    requires std::is_invocable_v<F&, A...> event& operator=(F f) {
         fn_ = wrap(std::move(f));
         return *this;
     }
@@ -57,7 +56,7 @@ public:
 
     // Runs the handler set so far first, then f; the event's result is f's.
     template <class F>
-        requires std::is_invocable_v<F&, A...>
+    requires std::is_invocable_v<F&, A...>
     void extend(F f) {
         function mine = wrap(std::move(f));
         if (!fn_) {
@@ -74,7 +73,7 @@ public:
     long operator()(A... a) const { return fn_ ? fn_(a...) : 0; }
     explicit operator bool() const { return bool(fn_); }
 
-private:
+  private:
     template <class F>
     static function wrap(F f) {
         if constexpr (std::is_void_v<std::invoke_result_t<F&, A...>>) {
@@ -119,7 +118,8 @@ handler make_handler(F f) {
                 return 0;
             };
         } else {
-            return [f = std::move(f)](const event_args& a) mutable -> long { return static_cast<long>(f(a)); };
+            return
+                [f = std::move(f)](const event_args& a) mutable -> long { return static_cast<long>(f(a)); };
         }
     } else {
         static_assert(std::is_invocable_v<F&>, "a handler takes no argument or the event_args");

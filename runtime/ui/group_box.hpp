@@ -8,7 +8,7 @@
 namespace rt::ui {
 
 class group_box : public control {
-public:
+  public:
     using control::control;
 };
 

@@ -33,19 +33,32 @@ int key_for(std::string_view ch) {
     if (c >= 'A' && c <= 'Z') return c;
     if (c >= '0' && c <= '9') return c;
     switch (c) {
-        case ' ': return key::space;
-        case '-': return 189;
-        case '=': return 187;
-        case ',': return 188;
-        case '.': return 190;
-        case '/': return 191;
-        case ';': return 186;
-        case '\'': return 222;
-        case '[': return 219;
-        case ']': return 221;
-        case '\\': return 220;
-        case '`': return 192;
-        default: return 229;
+        case ' ':
+            return key::space;
+        case '-':
+            return 189;
+        case '=':
+            return 187;
+        case ',':
+            return 188;
+        case '.':
+            return 190;
+        case '/':
+            return 191;
+        case ';':
+            return 186;
+        case '\'':
+            return 222;
+        case '[':
+            return 219;
+        case ']':
+            return 221;
+        case '\\':
+            return 220;
+        case '`':
+            return 192;
+        default:
+            return 229;
     }
 }
 
@@ -105,9 +118,13 @@ void headless_driver::on_modal(std::string class_name, std::function<void(window
     modal_handlers_[std::move(class_name)] = std::move(handler);
 }
 
-void headless_driver::expect_popup(std::string choose) { popup_choices_.push_back(std::move(choose)); }
+void headless_driver::expect_popup(std::string choose) {
+    popup_choices_.push_back(std::move(choose));
+}
 
-void headless_driver::expect_file_dialog(std::string path) { dialog_answers_.push_back(std::move(path)); }
+void headless_driver::expect_file_dialog(std::string path) {
+    dialog_answers_.push_back(std::move(path));
+}
 
 const headless_driver::popup_entry* headless_driver::shown_popup::entry(std::string_view name) const {
     for (const auto& e : entries)
@@ -119,8 +136,10 @@ const headless_driver::popup_entry* headless_driver::shown_popup::entry(std::str
 
 void headless_driver::reachable(const object& o) {
     window* w = o.parent_window();
-    if (!w || !w->is_open()) fail("input to " + o.name() + ", whose window is not open");
-    else if (detail::state().blocked_by_modal(w)) fail("input to " + o.name() + " behind a modal window");
+    if (!w || !w->is_open())
+        fail("input to " + o.name() + ", whose window is not open");
+    else if (detail::state().blocked_by_modal(w))
+        fail("input to " + o.name() + " behind a modal window");
 }
 
 void headless_driver::click(control& c) {
@@ -177,11 +196,13 @@ void headless_driver::double_click_cell(datawindow_control& dw, long row, const 
     input::double_click_cell(dw, row, column);
 }
 
-void headless_driver::right_click_cell(datawindow_control& dw, long row, const std::string& column, int x, int y) {
+void headless_driver::right_click_cell(datawindow_control& dw, long row, const std::string& column, int x,
+                                       int y) {
     input::right_click_cell(dw, row, column, x, y);
 }
 
-void headless_driver::type_cell(datawindow_control& dw, long row, const std::string& column, std::string_view text) {
+void headless_driver::type_cell(datawindow_control& dw, long row, const std::string& column,
+                                std::string_view text) {
     reachable(dw);
     input::click_cell(dw, row, column);
     if (dw.get_row() != row || dw.get_column_name() != column) {
@@ -191,7 +212,8 @@ void headless_driver::type_cell(datawindow_control& dw, long row, const std::str
     type(dw, text, true);
 }
 
-void headless_driver::choose(datawindow_control& dw, long row, const std::string& column, const std::string& shown) {
+void headless_driver::choose(datawindow_control& dw, long row, const std::string& column,
+                             const std::string& shown) {
     input::click_cell(dw, row, column);
     input::choose(dw, shown);
 }
@@ -206,7 +228,9 @@ void headless_driver::record_sink::page(const rt::dw::print_page& p) {
     if (!d_.printed_.empty()) d_.printed_.back().pages.push_back(p);
 }
 
-long headless_driver::record_sink::end_job() { return 1; }
+long headless_driver::record_sink::end_job() {
+    return 1;
+}
 
 void headless_driver::key_press(int k, int flags, bool apply_edit) {
     pressing_ = {k};
@@ -235,18 +259,28 @@ void headless_driver::key_press(int k, int flags, bool apply_edit) {
     }
 }
 
-void headless_driver::press_key(int k, int flags) { key_press(k, flags, true); }
+void headless_driver::press_key(int k, int flags) {
+    key_press(k, flags, true);
+}
 
-void headless_driver::hold_key(int k) { held_.insert(k); }
+void headless_driver::hold_key(int k) {
+    held_.insert(k);
+}
 
-void headless_driver::release_key(int k) { held_.erase(k); }
+void headless_driver::release_key(int k) {
+    held_.erase(k);
+}
 
-void headless_driver::select_item(control& c, int index) { input::select_item(c, index); }
+void headless_driver::select_item(control& c, int index) {
+    input::select_item(c, index);
+}
 
 void headless_driver::select_item(control& c, std::string_view text) {
     int i = 0;
-    if (auto* d = dynamic_cast<drop_down_list_box*>(&c)) i = d->items().find_exact(text);
-    else if (auto* l = dynamic_cast<list_box*>(&c)) i = l->items().find_exact(text);
+    if (auto* d = dynamic_cast<drop_down_list_box*>(&c))
+        i = d->items().find_exact(text);
+    else if (auto* l = dynamic_cast<list_box*>(&c))
+        i = l->items().find_exact(text);
     if (i < 1) {
         fail(c.name() + " has no entry \"" + std::string(text) + "\"");
         return;
@@ -254,20 +288,30 @@ void headless_driver::select_item(control& c, std::string_view text) {
     input::select_item(c, i);
 }
 
-void headless_driver::select_tab(tab& t, int index) { input::select_tab(t, index); }
+void headless_driver::select_tab(tab& t, int index) {
+    input::select_tab(t, index);
+}
 
-void headless_driver::click_tree_item(tree_view& t, long handle, bool on_box) { input::tree_click(t, handle, on_box); }
+void headless_driver::click_tree_item(tree_view& t, long handle, bool on_box) {
+    input::tree_click(t, handle, on_box);
+}
 
-void headless_driver::click_calendar(month_calendar& m, const rt::date& d) { input::calendar_click(m, d); }
+void headless_driver::click_calendar(month_calendar& m, const rt::date& d) {
+    input::calendar_click(m, d);
+}
 
 void headless_driver::close_from_title_bar(window& w) {
     reachable(w);
     input::close_window(w);
 }
 
-void headless_driver::resize_window(window& w, int width, int height) { input::resized(w, width, height); }
+void headless_driver::resize_window(window& w, int width, int height) {
+    input::resized(w, width, height);
+}
 
-void headless_driver::activate_window(window& w) { input::activated(w); }
+void headless_driver::activate_window(window& w) {
+    input::activated(w);
+}
 
 void headless_driver::advance_time(int ms) {
     long long until = now_ms_ + ms;
@@ -348,7 +392,8 @@ int headless_driver::message_box(const message_box_request& r) {
         boxes_.pop_front();
         if (e.text != r.text) fail("message box shows \"" + r.text + "\", expected \"" + e.text + "\"");
         if (e.title_ && *e.title_ != r.title)
-            fail("message box \"" + r.text + "\" has the title \"" + r.title + "\", expected \"" + *e.title_ + "\"");
+            fail("message box \"" + r.text + "\" has the title \"" + r.title + "\", expected \"" + *e.title_ +
+                 "\"");
         if (e.icon_ && *e.icon_ != r.icon)
             fail("message box \"" + r.text + "\" has the icon " + to_string(r.icon) + ", expected " +
                  to_string(*e.icon_));
@@ -359,8 +404,10 @@ int headless_driver::message_box(const message_box_request& r) {
             fail("message box \"" + r.text + "\" has the default button " + std::to_string(r.default_button) +
                  ", expected " + std::to_string(*e.default_));
         int n = int(button_names(r.buttons).size());
-        if (e.answer_ > n) fail("message box \"" + r.text + "\" has no button " + std::to_string(e.answer_));
-        else if (e.answer_ > 0) answer = e.answer_;
+        if (e.answer_ > n)
+            fail("message box \"" + r.text + "\" has no button " + std::to_string(e.answer_));
+        else if (e.answer_ > 0)
+            answer = e.answer_;
     }
     messages_.push_back({r, answer});
     return answer;
@@ -382,9 +429,12 @@ menu_item* headless_driver::popup_menu(menu_item& item, window&, int x, int y) {
             menu_item* found = nullptr;
             for (const auto& i : item.items())
                 if ((found = i->find(name))) break;
-            if (!found) fail("pop-up menu " + item.name() + " has no item " + name);
-            else if (!found->visible || !found->enabled) fail("pop-up item " + name + " is hidden or disabled");
-            else chosen = found;
+            if (!found)
+                fail("pop-up menu " + item.name() + " has no item " + name);
+            else if (!found->visible || !found->enabled)
+                fail("pop-up item " + name + " is hidden or disabled");
+            else
+                chosen = found;
         }
     }
     p.chosen = chosen ? chosen->name() : "";
@@ -423,6 +473,8 @@ void headless_driver::yield() {
     if (on_yield) on_yield();
 }
 
-bool headless_driver::key_down(int k) const { return held_.count(k) > 0 || pressing_.count(k) > 0; }
+bool headless_driver::key_down(int k) const {
+    return held_.count(k) > 0 || pressing_.count(k) > 0;
+}
 
 }  // namespace rt::ui

@@ -40,7 +40,7 @@ class month_calendar;
 class datawindow_control;
 
 class headless_driver : public driver {
-public:
+  public:
     headless_driver();
     // Closes every window still open (without close queries), drops posted
     // events, and uninstalls the driver.
@@ -194,15 +194,15 @@ public:
     void set_clipboard(const std::string& text) override { clipboard_ = text; }
     rt::dw::print_sink& printer() override { return sink_; }
 
-private:
+  private:
     class record_sink : public rt::dw::print_sink {
-    public:
+      public:
         explicit record_sink(headless_driver& d) : d_(d) {}
         long begin_job(const std::string& name) override;
         void page(const rt::dw::print_page& p) override;
         long end_job() override;
 
-    private:
+      private:
         headless_driver& d_;
     };
     void fail(const std::string& what);

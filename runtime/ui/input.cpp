@@ -23,7 +23,9 @@ using detail::state;
 namespace {
 
 // A window the user can reach: open, and not behind a modal window.
-bool live(const window* w) { return w && w->is_open() && !state().blocked_by_modal(w); }
+bool live(const window* w) {
+    return w && w->is_open() && !state().blocked_by_modal(w);
+}
 
 bool is_editing_key(const control& c, int k, int flags) {
     if (flags & keyflag::alt) return false;
@@ -38,16 +40,19 @@ bool is_editing_key(const control& c, int k, int flags) {
         case key::right:
         case key::home:
         case key::end:
-        case key::space: return true;
+        case key::space:
+            return true;
         case key::enter:
         case key::up:
         case key::down:
         case key::page_up:
-        case key::page_down: return multi;
-        default: break;
+        case key::page_down:
+            return multi;
+        default:
+            break;
     }
-    return (k >= 48 && k <= 90) || (k >= 96 && k <= 111) || (k >= 186 && k <= 192) || (k >= 219 && k <= 226) ||
-           k == 229;
+    return (k >= 48 && k <= 90) || (k >= 96 && k <= 111) || (k >= 186 && k <= 192) ||
+           (k >= 219 && k <= 226) || k == 229;
 }
 
 // The letter after a single '&' in a caption, as a key code; 0 for none.
@@ -69,8 +74,8 @@ int access_key(const std::string& text) {
 control* find_access(const object& holder, int k) {
     for (control* c : holder.controls()) {
         if (!c->shown() || !c->usable()) continue;
-        bool clickable = dynamic_cast<command_button*>(c) || dynamic_cast<check_box*>(c) ||
-                         dynamic_cast<radio_button*>(c);
+        bool clickable =
+            dynamic_cast<command_button*>(c) || dynamic_cast<check_box*>(c) || dynamic_cast<radio_button*>(c);
         if (clickable && access_key(c->text()) == k) return c;
         if (control* inner = find_access(*c, k)) return inner;
     }
@@ -116,7 +121,9 @@ void click_window(window& w) {
     w.clicked();
 }
 
-void pointer_moved(window& w, int x, int y) { w.set_pointer(x, y); }
+void pointer_moved(window& w, int x, int y) {
+    w.set_pointer(x, y);
+}
 
 void focus(control& c) {
     window* w = c.parent_window();
@@ -188,8 +195,10 @@ void select_item(control& c, int index) {
     auto life = c.life();
     if (c.takes_focus() && !state().move_focus(*w, &c)) return;
     if (!alive(life)) return;
-    if (auto* d = dynamic_cast<drop_down_list_box*>(&c)) d->user_select(index);
-    else if (auto* l = dynamic_cast<list_box*>(&c)) l->user_select(index);
+    if (auto* d = dynamic_cast<drop_down_list_box*>(&c))
+        d->user_select(index);
+    else if (auto* l = dynamic_cast<list_box*>(&c))
+        l->user_select(index);
 }
 
 void select_tab(tab& t, int index) {

@@ -9,7 +9,7 @@
 namespace rt::ui {
 
 class item_list {
-public:
+  public:
     bool sorted = false;
 
     // Adds an entry (in order when sorted, else at the end): its position.
@@ -29,7 +29,7 @@ public:
     int find_exact(std::string_view text) const;
     const std::vector<std::string>& all() const { return items_; }
 
-private:
+  private:
     std::vector<std::string> items_;
 };
 

@@ -25,9 +25,15 @@ inline constexpr int down = 40;
 inline constexpr int insert = 45;
 inline constexpr int del = 46;
 // '0'..'9' are 48..57 and 'A'..'Z' are 65..90, as in the character set.
-inline constexpr int digit(int n) { return 48 + n; }
-inline constexpr int letter(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 65 : c; }
-inline constexpr int f(int n) { return 111 + n; }  // F1 is 112, F12 is 123
+inline constexpr int digit(int n) {
+    return 48 + n;
+}
+inline constexpr int letter(char c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 65 : c;
+}
+inline constexpr int f(int n) {
+    return 111 + n;
+}  // F1 is 112, F12 is 123
 }  // namespace key
 
 // Modifier flags passed with key events.

@@ -7,7 +7,7 @@
 namespace rt::ui {
 
 class line : public control {
-public:
+  public:
     using control::control;
 
     int begin_x() const { return bx_; }
@@ -21,7 +21,7 @@ public:
     long line_color() const { return color_; }
     void set_line_color(long c);
 
-private:
+  private:
     int bx_ = 0, by_ = 0, ex_ = 0, ey_ = 0;
     int thickness_ = 1;
     long color_ = 0;

@@ -26,8 +26,10 @@ int list_box::insert_item(std::string text, int before) {
 int list_box::delete_item(int index) {
     int r = items_.remove(index);
     if (r == 1) {
-        if (selected_ == index) selected_ = 0;
-        else if (selected_ > index) --selected_;
+        if (selected_ == index)
+            selected_ = 0;
+        else if (selected_ > index)
+            --selected_;
         changed();
     }
     return r;

@@ -9,7 +9,7 @@
 namespace rt::ui {
 
 class list_box : public control {
-public:
+  public:
     using control::control;
 
     bool sorted() const { return items_.sorted; }
@@ -37,7 +37,7 @@ public:
     void user_select(int index);
     void user_double_click() override { doubleclicked(selected_); }
 
-private:
+  private:
     item_list items_;
     int selected_ = 0;
 };

@@ -14,7 +14,7 @@
 namespace rt::ui {
 
 class menu_item {
-public:
+  public:
     menu_item(std::string name, std::string text);
     virtual ~menu_item();
     menu_item(const menu_item&) = delete;
@@ -43,7 +43,7 @@ public:
     // window is active.
     int popmenu(int x, int y);
 
-private:
+  private:
     std::string name_;
     menu_item* parent_ = nullptr;
     std::vector<std::unique_ptr<menu_item>> items_;
@@ -52,7 +52,7 @@ private:
 
 // The root of a menu class.
 class menu : public menu_item {
-public:
+  public:
     explicit menu(std::string class_name) : menu_item(std::move(class_name), "") {}
 };
 

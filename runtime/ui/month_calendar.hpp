@@ -11,7 +11,7 @@
 namespace rt::ui {
 
 class month_calendar : public control {
-public:
+  public:
     using control::control;
 
     const rt::date& value() const { return value_; }
@@ -23,7 +23,7 @@ public:
     bool takes_focus() const override { return true; }
     void user_click_date(const rt::date& d);
 
-private:
+  private:
     rt::date value_;
 };
 

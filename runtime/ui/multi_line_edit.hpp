@@ -7,7 +7,7 @@
 namespace rt::ui {
 
 class multi_line_edit : public text_edit {
-public:
+  public:
     using text_edit::text_edit;
     bool vscroll_bar = true;
 };

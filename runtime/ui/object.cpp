@@ -14,7 +14,9 @@ object::~object() {
     for (control* c : controls_) c->parent_ = nullptr;
 }
 
-window* object::parent_window() const { return parent_ ? parent_->parent_window() : nullptr; }
+window* object::parent_window() const {
+    return parent_ ? parent_->parent_window() : nullptr;
+}
 
 control* object::find_control(std::string_view name) const {
     for (control* c : controls_)
@@ -24,7 +26,9 @@ control* object::find_control(std::string_view name) const {
     return nullptr;
 }
 
-void object::set_handler(std::string name, handler h) { handlers_[std::move(name)] = std::move(h); }
+void object::set_handler(std::string name, handler h) {
+    handlers_[std::move(name)] = std::move(h);
+}
 
 void object::extend_handler(std::string name, handler h) {
     auto it = handlers_.find(name);
@@ -38,7 +42,9 @@ void object::extend_handler(std::string name, handler h) {
     };
 }
 
-bool object::has_event(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
+bool object::has_event(std::string_view name) const {
+    return handlers_.find(name) != handlers_.end();
+}
 
 std::optional<long> object::trigger_event(std::string_view name, event_args args) {
     auto it = handlers_.find(name);
@@ -52,9 +58,13 @@ void object::post_event(std::string name, event_args args) {
     post([this, name = std::move(name), args = std::move(args)] { trigger_event(name, args); });
 }
 
-void object::post(std::function<void()> f) { detail::state().post(this, std::move(f)); }
+void object::post(std::function<void()> f) {
+    detail::state().post(this, std::move(f));
+}
 
-bool object::has_function(std::string_view name) const { return functions_.find(name) != functions_.end(); }
+bool object::has_function(std::string_view name) const {
+    return functions_.find(name) != functions_.end();
+}
 
 std::optional<rt::value> object::call_function(std::string_view name, event_args args) {
     auto it = functions_.find(name);
@@ -84,7 +94,9 @@ void object::changed() {
     if (driver* d = current_driver()) d->changed(*this);
 }
 
-void object::attach_control(control* c) { controls_.push_back(c); }
+void object::attach_control(control* c) {
+    controls_.push_back(c);
+}
 
 control& object::adopt(std::unique_ptr<control> c) {
     control& ref = *c;
@@ -103,6 +115,8 @@ std::unique_ptr<control> object::release_owned(control* c) {
     return nullptr;
 }
 
-void object::detach_control(control* c) { std::erase(controls_, c); }
+void object::detach_control(control* c) {
+    std::erase(controls_, c);
+}
 
 }  // namespace rt::ui

@@ -19,7 +19,7 @@ class control;
 class window;
 
 class object {
-public:
+  public:
     explicit object(std::string name = {});
     virtual ~object();
     object(const object&) = delete;
@@ -92,13 +92,13 @@ public:
     control& adopt(std::unique_ptr<control> c);
     std::unique_ptr<control> release_owned(control* c);
 
-protected:
+  protected:
     // Tells the driver that a property changed, so that the screen follows.
     void changed();
     void set_handler(std::string name, handler h);
     void extend_handler(std::string name, handler h);
 
-private:
+  private:
     friend class control;
     void attach_control(control* c);
     void detach_control(control* c);

@@ -10,7 +10,7 @@
 namespace rt::ui {
 
 class picture : public control {
-public:
+  public:
     using control::control;
 
     const std::string& picture_name() const { return picture_name_; }
@@ -26,7 +26,7 @@ public:
     void user_click() override { clicked(); }
     void user_double_click() override { doubleclicked(); }
 
-private:
+  private:
     std::string picture_name_;
 };
 

@@ -10,7 +10,7 @@
 namespace rt::ui {
 
 class picture_button : public command_button {
-public:
+  public:
     using command_button::command_button;
 
     const std::string& picture_name() const { return picture_name_; }
@@ -19,7 +19,7 @@ public:
     const std::string& disabled_name() const { return disabled_name_; }
     void set_disabled_name(std::string p);
 
-private:
+  private:
     std::string picture_name_;
     std::string disabled_name_;
 };

@@ -7,7 +7,7 @@
 namespace rt::ui {
 
 class progress_bar : public control {
-public:
+  public:
     using control::control;
 
     int min_position() const { return min_; }
@@ -20,7 +20,7 @@ public:
     // Advances the position by step.
     void step_it() { set_position(position_ + step); }
 
-private:
+  private:
     int min_ = 0, max_ = 100, position_ = 0;
 };
 

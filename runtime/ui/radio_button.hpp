@@ -10,7 +10,7 @@
 namespace rt::ui {
 
 class radio_button : public control {
-public:
+  public:
     using control::control;
 
     bool checked() const { return checked_; }
@@ -26,7 +26,7 @@ public:
     void user_click() override;
     bool handle_key(int key, int flags) override;
 
-private:
+  private:
     bool checked_ = false;
 };
 

@@ -54,6 +54,8 @@ std::unique_ptr<user_object> create_user_object(std::string_view class_name) {
     return u;
 }
 
-std::unique_ptr<menu> create_menu(std::string_view class_name) { return create<menu_factory>(class_name); }
+std::unique_ptr<menu> create_menu(std::string_view class_name) {
+    return create<menu_factory>(class_name);
+}
 
 }  // namespace rt::ui

@@ -7,7 +7,7 @@
 namespace rt::ui {
 
 class single_line_edit : public text_edit {
-public:
+  public:
     using text_edit::text_edit;
     bool password = false;
     bool border = true;

@@ -8,7 +8,7 @@ namespace rt::ui {
 enum class alignment { left, center, right };
 
 class static_text : public control {
-public:
+  public:
     using control::control;
     alignment align() const { return align_; }
     void set_align(alignment a);
@@ -20,7 +20,7 @@ public:
     void user_click() override { clicked(); }
     void user_double_click() override { doubleclicked(); }
 
-private:
+  private:
     alignment align_ = alignment::left;
 };
 

@@ -12,7 +12,7 @@ namespace rt::ui {
 class user_object;
 
 class tab : public control {
-public:
+  public:
     using control::control;
 
     // The pages in order.
@@ -32,7 +32,7 @@ public:
     bool takes_focus() const override { return true; }
     bool page_shown(const user_object& page) const;
 
-private:
+  private:
     int selected_ = 0;
 };
 

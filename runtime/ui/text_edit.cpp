@@ -20,7 +20,9 @@ void text_edit::set_text(std::string t) {
     control::set_text(std::move(t));
 }
 
-bool text_edit::accepts(const std::string& text) const { return limit_ <= 0 || rt::len(text) <= limit_; }
+bool text_edit::accepts(const std::string& text) const {
+    return limit_ <= 0 || rt::len(text) <= limit_;
+}
 
 bool text_edit::user_edit(const std::string& text) {
     if (display_only_ || !usable()) return false;

@@ -12,7 +12,7 @@
 namespace rt::ui {
 
 class text_edit : public control {
-public:
+  public:
     using control::control;
 
     // Greyed text the user cannot change.
@@ -39,10 +39,10 @@ public:
     // Raises modified when a change is pending (Enter, focus leaving).
     void commit_modified();
 
-protected:
+  protected:
     virtual bool accepts(const std::string& text) const;
 
-private:
+  private:
     bool display_only_ = false;
     int limit_ = 0;
     bool pending_ = false;

@@ -14,7 +14,9 @@ const tree_view::node* tree_view::find(long h) const {
     return it == items_.end() ? nullptr : &it->second;
 }
 
-std::vector<long>& tree_view::siblings(long parent) { return parent == 0 ? roots_ : items_.at(parent).children; }
+std::vector<long>& tree_view::siblings(long parent) {
+    return parent == 0 ? roots_ : items_.at(parent).children;
+}
 
 const std::vector<long>& tree_view::siblings(long parent) const {
     return parent == 0 ? roots_ : items_.at(parent).children;
@@ -106,15 +108,20 @@ std::vector<long> tree_view::child_items(long parent) const {
 
 long tree_view::find_item(tree_navigation how, long handle) const {
     switch (how) {
-        case tree_navigation::root: return roots_.empty() ? 0 : roots_.front();
-        case tree_navigation::current: return selected_;
-        default: break;
+        case tree_navigation::root:
+            return roots_.empty() ? 0 : roots_.front();
+        case tree_navigation::current:
+            return selected_;
+        default:
+            break;
     }
     const node* n = find(handle);
     if (!n) return 0;
     switch (how) {
-        case tree_navigation::parent: return n->parent;
-        case tree_navigation::child: return n->children.empty() ? 0 : n->children.front();
+        case tree_navigation::parent:
+            return n->parent;
+        case tree_navigation::child:
+            return n->children.empty() ? 0 : n->children.front();
         case tree_navigation::next:
         case tree_navigation::previous: {
             const auto& sib = siblings(n->parent);
@@ -122,7 +129,8 @@ long tree_view::find_item(tree_navigation how, long handle) const {
             if (how == tree_navigation::next) return it + 1 == sib.end() ? 0 : *(it + 1);
             return it == sib.begin() ? 0 : *(it - 1);
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -183,8 +191,10 @@ void tree_view::user_double_click_item(long handle) {
 }
 
 void tree_view::user_expand(long handle, bool expanded) {
-    if (expanded) expand_item(handle);
-    else collapse_item(handle);
+    if (expanded)
+        expand_item(handle);
+    else
+        collapse_item(handle);
 }
 
 }  // namespace rt::ui

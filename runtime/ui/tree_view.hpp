@@ -34,7 +34,7 @@ struct tree_view_item {
 enum class tree_navigation { root, parent, child, next, previous, current };
 
 class tree_view : public control {
-public:
+  public:
     using control::control;
 
     bool check_boxes = false;
@@ -77,7 +77,7 @@ public:
     void user_double_click_item(long handle);
     void user_expand(long handle, bool expanded);
 
-private:
+  private:
     struct node {
         tree_view_item item;
         long parent = 0;

@@ -50,8 +50,10 @@ bool ui_state::is_open_window(const window* w) const {
 bool ui_state::blocked_by_modal(const window* w) const {
     bool after = false;
     for (const auto& p : windows) {
-        if (p.get() == w) after = true;
-        else if (after && p->is_modal() && p->is_open()) return true;
+        if (p.get() == w)
+            after = true;
+        else if (after && p->is_modal() && p->is_open())
+            return true;
     }
     return false;
 }

@@ -74,7 +74,7 @@ command_button* find_button(const object& holder, bool want_default);
 
 // One step of the event loop.
 class dispatch_scope {
-public:
+  public:
     dispatch_scope() { ++state().depth; }
     ~dispatch_scope();
     dispatch_scope(const dispatch_scope&) = delete;
@@ -83,18 +83,20 @@ public:
 
 // A nested event loop (a modal window, yield): posted events run at its level.
 class loop_scope {
-public:
+  public:
     loop_scope();
     ~loop_scope();
     loop_scope(const loop_scope&) = delete;
     loop_scope& operator=(const loop_scope&) = delete;
 
-private:
+  private:
     int saved_base_;
     bool saved_draining_;
 };
 
 // Whether a token from object::life() still names a live object.
-inline bool alive(const std::weak_ptr<const object*>& life) { return !life.expired(); }
+inline bool alive(const std::weak_ptr<const object*>& life) {
+    return !life.expired();
+}
 
 }  // namespace rt::ui::detail

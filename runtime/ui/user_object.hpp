@@ -21,7 +21,7 @@
 namespace rt::ui {
 
 class user_object : public control {
-public:
+  public:
     using control::control;
     bool border = false;
 

@@ -17,7 +17,8 @@ window::window(std::string class_name, window_type type) : object(class_name), t
     on("deactivate", [this] { deactivate(); });
     on("timer", [this] { timer(); });
     on("clicked", [this] { clicked(); });
-    on("resize", [this](const event_args& a) { resize(int(arg_long(a, 0, width_)), int(arg_long(a, 1, height_))); });
+    on("resize",
+       [this](const event_args& a) { resize(int(arg_long(a, 0, width_)), int(arg_long(a, 1, height_))); });
     on("key", [this](const event_args& a) { return key(int(arg_long(a, 0)), int(arg_long(a, 1))); });
 }
 

@@ -35,7 +35,7 @@ struct ui_state;
 }
 
 class window : public object {
-public:
+  public:
     explicit window(std::string class_name, window_type type = window_type::main);
     ~window() override;
 
@@ -112,7 +112,7 @@ public:
     // A click on the window's own background.
     virtual void clicked() {}
 
-private:
+  private:
     friend struct detail::ui_state;
     friend class control;
     enum class phase { created, opening, open, closing, closed };
@@ -135,7 +135,7 @@ private:
     object* return_object_ = nullptr;
     bool modal_ = false;
 
-public:
+  public:
     // For the runtime and the drivers.
     bool is_realized() const { return realized_; }
     bool is_modal() const { return modal_; }

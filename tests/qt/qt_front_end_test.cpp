@@ -2,11 +2,10 @@
 // against the ui model appears as widgets, takes real key and mouse events
 // through the same runtime paths as the headless driver, answers a message
 // box, prints to a PDF file and leaves a screenshot in the build folder.
-#include <QtTest/QtTest>
-#include <QtWidgets>
-
 #include <gtest/gtest.h>
 
+#include <QtTest/QtTest>
+#include <QtWidgets>
 #include <filesystem>
 
 #include "runtime/dw/registry.hpp"
@@ -25,7 +24,9 @@
 #include "runtime/ui/tree_view.hpp"
 
 // Fontconfig keeps its caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace {
 
@@ -45,9 +46,10 @@ rt::dw::column_def column(std::string name, value_type t, std::string header) {
 void register_objects() {
     rt::dw::dw_object lines;
     lines.name = "d_qt_lines";
-    lines.columns = {column("barcode", value_type::string, "条 形 码"), column("name", value_type::string, "商品名称"),
-                     column("tbsl", value_type::long_, "调拔数量"), column("price", value_type::decimal, "零售价"),
-                     column("ckdm", value_type::string, "店铺")};
+    lines.columns = {
+        column("barcode", value_type::string, "条 形 码"), column("name", value_type::string, "商品名称"),
+        column("tbsl", value_type::long_, "调拔数量"), column("price", value_type::decimal, "零售价"),
+        column("ckdm", value_type::string, "店铺")};
     lines.columns[4].edit.kind = rt::dw::edit_kind::dddw;
     lines.columns[4].edit.dddw_name = "d_qt_stores";
     lines.columns[4].edit.display_column = "ckmc";
@@ -76,13 +78,14 @@ void register_objects() {
     rt::dw::dw_object head;
     head.name = "d_qt_head";
     head.style = rt::dw::presentation::freeform;
-    head.columns = {column("ckc", value_type::string, "调出店铺："), column("tbrq", value_type::string, "调拔日期："),
+    head.columns = {column("ckc", value_type::string, "调出店铺："),
+                    column("tbrq", value_type::string, "调拔日期："),
                     column("dcr", value_type::string, "经 手 人：")};
     rt::dw::register_object(head);
 }
 
 class w_qt_sample : public ui::window {
-public:
+  public:
     w_qt_sample() : window("w_qt_sample", ui::window_type::main) {
         set_title("调拔单据\"添加\"");
         place(100, 100, 2811, 1904);
@@ -165,7 +168,7 @@ public:
 };
 
 class w_qt_dialog : public ui::window {
-public:
+  public:
     w_qt_dialog() : window("w_qt_dialog", ui::window_type::response) {
         set_title("选择人员");
         place(0, 0, 1200, 800);
@@ -178,7 +181,7 @@ public:
 
 // Hidden by its open event until its first timer tick, as the sign-in window.
 class w_qt_hidden : public ui::window {
-public:
+  public:
     w_qt_hidden() : window("w_qt_hidden", ui::window_type::main) { place(0, 0, 800, 600); }
     void open() override {
         hide();
@@ -195,7 +198,7 @@ std::filesystem::path output_dir() {
 }
 
 class qt_test : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
@@ -306,7 +309,8 @@ TEST_F(qt_test, drop_down_cells_are_combo_boxes_that_store_the_code) {
         child->set_item(r, "ckmc", value(name));
     }
     auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 4)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(0, 4)).center());
     auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 2);
@@ -332,7 +336,8 @@ TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
         }
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    QTest::mouseClick(table->viewport(), Qt::RightButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    QTest::mouseClick(table->viewport(), Qt::RightButton, {},
+                      table->visualRect(table->model()->index(0, 0)).center());
     QTest::qWait(20);
     EXPECT_EQ(w.chosen, "m_add");
 }

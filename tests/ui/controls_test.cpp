@@ -1,9 +1,8 @@
 // The controls' own behaviour: lists, radio groups, check boxes, tabs, the
 // tree with check boxes (in the wizard), the month calendar of a date button,
 // pictures and progress bars.
-#include "tests/ui/samples.hpp"
-
 #include "runtime/core/clock.hpp"
+#include "tests/ui/samples.hpp"
 
 namespace samples {
 namespace {
@@ -20,11 +19,16 @@ struct w_controls : ui::window {
         rb_b.place(10, 100, 100, 60);
         rb_c.place(1200, 10, 100, 60);
         rb_d.place(1200, 100, 100, 60);
-        for (auto* r : {&rb_a, &rb_b, &rb_c, &rb_d}) r->clicked = [r] { trace().push_back(r->name() + ".clicked"); };
-        ddlb_1.selectionchanged = [this](int i) { trace().push_back("ddlb_1 " + std::to_string(i) + " " + ddlb_1.text()); };
+        for (auto* r : {&rb_a, &rb_b, &rb_c, &rb_d})
+            r->clicked = [r] { trace().push_back(r->name() + ".clicked"); };
+        ddlb_1.selectionchanged = [this](int i) {
+            trace().push_back("ddlb_1 " + std::to_string(i) + " " + ddlb_1.text());
+        };
         ddlb_2.editchanged = [this] { trace().push_back("ddlb_2 edit " + ddlb_2.text()); };
         ddlb_2.modified = [this] { trace().push_back("ddlb_2 modified " + ddlb_2.text()); };
-        cbx_1.clicked = [this] { trace().push_back(std::string("cbx_1 ") + (cbx_1.checked() ? "on" : "off")); };
+        cbx_1.clicked = [this] {
+            trace().push_back(std::string("cbx_1 ") + (cbx_1.checked() ? "on" : "off"));
+        };
         tab_1.selectionchanging = [this](int, int to) -> long { return to == 3 && refuse_third ? 1 : 0; };
         tab_1.selectionchanged = [](int from, int to) {
             trace().push_back("tab " + std::to_string(from) + "->" + std::to_string(to));
@@ -44,7 +48,7 @@ struct w_controls : ui::window {
 };
 
 class controls_fixture : public controls_test {
-protected:
+  protected:
     void SetUp() override {
         ui::open(std::make_unique<w_controls>());
         w = ui::find_window<w_controls>();

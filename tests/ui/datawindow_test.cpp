@@ -2,11 +2,10 @@
 // engine's edit protocol, Tab and Enter, item-changed results and the focus,
 // protected columns and read-only lists, drop-down lists, the engine's error
 // box, events by name and printing.
-#include "tests/ui/samples.hpp"
-
 #include "runtime/core/text.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/datawindow_control.hpp"
+#include "tests/ui/samples.hpp"
 
 namespace samples {
 namespace {
@@ -106,7 +105,7 @@ struct w_sample_dw : ui::window {
 };
 
 class datawindow_test : public ui_test {
-protected:
+  protected:
     void SetUp() override {
         register_objects();
         ui::open(std::make_unique<w_sample_dw>());
@@ -159,7 +158,9 @@ TEST_F(datawindow_test, a_refused_value_keeps_the_focus_in_the_data_window) {
     EXPECT_TRUE(w->cb_yes.has_focus());
     EXPECT_EQ(w->dw_2.get_item(1, "qty"), value(3));
     // The text is taken in before the data window's losefocus.
-    auto at = [&](const std::string& s) { return std::find(trace().begin(), trace().end(), s) - trace().begin(); };
+    auto at = [&](const std::string& s) {
+        return std::find(trace().begin(), trace().end(), s) - trace().begin();
+    };
     EXPECT_LT(at("itemchanged 1 qty 3"), at("dw_2.losefocus"));
     EXPECT_LT(at("dw_2.losefocus"), at("cb_yes"));
 }
@@ -243,7 +244,8 @@ TEST_F(datawindow_test, clicks_reach_the_engine_with_row_and_column) {
     ui.click_cell(w->dw_2, 0, "");
     ui.double_click_cell(w->dw_2, 1, "qty");
     ui.right_click_cell(w->dw_2, 1, "qty", 40, 10);
-    EXPECT_EQ(seen, (std::vector<std::string>{"clicked 2 qty", "clicked 0 ", "doubleclicked 1", "rbuttondown 1 at 40"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"clicked 2 qty", "clicked 0 ", "doubleclicked 1",
+                                              "rbuttondown 1 at 40"}));
 }
 
 TEST_F(datawindow_test, engine_events_answer_by_name) {

@@ -26,7 +26,8 @@ TEST_F(events_test, trigger_runs_now_and_gives_the_result_post_runs_after_the_sc
         trace().push_back("click end");
     };
     ui.click(w.cb_1);
-    EXPECT_EQ(trace(), (std::vector<std::string>{"click start", "triggered 42", "note now", "click end", "note posted"}));
+    EXPECT_EQ(trace(), (std::vector<std::string>{"click start", "triggered 42", "note now", "click end",
+                                                 "note posted"}));
     // An event the object does not have does nothing and says so.
     EXPECT_FALSE(w.trigger_event("ue_none").has_value());
     EXPECT_TRUE(w.trigger_event("clicked").has_value());  // window events answer by name too

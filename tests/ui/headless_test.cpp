@@ -7,7 +7,7 @@ namespace samples {
 namespace {
 
 class headless_test : public ::testing::Test {
-protected:
+  protected:
     headless_test() {
         register_samples();
         ui.on_failure = [this](const std::string& m) { seen.push_back(m); };
@@ -17,7 +17,11 @@ protected:
 };
 
 TEST_F(headless_test, boxes_are_checked_against_the_script_and_recorded) {
-    ui.expect_message("确定删除???").title("岚川软件").icon(ui::icon::question).buttons(ui::button_set::yes_no).answer(2);
+    ui.expect_message("确定删除???")
+        .title("岚川软件")
+        .icon(ui::icon::question)
+        .buttons(ui::button_set::yes_no)
+        .answer(2);
     EXPECT_EQ(ui::message_box("岚川软件", "确定删除???", ui::icon::question, ui::button_set::yes_no), 2);
     ui.expect_message("保存成功。").icon(ui::icon::information);
     EXPECT_EQ(ui::message_box("软件", "保存失败!!!", ui::icon::exclamation), 1);
@@ -25,9 +29,10 @@ TEST_F(headless_test, boxes_are_checked_against_the_script_and_recorded) {
     ASSERT_EQ(ui.messages().size(), 3u);
     EXPECT_EQ(ui.messages()[0].answer, 2);
     EXPECT_EQ(ui.messages()[1].request.icon, ui::icon::exclamation);
-    EXPECT_EQ(seen, (std::vector<std::string>{"message box shows \"保存失败!!!\", expected \"保存成功。\"",
-                                              "message box \"保存失败!!!\" has the icon exclamation, expected information",
-                                              "unexpected message box: [软件] 又一个"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "message box shows \"保存失败!!!\", expected \"保存成功。\"",
+                        "message box \"保存失败!!!\" has the icon exclamation, expected information",
+                        "unexpected message box: [软件] 又一个"}));
 }
 
 TEST_F(headless_test, an_unexpected_box_gets_its_default_button) {
@@ -40,16 +45,19 @@ TEST_F(headless_test, verify_reports_what_never_came) {
     ui.expect_popup("m_add");
     ui.expect_file_dialog("/tmp/a.cdb");
     ui.verify();
-    EXPECT_EQ(seen, (std::vector<std::string>{"expected message box never shown: 等待的消息",
-                                              "expected pop-up menu never shown (to choose \"m_add\")",
-                                              "expected file dialog never shown (to answer \"/tmp/a.cdb\")"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"expected message box never shown: 等待的消息",
+                                        "expected pop-up menu never shown (to choose \"m_add\")",
+                                        "expected file dialog never shown (to answer \"/tmp/a.cdb\")"}));
 }
 
 TEST_F(headless_test, file_dialogs_are_answered_from_the_script) {
     ui.expect_file_dialog("/data/Dnload/KC20261217.cdb");
     ui.expect_file_dialog("");
     std::string path, file;
-    EXPECT_EQ(ui::get_file_open_name("选择文件", path, file, "DB", "数据库文件 (*.cdb),*.cdb,数据库文件 (*.db),*.db"), 1);
+    EXPECT_EQ(ui::get_file_open_name("选择文件", path, file, "DB",
+                                     "数据库文件 (*.cdb),*.cdb,数据库文件 (*.db),*.db"),
+              1);
     EXPECT_EQ(path, "/data/Dnload/KC20261217.cdb");
     EXPECT_EQ(file, "KC20261217.cdb");
     std::string folder;

@@ -9,7 +9,7 @@ namespace {
 using ui::key::enter;
 
 class input_test : public ui_test {
-protected:
+  protected:
     // Opens the sample entry window in the mode and runs `body` in it.
     void with_entry(const std::string& mode, const std::function<void(w_sample_entry&)>& body) {
         ui.on_modal("w_sample_entry", [&](ui::window& w) {
@@ -22,7 +22,9 @@ protected:
         });
         ui::open_with_parm("w_sample_entry", mode);
     }
-    static std::vector<std::string> since(std::size_t n) { return {trace().begin() + long(n), trace().end()}; }
+    static std::vector<std::string> since(std::size_t n) {
+        return {trace().begin() + long(n), trace().end()};
+    }
 };
 
 TEST_F(input_test, modified_comes_before_the_keydown_of_the_same_enter) {
@@ -75,8 +77,9 @@ TEST_F(input_test, leaving_a_changed_edit_raises_modified_then_losefocus_then_ge
         std::size_t n = trace().size();
         ui.type(e.sle_2, "王");
         ui.click(e.cb_yes);
-        EXPECT_EQ(since(n), (std::vector<std::string>{"sle_2.editchanged 王", "sle_2.modified 王", "sle_2.losefocus",
-                                                      "cb_yes.getfocus", "save", "saved 王", "sle_2.getfocus"}));
+        EXPECT_EQ(since(n),
+                  (std::vector<std::string>{"sle_2.editchanged 王", "sle_2.modified 王", "sle_2.losefocus",
+                                            "cb_yes.getfocus", "save", "saved 王", "sle_2.getfocus"}));
     });
 }
 

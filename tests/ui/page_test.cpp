@@ -7,7 +7,7 @@ namespace samples {
 namespace {
 
 class page_test : public ui_test {
-protected:
+  protected:
     uo_sample_brow& open_page() {
         ui::open("w_sample_main");
         main = ui::find_window<w_sample_main>();
@@ -66,9 +66,10 @@ TEST_F(page_test, ctrl_shortcuts_read_the_keys_held_now) {
     ui.press_key(ui::key::del);
     // The window's key event follows the list's own.
     EXPECT_EQ(trace(), (std::vector<std::string>{"base.dw_1.key", "base.ue_key", "base.ue_add", "open add",
-                                                 "sle_2.getfocus", "sle_2.losefocus", "closequery", "close", "base.ue_filter",
-                                                 "page.ue_filter", "main.key 65", "base.dw_1.key", "base.ue_key",
-                                                 "main.key 46", "base.dw_1.key", "base.ue_key", "main.key 46"}));
+                                                 "sle_2.getfocus", "sle_2.losefocus", "closequery", "close",
+                                                 "base.ue_filter", "page.ue_filter", "main.key 65",
+                                                 "base.dw_1.key", "base.ue_key", "main.key 46",
+                                                 "base.dw_1.key", "base.ue_key", "main.key 46"}));
     EXPECT_EQ(gs_parm, "add");
 }
 
@@ -116,7 +117,8 @@ TEST_F(page_test, right_click_menu_is_built_afresh_and_its_choice_runs_after_the
 
     // An empty list: the items that need a row are off in the next menu.
     page.dw_1.reset();
-    ui.on_modal("w_sample_entry", [&](ui::window& w) { ui.click(dynamic_cast<w_sample_entry&>(w).cb_cancel); });
+    ui.on_modal("w_sample_entry",
+                [&](ui::window& w) { ui.click(dynamic_cast<w_sample_entry&>(w).cb_cancel); });
     trace().clear();
     ui.expect_popup("m_add");
     ui.right_click(page.dw_1, 5, 5);

@@ -4,8 +4,8 @@
 
 namespace samples {
 
-using ui::icon;
 using ui::button_set;
+using ui::icon;
 
 std::vector<std::string>& trace() {
     static std::vector<std::string> t;
@@ -94,7 +94,8 @@ void w_sample_entry::open() {
 long w_sample_entry::closequery() {
     trace().push_back("closequery");
     if (lb_exit || !dirty) return 0;
-    int rc = ui::message_box(title_prefix(), "数据已被改变，是否要保存???", icon::question, button_set::yes_no_cancel, 3);
+    int rc = ui::message_box(title_prefix(), "数据已被改变，是否要保存???", icon::question,
+                             button_set::yes_no_cancel, 3);
     if (rc == 1) {
         ui::message().return_value = 0;
         cb_yes.clicked();
@@ -103,7 +104,9 @@ long w_sample_entry::closequery() {
     return rc == 2 ? 0 : 1;
 }
 
-void w_sample_entry::close() { trace().push_back("close"); }
+void w_sample_entry::close() {
+    trace().push_back("close");
+}
 
 long w_sample_entry::key(int k, int) {
     if (k >= ui::key::f(1) && k <= ui::key::f(12)) trace().push_back("key F" + std::to_string(k - 111));
@@ -397,16 +400,21 @@ w_sample_wizard::w_sample_wizard() : window("w_sample_wizard", ui::window_type::
         ui::tree_view_item item;
         tv_1.get_item(handle, item);
         if (item.level == 1) {
-            if (item.expanded) tv_1.collapse_item(handle);
-            else tv_1.expand_all(handle);
+            if (item.expanded)
+                tv_1.collapse_item(handle);
+            else
+                tv_1.expand_all(handle);
             return 2;
         }
         // The box toggles after this handler: record the tick once it has.
         post_event("ue_clicked", {handle, item.state_picture_index});
         return 0;
     };
-    on("ue_clicked", [this](const ui::event_args& a) { tree_clicked_recorded(ui::arg_long(a, 0), ui::arg_long(a, 1)); });
-    cbx_1.clicked = [this] { trace().push_back(std::string("DownFinance=") + (cbx_1.checked() ? "1" : "0")); };
+    on("ue_clicked",
+       [this](const ui::event_args& a) { tree_clicked_recorded(ui::arg_long(a, 0), ui::arg_long(a, 1)); });
+    cbx_1.clicked = [this] {
+        trace().push_back(std::string("DownFinance=") + (cbx_1.checked() ? "1" : "0"));
+    };
     cb_next.clicked = [this] { next(); };
     cb_prior.clicked = [this] {
         if (--iw_num == 1) {
@@ -428,7 +436,8 @@ void w_sample_wizard::open() {
         const char* name;
         std::vector<std::pair<const char*, bool>> items;
     };
-    for (const group& g : {group{"基本信息", {{"商品资料", true}, {"店铺资料", false}}}, group{"库存调拔", {}}}) {
+    for (const group& g :
+         {group{"基本信息", {{"商品资料", true}, {"店铺资料", false}}}, group{"库存调拔", {}}}) {
         ui::tree_view_item gi;
         gi.label = g.name;
         gi.picture_index = gi.selected_picture_index = 1;
@@ -511,6 +520,8 @@ ui_test::ui_test() {
     ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
 }
 
-void ui_test::TearDown() { ui.verify(); }
+void ui_test::TearDown() {
+    ui.verify();
+}
 
 }  // namespace samples

@@ -55,7 +55,8 @@ TEST_F(timer_test, function_keys_work_while_the_focus_is_in_the_swipe_field) {
         ui.close_from_title_bar(w);
     });
     ui::open("w_sample_clock");
-    EXPECT_EQ(trace(), (std::vector<std::string>{"swipe CARD-0012", "swipe CARD-00121", "swipe CARD-001212"}));
+    EXPECT_EQ(trace(),
+              (std::vector<std::string>{"swipe CARD-0012", "swipe CARD-00121", "swipe CARD-001212"}));
 }
 
 }  // namespace

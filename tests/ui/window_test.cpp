@@ -29,8 +29,8 @@ TEST_F(window_test, opens_a_response_window_modally_with_its_parameters) {
     // The opener's code after the call runs once the window has closed.
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(ui::find_window("w_sample_entry"), nullptr);
-    EXPECT_EQ(trace(),
-              (std::vector<std::string>{"open see", "sle_2.getfocus", "sle_2.losefocus", "closequery", "close"}));
+    EXPECT_EQ(trace(), (std::vector<std::string>{"open see", "sle_2.getfocus", "sle_2.losefocus",
+                                                 "closequery", "close"}));
     ASSERT_EQ(ui.windows_shown().size(), 1u);
     EXPECT_TRUE(ui.windows_shown()[0].modal);
     EXPECT_EQ(ui.windows_shown()[0].title, "样例单据\"查看\"");
@@ -144,7 +144,8 @@ TEST_F(window_test, a_save_that_closes_its_window_inside_the_close_query_closes_
     std::vector<std::string> closing(trace().begin() + 4, trace().end());
     // The copy-mode save closes the window itself: the close event runs once,
     // no second question is asked, and the save's own code after the close runs.
-    EXPECT_EQ(closing, (std::vector<std::string>{"closequery", "save", "saved 王五", "close", "after close 1"}));
+    EXPECT_EQ(closing,
+              (std::vector<std::string>{"closequery", "save", "saved 王五", "close", "after close 1"}));
 }
 
 TEST_F(window_test, a_window_closed_during_its_open_event_never_shows_and_its_script_goes_on) {
@@ -201,8 +202,8 @@ TEST_F(window_test, activation_follows_opening_and_closing) {
     ui::open(std::make_unique<w_act>("w_b"));
     ui.activate_window(*ui::find_window("w_a"));
     ui::close(*ui::find_window("w_a"));
-    EXPECT_EQ(trace(), (std::vector<std::string>{"w_a.activate", "w_a.deactivate", "w_b.activate", "w_b.deactivate",
-                                                 "w_a.activate", "w_b.activate"}));
+    EXPECT_EQ(trace(), (std::vector<std::string>{"w_a.activate", "w_a.deactivate", "w_b.activate",
+                                                 "w_b.deactivate", "w_a.activate", "w_b.activate"}));
 }
 
 TEST_F(window_test, resize_event_reports_the_new_size_in_window_units) {
