@@ -70,7 +70,11 @@ class dw_model : public QAbstractTableModel {
             return int(
                 (numeric(dw_.definition().columns[std::size_t(c)].type) ? Qt::AlignRight : Qt::AlignLeft) |
                 Qt::AlignVCenter);
+        // Rows the scripts select show highlighted (SelectRow).
+        if (role == Qt::ForegroundRole && dw_.is_selected(row))
+            return QApplication::palette().highlightedText().color();
         if (role == Qt::BackgroundRole) {
+            if (dw_.is_selected(row)) return QApplication::palette().highlight().color();
             std::int32_t bg = dw_.background(row, c);
             if (bg >= 0) return QColor(int(bg & 0xff), int((bg >> 8) & 0xff), int((bg >> 16) & 0xff));
         }

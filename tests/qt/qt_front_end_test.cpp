@@ -293,6 +293,10 @@ TEST_F(qt_test, typing_into_a_grid_goes_through_the_edit_protocol) {
     EXPECT_EQ(w.dw_2.get_item(1, "tbsl"), value(3));
     EXPECT_EQ(w.dw_2.get_row(), 2);
     EXPECT_EQ(w.changes, (std::vector<std::string>{"barcode=6901", "tbsl=3"}));
+    // Rows the script selects show highlighted.
+    w.dw_2.select_row(2, true);
+    EXPECT_EQ(table->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(),
+              QApplication::palette().highlight().color());
     // What the handler set shows in the grid, formatted.
     EXPECT_EQ(table->model()->index(0, 3).data().toString(), "168.00");
     EXPECT_EQ(table->model()->index(0, 1).data().toString(), QString::fromUtf8("羊毛衫 6901"));
