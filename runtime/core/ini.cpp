@@ -54,10 +54,10 @@ std::optional<std::string> read_value(std::string_view path, std::string_view se
     return std::string(values.front().pItem);
 }
 
-std::string unquote(std::string v) {
+std::string unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        return v.substr(1, v.size() - 2);
-    return v;
+        return std::string(v.substr(1, v.size() - 2));
+    return std::string(v);
 }
 
 // ---- the line editor of set_profile_string --------------------------------
@@ -174,13 +174,13 @@ std::string join(const std::vector<line>& lines) {
 std::string profile_string(std::string_view path, std::string_view section, std::string_view key,
                            std::string_view default_value) {
     auto v = read_value(path, section, key);
-    return v ? unquote(std::move(*v)) : std::string(default_value);
+    return v ? unquote(*v) : std::string(default_value);
 }
 
 int profile_int(std::string_view path, std::string_view section, std::string_view key, int default_value) {
     auto v = read_value(path, section, key);
     if (!v) return default_value;
-    std::string text = unquote(std::move(*v));
+    std::string text = unquote(*v);
     std::string_view t = trim_view(text);
     bool negative = !t.empty() && t.front() == '-';
     if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
