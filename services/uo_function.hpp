@@ -12,6 +12,10 @@
 
 #include "runtime/core/value.hpp"
 
+namespace rt::ui {
+class window;
+}
+
 class uo_function {
 public:
     // --- FTP servers 1 to 4 --------------------------------------------------
@@ -60,6 +64,18 @@ public:
     bool f_run(std::string_view ls_exe, std::string_view ls_parm, bool lb_yield, bool lb_show);
     // The system's text for an error number.
     std::string f_runerror(std::int64_t code) const;
+
+    // --- windows ----------------------------------------------------------------
+    // A number greater than 0 when a top-level window whose title is exactly
+    // ls_title is open in any program of this user on this machine (this one
+    // included), else 0. Windows have no class numbers here: a class other
+    // than 0 (any class) matches no window.
+    std::int64_t f_findwindow(std::int64_t ll_class, std::string_view ls_title) const;
+    // Centres w_win on the screen that the window layer reports: x and y
+    // become half of what the screen's width and height exceed the window's
+    // by, cut towards zero (negative for a window larger than the screen).
+    // Without a window layer nothing moves.
+    void f_movetocenter(rt::ui::window& w_win) const;
 
     // --- FTP client -----------------------------------------------------------
     // ls_model "PUT" (upload ls_file as ls_name), "GET" (download ls_name into

@@ -13,6 +13,7 @@
 #include "runtime/ui/tab.hpp"
 #include "runtime/ui/tree_view.hpp"
 #include "runtime/ui/ui_state.hpp"
+#include "runtime/ui/window_titles.hpp"
 
 namespace rt::ui {
 
@@ -75,6 +76,8 @@ headless_driver::headless_driver() {
     auto& s = detail::state();
     s.message = message_object{};
     install_driver(this);
+    // Tests run side by side: none may see another's windows unless it asks.
+    publish_window_titles(false);
 }
 
 headless_driver::~headless_driver() {

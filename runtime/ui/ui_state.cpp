@@ -5,6 +5,7 @@
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/tab.hpp"
 #include "runtime/ui/user_object.hpp"
+#include "runtime/ui/window_titles.hpp"
 
 namespace rt::ui::detail {
 
@@ -117,6 +118,7 @@ long ui_state::open_window(std::unique_ptr<window> w, window* owner) {
     auto life = ref.life();
     drv->realize(ref);
     ref.realized_ = true;
+    window_titles_changed();
     if (ref.timer_ms_ > 0) drv->set_timer(ref, ref.timer_ms_);
     ref.open();
     if (!alive(life) || !ref.is_open()) {
@@ -240,6 +242,7 @@ void ui_state::finish_close(window& w) {
             break;
         }
     }
+    window_titles_changed();
     if (active == &w) {
         active = nullptr;
         if (window* next = topmost_visible()) make_active(*next);

@@ -4,6 +4,7 @@
 
 #include "runtime/ui/driver.hpp"
 #include "runtime/ui/ui_state.hpp"
+#include "runtime/ui/window_titles.hpp"
 
 namespace rt::ui {
 
@@ -36,6 +37,7 @@ bool window::is_open() const {
 void window::set_title(std::string t) {
     title_ = std::move(t);
     changed();
+    if (is_open()) detail::window_titles_changed();
 }
 
 void window::move(int x, int y) {
