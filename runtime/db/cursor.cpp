@@ -75,6 +75,35 @@ value cursor::get(std::size_t i) const {
     return stmt_ ? stmt_->get(i) : value();
 }
 
+void cursor::read(std::size_t i, field& f) const {
+    if (stmt_)
+        stmt_->read(i, f);
+    else
+        f.type = value_type::null;
+}
+
+value field::to_value() const {
+    switch (type) {
+        case value_type::null:
+            return {};
+        case value_type::string:
+            return value(text);
+        case value_type::long_:
+            return value(static_cast<long long>(whole));
+        case value_type::decimal:
+            return value(decimal::from_units(whole));
+        case value_type::double_:
+            return value(real);
+        case value_type::date:
+            return value(when.date);
+        case value_type::time:
+            return value(when.time);
+        case value_type::datetime:
+            return value(when);
+    }
+    return {};
+}
+
 std::vector<value> cursor::row() const {
     std::vector<value> r;
     for (std::size_t i = 0; i < columns_.size(); ++i) r.push_back(get(i));

@@ -38,7 +38,13 @@ public:
     virtual bool has_row() const = 0;
     // Moves to the next row; has_row() is false at the end.
     virtual driver_result next() = 0;
-    virtual value get(std::size_t i) const = 0;
+    // Column i of the current row; null past the end or without a row.
+    virtual void read(std::size_t i, field& f) const = 0;
+    value get(std::size_t i) const {
+        field f;
+        read(i, f);
+        return f.to_value();
+    }
     // Rows inserted, updated or deleted by the statement; 0 for others.
     virtual long changes() const = 0;
 

@@ -15,6 +15,8 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "runtime/db/driver.hpp"
 #include "runtime/db/pg_sql.hpp"
@@ -114,41 +116,66 @@ column_info column_from_oid(const char* name, Oid oid, int mod) {
 
 // A zone offset ("+01", "-05:30") after the time part is dropped: the system
 // keeps local times.
-std::string without_zone(std::string s, std::size_t time_start) {
+std::string_view without_zone(std::string_view s, std::size_t time_start) {
     auto pos = s.find_first_of("+-", time_start);
-    if (pos != std::string::npos) s.resize(pos);
-    return s;
+    return pos == std::string_view::npos ? s : s.substr(0, pos);
 }
 
-value value_from_text(const char* p, int len, Oid oid, value_type type) {
-    std::string s(p, static_cast<std::size_t>(len));
+// libpq ends every value with a NUL, which strtod relies on.
+void field_from_text(std::string_view s, Oid oid, value_type type, field& f) {
     switch (type) {
         case value_type::long_: {
-            if (oid == oid_bool) return static_cast<std::int64_t>(s == "t" ? 1 : 0);
-            std::int64_t n = 0;
-            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-            if (ec == std::errc() && end == s.data() + s.size()) return n;
+            f.type = value_type::long_;
+            if (oid == oid_bool) {
+                f.whole = s == "t" ? 1 : 0;
+                return;
+            }
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), f.whole);
+            if (ec == std::errc() && end == s.data() + s.size()) return;
             break;
         }
         case value_type::decimal:
-            if (auto d = decimal::parse(s)) return *d;
-            if (s != "NaN") return std::strtod(s.c_str(), nullptr);
+            if (auto d = decimal::parse(s)) {
+                f.type = value_type::decimal;
+                f.whole = d->units();
+                return;
+            }
+            if (s != "NaN") {
+                f.type = value_type::double_;
+                f.real = std::strtod(s.data(), nullptr);
+                return;
+            }
             break;
         case value_type::double_:
-            return std::strtod(s.c_str(), nullptr);
+            f.type = value_type::double_;
+            f.real = std::strtod(s.data(), nullptr);
+            return;
         case value_type::date:
-            if (auto d = rt::date::parse(s)) return *d;
+            if (auto d = rt::date::parse(s)) {
+                f.type = value_type::date;
+                f.when.date = *d;
+                return;
+            }
             break;
         case value_type::time:
-            if (auto t = time_of_day::parse(without_zone(s, 8))) return *t;
+            if (auto t = time_of_day::parse(without_zone(s, 8))) {
+                f.type = value_type::time;
+                f.when.time = *t;
+                return;
+            }
             break;
         case value_type::datetime:
-            if (auto t = rt::datetime::parse(without_zone(s, 19))) return *t;
+            if (auto t = rt::datetime::parse(without_zone(s, 19))) {
+                f.type = value_type::datetime;
+                f.when = *t;
+                return;
+            }
             break;
         default:
             break;
     }
-    return s;
+    f.type = value_type::string;
+    f.text = s;
 }
 
 std::string shortest(double d) {
@@ -223,12 +250,15 @@ public:
         if (has_row()) ++row_;
         return {};
     }
-    value get(std::size_t i) const override {
-        if (!has_row() || i >= columns_.size()) return {};
+    void read(std::size_t i, field& f) const override {
         int col = static_cast<int>(i);
-        if (PQgetisnull(res_.get(), row_, col)) return {};
-        return value_from_text(PQgetvalue(res_.get(), row_, col), PQgetlength(res_.get(), row_, col),
-                               PQftype(res_.get(), col), columns_[i].type);
+        if (!has_row() || i >= columns_.size() || PQgetisnull(res_.get(), row_, col)) {
+            f.type = value_type::null;
+            return;
+        }
+        std::string_view text(PQgetvalue(res_.get(), row_, col),
+                              static_cast<std::size_t>(PQgetlength(res_.get(), row_, col)));
+        field_from_text(text, PQftype(res_.get(), col), columns_[i].type, f);
     }
     long changes() const override {
         const char* n = res_ ? PQcmdTuples(res_.get()) : "";
@@ -307,15 +337,30 @@ public:
         return r;
     }
 
-    result_ptr run(const pg_statement_text& text, std::span<const value> params, driver_result& r) {
-        if (text.params != static_cast<int>(params.size())) {
+    // Runs a statement with its values. A text that comes again with values
+    // of the same types runs as a named prepared statement from its second
+    // time on, so that the server parses and plans it once; statements that
+    // run once cost no extra round trip. `kept` tells whether a prepared one
+    // ran.
+    result_ptr run(const pg_statement_text& text, const pg_params& p, bool may_keep, bool& kept, bool& stale,
+                   driver_result& r) {
+        kept = false;
+        stale = false;
+        if (text.params != static_cast<int>(p.texts.size())) {
             r = driver_result::error(-1, "the statement takes " + std::to_string(text.params) + " values, " +
-                                             std::to_string(params.size()) + " given");
+                                             std::to_string(p.texts.size()) + " given");
             return nullptr;
         }
-        pg_params p(params);
-        result_ptr res(PQexecParams(c_, text.text.c_str(), static_cast<int>(params.size()), p.types.data(),
-                                    p.values.data(), nullptr, nullptr, 0));
+        int n = static_cast<int>(p.texts.size());
+        result_ptr res;
+        const std::string* name = may_keep ? prepared_name(text, p, r) : nullptr;
+        if (r.failed()) return nullptr;
+        if (name) {
+            kept = true;
+            res.reset(PQexecPrepared(c_, name->c_str(), n, p.values.data(), nullptr, nullptr, 0));
+        } else {
+            res.reset(PQexecParams(c_, text.text.c_str(), n, p.types.data(), p.values.data(), nullptr, nullptr, 0));
+        }
         auto status = PQresultStatus(res.get());
         if (status == PGRES_EMPTY_QUERY) {
             r = driver_result::error(-1, "empty statement");
@@ -323,10 +368,22 @@ public:
         }
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             r = error_of(res.get());
+            // The server no longer knows the prepared statement (a script sent
+            // DEALLOCATE or DISCARD), or it would now give other columns (the
+            // table changed).
+            if (const char* state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE); kept && state)
+                stale = std::string_view(state) == "26000" || std::string_view(state) == "0A000";
             return nullptr;
         }
         r = {};
         return res;
+    }
+
+    void forget(const pg_statement_text& text, const pg_params& p) {
+        auto it = prepared_.find(statement_key(text, p));
+        if (it == prepared_.end()) return;
+        deallocate(it->second.name);
+        prepared_.erase(it);
     }
 
     driver_result simple(const char* sql) {
@@ -345,21 +402,98 @@ public:
     }
 
 private:
+    static constexpr std::size_t max_prepared = 100;
+
+    struct prepared {
+        std::string name;
+        std::uint64_t used;
+    };
+
+    // The text and the types of its values: the server fixes the types of a
+    // prepared statement's values when it prepares it.
+    static std::string statement_key(const pg_statement_text& text, const pg_params& p) {
+        std::string key = text.text;
+        key += '\0';
+        for (Oid t : p.types) key += std::to_string(t) + ',';
+        return key;
+    }
+
+    // The name of this statement prepared on the server, preparing it on its
+    // second run; null to run it unprepared. A failure to prepare is the
+    // statement's own failure (r), and nothing is kept.
+    const std::string* prepared_name(const pg_statement_text& text, const pg_params& p, driver_result& r) {
+        r = {};
+        std::string key = statement_key(text, p);
+        if (auto it = prepared_.find(key); it != prepared_.end()) {
+            it->second.used = ++clock_;
+            return &it->second.name;
+        }
+        if (seen_once_.insert(key).second) {
+            if (seen_once_.size() > 4 * max_prepared) seen_once_.clear();
+            return nullptr;
+        }
+        seen_once_.erase(key);
+        if (prepared_.size() >= max_prepared) drop_oldest();
+        std::string name = "tavrel_s" + std::to_string(++names_);
+        int n = static_cast<int>(p.types.size());
+        result_ptr res(PQprepare(c_, name.c_str(), text.text.c_str(), n, p.types.data()));
+        if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) {
+            r = error_of(res.get());
+            return nullptr;
+        }
+        auto it = prepared_.emplace(std::move(key), prepared{std::move(name), ++clock_}).first;
+        return &it->second.name;
+    }
+
+    void drop_oldest() {
+        auto oldest = prepared_.begin();
+        for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        deallocate(oldest->second.name);
+        prepared_.erase(oldest);
+    }
+
+    // Prepared statements are not part of a transaction: this stays done when
+    // a unit is rolled back. Under its own savepoint, a DEALLOCATE that fails
+    // (a script has dropped the statement already) leaves the unit usable; in
+    // a unit that failed before, the statement lives on unused until the
+    // connection closes.
+    void deallocate(const std::string& name) {
+        std::string sql = "DEALLOCATE " + name;
+        guarded([&] { return simple(sql.c_str()); });
+    }
+
     PGconn* c_;
+    std::unordered_map<std::string, prepared> prepared_;
+    std::unordered_set<std::string> seen_once_;
+    std::uint64_t clock_ = 0;
+    std::uint64_t names_ = 0;
 };
 
 driver_result pg_statement::start(std::span<const value> params) {
-    return conn_.guarded([&]() -> driver_result {
-        driver_result r;
-        res_ = conn_.run(text_, params, r);
-        row_ = 0;
-        columns_.clear();
-        if (res_)
-            for (int i = 0; i < PQnfields(res_.get()); ++i)
-                columns_.push_back(
-                    column_from_oid(PQfname(res_.get(), i), PQftype(res_.get(), i), PQfmod(res_.get(), i)));
-        return r;
-    });
+    pg_params p(params);
+    bool kept = false, stale = false;
+    auto attempt = [&](bool may_keep) {
+        return conn_.guarded([&]() -> driver_result {
+            driver_result r;
+            res_ = conn_.run(text_, p, may_keep, kept, stale, r);
+            row_ = 0;
+            columns_.clear();
+            if (res_)
+                for (int i = 0; i < PQnfields(res_.get()); ++i)
+                    columns_.push_back(
+                        column_from_oid(PQfname(res_.get(), i), PQftype(res_.get(), i), PQfmod(res_.get(), i)));
+            return r;
+        });
+    };
+    driver_result r = attempt(true);
+    // A stale prepared statement is forgotten and the statement runs once
+    // more unprepared: the failed attempt did nothing (its savepoint undid it).
+    if (r.failed() && stale && conn_.alive() && (conn_.transaction_usable() || !conn_.in_transaction())) {
+        conn_.forget(text_, p);
+        r = attempt(false);
+    }
+    return r;
 }
 
 void ignore_notice(void*, const char*) {}

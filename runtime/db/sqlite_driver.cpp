@@ -18,8 +18,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 #include "runtime/db/driver.hpp"
+#include "runtime/db/sqlite_decimal.hpp"
 
 namespace rt::db {
 
@@ -87,84 +90,112 @@ value_type type_of_storage(int storage) {
     }
 }
 
-std::string column_text(sqlite3_stmt* st, int i) {
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+void set_long(field& f, std::int64_t n) {
+    f.type = value_type::long_;
+    f.whole = n;
 }
 
-value decimal_from_real(double d) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", d);
-    if (auto p = decimal::parse(buf)) return *p;
-    if (std::isfinite(d) && std::fabs(d) < 9e12) return decimal::from_double(d);
-    return d;
+void set_decimal(field& f, decimal d) {
+    f.type = value_type::decimal;
+    f.whole = d.units();
 }
 
-value decimal_from_integer(std::int64_t n) {
+void set_double(field& f, double d) {
+    f.type = value_type::double_;
+    f.real = d;
+}
+
+void decimal_from_real(double d, field& f) {
+    if (auto p = decimal_of_real(d)) return set_decimal(f, *p);
+    if (std::isfinite(d) && std::fabs(d) < 9e12) return set_decimal(f, decimal::from_double(d));
+    set_double(f, d);
+}
+
+void decimal_from_integer(std::int64_t n, field& f) {
     if (n > std::numeric_limits<std::int64_t>::max() / decimal::scale ||
         n < std::numeric_limits<std::int64_t>::min() / decimal::scale)
-        return n;
-    return decimal(n);
+        return set_long(f, n);
+    set_decimal(f, decimal(n));
 }
 
 // A stored text read as the column's type; the text itself when it is not one
-// (nothing stored is lost).
-value typed_text(std::string s, value_type want) {
+// (nothing stored is lost). SQLite ends every text it hands out with a NUL,
+// which strtod relies on.
+void typed_text(std::string_view s, value_type want, field& f) {
     switch (want) {
         case value_type::long_: {
             std::int64_t n = 0;
             auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-            if (ec == std::errc() && p == s.data() + s.size()) return n;
+            if (ec == std::errc() && p == s.data() + s.size()) return set_long(f, n);
             break;
         }
         case value_type::decimal:
-            if (auto d = decimal::parse(s)) return *d;
+            if (auto d = decimal::parse(s)) return set_decimal(f, *d);
             break;
         case value_type::double_: {
             char* end = nullptr;
-            double d = std::strtod(s.c_str(), &end);
-            if (!s.empty() && end == s.c_str() + s.size()) return d;
+            double d = std::strtod(s.data(), &end);
+            if (!s.empty() && end == s.data() + s.size()) return set_double(f, d);
             break;
         }
         case value_type::date:
-            if (auto d = rt::date::parse(s)) return *d;
+            if (auto d = rt::date::parse(s)) {
+                f.type = value_type::date;
+                f.when.date = *d;
+                return;
+            }
             break;
         case value_type::time:
-            if (auto t = time_of_day::parse(s)) return *t;
+            if (auto t = time_of_day::parse(s)) {
+                f.type = value_type::time;
+                f.when.time = *t;
+                return;
+            }
             break;
         case value_type::datetime:
-            if (auto t = rt::datetime::parse(s)) return *t;
+            if (auto t = rt::datetime::parse(s)) {
+                f.type = value_type::datetime;
+                f.when = *t;
+                return;
+            }
             break;
         default:
             break;
     }
-    return s;
+    f.type = value_type::string;
+    f.text = s;
 }
 
-value read_value(sqlite3_stmt* st, int i, value_type want) {
+void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
     int storage = sqlite3_column_type(st, i);
-    if (storage == SQLITE_NULL) return {};
+    if (storage == SQLITE_NULL) {
+        f.type = value_type::null;
+        return;
+    }
     if (want == value_type::null) want = type_of_storage(storage);
     switch (want) {
         case value_type::long_:
-            if (storage == SQLITE_INTEGER) return static_cast<std::int64_t>(sqlite3_column_int64(st, i));
+            if (storage == SQLITE_INTEGER) return set_long(f, sqlite3_column_int64(st, i));
             if (storage == SQLITE_FLOAT) {
                 double d = sqlite3_column_double(st, i);
-                if (d == std::trunc(d) && std::fabs(d) < 9e18) return static_cast<std::int64_t>(d);
-                return d;
+                if (d == std::trunc(d) && std::fabs(d) < 9e18) return set_long(f, static_cast<std::int64_t>(d));
+                return set_double(f, d);
             }
             break;
         case value_type::decimal:
-            if (storage == SQLITE_INTEGER) return decimal_from_integer(sqlite3_column_int64(st, i));
-            if (storage == SQLITE_FLOAT) return decimal_from_real(sqlite3_column_double(st, i));
+            if (storage == SQLITE_INTEGER) return decimal_from_integer(sqlite3_column_int64(st, i), f);
+            if (storage == SQLITE_FLOAT) return decimal_from_real(sqlite3_column_double(st, i), f);
             break;
         case value_type::double_:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(st, i);
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return set_double(f, sqlite3_column_double(st, i));
             break;
         default:
             break;
     }
-    return typed_text(column_text(st, i), want);
+    // The text first, then its length: asking for the text may convert the value.
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    auto n = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
+    typed_text(p ? std::string_view(p, n) : std::string_view(""), want, f);
 }
 
 int bind_value(sqlite3_stmt* st, int i, const value& v) {
@@ -181,7 +212,9 @@ int bind_value(sqlite3_stmt* st, int i, const value& v) {
         case value_type::decimal: {
             auto d = *v.if_decimal();
             if (d.units() % decimal::scale == 0) return sqlite3_bind_int64(st, i, d.truncate());
-            return text(d.to_string());
+            char digits[decimal_text_size];
+            std::size_t n = decimal_text(d, digits);
+            return sqlite3_bind_text(st, i, digits, static_cast<int>(n), SQLITE_TRANSIENT);
         }
         case value_type::double_:
             return sqlite3_bind_double(st, i, *v.if_double());
@@ -195,18 +228,81 @@ int bind_value(sqlite3_stmt* st, int i, const value& v) {
     return SQLITE_MISUSE;
 }
 
+// Prepared statements of one connection kept for reuse, keyed by their text:
+// preparing costs more than running a short statement, and the engine sends
+// the same few texts over and over (an update sends one per changed row).
+// SQLite prepares a kept statement again by itself when the schema has
+// changed since. Statements handed out hold the cache weakly, so that one
+// ending after its connection has closed is simply finalized.
+class statement_cache {
+public:
+    static constexpr std::size_t capacity = 100;
+
+    ~statement_cache() { clear(); }
+
+    // A kept statement of this text, or null.
+    sqlite3_stmt* take(std::string_view sql) {
+        auto it = idle_.find(sql);
+        if (it == idle_.end()) return nullptr;
+        sqlite3_stmt* st = it->second.st;
+        idle_.erase(it);
+        return st;
+    }
+
+    // Keeps a statement that ran without error; one of the same text is kept
+    // already when two ran at once.
+    void give_back(std::string sql, sqlite3_stmt* st) {
+        // The values bound stay until the next run binds every one anew.
+        sqlite3_reset(st);
+        if (idle_.count(sql)) {
+            sqlite3_finalize(st);
+            return;
+        }
+        if (idle_.size() >= capacity) drop_oldest();
+        idle_.emplace(std::move(sql), entry{st, ++clock_});
+    }
+
+    void clear() {
+        for (auto& [sql, e] : idle_) sqlite3_finalize(e.st);
+        idle_.clear();
+    }
+
+private:
+    struct entry {
+        sqlite3_stmt* st;
+        std::uint64_t used;  // when it was given back
+    };
+    struct text_hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
+    void drop_oldest() {
+        auto oldest = idle_.begin();
+        for (auto it = idle_.begin(); it != idle_.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        sqlite3_finalize(oldest->second.st);
+        idle_.erase(oldest);
+    }
+
+    std::unordered_map<std::string, entry, text_hash, std::equal_to<>> idle_;
+    std::uint64_t clock_ = 0;
+};
+
 class sqlite_statement final : public driver_statement {
 public:
-    sqlite_statement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
-        int n = sqlite3_column_count(st);
-        for (int i = 0; i < n; ++i) {
-            columns_.push_back(
-                column_from_decltype(sqlite3_column_name(st, i), sqlite3_column_decltype(st, i)));
-            by_storage_.push_back(columns_.back().type == value_type::null);
-            if (by_storage_.back()) columns_.back().type = value_type::string;
-        }
+    sqlite_statement(sqlite3* db, sqlite3_stmt* st, std::weak_ptr<statement_cache> cache, std::string sql,
+                     bool reused)
+        : db_(db), st_(st), cache_(std::move(cache)), sql_(std::move(sql)), reused_(reused) {
+        describe_columns();
     }
-    ~sqlite_statement() override { sqlite3_finalize(st_); }
+    ~sqlite_statement() override {
+        auto cache = cache_.lock();
+        if (cache && !failed_)
+            cache->give_back(std::move(sql_), st_);
+        else
+            sqlite3_finalize(st_);
+    }
 
     bool writes() const override { return !sqlite3_stmt_readonly(st_); }
 
@@ -216,10 +312,17 @@ public:
             return driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
                                                           " values, " + std::to_string(params.size()) +
                                                           " given");
-        for (std::size_t i = 0; i < params.size(); ++i)
-            if (bind_value(st_, static_cast<int>(i + 1), params[i]) != SQLITE_OK) return error_of(db_);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            if (bind_value(st_, static_cast<int>(i + 1), params[i]) != SQLITE_OK) {
+                failed_ = true;
+                return error_of(db_);
+            }
+        }
         before_ = sqlite3_total_changes64(db_);
         auto r = step();
+        // A kept statement that SQLite prepared again for a changed schema
+        // may give other columns than when it was kept.
+        if (reused_) describe_columns();
         if (row_) refine_types();
         return r;
     }
@@ -227,9 +330,12 @@ public:
     bool has_row() const override { return row_; }
     driver_result next() override { return step(); }
 
-    value get(std::size_t i) const override {
-        if (!row_ || i >= columns_.size()) return {};
-        return read_value(st_, static_cast<int>(i), by_storage_[i] ? value_type::null : columns_[i].type);
+    void read(std::size_t i, field& f) const override {
+        if (!row_ || i >= columns_.size()) {
+            f.type = value_type::null;
+            return;
+        }
+        read_field(st_, static_cast<int>(i), by_storage_[i] ? value_type::null : columns_[i].type, f);
     }
 
     long changes() const override { return changes_; }
@@ -246,7 +352,20 @@ private:
         }
         auto r = driver_result::error(rc, sqlite3_errmsg(db_));
         sqlite3_reset(st_);
+        failed_ = true;
         return r;
+    }
+
+    void describe_columns() {
+        columns_.clear();
+        by_storage_.clear();
+        int n = sqlite3_column_count(st_);
+        for (int i = 0; i < n; ++i) {
+            columns_.push_back(
+                column_from_decltype(sqlite3_column_name(st_, i), sqlite3_column_decltype(st_, i)));
+            by_storage_.push_back(columns_.back().type == value_type::null);
+            if (by_storage_.back()) columns_.back().type = value_type::string;
+        }
     }
 
     // An expression has no declared type: its first row's storage class names
@@ -259,6 +378,11 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* st_;
+    std::weak_ptr<statement_cache> cache_;
+    std::string sql_;
+    bool reused_;
+    // A statement that failed is not kept: whatever went wrong stays with it.
+    bool failed_ = false;
     std::vector<bool> by_storage_;
     bool row_ = false;
     sqlite3_int64 before_ = 0;
@@ -267,8 +391,12 @@ private:
 
 class sqlite_connection final : public driver_connection {
 public:
-    explicit sqlite_connection(sqlite3* db) : db_(db) {}
-    ~sqlite_connection() override { sqlite3_close_v2(db_); }
+    explicit sqlite_connection(sqlite3* db) : db_(db), cache_(std::make_shared<statement_cache>()) {}
+    ~sqlite_connection() override {
+        cache_->clear();
+        cache_.reset();
+        sqlite3_close_v2(db_);
+    }
 
     engine kind() const override { return engine::sqlite; }
     bool alive() const override { return true; }
@@ -282,9 +410,28 @@ public:
     driver_result rollback() override { return in_transaction() ? exec(db_, "ROLLBACK") : driver_result{}; }
 
     std::unique_ptr<driver_statement> prepare(std::string_view sql, driver_result& r) override {
+        r = {};
+        if (sqlite3_stmt* kept = cache_->take(sql))
+            return std::make_unique<sqlite_statement>(db_, kept, cache_, std::string(sql), true);
+        return prepare_new(sql, r);
+    }
+
+    // A kept statement describes its columns as they were when it was
+    // prepared, until it runs again: describing prepares afresh.
+    driver_result describe(std::string_view sql, std::vector<column_info>& columns) override {
+        driver_result r;
+        auto st = prepare_new(sql, r);
+        if (st) columns = st->columns();
+        return r;
+    }
+
+private:
+    std::unique_ptr<driver_statement> prepare_new(std::string_view sql, driver_result& r) {
+        r = {};
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), 0, &st, &tail) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                               &tail) != SQLITE_OK) {
             r = error_of(db_);
             return nullptr;
         }
@@ -292,7 +439,6 @@ public:
             r = driver_result::error(SQLITE_MISUSE, "empty statement");
             return nullptr;
         }
-        auto stmt = std::make_unique<sqlite_statement>(db_, st);
         // One statement at a time, as PostgreSQL's bound statements allow.
         const char* end = sql.data() + sql.size();
         if (tail && tail < end) {
@@ -300,22 +446,16 @@ public:
             sqlite3_prepare_v3(db_, tail, static_cast<int>(end - tail), 0, &more, nullptr);
             if (more) {
                 sqlite3_finalize(more);
+                sqlite3_finalize(st);
                 r = driver_result::error(SQLITE_MISUSE, "more than one statement in one call");
                 return nullptr;
             }
         }
-        return stmt;
+        return std::make_unique<sqlite_statement>(db_, st, cache_, std::string(sql), false);
     }
 
-    driver_result describe(std::string_view sql, std::vector<column_info>& columns) override {
-        driver_result r;
-        auto st = prepare(sql, r);
-        if (st) columns = st->columns();
-        return r;
-    }
-
-private:
     sqlite3* db_;
+    std::shared_ptr<statement_cache> cache_;
 };
 
 driver_result configure(sqlite3* db, const connect_target& t) {

@@ -28,6 +28,20 @@ struct column_info {
     int scale = 0;   // places for decimals
 };
 
+// One value of a cursor's current row, read without building a value: numbers,
+// dates and times inline, a text as a view of the cursor's own bytes, valid
+// until the next fetch. For code that copies many rows at once (a data store's
+// retrieve); the type follows the same rules as cursor::get().
+struct field {
+    value_type type = value_type::null;
+    std::int64_t whole = 0;  // long_; the units of a decimal
+    double real = 0;         // double_
+    rt::datetime when;       // date: its date part; time: its time part
+    std::string_view text;   // string
+
+    value to_value() const;
+};
+
 class driver_statement;
 class driver_connection;
 struct driver_result;
@@ -50,6 +64,8 @@ public:
     // The value of column i (0-based) of the current row; null for a database
     // NULL. Types follow columns()[i].type.
     value get(std::size_t i) const;
+    // The same value as get(i), into f without copying a text.
+    void read(std::size_t i, field& f) const;
     // The whole current row.
     std::vector<value> row() const;
     void close();

@@ -5,6 +5,23 @@
 
 namespace rt::dw {
 
+namespace {
+
+void put_field(packed_row::builder& b, std::size_t i, const db::field& f) {
+    switch (f.type) {
+        case value_type::null: break;
+        case value_type::string: b.set_text(i, f.text); break;
+        case value_type::long_: b.set_long(i, f.whole); break;
+        case value_type::decimal: b.set_decimal(i, decimal::from_units(f.whole)); break;
+        case value_type::double_: b.set_double(i, f.real); break;
+        case value_type::date: b.set_date(i, f.when.date); break;
+        case value_type::time: b.set_time(i, f.when.time); break;
+        case value_type::datetime: b.set_datetime(i, f.when); break;
+    }
+}
+
+}  // namespace
+
 long datastore::retrieve(std::span<const value> args) {
     if (!trans_) return fail("no transaction: call set_transaction first");
     if (def_.columns.empty()) return fail("no data-window object");
@@ -17,21 +34,28 @@ long datastore::retrieve(std::span<const value> args) {
     auto cur = trans_->open_cursor(sql.text, sql.params);
     if (!cur) return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sql.text, buffer::primary, 0);
 
-    // Columns match the select list by position.
+    // Columns match the select list by position. Items go straight from the
+    // cursor into the packed rows; only an item of another type than its
+    // column's passes through a value to be converted.
     std::size_t ncols = def_.columns.size();
     std::size_t ncur = std::min(ncols, cur->columns().size());
     std::vector<value_type> types;
     for (const auto& c : def_.columns) types.push_back(c.type);
     std::vector<dw_row> fresh;
-    std::vector<value> vals(ncols);
+    packed_row::builder b(ncols);
+    db::field f;
     while (cur->fetch()) {
+        b.clear();
         for (std::size_t i = 0; i < ncur; ++i) {
-            value v = cur->get(i);
-            if (!v.is_null() && v.type() != types[i]) v = v.converted_to(types[i]);
-            vals[i] = std::move(v);
+            cur->read(i, f);
+            if (f.type == value_type::null) continue;
+            if (f.type == types[i])
+                put_field(b, i, f);
+            else
+                b.set(i, f.to_value().converted_to(types[i]));
         }
         dw_row r;
-        r.cur.assign(vals);
+        r.cur = b.finish();
         r.status = row_status::not_modified;
         fresh.push_back(std::move(r));
     }

@@ -1,6 +1,7 @@
 // Update: the INSERT, UPDATE and DELETE statements that bring the database in
 // line with the rows, keyed on the key columns, every value bound.
 #include <algorithm>
+#include <map>
 
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -16,28 +17,41 @@ std::string bare_column(const std::string& db_name) {
     return p == std::string::npos ? db_name : db_name.substr(p + 1);
 }
 
+// The columns an INSERT names (its null items are left out) and the
+// placeholders that go with them; rows with the same ones share one.
+struct insert_shape {
+    std::vector<bool> included;
+    std::string columns;  // "a, b, c"; "" for DEFAULT VALUES
+    std::string marks;    // "?, ?, ?"
+};
+
 struct statement {
-    std::string sql;
+    std::string sql;  // "" for an INSERT until it is sent (see take_batch)
     std::vector<value> params;
     bool must_touch = false;  // an UPDATE or DELETE that finds no row failed
     buffer b = buffer::primary;
     long row = 0;
-    std::string insert_columns;  // an INSERT's column list, "" for other statements
-    std::string insert_marks;    // its "?, ?, ..."
+    const insert_shape* shape = nullptr;  // an INSERT's columns, null for other statements
 };
 
 // Consecutive INSERTs of the same columns go out as one statement of many
-// rows: preparing a statement costs more than sending its values.
+// rows: on PostgreSQL each statement costs a round trip, and one statement of
+// many rows costs SQLite less than as many of one row.
 constexpr std::size_t batch_rows = 200;
 constexpr std::size_t batch_params = 30000;  // under SQLite's and PostgreSQL's limits
 
-statement take_batch(std::vector<statement>& all, std::size_t& k) {
+statement take_batch(std::vector<statement>& all, std::size_t& k, const std::string& table) {
     statement s = std::move(all[k++]);
-    if (s.insert_columns.empty()) return s;
+    if (!s.shape) return s;
+    if (s.shape->columns.empty()) {
+        s.sql = "INSERT INTO " + table + " DEFAULT VALUES";
+        return s;
+    }
+    s.sql = "INSERT INTO " + table + " (" + s.shape->columns + ") VALUES (" + s.shape->marks + ")";
     for (std::size_t rows = 1; k < all.size() && rows < batch_rows; ++rows, ++k) {
         statement& n = all[k];
-        if (n.insert_columns != s.insert_columns || s.params.size() + n.params.size() > batch_params) break;
-        s.sql += ", (" + n.insert_marks + ")";
+        if (n.shape != s.shape || s.params.size() + n.params.size() > batch_params) break;
+        s.sql += ", (" + n.shape->marks + ")";
         s.params.insert(s.params.end(), std::make_move_iterator(n.params.begin()), std::make_move_iterator(n.params.end()));
     }
     return s;
@@ -155,27 +169,42 @@ private:
     }
 
     // Null items are left out, so that the database's defaults apply.
-    statement insert_of(const dw_row& r, buffer b, long row) const {
-        statement s{"INSERT INTO " + def_.update.table, {}, false, b, row};
-        std::string cols, marks;
+    statement insert_of(const dw_row& r, buffer b, long row) {
+        statement s{{}, {}, false, b, row};
+        included_.assign(names_.size(), false);
         for (std::size_t i = 0; i < names_.size(); ++i) {
             bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();
             if (!(writable(i) || key) || r.cur.is_null(i)) continue;
-            if (!cols.empty()) cols += ", ", marks += ", ";
-            cols += names_[i];
-            marks += "?";
+            included_[i] = true;
             s.params.push_back(r.cur.get(i));
         }
-        s.sql += cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + marks + ")";
-        s.insert_columns = cols;
-        s.insert_marks = marks;
+        s.shape = &shape_of(included_);
         return s;
+    }
+
+    const insert_shape& shape_of(const std::vector<bool>& included) {
+        if (last_ && last_->included == included) return *last_;
+        auto [it, fresh] = shapes_.try_emplace(included);
+        insert_shape& sh = it->second;
+        last_ = &sh;
+        if (!fresh) return sh;
+        sh.included = included;
+        for (std::size_t i = 0; i < included.size(); ++i) {
+            if (!included[i]) continue;
+            if (!sh.columns.empty()) sh.columns += ", ", sh.marks += ", ";
+            sh.columns += names_[i];
+            sh.marks += "?";
+        }
+        return sh;
     }
 
     const datastore& ds_;
     const dw_object& def_;
     std::vector<std::string> names_;  // database column per column, "" when not written
     std::vector<std::size_t> keys_;
+    std::map<std::vector<bool>, insert_shape> shapes_;  // statements point into it
+    const insert_shape* last_ = nullptr;
+    std::vector<bool> included_;
 };
 
 long datastore::update(bool accept, bool reset_flags) {
@@ -193,7 +222,7 @@ long datastore::update(bool accept, bool reset_flags) {
     if (std::string why = w.check(); !why.empty()) return fail(why);
     std::vector<statement> all = w.build();
     for (std::size_t k = 0; k < all.size();) {
-        statement s = take_batch(all, k);
+        statement s = take_batch(all, k, def_.update.table);
         trans_->execute(s.sql, s.params);
         if (trans_->sqlcode == db::sql_error)
             return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, s.sql, s.b, s.row);

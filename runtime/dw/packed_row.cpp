@@ -1,9 +1,12 @@
 #include "runtime/dw/packed_row.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#include "runtime/dw/row_block.hpp"
 
 namespace rt::dw {
 
@@ -47,10 +50,24 @@ std::uint64_t slot_of(const value& v) {
 
 }  // namespace
 
+void packed_row::release::operator()(std::byte* p) const noexcept {
+    if (reinterpret_cast<const header*>(p)->flags & in_block)
+        row_block::release(p);
+    else
+        delete[] p;
+}
+
+packed_row::storage packed_row::heap_storage(std::size_t bytes) {
+    storage s(new std::byte[bytes]);
+    reinterpret_cast<header*>(s.get())->flags = 0;
+    return s;
+}
+
 packed_row::packed_row(const packed_row& o) {
     if (!o.buf_) return;
-    buf_ = std::make_unique_for_overwrite<std::byte[]>(o.head()->bytes);
+    buf_ = heap_storage(o.head()->bytes);
     std::memcpy(buf_.get(), o.buf_.get(), o.head()->bytes);
+    head()->flags = 0;
 }
 
 packed_row& packed_row::operator=(const packed_row& o) {
@@ -65,7 +82,7 @@ void packed_row::assign(std::span<const value> values) {
     std::size_t n = values.size();
     std::size_t bytes = sizeof(header) + n * 9 + text_bytes;
     if (n > 0xffff || bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
-    buf_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    buf_ = heap_storage(bytes);
     *head() = header{std::uint32_t(bytes), std::uint16_t(n), 0};
     std::uint64_t* sl = slots();
     std::uint8_t* tg = tags();
@@ -150,12 +167,13 @@ void packed_row::append_text(std::size_t i, const std::string& s) {
     }
     std::size_t bytes = head()->bytes + s.size();
     if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
-    auto fresh = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    storage fresh = heap_storage(bytes);
     std::memcpy(fresh.get(), buf_.get(), head()->bytes);
     std::memcpy(fresh.get() + head()->bytes, s.data(), s.size());
     std::uint64_t off = used;
     buf_ = std::move(fresh);
     head()->bytes = std::uint32_t(bytes);
+    head()->flags = 0;
     slots()[i] = (off << 32) | std::uint32_t(s.size());
     tags()[i] = std::uint8_t(value_type::string) | (tags()[i] & modified_bit);
 }
@@ -180,5 +198,86 @@ bool packed_row::any_modified() const {
 }
 
 std::size_t packed_row::heap_bytes() const { return buf_ ? head()->bytes : 0; }
+
+// --- builder -------------------------------------------------------------------
+
+packed_row::builder::builder(std::size_t columns)
+    : columns_(columns), fixed_(sizeof(header) + columns * 9), used_(fixed_), capacity_(fixed_ + 256) {
+    if (columns > 0xffff) throw std::length_error("packed_row: row too large");
+    buf_ = std::make_unique_for_overwrite<std::byte[]>(capacity_);
+    clear();
+}
+
+void packed_row::builder::clear() {
+    used_ = fixed_;
+    auto* tags = reinterpret_cast<std::uint8_t*>(buf_.get() + sizeof(header) + columns_ * 8);
+    std::memset(tags, int(value_type::null), columns_);
+    std::memset(buf_.get() + sizeof(header), 0, columns_ * 8);
+}
+
+void packed_row::builder::put(std::size_t i, value_type t, std::uint64_t slot) {
+    std::memcpy(buf_.get() + sizeof(header) + i * 8, &slot, 8);
+    buf_[sizeof(header) + columns_ * 8 + i] = std::byte(t);
+}
+
+void packed_row::builder::set_double(std::size_t i, double d) { put(i, value_type::double_, std::bit_cast<std::uint64_t>(d)); }
+void packed_row::builder::set_date(std::size_t i, const date& d) { put(i, value_type::date, pack_date(d)); }
+void packed_row::builder::set_time(std::size_t i, const time_of_day& t) { put(i, value_type::time, pack_time(t)); }
+void packed_row::builder::set_datetime(std::size_t i, const datetime& t) {
+    put(i, value_type::datetime, (pack_date(t.date) << 37) | pack_time(t.time));
+}
+
+void packed_row::builder::set_text(std::size_t i, std::string_view s) {
+    if (used_ + s.size() > 0xffffffffu) throw std::length_error("packed_row: row too large");
+    if (used_ + s.size() > capacity_) {
+        std::size_t cap = std::max(capacity_ * 2, used_ + s.size());
+        auto bigger = std::make_unique_for_overwrite<std::byte[]>(cap);
+        std::memcpy(bigger.get(), buf_.get(), used_);
+        buf_ = std::move(bigger);
+        capacity_ = cap;
+    }
+    std::memcpy(buf_.get() + used_, s.data(), s.size());
+    put(i, value_type::string, (std::uint64_t(used_ - fixed_) << 32) | std::uint32_t(s.size()));
+    used_ += s.size();
+}
+
+void packed_row::builder::set(std::size_t i, const value& v) {
+    if (auto s = v.if_string())
+        set_text(i, *s);
+    else
+        put(i, v.type(), slot_of(v));
+}
+
+packed_row::builder::~builder() {
+    if (block_) row_block::release(block_);
+}
+
+// Room for one row in the current block (a new one when it is full); null
+// when no block can be had. Rows start on 8-byte boundaries for their slots.
+std::byte* packed_row::builder::carve(std::size_t bytes) {
+    bytes = (bytes + 7) & ~std::size_t(7);
+    if (!block_ || block_used_ + bytes > row_block::size) {
+        std::byte* fresh = row_block::acquire();
+        if (!fresh) return nullptr;
+        if (block_) row_block::release(block_);
+        block_ = fresh;
+        block_used_ = row_block::first;
+    }
+    std::byte* p = block_ + block_used_;
+    block_used_ += bytes;
+    row_block::add_ref(block_);
+    return p;
+}
+
+packed_row packed_row::builder::finish() {
+    packed_row r;
+    std::byte* p = nullptr;
+    if (made_ >= block_after && used_ <= row_block::size / 64) p = carve(used_);
+    made_ += used_;
+    r.buf_ = p ? storage(p) : heap_storage(used_);
+    std::memcpy(r.buf_.get(), buf_.get(), used_);
+    *r.head() = header{std::uint32_t(used_), std::uint16_t(columns_), std::uint16_t(p ? in_block : 0)};
+    return r;
+}
 
 }  // namespace rt::dw
