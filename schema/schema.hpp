@@ -18,5 +18,8 @@ long create_tables(rt::db::transaction& tx, std::span<const std::string> names =
 
 // Table groups.
 void add_catalog_tables(rt::db::table_registry& registry);
+void add_system_tables(rt::db::table_registry& registry);
+void add_store_tables(rt::db::table_registry& registry);
+void add_stock_tables(rt::db::table_registry& registry);
 
 }  // namespace schema

@@ -6,6 +6,9 @@ const rt::db::table_registry& tables() {
     static const rt::db::table_registry registry = [] {
         rt::db::table_registry r;
         add_catalog_tables(r);
+        add_system_tables(r);
+        add_store_tables(r);
+        add_stock_tables(r);
         return r;
     }();
     return registry;

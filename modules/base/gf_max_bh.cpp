@@ -1,0 +1,70 @@
+#include "modules/base/gf_max_bh.hpp"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/core/convert.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/message_box.hpp"
+#include "services/globals.hpp"
+
+namespace base {
+
+namespace {
+
+bool plain_code(std::string_view s, std::size_t max) {
+    return s.size() <= max && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+std::string digest_prefix(std::string_view ckdm, std::string_view pos) {
+    std::string text = std::string(ckdm) + '\x1f' + std::string(pos);
+    std::array<unsigned char, EVP_MAX_MD_SIZE> d{};
+    unsigned int n = 0;
+    EVP_Digest(text.data(), text.size(), d.data(), &n, EVP_sha256(), nullptr);
+    static constexpr char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string out = "#";
+    for (int i = 0; i < 7; ++i) out += digits[d[static_cast<std::size_t>(i)] % 36];
+    return out;
+}
+
+// Table and column names go into the statement's text, so only plain names pass.
+bool plain_name(std::string_view s) {
+    return !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+}  // namespace
+
+std::string key_prefix(std::string_view ckdm, std::string_view pos) {
+    std::string store = rt::trim(ckdm), till = rt::trim(pos);
+    if (plain_code(store, 6) && plain_code(till, 2))
+        return rt::fill_left(store, 6, '0') + rt::fill_left(till, 2, '0');
+    return digest_prefix(store, till);
+}
+
+}  // namespace base
+
+std::string gf_max_bh(std::string_view column, std::string_view table, long width) {
+    if (!base::plain_name(column) || !base::plain_name(table) || width < 1 || width > 9) return {};
+    const std::string prefix = base::key_prefix(gs_ckdm, gs_pos);
+    const std::string col(column);
+    std::vector<rt::value> row;
+    long rc = sqlca.select_into("SELECT MAX(SUBSTR(" + col + ", 9)) FROM " + std::string(table) +
+                                    " WHERE SUBSTR(" + col + ", 1, 8) = ? AND LENGTH(" + col + ") = ?",
+                                {prefix, 8 + width}, row);
+    if (rc == rt::db::sql_error) return {};
+    std::int64_t highest = row.empty() ? 0 : rt::to_long_or_zero(row[0].string_or(""));
+    std::int64_t limit = 1;
+    for (long i = 0; i < width; ++i) limit *= 10;
+    if (highest + 1 >= limit) {
+        rt::ui::message_box(gs_inc + "软件", "表" + std::string(table) + "的编号已经用完，不能再增加记录!!!",
+                            rt::ui::icon::exclamation);
+        return {};
+    }
+    return prefix + rt::fill_left(std::to_string(highest + 1), width, '0');
+}

@@ -1,0 +1,32 @@
+#include "schema/demo.hpp"
+
+#include "schema/schema.hpp"
+
+namespace schema {
+
+long demo_insert(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,
+                 const std::vector<rt::value>& values) {
+    // Table and column names are the demo's own literals; values are bound.
+    std::string names, marks;
+    for (const auto& c : columns) {
+        names += (names.empty() ? "" : ", ") + c;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return tx.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", values);
+}
+
+long make_demo(rt::db::transaction& tx, const demo_settings& settings) {
+    if (create_tables(tx) != rt::db::sql_ok) return tx.sqlcode;
+    for (auto group : {demo_system, demo_stock}) {
+        if (group(tx, settings) != rt::db::sql_ok) {
+            std::string why = tx.sqlerrtext;
+            tx.rollback();
+            tx.sqlcode = rt::db::sql_error;
+            tx.sqlerrtext = why;
+            return tx.sqlcode;
+        }
+    }
+    return tx.commit();
+}
+
+}  // namespace schema

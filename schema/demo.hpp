@@ -1,0 +1,44 @@
+// The demo database: the schema with a small chain in it (head office and two
+// stores, users of each kind, goods with colours and sizes and their stock),
+// so that a new user can start the programs and look around. Each table group
+// adds its rows through a demo_<group> function called from make_demo.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/db/transaction.hpp"
+
+namespace schema {
+
+struct demo_settings {
+    // The stored form (salted hash) of the password that every demo user
+    // gets. The demo carries no password of its own.
+    std::string password_hash;
+    // The store this installation is (sys_company).
+    std::string site = "001";
+};
+
+// A demo user, for the caller to tell the person who may sign in.
+struct demo_user {
+    std::string username;
+    std::string truename;
+    std::string userstatus;
+    std::string ckdm;
+};
+const std::vector<demo_user>& demo_users();
+
+// Creates every table on tx and fills the demo rows as one unit of work,
+// committed on success and rolled back otherwise. Returns the sqlcode; on
+// failure tx.sqlerrtext says what failed.
+long make_demo(rt::db::transaction& tx, const demo_settings& settings);
+
+// Table groups' demo rows; each returns the sqlcode of its first failure or 0.
+long demo_system(rt::db::transaction& tx, const demo_settings& settings);
+long demo_stock(rt::db::transaction& tx, const demo_settings& settings);
+
+// Inserts one row: the column names and their values, every value bound.
+long demo_insert(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,
+                 const std::vector<rt::value>& values);
+
+}  // namespace schema

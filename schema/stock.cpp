@@ -1,0 +1,71 @@
+// Goods stock per store: kc_spxx per store and barcode (with the goods'
+// description, prices, size names and quantity counters) and kc_spmc per
+// store, barcode and colour with twenty size quantities. The pairs (store,
+// barcode) and triples (store, barcode, colour) are not unique in the
+// database: postings take the first row in key order.
+#include "schema/schema.hpp"
+
+namespace schema {
+
+using rt::db::column_def;
+using rt::db::column_type;
+
+namespace {
+
+column_def text(std::string name, int length, std::string label, bool nullable = true) {
+    return {.name = std::move(name),
+            .type = column_type::text,
+            .length = length,
+            .nullable = nullable,
+            .label = std::move(label)};
+}
+
+column_def whole(std::string name, std::string label) {
+    return {.name = std::move(name), .type = column_type::long_, .label = std::move(label)};
+}
+
+column_def money(std::string name, std::string label) {
+    return {.name = std::move(name),
+            .type = column_type::decimal,
+            .length = 12,
+            .scale = 2,
+            .label = std::move(label)};
+}
+
+std::string slot(int n) {
+    return (n < 10 ? "xh0" : "xh") + std::to_string(n);
+}
+
+void add_kc_spxx(rt::db::table_registry& registry) {
+    rt::db::table_def t{.name = "kc_spxx", .comment = "商品库存", .tid = 0, .columns = {}};
+    t.columns = {text("code", 30, "编号", false), text("ckdm", 30, "店号"),     text("barcode", 30, "条形码"),
+                 text("sphh", 30, "货号"),        text("name", 60, "商品名称"), text("unit", 10, "单位"),
+                 text("brand", 30, "品牌"),       money("price", "进价"),       money("nsprice", "零售价"),
+                 whole("qcsl", "期初数量"),       whole("bqjh", "本期进货"),    whole("bqxs", "本期销售"),
+                 whole("bqth", "本期退货"),       whole("bqtb", "本期调出"),    whole("bqdr", "本期调入"),
+                 whole("kcsl", "库存数量")};
+    // In kc_spxx the size slots hold the captions of the goods' sizes.
+    for (int n = 1; n <= 20; ++n) t.columns.push_back(text(slot(n), 10, "尺码" + slot(n).substr(2)));
+    t.primary_key = {"code"};
+    t.indexes = {{.name = "", .columns = {"ckdm", "barcode"}}, {.name = "", .columns = {"sphh"}}};
+    registry.add(std::move(t));
+}
+
+void add_kc_spmc(rt::db::table_registry& registry) {
+    rt::db::table_def t{.name = "kc_spmc", .comment = "商品颜色尺码库存", .tid = 0, .columns = {}};
+    t.columns = {text("bh", 30, "编号", false), text("ckdm", 30, "店号"), text("barcode", 30, "条形码"),
+                 text("color", 20, "颜色")};
+    for (int n = 1; n <= 20; ++n) t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
+    t.primary_key = {"bh"};
+    t.indexes = {{.name = "", .columns = {"ckdm", "barcode", "color"}}};
+    registry.add(std::move(t));
+}
+
+}  // namespace
+
+void add_stock_tables(rt::db::table_registry& registry) {
+    add_kc_spxx(registry);
+    add_kc_spmc(registry);
+}
+
+}  // namespace schema
