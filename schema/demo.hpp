@@ -4,6 +4,7 @@
 // adds its rows through a demo_<group> function called from make_demo.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@
 namespace schema {
 
 struct demo_settings {
-    // The stored form (salted hash) of the password that every demo user
-    // gets. The demo carries no password of its own.
-    std::string password_hash;
+    // Gives the stored form (salted hash) of the password that every demo
+    // user gets, afresh for each user so that no two share a salt. The demo
+    // carries no password of its own.
+    std::function<std::string()> password_hash;
     // The store this installation is (sys_company).
     std::string site = "001";
 };

@@ -45,7 +45,8 @@ long users(rt::db::transaction& tx, const demo_settings& s) {
                                                           : "";
         if (demo_insert(tx, "sys_user",
                         {"username", "truename", "password", "ckdm", "userstatus", "module", "userright"},
-                        {u.username, u.truename, s.password_hash, u.ckdm, u.userstatus, module, module}) != 0)
+                        {u.username, u.truename, s.password_hash ? s.password_hash() : std::string(), u.ckdm,
+                         u.userstatus, module, module}) != 0)
             return tx.sqlcode;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
+#include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
 
@@ -39,7 +40,7 @@ w_login::w_login() : window("w_login", ui::window_type::response) {
 }
 
 void w_login::open() {
-    move((ui::screen_width() - width()) / 2, (ui::screen_height() - height()) / 2);
+    if (uo_fun) uo_fun->f_movetocenter(*this);
     st_company.set_text(gs_company.empty() ? "服装分销管理系统" : gs_company);
     sle_username.set_focus();
 }

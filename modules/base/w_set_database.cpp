@@ -64,7 +64,7 @@ w_set_database::w_set_database() : window("w_set_database", ui::window_type::res
 }
 
 void w_set_database::open() {
-    move((ui::screen_width() - width()) / 2, (ui::screen_height() - height()) / 2);
+    if (uo_fun) uo_fun->f_movetocenter(*this);
     const base::db_settings s = base::read_db_settings(gs_path);
     ddlb_dbms.set_text(s.dbms);
     sle_dsn.set_text(s.dsn);
@@ -116,7 +116,7 @@ void w_set_database::cb_ok_clicked() {
     applied.servername = rt::upper(s.servername);
     base::apply_db_settings(applied, sqlca);
     if (sqlca.connect() != rt::db::sql_ok) {
-        ui::message_box(title, "不能连接到指定的数据库!!!\n" + sqlca.sqlerrtext, ui::icon::exclamation);
+        ui::message_box(title, "不能连接到指定的数据库!!!", ui::icon::exclamation);
         ddlb_dbms.set_focus();
         return;
     }

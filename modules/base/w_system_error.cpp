@@ -1,6 +1,8 @@
 #include "modules/base/w_system_error.hpp"
 
 #include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
 
@@ -19,7 +21,7 @@ w_system_error::w_system_error() : window("w_system_error", ui::window_type::res
 }
 
 void w_system_error::open() {
-    move((ui::screen_width() - width()) / 2, (ui::screen_height() - height()) / 2);
+    if (uo_fun) uo_fun->f_movetocenter(*this);
     std::string text = "错误号：" + std::to_string(error_info.number) + "\n错误信息：" + error_info.text;
     if (!error_info.object.empty()) text += "\n对象：" + error_info.object;
     if (!error_info.objectevent.empty()) text += "\n事件：" + error_info.objectevent;

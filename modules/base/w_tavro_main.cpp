@@ -8,6 +8,7 @@
 #include "runtime/ui/message_box.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
+#include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
 
@@ -52,7 +53,7 @@ w_tavro_main::w_tavro_main() : window("w_tavro_main", ui::window_type::main) {
 
 void w_tavro_main::open() {
     set_title("服装分销管理系统 Ver " + gs_ver);
-    move((ui::screen_width() - width()) / 2, (ui::screen_height() - height()) / 2);
+    if (uo_fun) uo_fun->f_movetocenter(*this);
     st_status.set_text("店铺：" + gs_company + "(" + gs_ckdm + ")    操作员：" + gs_truename + "    机号：" +
                        gs_pos + "    日期：" + rt::today().iso());
     wf_menu();

@@ -1,0 +1,33 @@
+#include "modules/base/w_sale_main.hpp"
+
+#include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
+
+namespace ui = rt::ui;
+
+w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
+    set_title("服装分销前台销售系统 Ver " + gs_ver);
+    place(0, 0, 3200, 2000);
+    st_title.place(100, 80, 3000, 140);
+    st_title.set_align(ui::alignment::center);
+    st_title.set_font({.face = "", .size = 18, .bold = true});
+    for (auto* st : {&st_pos, &st_company, &st_user}) st->set_font({.face = "", .size = 12, .bold = false});
+    st_pos.place(300, 420, 2600, 100);
+    st_company.place(300, 580, 2600, 100);
+    st_user.place(300, 740, 2600, 100);
+    cb_exit.place(2640, 1760, 460, 110);
+    cb_exit.set_text("退出(&X)");
+    cb_exit.set_tab_order(10);
+    cb_exit.clicked = [this] { ui::close(*this); };
+}
+
+void w_sale_main::open() {
+    set_title("服装分销前台销售系统 Ver " + gs_ver);
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+    st_title.set_text(gs_company.empty() ? "前台销售系统" : gs_company);
+    st_pos.set_text("收银机号：" + gs_pos);
+    st_company.set_text("店    铺：" + gs_company + "(" + gs_ckdm + ")");
+    st_user.set_text("收 银 员：" + gs_truename);
+    cb_exit.set_focus();
+}

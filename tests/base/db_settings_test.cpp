@@ -1,0 +1,128 @@
+// The connection settings: tavrel.ini and the installation file give the
+// connection fields of sqlca in each of the three modes, with the defaults
+// of a missing file or key, and no login value can add settings of its own.
+#include "modules/base/db_settings.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "runtime/core/ini.hpp"
+#include "runtime/db/connect_settings.hpp"
+#include "services/base64.hpp"
+#include "tests/base/site_fixture.hpp"
+
+namespace {
+
+using services::base64_encode;
+
+class db_settings_test : public site_fixture {};
+
+const std::string options = ",ConnectOption='SQL_DRIVER_CONNECT,SQL_DRIVER_NOPROMPT'";
+
+TEST_F(db_settings_test, the_three_modes_give_the_connection_fields) {
+    struct row {
+        const char* name;
+        std::string ini;      // tavrel.ini; "" for no file
+        std::string install;  // install.ini; "" for no file
+        std::string dbms, dbparm, database, logid, logpass, servername;
+    };
+    const std::string login = "[install]\nOdbcUser=" + base64_encode("dba") +
+                              "\nOdbcPass=" + base64_encode("sql") + "\nLogid=admin\n";
+    const row rows[] = {
+        {"no settings file: standalone ODBC to the data source tavrel", "", login, "ODBC",
+         "ConnectString='DSN=tavrel;UID=dba;PWD=sql'" + options, "", "", "", ""},
+        {"no installation login either", "", "", "ODBC", "ConnectString='DSN=tavrel;UID=;PWD='" + options, "",
+         "", "", ""},
+        {"network with the default server: LOCALHOST in capitals, engine tavrel", "[option]\nDBMS=网络\n",
+         login, "ODBC",
+         "ConnectString='DSN=tavrel;UID=dba;PWD=sql;eng=tavrel;links=tcpip(host=LOCALHOST)'" + options, "",
+         "", "", ""},
+        {"network with a server and a data source", "[option]\nDBMS=网络\nDSN=site\nServerName=db.store1\n",
+         login, "ODBC",
+         "ConnectString='DSN=site;UID=dba;PWD=sql;eng=tavrel;links=tcpip(host=DB.STORE1)'" + options, "", "",
+         "", ""},
+        {"native: the interface and its own fields",
+         "[option]\nDBMS=PG\nDatabase=site1\nLogid=boss\nLogPass=" + base64_encode("pw") +
+             "\nServerName=host1\n",
+         login, "PG", "", "site1", "boss", "pw", "HOST1"},
+        {"native with an empty LogPass and the installation's Logid", "[option]\nDBMS=SQLITE\nLogPass=\n",
+         login, "SQLITE", "", "tavrel", "admin", "", "LOCALHOST"},
+        {"a key present and empty gives the empty text, not the default", "[option]\nDBMS=\nLogid=\n", login,
+         "", "", "tavrel", "", "", "LOCALHOST"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove(path("tavrel.ini"));
+        std::filesystem::remove(path("install.ini"));
+        if (!r.ini.empty()) write("tavrel.ini", r.ini);
+        if (!r.install.empty()) write("install.ini", r.install);
+        rt::db::transaction t;
+        t.database = "left over";
+        base::apply_db_settings(base::read_db_settings(gs_path), t);
+        EXPECT_EQ(t.dbms, r.dbms);
+        EXPECT_EQ(t.dbparm, r.dbparm);
+        EXPECT_EQ(t.database, r.database);
+        EXPECT_EQ(t.logid, r.logid);
+        EXPECT_EQ(t.logpass, r.logpass);
+        EXPECT_EQ(t.servername, r.servername);
+    }
+}
+
+TEST_F(db_settings_test, a_login_with_separators_and_quotes_stays_one_value) {
+    base::db_settings s;
+    s.odbc_uid = "dba;DSN=other";
+    s.odbc_pwd = "it's;PWD=x ";
+    rt::db::transaction t;
+    base::apply_db_settings(s, t);
+    rt::db::connect_target target;
+    ASSERT_EQ(rt::db::resolve_target(t, folder, target), "");
+    EXPECT_EQ(target.kind, rt::db::engine::sqlite);
+    EXPECT_EQ(target.path, folder + "/tavrel.db");
+    // Through the network mode the same values reach the server unchanged.
+    s.dbms = "网络";
+    base::apply_db_settings(s, t);
+    ASSERT_EQ(rt::db::resolve_target(t, folder, target), "");
+    EXPECT_EQ(target.user, "dba;DSN=other");
+    EXPECT_EQ(target.password, "it's;PWD=x ");
+    EXPECT_EQ(target.dbname, "tavrel");
+    EXPECT_EQ(target.host, "LOCALHOST");
+}
+
+TEST_F(db_settings_test, written_settings_read_back_and_the_login_file_is_private) {
+    base::db_settings s;
+    s.dbms = "PG";
+    s.dsn = "tavrel";
+    s.database = "site1";
+    s.logid = "boss";
+    s.logpass = base64_encode("pw");
+    s.servername = "host1:5433";
+    s.odbc_uid = "dba";
+    s.odbc_pwd = "s3cret";
+    ASSERT_TRUE(base::write_db_settings(gs_path, s));
+    base::db_settings back = base::read_db_settings(gs_path);
+    EXPECT_EQ(back.dbms, "PG");
+    EXPECT_EQ(back.database, "site1");
+    EXPECT_EQ(back.logid, "boss");
+    EXPECT_EQ(back.logpass, base64_encode("pw"));
+    EXPECT_EQ(back.servername, "HOST1:5433");
+    EXPECT_EQ(back.odbc_uid, "dba");
+    EXPECT_EQ(back.odbc_pwd, "s3cret");
+    // The passwords are not in either file as they are typed.
+    for (const char* file : {"tavrel.ini", "install.ini"}) {
+        auto text = rt::read_file(path(file));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->find("s3cret"), std::string::npos) << file;
+        EXPECT_EQ(text->find("=pw"), std::string::npos) << file;
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(path("install.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST_F(db_settings_test, the_hidden_store_word_is_decoded_from_the_installation) {
+    EXPECT_EQ(base::hide_word(gs_path), "");
+    write("install.ini", "[install]\nHideWord=" + base64_encode("隐藏") + "\n");
+    EXPECT_EQ(base::hide_word(gs_path), "隐藏");
+}
+
+}  // namespace
