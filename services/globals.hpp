@@ -43,7 +43,10 @@ inline std::string gs_group = "基本信息";
 inline std::string gs_bc;
 inline std::string gs_obj;
 inline std::int64_t gl_rate = 0;
+// The till's rounding and small-change options, read by the point-of-sale
+// start-up from sys_option ("四舍五入" and "自动抹零", xm01 as a whole number).
 inline std::int64_t gl_sswr = 0;
+inline std::int64_t gl_zdml = 0;
 inline std::vector<unsigned char> gb_pict;
 
 // The shared transaction of the site's database.

@@ -1,0 +1,13 @@
+// Every class the point-of-sale program opens by name. A module library adds
+// its register call here.
+#include "modules/base/register.hpp"
+#include "modules/base/w_sale_main.hpp"
+#include "modules/base/w_unlock.hpp"
+#include "programs/pos/pos.hpp"
+#include "runtime/ui/registry.hpp"
+
+void pos_register_classes() {
+    base::register_classes();
+    rt::ui::register_window<w_sale_main>("w_sale_main");
+    rt::ui::register_window<w_unlock>("w_unlock");
+}

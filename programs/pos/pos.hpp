@@ -1,0 +1,70 @@
+// The application object of the point-of-sale program: its events as the
+// runtime raises them (create, open, idle, systemerror, close, destroy).
+// open() is the whole start-up: branding, settings, connection, the
+// hidden-store switch, the store row, the login, the store code, the user's
+// store, the till's rounding options, the POS number, the login log and the
+// sales window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class uo_function;
+
+class pos {
+  public:
+    pos();
+    ~pos();
+    pos(const pos&) = delete;
+    pos& operator=(const pos&) = delete;
+
+    // Where the start-up ended.
+    enum class outcome {
+        none,            // open() has not run
+        sale_window,     // the sales window is open
+        no_database,     // the database settings were not confirmed
+        no_login,        // the login was not confirmed
+        other_store,     // the user belongs to another store
+        no_store_code,   // this installation has no store code
+        bad_pos_number,  // this computer's POS number is not two characters
+    };
+
+    // The program folder; empty takes the folder of the running program.
+    std::string program_folder;
+
+    void create();
+    // The start-up; the command line is not used. True when the sales window
+    // is open, so that the program runs until its last window closes.
+    bool open(std::string_view commandline = {});
+    // The user has been away: the lock window, unless it is open already.
+    void idle();
+    // A runtime error: opens w_system_error.
+    void systemerror();
+    // The program ends: destroys uo_fun, then disconnects sqlca.
+    void close();
+    void destroy();
+
+    const std::string& name() const { return name_; }
+    outcome result() const { return result_; }
+
+  private:
+    void branding();
+    bool connect();
+    void hidden_store_switch();
+    void store_row();
+    bool login();
+    bool user_store();
+    void rounding_options();
+    bool store_code();
+    bool pos_number();
+    bool stop(outcome why, const std::string& text);
+
+    std::string name_;
+    outcome result_ = outcome::none;
+    std::unique_ptr<uo_function> fun_;
+};
+
+// Registers every class that the program opens by name: the stand-ins of
+// base, the sales and lock windows, and the classes of the module libraries.
+void pos_register_classes();
