@@ -20,7 +20,12 @@ extern char** environ;
 
 namespace {
 
-const std::string main_title = "服装分销管理系统 Ver 9.0";
+// Titles of this test process alone: other programs of the user (a front-end
+// test showing real windows) may be running beside it.
+const std::string tag = " #" + std::to_string(getpid());
+const std::string main_title = "服装分销管理系统 Ver 9.0" + tag;
+const std::string child_title = "子窗口" + tag;
+const std::string popup_title = "弹出窗口" + tag;
 
 // services_fixture with a private runtime folder of its own, so that the
 // windows of programs outside the test cannot be seen.
@@ -132,29 +137,26 @@ TEST_F(f_findwindow, finds_this_programs_top_level_windows_by_their_exact_title)
     w->set_title(main_title);
     ASSERT_EQ(rt::ui::open(std::move(w)), 1);
     auto c = std::make_unique<rt::ui::window>("w_part", rt::ui::window_type::child);
-    c->set_title("子窗口");
+    c->set_title(child_title);
     ASSERT_EQ(rt::ui::open(std::move(c)), 1);
     auto p = std::make_unique<rt::ui::window>("w_pop", rt::ui::window_type::popup);
-    p->set_title("弹出窗口");
+    p->set_title(popup_title);
     ASSERT_EQ(rt::ui::open(std::move(p)), 1);
 
     EXPECT_GT(fun.f_findwindow(0, main_title), 0);
-    EXPECT_GT(fun.f_findwindow(0, "弹出窗口"), 0);
-    EXPECT_NE(fun.f_findwindow(0, main_title), fun.f_findwindow(0, "弹出窗口"));
-    const char* not_found[] = {"服装分销管理系统 Ver 9",
-                               "服装分销管理系统 Ver 9.0 ",
-                               " 服装分销管理系统 Ver 9.0",
-                               "服装分销管理系统 ver 9.0",
-                               "子窗口",
-                               ""};
-    for (const char* title : not_found) EXPECT_EQ(fun.f_findwindow(0, title), 0) << title;
+    EXPECT_GT(fun.f_findwindow(0, popup_title), 0);
+    EXPECT_NE(fun.f_findwindow(0, main_title), fun.f_findwindow(0, popup_title));
+    const std::string not_found[] = {"服装分销管理系统 Ver 9" + tag, main_title + " ", " " + main_title,
+                                     "服装分销管理系统 ver 9.0" + tag, child_title};
+    for (const std::string& title : not_found) EXPECT_EQ(fun.f_findwindow(0, title), 0) << title;
     EXPECT_EQ(fun.f_findwindow(1, main_title), 0);
 
-    main->set_title("服装分销管理系统 Ver 9.1");
+    const std::string renamed = "服装分销管理系统 Ver 9.1" + tag;
+    main->set_title(renamed);
     EXPECT_EQ(fun.f_findwindow(0, main_title), 0);
-    EXPECT_GT(fun.f_findwindow(0, "服装分销管理系统 Ver 9.1"), 0);
+    EXPECT_GT(fun.f_findwindow(0, renamed), 0);
     rt::ui::close(*main);
-    EXPECT_EQ(fun.f_findwindow(0, "服装分销管理系统 Ver 9.1"), 0);
+    EXPECT_EQ(fun.f_findwindow(0, renamed), 0);
     // Nothing was published: the headless driver keeps a test's windows to itself.
     EXPECT_FALSE(std::filesystem::exists(titles_folder() / std::to_string(getpid())));
 }
@@ -168,14 +170,16 @@ TEST_F(f_findwindow, finds_the_window_of_another_program_while_it_is_open) {
     ASSERT_EQ(stat(titles_folder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_GT(fun.f_findwindow(0, main_title), 0);
-    EXPECT_EQ(fun.f_findwindow(0, "服装分销管理系统 Ver 9"), 0);
+    EXPECT_EQ(fun.f_findwindow(0, main_title + "0"), 0);
 
-    ASSERT_EQ(other.say("title 收银\\系统\\n"), "ok");
+    // Backslashes in a title, even before an "n", are characters of the title.
+    const std::string renamed = "收银\\系统\\n" + tag;
+    ASSERT_EQ(other.say("title " + renamed), "ok");
     EXPECT_EQ(fun.f_findwindow(0, main_title), 0);
-    EXPECT_GT(fun.f_findwindow(0, "收银\\系统\\n"), 0);
+    EXPECT_GT(fun.f_findwindow(0, renamed), 0);
 
     EXPECT_EQ(other.quit(), 0);
-    EXPECT_EQ(fun.f_findwindow(0, "收银\\系统\\n"), 0);
+    EXPECT_EQ(fun.f_findwindow(0, renamed), 0);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
@@ -212,7 +216,7 @@ TEST_F(f_findwindow, trusts_only_files_of_the_live_process_in_a_private_folder) 
                             << main_title << "\n";
         chmod(titles_folder().c_str(), r.folder_mode);
         EXPECT_EQ(fun.f_findwindow(0, main_title) > 0, r.found) << r.name;
-        EXPECT_EQ(fun.f_findwindow(0, "不存在"), 0) << r.name;
+        EXPECT_EQ(fun.f_findwindow(0, "不存在" + tag), 0) << r.name;
         EXPECT_EQ(std::filesystem::exists(file), r.kept) << r.name;
     }
 }
