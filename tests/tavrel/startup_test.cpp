@@ -1,0 +1,276 @@
+// The back-office start-up step by step: what each way of ending leaves
+// behind, the connection and its settings window, the work file, the
+// hidden-store switch, the POS number, the login log and the user kinds.
+#include <gtest/gtest.h>
+
+#include "modules/base/w_set_database.hpp"
+#include "runtime/core/ini.hpp"
+#include "services/base64.hpp"
+#include "services/uo_function.hpp"
+#include "tests/tavrel/startup_fixture.hpp"
+
+namespace {
+
+namespace ui = rt::ui;
+using outcome = tavrel::outcome;
+
+class startup : public startup_fixture {};
+
+TEST_F(startup, a_store_manager_reaches_the_main_window) {
+    make_demo_db();
+    log_in_as("zhangsan");
+    ASSERT_TRUE(app.open());
+    EXPECT_EQ(app.result(), outcome::main_window);
+    EXPECT_EQ(app.name(), "tavrel");
+    auto* main = ui::find_window("w_tavro_main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->title(), "服装分销管理系统 Ver 9.0");
+    // No settings file: standalone, the data source tavrel of the program folder.
+    EXPECT_EQ(sqlca.dbms, "ODBC");
+    EXPECT_EQ(sqlca.dbparm.rfind("ConnectString='DSN=tavrel;UID=;PWD='", 0), 0u);
+    EXPECT_TRUE(sqlca.connected());
+    EXPECT_FALSE(sqlca.autocommit);
+    EXPECT_EQ(gs_path, folder);
+    EXPECT_EQ(gs_inc, "岚川");
+    EXPECT_EQ(gs_ckdm, "001");
+    EXPECT_EQ(gs_company, "岚川服饰一店");
+    EXPECT_EQ(gs_dqyf.size(), 6u);
+    EXPECT_EQ(gs_username, "zhangsan");
+    EXPECT_EQ(gs_truename, "张三");
+    EXPECT_EQ(gs_userstatus, "店长");
+    EXPECT_FALSE(gb_hide);
+    // The first computer of the site registers "01".
+    EXPECT_EQ(gs_pos, "01");
+    EXPECT_EQ(rt::profile_string(path("tavrel.ini"), "option", "POS", ""), "01");
+    EXPECT_EQ(query("SELECT computer FROM sys_pos WHERE pos = '01'"),
+              rt::value(uo_function().f_computername()));
+    EXPECT_EQ(query("SELECT czy FROM sys_pos WHERE pos = '01'"), rt::value("张三"));
+    EXPECT_EQ(query("SELECT nr FROM sys_log WHERE mkmc = '登录' AND czy = '张三'"),
+              rt::value("登录后台管理系统"));
+}
+
+TEST_F(startup, a_failed_connection_opens_the_settings_window_which_may_connect) {
+    write("tavrel.ini", "[option]\nDSN=nosuch\n");
+    ui.expect_message("不能连接到指定的数据库!!!").title("岚川软件").icon(ui::icon::exclamation);
+    ui.on_modal("w_set_database", [&](ui::window& w) {
+        auto& d = dynamic_cast<w_set_database&>(w);
+        make_demo_db();
+        ui.type(d.sle_dsn, "tavrel", true);
+        ui.click(d.cb_ok);
+    });
+    log_in_as("admin");
+    ASSERT_TRUE(app.open());
+    EXPECT_EQ(rt::profile_string(path("tavrel.ini"), "option", "DSN", ""), "tavrel");
+    EXPECT_FALSE(sqlca.autocommit);
+}
+
+TEST_F(startup, the_settings_window_must_say_success_exactly) {
+    for (const char* answer : {"Success", "", "success "}) {
+        SCOPED_TRACE(answer);
+        ui.expect_message("不能连接到指定的数据库!!!");
+        ui.on_modal("w_set_database", [&](ui::window& w) { ui::close_with_return(w, answer); });
+        tavrel second;
+        second.program_folder = folder;
+        EXPECT_FALSE(second.open());
+        EXPECT_EQ(second.result(), outcome::no_database);
+        second.close();
+    }
+    for (const auto& w : ui.windows_shown()) EXPECT_NE(w.class_name, "w_login");
+}
+
+TEST_F(startup, the_login_window_may_say_success_in_any_case_with_blanks) {
+    make_demo_db();
+    ui.on_modal("w_login", [&](ui::window& w) {
+        gs_userstatus = "超级用户";
+        gs_truename = "系统管理员";
+        ui::close_with_return(w, "  SUCCESS ");
+    });
+    EXPECT_TRUE(app.open());
+}
+
+TEST_F(startup, a_login_not_confirmed_ends_after_the_store_row) {
+    make_demo_db();
+    ui.on_modal("w_login", [&](ui::window& w) { ui.click(dynamic_cast<w_login&>(w).cb_cancel); });
+    EXPECT_FALSE(app.open());
+    EXPECT_EQ(app.result(), outcome::no_login);
+    EXPECT_FALSE(main_window_open());
+    EXPECT_EQ(gs_ckdm, "001");
+    EXPECT_EQ(gs_pos, "");
+    EXPECT_TRUE(query("SELECT pos FROM sys_pos").is_null());
+    EXPECT_TRUE(query("SELECT bh FROM sys_log").is_null());
+}
+
+TEST_F(startup, an_ordinary_user_is_refused_after_the_pos_number_and_the_log) {
+    make_demo_db();
+    log_in_as("wangwu");
+    ui.expect_message("对不起，您没有权限使用!!!").title("岚川软件").icon(ui::icon::information);
+    EXPECT_FALSE(app.open());
+    EXPECT_EQ(app.result(), outcome::ordinary_user);
+    EXPECT_FALSE(main_window_open());
+    EXPECT_EQ(gs_pos, "01");
+    EXPECT_EQ(query("SELECT czy FROM sys_pos"), rt::value("王五"));
+    EXPECT_EQ(query("SELECT czy FROM sys_log WHERE mkmc = '登录'"), rt::value("王五"));
+}
+
+TEST_F(startup, a_user_without_a_kind_reaches_the_main_window) {
+    make_demo_db();
+    ASSERT_EQ(other().execute("UPDATE sys_user SET userstatus = NULL WHERE username = 'lisi'"), 0);
+    log_in_as("lisi");
+    EXPECT_TRUE(app.open());
+    EXPECT_EQ(gs_userstatus, "");
+}
+
+TEST_F(startup, a_missing_store_row_leaves_the_store_globals_empty) {
+    make_demo_db();
+    ASSERT_EQ(other().execute("DELETE FROM sys_company"), 0);
+    log_in_as("admin");
+    EXPECT_TRUE(app.open());
+    EXPECT_EQ(gs_ckdm, "");
+    EXPECT_EQ(gs_company, "");
+    EXPECT_EQ(gs_dqyf, "");
+}
+
+TEST_F(startup, the_pos_number_is_the_settings_one_or_the_next_free_one) {
+    struct row {
+        const char* name;
+        const char* ini_pos;  // nullptr: no key
+        std::vector<const char*> registered;
+        const char* expected;
+        long rows_after;
+    };
+    const row rows[] = {
+        {"first computer", nullptr, {}, "01", 1},
+        {"after 09 comes 10", nullptr, {"09", "03"}, "10", 3},
+        {"after 99 comes 100", nullptr, {"99"}, "100", 2},
+        {"a highest value that is no number gives 01", nullptr, {"abc"}, "01", 2},
+        {"the settings' number is used as it is", "7", {"01"}, "7", 1},
+        // The text maximum of "100" and "99" is "99": the insert of "100" is
+        // refused and rolled back, and the number is kept all the same.
+        {"a refused insert keeps the number", nullptr, {"100", "99"}, "100", 2},
+    };
+    make_demo_db();
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(other().execute("DELETE FROM sys_pos"), 0);
+        for (const char* pos : r.registered)
+            ASSERT_EQ(other().execute("INSERT INTO sys_pos (pos, computer) VALUES (?, 'X')", {pos}), 0);
+        std::filesystem::remove(path("tavrel.ini"));
+        if (r.ini_pos) write("tavrel.ini", std::string("[option]\nPOS=") + r.ini_pos + "\n");
+        log_in_as("admin");
+        tavrel run;
+        run.program_folder = folder;
+        ASSERT_TRUE(run.open());
+        EXPECT_EQ(gs_pos, r.expected);
+        EXPECT_EQ(rt::profile_string(path("tavrel.ini"), "option", "POS", ""), r.expected);
+        EXPECT_EQ(query("SELECT COUNT(*) FROM sys_pos"), rt::value(r.rows_after));
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        run.close();
+    }
+}
+
+TEST_F(startup, the_hidden_store_switch_needs_the_scrambled_word) {
+    struct row {
+        const char* name;
+        const char* word;  // in the installation file; nullptr: none
+        rt::value stored;  // xm01 of "显示隐藏公司"; "<word>" stands for its scrambled form
+        bool row_there;
+        bool expected;
+    };
+    const row rows[] = {
+        {"the scrambled word", "隐藏", "<word>", true, true},
+        {"another value", "隐藏", "隐藏", true, false},
+        {"a null value", "隐藏", rt::value(), true, false},
+        {"no row", "隐藏", "", false, false},
+        {"no word in the installation", nullptr, "<word>", true, false},
+    };
+    make_demo_db();
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove(path("install.ini"));
+        if (r.word) write("install.ini", "[install]\nHideWord=" + services::base64_encode(r.word) + "\n");
+        rt::value stored =
+            r.stored == rt::value("<word>") ? rt::value(uo_function().f_encrypt("隐藏")) : r.stored;
+        ASSERT_EQ(other().execute("DELETE FROM sys_option"), 0);
+        if (r.row_there) {
+            ASSERT_EQ(
+                other().execute("INSERT INTO sys_option (name, xm01) VALUES ('显示隐藏公司', ?)", {stored}),
+                0);
+        }
+        log_in_as("admin");
+        tavrel run;
+        run.program_folder = folder;
+        ASSERT_TRUE(run.open());
+        EXPECT_EQ(gb_hide, r.expected);
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        run.close();
+    }
+}
+
+TEST_F(startup, a_left_over_work_database_is_erased_quietly) {
+    make_demo_db();
+    std::string error;
+    ASSERT_TRUE(rt::db::transaction::create_sqlite_database(path("indata.db"), error)) << error;
+    write("indata.db-journal", "left over");
+    log_in_as("admin");
+    ASSERT_TRUE(app.open());
+    EXPECT_FALSE(std::filesystem::exists(path("indata.db")));
+    EXPECT_FALSE(std::filesystem::exists(path("indata.db-journal")));
+}
+
+TEST_F(startup, without_a_work_database_the_erase_tool_is_not_run) {
+    make_demo_db();
+    // Were it run, the missing tool would show the services' message.
+    std::filesystem::remove(path("dberase"));
+    log_in_as("admin");
+    EXPECT_TRUE(app.open());
+    EXPECT_EQ(ui.messages().size(), 0u);
+}
+
+TEST_F(startup, a_missing_erase_tool_is_reported_and_the_start_up_goes_on) {
+    make_demo_db();
+    std::filesystem::remove(path("dberase"));
+    std::string error;
+    ASSERT_TRUE(rt::db::transaction::create_sqlite_database(path("indata.db"), error)) << error;
+    std::vector<std::string> unexpected;
+    ui.on_failure = [&](const std::string& what) { unexpected.push_back(what); };
+    log_in_as("admin");
+    EXPECT_TRUE(app.open());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].request.text.rfind("提示：", 0), 0u);
+    EXPECT_EQ(unexpected.size(), 1u);
+}
+
+TEST_F(startup, a_second_start_ends_before_connecting) {
+    make_demo_db();
+    log_in_as("admin");
+    ASSERT_TRUE(app.open());
+    // A second copy starts with the initial brand word.
+    gs_inc = "岚川";
+    sqlca.disconnect();
+    ui.expect_message("岚川服装分销管理系统已经运行!!!").title("岚川软件").icon(ui::icon::information);
+    tavrel second;
+    second.program_folder = folder;
+    EXPECT_FALSE(second.open());
+    EXPECT_EQ(second.result(), outcome::already_running);
+    EXPECT_FALSE(sqlca.connected());
+    EXPECT_EQ(gs_path, folder);
+}
+
+TEST_F(startup, system_errors_open_the_error_window_and_close_cleans_up) {
+    make_demo_db();
+    log_in_as("admin");
+    ASSERT_TRUE(app.open());
+    bool shown = false;
+    ui.on_modal("w_system_error", [&](ui::window& w) {
+        shown = true;
+        ui::close(w);
+    });
+    app.systemerror();
+    EXPECT_TRUE(shown);
+    EXPECT_NE(uo_fun, nullptr);
+    app.close();
+    EXPECT_EQ(uo_fun, nullptr);
+    EXPECT_FALSE(sqlca.connected());
+}
+
+}  // namespace
