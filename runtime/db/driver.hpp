@@ -33,8 +33,10 @@ public:
     // Whether running the statement may change the database (SQLite tells
     // exactly; PostgreSQL answers true for everything).
     virtual bool writes() const = 0;
-    // Binds the values and runs up to the first row (or to the end).
-    virtual driver_result start(std::span<const value> params) = 0;
+    // Binds the values and runs up to the first row (or to the end). With
+    // params_stay, the caller keeps the values alive and unchanged until it
+    // has read the last row, so the driver need not copy them.
+    virtual driver_result start(std::span<const value> params, bool params_stay) = 0;
     virtual bool has_row() const = 0;
     // Moves to the next row; has_row() is false at the end.
     virtual driver_result next() = 0;

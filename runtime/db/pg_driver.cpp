@@ -244,7 +244,7 @@ public:
     pg_statement(pg_connection& conn, pg_statement_text text) : conn_(conn), text_(std::move(text)) {}
 
     bool writes() const override { return true; }
-    driver_result start(std::span<const value> params) override;
+    driver_result start(std::span<const value> params, bool params_stay) override;
     bool has_row() const override { return res_ && row_ < PQntuples(res_.get()); }
     driver_result next() override {
         if (has_row()) ++row_;
@@ -470,7 +470,8 @@ private:
     std::uint64_t names_ = 0;
 };
 
-driver_result pg_statement::start(std::span<const value> params) {
+// libpq sends the values at once, so keeping them makes no difference here.
+driver_result pg_statement::start(std::span<const value> params, bool) {
     pg_params p(params);
     bool kept = false, stale = false;
     auto attempt = [&](bool may_keep) {

@@ -18,9 +18,10 @@ namespace rt::db {
 // of formatting and parsing text; the result is the same.
 std::optional<decimal> decimal_of_real(double d);
 
-// Writes decimal::to_string()'s text of d into buf without allocating; returns
-// its length (at most decimal_text_size - 1).
+// Writes decimal::to_string()'s text of d into buf (decimal_text_size chars)
+// without allocating; returns its length, at most 21. Dates and times in ISO
+// form fit the same room.
 inline constexpr std::size_t decimal_text_size = 32;
-std::size_t decimal_text(decimal d, char (&buf)[decimal_text_size]);
+std::size_t decimal_text(decimal d, char* buf);
 
 }  // namespace rt::db

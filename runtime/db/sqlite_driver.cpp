@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -198,36 +199,6 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
     typed_text(p ? std::string_view(p, n) : std::string_view(""), want, f);
 }
 
-int bind_value(sqlite3_stmt* st, int i, const value& v) {
-    auto text = [&](const std::string& s) {
-        return sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    };
-    switch (v.type()) {
-        case value_type::null:
-            return sqlite3_bind_null(st, i);
-        case value_type::string:
-            return text(*v.if_string());
-        case value_type::long_:
-            return sqlite3_bind_int64(st, i, *v.if_long());
-        case value_type::decimal: {
-            auto d = *v.if_decimal();
-            if (d.units() % decimal::scale == 0) return sqlite3_bind_int64(st, i, d.truncate());
-            char digits[decimal_text_size];
-            std::size_t n = decimal_text(d, digits);
-            return sqlite3_bind_text(st, i, digits, static_cast<int>(n), SQLITE_TRANSIENT);
-        }
-        case value_type::double_:
-            return sqlite3_bind_double(st, i, *v.if_double());
-        case value_type::date:
-            return text(v.if_date()->iso());
-        case value_type::time:
-            return text(v.if_time()->iso());
-        case value_type::datetime:
-            return text(v.if_datetime()->iso());
-    }
-    return SQLITE_MISUSE;
-}
-
 // Prepared statements of one connection kept for reuse, keyed by their text:
 // preparing costs more than running a short statement, and the engine sends
 // the same few texts over and over (an update sends one per changed row).
@@ -306,17 +277,15 @@ public:
 
     bool writes() const override { return !sqlite3_stmt_readonly(st_); }
 
-    driver_result start(std::span<const value> params) override {
+    driver_result start(std::span<const value> params, bool params_stay) override {
         int expected = sqlite3_bind_parameter_count(st_);
         if (expected != static_cast<int>(params.size()))
             return driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
                                                           " values, " + std::to_string(params.size()) +
                                                           " given");
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            if (bind_value(st_, static_cast<int>(i + 1), params[i]) != SQLITE_OK) {
-                failed_ = true;
-                return error_of(db_);
-            }
+        if (bind_all(params, params_stay) != SQLITE_OK) {
+            failed_ = true;
+            return error_of(db_);
         }
         before_ = sqlite3_total_changes64(db_);
         auto r = step();
@@ -331,16 +300,81 @@ public:
     driver_result next() override { return step(); }
 
     void read(std::size_t i, field& f) const override {
-        if (!row_ || i >= columns_.size()) {
+        if (!row_ || i >= want_.size()) {
             f.type = value_type::null;
             return;
         }
-        read_field(st_, static_cast<int>(i), by_storage_[i] ? value_type::null : columns_[i].type, f);
+        read_field(st_, static_cast<int>(i), want_[i], f);
     }
 
     long changes() const override { return changes_; }
 
 private:
+    // Texts are bound without a copy when the caller keeps its values (and
+    // texts the statement writes itself, which it keeps until it is done).
+    // A kept statement holds on to those pointers unread until its next run
+    // binds every value anew.
+    int bind_all(std::span<const value> params, bool params_stay) {
+        std::size_t written = 0;
+        for (const value& v : params) {
+            auto t = v.type();
+            if (t == value_type::decimal || t == value_type::date || t == value_type::time || t == value_type::datetime)
+                ++written;
+        }
+        texts_.resize(written * decimal_text_size);  // before anything points into it
+        char* next = texts_.data();
+        auto own_text = [&](int i, std::string_view s) {
+            std::memcpy(next, s.data(), s.size());
+            int rc = sqlite3_bind_text(st_, i, next, static_cast<int>(s.size()), SQLITE_STATIC);
+            next += decimal_text_size;
+            return rc;
+        };
+        for (std::size_t k = 0; k < params.size(); ++k) {
+            const value& v = params[k];
+            int i = static_cast<int>(k + 1);
+            int rc = SQLITE_MISUSE;
+            switch (v.type()) {
+                case value_type::null:
+                    rc = sqlite3_bind_null(st_, i);
+                    break;
+                case value_type::string: {
+                    const std::string& s = *v.if_string();
+                    rc = sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()),
+                                           params_stay ? SQLITE_STATIC : SQLITE_TRANSIENT);
+                    break;
+                }
+                case value_type::long_:
+                    rc = sqlite3_bind_int64(st_, i, *v.if_long());
+                    break;
+                case value_type::decimal: {
+                    auto d = *v.if_decimal();
+                    if (d.units() % decimal::scale == 0) {
+                        rc = sqlite3_bind_int64(st_, i, d.truncate());
+                    } else {
+                        std::size_t n = decimal_text(d, next);
+                        rc = sqlite3_bind_text(st_, i, next, static_cast<int>(n), SQLITE_STATIC);
+                        next += decimal_text_size;
+                    }
+                    break;
+                }
+                case value_type::double_:
+                    rc = sqlite3_bind_double(st_, i, *v.if_double());
+                    break;
+                case value_type::date:
+                    rc = own_text(i, v.if_date()->iso());
+                    break;
+                case value_type::time:
+                    rc = own_text(i, v.if_time()->iso());
+                    break;
+                case value_type::datetime:
+                    rc = own_text(i, v.if_datetime()->iso());
+                    break;
+            }
+            if (rc != SQLITE_OK) return rc;
+        }
+        return SQLITE_OK;
+    }
+
     driver_result step() {
         int rc = sqlite3_step(st_);
         row_ = rc == SQLITE_ROW;
@@ -356,15 +390,16 @@ private:
         return r;
     }
 
+    // An item of a column without a declared type is read by its storage class.
     void describe_columns() {
         columns_.clear();
-        by_storage_.clear();
+        want_.clear();
         int n = sqlite3_column_count(st_);
         for (int i = 0; i < n; ++i) {
             columns_.push_back(
                 column_from_decltype(sqlite3_column_name(st_, i), sqlite3_column_decltype(st_, i)));
-            by_storage_.push_back(columns_.back().type == value_type::null);
-            if (by_storage_.back()) columns_.back().type = value_type::string;
+            want_.push_back(columns_.back().type);
+            if (want_.back() == value_type::null) columns_.back().type = value_type::string;
         }
     }
 
@@ -372,7 +407,7 @@ private:
     // the column's type, as the engine itself would describe it.
     void refine_types() {
         for (std::size_t i = 0; i < columns_.size(); ++i)
-            if (by_storage_[i])
+            if (want_[i] == value_type::null)
                 columns_[i].type = type_of_storage(sqlite3_column_type(st_, static_cast<int>(i)));
     }
 
@@ -383,7 +418,8 @@ private:
     bool reused_;
     // A statement that failed is not kept: whatever went wrong stays with it.
     bool failed_ = false;
-    std::vector<bool> by_storage_;
+    std::vector<value_type> want_;  // per column: its type, or null to go by storage
+    std::vector<char> texts_;       // decimals, dates and times as bound, decimal_text_size each
     bool row_ = false;
     sqlite3_int64 before_ = 0;
     long changes_ = 0;
@@ -491,7 +527,7 @@ std::unique_ptr<driver_connection> open_sqlite(const connect_target& t, driver_r
         r = driver_result::error(SQLITE_CANTOPEN, "'" + t.path + "' is not a database file");
         return nullptr;
     }
-    int flags = (t.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
+    int flags = (t.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(t.path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -169,7 +169,8 @@ long transaction::begin_if_needed(const driver_statement& st) {
     return sql_ok;
 }
 
-std::unique_ptr<driver_statement> transaction::start(std::string_view sql, std::span<const value> params) {
+std::unique_ptr<driver_statement> transaction::start(std::string_view sql, std::span<const value> params,
+                                                     bool params_stay) {
     if (!conn_) {
         fail(-1, not_connected_text);
         return nullptr;
@@ -187,7 +188,7 @@ std::unique_ptr<driver_statement> transaction::start(std::string_view sql, std::
     // A script may have sent BEGIN, COMMIT or ROLLBACK as a statement.
     in_unit_ = conn_->in_transaction();
     if (begin_if_needed(*st) != sql_ok) return nullptr;
-    r = st->start(params);
+    r = st->start(params, params_stay);
     if (r.failed()) {
         failed(r);
         return nullptr;
@@ -197,7 +198,7 @@ std::unique_ptr<driver_statement> transaction::start(std::string_view sql, std::
 }
 
 long transaction::execute(std::string_view sql, std::span<const value> params) {
-    auto st = start(sql, params);
+    auto st = start(sql, params, true);
     if (!st) return sqlcode;
     long rows = 0;
     while (st->has_row()) {
@@ -208,7 +209,7 @@ long transaction::execute(std::string_view sql, std::span<const value> params) {
 }
 
 long transaction::select_into(std::string_view sql, std::span<const value> params, std::vector<value>& into) {
-    auto st = start(sql, params);
+    auto st = start(sql, params, true);
     if (!st) return sqlcode;
     if (!st->has_row()) return not_found();
     std::vector<value> row;
@@ -220,7 +221,8 @@ long transaction::select_into(std::string_view sql, std::span<const value> param
 }
 
 std::unique_ptr<cursor> transaction::open_cursor(std::string_view sql, std::span<const value> params) {
-    auto st = start(sql, params);
+    // A cursor reads its rows after the caller's values have gone.
+    auto st = start(sql, params, false);
     if (!st) return nullptr;
     std::unique_ptr<cursor> c(new cursor());
     c->columns_ = st->columns();

@@ -47,12 +47,26 @@ statement take_batch(std::vector<statement>& all, std::size_t& k, const std::str
         s.sql = "INSERT INTO " + table + " DEFAULT VALUES";
         return s;
     }
-    s.sql = "INSERT INTO " + table + " (" + s.shape->columns + ") VALUES (" + s.shape->marks + ")";
-    for (std::size_t rows = 1; k < all.size() && rows < batch_rows; ++rows, ++k) {
-        statement& n = all[k];
-        if (n.shape != s.shape || s.params.size() + n.params.size() > batch_params) break;
-        s.sql += ", (" + n.shape->marks + ")";
-        s.params.insert(s.params.end(), std::make_move_iterator(n.params.begin()), std::make_move_iterator(n.params.end()));
+    std::size_t end = k, params = s.params.size();
+    while (end < all.size() && end - k + 1 < batch_rows && all[end].shape == s.shape &&
+           params + all[end].params.size() <= batch_params)
+        params += all[end++].params.size();
+    const std::string& marks = s.shape->marks;
+    s.sql.reserve(table.size() + s.shape->columns.size() + (end - k + 1) * (marks.size() + 4) + 32);
+    s.sql += "INSERT INTO ";
+    s.sql += table;
+    s.sql += " (";
+    s.sql += s.shape->columns;
+    s.sql += ") VALUES (";
+    s.sql += marks;
+    s.sql += ')';
+    s.params.reserve(params);
+    for (; k < end; ++k) {
+        s.sql += ", (";
+        s.sql += marks;
+        s.sql += ')';
+        auto& more = all[k].params;
+        s.params.insert(s.params.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     return s;
 }
@@ -171,6 +185,7 @@ private:
     // Null items are left out, so that the database's defaults apply.
     statement insert_of(const dw_row& r, buffer b, long row) {
         statement s{{}, {}, false, b, row};
+        s.params.reserve(names_.size());
         included_.assign(names_.size(), false);
         for (std::size_t i = 0; i < names_.size(); ++i) {
             bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();

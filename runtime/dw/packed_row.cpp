@@ -215,11 +215,6 @@ void packed_row::builder::clear() {
     std::memset(buf_.get() + sizeof(header), 0, columns_ * 8);
 }
 
-void packed_row::builder::put(std::size_t i, value_type t, std::uint64_t slot) {
-    std::memcpy(buf_.get() + sizeof(header) + i * 8, &slot, 8);
-    buf_[sizeof(header) + columns_ * 8 + i] = std::byte(t);
-}
-
 void packed_row::builder::set_double(std::size_t i, double d) { put(i, value_type::double_, std::bit_cast<std::uint64_t>(d)); }
 void packed_row::builder::set_date(std::size_t i, const date& d) { put(i, value_type::date, pack_date(d)); }
 void packed_row::builder::set_time(std::size_t i, const time_of_day& t) { put(i, value_type::time, pack_time(t)); }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -75,7 +76,11 @@ public:
         static constexpr std::size_t block_after = std::size_t(1) << 20;
 
     private:
-        void put(std::size_t i, value_type t, std::uint64_t slot);
+        void put(std::size_t i, value_type t, std::uint64_t slot) {
+            std::byte* slots = buf_.get() + sizeof(header);
+            std::memcpy(slots + i * 8, &slot, 8);
+            slots[columns_ * 8 + i] = std::byte(t);
+        }
         std::byte* carve(std::size_t bytes);
         std::size_t columns_;
         std::size_t fixed_;  // header, slots and tags
