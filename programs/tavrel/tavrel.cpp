@@ -59,8 +59,9 @@ bool tavrel::open(std::string_view) {
     gf_log("登录", "登录后台管理系统");
     if (!user_kind()) return false;
     ui::open("w_tavro_main");
+    if (!ui::find_window("w_tavro_main")) return false;
     result_ = outcome::main_window;
-    return ui::find_window("w_tavro_main") != nullptr;
+    return true;
 }
 
 // Step 3: a copy whose main window is open ends this one before it connects.

@@ -2,11 +2,16 @@
 // behind, the connection and its settings window, the work file, the
 // hidden-store switch, the POS number, the login log and the user kinds.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
 
 #include "modules/base/w_set_database.hpp"
 #include "runtime/core/ini.hpp"
 #include "services/base64.hpp"
 #include "services/uo_function.hpp"
+#include "tests/db/scratch_db.hpp"
 #include "tests/tavrel/startup_fixture.hpp"
 
 namespace {
@@ -271,6 +276,68 @@ TEST_F(startup, system_errors_open_the_error_window_and_close_cleans_up) {
     app.close();
     EXPECT_EQ(uo_fun, nullptr);
     EXPECT_FALSE(sqlca.connected());
+}
+
+// The start-up in the native mode on the site's PostgreSQL server: the
+// start-up's own statements (store row, options, POS number, log) there.
+TEST_F(startup, starts_in_the_native_mode_on_postgresql) {
+    dbtest::scratch_db db(dbtest::backend::postgresql);
+    if (!db.available()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
+    {
+        auto tx = db.connect();
+        ASSERT_TRUE(tx);
+        schema::demo_settings s;
+        s.password_hash = [] { return base::hash_password(password, 1000); };
+        ASSERT_EQ(schema::make_demo(*tx, s), 0) << tx->sqlerrtext;
+    }
+    const auto& server = db.server();
+    write("tavrel.ini", "[option]\nDBMS=PG\nDatabase=" + db.dbname() + "\nLogid=" + server.user +
+                            "\nLogPass=" + services::base64_encode(server.password) + "\nServerName=" +
+                            server.host + (server.port.empty() ? "" : ":" + server.port) + "\n");
+    log_in_as("zhangsan");
+    ASSERT_TRUE(app.open());
+    EXPECT_EQ(sqlca.kind(), rt::db::engine::postgresql);
+    EXPECT_EQ(gs_company, "岚川服饰一店");
+    EXPECT_EQ(gs_pos, "01");
+    auto check = db.connect(true);
+    ASSERT_TRUE(check);
+    std::vector<rt::value> row;
+    ASSERT_EQ(check->select_into("SELECT czy FROM sys_pos WHERE pos = '01'", {}, row), 0)
+        << check->sqlerrtext;
+    EXPECT_EQ(row[0], rt::value("张三"));
+    ASSERT_EQ(check->select_into("SELECT COUNT(*) FROM sys_log", {}, row), 0);
+    EXPECT_EQ(row[0].long_or(0), 1);
+    app.close();
+}
+
+// A valid branding file gives the brand word of the message titles, from
+// step 4 on: the single-instance check before it still uses "岚川".
+TEST_F(startup, the_branding_file_names_the_message_titles) {
+    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(EVP_RSA_gen(2048), &EVP_PKEY_free);
+    ASSERT_TRUE(key);
+    std::unique_ptr<BIO, int (*)(BIO*)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+    PEM_write_bio_PUBKEY(bio.get(), key.get());
+    char* pem = nullptr;
+    write("oem.pem", std::string(pem, static_cast<std::size_t>(BIO_get_mem_data(bio.get(), &pem))));
+    const std::string gsjc = "锦绣";
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    std::size_t size = 0;
+    EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key.get());
+    EVP_DigestSign(ctx.get(), nullptr, &size, reinterpret_cast<const unsigned char*>(gsjc.data()),
+                   gsjc.size());
+    std::string sig(size, '\0');
+    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &size,
+                   reinterpret_cast<const unsigned char*>(gsjc.data()), gsjc.size());
+    sig.resize(size);
+    write("OEM.INI", "[OEM]\ngsjc=" + gsjc + "\nsign=" + services::base64_encode(sig) + "\n");
+
+    // No database: the connection failure's box carries the brand.
+    ui.expect_message("不能连接到指定的数据库!!!").title("锦绣软件");
+    ui.on_modal("w_set_database",
+                [&](ui::window& w) { ui.click(dynamic_cast<w_set_database&>(w).cb_cancel); });
+    EXPECT_FALSE(app.open());
+    EXPECT_EQ(gs_inc, "锦绣");
+    EXPECT_TRUE(gb_oem);
 }
 
 }  // namespace
