@@ -294,7 +294,8 @@ TEST_F(startup, starts_in_the_native_mode_on_postgresql) {
     write("tavrel.ini", "[option]\nDBMS=PG\nDatabase=" + db.dbname() + "\nLogid=" + server.user +
                             "\nLogPass=" + services::base64_encode(server.password) + "\nServerName=" +
                             server.host + (server.port.empty() ? "" : ":" + server.port) + "\n");
-    log_in_as("zhangsan");
+    // The login name is matched without regard to case there too.
+    log_in_as("ZhangSan");
     ASSERT_TRUE(app.open());
     EXPECT_EQ(sqlca.kind(), rt::db::engine::postgresql);
     EXPECT_EQ(gs_company, "岚川服饰一店");
