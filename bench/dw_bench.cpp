@@ -3,6 +3,11 @@
 // modified rows in one transaction each, and a find over 100,000 rows. After
 // the runs it prints the data store's time as a ratio of raw SQLite's, and
 // the memory per retrieved row against the raw values' size.
+//
+// Unless the command line says otherwise, each benchmark runs five times, in
+// an order shuffled across all of them, and the ratios compare the medians:
+// the machines this runs on are shared, and a burst of other work landing on
+// one side of a pair would otherwise decide its ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -12,6 +17,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -159,16 +166,20 @@ void store_retrieve(benchmark::State& state) {
     }
 }
 
-// The database layer alone (rt::db cursor, values as it types them), to show
-// what of the data store's time is the engine's own.
+// The database layer alone (rt::db cursor, items typed as the data store
+// reads them), to show what of the data store's time is the engine's own.
 void cursor_retrieve(benchmark::State& state) {
     auto& f = fx();
+    db::field item;
     for (auto _ : state) {
         auto cur = f.tx.open_cursor("SELECT " + column_list() + " FROM t30");
         long rows = 0;
         while (cur && cur->fetch()) {
             ++rows;
-            for (std::size_t i = 0; i < 30; ++i) benchmark::DoNotOptimize(cur->get(i));
+            for (std::size_t i = 0; i < 30; ++i) {
+                cur->read(i, item);
+                benchmark::DoNotOptimize(item);
+            }
         }
         if (rows != retrieve_rows) state.SkipWithError("cursor failed");
         cur.reset();
@@ -298,33 +309,65 @@ BENCHMARK(store_modify)->Unit(benchmark::kMillisecond);
 BENCHMARK(raw_find)->Unit(benchmark::kMillisecond);
 BENCHMARK(store_find)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration for the ratios.
+// Keeps each benchmark's time per iteration for the ratios: the median of
+// its repetitions, or its one run when it ran once.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+        for (const auto& r : runs) {
+            if (r.iterations <= 0) continue;
+            double t = r.real_accumulated_time / double(r.iterations);
+            std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[name] = t;
+            else if (r.run_type == Run::RT_Iteration)
+                singles[name] = t;
+        }
     }
-    std::map<std::string, double> seconds;
+    std::map<std::string, double> seconds() const {
+        auto all = singles;
+        for (const auto& [name, t] : medians) all[name] = t;
+        return all;
+    }
+
+private:
+    std::map<std::string, double> medians, singles;
 };
+
+bool has_flag(int argc, char** argv, std::string_view flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with(flag)) return true;
+    return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string shuffled = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_display_aggregates_only=true";
+    if (!has_flag(argc, argv, "--benchmark_repetitions")) {
+        args.push_back(repetitions.data());
+        if (!has_flag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(shuffled.data());
+        if (!has_flag(argc, argv, "--benchmark_display_aggregates_only")) args.push_back(aggregates.data());
+    }
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
     ratio_reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
+    const auto seconds = rep.seconds();
     std::printf("\ndata store / raw SQLite (goal: at most 1.5)\n");
     for (const char* what : {"retrieve", "insert", "modify", "find"}) {
-        auto raw = rep.seconds.find(std::string("raw_") + what);
-        auto store = rep.seconds.find(std::string("store_") + what);
-        if (raw == rep.seconds.end() || store == rep.seconds.end()) continue;
+        auto raw = seconds.find(std::string("raw_") + what);
+        auto store = seconds.find(std::string("store_") + what);
+        if (raw == seconds.end() || store == seconds.end()) continue;
         std::printf("  %-9s %.2f  (%.2f ms against %.2f ms)\n", what, store->second / raw->second, store->second * 1e3,
                     raw->second * 1e3);
     }
-    if (auto c = rep.seconds.find("cursor_retrieve"), r = rep.seconds.find("raw_retrieve"); c != rep.seconds.end() && r != rep.seconds.end())
+    if (auto c = seconds.find("cursor_retrieve"), r = seconds.find("raw_retrieve"); c != seconds.end() && r != seconds.end())
         std::printf("  (of retrieve, the rt::db cursor alone takes %.2f of raw SQLite's time)\n", c->second / r->second);
     if (raw_bytes_per_row > 0 && store_bytes_per_row > 0)
         std::printf("memory per retrieved row: %.0f bytes against %.0f bytes of raw values: %.2f (goal: at most 2)\n",

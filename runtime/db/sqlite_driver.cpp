@@ -527,6 +527,10 @@ std::unique_ptr<driver_connection> open_sqlite(const connect_target& t, driver_r
         r = driver_result::error(SQLITE_CANTOPEN, "'" + t.path + "' is not a database file");
         return nullptr;
     }
+    // A transaction is never used by two threads at once (nothing in it is
+    // locked), so SQLite's own lock around every call on the connection, a
+    // good part of reading each item, buys nothing: the connection goes
+    // without it. Other connections in the process keep SQLite's default.
     int flags = (t.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(t.path.c_str(), &db, flags, nullptr);

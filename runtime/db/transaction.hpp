@@ -82,7 +82,8 @@ private:
     bool first_pending_ = false;  // the statement already stands on its first row
 };
 
-// Connection settings and outcome fields carry the names scripts use.
+// Connection settings and outcome fields carry the names scripts use. A
+// transaction and its cursors are used by one thread at a time.
 class transaction {
 public:
     transaction();

@@ -321,4 +321,53 @@ TEST_P(dw_db, drop_down_child_lists) {
     EXPECT_EQ(child->retrieve(), 1);  // the filter survives a retrieve
 }
 
+TEST_P(dw_db, items_of_another_type_than_their_column_are_converted_on_retrieve) {
+    dw_object def = goods_object();
+    def.columns[0].type = value_type::long_;    // "A": no number, so null
+    def.columns[2].type = value_type::string;   // 1
+    def.columns[3].type = value_type::double_;  // 10
+    def.columns[4].type = value_type::date;     // "20240101"
+    ds.set_definition(def);
+    ds.set_transaction(*tx_);
+    ASSERT_EQ(ds.retrieve({value("001")}), 3);
+    EXPECT_TRUE(ds.get_item(1, "code").is_null());
+    EXPECT_EQ(ds.get_item(1, "name"), value("衬衫"));
+    EXPECT_EQ(ds.get_item(1, "qty"), value("1"));
+    EXPECT_EQ(ds.get_item(1, "price"), value(10.0));
+    EXPECT_EQ(ds.get_item(1, "rq"), value(rt::date{2024, 1, 1}));
+}
+
+TEST_P(dw_db, a_large_retrieve_keeps_every_row_through_changes_and_update) {
+    // Enough rows that the retrieve carves most of them from shared blocks.
+    constexpr long n = 20'000;
+    auto code_of = [](long i) {
+        std::string digits = std::to_string(i);
+        return "G" + std::string(6 - digits.size(), '0') + digits;
+    };
+    auto name_of = [](long i) { return "名称 " + std::to_string(i) + std::string(std::size_t(i % 10), '-'); };
+    {
+        datastore fill("d_goods");
+        fill.set_transaction(*tx_);
+        for (long i = 1; i <= n; ++i) {
+            long r = add_goods(fill, code_of(i), name_of(i), i);
+            fill.set_item(r, "ckdm", value("003"));
+        }
+        ASSERT_EQ(fill.update(), 1) << fill.last_error();
+        ASSERT_EQ(tx_->commit(), 0);
+    }
+    ASSERT_EQ(ds.retrieve({value("003")}), n);
+    for (long r = 1; r <= n; r += 5) ds.set_item(r, "name", value(name_of(r) + " longer than it was"));
+    for (long r = 2; r <= n; r += 5) ds.set_item(r, "qty", value(-r));
+    for (long r = n; r > n - 50; --r) ds.delete_row(r);
+    ASSERT_EQ(ds.update(), 1) << ds.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    // A second retrieve replaces every row.
+    ASSERT_EQ(ds.retrieve({value("003")}), n - 50);
+    for (long r = 1; r <= n - 50; ++r) {
+        ASSERT_EQ(ds.get_item(r, "code"), value(code_of(r))) << r;
+        ASSERT_EQ(ds.get_item(r, "name"), value(name_of(r) + (r % 5 == 1 ? " longer than it was" : ""))) << r;
+        ASSERT_EQ(ds.get_item(r, "qty"), value(r % 5 == 2 ? -r : r)) << r;
+    }
+}
+
 }  // namespace

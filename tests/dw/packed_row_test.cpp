@@ -52,3 +52,65 @@ TEST(packed_row, repeated_growing_texts_stay_right_and_the_block_stays_small) {
     }
     EXPECT_LT(r.heap_bytes(), 400u);  // dead text is dropped now and then
 }
+
+TEST(packed_row, builder_makes_the_rows_assign_makes) {
+    std::vector<value> vals{value(), value("héllo"), value(-42), value(decimal::from_units(-1'250'000)), value(2.5),
+                            value(date{2024, 2, 29}), value(time_of_day{23, 59, 58, 123456}),
+                            value(datetime{date{9999, 12, 31}, time_of_day{1, 2, 3, 999999}}), value(""),
+                            value(std::string(300, 'x'))};
+    packed_row::builder b(vals.size() + 1);
+    for (int round = 0; round < 3; ++round) {  // the scratch block is reused from row to row
+        b.clear();
+        for (std::size_t i = 0; i < vals.size(); ++i) b.set(i, vals[i]);
+        packed_row r = b.finish();
+        ASSERT_EQ(r.size(), vals.size() + 1);
+        for (std::size_t i = 0; i < vals.size(); ++i) EXPECT_EQ(r.get(i), vals[i]) << i;
+        EXPECT_TRUE(r.is_null(vals.size())) << "an item not set is null";
+        EXPECT_FALSE(r.any_modified());
+        EXPECT_EQ(r.heap_bytes(), packed_row(std::vector<value>(vals.begin(), vals.end())).heap_bytes() + 9);
+    }
+}
+
+// Past the first MiB a builder carves rows from shared blocks; each row must
+// still change, copy and go on its own, also after the builder is gone.
+TEST(packed_row, rows_of_a_large_build_live_and_change_on_their_own) {
+    constexpr int n = 12'000;  // about 2.5 MiB of rows: the last ones share blocks
+    auto text_of = [](int i) { return "row " + std::to_string(i) + std::string(std::size_t(150 + i % 50), 'a' + i % 26); };
+    std::vector<packed_row> rows;
+    {
+        packed_row::builder b(3);
+        for (int i = 0; i < n; ++i) {
+            b.clear();
+            b.set_long(0, i);
+            b.set_text(1, text_of(i));
+            if (i % 3) b.set_decimal(2, decimal::from_units(i));
+            rows.push_back(b.finish());
+        }
+    }
+    std::vector<packed_row> copies;
+    for (int i = 0; i < n; ++i) {
+        packed_row& r = rows[std::size_t(i)];
+        if (i % 7 == 0) r.set(1, value(text_of(i) + " and a good deal longer than before"));  // leaves its block
+        if (i % 7 == 1) r.set(1, value("short"));                                             // stays in place
+        if (i % 11 == 0) r.set_modified(0, true);
+        if (i % 13 == 0) copies.push_back(r);
+    }
+    // Let most rows go, in an order unlike the one they were made in.
+    std::vector<packed_row> kept;
+    for (int i = n - 1; i >= 0; --i)
+        if (i % 5 == 0) kept.push_back(std::move(rows[std::size_t(i)]));
+    rows.clear();
+    for (const packed_row& r : kept) {
+        int i = int(*r.get(0).if_long());
+        std::string want = i % 7 == 0 ? text_of(i) + " and a good deal longer than before" : i % 7 == 1 ? "short" : text_of(i);
+        ASSERT_EQ(r.get(1), value(want)) << i;
+        ASSERT_EQ(r.get(2), i % 3 ? value(decimal::from_units(i)) : value()) << i;
+        ASSERT_EQ(r.modified(0), i % 11 == 0) << i;
+    }
+    kept.clear();
+    for (const packed_row& c : copies) {
+        int i = int(*c.get(0).if_long());
+        ASSERT_EQ(c.get(2), i % 3 ? value(decimal::from_units(i)) : value()) << i;
+        ASSERT_EQ(c.modified(0), i % 11 == 0) << i;
+    }
+}

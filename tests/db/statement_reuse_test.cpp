@@ -1,0 +1,167 @@
+// Statements that run again and again reuse what the engine prepared for them
+// (kept SQLite statements, PostgreSQL prepared statements). Each run must
+// still give exactly what a freshly prepared statement would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scratch_db.hpp"
+
+namespace {
+
+using dbtest::succeeded;
+using rt::decimal;
+using rt::value;
+using rt::value_type;
+using rt::db::sql_error;
+using rt::db::sql_ok;
+
+constexpr const char* insert_sql = "INSERT INTO t (id, name, amount) VALUES (?, ?, ?)";
+
+class Reuse : public dbtest::both_engines {
+protected:
+    void SetUp() override {
+        both_engines::SetUp();
+        if (!tx_) return;
+        tx_->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DECIMAL(12,2))");
+        ASSERT_TRUE(succeeded(*tx_));
+        ASSERT_EQ(tx_->commit(), sql_ok);
+    }
+
+    // Texts longer than a string keeps inline, so that a value the engine
+    // bound without copying would be read from freed memory.
+    static std::string long_name(long id) { return "name " + std::to_string(id) + std::string(30, 'x'); }
+
+    long insert(long id) {
+        std::vector<value> params{id, long_name(id), decimal::from_units(id * 1'250'000 + 10'000)};
+        return tx_->execute(insert_sql, params);
+    }
+
+    long count() {
+        std::vector<value> row;
+        tx_->select_into("SELECT count(*) FROM t", {}, row);
+        return row.empty() ? -1 : long(row[0].long_or(-1));
+    }
+};
+
+TEST_P(Reuse, EveryRunTakesItsOwnValues) {
+    for (long id = 1; id <= 5; ++id) ASSERT_EQ(insert(id), sql_ok) << tx_->sqlerrtext;
+    for (long id = 5; id >= 1; --id) {
+        std::vector<value> row;
+        ASSERT_EQ(tx_->select_into("SELECT name, amount FROM t WHERE id = ?", {id}, row), sql_ok);
+        EXPECT_EQ(row[0], value(long_name(id)));
+        EXPECT_EQ(row[1], value(decimal::from_units(id * 1'250'000 + 10'000)));
+    }
+    // A null where a value was bound before.
+    ASSERT_EQ(tx_->execute("UPDATE t SET name = ? WHERE id = ?", {"n", 1}), sql_ok);
+    ASSERT_EQ(tx_->execute("UPDATE t SET name = ? WHERE id = ?", {nullptr, 2}), sql_ok);
+    ASSERT_EQ(tx_->execute("UPDATE t SET name = ? WHERE id = ?", {nullptr, 3}), sql_ok);
+    std::vector<value> row;
+    ASSERT_EQ(tx_->select_into("SELECT count(*) FROM t WHERE name IS NULL", {}, row), sql_ok);
+    EXPECT_EQ(row[0], value(2));
+}
+
+TEST_P(Reuse, CursorsKeepTheirValuesAndTwoOfOneTextRunSideBySide) {
+    for (long id = 1; id <= 4; ++id) ASSERT_EQ(insert(id), sql_ok);
+    const char* sql = "SELECT id FROM t WHERE name <> ? ORDER BY id";
+    auto open = [&](long skip) {
+        std::vector<value> params{long_name(skip)};  // gone before the rows are read
+        return tx_->open_cursor(sql, params);
+    };
+    auto a = open(2);
+    auto b = open(3);
+    ASSERT_TRUE(a && b) << tx_->sqlerrtext;
+    std::vector<std::int64_t> from_a, from_b;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(a->fetch());
+        from_a.push_back(a->get(0).long_or());
+        ASSERT_TRUE(b->fetch());
+        from_b.push_back(b->get(0).long_or());
+    }
+    EXPECT_FALSE(a->fetch());
+    EXPECT_FALSE(b->fetch());
+    EXPECT_EQ(from_a, (std::vector<std::int64_t>{1, 3, 4}));
+    EXPECT_EQ(from_b, (std::vector<std::int64_t>{1, 2, 4}));
+    a.reset();
+    b.reset();
+    auto c = open(4);
+    ASSERT_TRUE(c);
+    long rows = 0;
+    while (c->fetch()) ++rows;
+    EXPECT_EQ(rows, 3);
+}
+
+TEST_P(Reuse, AFailedRunLeavesTheNextOneSound) {
+    ASSERT_EQ(insert(1), sql_ok);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(insert(1), sql_error) << "a duplicate key, run " << i;
+        EXPECT_NE(tx_->sqldbcode, 0);
+        EXPECT_FALSE(tx_->sqlerrtext.empty());
+    }
+    EXPECT_EQ(insert(2), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(insert(3), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(tx_->commit(), sql_ok);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_P(Reuse, AChangedTableShowsInTheNextRun) {
+    ASSERT_EQ(insert(1), sql_ok);
+    const char* sql = "SELECT * FROM t WHERE id = ?";
+    for (int i = 0; i < 3; ++i) {
+        auto c = tx_->open_cursor(sql, std::vector<value>{1});
+        ASSERT_TRUE(c && c->fetch()) << tx_->sqlerrtext;
+        EXPECT_EQ(c->columns().size(), 3u);
+    }
+    ASSERT_EQ(tx_->execute("ALTER TABLE t ADD COLUMN note VARCHAR(10)"), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->execute("UPDATE t SET note = ?", {"n"}), sql_ok);
+    {
+        auto c = tx_->open_cursor(sql, std::vector<value>{1});
+        ASSERT_TRUE(c && c->fetch()) << tx_->sqlerrtext;
+        ASSERT_EQ(c->columns().size(), 4u);
+        EXPECT_EQ(c->columns()[3].name, "note");
+        EXPECT_EQ(c->get(3), value("n"));
+    }
+    // Same names, other types.
+    ASSERT_EQ(tx_->execute("DROP TABLE t"), sql_ok);
+    ASSERT_EQ(tx_->execute("CREATE TABLE t (id INTEGER, name INTEGER, amount VARCHAR(10))"), sql_ok);
+    ASSERT_EQ(tx_->execute("INSERT INTO t (id, name, amount) VALUES (?, ?, ?)", {1, 7, "x"}), sql_ok);
+    std::vector<rt::db::column_info> described;
+    ASSERT_EQ(tx_->describe(sql, described), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(described.size(), 3u);
+    EXPECT_EQ(described[1].type, value_type::long_);
+    EXPECT_EQ(described[2].type, value_type::string);
+    auto c = tx_->open_cursor(sql, std::vector<value>{1});
+    ASSERT_TRUE(c && c->fetch()) << tx_->sqlerrtext;
+    ASSERT_EQ(c->columns().size(), 3u);
+    EXPECT_EQ(c->columns()[1].type, value_type::long_);
+    EXPECT_EQ(c->get(1), value(7));
+    EXPECT_EQ(c->get(2), value("x"));
+    c.reset();
+    EXPECT_EQ(tx_->commit(), sql_ok);
+}
+
+// More texts than the engine keeps: the oldest are let go. On PostgreSQL a
+// script may also drop every prepared statement behind the engine's back.
+TEST_P(Reuse, ManyTextsAndStatementsDroppedByAScript) {
+    ASSERT_EQ(insert(1), sql_ok);
+    auto nth = [](int k) { return "SELECT count(*) + " + std::to_string(k) + " FROM t WHERE id = ?"; };
+    auto run = [&](int k) {
+        std::vector<value> row;
+        EXPECT_EQ(tx_->select_into(nth(k), {1}, row), sql_ok) << k << ": " << tx_->sqlerrtext;
+        EXPECT_EQ(row.empty() ? value() : row[0], value(1 + k));
+    };
+    for (int k = 0; k < 150; ++k) run(k), run(k);
+    if (pg()) {
+        EXPECT_EQ(tx_->execute("DEALLOCATE ALL"), sql_ok) << tx_->sqlerrtext;
+    }
+    for (int k = 140; k < 260; ++k) run(k), run(k);
+    for (int k = 0; k < 10; ++k) run(k);
+    EXPECT_EQ(insert(2), sql_ok) << "the unit of work is still usable: " << tx_->sqlerrtext;
+    EXPECT_EQ(tx_->commit(), sql_ok);
+    EXPECT_EQ(count(), 2);
+}
+
+TAVREL_BOTH_ENGINES(Reuse);
+
+}  // namespace
