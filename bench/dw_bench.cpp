@@ -367,7 +367,8 @@ int main(int argc, char** argv) {
         std::printf("  %-9s %.2f  (%.2f ms against %.2f ms)\n", what, store->second / raw->second, store->second * 1e3,
                     raw->second * 1e3);
     }
-    if (auto c = seconds.find("cursor_retrieve"), r = seconds.find("raw_retrieve"); c != seconds.end() && r != seconds.end())
+    if (auto c = seconds.find("cursor_retrieve"), r = seconds.find("raw_retrieve");
+        c != seconds.end() && r != seconds.end())
         std::printf("  (of retrieve, the rt::db cursor alone takes %.2f of raw SQLite's time)\n", c->second / r->second);
     if (raw_bytes_per_row > 0 && store_bytes_per_row > 0)
         std::printf("memory per retrieved row: %.0f bytes against %.0f bytes of raw values: %.2f (goal: at most 2)\n",

@@ -359,7 +359,8 @@ public:
             kept = true;
             res.reset(PQexecPrepared(c_, name->c_str(), n, p.values.data(), nullptr, nullptr, 0));
         } else {
-            res.reset(PQexecParams(c_, text.text.c_str(), n, p.types.data(), p.values.data(), nullptr, nullptr, 0));
+            res.reset(
+                PQexecParams(c_, text.text.c_str(), n, p.types.data(), p.values.data(), nullptr, nullptr, 0));
         }
         auto status = PQresultStatus(res.get());
         if (status == PGRES_EMPTY_QUERY) {
@@ -480,10 +481,12 @@ driver_result pg_statement::start(std::span<const value> params, bool) {
             res_ = conn_.run(text_, p, may_keep, kept, stale, r);
             row_ = 0;
             columns_.clear();
-            if (res_)
-                for (int i = 0; i < PQnfields(res_.get()); ++i)
-                    columns_.push_back(
-                        column_from_oid(PQfname(res_.get(), i), PQftype(res_.get(), i), PQfmod(res_.get(), i)));
+            if (res_) {
+                for (int i = 0; i < PQnfields(res_.get()); ++i) {
+                    const PGresult* res = res_.get();
+                    columns_.push_back(column_from_oid(PQfname(res, i), PQftype(res, i), PQfmod(res, i)));
+                }
+            }
             return r;
         });
     };

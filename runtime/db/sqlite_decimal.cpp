@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace rt::db {
@@ -68,7 +68,7 @@ std::optional<decimal> decimal_of_real(double d) {
     auto bits = std::bit_cast<std::uint64_t>(a);
     std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
     int exp2 = static_cast<int>(bits >> 52) - 1022;  // a = m * 2^(exp2 - 53)
-    int s = 53 - exp2;                                // between 14 and 67 here
+    int s = 53 - exp2;                               // between 14 and 67 here
     // log10(2) ~ 1233 / 4096 puts e within one of the decimal exponent; the
     // loop settles it.
     int e = ((exp2 - 1) * 1233) >> 12;

@@ -179,7 +179,8 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
             if (storage == SQLITE_INTEGER) return set_long(f, sqlite3_column_int64(st, i));
             if (storage == SQLITE_FLOAT) {
                 double d = sqlite3_column_double(st, i);
-                if (d == std::trunc(d) && std::fabs(d) < 9e18) return set_long(f, static_cast<std::int64_t>(d));
+                if (d == std::trunc(d) && std::fabs(d) < 9e18)
+                    return set_long(f, static_cast<std::int64_t>(d));
                 return set_double(f, d);
             }
             break;
@@ -188,7 +189,8 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
             if (storage == SQLITE_FLOAT) return decimal_from_real(sqlite3_column_double(st, i), f);
             break;
         case value_type::double_:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return set_double(f, sqlite3_column_double(st, i));
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return set_double(f, sqlite3_column_double(st, i));
             break;
         default:
             break;
@@ -318,7 +320,8 @@ private:
         std::size_t written = 0;
         for (const value& v : params) {
             auto t = v.type();
-            if (t == value_type::decimal || t == value_type::date || t == value_type::time || t == value_type::datetime)
+            if (t == value_type::decimal || t == value_type::date || t == value_type::time ||
+                t == value_type::datetime)
                 ++written;
         }
         texts_.resize(written * decimal_text_size);  // before anything points into it
@@ -531,7 +534,8 @@ std::unique_ptr<driver_connection> open_sqlite(const connect_target& t, driver_r
     // locked), so SQLite's own lock around every call on the connection, a
     // good part of reading each item, buys nothing: the connection goes
     // without it. Other connections in the process keep SQLite's default.
-    int flags = (t.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
+    int flags = (t.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE |
+                SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(t.path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

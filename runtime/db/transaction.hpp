@@ -192,7 +192,8 @@ private:
     long not_found();
     // Runs a statement up to its first row; nothing (and sqlcode -1) on failure.
     // params_stay: the caller reads every row before its values go away.
-    std::unique_ptr<driver_statement> start(std::string_view sql, std::span<const value> params, bool params_stay);
+    std::unique_ptr<driver_statement> start(std::string_view sql, std::span<const value> params,
+                                            bool params_stay);
     long begin_if_needed(const driver_statement& st);
     // Records a failed driver call and what it did to the connection and unit.
     long failed(const driver_result& r);

@@ -66,7 +66,8 @@ statement take_batch(std::vector<statement>& all, std::size_t& k, const std::str
         s.sql += marks;
         s.sql += ')';
         auto& more = all[k].params;
-        s.params.insert(s.params.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        s.params.insert(s.params.end(), std::make_move_iterator(more.begin()),
+                        std::make_move_iterator(more.end()));
     }
     return s;
 }

@@ -215,9 +215,15 @@ void packed_row::builder::clear() {
     std::memset(buf_.get() + sizeof(header), 0, columns_ * 8);
 }
 
-void packed_row::builder::set_double(std::size_t i, double d) { put(i, value_type::double_, std::bit_cast<std::uint64_t>(d)); }
-void packed_row::builder::set_date(std::size_t i, const date& d) { put(i, value_type::date, pack_date(d)); }
-void packed_row::builder::set_time(std::size_t i, const time_of_day& t) { put(i, value_type::time, pack_time(t)); }
+void packed_row::builder::set_double(std::size_t i, double d) {
+    put(i, value_type::double_, std::bit_cast<std::uint64_t>(d));
+}
+void packed_row::builder::set_date(std::size_t i, const date& d) {
+    put(i, value_type::date, pack_date(d));
+}
+void packed_row::builder::set_time(std::size_t i, const time_of_day& t) {
+    put(i, value_type::time, pack_time(t));
+}
 void packed_row::builder::set_datetime(std::size_t i, const datetime& t) {
     put(i, value_type::datetime, (pack_date(t.date) << 37) | pack_time(t.time));
 }

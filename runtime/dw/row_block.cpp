@@ -30,7 +30,8 @@ std::byte* map_block() {
     auto start = reinterpret_cast<std::uintptr_t>(m);
     auto aligned = (start + size - 1) & ~std::uintptr_t(size - 1);
     if (aligned > start) ::munmap(m, aligned - start);
-    if (aligned + size < start + 2 * size) ::munmap(reinterpret_cast<void*>(aligned + size), start + 2 * size - (aligned + size));
+    if (aligned + size < start + 2 * size)
+        ::munmap(reinterpret_cast<void*>(aligned + size), start + 2 * size - (aligned + size));
     ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
     return reinterpret_cast<std::byte*>(aligned);
 #else

@@ -26,8 +26,8 @@ testing::AssertionResult same_as_text(double d) {
     if (got == want) return testing::AssertionSuccess();
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", d);
-    return testing::AssertionFailure() << buf << ": " << (got ? got->to_string() : "nothing") << " instead of "
-                                       << (want ? want->to_string() : "nothing");
+    return testing::AssertionFailure() << buf << ": " << (got ? got->to_string() : "nothing")
+                                       << " instead of " << (want ? want->to_string() : "nothing");
 }
 
 TEST(SqliteDecimal, RealsReadAsTheirFifteenDigitText) {
@@ -40,7 +40,7 @@ TEST(SqliteDecimal, RealsReadAsTheirFifteenDigitText) {
                             0.0001,
                             0.00009999999999999999,
                             1e-5,
-                            123.4565,     // ties at the seventh place
+                            123.4565,  // ties at the seventh place
                             2.0000005,
                             100000000000.0625,  // an exact tie at the 15th digit: to even
                             100000000000.1875,
@@ -67,6 +67,9 @@ TEST(SqliteDecimal, RealsReadAsTheirFifteenDigitText) {
     }
     std::mt19937_64 rng(20240229);
     int failures = 0;
+    auto check = [&](double x) {
+        if (auto r = same_as_text(x); !r) ++failures, ADD_FAILURE() << r.message();
+    };
     for (int i = 0; i < 300'000 && failures < 5; ++i) {
         double d = 0;
         switch (i % 4) {
@@ -85,18 +88,24 @@ TEST(SqliteDecimal, RealsReadAsTheirFifteenDigitText) {
                 break;
         }
         if (rng() & 1) d = -d;
-        if (!same_as_text(d)) ++failures, ADD_FAILURE() << same_as_text(d).message();
-        if (!same_as_text(std::nextafter(d, 0.0))) ++failures, ADD_FAILURE() << same_as_text(std::nextafter(d, 0.0)).message();
+        check(d);
+        check(std::nextafter(d, 0.0));
     }
 }
 
 TEST(SqliteDecimal, DigitsWrittenAsToStringWrites) {
-    std::vector<decimal> cases = {decimal(), decimal(7), decimal(-7), decimal::from_units(1), decimal::from_units(-1),
-                                  decimal::from_units(1'250'000), decimal::from_units(-10'000),
+    std::vector<decimal> cases = {decimal(),
+                                  decimal(7),
+                                  decimal(-7),
+                                  decimal::from_units(1),
+                                  decimal::from_units(-1),
+                                  decimal::from_units(1'250'000),
+                                  decimal::from_units(-10'000),
                                   decimal::from_units(std::numeric_limits<std::int64_t>::max()),
                                   decimal::from_units(std::numeric_limits<std::int64_t>::min())};
     std::mt19937_64 rng(7);
-    for (int i = 0; i < 100'000; ++i) cases.push_back(decimal::from_units(std::int64_t(rng()) >> (rng() % 60)));
+    for (int i = 0; i < 100'000; ++i)
+        cases.push_back(decimal::from_units(std::int64_t(rng()) >> (rng() % 60)));
     char buf[rt::db::decimal_text_size];
     for (decimal d : cases) {
         std::size_t n = rt::db::decimal_text(d, buf);

@@ -20,7 +20,7 @@ using rt::db::sql_ok;
 constexpr const char* insert_sql = "INSERT INTO t (id, name, amount) VALUES (?, ?, ?)";
 
 class Reuse : public dbtest::both_engines {
-protected:
+  protected:
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;

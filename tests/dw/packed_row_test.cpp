@@ -75,7 +75,10 @@ TEST(packed_row, builder_makes_the_rows_assign_makes) {
 // still change, copy and go on its own, also after the builder is gone.
 TEST(packed_row, rows_of_a_large_build_live_and_change_on_their_own) {
     constexpr int n = 12'000;  // about 2.5 MiB of rows: the last ones share blocks
-    auto text_of = [](int i) { return "row " + std::to_string(i) + std::string(std::size_t(150 + i % 50), 'a' + i % 26); };
+    auto text_of = [](int i) {
+        return "row " + std::to_string(i) + std::string(std::size_t(150 + i % 50), char('a' + i % 26));
+    };
+    const std::string longer = " and a good deal longer than before";
     std::vector<packed_row> rows;
     {
         packed_row::builder b(3);
@@ -90,8 +93,8 @@ TEST(packed_row, rows_of_a_large_build_live_and_change_on_their_own) {
     std::vector<packed_row> copies;
     for (int i = 0; i < n; ++i) {
         packed_row& r = rows[std::size_t(i)];
-        if (i % 7 == 0) r.set(1, value(text_of(i) + " and a good deal longer than before"));  // leaves its block
-        if (i % 7 == 1) r.set(1, value("short"));                                             // stays in place
+        if (i % 7 == 0) r.set(1, value(text_of(i) + longer));  // leaves its block
+        if (i % 7 == 1) r.set(1, value("short"));              // stays in place
         if (i % 11 == 0) r.set_modified(0, true);
         if (i % 13 == 0) copies.push_back(r);
     }
@@ -102,7 +105,7 @@ TEST(packed_row, rows_of_a_large_build_live_and_change_on_their_own) {
     rows.clear();
     for (const packed_row& r : kept) {
         int i = int(*r.get(0).if_long());
-        std::string want = i % 7 == 0 ? text_of(i) + " and a good deal longer than before" : i % 7 == 1 ? "short" : text_of(i);
+        std::string want = i % 7 == 0 ? text_of(i) + longer : i % 7 == 1 ? "short" : text_of(i);
         ASSERT_EQ(r.get(1), value(want)) << i;
         ASSERT_EQ(r.get(2), i % 3 ? value(decimal::from_units(i)) : value()) << i;
         ASSERT_EQ(r.modified(0), i % 11 == 0) << i;
