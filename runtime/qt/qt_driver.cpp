@@ -287,6 +287,19 @@ void qt_driver::set_timer(ui::window& w, int ms) {
     t->start(ms);
 }
 
+void qt_driver::set_idle_timer(int ms) {
+    if (ms <= 0) {
+        if (d_->idle) d_->idle->stop();
+        return;
+    }
+    if (!d_->idle) {
+        d_->idle = std::make_unique<QTimer>();
+        d_->idle->setSingleShot(true);
+        QObject::connect(d_->idle.get(), &QTimer::timeout, [] { in::idle(); });
+    }
+    d_->idle->start(ms);
+}
+
 void qt_driver::yield() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -59,6 +59,7 @@ class qt_driver : public rt::ui::driver {
     rt::ui::menu_item* popup_menu(rt::ui::menu_item& item, rt::ui::window& w, int x, int y) override;
     rt::ui::file_dialog_result file_dialog(const rt::ui::file_dialog_request& r) override;
     void set_timer(rt::ui::window& w, int ms) override;
+    void set_idle_timer(int ms) override;
     void yield() override;
     bool key_down(int key) const override;
     int screen_width() const override;

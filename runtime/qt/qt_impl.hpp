@@ -71,6 +71,7 @@ struct qt_driver::impl {
     std::unordered_map<const rt::ui::object*, QWidget*> widgets;
     std::unordered_map<const QObject*, rt::ui::object*> objects;
     std::map<rt::ui::window*, QTimer*> timers;
+    std::unique_ptr<QTimer> idle;  // single shot, started afresh by each input
     std::map<rt::ui::window*, QEventLoop*> loops;
     std::map<const rt::ui::datawindow_control*, int> dw_observers;
     int syncing = 0;

@@ -1,5 +1,8 @@
 #include "runtime/ui/app.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "runtime/dw/datastore.hpp"
@@ -18,6 +21,9 @@ driver* current_driver() {
 
 void install_driver(driver* d) {
     state().drv = d;
+    // The idle handler belongs to the program run by the driver before.
+    state().idle_ms = 0;
+    state().idle_handler = nullptr;
     if (!d) {
         rt::dw::set_db_error_reporter(nullptr);
         rt::dw::set_item_error_reporter(nullptr);
@@ -191,6 +197,21 @@ void yield() {
 
 void post(std::function<void()> f) {
     state().post(nullptr, std::move(f));
+}
+
+long set_idle(double seconds, std::function<void()> handler) {
+    auto& s = state();
+    // A countdown cannot run longer than the timers' millisecond count.
+    constexpr double longest = std::numeric_limits<int>::max() / 1000.0;
+    s.idle_ms = seconds > 0 ? std::max(1, int(std::lround(std::min(seconds, longest) * 1000))) : 0;
+    s.idle_handler = s.idle_ms > 0 ? std::move(handler) : nullptr;
+    if (!s.drv) {
+        s.idle_ms = 0;
+        s.idle_handler = nullptr;
+        return seconds > 0 ? -1 : 1;
+    }
+    s.drv->set_idle_timer(s.idle_ms);
+    return 1;
 }
 
 int screen_width() {

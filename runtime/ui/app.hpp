@@ -107,6 +107,15 @@ void send_key(control& c, int key, int flags = 0);
 void yield();
 // Runs f after the current script (when the event loop is next reached).
 void post(std::function<void()> f);
+// The idle time: when the user has given no input for `seconds` (fractions
+// allowed), counted from now and from each input, the handler runs once; it
+// runs again only after new input and another such period. Input is what
+// reaches rt::ui::input from the user (keys, typing, clicks, the focus,
+// choices, closing a window), wherever it goes, behind a modal window
+// included; timer ticks, and the activation and resizing that the front end
+// does itself, are not. 0 (or less) switches it off. 1, or -1 without a
+// driver. Installing a driver switches it off.
+long set_idle(double seconds, std::function<void()> handler);
 int screen_width();
 int screen_height();
 std::string clipboard();

@@ -66,6 +66,9 @@ class driver {
 
     // Starts (ms > 0) or stops (0) w's timer; each tick goes to input::timer.
     virtual void set_timer(window& w, int ms) = 0;
+    // Starts the idle countdown afresh (ms > 0) or stops it (0). It runs
+    // once: when ms pass before the next call, the driver calls input::idle.
+    virtual void set_idle_timer(int ms) = 0;
     // Lets pending user input and repaints be handled now.
     virtual void yield() = 0;
     // Whether the key (virtual-key code) is down at this moment.

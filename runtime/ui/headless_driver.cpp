@@ -327,12 +327,19 @@ void headless_driver::advance_time(int ms) {
                 next = w;
             }
         }
+        if (idle_due_ && *idle_due_ < due) {
+            now_ms_ = std::max(now_ms_, *idle_due_);
+            idle_due_.reset();
+            input::idle();
+            continue;
+        }
         if (!next || due > until) break;
-        now_ms_ = due;
+        now_ms_ = std::max(now_ms_, due);
         timers_[next].due += timers_[next].interval;
         input::timer(*next);
     }
-    now_ms_ = until;
+    // A tick or the idle handler may have moved the clock on itself.
+    now_ms_ = std::max(now_ms_, until);
 }
 
 void headless_driver::set_screen_size(int width, int height) {
@@ -470,6 +477,13 @@ void headless_driver::set_timer(window& w, int ms) {
         return;
     }
     timers_[&w] = timer_entry{ms, now_ms_ + ms};
+}
+
+void headless_driver::set_idle_timer(int ms) {
+    if (ms > 0)
+        idle_due_ = now_ms_ + ms;
+    else
+        idle_due_.reset();
 }
 
 void headless_driver::yield() {

@@ -166,7 +166,9 @@ class headless_driver : public driver {
     void close_from_title_bar(window& w);
     void resize_window(window& w, int width, int height);
     void activate_window(window& w);
-    // Moves the clock of the timers on; due ticks run in order.
+    // Moves the clock of the timers and of the idle countdown on; what falls
+    // due runs in order of time (a tick before the idle handler at the same
+    // moment).
     void advance_time(int ms);
     // Runs at every yield(): a test can act while a long task waits.
     std::function<void()> on_yield;
@@ -186,6 +188,7 @@ class headless_driver : public driver {
     menu_item* popup_menu(menu_item& item, window& w, int x, int y) override;
     file_dialog_result file_dialog(const file_dialog_request& r) override;
     void set_timer(window& w, int ms) override;
+    void set_idle_timer(int ms) override;
     void yield() override;
     bool key_down(int key) const override;
     int screen_width() const override { return screen_w_; }
@@ -227,6 +230,7 @@ class headless_driver : public driver {
     };
     std::map<window*, timer_entry> timers_;
     long long now_ms_ = 0;
+    std::optional<long long> idle_due_;
     std::set<int> held_;
     std::set<int> pressing_;
     int screen_w_ = 4096;

@@ -85,6 +85,7 @@ control* find_access(const object& holder, int k) {
 }  // namespace
 
 void click(control& c) {
+    state().user_input();
     window* w = c.parent_window();
     if (!live(w) || !c.shown() || !c.usable()) return;
     dispatch_scope scope;
@@ -98,6 +99,7 @@ void click(control& c) {
 }
 
 void double_click(control& c) {
+    state().user_input();
     window* w = c.parent_window();
     if (!live(w) || !c.shown() || !c.usable()) return;
     dispatch_scope scope;
@@ -108,6 +110,7 @@ void double_click(control& c) {
 }
 
 void right_click(control& c, int x, int y) {
+    state().user_input();
     window* w = c.parent_window();
     if (!live(w) || !c.shown() || !c.usable()) return;
     w->set_pointer(c.window_x() + x, c.window_y() + y);
@@ -116,16 +119,19 @@ void right_click(control& c, int x, int y) {
 }
 
 void click_window(window& w) {
+    state().user_input();
     if (!live(&w)) return;
     dispatch_scope scope;
     w.clicked();
 }
 
 void pointer_moved(window& w, int x, int y) {
+    state().user_input();
     w.set_pointer(x, y);
 }
 
 void focus(control& c) {
+    state().user_input();
     window* w = c.parent_window();
     if (!live(w) || !c.takes_focus() || !c.shown() || !c.usable()) return;
     if (w->focused_control() == &c) return;
@@ -134,6 +140,7 @@ void focus(control& c) {
 }
 
 bool key_down(int k, int flags) {
+    state().user_input();
     window* w = state().active;
     if (!live(w)) return false;
     dispatch_scope scope;
@@ -182,6 +189,7 @@ bool key_down(int k, int flags) {
 }
 
 bool text_edited(control& c, const std::string& text) {
+    state().user_input();
     window* w = c.parent_window();
     if (!live(w) || !c.shown() || !c.usable()) return false;
     dispatch_scope scope;
@@ -189,6 +197,7 @@ bool text_edited(control& c, const std::string& text) {
 }
 
 void select_item(control& c, int index) {
+    state().user_input();
     window* w = c.parent_window();
     if (!live(w) || !c.shown() || !c.usable()) return;
     dispatch_scope scope;
@@ -202,12 +211,14 @@ void select_item(control& c, int index) {
 }
 
 void select_tab(tab& t, int index) {
+    state().user_input();
     if (!live(t.parent_window()) || !t.shown() || !t.usable()) return;
     dispatch_scope scope;
     t.select_tab(index);
 }
 
 void tree_click(tree_view& t, long handle, bool on_box) {
+    state().user_input();
     window* w = t.parent_window();
     if (!live(w) || !t.shown() || !t.usable()) return;
     dispatch_scope scope;
@@ -217,18 +228,21 @@ void tree_click(tree_view& t, long handle, bool on_box) {
 }
 
 void tree_double_click(tree_view& t, long handle) {
+    state().user_input();
     if (!live(t.parent_window()) || !t.shown() || !t.usable()) return;
     dispatch_scope scope;
     t.user_double_click_item(handle);
 }
 
 void tree_expand(tree_view& t, long handle, bool expanded) {
+    state().user_input();
     if (!live(t.parent_window()) || !t.shown()) return;
     dispatch_scope scope;
     t.user_expand(handle, expanded);
 }
 
 void calendar_click(month_calendar& m, const rt::date& d) {
+    state().user_input();
     window* w = m.parent_window();
     if (!live(w) || !m.shown() || !m.usable()) return;
     dispatch_scope scope;
@@ -238,6 +252,7 @@ void calendar_click(month_calendar& m, const rt::date& d) {
 }
 
 void click_cell(datawindow_control& dw, long row, const std::string& column) {
+    state().user_input();
     window* w = dw.parent_window();
     if (!live(w) || !dw.shown() || !dw.usable()) return;
     dispatch_scope scope;
@@ -247,6 +262,7 @@ void click_cell(datawindow_control& dw, long row, const std::string& column) {
 }
 
 void double_click_cell(datawindow_control& dw, long row, const std::string& column) {
+    state().user_input();
     window* w = dw.parent_window();
     if (!live(w) || !dw.shown() || !dw.usable()) return;
     dispatch_scope scope;
@@ -254,6 +270,7 @@ void double_click_cell(datawindow_control& dw, long row, const std::string& colu
 }
 
 void right_click_cell(datawindow_control& dw, long row, const std::string& column, int x, int y) {
+    state().user_input();
     window* w = dw.parent_window();
     if (!live(w) || !dw.shown() || !dw.usable()) return;
     w->set_pointer(dw.window_x() + x, dw.window_y() + y);
@@ -262,12 +279,14 @@ void right_click_cell(datawindow_control& dw, long row, const std::string& colum
 }
 
 void choose(datawindow_control& dw, const std::string& shown) {
+    state().user_input();
     if (!live(dw.parent_window()) || !dw.shown()) return;
     dispatch_scope scope;
     dw.user_choose(shown);
 }
 
 void close_window(window& w) {
+    state().user_input();
     if (!live(&w)) return;
     dispatch_scope scope;
     state().close_window(w);
@@ -283,6 +302,14 @@ void activated(window& w) {
     if (!live(&w) || state().active == &w) return;
     dispatch_scope scope;
     state().make_active(w);
+}
+
+void idle() {
+    // The handler may switch the idle time off or set another one.
+    auto handler = state().idle_ms > 0 ? state().idle_handler : nullptr;
+    if (!handler) return;
+    dispatch_scope scope;
+    handler();
 }
 
 void timer(window& w) {

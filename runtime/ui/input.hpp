@@ -2,7 +2,8 @@
 // signals) and the headless driver (from the test) call these, so a click,
 // a key or a typed character runs the same events in the same order under
 // both. Each call is one step of the event loop: events posted meanwhile run
-// when it returns.
+// when it returns. Every call here but resized, activated, timer and idle
+// counts as the user's input for the idle time (set_idle in app.hpp).
 #pragma once
 
 #include <string>
@@ -80,6 +81,8 @@ void resized(window& w, int width, int height);
 void activated(window& w);
 // A tick of w's timer.
 void timer(window& w);
+// The idle countdown ran out (set_idle): the idle handler runs. Not input.
+void idle();
 
 }  // namespace input
 }  // namespace rt::ui

@@ -42,6 +42,10 @@ loop_scope::~loop_scope() {
     state().draining = saved_draining_;
 }
 
+void ui_state::user_input() {
+    if (idle_ms > 0 && drv) drv->set_idle_timer(idle_ms);
+}
+
 bool ui_state::is_open_window(const window* w) const {
     for (const auto& p : windows)
         if (p.get() == w) return w->is_open();

@@ -41,6 +41,12 @@ struct ui_state {
     bool draining = false;
     message_object message;
     window* active = nullptr;
+    // The idle time (0: off) and what runs once it has passed without input.
+    int idle_ms = 0;
+    std::function<void()> idle_handler;
+
+    // The user did something: the idle countdown starts again.
+    void user_input();
 
     long open_window(std::unique_ptr<window> w, window* owner);
     long close_window(window& w);

@@ -363,6 +363,25 @@ TEST_F(qt_test, timers_tick_in_the_event_loop) {
     EXPECT_GE(w.ticks, 2);
 }
 
+// The idle countdown is a real timer that each key press starts afresh; the
+// margins are wide so that a slow machine does not decide the outcome.
+TEST_F(qt_test, the_idle_handler_runs_once_after_a_quiet_period_not_while_typing) {
+    auto& w = open_sample();
+    QWidget* edit = driver->widget(w.sle_1);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    int idles = 0;
+    ASSERT_EQ(ui::set_idle(0.4, [&] { ++idles; }), 1);
+    QTest::qWait(250);
+    QTest::keyClick(edit, Qt::Key_A);
+    QTest::qWait(250);
+    EXPECT_EQ(idles, 0);
+    for (int i = 0; i < 100 && idles == 0; ++i) QTest::qWait(50);
+    EXPECT_EQ(idles, 1);
+    QTest::qWait(800);
+    EXPECT_EQ(idles, 1);
+    ui::set_idle(0, nullptr);
+}
+
 TEST_F(qt_test, an_edit_box_commits_with_enter_and_the_form_shows_the_header) {
     auto& w = open_sample();
     w.dw_1.insert_row(0);
