@@ -1,0 +1,30 @@
+#include "modules/base/dw/objects.hpp"
+#include "runtime/dw/registry.hpp"
+
+namespace base::dw {
+
+rt::dw::dw_object dw_alone_record() {
+    rt::dw::dw_object d;
+    d.name = "dw_alone_record";
+    d.select = "SELECT truename, username FROM sys_user ORDER BY truename";
+    rt::dw::column_def cmnt;
+    cmnt.name = "pbc_cmnt";
+    cmnt.type = rt::value_type::string;
+    cmnt.length = 254;
+    cmnt.header = "名称";
+    rt::dw::column_def ownr;
+    ownr.name = "pbc_ownr";
+    ownr.type = rt::value_type::string;
+    ownr.length = 254;
+    ownr.header = "代码";
+    d.columns = {cmnt, ownr};
+    d.complete_layout();
+    return d;
+}
+
+void register_objects() {
+    rt::dw::register_object("dw_title_bar", [] { return dw_title_bar(); });
+    rt::dw::register_object("dw_alone_record", [] { return dw_alone_record(); });
+}
+
+}  // namespace base::dw

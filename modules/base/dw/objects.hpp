@@ -1,0 +1,23 @@
+// The data-window objects of base: the pages' title bar and the general
+// code list that forms use as a drop-down.
+#pragma once
+
+#include "runtime/dw/dw_object.hpp"
+
+namespace base::dw {
+
+// dw_title_bar: the title bar of a browse page, a free layout without rows:
+// the bar `p_2` (it carries the page's title) and the end piece `p_3` at its
+// right, which the pages stretch and move to the page's width.
+rt::dw::dw_object dw_title_bar();
+
+// dw_alone_record: a list of one shown text `pbc_cmnt` and a code
+// `pbc_ownr`, by default the users' full names and login names. Forms use it
+// as a drop-down and replace its SELECT with a code list of two columns
+// (name, code) or one (name).
+rt::dw::dw_object dw_alone_record();
+
+// Registers the objects above (again: no change).
+void register_objects();
+
+}  // namespace base::dw

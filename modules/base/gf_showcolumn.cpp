@@ -1,0 +1,5 @@
+#include "modules/base/gf_showcolumn.hpp"
+
+long gf_showcolumn(rt::dw::datastore&) {
+    return 1;
+}

@@ -1,0 +1,164 @@
+#include "modules/base/uo_brows.hpp"
+
+#include "runtime/core/text.hpp"
+#include "runtime/dw/export.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+// Frame of the ancestor, in layout units: the title bar, a rule, the toolbar,
+// a rule; the page places its list below (dw_1's top is the page's).
+constexpr int bar_height = 96;
+constexpr int toolbar_y = 120;
+constexpr int picture_size = 88;
+constexpr int picture_step = 100;
+constexpr int list_top = 232;
+
+}  // namespace
+
+uo_brows::uo_brows(std::string class_name) : user_object(nullptr, std::move(class_name)) {
+    set_size(3411, 1664);
+    dw_bar.set_dataobject("dw_title_bar");
+    dw_bar.border = false;
+    dw_bar.vscroll_bar = false;
+    dw_bar.set_read_only(true);
+    if (!gs_title.empty()) dw_bar.set_header_text("p_2", gs_title);
+
+    struct tool {
+        ui::picture& p;
+        const char* name;
+        const char* tip;
+    };
+    const tool tools[] = {
+        {p_add, "add1.gif", "添加记录"},
+        {p_modify, "modify1.gif", "修改记录"},
+        {p_delete, "delete1.gif", "删除记录"},
+        {p_query, "query1.gif", "查询"},
+        {p_files, "files1.gif", "数据导入、导出、打印、预览等"},
+        {p_excel, "out1.gif", "导出Excel"},
+        {p_sort, "sort1.gif", "排序"},
+        {p_column, "column1.gif", "显示隐藏列"},
+        {p_font, "font1.gif", "设置字体"},
+        {p_zoom, "zoom1.gif", "放大放小"},
+        {p_rowheight, "rowheight1.gif", "调整间距"},
+        {p_graph, "graph1.gif", "制作统计图"},
+    };
+    int x = 16;
+    for (const tool& t : tools) {
+        t.p.set_picture_name(t.name);
+        t.p.set_tip(t.tip);
+        t.p.hand_pointer = true;
+        t.p.place(x, toolbar_y, picture_size, picture_size);
+        x += picture_step;
+    }
+    dw_1.place(0, list_top, 3401, 672);
+    dw_1.set_tab_order(40);
+    wf_layout();
+
+    // The page events: the ancestor's part of those the pages extend does
+    // nothing, so that nothing happens twice.
+    for (const char* e : {"ue_add", "ue_copy", "ue_modify", "ue_see", "ue_delete", "ue_key", "ue_message",
+                          "ue_changeprice", "ue_replace", "ue_filter", "ue_goto"})
+        on(e, [] {});
+    on("ue_print", [this] { dw_1.print(); });
+    on("ue_output", [this] { ue_output(); });
+
+    p_add.clicked = [this] { trigger_event("ue_add"); };
+    p_modify.clicked = [this] { trigger_event("ue_modify"); };
+    p_delete.clicked = [this] { trigger_event("ue_delete"); };
+    p_query.clicked = [this] { trigger_event("ue_filter"); };
+    p_excel.clicked = [this] { trigger_event("ue_output"); };
+    p_files.clicked = [] {};
+
+    dw_1.clicked = [this](long row, const std::string&) -> long {
+        dw_1_clicked(row);
+        return 0;
+    };
+    dw_1.rowfocuschanged = [this](long row) -> long {
+        dw_1_rowfocuschanged(row);
+        return 0;
+    };
+    dw_1.doubleclicked = [](long, const std::string&) -> long { return 0; };
+    dw_1.rbuttondown = [](long, const std::string&) -> long { return 0; };
+    dw_1.key = [](int, int) -> long { return 0; };
+}
+
+uo_brows::~uo_brows() = default;
+
+void uo_brows::wf_layout() {
+    dw_bar.place(0, 0, width() - 2, bar_height);
+    uo_1.place(0, bar_height + 4, width(), 8);
+    uo_2.place(0, toolbar_y + picture_size + 8, width(), 8);
+}
+
+bool uo_brows::of_right(std::string_view sign) const {
+    if (gs_userstatus == "超级用户") return true;
+    if (iw_mk.empty()) return false;
+    return rt::pos(gs_module, iw_mk + std::string(sign)) > 0;
+}
+
+void uo_brows::of_picture(ui::picture& p, bool normal) {
+    const std::string& n = p.picture_name();
+    std::int64_t len = rt::len(n);
+    if (len >= 5) p.set_picture_name(rt::left(n, len - 5) + (normal ? "1." : "4.") + rt::right(n, 3));
+    p.set_enabled(normal);
+}
+
+m_poput_menu& uo_brows::of_new_poput() {
+    m_poput = std::make_unique<m_poput_menu>();
+    m_poput->of_target(*this);
+    return *m_poput;
+}
+
+m_public_menu& uo_brows::of_new_popmenu() {
+    m_popmenu = std::make_unique<m_public_menu>();
+    m_popmenu->of_target(*this);
+    return *m_popmenu;
+}
+
+// Selection in the list: a click selects the row alone, Ctrl+click adds or
+// removes it, Shift+click selects the rows from the last plain click to it.
+void uo_brows::dw_1_clicked(long row) {
+    if (row < 1) return;
+    if (ui::key_down(ui::key::control)) {
+        dw_1.select_row(row, !dw_1.is_selected(row));
+        il_anchor = row;
+    } else if (ui::key_down(ui::key::shift) && il_anchor > 0 && il_anchor <= dw_1.row_count()) {
+        dw_1.select_row(0, false);
+        for (long r = std::min(il_anchor, row); r <= std::max(il_anchor, row); ++r) dw_1.select_row(r, true);
+    } else {
+        dw_1.select_row(0, false);
+        dw_1.select_row(row, true);
+        il_anchor = row;
+    }
+}
+
+// Moving to a row otherwise than by a Ctrl or Shift click (arrow keys, a
+// script) makes it the one selected row, so that what the page acts on is
+// what the user sees highlighted.
+void uo_brows::dw_1_rowfocuschanged(long) {
+    if (ui::key_down(ui::key::control) || ui::key_down(ui::key::shift)) return;
+    long row = dw_1.get_row();
+    dw_1.select_row(0, false);
+    if (row > 0) dw_1.select_row(row, true);
+    il_anchor = row;
+}
+
+// The list's rows in view, with their headers, into a file the user names.
+void uo_brows::ue_output() {
+    std::string path, file;
+    if (ui::get_file_save_name("数据导出", path, file, "xlsx",
+                               "Excel文件 (*.xlsx),*.xlsx,文本文件 (*.txt),*.txt,CSV文件 (*.csv),*.csv") != 1)
+        return;
+    std::string ext = rt::lower(rt::right(path, 4));
+    auto format = ext == ".txt"   ? rt::dw::export_format::text
+                  : ext == ".csv" ? rt::dw::export_format::csv
+                                  : rt::dw::export_format::xlsx;
+    std::string error;
+    if (rt::dw::save_as(dw_1, path, format, &error) != 1)
+        ui::message_box(gs_inc + "软件", "数据导出失败：" + error, ui::icon::exclamation);
+}
