@@ -46,13 +46,7 @@ class tavrel {
 
   private:
     bool single_instance();
-    void branding();
-    bool connect();
     void erase_work_file();
-    void hidden_store_switch();
-    void store_row();
-    bool login();
-    void pos_number();
     bool user_kind();
 
     std::string name_;

@@ -1,0 +1,45 @@
+// The start-up steps that the point-of-sale program and the back office run
+// the same way. Each works on the application globals (gs_path, gs_inc, the
+// user globals) and on sqlca as the program's start-up has left them, and
+// leaves its result there; message boxes are titled gs_inc + "软件". What the
+// programs do differently (the text of the log line, what a refusal ends) is
+// left to them.
+#pragma once
+
+#include <string_view>
+
+namespace base {
+
+// The branding file's company short name, when it is valid and gives one,
+// becomes gs_inc.
+void apply_branding();
+
+// Connects sqlca with the settings of gs_path (a standalone data source is
+// looked for there). When the connection fails: the box "不能连接到指定的数据库!!!"
+// and w_set_database, which connects sqlca itself; true only when it reports
+// "success" (compared exactly), without a second attempt here.
+bool connect_sqlca();
+
+// gb_hide: true when xm01 of the sys_option row "显示隐藏公司" is the scrambled
+// form of the installation's hidden-store word. No word, no row or null: false.
+void read_hidden_store_switch();
+
+// gs_ckdm, gs_company and gs_dqyf from the installation's one sys_company
+// row; when the read fails or finds nothing they stay as they were.
+void read_store_row();
+
+// w_login; true when it reports "success" (blanks around and case ignored).
+bool sign_in();
+
+// This computer's POS number into gs_pos: key POS of the settings when it is
+// set, used as it is; otherwise the next after the highest in sys_pos (a
+// highest that is no whole number, or none, gives "01"; no limit of two
+// characters), written to the settings first, then registered in sys_pos
+// for gs_truename and committed, or rolled back when the insert fails:
+// gs_pos and the settings keep the number either way.
+void take_pos_number();
+
+// The log line of a login, under the module "登录"; the result of gf_log.
+long log_login(std::string_view text);
+
+}  // namespace base
