@@ -1,9 +1,8 @@
 #include "programs/pos/pos.hpp"
 
 #include "modules/base/db_settings.hpp"
-#include "modules/base/gf_log.hpp"
+#include "modules/base/startup.hpp"
 #include "runtime/core/convert.hpp"
-#include "runtime/core/files.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -40,6 +39,8 @@ std::int64_t option_number(const std::string& name) {
 pos::pos() = default;
 
 pos::~pos() {
+    // The runtime must not call back into an application object that is gone.
+    if (locks_) ui::set_idle(0, nullptr);
     if (uo_fun == fun_.get()) uo_fun = nullptr;
 }
 
@@ -51,65 +52,28 @@ bool pos::open(std::string_view) {
     fun_ = std::make_unique<uo_function>();
     uo_fun = fun_.get();
     gs_path = program_folder.empty() ? uo_fun->f_path() : program_folder;
-    branding();
-    if (!connect()) return false;
+    base::apply_branding();
+    if (!base::connect_sqlca()) {
+        result_ = outcome::no_database;
+        return false;
+    }
     sqlca.set_autocommit(false);
-    hidden_store_switch();
-    store_row();
+    base::read_hidden_store_switch();
+    base::read_store_row();
+    if (!base::sign_in()) {
+        result_ = outcome::no_login;
+        return false;
+    }
     // Without a store code no user can be of this store: that is said first.
-    if (!login() || !store_code() || !user_store()) return false;
+    if (!store_code() || !user_store()) return false;
     rounding_options();
     if (!pos_number()) return false;
-    gf_log("登录", "登录前台销售系统");
+    base::log_login("登录前台销售系统");
     ui::open("w_sale_main");
     result_ = outcome::sale_window;
-    return ui::find_window("w_sale_main") != nullptr;
-}
-
-void pos::branding() {
-    if (uo_fun->f_oem() && !st_oem.gsjc.empty()) gs_inc = st_oem.gsjc;
-}
-
-// The settings, the connection, and the database settings window when the
-// connection fails; that window connects sqlca itself.
-bool pos::connect() {
-    rt::db::transaction::set_data_source_folder(rt::native_path(gs_path));
-    base::apply_db_settings(base::read_db_settings(gs_path), sqlca);
-    if (sqlca.connect() == rt::db::sql_ok) return true;
-    ui::message_box(title(), "不能连接到指定的数据库!!!", ui::icon::exclamation);
-    ui::open("w_set_database");
-    if (ui::message().string_parm == "success") return true;
-    result_ = outcome::no_database;
-    return false;
-}
-
-// Without a hidden-store word in the installation, nothing switches hidden
-// stores on.
-void pos::hidden_store_switch() {
-    std::vector<rt::value> row;
-    std::string stored;
-    if (sqlca.select_into("SELECT xm01 FROM sys_option WHERE name = ?", {"显示隐藏公司"}, row) ==
-        rt::db::sql_ok)
-        stored = row[0].string_or("");
-    const std::string word = base::hide_word(gs_path);
-    gb_hide = !word.empty() && stored == uo_fun->f_encrypt(word);
-}
-
-// What was not read stays empty; a store code that stays empty stops the
-// start-up after the login.
-void pos::store_row() {
-    std::vector<rt::value> row;
-    if (sqlca.select_into("SELECT ckdm, company, dqyf FROM sys_company", {}, row) != rt::db::sql_ok) return;
-    gs_ckdm = row[0].string_or("");
-    gs_company = row[1].string_or("");
-    gs_dqyf = row[2].string_or("");
-}
-
-bool pos::login() {
-    ui::open("w_login");
-    if (rt::lower(rt::trim(ui::message().string_parm)) == "success") return true;
-    result_ = outcome::no_login;
-    return false;
+    if (!ui::find_window("w_sale_main")) return false;
+    lock_time();
+    return true;
 }
 
 // The till sells for this store only: a user of another store, or one whose
@@ -133,30 +97,22 @@ bool pos::store_code() {
     return stop(outcome::no_store_code, "本机没有设置店号，不能使用收银系统!!!");
 }
 
-// This computer's number from the settings, or the next free one registered
-// in sys_pos and remembered in the settings; the till works only with a
-// number of two characters.
+// The till works only with a number of two characters; one it has just
+// registered stays registered all the same.
 bool pos::pos_number() {
-    const std::string ini = gs_path + "\\tavrel.ini";
-    std::string number = rt::profile_string(ini, "option", "POS", "");
-    if (number.empty()) {
-        std::vector<rt::value> row;
-        std::string highest = "0";
-        if (sqlca.select_into("SELECT MAX(pos) FROM sys_pos", {}, row) == rt::db::sql_ok)
-            highest = row[0].string_or("0");
-        number = rt::fill_left(std::to_string(whole_number(highest) + 1), 2, '0');
-        rt::set_profile_string(ini, "option", "POS", number);
-        sqlca.execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES (?, ?, ?, ?, ?)",
-                      {number, uo_fun->f_computername(), 0L, 0L, gs_truename});
-        if (sqlca.sqlcode == rt::db::sql_ok && sqlca.sqlnrows >= 1)
-            sqlca.commit();
-        else
-            sqlca.rollback();
-    }
-    gs_pos = number;
+    base::take_pos_number();
     if (rt::len(gs_pos) == 2) return true;
     return stop(outcome::bad_pos_number,
                 "本机的收银机号[" + gs_pos + "]不是两位，请在tavrel.ini中设置POS!!!");
+}
+
+// Minutes without input before the till locks itself; none: never.
+void pos::lock_time() {
+    const std::int64_t minutes =
+        whole_number(rt::profile_string(base::settings_file(gs_path), "option", "LockTime", ""));
+    if (minutes <= 0) return;
+    ui::set_idle(double(minutes) * 60, [this] { idle(); });
+    locks_ = true;
 }
 
 bool pos::stop(outcome why, const std::string& text) {
@@ -174,6 +130,8 @@ void pos::systemerror() {
 }
 
 void pos::close() {
+    if (locks_) ui::set_idle(0, nullptr);
+    locks_ = false;
     if (uo_fun == fun_.get()) uo_fun = nullptr;
     fun_.reset();
     sqlca.disconnect();

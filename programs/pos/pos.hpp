@@ -2,8 +2,12 @@
 // runtime raises them (create, open, idle, systemerror, close, destroy).
 // open() is the whole start-up: branding, settings, connection, the
 // hidden-store switch, the store row, the login, the store code, the user's
-// store, the till's rounding options, the POS number, the login log and the
-// sales window.
+// store, the till's rounding options, the POS number, the login log, the
+// sales window and the idle time.
+//
+// The idle time comes from the key LockTime of section "option" of
+// tavrel.ini: the minutes a till may be left without input before idle()
+// locks it. Missing, empty, 0, negative or not a whole number: never locked.
 #pragma once
 
 #include <memory>
@@ -37,11 +41,13 @@ class pos {
     // The start-up; the command line is not used. True when the sales window
     // is open, so that the program runs until its last window closes.
     bool open(std::string_view commandline = {});
-    // The user has been away: the lock window, unless it is open already.
+    // The user has been away (the runtime raises it after the idle time):
+    // the lock window, unless it is open already.
     void idle();
     // A runtime error: opens w_system_error.
     void systemerror();
-    // The program ends: destroys uo_fun, then disconnects sqlca.
+    // The program ends: switches the idle time off, destroys uo_fun, then
+    // disconnects sqlca.
     void close();
     void destroy();
 
@@ -49,20 +55,17 @@ class pos {
     outcome result() const { return result_; }
 
   private:
-    void branding();
-    bool connect();
-    void hidden_store_switch();
-    void store_row();
-    bool login();
     bool user_store();
     void rounding_options();
     bool store_code();
     bool pos_number();
+    void lock_time();
     bool stop(outcome why, const std::string& text);
 
     std::string name_;
     outcome result_ = outcome::none;
     std::unique_ptr<uo_function> fun_;
+    bool locks_ = false;  // the idle time is set
 };
 
 // Registers every class that the program opens by name: the stand-ins of

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "modules/base/w_sale_main.hpp"
@@ -5,6 +7,7 @@
 #include "modules/base/w_unlock.hpp"
 #include "pos_fixture.hpp"
 #include "runtime/core/ini.hpp"
+#include "runtime/ui/keys.hpp"
 #include "services/uo_function.hpp"
 
 namespace {
@@ -192,6 +195,95 @@ TEST_F(pos_events, idle_locks_the_till_until_the_signed_in_user_types_the_passwo
     EXPECT_EQ(locks, 1);
     EXPECT_EQ(ui::find_window("w_unlock"), nullptr);
     EXPECT_NE(ui::find_window("w_sale_main"), nullptr);
+}
+
+constexpr int minute = 60 * 1000;
+
+// The lock window, counted and unlocked by the signed-in user; `meanwhile`
+// runs first, while the till is locked.
+class pos_idle : public pos_fixture {
+  protected:
+    int locks = 0;
+    void watch_lock(std::function<void(w_unlock&)> meanwhile = {}) {
+        ui.on_modal("w_unlock", [this, meanwhile](ui::window& w) {
+            ++locks;
+            auto& lock = dynamic_cast<w_unlock&>(w);
+            if (meanwhile) meanwhile(lock);
+            ui.type(lock.sle_password, password, true);
+            ui.click(lock.cb_ok);
+        });
+    }
+};
+
+// The till locks itself after LockTime minutes without input: not while the
+// cashier works, once, not a second time while it is locked, and again after
+// the unlock and another quiet period.
+TEST_F(pos_idle, locks_the_till_after_the_lock_time_without_input) {
+    write("tavrel.ini", "[option]\nLockTime=5\n");
+    sign_in_as("zhangsan");
+    ASSERT_TRUE(app.open());
+    auto lock_windows = [this] {
+        return std::count_if(ui.windows_shown().begin(), ui.windows_shown().end(),
+                             [](const auto& w) { return w.class_name == "w_unlock"; });
+    };
+    watch_lock([&](w_unlock& lock) {
+        ui.advance_time(30 * minute);  // left alone while locked
+        ui.type(lock.sle_password, "x");
+        ui.advance_time(5 * minute);  // input in the lock window, then quiet again
+        EXPECT_EQ(lock_windows(), locks);
+        EXPECT_EQ(ui::active_window(), &lock);
+    });
+
+    for (int i = 0; i < 6; ++i) {  // the cashier at work, a key every four minutes
+        ui.advance_time(4 * minute);
+        ui.press_key(ui::key::letter('A'));
+    }
+    ui.advance_time(5 * minute - 1);
+    EXPECT_EQ(locks, 0);
+    ui.advance_time(1);
+    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(ui::find_window("w_unlock"), nullptr);
+
+    ui.advance_time(5 * minute);  // the unlock was input: a new period
+    EXPECT_EQ(locks, 2);
+    EXPECT_NE(ui::find_window("w_sale_main"), nullptr);
+}
+
+TEST_F(pos_idle, the_lock_time_is_whole_minutes_from_the_settings_or_never) {
+    struct row {
+        const char* name;
+        std::optional<std::string> setting;
+        int minutes;  // 0: never
+    } rows_[] = {
+        {"no key", std::nullopt, 0}, {"empty", "", 0},        {"zero", "0", 0},
+        {"negative", "-3", 0},       {"no number", "abc", 0}, {"a fraction", "1.5", 0},
+        {"blanks around", " 2 ", 2},
+    };
+    for (const row& r : rows_) {
+        SCOPED_TRACE(r.name);
+        write("tavrel.ini", "[option]\nPOS=01\n" + (r.setting ? "LockTime=" + *r.setting + "\n" : ""));
+        sign_in_as("zhangsan");
+        locks = 0;
+        watch_lock();
+        ASSERT_TRUE(app.open());
+        if (r.minutes > 0) {
+            ui.advance_time(r.minutes * minute - 1);
+            EXPECT_EQ(locks, 0);
+            ui.advance_time(1);
+            EXPECT_EQ(locks, 1);
+        } else {
+            ui.advance_time(24 * 60 * minute);
+            EXPECT_EQ(locks, 0);
+        }
+
+        // A closed program locks nothing any more.
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        app.close();
+        ui.advance_time(24 * 60 * minute);
+        EXPECT_EQ(locks, r.minutes > 0 ? 1 : 0);
+        reset_globals();
+        app.create();
+    }
 }
 
 TEST_F(pos_events, systemerror_opens_the_error_window) {
