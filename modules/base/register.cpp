@@ -4,6 +4,8 @@
 #include "modules/base/dw/objects.hpp"
 #include "modules/base/m_poput_menu.hpp"
 #include "modules/base/m_public_menu.hpp"
+#include "modules/base/w_brows_filter.hpp"
+#include "modules/base/w_brows_goto.hpp"
 #include "modules/base/w_login.hpp"
 #include "modules/base/w_set_database.hpp"
 #include "modules/base/w_system_error.hpp"
@@ -18,6 +20,8 @@ void register_classes() {
     rt::ui::register_window<w_tavro_main>("w_tavro_main");
     rt::ui::register_window<w_system_error>("w_system_error");
     register_stock_objects();
+    rt::ui::register_window<w_brows_filter>("w_brows_filter");
+    rt::ui::register_window<w_brows_goto>("w_brows_goto");
     rt::ui::register_menu<m_poput_menu>("m_poput_menu");
     rt::ui::register_menu<m_public_menu>("m_public_menu");
     base::dw::register_objects();

@@ -62,8 +62,10 @@ uo_brows::uo_brows(std::string class_name) : user_object(nullptr, std::move(clas
     // The page events: the ancestor's part of those the pages extend does
     // nothing, so that nothing happens twice.
     for (const char* e : {"ue_add", "ue_copy", "ue_modify", "ue_see", "ue_delete", "ue_key", "ue_message",
-                          "ue_changeprice", "ue_replace", "ue_filter", "ue_goto"})
+                          "ue_changeprice", "ue_replace"})
         on(e, [] {});
+    on("ue_filter", [this] { ui::open_with_parm("w_brows_filter", &dw_1, parent_window()); });
+    on("ue_goto", [this] { ui::open_with_parm("w_brows_goto", &dw_1, parent_window()); });
     on("ue_print", [this] { dw_1.print(); });
     on("ue_output", [this] { ue_output(); });
 

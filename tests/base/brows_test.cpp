@@ -9,6 +9,8 @@
 #include "modules/base/uo_brows.hpp"
 #include "modules/base/uo_dwsort.hpp"
 #include "modules/base/uo_st_splitbar.hpp"
+#include "modules/base/w_brows_filter.hpp"
+#include "modules/base/w_brows_goto.hpp"
 #include "modules/base/w_tavro_main.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/dw/registry.hpp"
@@ -251,6 +253,7 @@ TEST_F(brows_test, pictures_carry_their_look_in_their_name) {
 TEST_F(brows_test, toolbar_pictures_raise_the_page_events_while_enabled) {
     gs_userstatus = "超级用户";
     auto& page = open_page();
+    ui.on_modal("w_brows_filter", [&](ui::window& w) { ui.click(*w.find_control("cb_cancel")); });
     ui.click(page.p_add);
     ui.click(page.p_query);
     uo_brows::of_picture(page.p_delete, false);
@@ -329,6 +332,40 @@ TEST_F(brows_test, the_file_menu_exports_the_list_in_view) {
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("岚川服饰二店"), std::string::npos);
     EXPECT_EQ(text->find("岚川服饰总部"), std::string::npos);
+}
+
+TEST_F(brows_test, the_list_filters_by_a_column_and_goes_to_a_row) {
+    gs_userstatus = "超级用户";
+    auto& page = open_page();
+    long focus_changes = 0;
+    rt::ui::extend_function(page.dw_1.rowfocuschanged, [&](long) -> long { return ++focus_changes; });
+    ui.on_modal("w_brows_filter", [&](ui::window& w) {
+        auto& f = dynamic_cast<w_brows_filter&>(w);
+        EXPECT_EQ(f.ddlb_column.total_items(), 3);
+        ui.select_item(f.ddlb_column, "店名");
+        ui.type(f.sle_text, "店");
+        ui.click(f.cb_ok);
+    });
+    page.trigger_event("ue_filter");
+    EXPECT_EQ(codes(page), (std::vector<std::string>{"001", "002"}));
+    EXPECT_EQ(focus_changes, 1);
+    // Go to a row: a number outside the list is refused, the window stays.
+    ui.expect_message("没有这一行!!!");
+    ui.on_modal("w_brows_goto", [&](ui::window& w) {
+        auto& g = dynamic_cast<w_brows_goto&>(w);
+        EXPECT_EQ(g.sle_row.text(), "1");
+        ui.type(g.sle_row, "3", true);
+        ui.click(g.cb_ok);
+        ui.type(g.sle_row, "2", true);
+        ui.click(g.cb_ok);
+    });
+    page.trigger_event("ue_goto");
+    EXPECT_EQ(page.dw_1.get_row(), 2);
+    EXPECT_EQ(focus_changes, 2);
+    // Every row again.
+    ui.on_modal("w_brows_filter", [&](ui::window& w) { ui.click(*w.find_control("cb_all")); });
+    page.trigger_event("ue_filter");
+    EXPECT_EQ(page.dw_1.row_count(), 3);
 }
 
 TEST_F(brows_test, the_sorting_pane_sorts_by_the_clicked_header_both_ways) {
