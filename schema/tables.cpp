@@ -9,6 +9,9 @@ const rt::db::table_registry& tables() {
         add_system_tables(r);
         add_store_tables(r);
         add_stock_tables(r);
+        add_transfer_tables(r);
+        add_staff_tables(r);
+        add_code_tables(r);
         return r;
     }();
     return registry;

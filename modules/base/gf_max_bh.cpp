@@ -14,10 +14,16 @@ namespace base {
 
 namespace {
 
+constexpr std::size_t prefix_length = 8;
+
 bool plain_code(std::string_view s, std::size_t max) {
     return s.size() <= max && std::all_of(s.begin(), s.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
            });
+}
+
+bool digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string digest_prefix(std::string_view ckdm, std::string_view pos) {
@@ -25,9 +31,9 @@ std::string digest_prefix(std::string_view ckdm, std::string_view pos) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> d{};
     unsigned int n = 0;
     EVP_Digest(text.data(), text.size(), d.data(), &n, EVP_sha256(), nullptr);
-    static constexpr char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static constexpr char alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string out = "#";
-    for (int i = 0; i < 7; ++i) out += digits[d[static_cast<std::size_t>(i)] % 36];
+    for (int i = 0; i < 7; ++i) out += alphabet[d[static_cast<std::size_t>(i)] % 36];
     return out;
 }
 
@@ -47,24 +53,45 @@ std::string key_prefix(std::string_view ckdm, std::string_view pos) {
     return digest_prefix(store, till);
 }
 
-}  // namespace base
+void report_keys_used_up(std::string_view table) {
+    rt::ui::message_box(gs_inc + "软件", "表" + std::string(table) + "的编号已经用完，不能再增加记录!!!",
+                        rt::ui::icon::exclamation);
+}
 
-std::string gf_max_bh(std::string_view column, std::string_view table, long width) {
-    if (!base::plain_name(column) || !base::plain_name(table) || width < 1 || width > 9) return {};
-    const std::string prefix = base::key_prefix(gs_ckdm, gs_pos);
+std::string max_bh(rt::db::transaction& t, std::string_view column, std::string_view table, long width) {
+    if (!plain_name(column) || !plain_name(table) || width < 1 || width > 9) return {};
+    const std::string prefix = key_prefix(gs_ckdm, gs_pos);
     const std::string col(column);
+    // The highest key of this prefix and length: a range of the key's own
+    // index, read from its top, so that the cost does not grow with the table.
     std::vector<rt::value> row;
-    long rc = sqlca.select_into("SELECT MAX(SUBSTR(" + col + ", 9)) FROM " + std::string(table) +
-                                    " WHERE SUBSTR(" + col + ", 1, 8) = ? AND LENGTH(" + col + ") = ?",
-                                {prefix, 8 + width}, row);
+    long rc = t.select_into("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ? AND " + col +
+                                " <= ? AND LENGTH(" + col + ") = ? ORDER BY " + col + " DESC LIMIT 1",
+                            {prefix + std::string(std::size_t(width), '0'), prefix + std::string(std::size_t(width), '9'),
+                             long(prefix_length) + width},
+                            row);
     if (rc == rt::db::sql_error) return {};
-    std::int64_t highest = row.empty() ? 0 : rt::to_long_or_zero(row[0].string_or(""));
+    std::int64_t highest = rc == rt::db::sql_not_found ? 0 : rt::to_long_or_zero(rt::mid(row[0].string_or(""), 9));
     std::int64_t limit = 1;
     for (long i = 0; i < width; ++i) limit *= 10;
     if (highest + 1 >= limit) {
-        rt::ui::message_box(gs_inc + "软件", "表" + std::string(table) + "的编号已经用完，不能再增加记录!!!",
-                            rt::ui::icon::exclamation);
+        report_keys_used_up(table);
         return {};
     }
     return prefix + rt::fill_left(std::to_string(highest + 1), width, '0');
+}
+
+std::string next_bh(std::string_view key) {
+    if (key.size() <= prefix_length) return {};
+    std::string_view serial = key.substr(prefix_length);
+    if (!digits(serial) || serial.size() > 18) return {};
+    std::string next = std::to_string(std::stoll(std::string(serial)) + 1);
+    if (next.size() > serial.size()) return {};
+    return std::string(key.substr(0, prefix_length)) + std::string(serial.size() - next.size(), '0') + next;
+}
+
+}  // namespace base
+
+std::string gf_max_bh(std::string_view column, std::string_view table, long width) {
+    return base::max_bh(sqlca, column, table, width);
 }

@@ -4,11 +4,13 @@
 // drawn at different stores, or on different computers of one store, never
 // meet when head office merges uploaded rows by key; the serial is one above
 // the highest serial of that prefix in the column. The caller numbers further
-// rows of the same save itself from the key it gets.
+// rows of the same save itself from the key it gets (base::next_bh).
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "runtime/db/transaction.hpp"
 
 // The key, or "" when none can be drawn: the serials of this prefix are used
 // up (after a message: a longer key would not fit the numbering), the names
@@ -23,5 +25,18 @@ namespace base {
 // letters and digits) give "#" and seven characters of a digest of both,
 // which no prefix of the first kind can equal.
 std::string key_prefix(std::string_view ckdm, std::string_view pos);
+
+// gf_max_bh on a given transaction, for a save that runs on a connection of
+// its own; gf_max_bh is this on sqlca.
+std::string max_bh(rt::db::transaction& t, std::string_view column, std::string_view table, long width);
+
+// The key after `key` in one save: the same prefix, the serial one higher
+// and as wide as before. "" when the serial would need another digit (a key
+// one character longer would not be found by gf_max_bh and could meet keys
+// drawn later), or when `key` is not a prefix and a serial of digits.
+std::string next_bh(std::string_view key);
+
+// The message of a used-up numbering of a table, titled as every message.
+void report_keys_used_up(std::string_view table);
 
 }  // namespace base

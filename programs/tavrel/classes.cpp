@@ -1,8 +1,10 @@
 // Every class the back office opens by name. A module library adds its
 // register call here.
 #include "modules/base/register.hpp"
+#include "modules/remove/register.hpp"
 #include "programs/tavrel/tavrel.hpp"
 
 void tavrel_register_classes() {
     base::register_classes();
+    remove_lib::register_classes();
 }

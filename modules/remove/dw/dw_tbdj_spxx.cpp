@@ -1,0 +1,89 @@
+// The goods lines of a warehouse transfer: goods number and barcode as
+// drop-downs over the goods list, name, unit, quantity, amount and retail
+// price, and the totals of quantity and amount. Only the goods number, the
+// barcode and the quantity are typed; the rest follows from the goods.
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/remove/dw/objects.hpp"
+#include "runtime/dw/datastore.hpp"
+
+namespace remove_lib {
+
+namespace {
+
+using base::text_column;
+
+void drop_down(rt::dw::column_def& c) {
+    c.edit.kind = rt::dw::edit_kind::dddw;
+    c.edit.dddw_name = "dw_spxx_list";
+    c.edit.display_column = c.name;
+    c.edit.data_column = c.name;
+}
+
+rt::value total(const rt::dw::datastore& ds, const char* column, bool money) {
+    if (money) {
+        rt::decimal sum;
+        for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).decimal_or(0);
+        return sum;
+    }
+    std::int64_t sum = 0;
+    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).long_or(0);
+    return sum;
+}
+
+}  // namespace
+
+rt::dw::dw_object dw_tbdj_spxx() {
+    rt::dw::dw_object d;
+    d.name = "dw_tbdj_spxx";
+    d.style = rt::dw::presentation::grid;
+    d.select =
+        "SELECT mxbh, tbbh, sphh, barcode, name, unit, brand, tbsl, tbje, bz, price FROM kc_tbsp "
+        "WHERE tbbh = :ls_tbbh ORDER BY mxbh";
+    d.arguments = {{"ls_tbbh", rt::value_type::string}};
+    d.columns = {text_column("mxbh", 30),
+                 text_column("tbbh", 30),
+                 text_column("sphh", 30, "商品货号"),
+                 text_column("barcode", 30, "条 形 码"),
+                 text_column("name", 100, "商品名称"),
+                 text_column("unit", 10, "单位"),
+                 text_column("brand", 30),
+                 base::long_column("tbsl", "调拔数量"),
+                 base::money_column("tbje", "调拔金额"),
+                 text_column("bz", 0),
+                 base::money_column("price", "零售价")};
+    auto col = [&d](const char* n) -> rt::dw::column_def& { return *d.column(n); };
+    col("mxbh").key = true;
+    for (const char* hidden : {"mxbh", "tbbh", "brand", "bz"}) col(hidden).visible = false;
+    for (const char* shown : {"name", "unit", "tbje", "price"}) col(shown).protect = true;
+    drop_down(col("sphh"));
+    drop_down(col("barcode"));
+    const std::pair<const char*, int> layout[] = {{"sphh", 300},  {"barcode", 320}, {"name", 560}, {"unit", 150},
+                                                  {"tbsl", 260}, {"tbje", 300},    {"price", 260}};
+    int x = 10, tab = 10;
+    for (const auto& [name, width] : layout) {
+        col(name).box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = width, .height = 64};
+        col(name).tab_order = tab;
+        x += width + 10;
+        tab += 10;
+    }
+    d.computed = {{.name = "compute_1",
+                   .summary = true,
+                   .row_expr = {},
+                   .summary_expr = [](const rt::dw::datastore& ds) { return total(ds, "tbsl", false); },
+                   .format = "",
+                   .box = {.band = rt::dw::band::summary, .x = col("tbsl").box.x, .y = 4, .width = 260, .height = 64}},
+                  {.name = "compute_2",
+                   .summary = true,
+                   .row_expr = {},
+                   .summary_expr = [](const rt::dw::datastore& ds) { return total(ds, "tbje", true); },
+                   .format = "#########.00",
+                   .box = {.band = rt::dw::band::summary, .x = col("tbje").box.x, .y = 4, .width = 300, .height = 64}}};
+    d.texts = {{.name = "t_total",
+                .text = "合  计",
+                .box = {.band = rt::dw::band::summary, .x = 10, .y = 4, .width = 300, .height = 64}}};
+    d.summary_height = 72;
+    d.update = {.table = "kc_tbsp", .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    return d;
+}
+
+}  // namespace remove_lib

@@ -1,0 +1,18 @@
+#include "modules/remove/register.hpp"
+
+#include "modules/base/dw/stock_objects.hpp"
+#include "modules/remove/dw/objects.hpp"
+#include "modules/remove/w_cktb_add.hpp"
+#include "modules/remove/w_cktb_spmx.hpp"
+#include "runtime/ui/registry.hpp"
+
+namespace remove_lib {
+
+void register_classes() {
+    base::register_stock_objects();
+    register_objects();
+    rt::ui::register_window<w_cktb_add>("w_cktb_add");
+    rt::ui::register_window<w_cktb_spmx>("w_cktb_spmx");
+}
+
+}  // namespace remove_lib
