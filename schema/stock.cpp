@@ -3,38 +3,14 @@
 // store, barcode and colour with twenty size quantities. The pairs (store,
 // barcode) and triples (store, barcode, colour) are not unique in the
 // database: postings take the first row in key order.
+#include "schema/columns.hpp"
 #include "schema/schema.hpp"
 
 namespace schema {
 
-using rt::db::column_def;
-using rt::db::column_type;
+using namespace schema::columns;
 
 namespace {
-
-column_def text(std::string name, int length, std::string label, bool nullable = true) {
-    return {.name = std::move(name),
-            .type = column_type::text,
-            .length = length,
-            .nullable = nullable,
-            .label = std::move(label)};
-}
-
-column_def whole(std::string name, std::string label) {
-    return {.name = std::move(name), .type = column_type::long_, .label = std::move(label)};
-}
-
-column_def money(std::string name, std::string label) {
-    return {.name = std::move(name),
-            .type = column_type::decimal,
-            .length = 12,
-            .scale = 2,
-            .label = std::move(label)};
-}
-
-std::string slot(int n) {
-    return (n < 10 ? "xh0" : "xh") + std::to_string(n);
-}
 
 void add_kc_spxx(rt::db::table_registry& registry) {
     rt::db::table_def t{.name = "kc_spxx", .comment = "商品库存", .tid = 0, .columns = {}};

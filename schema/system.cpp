@@ -1,27 +1,14 @@
 // The system tables of a site: named options, this installation's store row,
 // the registered terminals, the users who sign in, the operation log and the
 // back-office menu.
+#include "schema/columns.hpp"
 #include "schema/schema.hpp"
 
 namespace schema {
 
-using rt::db::column_def;
-using rt::db::column_type;
+using namespace schema::columns;
 
 namespace {
-
-column_def text(std::string name, int length, std::string label, bool nullable = true) {
-    return {.name = std::move(name),
-            .type = column_type::text,
-            .length = length,
-            .nullable = nullable,
-            .label = std::move(label)};
-}
-
-column_def whole(std::string name, std::string label, bool nullable = true) {
-    return {
-        .name = std::move(name), .type = column_type::long_, .nullable = nullable, .label = std::move(label)};
-}
 
 void add_sys_option(rt::db::table_registry& registry) {
     rt::db::table_def t{.name = "sys_option", .comment = "系统选项", .tid = 0, .columns = {}};
@@ -58,7 +45,7 @@ void add_sys_pos(rt::db::table_registry& registry) {
 }
 
 void add_sys_user(rt::db::table_registry& registry) {
-    column_def username = text("username", 40, "用户名", false);
+    rt::db::column_def username = text("username", 40, "用户名", false);
     // Login names are compared without regard to case (the message module
     // compares them in capitals).
     username.nocase = true;
