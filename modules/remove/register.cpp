@@ -2,6 +2,7 @@
 
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
+#include "modules/remove/uo_cktb_brow.hpp"
 #include "modules/remove/w_cktb_add.hpp"
 #include "modules/remove/w_cktb_spmx.hpp"
 #include "runtime/ui/registry.hpp"
@@ -13,6 +14,7 @@ void register_classes() {
     register_objects();
     rt::ui::register_window<w_cktb_add>("w_cktb_add");
     rt::ui::register_window<w_cktb_spmx>("w_cktb_spmx");
+    register_cktb_brow();
 }
 
 }  // namespace remove_lib

@@ -1,0 +1,269 @@
+#include "modules/remove/uo_cktb_brow.hpp"
+
+#include <algorithm>
+
+#include "modules/base/gf_add_where.hpp"
+#include "modules/base/gf_showcolumn.hpp"
+#include "modules/remove/dw/brow_objects.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "runtime/ui/registry.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+std::string title() {
+    return gs_inc + "软件";
+}
+
+// Rows whose text column `column` holds exactly `v` (a null holds nothing).
+rt::dw::row_predicate same_text(int column, const rt::value& v) {
+    return [column, null = v.is_null(), s = v.string_or("")](const rt::dw::row_view& r) {
+        return !null && !r.is_null(column) && r.text(column) == s;
+    };
+}
+
+}  // namespace
+
+uo_cktb_brow::uo_cktb_brow() : uo_brows("uo_cktb_brow") {
+    iw_mk = "G3";
+    set_size(3411, 1664);
+    dw_1.place(0, 232, dw_1.width(), 672);
+    dw_1.set_title("店铺调拔单据");
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+
+    dw_2.set_dataobject("dw_tbsp_brow");
+    dw_2.set_title("仓 库 调 拔 明 细");
+    dw_2.place(0, 928, 3401, 668);
+    dw_2.set_tab_order(70);
+    dw_2.hscroll_bar = true;
+    dw_2.vscroll_bar = true;
+    dw_2.border = true;
+    st_hs.place(0, 904, 3401, 24);
+    st_hs.set_background_color(ui::rgb(240, 240, 240));
+
+    define_function("of_resize", [this] { of_resize(); });
+    define_function("of_initialize", [this](const ui::event_args& a) {
+        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
+    });
+    on("ue_message", [this] { ue_message(); });
+    extend("ue_add", [this] {
+        if (of_right("+")) wf_open_entry("add", false);
+    });
+    extend("ue_copy", [this] {
+        if (of_right("+")) wf_open_entry("copy", true);
+    });
+    extend("ue_modify", [this] {
+        if (of_right("*")) wf_open_entry("modify", true);
+    });
+    extend("ue_see", [this] { wf_open_entry("see", true); });
+    extend("ue_key", [this] { return ue_key(); });
+    extend("ue_delete", [this] { ue_delete(); });
+
+    p_files.clicked.extend([this] { return p_files_clicked(); });
+    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
+        if (row > 0) trigger_event("ue_see");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.key, [this](int, int) -> long {
+        trigger_event("ue_key");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
+    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
+        dw_1_rowfocuschanged();
+        return 0;
+    });
+}
+
+void uo_cktb_brow::ue_message() {
+    ui::message_box(title(), "对不起，你没有权限查看!!!");
+}
+
+void uo_cktb_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
+    st_hs.of_register(dw_1, uo_st_splitbar::above);
+    st_hs.of_register(dw_2, uo_st_splitbar::below);
+    of_picture(p_modify, false);
+    dw_1.set_dataobject(ls_dwname);
+    dw_1.set_read_only(true);
+    dw_2.set_read_only(true);
+    if (!of_right("")) {
+        post_event("ue_message");
+    } else {
+        dw_1.set_transaction(sqlca);
+        dw_2.set_transaction(sqlca);
+        iw_syntax = dw_2.sql_select();
+        gf_showcolumn(dw_1);
+        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
+        dw_1.retrieve();
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    dw_1.set_focus();
+}
+
+// Three quarters of the room below the list's top go to the list, a quarter
+// to the lines pane under the splitter. A page too low for that gets panes
+// of no height rather than negative ones.
+void uo_cktb_brow::of_resize() {
+    uo_1.set_width(width());
+    uo_2.set_width(width());
+    dw_1.set_width(width() - 10);
+    dw_2.set_width(dw_1.width());
+    st_hs.set_width(dw_1.width());
+    int list_height = static_cast<int>((height() - dw_1.y() - 30) * 0.25 * 3);
+    dw_1.set_height(std::max(0, list_height));
+    st_hs.set_y(dw_1.y() + dw_1.height());
+    dw_2.set_y(st_hs.y() + st_hs.height());
+    dw_2.set_height(dw_1.height() / 3);
+    dw_bar.set_width(dw_1.width() + 8);
+    dw_bar.set_x("p_3", dw_bar.width() - 46);
+    dw_bar.set_width("p_2", dw_bar.width() - 92);
+}
+
+void uo_cktb_brow::wf_open_entry(const char* mode, bool needs_row) {
+    if (needs_row && dw_1.get_row() < 1) return;
+    gs_parm = mode;
+    ui::open_with_parm("w_cktb_add", &dw_1, parent_window());
+}
+
+// Shortcut keys, from the keys held now (the list's key event raises this
+// without passing its key on).
+long uo_cktb_brow::ue_key() {
+    auto down = [](int key) { return ui::key_down(key); };
+    if (down(ui::key::control)) {
+        if (down(ui::key::letter('A')) && of_right("+")) trigger_event("ue_add");
+        if (down(ui::key::letter('F'))) trigger_event("ue_filter");
+        if (down(ui::key::letter('H')) && of_right("*")) trigger_event("ue_replace");
+        if (down(ui::key::letter('G'))) trigger_event("ue_goto");
+        if (down(ui::key::letter('P'))) trigger_event("ue_print");
+    } else if (down(ui::key::del) && of_right("-")) {
+        trigger_event("ue_delete");
+    }
+    return ui::message().return_value;
+}
+
+long uo_cktb_brow::p_files_clicked() {
+    m_public_menu& m = of_new_popmenu();
+    if (!of_right("+")) m.item("m_import").enabled = false;
+    if (dw_1.row_count() < 1) m.item("m_output").enabled = false;
+    m.item("m_files").popmenu(x() + p_files.x(), y() + p_files.y() + p_files.height() + 16);
+    return ui::message().return_value;
+}
+
+long uo_cktb_brow::dw_1_rbuttondown() {
+    m_poput_menu& m = of_new_poput();
+    m.item("m_copy").visible = false;
+    m.item("m_modify").visible = false;
+    if (!of_right("+")) m.item("m_add").enabled = false;
+    if (!of_right("*")) m.item("m_replace").enabled = false;
+    if (!of_right("-")) m.item("m_delete").enabled = false;
+    if (dw_1.row_count() < 1) {
+        m.item("m_delete").enabled = false;
+        m.item("m_see").enabled = false;
+        m.item("m_replace").enabled = false;
+    }
+    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
+    return ui::message().return_value;
+}
+
+// The toolbar follows the rights and the current row; the lines pane shows
+// the current transfer's lines, read with its number bound.
+void uo_cktb_brow::dw_1_rowfocuschanged() {
+    if (!of_right("+")) of_picture(p_add, false);
+    if (dw_1.get_row() > 0) {
+        of_picture(p_delete, of_right("-"));
+    } else {
+        of_picture(p_modify, false);
+        of_picture(p_delete, false);
+    }
+    long row = dw_1.get_row();
+    if (row < 1) {
+        dw_2.reset();
+        return;
+    }
+    std::string ls_tbbh = rt::trim(dw_1.get_item(row, "tbbh").string_or(""));
+    dw_2.set_sql_select(iw_syntax);
+    dw_2.add_condition("tbbh = ?", {ls_tbbh});
+    dw_2.retrieve();
+    if (dw_2.rowfocuschanged) dw_2.rowfocuschanged(dw_2.get_row());
+    dw_2.set_sql_select(iw_syntax);
+}
+
+void uo_cktb_brow::ue_delete() {
+    if (!of_right("-")) return;
+    if (dw_1.get_row() < 1) return;
+    if (ui::message_box(title(), "确定删除选定的行及相关的数据吗???", ui::icon::question,
+                        ui::button_set::yes_no, 1) != 1)
+        return;
+    wf_delete_selected();
+}
+
+// The selected transfers, their lines and the lines' size rows go in one unit
+// of work; a failure anywhere rolls all of it back and the list is read again,
+// so that it shows what the database holds and keeps no pending deletes.
+void uo_cktb_brow::wf_delete_selected() {
+    rt::dw::datastore ds_tbsp(dw_2.dataobject());
+    ds_tbsp.set_transaction(sqlca);
+    rt::dw::datastore ds_tbmx("dw_tbdj_spmx");
+    ds_tbmx.set_transaction(sqlca);
+    // Without every line and size row in hand the headers would go alone.
+    if (ds_tbsp.retrieve() < 0 || ds_tbmx.retrieve() < 0) return;
+
+    dw_1.set_redraw(false);
+    // Every transfer in view again, as the list is left afterwards.
+    dw_1.set_filter({});
+    dw_1.filter();
+    const int sp_tbbh = ds_tbsp.column_index("tbbh"), sp_mxbh = ds_tbsp.column_index("mxbh");
+    const int mx_mxbh = ds_tbmx.column_index("mxbh");
+    for (long ii = dw_1.row_count(); ii >= 1; --ii) {
+        if (!dw_1.is_selected(ii)) continue;
+        // The lines the pane shows for the transfer: those of its number
+        // without the blanks around it.
+        rt::value ls_tbbh = dw_1.get_item(ii, "tbbh");
+        if (!ls_tbbh.is_null()) ls_tbbh = rt::value(rt::trim(ls_tbbh.string_or("")));
+        ds_tbsp.set_filter(same_text(sp_tbbh, ls_tbbh));
+        ds_tbsp.filter();
+        for (long jj = ds_tbsp.row_count(); jj >= 1; --jj) {
+            ds_tbmx.set_filter(same_text(mx_mxbh, ds_tbsp.get_item(jj, sp_mxbh)));
+            ds_tbmx.filter();
+            for (long kk = ds_tbmx.row_count(); kk >= 1; --kk) ds_tbmx.delete_row(kk);
+            ds_tbsp.delete_row(jj);
+        }
+        dw_1.delete_row(ii);
+    }
+    dw_1.sort();
+
+    const char* failure = nullptr;
+    if (dw_1.update(true, false) != 1)
+        failure = "调拔单据数据更新失败!!!";
+    else if (ds_tbsp.update(true, false) != 1)
+        failure = "调拔明细数据更新失败!!!";
+    else if (ds_tbmx.update(true, false) != 1)
+        failure = "调拔尺码数据更新失败!!!";
+    else if (sqlca.commit() != 0)
+        failure = "调拔单据数据更新失败!!!";
+    if (failure) {
+        sqlca.rollback();
+        ui::message_box(title(), failure);
+        wf_reread_list();
+    } else {
+        dw_1.reset_update();
+        if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    }
+    dw_1.set_redraw(true);
+}
+
+void uo_cktb_brow::wf_reread_list() {
+    dw_1.retrieve();
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+}
+
+void remove_lib::register_cktb_brow() {
+    register_brow_objects();
+    ui::register_user_object<uo_cktb_brow>("uo_cktb_brow");
+}
