@@ -175,6 +175,11 @@ datawindow::verdict datawindow::validate_and_store() {
     const column_def& c = definition().columns[std::size_t(column_)];
     std::string data;
     std::optional<value> v = text_to_value(c, text_, data);
+    struct guard {
+        bool& flag;
+        explicit guard(bool& f) : flag(f) { flag = true; }
+        ~guard() { flag = false; }
+    } in_handler(validating_);
     if (!v) {
         long r = itemerror ? itemerror(row_, c.name, data) : 0;
         if (r == 0 && item_error_reporter()) item_error_reporter()("Item '" + text_ + "' does not pass validation test.");
@@ -196,7 +201,7 @@ datawindow::verdict datawindow::validate_and_store() {
 }
 
 long datawindow::accept_text() {
-    if (!dirty_ || row_ < 1 || column_ < 0) return 1;
+    if (!dirty_ || validating_ || row_ < 1 || column_ < 0) return 1;
     verdict v = validate_and_store();
     if (v == verdict::refused_stay) return fail("the edit text was refused");
     return 1;

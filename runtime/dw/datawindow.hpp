@@ -97,6 +97,10 @@ private:
     int column_ = -1;
     std::string text_;
     bool dirty_ = false;
+    // While itemerror or itemchanged runs for the edit text: a handler that
+    // moves the current cell (scrolls to another row, opens a line) must not
+    // have that same text validated again.
+    bool validating_ = false;
     int self_observer_ = 0;
 };
 
