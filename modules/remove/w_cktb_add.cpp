@@ -19,12 +19,12 @@ using rt::value;
 
 namespace {
 
-std::string title() {
+std::string box_title() {
     return gs_inc + "软件";
 }
 
 void info(const std::string& text) {
-    ui::message_box(title(), text);
+    ui::message_box(box_title(), text);
 }
 
 std::string trimmed(const value& v) {
@@ -318,7 +318,7 @@ long w_cktb_add::closequery() {
     for (const ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3})
         changes += dw->deleted_count() + dw->modified_count();
     if (changes == 0) return 0;
-    int answer = ui::message_box(title(), "数据已被改变，是否要保存???", ui::icon::question,
+    int answer = ui::message_box(box_title(), "数据已被改变，是否要保存???", ui::icon::question,
                                  ui::button_set::yes_no_cancel, 3);
     if (answer == 2) return 0;
     if (answer != 1) return 1;
@@ -366,7 +366,7 @@ void w_cktb_add::cb_yes_clicked() {
 bool w_cktb_add::header_checked() {
     long h = dw_1.get_row();
     auto refuse = [this](const char* text, const char* column) {
-        ui::message_box(title(), text, ui::icon::exclamation);
+        ui::message_box(box_title(), text, ui::icon::exclamation);
         dw_1.set_column(column);
         dw_1.set_focus();
         return false;
