@@ -47,10 +47,12 @@ long find_text(rt::dw::datastore& ds, const std::string& column, const std::stri
 }
 
 // The first size column whose name in the goods row, without blanks around
-// it, is the size; "" for none.
+// it, is the size; "" for none. A size the goods has no name for is no match.
 std::string size_column(rt::dw::datastore& list, long goods, const std::string& size) {
-    for (int n = 1; n <= 20; ++n)
-        if (rt::trim(list.get_item(goods, slot(n)).string_or("")) == size) return slot(n);
+    for (int n = 1; n <= 20; ++n) {
+        value name = list.get_item(goods, slot(n));
+        if (!name.is_null() && rt::trim(name.string_or("")) == size) return slot(n);
+    }
     return {};
 }
 
