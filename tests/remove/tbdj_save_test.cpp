@@ -1,0 +1,457 @@
+// The save of a warehouse transfer on both engines: keys, the posting out of
+// the sending store and into the receiving store (rows made where the
+// receiving store has none), one unit of work that a refusal at any
+// statement, a stock row changed meanwhile or a lost connection rolls back
+// whole, and two saves at once on two connections.
+#include <gtest/gtest.h>
+
+#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/register.hpp"
+#include "modules/remove/tbdj_save.hpp"
+#include "runtime/core/clock.hpp"
+#include "schema/demo.hpp"
+#include "tests/db/scratch_db.hpp"
+#include "tests/remove/cktb_fixture.hpp"
+
+namespace cktb {
+namespace {
+
+using dbtest::backend;
+using ui::icon;
+
+class tbdj_save_test : public testing::TestWithParam<backend> {
+  protected:
+    void SetUp() override {
+        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
+        if (!db_->available()) {
+            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
+            return;
+        }
+        reset_globals();
+        base::register_classes();
+        remove_lib::register_classes();
+        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+        {
+            auto tx = db_->connect();
+            ASSERT_TRUE(tx);
+            ASSERT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
+        }
+        db_->apply(sqlca);
+        sqlca.autocommit = false;
+        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        other_ = db_->connect(true);
+        ASSERT_TRUE(other_);
+        // Store 002 has never had the lambswool sweater: the transfer brings it.
+        exec("DELETE FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'");
+        exec("DELETE FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003'");
+        // Store 001 has enough for every save a test makes.
+        exec("UPDATE kc_spxx SET kcsl = 100 WHERE ckdm = '001'");
+        exec("UPDATE kc_spmc SET xh01 = 20, xh02 = 20, xh03 = 20, xh04 = 20 WHERE ckdm = '001'");
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+        ui::open(std::make_unique<w_test_list>());
+        list = ui::find_window<w_test_list>();
+        list->dw_1.retrieve();
+    }
+    void TearDown() override {
+        if (!db_ || !db_->available()) return;
+        ui.verify();
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        other_.reset();
+        reset_globals();
+    }
+    bool pg() const { return GetParam() == backend::postgresql; }
+
+    void exec(const std::string& sql, std::initializer_list<value> params = {}) {
+        ASSERT_EQ(other_->execute(sql, params), 0) << sql << ": " << other_->sqlerrtext;
+    }
+    value query(const std::string& sql, std::initializer_list<value> params = {}) {
+        std::vector<value> row;
+        long rc = other_->select_into(sql, params, row);
+        EXPECT_NE(rc, -1) << sql << ": " << other_->sqlerrtext;
+        return rc == 0 ? row[0] : value();
+    }
+    std::string snapshot() {
+        std::string s;
+        for (const char* sql : {"SELECT * FROM kc_tbdj ORDER BY tbbh", "SELECT * FROM kc_tbsp ORDER BY mxbh",
+                                "SELECT * FROM kc_tbmx ORDER BY bh", "SELECT * FROM kc_spxx ORDER BY code",
+                                "SELECT * FROM kc_spmc ORDER BY bh"}) {
+            auto cur = other_->open_cursor(sql);
+            if (!cur) return "query failed: " + other_->sqlerrtext;
+            while (cur->fetch()) {
+                for (const value& v : cur->row()) s += v.debug_string() + "|";
+                s += "\n";
+            }
+        }
+        return s;
+    }
+    std::int64_t stock(const char* ckdm, const char* barcode, const char* column = "kcsl") {
+        return query(std::string("SELECT ") + column + " FROM kc_spxx WHERE ckdm = ? AND barcode = ?", {ckdm, barcode})
+            .long_or(-999);
+    }
+    std::int64_t colour(const char* ckdm, const char* barcode, const char* color, const char* slot) {
+        return query(std::string("SELECT ") + slot + " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
+                     {ckdm, barcode, color})
+            .long_or(-999);
+    }
+
+    // A database trigger: `body` runs before (or after) each row the
+    // statement writes to the table.
+    void trigger(const std::string& name, const std::string& when, const std::string& table,
+                 const std::string& body) {
+        if (pg()) {
+            exec("CREATE FUNCTION " + name + "_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN " + body +
+                 "; RETURN NULL; END $f$");
+            exec("CREATE TRIGGER " + name + " " + when + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION " + name +
+                 "_f()");
+        } else {
+            std::string stmt = body.rfind("RAISE", 0) == 0 ? "SELECT RAISE(ABORT, 'refused')" : body;
+            exec("CREATE TRIGGER " + name + " " + when + " ON " + table + " BEGIN " + stmt + "; END");
+        }
+    }
+    void refuse(const std::string& name, const std::string& when, const std::string& table) {
+        trigger(name, when, table, "RAISE EXCEPTION 'refused'");
+    }
+    void drop(const std::string& name, const std::string& table) {
+        exec("DROP TRIGGER " + name + (pg() ? " ON " + table : std::string()));
+    }
+
+    // Opens the window in "add" and runs the body while it is open.
+    void run_add(const std::function<void(w_cktb_add&)>& body) {
+        bool ran = false;
+        ui.on_modal("w_cktb_add", [&](ui::window& w) {
+            auto& add = dynamic_cast<w_cktb_add&>(w);
+            ran = true;
+            body(add);
+            if (add.is_open()) ui.click(add.cb_cancel);
+        });
+        gs_parm = "add";
+        ui::open_with_parm("w_cktb_add", &list->dw_1);
+        EXPECT_TRUE(ran);
+    }
+    void dialog_enters(const std::vector<std::pair<std::string, std::vector<long>>>& q) {
+        ui.on_modal("w_cktb_spmx", [this, q](ui::window& w) {
+            auto& d = dynamic_cast<w_cktb_spmx&>(w);
+            for (const auto& [c, slots] : q)
+                for (long r = 1; r <= d.dw_2.row_count(); ++r)
+                    if (d.dw_2.get_item(r, "color").string_or("") == c)
+                        for (std::size_t n = 0; n < slots.size(); ++n)
+                            if (slots[n]) ui.type_cell(d.dw_2, r, base::slot(int(n + 1)), std::to_string(slots[n]));
+            ui.click(d.pb_ok);
+        });
+    }
+    // To store 002: a T-shirt in two colours, a scarf, and a sweater that
+    // store 002 does not keep.
+    void enter_document(w_cktb_add& w) {
+        ui.type_cell(w.dw_1, 1, "rkc", "002");
+        ui.press_key(ui::key::tab);
+        auto line = [&](const char* barcode) {
+            ui.click(w.cb_add);
+            ui.type_cell(w.dw_2, w.dw_2.get_row(), "barcode", barcode);
+            ui.press_key(ui::key::tab);
+        };
+        dialog_enters({{"白色", {2}}, {"黑色", {0, 1}}});
+        line("6901001");
+        line("6901004");
+        ui.type_cell(w.dw_2, 2, "tbsl", "1");
+        dialog_enters({{"红色", {0, 1}}});
+        line("6901003");
+        ui.click_cell(w.dw_1, 1, "bz");
+        ASSERT_EQ(w.dw_2.row_count(), 3);
+    }
+
+    rt::ui::headless_driver ui;
+    std::unique_ptr<dbtest::scratch_db> db_;
+    std::unique_ptr<rt::db::transaction> other_;
+    w_test_list* list = nullptr;
+};
+
+TEST_P(tbdj_save_test, a_save_numbers_the_document_and_moves_the_stock_of_both_stores) {
+    rt::clock_override at(rt::datetime{{2026, 3, 9}, {10, 0, 0}});
+    const auto out_kcsl = stock("001", "6901001"), in_kcsl = stock("002", "6901001");
+    const auto white_s = colour("001", "6901001", "白色", "xh01"), white_s_in = colour("002", "6901001", "白色", "xh01");
+    exec("UPDATE kc_spxx SET bqth = 7 WHERE ckdm = '001' AND barcode = '6901003'");
+    run_add([&](w_cktb_add& w) {
+        enter_document(w);
+        ui.click(w.cb_yes);
+        // Saved: a fresh transfer in the same window.
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(w.dw_2.row_count(), 0);
+        EXPECT_EQ(w.dw_3.row_count(), 0);
+        EXPECT_EQ(w.dw_1.get_item(1, "ckc"), value("001"));
+        EXPECT_EQ(w.dw_1.get_item(1, "dcr"), value("张三"));
+        EXPECT_TRUE(w.dw_1.get_item(1, "rkc").is_null());
+        EXPECT_TRUE(w.dw_1.has_focus());
+    });
+    // Keys of this store and computer, after the demo's 1 and 2.
+    EXPECT_EQ(query("SELECT ckc || '>' || rkc || ' ' || tbrq || ' ' || dcr FROM kc_tbdj WHERE tbbh = "
+                    "'00000101000003'"),
+              value("001>002 20260309 张三"));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbsp WHERE tbbh = '00000101000003'").long_or(0), 3);
+    EXPECT_EQ(query("SELECT mxbh FROM kc_tbsp WHERE tbbh = '00000101000003' AND barcode = '6901003'"),
+              value("00000101000006"));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbmx WHERE mxbh = '00000101000004'").long_or(0), 2);
+    // The sweater's dialog showed both colours 001 keeps: a size row each.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbmx WHERE barcode = '6901003' AND mxbh = '00000101000006'").long_or(0),
+              2);
+    EXPECT_EQ(query("SELECT MAX(bh) FROM kc_tbmx"), value("00000101000007"));
+    // Out of 001, into 002.
+    EXPECT_EQ(stock("001", "6901001"), out_kcsl - 3);
+    EXPECT_EQ(stock("001", "6901001", "bqtb"), 3);
+    EXPECT_EQ(stock("002", "6901001"), in_kcsl + 3);
+    EXPECT_EQ(stock("002", "6901001", "bqdr"), 3);
+    EXPECT_EQ(colour("001", "6901001", "白色", "xh01"), white_s - 2);
+    EXPECT_EQ(colour("002", "6901001", "白色", "xh01"), white_s_in + 2);
+    // 002 gets the sweater as 001 keeps it: its own key, the piece as stock
+    // and transfer in, no other movement but returns.
+    EXPECT_EQ(query("SELECT code || ' ' || name || ' ' || xh01 || ' ' || qcsl || ' ' || bqtb || ' ' || bqdr || ' ' "
+                    "|| bqth || ' ' || kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'"),
+              value("00000101000003 羊毛衫 M 0 0 1 7 1"));
+    // Its colour rows: keyed by the third and fourth size rows of the save,
+    // the sizes as entered, the others empty.
+    EXPECT_EQ(query("SELECT bh FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'"),
+              value("00000101000003"));
+    EXPECT_EQ(query("SELECT bh FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '灰色'"),
+              value("00000101000004"));
+    EXPECT_EQ(colour("002", "6901003", "红色", "xh02"), 1);
+    EXPECT_TRUE(query("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")
+                    .is_null());
+    // The list was read again and stands on its last row.
+    EXPECT_EQ(list->dw_1.row_count(), 3);
+    EXPECT_EQ(list->dw_1.get_row(), 3);
+}
+
+TEST_P(tbdj_save_test, checks_stop_the_save_before_anything_is_read_or_written) {
+    const std::string before = snapshot();
+    run_add([&](w_cktb_add& w) {
+        struct header_case {
+            const char* ckc;
+            const char* rkc;
+            const char* dcr;
+            const char* message;
+            const char* column;
+        };
+        for (const header_case& c :
+             {header_case{"", "002", "张三", "调出店铺不能为空，请重新输入!!!", "ckc"},
+              header_case{"001", "  ", "张三", "接收店铺不能为空，请重新输入!!!", "rkc"},
+              header_case{" 002", "002 ", "张三", "调出店铺与接收店铺相同，请重新输入!!!", "ckc"},
+              header_case{"001", "002", "", "调出人不能为空，请重新输入!!!", "dcr"}}) {
+            SCOPED_TRACE(c.message);
+            w.dw_1.set_item(1, "ckc", c.ckc);
+            w.dw_1.set_item(1, "rkc", c.rkc);
+            w.dw_1.set_item(1, "dcr", c.dcr);
+            ui::message().return_value = 0;
+            ui.expect_message(c.message).icon(icon::exclamation);
+            ui.click(w.cb_yes);
+            EXPECT_EQ(ui::message().return_value, 1);
+            EXPECT_EQ(w.dw_1.get_column_name(), c.column);
+            EXPECT_TRUE(w.dw_1.has_focus());
+        }
+        // Lines: every one is examined and the last failure is reported; a
+        // negative quantity is refused like none.
+        w.dw_1.set_item(1, "dcr", "   ");  // blanks are a sender
+        for (int n = 0; n < 4; ++n) w.dw_2.insert_row(0);
+        w.dw_2.set_item(1, "barcode", "6901004");
+        w.dw_2.set_item(1, "tbsl", value(1));
+        w.dw_2.set_item(3, "barcode", "6901003");
+        w.dw_2.set_item(3, "tbsl", value(0));
+        w.dw_2.set_item(4, "tbsl", value(2));
+        ui.expect_message("第 4 行条形码为空,请重新输入!!!").icon(icon::information);
+        ui.click(w.cb_yes);
+        EXPECT_EQ(w.dw_2.get_row(), 4);
+        EXPECT_EQ(w.dw_2.get_column_name(), "barcode");
+        w.dw_2.set_item(4, "barcode", "6901002");
+        w.dw_2.set_item(2, "barcode", "6901001");
+        w.dw_2.set_item(2, "tbsl", value(-2));
+        w.dw_2.set_item(3, "tbsl", value(1));
+        ui.expect_message("第 2 行调拔数量为零,请重新输入!!!");
+        ui.click(w.cb_yes);
+        EXPECT_EQ(w.dw_2.get_row(), 2);
+        EXPECT_EQ(w.dw_2.get_column_name(), "tbsl");
+        EXPECT_TRUE(w.dw_2.has_focus());
+    });
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A save stopped at any of its writes leaves documents and stock as they
+// were; the window keeps the entries, and saving again (once the database
+// takes it) writes the transfer once under new keys.
+TEST_P(tbdj_save_test, a_save_stopped_at_any_write_changes_nothing) {
+    struct stop {
+        const char* when;
+        const char* table;
+        // A refusal, or a change of a stock row the save has read.
+        const char* body;
+        const char* message;
+    };
+    const stop stops[] = {
+        {"BEFORE INSERT", "kc_tbdj", "RAISE", "盘点商品数据库更新失败，请再试更新一遍!!!"},
+        {"BEFORE INSERT", "kc_tbsp", "RAISE", "盘点商品明细数据库更新失败，请再试更新一遍!!!"},
+        {"BEFORE INSERT", "kc_tbmx", "RAISE", "盘点商品明细数据库更新失败，请再试更新一遍!!!"},
+        {"AFTER INSERT", "kc_tbmx",
+         "UPDATE kc_spxx SET kcsl = kcsl + 100 WHERE ckdm = '001' AND barcode = '6901001'",
+         "库存商品数据库更新失败，请再试更新一遍!!!"},
+        {"BEFORE INSERT", "kc_spxx", "RAISE", "库存商品数据库更新失败，请再试更新一遍!!!"},
+        {"AFTER INSERT", "kc_spxx",
+         "UPDATE kc_spmc SET xh01 = xh01 + 1 WHERE ckdm = '002' AND barcode = '6901001' AND color = '白色'",
+         "库存商品明细数据库更新失败，请再试更新一遍!!!"},
+        {"BEFORE INSERT", "kc_spmc", "RAISE", "库存商品明细数据库更新失败，请再试更新一遍!!!"},
+    };
+    int k = 0;
+    for (const stop& s : stops) {
+        SCOPED_TRACE(std::string(s.when) + " " + s.table);
+        const std::string name = "stop_" + std::to_string(++k);
+        const std::string before = snapshot();
+        const auto documents = query("SELECT COUNT(*) FROM kc_tbdj").long_or(0);
+        run_add([&](w_cktb_add& w) {
+            enter_document(w);
+            trigger(name, s.when, s.table, std::string(s.body) == "RAISE" ? "RAISE EXCEPTION 'refused'" : s.body);
+            const bool box = std::string(s.body) == "RAISE" && (std::string(s.table) == "kc_tbdj" ||
+                                                                 std::string(s.table) == "kc_tbmx");
+            std::size_t shown = ui.messages().size();
+            // The header form and the size pane show the database's own box
+            // first, whose text is the engine's; the boxes are read afterwards.
+            if (box) {
+                ui.on_failure = [](const std::string&) {};
+            } else {
+                ui.expect_message(s.message).icon(icon::information);
+            }
+            ui.click(w.cb_yes);
+            ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+            ASSERT_EQ(ui.messages().size(), shown + (box ? 2 : 1));
+            if (box) {
+                EXPECT_EQ(ui.messages()[shown].request.title, "数据库错误");
+            }
+            EXPECT_EQ(ui.messages().back().request.text, s.message);
+            EXPECT_TRUE(w.is_open());
+            EXPECT_EQ(w.dw_2.row_count(), 3);
+            EXPECT_EQ(snapshot(), before);
+            drop(name, s.table);
+            ui.click(w.cb_yes);
+            EXPECT_EQ(w.dw_2.row_count(), 0);
+        });
+        EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj").long_or(0), documents + 1);
+        EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbsp WHERE tbbh = (SELECT MAX(tbbh) FROM kc_tbdj)").long_or(0), 3);
+        exec("DELETE FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'");
+        exec("DELETE FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003'");
+    }
+}
+
+TEST_P(tbdj_save_test, a_lost_connection_in_the_middle_of_the_save_changes_nothing) {
+    if (!pg()) GTEST_SKIP() << "the server ends the connection itself on PostgreSQL";
+    const std::string before = snapshot();
+    run_add([&](w_cktb_add& w) {
+        enter_document(w);
+        trigger("lost", "BEFORE INSERT", "kc_tbsp", "PERFORM pg_terminate_backend(pg_backend_pid())");
+        ui.expect_message("盘点商品明细数据库更新失败，请再试更新一遍!!!");
+        ui.click(w.cb_yes);
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(w.dw_2.row_count(), 3);
+    });
+    EXPECT_FALSE(sqlca.connected());
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Two saves on two connections, read before either wrote.
+class two_saves {
+  public:
+    two_saves(rt::db::transaction& t, const std::string& barcode, long q) : tx(t) {
+        header.set_dataobject("dw_tbdj_add");
+        lines.set_dataobject("dw_tbdj_spxx");
+        sizes.set_dataobject("dw_tbdj_spmx");
+        header.insert_row(0);
+        for (auto [c, v] : {std::pair{"ckc", "001"}, {"rkc", "002"}, {"tbrq", "20260309"}, {"dcr", "张三"}})
+            header.set_item(1, c, v);
+        lines.insert_row(0);
+        lines.set_item(1, "barcode", barcode);
+        lines.set_item(1, "tbsl", value(q));
+        sizes.insert_row(0);
+        for (auto [c, v] : {std::pair{"ckdm", "001"}, {"barcode", barcode.c_str()}, {"color", "白色"}})
+            sizes.set_item(1, c, v);
+        sizes.set_item(1, "xh01", value(q));
+        for (rt::dw::datastore* ds : {&header, &lines, &sizes}) {
+            ds->set_transaction(tx);
+            // The failure is the save's to report.
+            ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+        }
+    }
+    rt::db::transaction& tx;
+    rt::dw::datastore header, lines, sizes;
+};
+
+TEST_P(tbdj_save_test, two_saves_at_once_never_share_a_key_nor_lose_a_posting) {
+    auto second = db_->connect();
+    ASSERT_TRUE(second);
+    const auto kcsl = stock("001", "6901001");
+    const auto white_s = colour("001", "6901001", "白色", "xh01");
+    ASSERT_GE(white_s, 2);
+    two_saves a(sqlca, "6901001", 1), b(*second, "6901001", 1);
+    remove_lib::tbdj_save sa(a.tx, a.header, a.lines, a.sizes), sb(b.tx, b.header, b.lines, b.sizes);
+    // The same computer: both read the same highest keys and the same stock.
+    ASSERT_TRUE(sa.load_stock());
+    ASSERT_TRUE(sa.number_and_post());
+    ASSERT_TRUE(sb.load_stock());
+    ASSERT_TRUE(sb.number_and_post());
+    EXPECT_EQ(sa.document_key(), sb.document_key());
+    ASSERT_EQ(sa.write(), remove_lib::tbdj_save::step::none);
+    ASSERT_EQ(a.tx.commit(), 0);
+    EXPECT_EQ(sb.write(), remove_lib::tbdj_save::step::header);
+    b.tx.rollback();
+    // Saved again, the second transfer takes the next keys and finds the
+    // stock as the first left it.
+    remove_lib::tbdj_save again(b.tx, b.header, b.lines, b.sizes);
+    EXPECT_EQ(again.run(), remove_lib::tbdj_save::step::none) << again.last_error();
+    EXPECT_NE(again.document_key(), sa.document_key());
+    EXPECT_EQ(query("SELECT COUNT(DISTINCT mxbh) FROM kc_tbsp").long_or(0),
+              query("SELECT COUNT(*) FROM kc_tbsp").long_or(-1));
+    EXPECT_EQ(stock("001", "6901001"), kcsl - 2);
+    EXPECT_EQ(colour("001", "6901001", "白色", "xh01"), white_s - 2);
+
+    // Another computer: other keys, but the stock row changed since it was
+    // read makes the later save fail whole instead of overwriting.
+    two_saves c(sqlca, "6901001", 1), d(*second, "6901001", 1);
+    remove_lib::tbdj_save sc(c.tx, c.header, c.lines, c.sizes);
+    ASSERT_TRUE(sc.load_stock() && sc.number_and_post());
+    gs_pos = "02";
+    remove_lib::tbdj_save sd(d.tx, d.header, d.lines, d.sizes);
+    ASSERT_TRUE(sd.load_stock() && sd.number_and_post());
+    EXPECT_EQ(sd.document_key().substr(0, 8), "00000102");
+    const std::string before = snapshot();
+    ASSERT_EQ(sc.write(), remove_lib::tbdj_save::step::none);
+    ASSERT_EQ(c.tx.commit(), 0);
+    const std::string after_c = snapshot();
+    EXPECT_EQ(sd.write(), remove_lib::tbdj_save::step::goods);
+    d.tx.rollback();
+    EXPECT_EQ(snapshot(), after_c);
+    EXPECT_NE(after_c, before);
+    EXPECT_EQ(stock("001", "6901001"), kcsl - 3);
+    remove_lib::tbdj_save retry(d.tx, d.header, d.lines, d.sizes);
+    EXPECT_EQ(retry.run(), remove_lib::tbdj_save::step::none) << retry.last_error();
+    EXPECT_EQ(stock("001", "6901001"), kcsl - 4);
+    EXPECT_EQ(colour("001", "6901001", "白色", "xh01"), white_s - 4);
+}
+
+TEST_P(tbdj_save_test, keys_past_six_digits_are_refused_and_nothing_is_written) {
+    EXPECT_EQ(base::next_bh("00000101000041"), "00000101000042");
+    EXPECT_EQ(base::next_bh("00000101099999"), "00000101100000");
+    EXPECT_EQ(base::next_bh("00000101999999"), "");
+    EXPECT_EQ(base::next_bh("0000010"), "");
+    EXPECT_EQ(base::next_bh("000001010000x1"), "");
+    // The lines' first key is the last one: the second line has none left.
+    exec("INSERT INTO kc_tbsp (mxbh, tbbh) VALUES ('00000101999998', 'old')");
+    const std::string before = snapshot();
+    run_add([&](w_cktb_add& w) {
+        enter_document(w);
+        ui.expect_message("表kc_tbsp的编号已经用完，不能再增加记录!!!").icon(icon::exclamation);
+        ui.click(w.cb_yes);
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(w.dw_2.row_count(), 3);
+    });
+    EXPECT_EQ(snapshot(), before);
+}
+
+TAVREL_BOTH_ENGINES(tbdj_save_test);
+
+}  // namespace
+}  // namespace cktb
