@@ -137,6 +137,8 @@ void w_cktb_spmx::size_captions() {
             else
                 dw->set_visible(slot(n), false);
         }
+        // The total of a hidden size goes with it.
+        if (name.empty()) dw_2.set_visible("compute_" + std::to_string(n), false);
     }
 }
 

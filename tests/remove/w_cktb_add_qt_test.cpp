@@ -1,0 +1,175 @@
+// The warehouse transfer window on the Qt front end (QT_QPA_PLATFORM=
+// offscreen): a transfer entered by scanning into the scan box's line edit,
+// the quantities of a line changed in the size dialog, printed into a PDF
+// and saved; screenshots of the window and of the dialog are left in the
+// build folder (tests/remove/).
+#include <gtest/gtest.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets>
+#include <filesystem>
+#include <set>
+
+#include "runtime/qt/qt_driver.hpp"
+#include "runtime/ui/input.hpp"
+#include "tests/remove/cktb_fixture.hpp"
+
+namespace cktb {
+namespace {
+
+std::filesystem::path output_dir() {
+    auto dir = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "remove";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A screenshot with some colour in it (not a blank or black rectangle).
+void shoot(QWidget* wid, const std::string& name) {
+    QPixmap shot = wid->grab();
+    auto file = output_dir() / name;
+    ASSERT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG"));
+    EXPECT_GT(std::filesystem::file_size(file), 2000u);
+    QImage img = shot.toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 5)
+        for (int x = 0; x < img.width(); x += 5) colours.insert(img.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u) << name;
+}
+
+class cktb_qt : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "remove_qt_tests";
+        static char* argv[] = {name, nullptr};
+        driver = std::make_unique<rt::qt::qt_driver>(argc, argv);
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-cktb-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        reset_globals();
+        base::register_classes();
+        remove_lib::register_classes();
+        std::string error;
+        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(folder + "/tavrel.db", error)) << error;
+        {
+            rt::db::transaction tx;
+            tx.dbms = "SQLITE";
+            tx.database = folder + "/tavrel.db";
+            ASSERT_EQ(tx.connect(), 0);
+            ASSERT_EQ(schema::make_demo(tx, {}), 0) << tx.sqlerrtext;
+        }
+        sqlca.dbms = "SQLITE";
+        sqlca.database = folder + "/tavrel.db";
+        ASSERT_EQ(sqlca.connect(), 0);
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+    }
+    void TearDown() override {
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        QCoreApplication::processEvents();
+        reset_globals();
+        driver.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    void scan(w_cktb_add& w, const char* code) {
+        auto* edit = qobject_cast<QLineEdit*>(driver->widget(w.sle_1));
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, code);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->text(), QString());
+    }
+
+    std::unique_ptr<rt::qt::qt_driver> driver;
+    std::string folder;
+};
+
+TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved) {
+    ui::open(std::make_unique<w_test_list>());
+    auto* list = ui::find_window<w_test_list>();
+    ASSERT_NE(list, nullptr);
+    list->dw_1.retrieve();
+    const auto pdf = output_dir() / "cktb_print.pdf";
+    std::filesystem::remove(pdf);
+
+    // The size dialog, when it is up: white S becomes 1, then OK.
+    bool dialog_seen = false;
+    auto handle_dialog = [&] {
+        auto* d = ui::find_window<w_cktb_spmx>();
+        ASSERT_NE(d, nullptr);
+        QWidget* wid = driver->widget(*d);
+        ASSERT_TRUE(wid && wid->isVisible());
+        EXPECT_TRUE(wid->isModal());
+        EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("商品尺码"));
+        dialog_seen = true;
+        ui::input::click_cell(d->dw_2, 1, "xh01");
+        ui::input::text_edited(d->dw_2, "1");
+        QTest::qWait(50);
+        shoot(wid, "w_cktb_spmx.png");
+        QTest::mouseClick(driver->widget(d->pb_ok), Qt::LeftButton);
+    };
+
+    int step = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = ui::find_window<w_cktb_add>();
+        if (!w || ui::find_window<w_cktb_spmx>()) return;
+        QWidget* wid = driver->widget(*w);
+        if (!wid || !wid->isVisible()) return;
+        switch (step++) {
+            case 0:
+                EXPECT_TRUE(wid->isModal());
+                EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调拔单据\"添加\""));
+                ui::input::click_cell(w->dw_1, 1, "rkc");
+                ui::input::choose(w->dw_1, "岚川服饰二店");
+                EXPECT_EQ(w->dw_1.get_item(1, "rkc"), value("002"));
+                break;
+            case 1:
+                for (const char* code : {"69010010102", "69010010204", "6901004", "69010020330"}) scan(*w, code);
+                EXPECT_EQ(w->dw_2.row_count(), 3);
+                break;
+            case 2:
+                ui::input::click_cell(w->dw_2, 1, "sphh");
+                QTimer::singleShot(200, handle_dialog);
+                QTest::mouseClick(driver->widget(w->cb_modify), Qt::LeftButton);
+                EXPECT_EQ(w->dw_2.get_item(1, "tbsl"), value(3));
+                break;
+            case 3:
+                shoot(wid, "w_cktb_add.png");
+                driver->set_print_file(pdf.string());
+                QTest::mouseClick(driver->widget(w->cb_print), Qt::LeftButton);
+                driver->set_print_file("");
+                break;
+            case 4:
+                QTest::mouseClick(driver->widget(w->cb_yes), Qt::LeftButton);
+                EXPECT_EQ(w->dw_2.row_count(), 0);  // saved: a fresh transfer
+                break;
+            default:
+                QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
+                break;
+        }
+    });
+    poll.start(100);
+    gs_parm = "add";
+    ui::open_with_parm("w_cktb_add", &list->dw_1);
+    poll.stop();
+    EXPECT_GE(step, 6);
+    EXPECT_TRUE(dialog_seen);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    EXPECT_EQ(list->dw_1.row_count(), 3);
+    rt::db::transaction check;
+    check.dbms = "SQLITE";
+    check.database = folder + "/tavrel.db";
+    ASSERT_EQ(check.connect(), 0);
+    std::vector<value> row;
+    ASSERT_EQ(check.select_into("SELECT SUM(tbsl) FROM kc_tbsp WHERE tbbh = '00000101000003'", {}, row), 0);
+    EXPECT_EQ(row[0], value(5));
+}
+
+}  // namespace
+}  // namespace cktb
