@@ -41,7 +41,7 @@ const std::vector<goods>& demo_goods() {
 // Keys of rows made at head office: its store code and POS number "00" as the
 // prefix, then the serial.
 std::string key(long serial) {
-    char buf[16];
+    char buf[24];
     std::snprintf(buf, sizeof buf, "%06ld", serial);
     return "00000000" + std::string(buf);
 }
