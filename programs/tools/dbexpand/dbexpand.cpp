@@ -1,0 +1,134 @@
+// dbexpand: expands a compressed exchange file back into its database, as
+// the exchange runs expect of the engine's expand tool:
+//
+//   dbexpand [-q] [-y] <file.cdb> [<target.db>]
+//
+// Without a target the database is written beside the file under the same
+// name with its last "cdb" as "db". -y replaces an existing target without
+// asking, -q says nothing; the two may come in either order.
+//
+// A received file is not trusted: it must be exactly one zstd frame with the
+// frame checksum, whose content matches the checksum and is a whole database
+// file. Anything else (a cut file, another kind of file, bytes after the
+// frame) is refused, and the target is left as it was: the output is written
+// under a temporary name and renamed into place only when it has passed.
+// Exit code 0 when it is written, 1 when the input is refused or the output
+// cannot be written (or the user said no), 2 for a wrong command line.
+#include <sys/stat.h>
+#include <zstd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "programs/tools/dbtool/db_tool.hpp"
+
+namespace {
+
+// <name>.db for <name>.cdb, whatever the case of "cdb".
+bool target_of(const std::string& file, std::string& target) {
+    const std::size_t slash = file.find_last_of('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 3);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ext != "cdb") return false;
+    target = file.substr(0, file.size() - 3) + "db";
+    return true;
+}
+
+// The frame must promise a checksum, or a damaged file could not be told from
+// a whole one. A zstd frame starts with its magic number (little-endian
+// 0xFD2FB528) and the frame header descriptor, whose bit 2 is the checksum
+// flag.
+std::string check_frame_header(std::FILE* in) {
+    unsigned char head[5] = {};
+    const std::size_t n = std::fread(head, 1, sizeof head, in);
+    std::rewind(in);
+    if (n < sizeof head || head[0] != 0x28 || head[1] != 0xB5 || head[2] != 0x2F || head[3] != 0xFD)
+        return "not a compressed exchange file";
+    if ((head[4] & 0x04) == 0) return "the compressed file carries no checksum";
+    return "";
+}
+
+using dctx_ptr = std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)>;
+
+std::string expand(std::FILE* in, std::FILE* out) {
+    dctx_ptr dctx(ZSTD_createDCtx(), &ZSTD_freeDCtx);
+    if (!dctx) return "out of memory";
+    std::string in_buf(ZSTD_DStreamInSize(), '\0');
+    std::string out_buf(ZSTD_DStreamOutSize(), '\0');
+    std::string header;
+    unsigned long long total = 0;
+    bool frame_done = false;
+    for (;;) {
+        const std::size_t n = std::fread(in_buf.data(), 1, in_buf.size(), in);
+        if (std::ferror(in)) return std::string("cannot read: ") + std::strerror(errno);
+        if (n == 0) break;
+        if (frame_done) return "there are bytes after the compressed database";
+        ZSTD_inBuffer input{in_buf.data(), n, 0};
+        while (input.pos < input.size) {
+            if (frame_done) return "there are bytes after the compressed database";
+            ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
+            const std::size_t rc = ZSTD_decompressStream(dctx.get(), &output, &input);
+            // A checksum that does not match is an error here.
+            if (ZSTD_isError(rc)) return std::string("the file is damaged: ") + ZSTD_getErrorName(rc);
+            if (header.size() < dbtool::header_size)
+                header.append(out_buf.data(), std::min(output.pos, dbtool::header_size - header.size()));
+            total += output.pos;
+            if (std::fwrite(out_buf.data(), 1, output.pos, out) != output.pos)
+                return std::string("cannot write: ") + std::strerror(errno);
+            if (rc == 0) frame_done = true;
+        }
+    }
+    // Output the decoder still holds back at the end of the input.
+    while (!frame_done) {
+        ZSTD_inBuffer input{nullptr, 0, 0};
+        ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
+        const std::size_t rc = ZSTD_decompressStream(dctx.get(), &output, &input);
+        if (ZSTD_isError(rc)) return std::string("the file is damaged: ") + ZSTD_getErrorName(rc);
+        if (output.pos == 0) return "the file is cut short";
+        if (header.size() < dbtool::header_size)
+            header.append(out_buf.data(), std::min(output.pos, dbtool::header_size - header.size()));
+        total += output.pos;
+        if (std::fwrite(out_buf.data(), 1, output.pos, out) != output.pos)
+            return std::string("cannot write: ") + std::strerror(errno);
+        if (rc == 0) frame_done = true;
+    }
+    if (std::string why = dbtool::check_database(header, total); !why.empty())
+        return "the compressed content is " + why;
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    dbtool::options o;
+    std::string target;
+    const bool parsed = dbtool::parse(argc, argv, 1, 2, o);
+    if (parsed && o.files.size() == 2) target = o.files[1];
+    if (!parsed || (target.empty() && !target_of(o.files[0], target))) {
+        std::cerr << "usage: dbexpand [-q] [-y] <file>.cdb [<target database>]\n";
+        return 2;
+    }
+    const std::string& file = o.files[0];
+    auto fail = [&](const std::string& why) {
+        if (!o.quiet) std::cerr << "dbexpand: " << file << ": " << why << "\n";
+        return 1;
+    };
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return fail(std::strerror(errno));
+    std::string why = check_frame_header(in);
+    struct stat st {};
+    if (why.empty() && ::stat(target.c_str(), &st) == 0 && !o.yes && !dbtool::confirmed(target)) {
+        std::fclose(in);
+        return 1;
+    }
+    if (why.empty()) why = dbtool::write_replacing(target, [&](std::FILE* out) { return expand(in, out); });
+    std::fclose(in);
+    if (!why.empty()) return fail(why);
+    if (!o.quiet) std::cout << "Database " << file << " expanded into " << target << "\n";
+    return 0;
+}

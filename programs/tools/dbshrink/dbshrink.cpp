@@ -1,0 +1,103 @@
+// dbshrink: compresses a database file into the exchange form, as the
+// exchange runs expect of the engine's shrink tool:
+//
+//   dbshrink [-q] [-y] <file.db>
+//
+// writes <file.cdb> beside it (the name with its last "db" as "cdb"); F
+// itself stays. -y replaces an existing .cdb without asking, -q says nothing;
+// the two may come in either order. The output is one zstd frame carrying the
+// content size and the frame checksum, so that the receiver can tell a whole
+// file from a cut or damaged one. Only a whole database file is compressed:
+// a copy of half a database would travel as if it were a document.
+//
+// The .cdb is written under a temporary name and renamed into place when
+// complete. Exit code 0 when it is written, 1 when the input is refused or
+// the output cannot be written (or the user said no), 2 for a wrong command
+// line.
+#include <sys/stat.h>
+#include <zstd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "programs/tools/dbtool/db_tool.hpp"
+
+namespace {
+
+// <name>.cdb for <name>.db, whatever the case of "db".
+bool target_of(const std::string& file, std::string& target) {
+    const std::size_t slash = file.find_last_of('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (name.size() < 4) return false;
+    const std::string ext = name.substr(name.size() - 3);
+    if (ext != ".db" && ext != ".DB" && ext != ".Db" && ext != ".dB") return false;
+    target = file.substr(0, file.size() - 2) + "cdb";
+    return true;
+}
+
+using cctx_ptr = std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)>;
+
+std::string compress(std::FILE* in, unsigned long long size, std::FILE* out) {
+    cctx_ptr cctx(ZSTD_createCCtx(), &ZSTD_freeCCtx);
+    if (!cctx) return "out of memory";
+    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, 9);
+    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
+    ZSTD_CCtx_setPledgedSrcSize(cctx.get(), size);
+    std::string in_buf(ZSTD_CStreamInSize(), '\0');
+    std::string out_buf(ZSTD_CStreamOutSize(), '\0');
+    unsigned long long read_total = 0;
+    for (;;) {
+        const std::size_t n = std::fread(in_buf.data(), 1, in_buf.size(), in);
+        if (std::ferror(in)) return std::string("cannot read the database: ") + std::strerror(errno);
+        read_total += n;
+        const bool last = n < in_buf.size();
+        ZSTD_inBuffer input{in_buf.data(), n, 0};
+        for (;;) {
+            ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
+            const std::size_t left =
+                ZSTD_compressStream2(cctx.get(), &output, &input, last ? ZSTD_e_end : ZSTD_e_continue);
+            if (ZSTD_isError(left)) return std::string("compression failed: ") + ZSTD_getErrorName(left);
+            if (std::fwrite(out_buf.data(), 1, output.pos, out) != output.pos)
+                return std::string("cannot write: ") + std::strerror(errno);
+            if (last ? left == 0 : input.pos == input.size) break;
+        }
+        if (last) break;
+    }
+    // The file changed while it was read: the frame would not match its size.
+    if (read_total != size) return "the database changed while it was compressed";
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    dbtool::options o;
+    std::string target;
+    if (!dbtool::parse(argc, argv, 1, 1, o) || !target_of(o.files[0], target)) {
+        std::cerr << "usage: dbshrink [-q] [-y] <database file>.db\n";
+        return 2;
+    }
+    const std::string& file = o.files[0];
+    auto fail = [&](const std::string& why) {
+        if (!o.quiet) std::cerr << "dbshrink: " << file << ": " << why << "\n";
+        return 1;
+    };
+    if (std::string why = dbtool::check_database_file(file); !why.empty()) return fail(why);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !o.yes && !dbtool::confirmed(target)) return 1;
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in || ::fstat(::fileno(in), &st) != 0) {
+        if (in) std::fclose(in);
+        return fail(std::strerror(errno));
+    }
+    const std::string why = dbtool::write_replacing(target, [&](std::FILE* out) {
+        return compress(in, static_cast<unsigned long long>(st.st_size), out);
+    });
+    std::fclose(in);
+    if (!why.empty()) return fail(why);
+    if (!o.quiet) std::cout << "Database " << file << " compressed into " << target << "\n";
+    return 0;
+}

@@ -1,0 +1,47 @@
+// What the exchange-file tools dbshrink and dbexpand share. Paths may come in
+// the system's own form, with "\" as the separator.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dbtool {
+
+// "-q" (quiet) and "-y" (replace without asking), in either order and either
+// case, then the file names.
+struct options {
+    bool quiet = false;
+    bool yes = false;
+    std::vector<std::string> files;
+};
+// False for an unknown switch or a file count outside [min_files, max_files].
+bool parse(int argc, char** argv, std::size_t min_files, std::size_t max_files, options& out);
+
+// The path with "\" as "/".
+std::string native(std::string path);
+
+// The bytes of a database file's header that check_database reads.
+inline constexpr std::size_t header_size = 100;
+
+// "" when a file that starts with `header` (its first bytes, up to
+// header_size) and is `size` bytes long is a whole database file of the
+// engine: its header, a page size it allows, whole pages, and at least the
+// pages its header counts (a cut file has fewer). Otherwise what is wrong.
+std::string check_database(const std::string& header, unsigned long long size);
+// The same for a file on disk; a journal beside it that still holds changes
+// means the file alone is not the whole database.
+std::string check_database_file(const std::string& path);
+
+// Asks on the terminal whether to replace the existing target.
+bool confirmed(const std::string& target);
+
+// Writes target through `fill`, which writes the whole content into the open
+// file and returns "" or what went wrong. The content goes to a new file
+// beside the target and is renamed over it only when complete, so the target
+// holds its old content or the new, never a part; a failure removes the new
+// file. Returns "" or the reason.
+std::string write_replacing(const std::string& target, const std::function<std::string(std::FILE*)>& fill);
+
+}  // namespace dbtool

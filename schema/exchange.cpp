@@ -1,0 +1,73 @@
+#include "schema/exchange.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "schema/columns.hpp"
+#include "schema/schema.hpp"
+
+namespace schema {
+
+const rt::db::table_def& marker_table() {
+    static const rt::db::table_def t{
+        .name = marker_table_name,
+        .comment = "导入标志",
+        .tid = 0,
+        .columns = {columns::whole("state", "导入标志")},
+        .primary_key = {},
+    };
+    return t;
+}
+
+const rt::db::table_def* exchange_table(const std::string& name) {
+    if (name == marker_table_name) return &marker_table();
+    const rt::db::table_def* t = tables().find(name);
+    return t && t->in_catalog ? t : nullptr;
+}
+
+namespace {
+
+bool fill(const std::string& path, std::span<const std::string> names, std::string& error) {
+    rt::db::table_registry registry;
+    for (const rt::db::table_def& t : tables().tables())
+        if (!t.in_catalog) registry.add(t);  // the catalog tables, kept in step with what is made
+    bool marker = false;
+    for (const std::string& name : names) {
+        const rt::db::table_def* t = exchange_table(name);
+        if (!t) {
+            error = "no table " + name + " in the schema";
+            return false;
+        }
+        marker = marker || name == marker_table_name;
+        registry.add(*t);
+    }
+    rt::db::transaction tx;
+    tx.dbms = "SQLITE";
+    tx.database = path;
+    tx.autocommit = false;
+    if (tx.connect() == 0 && rt::db::create_tables(tx, registry) == 0 &&
+        (!marker || tx.execute("INSERT INTO state (state) VALUES (1)") == 0) && tx.commit() == 0 &&
+        tx.disconnect() == 0)
+        return true;
+    error = tx.sqlerrtext;
+    return false;
+}
+
+}  // namespace
+
+bool make_exchange_template(const std::string& path, std::span<const std::string> tables,
+                            std::string& error) {
+    const std::string temp = path + ".new";
+    std::remove(temp.c_str());
+    std::remove((temp + "-journal").c_str());
+    if (!rt::db::transaction::create_sqlite_database(temp, error)) return false;
+    if (!fill(temp, tables, error) || std::rename(temp.c_str(), path.c_str()) != 0) {
+        if (error.empty()) error = "cannot replace " + path;
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace schema
