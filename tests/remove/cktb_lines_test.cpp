@@ -167,6 +167,24 @@ TEST_F(cktb_lines_test, the_size_dialog_refuses_more_than_the_stock_and_nothing_
     });
 }
 
+TEST_F(cktb_lines_test, goods_the_store_keeps_in_no_colour_cannot_be_given_a_quantity) {
+    ASSERT_EQ(other().execute("DELETE FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901001'"), 0);
+    run("add", [&](w_cktb_add& w) {
+        ui.on_modal("w_cktb_spmx", [&](ui::window& d) {
+            auto& dlg = dynamic_cast<w_cktb_spmx&>(d);
+            EXPECT_EQ(dlg.dw_2.row_count(), 0);
+            ui.expect_message("调拔数量不能为零，请重新输入!!!");
+            ui.click(dlg.pb_ok);
+            ui.click(dlg.pb_cancel);
+        });
+        type_line(w, "barcode", "6901001");
+        ui.type_cell(w.dw_1, 1, "rkc", "002");
+        ui.expect_message("第 1 行调拔数量为零,请重新输入!!!");
+        ui.click(w.cb_yes);
+    });
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj").long_or(0), 2);
+}
+
 TEST_F(cktb_lines_test, size_names_after_a_gap_are_not_shown) {
     ASSERT_EQ(other().execute("UPDATE kc_spxx SET xh03 = '', xh05 = 'XXL' WHERE barcode = '6901001'"), 0);
     run("add", [&](w_cktb_add& w) {

@@ -135,10 +135,11 @@ TEST_P(stock_posting_test, a_transfer_moves_goods_and_colours_by_the_stock_rules
     EXPECT_EQ(goods("K8"), "A G6 名称 8 2 1 3 0 0 2");
     EXPECT_EQ(goods("N6"), "B G6 名称 0 0 0 3 0 -1 -1");
     EXPECT_EQ(row("SELECT nsprice, xh01 FROM kc_spxx WHERE code = 'N2'", {}), "12.5 S");
-    EXPECT_EQ(colours("M1"), "A G1 白 4 -2 NULL");
-    EXPECT_EQ(colours("M2"), "B G1 白 1 3 NULL");
-    EXPECT_EQ(colours("M4"), "B G1 黑 3 2 NULL");
-    EXPECT_EQ(colours("M3"), "A G2 红 1 3 NULL");
+    // Every size of a posted row is written, its empty sizes as 0.
+    EXPECT_EQ(colours("M1"), "A G1 白 4 -2 0");
+    EXPECT_EQ(colours("M2"), "B G1 白 1 3 0");
+    EXPECT_EQ(colours("M4"), "B G1 黑 3 2 0");
+    EXPECT_EQ(colours("M3"), "A G2 红 1 3 0");
     EXPECT_EQ(colours("C3"), "B G2 红 2 NULL NULL");
     EXPECT_EQ(colours("C1") + colours("C2") + colours("C4"), "");
 }
