@@ -1,7 +1,6 @@
 #include "modules/remove/exchange_check.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -12,10 +11,9 @@ namespace remove_lib {
 exchange_layout exchange_layout_of(std::initializer_list<std::string> tables) {
     exchange_layout layout;
     for (const std::string& name : tables) {
-        const rt::db::table_def* t = schema::exchange_table(name);
-        if (!t) throw std::logic_error("exchange_layout_of: no table " + name);
         exchange_table e{name, {}};
-        for (const auto& c : t->columns) e.columns.push_back(c.name);
+        if (const rt::db::table_def* t = schema::exchange_table(name))
+            for (const auto& c : t->columns) e.columns.push_back(c.name);
         layout.push_back(std::move(e));
     }
     return layout;

@@ -18,8 +18,8 @@ struct exchange_table {
 using exchange_layout = std::vector<exchange_table>;
 
 // The named tables with every column the schema declares for them (site
-// tables, and "state" for the imported marker). A name the schema does not
-// know is a programming error: std::logic_error.
+// tables, and "state" for the imported marker); a name the schema does not
+// know stands with no columns (the file must still hold the table).
 exchange_layout exchange_layout_of(std::initializer_list<std::string> tables);
 
 // Opens the database file with the defensive settings (nothing the file
