@@ -1,0 +1,198 @@
+// The warehouse transfer page on the Qt front end (QT_QPA_PLATFORM=offscreen):
+// tavrel started on the demo database, a store manager signed in through the
+// login dialog, the page opened from the main window's menu, a transfer added
+// through the entry window from the toolbar, the new transfer in the list with
+// its line in the pane, and a screenshot of the main window left in the build
+// folder.
+#include <gtest/gtest.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets>
+#include <filesystem>
+#include <functional>
+
+#include "modules/base/password.hpp"
+#include "modules/base/w_login.hpp"
+#include "modules/base/w_tavro_main.hpp"
+#include "modules/remove/uo_cktb_brow.hpp"
+#include "modules/remove/w_cktb_add.hpp"
+#include "programs/tavrel/tavrel.hpp"
+#include "runtime/qt/qt_driver.hpp"
+#include "runtime/ui/input.hpp"
+#include "runtime/ui/window_titles.hpp"
+#include "tests/base/site_fixture.hpp"
+
+// Fontconfig keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
+namespace {
+
+namespace ui = rt::ui;
+
+std::filesystem::path output_dir() {
+    auto dir = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "remove";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class cktb_brow_qt : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "remove_qt_tests";
+        static char* argv[] = {name, nullptr};
+        driver = std::make_unique<rt::qt::qt_driver>(argc, argv);
+        ui::publish_window_titles(false);
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-cktb-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        reset_globals();
+        tavrel_register_classes();
+        std::string error;
+        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(folder + "/tavrel.db", error)) << error;
+        rt::db::transaction tx;
+        tx.dbms = "SQLITE";
+        tx.database = folder + "/tavrel.db";
+        ASSERT_EQ(tx.connect(), 0);
+        schema::demo_settings s;
+        s.password_hash = [] { return base::hash_password("Demo-2024", 1000); };
+        ASSERT_EQ(schema::make_demo(tx, s), 0) << tx.sqlerrtext;
+    }
+    void TearDown() override {
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        QCoreApplication::processEvents();
+        reset_globals();
+        driver.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    // Runs the steps one per tick of a timer while `ready` holds, so that a
+    // modal dialog's own event loop carries them out.
+    void play(QTimer& t, std::function<bool()> ready, std::vector<std::function<void()>>& steps) {
+        QObject::connect(&t, &QTimer::timeout, [ready, &steps, done = std::size_t(0)]() mutable {
+            if (done < steps.size() && ready()) steps[done++]();
+        });
+        t.start(30);
+    }
+
+    QWidget* w(const ui::object& o) { return driver->widget(o); }
+    void click(const ui::object& o) { QTest::mouseClick(w(o), Qt::LeftButton); }
+
+    std::unique_ptr<rt::qt::qt_driver> driver;
+    std::string folder;
+};
+
+TEST_F(cktb_brow_qt, a_transfer_added_from_the_page_shows_in_its_list_with_its_line) {
+    // Signing in through the login dialog's own widgets.
+    QTimer login_timer;
+    std::vector<std::function<void()>> login = {[&] {
+        auto* l = ui::find_window<w_login>();
+        QTest::mouseClick(w(l->sle_username), Qt::LeftButton);
+        QTest::keyClicks(w(l->sle_username), "zhangsan");
+        QTest::mouseClick(w(l->sle_password), Qt::LeftButton);
+        QTest::keyClicks(w(l->sle_password), "Demo-2024");
+        click(l->cb_ok);
+    }};
+    play(
+        login_timer,
+        [&] {
+            auto* l = ui::find_window<w_login>();
+            return l && w(*l) && w(*l)->isVisible();
+        },
+        login);
+    tavrel app;
+    app.program_folder = folder;
+    app.create();
+    ASSERT_TRUE(app.open());
+    login_timer.stop();
+    auto* main = ui::find_window<w_tavro_main>();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w(*main)));
+
+    // The menu item opens the page into the page area.
+    auto* tree = qobject_cast<QTreeWidget*>(w(main->tv_menu));
+    ASSERT_NE(tree, nullptr);
+    auto found = tree->findItems(QString::fromUtf8("仓库调拔"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+    auto* page = dynamic_cast<uo_cktb_brow*>(main->page());
+    ASSERT_NE(page, nullptr);
+    QTest::qWait(50);
+    const long before = page->dw_1.row_count();
+    ASSERT_GT(before, 0);
+    EXPECT_GT(page->dw_2.row_count(), 0);
+
+    // The toolbar's add picture opens the entry window: receiving store, one
+    // scanned goods, OK (the window offers the next transfer), Cancel.
+    QTimer entry_timer;
+    w_cktb_add* add = nullptr;
+    std::vector<std::function<void()>> entry = {
+        // The store field first gets the focus (the front end shows the list's
+        // current text again when a field gets it), then the user picks.
+        [&] {
+            EXPECT_EQ(add->iw_stat, "add");
+            ui::input::click_cell(add->dw_1, 1, "rkc");
+        },
+        [&] {
+            int rkc = add->dw_1.column_index("rkc");
+            for (auto* cb : w(add->dw_1)->findChildren<QComboBox*>())
+                if (cb->property("dw_column").toInt() == rkc) {
+                    cb->setCurrentIndex(cb->findText(QString::fromUtf8("岚川服饰二店")));
+                    Q_EMIT cb->activated(cb->currentIndex());
+                }
+        },
+        [&] {
+            EXPECT_EQ(add->dw_1.get_item(1, "rkc").string_or(""), "002");
+            QTest::mouseClick(w(add->sle_1), Qt::LeftButton);
+            QTest::keyClicks(w(add->sle_1), "6901004");
+            QTest::keyClick(w(add->sle_1), Qt::Key_Return);
+        },
+        [&] {
+            EXPECT_EQ(add->dw_2.row_count(), 1);
+            click(add->cb_yes);
+        },
+        [&] {
+            EXPECT_EQ(add->dw_2.row_count(), 0);
+            click(add->cb_cancel);
+        },
+    };
+    play(
+        entry_timer,
+        [&] {
+            add = ui::find_window<w_cktb_add>();
+            return add && w(*add) && w(*add)->isVisible();
+        },
+        entry);
+    click(page->p_add);
+    entry_timer.stop();
+    EXPECT_EQ(ui::find_window<w_cktb_add>(), nullptr);
+
+    // The list was read again and stands on the new transfer, whose line the
+    // pane shows, on the screen as in the model.
+    ASSERT_EQ(page->dw_1.row_count(), before + 1);
+    EXPECT_EQ(page->dw_1.get_row(), before + 1);
+    EXPECT_EQ(page->dw_1.get_item(before + 1, "rkc").string_or(""), "002");
+    ASSERT_EQ(page->dw_2.row_count(), 1);
+    EXPECT_EQ(page->dw_2.get_item(1, "barcode").string_or(""), "6901004");
+    QTest::qWait(50);
+    auto* list = qobject_cast<QTableView*>(w(page->dw_1));
+    if (!list) list = w(page->dw_1)->findChild<QTableView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), before + 1);
+    auto* lines = qobject_cast<QTableView*>(w(page->dw_2));
+    if (!lines) lines = w(page->dw_2)->findChild<QTableView*>();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->model()->rowCount(), 1);
+
+    QPixmap shot = w(*main)->grab();
+    auto file = output_dir() / "uo_cktb_brow.png";
+    ASSERT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG"));
+    EXPECT_GT(std::filesystem::file_size(file), 2000u);
+    app.close();
+}
+
+}  // namespace
