@@ -175,6 +175,7 @@ TEST_F(cktb_brow_qt, a_transfer_added_from_the_page_shows_in_its_list_with_its_l
     // pane shows, on the screen as in the model.
     ASSERT_EQ(page->dw_1.row_count(), before + 1);
     EXPECT_EQ(page->dw_1.get_row(), before + 1);
+    EXPECT_TRUE(page->dw_1.is_selected(before + 1));
     EXPECT_EQ(page->dw_1.get_item(before + 1, "rkc").string_or(""), "002");
     ASSERT_EQ(page->dw_2.row_count(), 1);
     EXPECT_EQ(page->dw_2.get_item(1, "barcode").string_or(""), "6901004");

@@ -38,7 +38,7 @@ rt::dw::dw_object dw_tbsp_brow() {
     d.column("mxbh")->key = true;
     d.column("tbsl")->format = "#########";
     d.column("price")->format = "[General]";
-    const int widths[] = {300, 300, 400, 500, 250, 150, 250, 250, 300, 600, 300};
+    const int widths[] = {480, 300, 400, 500, 250, 150, 250, 250, 300, 600, 480};
     int x = 9;
     for (std::size_t i = 0; i < d.columns.size(); ++i) {
         d.columns[i].box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = widths[i], .height = 64};
