@@ -277,9 +277,12 @@ class dw_frame : public QWidget {
                 auto* cb = new QComboBox(form);
                 QObject::connect(cb, &QComboBox::activated, [this, cb, c](int) {
                     if (d.syncing || life.expired()) return;
+                    // Take the choice before moving into the cell: entering it
+                    // refills the box from the row and would lose the choice.
+                    std::string chosen = ss(cb->currentText());
                     in::click_cell(dw, std::max(1L, dw.get_row()),
                                    dw.definition().columns[std::size_t(c)].name);
-                    in::choose(dw, ss(cb->currentText()));
+                    in::choose(dw, chosen);
                 });
                 field = cb;
             } else {
