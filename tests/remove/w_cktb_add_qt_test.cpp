@@ -69,6 +69,9 @@ class cktb_qt : public ::testing::Test {
     void TearDown() override {
         for (ui::window* w : ui::open_windows()) ui::close(*w);
         QCoreApplication::processEvents();
+        // Widgets of closed windows go at the next turn of the event loop,
+        // which must come before the driver (and the application) ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         reset_globals();
         driver.reset();
         std::error_code ec;
