@@ -98,6 +98,18 @@ std::string shown_date(const std::string& d) {
     return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
 }
 
+// A decoded label code "barcode+colour code+size code" with the names of
+// its colour and size; an unknown colour is "不分色", an unknown size none.
+w_cktb_add::scanned read_scan(const std::string& code) {
+    std::size_t p1 = code.find('+');
+    const std::string rest = p1 == std::string::npos ? std::string() : code.substr(p1 + 1);
+    std::size_t p2 = rest.find('+');
+    w_cktb_add::scanned s{code.substr(0, p1), code_name("颜色", rest.substr(0, p2)),
+              p2 == std::string::npos ? std::string() : code_name("尺码", rest.substr(p2 + 1))};
+    if (s.colour.empty()) s.colour = "不分色";
+    return s;
+}
+
 }  // namespace
 
 // --- the window ------------------------------------------------------------------------
@@ -529,7 +541,7 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
     const value price = list->get_item(goods, "nsprice");
     const std::string size = code.size.empty() ? std::string() : size_column(*list, goods, code.size);
     if (!size.empty()) {
-        fill_size_rows(barcode, size);
+        fill_size_rows(iw_ckdm, barcode, size, std::nullopt);
         dw_2.set_item(row, "tbsl", value(1));
         dw_2.set_item(row, "tbje", price);
         cb_add.clicked();
@@ -539,18 +551,21 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
     return 2;
 }
 
-// One size row per colour the sending store keeps of the goods, with one
-// piece in the size recognised.
-void w_cktb_add::fill_size_rows(const std::string& barcode, const std::string& size) {
+// One size row per colour the store keeps of the goods; the size column
+// holds one piece in the row of `colour`, or in every row when no colour is
+// given. Without a size column the rows get no quantity.
+void w_cktb_add::fill_size_rows(const std::string& store, const std::string& barcode, const std::string& size,
+                                const std::optional<std::string>& colour) {
     rt::dw::datastore ds_size("dw_storage_spxx_size");
     ds_size.set_transaction(sqlca);
-    ds_size.retrieve({iw_ckdm, barcode});
+    ds_size.retrieve({store, barcode});
     for (long i = 1; i <= ds_size.row_count(); ++i) {
         long r = dw_3.insert_row(0);
-        dw_3.set_item(r, "ckdm", iw_ckdm);
+        dw_3.set_item(r, "ckdm", store);
         dw_3.set_item(r, "barcode", barcode);
         dw_3.set_item(r, "color", ds_size.get_item(i, "color"));
-        dw_3.set_item(r, size, value(1));
+        if (!size.empty() && (!colour || ds_size.get_item(i, "color").string_or("") == *colour))
+            dw_3.set_item(r, size, value(1));
     }
 }
 
@@ -679,57 +694,44 @@ void w_cktb_add::sle_1_modified() {
     const std::string text = sle_1.text();
     if (text.empty()) return;
     const std::string store = sending_store();
-    const std::string code = gf_barcode(store, text);
-    std::size_t p1 = code.find('+');
-    const std::string barcode = code.substr(0, p1);
-    const std::string rest = p1 == std::string::npos ? std::string() : code.substr(p1 + 1);
-    std::size_t p2 = rest.find('+');
-    std::string colour = code_name("颜色", rest.substr(0, p2));
-    const std::string size = p2 == std::string::npos ? std::string() : code_name("尺码", rest.substr(p2 + 1));
-    if (colour.empty()) colour = "不分色";
-
+    const scanned code = read_scan(gf_barcode(store, text));
+    // Every size row of the transfer takes part in the searches.
     dw_3.set_filter(nullptr);
     dw_3.filter();
     rt::dw::datastore* list = dw_2.get_child("barcode");
-    long goods = list ? find_text(*list, "barcode", barcode) : 0;
-    long line = find_text(dw_2, "barcode", barcode);
+    long goods = list ? find_text(*list, "barcode", code.barcode) : 0;
+    long line = find_text(dw_2, "barcode", code.barcode);
     if (line < 1) {
         line = dw_2.insert_row(0);
-        dw_2.set_item(line, "barcode", barcode);
+        dw_2.set_item(line, "barcode", code.barcode);
         if (goods > 0) {
             for (const char* c : {"sphh", "name", "unit", "brand"}) dw_2.set_item(line, c, list->get_item(goods, c));
             dw_2.set_item(line, "tbsl", value(1));
             dw_2.set_item(line, "tbje", list->get_item(goods, "nsprice"));
-            const std::string column = size_column(*list, goods, size);
-            rt::dw::datastore ds_size("dw_storage_spxx_size");
-            ds_size.set_transaction(sqlca);
-            ds_size.retrieve({store, barcode});
-            for (long i = 1; i <= ds_size.row_count(); ++i) {
-                long r = dw_3.insert_row(0);
-                dw_3.set_item(r, "ckdm", store);
-                dw_3.set_item(r, "barcode", barcode);
-                dw_3.set_item(r, "color", ds_size.get_item(i, "color"));
-                if (!column.empty() && ds_size.get_item(i, "color").string_or("") == colour)
-                    dw_3.set_item(r, column, value(1));
-            }
+            fill_size_rows(store, code.barcode, size_column(*list, goods, code.size), code.colour);
         }
     } else if (goods > 0) {
-        const std::string column = size_column(*list, goods, size);
-        if (!column.empty()) {
-            int bc = dw_3.column_index("barcode"), cc = dw_3.column_index("color");
-            long r = dw_3.find(
-                [&](const rt::dw::row_view& v) {
-                    return !v.is_null(bc) && !v.is_null(cc) && v.text(bc) == barcode && v.text(cc) == colour;
-                },
-                1, dw_3.row_count());
-            if (r > 0) dw_3.set_item(r, column, value(dw_3.get_item(r, column).long_or(0) + 1));
-            value q(dw_2.get_item(line, "tbsl").long_or(0) + 1);
-            dw_2.set_item(line, "tbsl", q);
-            dw_2.set_item(line, "tbje", q * list->get_item(goods, "nsprice"));
-        }
+        scan_one_more(line, code, *list, goods);
     }
     dw_2_rowfocuschanged();
     sle_1.set_text("");
+}
+
+// A piece more of goods already on a line: in its size row of the colour,
+// and in the line's quantity and amount.
+void w_cktb_add::scan_one_more(long line, const scanned& code, rt::dw::datastore& list, long goods) {
+    const std::string column = size_column(list, goods, code.size);
+    if (column.empty()) return;
+    int bc = dw_3.column_index("barcode"), cc = dw_3.column_index("color");
+    long r = dw_3.find(
+        [&](const rt::dw::row_view& v) {
+            return !v.is_null(bc) && !v.is_null(cc) && v.text(bc) == code.barcode && v.text(cc) == code.colour;
+        },
+        1, dw_3.row_count());
+    if (r > 0) dw_3.set_item(r, column, value(dw_3.get_item(r, column).long_or(0) + 1));
+    value q(dw_2.get_item(line, "tbsl").long_or(0) + 1);
+    dw_2.set_item(line, "tbsl", q);
+    dw_2.set_item(line, "tbje", q * list.get_item(goods, "nsprice"));
 }
 
 // --- line deletion and reset --------------------------------------------------------------

@@ -19,6 +19,7 @@
 // dw_1, dw_2, dw_3, iw_stat and iw_ckdm of the one open instance.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "modules/base/uo_hline.hpp"
@@ -34,6 +35,13 @@
 class w_cktb_add : public rt::ui::window {
   public:
     w_cktb_add();
+
+    // A scanned label: the barcode and the names of its colour and size.
+    struct scanned {
+        std::string barcode;
+        std::string colour;
+        std::string size;
+    };
 
     // Created in this order, which is also the order of the control list.
     rt::ui::single_line_edit sle_1{this, "sle_1"};
@@ -96,7 +104,8 @@ class w_cktb_add : public rt::ui::window {
     // Goods lines.
     long dw_2_itemchanged(long row, const std::string& column, const std::string& data);
     void dw_2_editchanged(long row, const std::string& column, const std::string& data);
-    void fill_size_rows(const std::string& barcode, const std::string& size_column);
+    void fill_size_rows(const std::string& store, const std::string& barcode, const std::string& size,
+                        const std::optional<std::string>& colour);
 
     // The size pane following the current line, and the size dialog.
     void dw_2_rowfocuschanged();
@@ -108,6 +117,7 @@ class w_cktb_add : public rt::ui::window {
 
     // The scan box, line deletion and reset, printing.
     void sle_1_modified();
+    void scan_one_more(long line, const scanned& code, rt::dw::datastore& list, long goods);
     void cb_delete_clicked();
     void cb_reset_clicked();
     void cb_print_clicked();

@@ -137,6 +137,18 @@ TEST_F(w_cktb_add_test, yes_saves_a_complete_transfer_refreshes_the_list_and_clo
     EXPECT_EQ(list->focus_rows.back(), 3);
 }
 
+TEST_F(w_cktb_add_test, copy_saves_once_and_closes) {
+    list->dw_1.set_row(1);
+    run("copy", [&](w_cktb_add& w) {
+        enter_transfer(w, {"6901004"});
+        ui.type_cell(w.dw_2, 1, "tbsl", "1");
+        ui.click(w.cb_yes);
+        EXPECT_FALSE(w.is_open());
+    });
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj").long_or(0), 3);
+    EXPECT_EQ(list->dw_1.get_row(), 3);
+}
+
 TEST_F(w_cktb_add_test, header_stores_are_found_by_code_or_name) {
     run("add", [&](w_cktb_add& w) {
         const int rkc = w.dw_1.column_index("rkc");
