@@ -47,7 +47,8 @@ struct stock_file {
         file = fs::temp_directory_path() / ("cktb_bench_" + std::to_string(::getpid()) + "_" + name + ".db");
         fs::remove(file);
         std::string error;
-        if (!rt::db::transaction::create_sqlite_database(file.string(), error)) throw std::runtime_error(error);
+        if (!rt::db::transaction::create_sqlite_database(file.string(), error))
+            throw std::runtime_error(error);
         tx.dbms = "SQLITE";
         tx.database = file.string();
         tx.autocommit = false;
@@ -58,9 +59,11 @@ struct stock_file {
         const std::string numbers =
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) ";
         run(numbers +
-                "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, unit, nsprice, qcsl, bqtb, bqdr, kcsl, xh01, "
+                "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, unit, nsprice, qcsl, bqtb, bqdr, "
+                "kcsl, xh01, "
                 "xh02, xh03, xh04, xh05) SELECT printf('00000101%06d', i + 1), printf('S%03d', i / ? + 1), "
-                "printf('69%05d', i % ? + 1), 'SP', '商品', '件', 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', 'XXL' "
+                "printf('69%05d', i % ? + 1), 'SP', '商品', '件', 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', "
+                "'XXL' "
                 "FROM n",
             {stores * barcodes, barcodes, barcodes});
         run(numbers +
@@ -70,7 +73,8 @@ struct stock_file {
             {stores * barcodes * colours, barcodes * colours, colours, barcodes, colours});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         std::vector<value> count;
-        if (tx.select_into("SELECT (SELECT COUNT(*) FROM kc_spxx) + (SELECT COUNT(*) FROM kc_spmc)", {}, count) != 0)
+        if (tx.select_into("SELECT (SELECT COUNT(*) FROM kc_spxx) + (SELECT COUNT(*) FROM kc_spmc)", {},
+                           count) != 0)
             throw std::runtime_error(tx.sqlerrtext);
         rows = count[0].long_or(0);
     }
@@ -107,7 +111,8 @@ struct stock_file {
         for (rt::dw::datastore* ds : {&header, &goods, &sizes}) ds->set_transaction(tx);
         auto start = std::chrono::steady_clock::now();
         remove_lib::tbdj_save save(tx, header, goods, sizes);
-        if (save.run() != remove_lib::tbdj_save::step::none) throw std::runtime_error("save failed: " + save.last_error());
+        if (save.run() != remove_lib::tbdj_save::step::none)
+            throw std::runtime_error("save failed: " + save.last_error());
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 };

@@ -18,7 +18,8 @@ long staff(rt::db::transaction& tx) {
     };
     for (const row& r : {row{"001", "张三", "001"}, row{"002", "王五", "001"}, row{"003", "李四", "002"},
                          row{"004", "赵六", "002"}, row{"005", "钱七", "000"}})
-        if (demo_insert(tx, "yg_ygxx", {"ygbh", "name", "ckdm", "char1"}, {r.ygbh, r.name, r.ckdm, "正式"}) != 0)
+        if (demo_insert(tx, "yg_ygxx", {"ygbh", "name", "ckdm", "char1"}, {r.ygbh, r.name, r.ckdm, "正式"}) !=
+            0)
             return tx.sqlcode;
     return 0;
 }
@@ -38,8 +39,8 @@ long code_lists(rt::db::transaction& tx) {
     };
     long bh = 0;
     for (const row& r : rows)
-        if (demo_insert(tx, "pub_code", {"bh", "code", "codetype", "codename"}, {++bh, r.code, r.type, r.name}) !=
-            0)
+        if (demo_insert(tx, "pub_code", {"bh", "code", "codetype", "codename"},
+                        {++bh, r.code, r.type, r.name}) != 0)
             return tx.sqlcode;
     return 0;
 }

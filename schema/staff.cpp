@@ -13,7 +13,11 @@ void add_staff_tables(rt::db::table_registry& registry) {
         .tid = 0,
         .columns =
             {
-                {.name = "ygbh", .type = column_type::text, .length = 20, .nullable = false, .label = "员工编号"},
+                {.name = "ygbh",
+                 .type = column_type::text,
+                 .length = 20,
+                 .nullable = false,
+                 .label = "员工编号"},
                 {.name = "name", .type = column_type::text, .length = 30, .label = "姓名"},
                 {.name = "ckdm", .type = column_type::text, .length = 30, .label = "店号"},
                 // The staff kind: "正式", "试用" or "借用".

@@ -8,7 +8,8 @@ namespace {
 // Whether the store keeps a goods of this barcode.
 bool kept(const std::string& ckdm, const std::string& barcode) {
     std::vector<rt::value> row;
-    long rc = sqlca.select_into("SELECT COUNT(*) FROM kc_spxx WHERE ckdm = ? AND barcode = ?", {ckdm, barcode}, row);
+    long rc = sqlca.select_into("SELECT COUNT(*) FROM kc_spxx WHERE ckdm = ? AND barcode = ?",
+                                {ckdm, barcode}, row);
     return rc == rt::db::sql_ok && row[0].long_or(0) > 0;
 }
 

@@ -65,13 +65,14 @@ std::string max_bh(rt::db::transaction& t, std::string_view column, std::string_
     // The highest key of this prefix and length: a range of the key's own
     // index, read from its top, so that the cost does not grow with the table.
     std::vector<rt::value> row;
-    long rc = t.select_into("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ? AND " + col +
-                                " <= ? AND LENGTH(" + col + ") = ? ORDER BY " + col + " DESC LIMIT 1",
-                            {prefix + std::string(std::size_t(width), '0'), prefix + std::string(std::size_t(width), '9'),
-                             long(prefix_length) + width},
+    long rc = t.select_into("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ? AND " +
+                                col + " <= ? AND LENGTH(" + col + ") = ? ORDER BY " + col + " DESC LIMIT 1",
+                            {prefix + std::string(std::size_t(width), '0'),
+                             prefix + std::string(std::size_t(width), '9'), long(prefix_length) + width},
                             row);
     if (rc == rt::db::sql_error) return {};
-    std::int64_t highest = rc == rt::db::sql_not_found ? 0 : rt::to_long_or_zero(rt::mid(row[0].string_or(""), 9));
+    std::int64_t highest =
+        rc == rt::db::sql_not_found ? 0 : rt::to_long_or_zero(rt::mid(row[0].string_or(""), 9));
     std::int64_t limit = 1;
     for (long i = 0; i < width; ++i) limit *= 10;
     if (highest + 1 >= limit) {

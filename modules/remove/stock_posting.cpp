@@ -49,18 +49,21 @@ long stock_posting::load(const std::vector<std::string>& stores, const std::vect
 
 long stock_posting::find_goods(const std::string& store, const std::string& b) const {
     int ckdm = goods.column_index("ckdm"), barcode = goods.column_index("barcode");
-    return goods.find([&](const rt::dw::row_view& r) { return r.text(ckdm) == store && r.text(barcode) == b &&
-                                                              !r.is_null(ckdm) && !r.is_null(barcode); },
-                      1, goods.row_count());
+    return goods.find(
+        [&](const rt::dw::row_view& r) {
+            return r.text(ckdm) == store && r.text(barcode) == b && !r.is_null(ckdm) && !r.is_null(barcode);
+        },
+        1, goods.row_count());
 }
 
-long stock_posting::find_colour(const std::string& store, const std::string& b, const std::string& color) const {
+long stock_posting::find_colour(const std::string& store, const std::string& b,
+                                const std::string& color) const {
     int ckdm = colours.column_index("ckdm"), barcode = colours.column_index("barcode"),
         col = colours.column_index("color");
     return colours.find(
         [&](const rt::dw::row_view& r) {
-            return r.text(ckdm) == store && r.text(barcode) == b && r.text(col) == color && !r.is_null(ckdm) &&
-                   !r.is_null(barcode) && !r.is_null(col);
+            return r.text(ckdm) == store && r.text(barcode) == b && r.text(col) == color &&
+                   !r.is_null(ckdm) && !r.is_null(barcode) && !r.is_null(col);
         },
         1, colours.row_count());
 }

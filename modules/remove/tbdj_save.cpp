@@ -36,15 +36,20 @@ tbdj_save::tbdj_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::
 std::string tbdj_save::message(step s) {
     switch (s) {
         case step::stock_load:
-        case step::goods: return "库存商品数据库更新失败，请再试更新一遍!!!";
-        case step::colours: return "库存商品明细数据库更新失败，请再试更新一遍!!!";
+        case step::goods:
+            return "库存商品数据库更新失败，请再试更新一遍!!!";
+        case step::colours:
+            return "库存商品明细数据库更新失败，请再试更新一遍!!!";
         case step::keys:
         case step::header:
-        case step::commit: return "盘点商品数据库更新失败，请再试更新一遍!!!";
+        case step::commit:
+            return "盘点商品数据库更新失败，请再试更新一遍!!!";
         case step::lines:
-        case step::sizes: return "盘点商品明细数据库更新失败，请再试更新一遍!!!";
+        case step::sizes:
+            return "盘点商品明细数据库更新失败，请再试更新一遍!!!";
         case step::keys_used_up:
-        case step::none: break;
+        case step::none:
+            break;
     }
     return {};
 }
@@ -92,7 +97,8 @@ bool tbdj_save::draw(key_sequence& k, const char* column, const char* table) {
 void tbdj_save::show_sizes_of(const std::string& barcode) {
     int col = sizes_.column_index("barcode");
     if (col < 0) return;
-    sizes_.set_filter([col, barcode](const rt::dw::row_view& r) { return !r.is_null(col) && r.text(col) == barcode; });
+    sizes_.set_filter(
+        [col, barcode](const rt::dw::row_view& r) { return !r.is_null(col) && r.text(col) == barcode; });
     sizes_.filter();
 }
 

@@ -87,8 +87,8 @@ decoded decode_barcode(const std::string& typed) {
 // The name of a code of one of the site's code lists; "" when there is none.
 std::string code_name(const std::string& list, const std::string& code) {
     std::vector<value> row;
-    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code}, row) !=
-        rt::db::sql_ok)
+    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code},
+                          row) != rt::db::sql_ok)
         return {};
     return row[0].string_or("");
 }
@@ -105,7 +105,7 @@ w_cktb_add::scanned read_scan(const std::string& code) {
     const std::string rest = p1 == std::string::npos ? std::string() : code.substr(p1 + 1);
     std::size_t p2 = rest.find('+');
     w_cktb_add::scanned s{code.substr(0, p1), code_name("颜色", rest.substr(0, p2)),
-              p2 == std::string::npos ? std::string() : code_name("尺码", rest.substr(p2 + 1))};
+                          p2 == std::string::npos ? std::string() : code_name("尺码", rest.substr(p2 + 1))};
     if (s.colour.empty()) s.colour = "不分色";
     return s;
 }
@@ -289,8 +289,8 @@ void w_cktb_add::show_saved_document() {
     dw_2.set_read_only(true);
     dw_2.set_width(2633);
     dw_3.set_width(2633);
-    for (ui::control* c : std::initializer_list<ui::control*>{&cb_add, &cb_insert, &cb_modify, &cb_delete, &cb_reset,
-                                                              &pb_1, &pb_2, &st_1, &sle_1})
+    for (ui::control* c : std::initializer_list<ui::control*>{&cb_add, &cb_insert, &cb_modify, &cb_delete,
+                                                              &cb_reset, &pb_1, &pb_2, &st_1, &sle_1})
         c->hide();
     cb_print.place(37, 1664, 375, 100);
     cb_print.show();
@@ -534,7 +534,8 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
         return 2;
     }
     const value xh01 = list->get_item(goods, "xh01");
-    const std::string barcode = column == "barcode" ? code.barcode : list->get_item(goods, "barcode").string_or("");
+    const std::string barcode =
+        column == "barcode" ? code.barcode : list->get_item(goods, "barcode").string_or("");
     dw_2.set_item(row, "sphh", list->get_item(goods, "sphh"));
     dw_2.set_item(row, "barcode", barcode);
     for (const char* c : {"name", "unit", "brand"}) dw_2.set_item(row, c, list->get_item(goods, c));
@@ -572,7 +573,8 @@ void w_cktb_add::fill_size_rows(const std::string& store, const std::string& bar
 // A typed quantity is held to the stock on hand and prices the line.
 void w_cktb_add::dw_2_editchanged(long row, const std::string& column, const std::string& data) {
     if (column != "tbsl") return;
-    std::optional<rt::decimal> typed = rt::is_number(data) ? rt::decimal::parse(rt::trim(data)) : std::nullopt;
+    std::optional<rt::decimal> typed =
+        rt::is_number(data) ? rt::decimal::parse(rt::trim(data)) : std::nullopt;
     if (!typed) {
         dw_2.set_item(row, "tbsl", value());
         dw_2.set_item(row, "tbje", value());
@@ -665,7 +667,8 @@ void w_cktb_add::dw_2_itemfocuschanged(const std::string& column) {
     // The first row in key order, as every stock lookup takes it.
     const std::vector<value> params = {store, b};
     bool sized = false;
-    if (auto cur = sqlca.open_cursor("SELECT xh01 FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code", params);
+    if (auto cur = sqlca.open_cursor("SELECT xh01 FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
+                                     params);
         cur && cur->fetch())
         sized = managed_by_size(cur->get(0));
     dw_2.set_protect("tbsl", sized);
@@ -705,7 +708,8 @@ void w_cktb_add::sle_1_modified() {
         line = dw_2.insert_row(0);
         dw_2.set_item(line, "barcode", code.barcode);
         if (goods > 0) {
-            for (const char* c : {"sphh", "name", "unit", "brand"}) dw_2.set_item(line, c, list->get_item(goods, c));
+            for (const char* c : {"sphh", "name", "unit", "brand"})
+                dw_2.set_item(line, c, list->get_item(goods, c));
             dw_2.set_item(line, "tbsl", value(1));
             dw_2.set_item(line, "tbje", list->get_item(goods, "nsprice"));
             fill_size_rows(store, code.barcode, size_column(*list, goods, code.size), code.colour);
@@ -725,7 +729,8 @@ void w_cktb_add::scan_one_more(long line, const scanned& code, rt::dw::datastore
     int bc = dw_3.column_index("barcode"), cc = dw_3.column_index("color");
     long r = dw_3.find(
         [&](const rt::dw::row_view& v) {
-            return !v.is_null(bc) && !v.is_null(cc) && v.text(bc) == code.barcode && v.text(cc) == code.colour;
+            return !v.is_null(bc) && !v.is_null(cc) && v.text(bc) == code.barcode &&
+                   v.text(cc) == code.colour;
         },
         1, dw_3.row_count());
     if (r > 0) dw_3.set_item(r, column, value(dw_3.get_item(r, column).long_or(0) + 1));
@@ -766,8 +771,9 @@ void w_cktb_add::cb_print_clicked() {
         long goods = 0;
         if (list) {
             int c = list->column_index("ckdm"), bc = list->column_index("barcode");
-            goods = list->find([&](const rt::dw::row_view& r) { return r.text(c) == store && r.text(bc) == b; }, 1,
-                               list->row_count());
+            goods =
+                list->find([&](const rt::dw::row_view& r) { return r.text(c) == store && r.text(bc) == b; },
+                           1, list->row_count());
         }
         for (long i = 1; i <= dw_3.row_count(); ++i) {
             for (int n = 1; n <= 20; ++n) {

@@ -64,8 +64,9 @@ void w_cktb_spmx::place_controls() {
         const char* tip;
         int x, tab;
     };
-    for (const button& b : {button{&pb_help, "帮助(&H)", "帮助", 30, 5}, button{&pb_ok, "确定(&O)", "保存退出", 1660, 3},
-                            button{&pb_cancel, "取消(&C)", "退出", 2010, 4}}) {
+    for (const button& b :
+         {button{&pb_help, "帮助(&H)", "帮助", 30, 5}, button{&pb_ok, "确定(&O)", "保存退出", 1660, 3},
+          button{&pb_cancel, "取消(&C)", "退出", 2010, 4}}) {
         b.b->place(b.x, 1140, 330, 100);
         b.b->set_text(b.text);
         b.b->set_tip(b.tip);
@@ -156,8 +157,9 @@ void w_cktb_spmx::earlier_quantities() {
     int colour = dw_2.column_index("color");
     for (long i = 1; i <= dw3->row_count(); ++i) {
         std::string c = rt::trim(dw3->get_item(i, "color").string_or(""));
-        long r = dw_2.find([&](const rt::dw::row_view& v) { return !v.is_null(colour) && v.text(colour) == c; }, 1,
-                           dw_2.row_count());
+        long r =
+            dw_2.find([&](const rt::dw::row_view& v) { return !v.is_null(colour) && v.text(colour) == c; }, 1,
+                      dw_2.row_count());
         if (r < 1) continue;
         for (int n = 1; n <= 20; ++n) dw_2.set_item(r, slot(n), dw3->get_item(i, slot(n)));
     }
@@ -205,8 +207,9 @@ void w_cktb_spmx::write_back(long total) {
     int colour = dw3->column_index("color");
     for (long i = 1; i <= dw_2.row_count(); ++i) {
         std::string c = rt::trim(dw_2.get_item(i, "color").string_or(""));
-        long r = dw3->find([&](const rt::dw::row_view& v) { return !v.is_null(colour) && v.text(colour) == c; }, 1,
-                           dw3->row_count());
+        long r =
+            dw3->find([&](const rt::dw::row_view& v) { return !v.is_null(colour) && v.text(colour) == c; }, 1,
+                      dw3->row_count());
         if (r < 1) {
             r = dw3->insert_row(0);
             dw3->set_item(r, "ckdm", iw_ckdm);
@@ -219,8 +222,9 @@ void w_cktb_spmx::write_back(long total) {
     rt::decimal price;
     if (rt::dw::datastore* list = dw2->get_child("barcode")) {
         int b = list->column_index("barcode");
-        long g = list->find([&](const rt::dw::row_view& v) { return !v.is_null(b) && v.text(b) == iw_barcode; }, 1,
-                            list->row_count());
+        long g =
+            list->find([&](const rt::dw::row_view& v) { return !v.is_null(b) && v.text(b) == iw_barcode; }, 1,
+                       list->row_count());
         if (g > 0) price = list->get_item(g, "nsprice").decimal_or(0);
     }
     long line = dw2->get_row();

@@ -32,7 +32,8 @@ class w_test_list : public ui::window {
         rt::dw::dw_object d;
         d.name = "d_test_tbdj_list";
         d.select = "SELECT tbbh, ckc, rkc FROM kc_tbdj ORDER BY tbbh";
-        d.columns = {base::text_column("tbbh", 30), base::text_column("ckc", 30), base::text_column("rkc", 30)};
+        d.columns = {base::text_column("tbbh", 30), base::text_column("ckc", 30),
+                     base::text_column("rkc", 30)};
         dw_1.set_definition(d);
         dw_1.set_transaction(sqlca);
         dw_1.rowfocuschanged = [this](long row) -> long {
@@ -63,7 +64,8 @@ class cktb_fixture : public site_fixture {
 
     // Opens w_cktb_add in `mode` with the list as its object parameter and
     // runs `body` while it is open; the window is cancelled if still open.
-    void run(const std::string& mode, const std::function<void(w_cktb_add&)>& body, const std::string& tbbh = "") {
+    void run(const std::string& mode, const std::function<void(w_cktb_add&)>& body,
+             const std::string& tbbh = "") {
         bool ran = false;
         ui.on_modal("w_cktb_add", [&](ui::window& w) {
             auto& add = dynamic_cast<w_cktb_add&>(w);
@@ -91,7 +93,8 @@ class cktb_fixture : public site_fixture {
                     if (d.dw_2.get_item(r, "color").string_or("") == colour) row = r;
                 ASSERT_GT(row, 0) << colour;
                 for (std::size_t n = 0; n < slots.size(); ++n)
-                    if (slots[n] != 0) ui.type_cell(d.dw_2, row, base::slot(int(n + 1)), std::to_string(slots[n]));
+                    if (slots[n] != 0)
+                        ui.type_cell(d.dw_2, row, base::slot(int(n + 1)), std::to_string(slots[n]));
             }
             ui.click(d.pb_ok);
         });
@@ -100,7 +103,8 @@ class cktb_fixture : public site_fixture {
     // A new transfer to store 002 with one line per barcode typed into the
     // barcode cell (goods with sizes go through the size dialog, which must
     // be set up by the caller).
-    void enter_transfer(w_cktb_add& w, const std::vector<std::string>& barcodes, const std::string& rkc = "002") {
+    void enter_transfer(w_cktb_add& w, const std::vector<std::string>& barcodes,
+                        const std::string& rkc = "002") {
         ui.type_cell(w.dw_1, 1, "rkc", rkc);
         ui.press_key(ui::key::tab);
         for (const auto& b : barcodes) {
@@ -125,14 +129,16 @@ class cktb_fixture : public site_fixture {
         }
         return s;
     }
-    std::int64_t stock(const std::string& ckdm, const std::string& barcode, const std::string& column = "kcsl") {
+    std::int64_t stock(const std::string& ckdm, const std::string& barcode,
+                       const std::string& column = "kcsl") {
         return query("SELECT " + column + " FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
                      {ckdm, barcode})
             .long_or(-999);
     }
     std::int64_t colour_stock(const std::string& ckdm, const std::string& barcode, const std::string& colour,
                               int slot) {
-        return query("SELECT " + base::slot(slot) + " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
+        return query("SELECT " + base::slot(slot) +
+                         " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
                      {ckdm, barcode, colour})
             .long_or(-999);
     }

@@ -102,7 +102,9 @@ TEST_F(cktb_lines_test, goods_with_sizes_take_their_quantities_in_the_size_dialo
 }
 
 TEST_F(cktb_lines_test, rule_4_cuts_a_size_code_and_opens_the_next_line) {
-    ASSERT_EQ(other().execute("INSERT INTO sys_option (name, xm01, xm02) VALUES ('条形码编码规则', '4', '7+2')"), 0);
+    ASSERT_EQ(
+        other().execute("INSERT INTO sys_option (name, xm01, xm02) VALUES ('条形码编码规则', '4', '7+2')"),
+        0);
     run("add", [&](w_cktb_add& w) {
         type_line(w, "barcode", " 6901001XL ");
         ASSERT_EQ(w.dw_2.row_count(), 2);

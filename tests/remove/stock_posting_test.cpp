@@ -4,11 +4,12 @@
 // barcode, loading only the rows posted to, and writing back so that a
 // change made meanwhile to a posted column fails the update while a change
 // to another column survives it.
+#include "modules/remove/stock_posting.hpp"
+
 #include <gtest/gtest.h>
 
 #include "modules/base/register.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/stock_posting.hpp"
 #include "schema/demo.hpp"
 #include "schema/schema.hpp"
 #include "tests/db/scratch_db.hpp"
@@ -32,19 +33,23 @@ class stock_posting_test : public dbtest::both_engines {
             const char *code, *ckdm, *barcode;
             value kcsl, bqtb, bqdr;
         };
-        for (const goods& g : {goods{"K1", "A", "G1", 10, nullptr, 0}, goods{"K2", "B", "G1", nullptr, nullptr, nullptr},
-                               goods{"K3", "A", "G2", 5, 0, 0}, goods{"K4", "B", "G3", 4, 0, 1},
-                               goods{"K5", "A", "G4", 10, 0, 0}, goods{"K6", "A", "G4", 20, 0, 0},
-                               goods{"K7", "C", "G1", 9, 0, 0}, goods{"K8", "A", "G6", 2, 0, 0}})
-            exec("INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, nsprice, qcsl, bqjh, bqxs, bqth, bqtb, bqdr, "
-                 "kcsl, xh01) VALUES (?, ?, ?, 'SP', '名称', 12.5, 8, 2, 1, 3, ?, ?, ?, 'S')",
-                 {g.code, g.ckdm, g.barcode, g.bqtb, g.bqdr, g.kcsl});
+        for (const goods& g :
+             {goods{"K1", "A", "G1", 10, nullptr, 0}, goods{"K2", "B", "G1", nullptr, nullptr, nullptr},
+              goods{"K3", "A", "G2", 5, 0, 0}, goods{"K4", "B", "G3", 4, 0, 1},
+              goods{"K5", "A", "G4", 10, 0, 0}, goods{"K6", "A", "G4", 20, 0, 0},
+              goods{"K7", "C", "G1", 9, 0, 0}, goods{"K8", "A", "G6", 2, 0, 0}})
+            exec(
+                "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, nsprice, qcsl, bqjh, bqxs, bqth, "
+                "bqtb, bqdr, "
+                "kcsl, xh01) VALUES (?, ?, ?, 'SP', '名称', 12.5, 8, 2, 1, 3, ?, ?, ?, 'S')",
+                {g.code, g.ckdm, g.barcode, g.bqtb, g.bqdr, g.kcsl});
         struct colour {
             const char *bh, *ckdm, *barcode, *color;
             value xh01, xh02;
         };
-        for (const colour& c : {colour{"M1", "A", "G1", "白", 5, nullptr}, colour{"M2", "B", "G1", "白", nullptr, 1},
-                                colour{"M3", "A", "G2", "红", 3, 3}, colour{"M4", "B", "G1", "黑", 2, 2}})
+        for (const colour& c :
+             {colour{"M1", "A", "G1", "白", 5, nullptr}, colour{"M2", "B", "G1", "白", nullptr, 1},
+              colour{"M3", "A", "G2", "红", 3, 3}, colour{"M4", "B", "G1", "黑", 2, 2}})
             exec("INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01, xh02) VALUES (?, ?, ?, ?, ?, ?)",
                  {c.bh, c.ckdm, c.barcode, c.color, c.xh01, c.xh02});
         ASSERT_EQ(tx_->commit(), 0);
@@ -61,8 +66,10 @@ class stock_posting_test : public dbtest::both_engines {
         return s;
     }
     std::string goods(const char* code) {
-        return row("SELECT ckdm, barcode, name, qcsl, bqjh, bqxs, bqth, bqtb, bqdr, kcsl FROM kc_spxx WHERE code = ?",
-                   {code});
+        return row(
+            "SELECT ckdm, barcode, name, qcsl, bqjh, bqxs, bqth, bqtb, bqdr, kcsl FROM kc_spxx WHERE code = "
+            "?",
+            {code});
     }
     std::string colours(const char* bh) {
         return row("SELECT ckdm, barcode, color, xh01, xh02, xh03 FROM kc_spmc WHERE bh = ?", {bh});
@@ -79,7 +86,8 @@ TEST_P(stock_posting_test, loads_only_the_rows_of_the_stores_and_barcodes_posted
     remove_lib::stock_posting p(*tx_);
     ASSERT_EQ(p.load({"A", "B"}, {"G1", "G4"}), 1) << p.last_error();
     std::vector<std::string> codes;
-    for (long r = 1; r <= p.goods.row_count(); ++r) codes.push_back(p.goods.get_item(r, "code").string_or(""));
+    for (long r = 1; r <= p.goods.row_count(); ++r)
+        codes.push_back(p.goods.get_item(r, "code").string_or(""));
     EXPECT_EQ(codes, (std::vector<std::string>{"K1", "K2", "K5", "K6"}));
     EXPECT_EQ(p.colours.row_count(), 3);
     // The object's own SELECT is not changed by the narrowing.

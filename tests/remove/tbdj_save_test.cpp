@@ -3,11 +3,12 @@
 // receiving store has none), one unit of work that a refusal at any
 // statement, a stock row changed meanwhile or a lost connection rolls back
 // whole, and two saves at once on two connections.
+#include "modules/remove/tbdj_save.hpp"
+
 #include <gtest/gtest.h>
 
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/base/register.hpp"
-#include "modules/remove/tbdj_save.hpp"
 #include "runtime/core/clock.hpp"
 #include "schema/demo.hpp"
 #include "tests/db/scratch_db.hpp"
@@ -87,11 +88,13 @@ class tbdj_save_test : public testing::TestWithParam<backend> {
         return s;
     }
     std::int64_t stock(const char* ckdm, const char* barcode, const char* column = "kcsl") {
-        return query(std::string("SELECT ") + column + " FROM kc_spxx WHERE ckdm = ? AND barcode = ?", {ckdm, barcode})
+        return query(std::string("SELECT ") + column + " FROM kc_spxx WHERE ckdm = ? AND barcode = ?",
+                     {ckdm, barcode})
             .long_or(-999);
     }
     std::int64_t colour(const char* ckdm, const char* barcode, const char* color, const char* slot) {
-        return query(std::string("SELECT ") + slot + " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
+        return query(std::string("SELECT ") + slot +
+                         " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
                      {ckdm, barcode, color})
             .long_or(-999);
     }
@@ -103,8 +106,8 @@ class tbdj_save_test : public testing::TestWithParam<backend> {
         if (pg()) {
             exec("CREATE FUNCTION " + name + "_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN " + body +
                  "; RETURN NULL; END $f$");
-            exec("CREATE TRIGGER " + name + " " + when + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION " + name +
-                 "_f()");
+            exec("CREATE TRIGGER " + name + " " + when + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
+                 name + "_f()");
         } else {
             std::string stmt = body.rfind("RAISE", 0) == 0 ? "SELECT RAISE(ABORT, 'refused')" : body;
             exec("CREATE TRIGGER " + name + " " + when + " ON " + table + " BEGIN " + stmt + "; END");
@@ -137,7 +140,8 @@ class tbdj_save_test : public testing::TestWithParam<backend> {
                 for (long r = 1; r <= d.dw_2.row_count(); ++r)
                     if (d.dw_2.get_item(r, "color").string_or("") == c)
                         for (std::size_t n = 0; n < slots.size(); ++n)
-                            if (slots[n]) ui.type_cell(d.dw_2, r, base::slot(int(n + 1)), std::to_string(slots[n]));
+                            if (slots[n])
+                                ui.type_cell(d.dw_2, r, base::slot(int(n + 1)), std::to_string(slots[n]));
             ui.click(d.pb_ok);
         });
     }
@@ -170,7 +174,8 @@ class tbdj_save_test : public testing::TestWithParam<backend> {
 TEST_P(tbdj_save_test, a_save_numbers_the_document_and_moves_the_stock_of_both_stores) {
     rt::clock_override at(rt::datetime{{2026, 3, 9}, {10, 0, 0}});
     const auto out_kcsl = stock("001", "6901001"), in_kcsl = stock("002", "6901001");
-    const auto white_s = colour("001", "6901001", "白色", "xh01"), white_s_in = colour("002", "6901001", "白色", "xh01");
+    const auto white_s = colour("001", "6901001", "白色", "xh01"),
+               white_s_in = colour("002", "6901001", "白色", "xh01");
     exec("UPDATE kc_spxx SET bqth = 7 WHERE ckdm = '001' AND barcode = '6901003'");
     run_add([&](w_cktb_add& w) {
         enter_document(w);
@@ -193,7 +198,8 @@ TEST_P(tbdj_save_test, a_save_numbers_the_document_and_moves_the_stock_of_both_s
               value("00000101000006"));
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbmx WHERE mxbh = '00000101000004'").long_or(0), 2);
     // The sweater's dialog showed both colours 001 keeps: a size row each.
-    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbmx WHERE barcode = '6901003' AND mxbh = '00000101000006'").long_or(0),
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbmx WHERE barcode = '6901003' AND mxbh = '00000101000006'")
+                  .long_or(0),
               2);
     EXPECT_EQ(query("SELECT MAX(bh) FROM kc_tbmx"), value("00000101000007"));
     // Out of 001, into 002.
@@ -205,9 +211,10 @@ TEST_P(tbdj_save_test, a_save_numbers_the_document_and_moves_the_stock_of_both_s
     EXPECT_EQ(colour("002", "6901001", "白色", "xh01"), white_s_in + 2);
     // 002 gets the sweater as 001 keeps it: its own key, the piece as stock
     // and transfer in, no other movement but returns.
-    EXPECT_EQ(query("SELECT code || ' ' || name || ' ' || xh01 || ' ' || qcsl || ' ' || bqtb || ' ' || bqdr || ' ' "
-                    "|| bqth || ' ' || kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'"),
-              value("00000101000003 羊毛衫 M 0 0 1 7 1"));
+    EXPECT_EQ(
+        query("SELECT code || ' ' || name || ' ' || xh01 || ' ' || qcsl || ' ' || bqtb || ' ' || bqdr || ' ' "
+              "|| bqth || ' ' || kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'"),
+        value("00000101000003 羊毛衫 M 0 0 1 7 1"));
     // Its colour rows: keyed by the third and fourth size rows of the save,
     // the sizes as entered, the others empty.
     EXPECT_EQ(query("SELECT bh FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'"),
@@ -215,8 +222,9 @@ TEST_P(tbdj_save_test, a_save_numbers_the_document_and_moves_the_stock_of_both_s
     EXPECT_EQ(query("SELECT bh FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '灰色'"),
               value("00000101000004"));
     EXPECT_EQ(colour("002", "6901003", "红色", "xh02"), 1);
-    EXPECT_TRUE(query("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")
-                    .is_null());
+    EXPECT_TRUE(
+        query("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")
+            .is_null());
     // The list was read again and stands on its last row.
     EXPECT_EQ(list->dw_1.row_count(), 3);
     EXPECT_EQ(list->dw_1.get_row(), 3);
@@ -306,9 +314,10 @@ TEST_P(tbdj_save_test, a_save_stopped_at_any_write_changes_nothing) {
         const auto documents = query("SELECT COUNT(*) FROM kc_tbdj").long_or(0);
         run_add([&](w_cktb_add& w) {
             enter_document(w);
-            trigger(name, s.when, s.table, std::string(s.body) == "RAISE" ? "RAISE EXCEPTION 'refused'" : s.body);
-            const bool box = std::string(s.body) == "RAISE" && (std::string(s.table) == "kc_tbdj" ||
-                                                                 std::string(s.table) == "kc_tbmx");
+            trigger(name, s.when, s.table,
+                    std::string(s.body) == "RAISE" ? "RAISE EXCEPTION 'refused'" : s.body);
+            const bool box = std::string(s.body) == "RAISE" &&
+                             (std::string(s.table) == "kc_tbdj" || std::string(s.table) == "kc_tbmx");
             std::size_t shown = ui.messages().size();
             // The header form and the size pane show the database's own box
             // first, whose text is the engine's; the boxes are read afterwards.
@@ -332,7 +341,8 @@ TEST_P(tbdj_save_test, a_save_stopped_at_any_write_changes_nothing) {
             EXPECT_EQ(w.dw_2.row_count(), 0);
         });
         EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj").long_or(0), documents + 1);
-        EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbsp WHERE tbbh = (SELECT MAX(tbbh) FROM kc_tbdj)").long_or(0), 3);
+        EXPECT_EQ(
+            query("SELECT COUNT(*) FROM kc_tbsp WHERE tbbh = (SELECT MAX(tbbh) FROM kc_tbdj)").long_or(0), 3);
         exec("DELETE FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'");
         exec("DELETE FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003'");
     }
@@ -373,7 +383,9 @@ class two_saves {
         for (rt::dw::datastore* ds : {&header, &lines, &sizes}) {
             ds->set_transaction(tx);
             // The failure is the save's to report.
-            ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+            ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) {
+                return 1L;
+            };
         }
     }
     rt::db::transaction& tx;

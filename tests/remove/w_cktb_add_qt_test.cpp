@@ -132,7 +132,8 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
                 EXPECT_EQ(w->dw_1.get_item(1, "rkc"), value("002"));
                 break;
             case 1:
-                for (const char* code : {"69010010102", "69010010204", "6901004", "69010020330"}) scan(*w, code);
+                for (const char* code : {"69010010102", "69010010204", "6901004", "69010020330"})
+                    scan(*w, code);
                 EXPECT_EQ(w->dw_2.row_count(), 3);
                 break;
             case 2:

@@ -28,7 +28,8 @@ TEST_F(w_cktb_add_test, add_starts_a_blank_transfer_of_this_store_today_by_the_u
             EXPECT_TRUE(w.dw_1.get_item(1, "rkc").is_null());
             EXPECT_EQ(w.dw_2.row_count(), 0);
             EXPECT_EQ(w.dw_3.row_count(), 0);
-            for (const ui::command_button* b : {&w.cb_modify, &w.cb_delete, &w.cb_reset}) EXPECT_FALSE(b->enabled());
+            for (const ui::command_button* b : {&w.cb_modify, &w.cb_delete, &w.cb_reset})
+                EXPECT_FALSE(b->enabled());
             EXPECT_TRUE(w.dw_1.has_focus());
             EXPECT_TRUE(w.dw_3.read_only());
             EXPECT_FALSE(w.ole_1.visible());
@@ -48,9 +49,9 @@ TEST_F(w_cktb_add_test, see_shows_a_saved_transfer_read_only) {
         EXPECT_EQ(column(w.dw_2, "barcode"), (std::vector<std::string>{"6901001", "6901002"}));
         EXPECT_TRUE(w.dw_1.read_only());
         EXPECT_TRUE(w.dw_2.read_only());
-        for (const ui::control* c : std::vector<const ui::control*>{&w.cb_add, &w.cb_insert, &w.cb_modify,
-                                                                    &w.cb_delete, &w.cb_reset, &w.pb_1, &w.pb_2,
-                                                                    &w.st_1, &w.sle_1})
+        for (const ui::control* c :
+             std::vector<const ui::control*>{&w.cb_add, &w.cb_insert, &w.cb_modify, &w.cb_delete, &w.cb_reset,
+                                             &w.pb_1, &w.pb_2, &w.st_1, &w.sle_1})
             EXPECT_FALSE(c->visible()) << c->name();
         EXPECT_EQ(w.dw_2.width(), 2633);
         EXPECT_EQ(w.dw_3.width(), 2633);
@@ -73,10 +74,13 @@ TEST_F(w_cktb_add_test, see_shows_a_saved_transfer_read_only) {
         EXPECT_FALSE(w.is_open());
     });
     // A number given as text wins over the list's current row.
-    run("see", [&](w_cktb_add& w) { EXPECT_EQ(column(w.dw_2, "barcode"), std::vector<std::string>{"6901004"}); },
+    run(
+        "see",
+        [&](w_cktb_add& w) { EXPECT_EQ(column(w.dw_2, "barcode"), std::vector<std::string>{"6901004"}); },
         "00000101000002");
     // A transfer deleted meanwhile: empty panes, no message; another mode: no row.
-    run("see", [&](w_cktb_add& w) { EXPECT_EQ(w.dw_1.row_count(), 0); }, "gone");
+    run(
+        "see", [&](w_cktb_add& w) { EXPECT_EQ(w.dw_1.row_count(), 0); }, "gone");
     run("modify", [&](w_cktb_add& w) {
         EXPECT_EQ(w.title(), "调拔单据");
         EXPECT_EQ(w.dw_1.row_count(), 0);

@@ -37,7 +37,8 @@ rt::dw::dw_object dw_tbdj_add() {
     rt::dw::dw_object d;
     d.name = "dw_tbdj_add";
     d.style = rt::dw::presentation::freeform;
-    d.select = "SELECT tbbh, ckc, tbrq, dcr, rkc, jsrq, jsr, jsbz, scbz, bz FROM kc_tbdj WHERE tbbh = :ls_tbbh";
+    d.select =
+        "SELECT tbbh, ckc, tbrq, dcr, rkc, jsrq, jsr, jsbz, scbz, bz FROM kc_tbdj WHERE tbbh = :ls_tbbh";
     d.arguments = {{"ls_tbbh", rt::value_type::string}};
     d.columns = {text_column("tbbh", 30),
                  text_column("ckc", 30, "调出店铺："),

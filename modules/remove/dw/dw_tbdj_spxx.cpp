@@ -57,8 +57,9 @@ rt::dw::dw_object dw_tbdj_spxx() {
     for (const char* shown : {"name", "unit", "tbje", "price"}) col(shown).protect = true;
     drop_down(col("sphh"));
     drop_down(col("barcode"));
-    const std::pair<const char*, int> layout[] = {{"sphh", 300},  {"barcode", 320}, {"name", 560}, {"unit", 150},
-                                                  {"tbsl", 260}, {"tbje", 300},    {"price", 260}};
+    const std::pair<const char*, int> layout[] = {{"sphh", 300}, {"barcode", 320}, {"name", 560},
+                                                  {"unit", 150}, {"tbsl", 260},    {"tbje", 300},
+                                                  {"price", 260}};
     int x = 10, tab = 10;
     for (const auto& [name, width] : layout) {
         col(name).box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = width, .height = 64};
@@ -66,18 +67,19 @@ rt::dw::dw_object dw_tbdj_spxx() {
         x += width + 10;
         tab += 10;
     }
-    d.computed = {{.name = "compute_1",
-                   .summary = true,
-                   .row_expr = {},
-                   .summary_expr = [](const rt::dw::datastore& ds) { return total(ds, "tbsl", false); },
-                   .format = "",
-                   .box = {.band = rt::dw::band::summary, .x = col("tbsl").box.x, .y = 4, .width = 260, .height = 64}},
-                  {.name = "compute_2",
-                   .summary = true,
-                   .row_expr = {},
-                   .summary_expr = [](const rt::dw::datastore& ds) { return total(ds, "tbje", true); },
-                   .format = "#########.00",
-                   .box = {.band = rt::dw::band::summary, .x = col("tbje").box.x, .y = 4, .width = 300, .height = 64}}};
+    d.computed = {
+        {.name = "compute_1",
+         .summary = true,
+         .row_expr = {},
+         .summary_expr = [](const rt::dw::datastore& ds) { return total(ds, "tbsl", false); },
+         .format = "",
+         .box = {.band = rt::dw::band::summary, .x = col("tbsl").box.x, .y = 4, .width = 260, .height = 64}},
+        {.name = "compute_2",
+         .summary = true,
+         .row_expr = {},
+         .summary_expr = [](const rt::dw::datastore& ds) { return total(ds, "tbje", true); },
+         .format = "#########.00",
+         .box = {.band = rt::dw::band::summary, .x = col("tbje").box.x, .y = 4, .width = 300, .height = 64}}};
     d.texts = {{.name = "t_total",
                 .text = "合  计",
                 .box = {.band = rt::dw::band::summary, .x = 10, .y = 4, .width = 300, .height = 64}}};
