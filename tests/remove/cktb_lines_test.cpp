@@ -187,6 +187,25 @@ TEST_F(cktb_lines_test, goods_the_store_keeps_in_no_colour_cannot_be_given_a_qua
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj").long_or(0), 2);
 }
 
+TEST_F(cktb_lines_test, a_saved_lines_dialog_shows_its_saved_rows_read_only_against_the_receiving_store) {
+    list->dw_1.set_row(1);
+    run("see", [&](w_cktb_add& w) {
+        ui.on_modal("w_cktb_spmx", [&](ui::window& d) {
+            auto& dlg = dynamic_cast<w_cktb_spmx&>(d);
+            EXPECT_EQ(dlg.iw_ckdm, "002");
+            EXPECT_EQ(dlg.iw_barcode, "6901001");
+            EXPECT_EQ(column(dlg.dw_2, "color"), (std::vector<std::string>{"白色", "黑色"}));
+            EXPECT_EQ(slots(dlg.dw_2, 1), (std::vector<long>{1, 2, 0, 0}));
+            EXPECT_TRUE(dlg.dw_2.read_only());
+            EXPECT_TRUE(dlg.pb_ok.visible() && dlg.pb_ok.enabled());
+            EXPECT_EQ(dlg.dw_1.row_count(), 2);  // store 002's colours
+            ui.press_key(ui::key::escape);
+        });
+        ui.double_click_cell(w.dw_2, 1, "name");
+        EXPECT_TRUE(w.is_open());
+    });
+}
+
 TEST_F(cktb_lines_test, size_names_after_a_gap_are_not_shown) {
     ASSERT_EQ(other().execute("UPDATE kc_spxx SET xh03 = '', xh05 = 'XXL' WHERE barcode = '6901001'"), 0);
     run("add", [&](w_cktb_add& w) {
