@@ -8,19 +8,13 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets>
-#include <filesystem>
-#include <functional>
 
-#include "modules/base/password.hpp"
 #include "modules/base/w_login.hpp"
 #include "modules/base/w_tavro_main.hpp"
 #include "modules/remove/uo_cktb_brow.hpp"
 #include "modules/remove/w_cktb_add.hpp"
-#include "programs/tavrel/tavrel.hpp"
-#include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/input.hpp"
-#include "runtime/ui/window_titles.hpp"
-#include "tests/base/site_fixture.hpp"
+#include "tests/support/qt_site.hpp"
 
 // Fontconfig keeps its caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
@@ -31,60 +25,7 @@ namespace {
 
 namespace ui = rt::ui;
 
-std::filesystem::path output_dir() {
-    auto dir = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "remove";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class cktb_brow_qt : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "remove_qt_tests";
-        static char* argv[] = {name, nullptr};
-        driver = std::make_unique<rt::qt::qt_driver>(argc, argv);
-        ui::publish_window_titles(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-cktb-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        reset_globals();
-        tavrel_register_classes();
-        std::string error;
-        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(folder + "/tavrel.db", error)) << error;
-        rt::db::transaction tx;
-        tx.dbms = "SQLITE";
-        tx.database = folder + "/tavrel.db";
-        ASSERT_EQ(tx.connect(), 0);
-        schema::demo_settings s;
-        s.password_hash = [] { return base::hash_password("Demo-2024", 1000); };
-        ASSERT_EQ(schema::make_demo(tx, s), 0) << tx.sqlerrtext;
-    }
-    void TearDown() override {
-        for (ui::window* w : ui::open_windows()) ui::close(*w);
-        QCoreApplication::processEvents();
-        reset_globals();
-        driver.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-
-    // Runs the steps one per tick of a timer while `ready` holds, so that a
-    // modal dialog's own event loop carries them out.
-    void play(QTimer& t, std::function<bool()> ready, std::vector<std::function<void()>>& steps) {
-        QObject::connect(&t, &QTimer::timeout, [ready, &steps, done = std::size_t(0)]() mutable {
-            if (done < steps.size() && ready()) steps[done++]();
-        });
-        t.start(30);
-    }
-
-    QWidget* w(const ui::object& o) { return driver->widget(o); }
-    void click(const ui::object& o) { QTest::mouseClick(w(o), Qt::LeftButton); }
-
-    std::unique_ptr<rt::qt::qt_driver> driver;
-    std::string folder;
-};
+class cktb_brow_qt : public qt_site::test {};
 
 TEST_F(cktb_brow_qt, a_transfer_added_from_the_page_shows_in_its_list_with_its_line) {
     // Signing in through the login dialog's own widgets.
@@ -94,7 +35,7 @@ TEST_F(cktb_brow_qt, a_transfer_added_from_the_page_shows_in_its_list_with_its_l
         QTest::mouseClick(w(l->sle_username), Qt::LeftButton);
         QTest::keyClicks(w(l->sle_username), "zhangsan");
         QTest::mouseClick(w(l->sle_password), Qt::LeftButton);
-        QTest::keyClicks(w(l->sle_password), "Demo-2024");
+        QTest::keyClicks(w(l->sle_password), qt_site::password);
         click(l->cb_ok);
     }};
     play(
@@ -189,10 +130,7 @@ TEST_F(cktb_brow_qt, a_transfer_added_from_the_page_shows_in_its_list_with_its_l
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->model()->rowCount(), 1);
 
-    QPixmap shot = w(*main)->grab();
-    auto file = output_dir() / "uo_cktb_brow.png";
-    ASSERT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG"));
-    EXPECT_GT(std::filesystem::file_size(file), 2000u);
+    qt_site::save_screenshot(w(*main), "remove", "uo_cktb_brow.png");
     app.close();
 }
 

@@ -8,74 +8,26 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 #include <filesystem>
-#include <set>
 
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/input.hpp"
 #include "tests/remove/cktb_fixture.hpp"
+#include "tests/support/qt_site.hpp"
 
 namespace cktb {
 namespace {
 
-std::filesystem::path output_dir() {
-    auto dir = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "remove";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// A screenshot with some colour in it (not a blank or black rectangle).
-void shoot(QWidget* wid, const std::string& name) {
-    QPixmap shot = wid->grab();
-    auto file = output_dir() / name;
-    ASSERT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG"));
-    EXPECT_GT(std::filesystem::file_size(file), 2000u);
-    QImage img = shot.toImage();
-    std::set<QRgb> colours;
-    for (int y = 0; y < img.height(); y += 5)
-        for (int x = 0; x < img.width(); x += 5) colours.insert(img.pixel(x, y));
-    EXPECT_GT(colours.size(), 3u) << name;
-}
-
-class cktb_qt : public ::testing::Test {
+class cktb_qt : public qt_site::test {
   protected:
     void SetUp() override {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "remove_qt_tests";
-        static char* argv[] = {name, nullptr};
-        driver = std::make_unique<rt::qt::qt_driver>(argc, argv);
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-cktb-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        reset_globals();
-        base::register_classes();
-        remove_lib::register_classes();
-        std::string error;
-        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(folder + "/tavrel.db", error)) << error;
-        {
-            rt::db::transaction tx;
-            tx.dbms = "SQLITE";
-            tx.database = folder + "/tavrel.db";
-            ASSERT_EQ(tx.connect(), 0);
-            ASSERT_EQ(schema::make_demo(tx, {}), 0) << tx.sqlerrtext;
-        }
+        qt_site::test::SetUp();
+        if (HasFatalFailure()) return;
         sqlca.dbms = "SQLITE";
         sqlca.database = folder + "/tavrel.db";
         ASSERT_EQ(sqlca.connect(), 0);
         gs_ckdm = "001";
         gs_pos = "01";
         gs_truename = "张三";
-    }
-    void TearDown() override {
-        for (ui::window* w : ui::open_windows()) ui::close(*w);
-        QCoreApplication::processEvents();
-        // Widgets of closed windows go at the next turn of the event loop,
-        // which must come before the driver (and the application) ends.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        reset_globals();
-        driver.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     void scan(w_cktb_add& w, const char* code) {
@@ -86,9 +38,6 @@ class cktb_qt : public ::testing::Test {
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(edit->text(), QString());
     }
-
-    std::unique_ptr<rt::qt::qt_driver> driver;
-    std::string folder;
 };
 
 TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved) {
@@ -96,7 +45,7 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
     auto* list = ui::find_window<w_test_list>();
     ASSERT_NE(list, nullptr);
     list->dw_1.retrieve();
-    const auto pdf = output_dir() / "cktb_print.pdf";
+    const auto pdf = qt_site::output_dir("remove") / "cktb_print.pdf";
     std::filesystem::remove(pdf);
 
     // The size dialog, when it is up: white S becomes 1, then OK.
@@ -112,7 +61,7 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
         ui::input::click_cell(d->dw_2, 1, "xh01");
         ui::input::text_edited(d->dw_2, "1");
         QTest::qWait(50);
-        shoot(wid, "w_cktb_spmx.png");
+        qt_site::save_screenshot(wid, "remove", "w_cktb_spmx.png");
         QTest::mouseClick(driver->widget(d->pb_ok), Qt::LeftButton);
     };
 
@@ -143,7 +92,7 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
                 EXPECT_EQ(w->dw_2.get_item(1, "tbsl"), value(3));
                 break;
             case 3:
-                shoot(wid, "w_cktb_add.png");
+                qt_site::save_screenshot(wid, "remove", "w_cktb_add.png");
                 driver->set_print_file(pdf.string());
                 QTest::mouseClick(driver->widget(w->cb_print), Qt::LeftButton);
                 driver->set_print_file("");

@@ -5,15 +5,10 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets>
-#include <filesystem>
-#include <set>
 
 #include "modules/base/w_login.hpp"
 #include "modules/base/w_tavro_main.hpp"
-#include "programs/tavrel/tavrel.hpp"
-#include "runtime/qt/qt_driver.hpp"
-#include "runtime/ui/window_titles.hpp"
-#include "tests/base/site_fixture.hpp"
+#include "tests/support/qt_site.hpp"
 
 // Fontconfig keeps its caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
@@ -24,53 +19,9 @@ namespace {
 
 namespace ui = rt::ui;
 
-std::filesystem::path output_dir() {
-    auto dir = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "tavrel";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class tavrel_qt : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tavrel_qt_tests";
-        static char* argv[] = {name, nullptr};
-        driver = std::make_unique<rt::qt::qt_driver>(argc, argv);
-        // This test's main window is not a running back office for anyone else.
-        ui::publish_window_titles(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-qt-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        reset_globals();
-        tavrel_register_classes();
-    }
-    void TearDown() override {
-        for (ui::window* w : ui::open_windows()) ui::close(*w);
-        QCoreApplication::processEvents();
-        reset_globals();
-        driver.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-
-    std::unique_ptr<rt::qt::qt_driver> driver;
-    std::string folder;
-};
+class tavrel_qt : public qt_site::test {};
 
 TEST_F(tavrel_qt, starts_signs_in_and_shows_the_main_window) {
-    {
-        std::string error;
-        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(folder + "/tavrel.db", error)) << error;
-        rt::db::transaction tx;
-        tx.dbms = "SQLITE";
-        tx.database = folder + "/tavrel.db";
-        ASSERT_EQ(tx.connect(), 0);
-        schema::demo_settings s;
-        s.password_hash = [] { return base::hash_password("Demo-2024", 1000); };
-        ASSERT_EQ(schema::make_demo(tx, s), 0) << tx.sqlerrtext;
-    }
     // The user signs in through the dialog's own widgets once it is up.
     bool signed_in = false;
     QTimer poll;
@@ -89,7 +40,7 @@ TEST_F(tavrel_qt, starts_signs_in_and_shows_the_main_window) {
         QTest::mouseClick(name, Qt::LeftButton);
         QTest::keyClicks(name, "zhangsan");
         QTest::mouseClick(pw, Qt::LeftButton);
-        QTest::keyClicks(pw, "Demo-2024");
+        QTest::keyClicks(pw, qt_site::password);
         QTest::mouseClick(driver->widget(login->cb_ok), Qt::LeftButton);
     });
     poll.start(20);
@@ -109,15 +60,7 @@ TEST_F(tavrel_qt, starts_signs_in_and_shows_the_main_window) {
     EXPECT_EQ(gs_truename, "张三");
     QTest::qWait(50);
 
-    QPixmap shot = wid->grab();
-    auto file = output_dir() / "w_tavro_main.png";
-    ASSERT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG"));
-    EXPECT_GT(std::filesystem::file_size(file), 2000u);
-    QImage img = shot.toImage();
-    std::set<QRgb> colours;
-    for (int y = 0; y < img.height(); y += 7)
-        for (int x = 0; x < img.width(); x += 7) colours.insert(img.pixel(x, y));
-    EXPECT_GT(colours.size(), 3u);
+    qt_site::save_screenshot(wid, "tavrel", "w_tavro_main.png");
     app.close();
 }
 

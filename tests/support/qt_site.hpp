@@ -1,0 +1,109 @@
+// A site for the tests of the programs on the Qt front end
+// (QT_QPA_PLATFORM=offscreen): the Qt driver, a temporary program folder with
+// the demo database (every demo user's password is qt_site::password), the
+// application globals at their initial values and the back office's classes
+// registered. Screenshots go to the build folder, beside the test programs.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "modules/base/password.hpp"
+#include "programs/tavrel/tavrel.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/qt/qt_driver.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/window_titles.hpp"
+#include "schema/demo.hpp"
+#include "tests/base/site_fixture.hpp"
+
+namespace qt_site {
+
+inline constexpr const char* password = "Demo-2024";
+
+// <build>/tests/<sub>, made when missing.
+inline std::filesystem::path output_dir(const std::string& sub) {
+    auto dir = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / sub;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Saves a screenshot of the widget as <build>/tests/<sub>/<name> and checks
+// that it shows something (not a blank or black rectangle).
+inline void save_screenshot(QWidget* wid, const std::string& sub, const std::string& name) {
+    ASSERT_NE(wid, nullptr);
+    QPixmap shot = wid->grab();
+    auto file = output_dir(sub) / name;
+    ASSERT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG"));
+    EXPECT_GT(std::filesystem::file_size(file), 2000u);
+    QImage img = shot.toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 5)
+        for (int x = 0; x < img.width(); x += 5) colours.insert(img.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u) << name;
+}
+
+class test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "qt_tests";
+        static char* argv[] = {name, nullptr};
+        driver = std::make_unique<rt::qt::qt_driver>(argc, argv);
+        // The test's windows are not a running program for anyone else.
+        rt::ui::publish_window_titles(false);
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-qt-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        reset_globals();
+        tavrel_register_classes();
+        std::string error;
+        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(folder + "/tavrel.db", error)) << error;
+        rt::db::transaction tx;
+        tx.dbms = "SQLITE";
+        tx.database = folder + "/tavrel.db";
+        ASSERT_EQ(tx.connect(), 0);
+        schema::demo_settings s;
+        s.password_hash = [] { return base::hash_password(password, 1000); };
+        ASSERT_EQ(schema::make_demo(tx, s), 0) << tx.sqlerrtext;
+    }
+
+    void TearDown() override {
+        for (rt::ui::window* w : rt::ui::open_windows()) rt::ui::close(*w);
+        QCoreApplication::processEvents();
+        // Widgets of closed windows go at the next turn of the event loop,
+        // which must come before the driver (and the application) ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        reset_globals();
+        driver.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    QWidget* w(const rt::ui::object& o) { return driver->widget(o); }
+    void click(const rt::ui::object& o) { QTest::mouseClick(w(o), Qt::LeftButton); }
+
+    // Runs the steps one per tick of a timer while `ready` holds, so that a
+    // modal dialog's own event loop carries them out.
+    void play(QTimer& t, std::function<bool()> ready, std::vector<std::function<void()>>& steps) {
+        QObject::connect(&t, &QTimer::timeout, [ready, &steps, done = std::size_t(0)]() mutable {
+            if (done < steps.size() && ready()) steps[done++]();
+        });
+        t.start(30);
+    }
+
+    std::unique_ptr<rt::qt::qt_driver> driver;
+    std::string folder;
+};
+
+}  // namespace qt_site
