@@ -18,35 +18,7 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "schema/demo.hpp"
 #include "services/globals.hpp"
-
-// The application globals as a program finds them at its start.
-inline void reset_globals() {
-    st_oem = oem{};
-    gb_oem = false;
-    gs_path.clear();
-    gs_inc = "岚川";
-    gs_ver = "9.0";
-    gs_ckdm.clear();
-    gs_company.clear();
-    gs_dqyf.clear();
-    gb_hide = false;
-    gs_username.clear();
-    gs_truename.clear();
-    gs_password.clear();
-    gs_userstatus.clear();
-    gs_module.clear();
-    gs_userright.clear();
-    gs_pos.clear();
-    gs_parm.clear();
-    sqlca.disconnect();
-    sqlca.dbms.clear();
-    sqlca.dbparm.clear();
-    sqlca.database.clear();
-    sqlca.logid.clear();
-    sqlca.logpass.clear();
-    sqlca.servername.clear();
-    sqlca.autocommit = false;
-}
+#include "tests/support/app_globals.hpp"
 
 class site_fixture : public ::testing::Test {
   protected:

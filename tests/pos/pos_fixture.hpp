@@ -21,26 +21,7 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "schema/demo.hpp"
 #include "services/globals.hpp"
-
-// The application globals as a program finds them at its start.
-inline void reset_globals() {
-    st_oem = oem{};
-    gb_oem = false;
-    gs_path.clear();
-    gs_inc = "岚川";
-    gs_ver = "9.0";
-    for (std::string* s : {&gs_ckdm, &gs_company, &gs_dqyf, &gs_username, &gs_truename, &gs_password,
-                           &gs_userstatus, &gs_module, &gs_userright, &gs_pos, &gs_parm})
-        s->clear();
-    gb_hide = false;
-    gl_sswr = 0;
-    gl_zdml = 0;
-    sqlca.disconnect();
-    for (std::string* s :
-         {&sqlca.dbms, &sqlca.dbparm, &sqlca.database, &sqlca.logid, &sqlca.logpass, &sqlca.servername})
-        s->clear();
-    sqlca.autocommit = false;
-}
+#include "tests/support/app_globals.hpp"
 
 class pos_fixture : public ::testing::Test {
   protected:
