@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "modules/base/w_set_database.hpp"
+#include "modules/remove/exchange_lock.hpp"
 #include "runtime/core/ini.hpp"
 #include "services/base64.hpp"
 #include "services/uo_function.hpp"
@@ -220,6 +221,17 @@ TEST_F(startup, a_left_over_work_database_is_erased_quietly) {
     ASSERT_TRUE(app.open());
     EXPECT_FALSE(std::filesystem::exists(path("indata.db")));
     EXPECT_FALSE(std::filesystem::exists(path("indata.db-journal")));
+}
+
+TEST_F(startup, the_work_database_of_an_exchange_running_in_another_program_stays) {
+    make_demo_db();
+    std::string error;
+    ASSERT_TRUE(rt::db::transaction::create_sqlite_database(path("indata.db"), error)) << error;
+    remove_lib::exchange_lock running;  // as another program's exchange holds it
+    ASSERT_TRUE(running.acquire(folder)) << running.error();
+    log_in_as("admin");
+    ASSERT_TRUE(app.open());
+    EXPECT_TRUE(std::filesystem::exists(path("indata.db")));
 }
 
 TEST_F(startup, without_a_work_database_the_erase_tool_is_not_run) {
