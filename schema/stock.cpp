@@ -23,7 +23,9 @@ void add_kc_spxx(rt::db::table_registry& registry) {
     // In kc_spxx the size slots hold the captions of the goods' sizes.
     for (int n = 1; n <= 20; ++n) t.columns.push_back(text(slot(n), 10, "尺码" + slot(n).substr(2)));
     t.primary_key = {"code"};
-    t.indexes = {{.name = "", .columns = {"ckdm", "barcode"}}, {.name = "", .columns = {"sphh"}}};
+    t.indexes = {{.name = "", .columns = {"ckdm", "barcode"}},
+                 {.name = "", .columns = {"sphh"}},
+                 {.name = "", .columns = {"ckdm", "sphh"}}};
     registry.add(std::move(t));
 }
 
