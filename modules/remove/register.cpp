@@ -1,20 +1,26 @@
 #include "modules/remove/register.hpp"
 
 #include "modules/base/dw/stock_objects.hpp"
+#include "modules/base/dw/transfer_out_objects.hpp"
+#include "modules/remove/dw/dcsp_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
 #include "modules/remove/uo_cktb_brow.hpp"
 #include "modules/remove/w_cktb_add.hpp"
 #include "modules/remove/w_cktb_spmx.hpp"
+#include "modules/remove/w_dcsp_add.hpp"
 #include "runtime/ui/registry.hpp"
 
 namespace remove_lib {
 
 void register_classes() {
     base::register_stock_objects();
+    base::register_transfer_out_objects();
     register_objects();
     rt::ui::register_window<w_cktb_add>("w_cktb_add");
     rt::ui::register_window<w_cktb_spmx>("w_cktb_spmx");
     register_cktb_brow();
+    register_dcsp_objects();
+    rt::ui::register_window<w_dcsp_add>("w_dcsp_add");
 }
 
 }  // namespace remove_lib

@@ -1,0 +1,86 @@
+// The goods lines of a transfer out: barcode and goods number as drop-downs
+// over the goods lists, name, unit, quantity, value and remark, and the
+// totals of quantity and value.
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/remove/dw/dcsp_objects.hpp"
+#include "runtime/dw/datastore.hpp"
+
+namespace remove_lib {
+
+namespace {
+
+using base::text_column;
+
+void drop_down(rt::dw::column_def& c, const char* list) {
+    c.edit.kind = rt::dw::edit_kind::dddw;
+    c.edit.dddw_name = list;
+    c.edit.display_column = c.name;
+    c.edit.data_column = c.name;
+}
+
+rt::dw::computed_def total(const char* name, const char* column, bool money, const rt::dw::column_def& under) {
+    return {.name = name,
+            .summary = true,
+            .row_expr = {},
+            .summary_expr =
+                [column, money](const rt::dw::datastore& ds) {
+                    if (money) {
+                        rt::decimal sum;
+                        for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).decimal_or(0);
+                        return rt::value(sum);
+                    }
+                    std::int64_t sum = 0;
+                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).long_or(0);
+                    return rt::value(sum);
+                },
+            .format = money ? "#########.00" : "#########",
+            .box = {.band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
+}
+
+}  // namespace
+
+rt::dw::dw_object dw_dcsp_add() {
+    rt::dw::dw_object d;
+    d.name = "dw_dcsp_add";
+    d.style = rt::dw::presentation::grid;
+    d.select = "SELECT mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money, bz, ckdm, dcrq FROM kc_dcsp "
+               "WHERE dcbh = :ls_dcbh ORDER BY mxbh";
+    d.arguments = {{"ls_dcbh", rt::value_type::string}};
+    d.columns = {text_column("mxbh", 30),
+                 text_column("dcbh", 30),
+                 text_column("barcode", 30, "条 形 码"),
+                 text_column("sphh", 30, "商品货号"),
+                 text_column("name", 100, "商品名称"),
+                 text_column("unit", 10, "单位"),
+                 text_column("brand", 30),
+                 base::long_column("amount", "数量"),
+                 base::money_column("money", "金额"),
+                 text_column("bz", 4099, "备注"),
+                 text_column("ckdm", 30),
+                 text_column("dcrq", 30)};
+    auto col = [&d](const char* n) -> rt::dw::column_def& { return *d.column(n); };
+    col("mxbh").key = true;
+    for (const char* hidden : {"mxbh", "dcbh", "brand", "ckdm", "dcrq"}) col(hidden).visible = false;
+    for (const char* shown : {"name", "unit", "money"}) col(shown).protect = true;
+    col("amount").format = "#########";
+    drop_down(col("barcode"), "dw_spxx_barcode");
+    drop_down(col("sphh"), "dw_spxx_sphh");
+    const std::pair<const char*, int> layout[] = {{"barcode", 320}, {"sphh", 300}, {"name", 520}, {"unit", 140},
+                                                  {"amount", 220},  {"money", 280}, {"bz", 400}};
+    int x = 10, tab = 10;
+    for (const auto& [name, width] : layout) {
+        col(name).box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = width, .height = 64};
+        col(name).tab_order = tab;
+        x += width + 10;
+        tab += 10;
+    }
+    d.computed = {total("compute_1", "amount", false, col("amount")), total("compute_2", "money", true, col("money"))};
+    d.texts = {{.name = "t_total",
+                .text = "合  计",
+                .box = {.band = rt::dw::band::summary, .x = 10, .y = 4, .width = 300, .height = 64}}};
+    d.summary_height = 72;
+    d.update = {.table = "kc_dcsp", .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    return d;
+}
+
+}  // namespace remove_lib

@@ -1,0 +1,347 @@
+#include "modules/remove/w_dcsp_add.hpp"
+
+#include "runtime/core/clock.hpp"
+#include "runtime/core/files.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/row_view.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
+
+namespace ui = rt::ui;
+using rt::value;
+
+namespace {
+
+constexpr long button_face = ui::rgb(240, 240, 240);
+
+std::string box_title() {
+    return gs_inc + "软件";
+}
+
+void info(const std::string& text) {
+    ui::message_box(box_title(), text);
+}
+
+std::string trimmed(const value& v) {
+    return rt::trim(v.string_or(""));
+}
+
+// The first row of a list whose text column equals the value.
+long find_text(rt::dw::datastore& ds, const std::string& column, const std::string& text) {
+    int c = ds.column_index(column);
+    if (c < 0) return 0;
+    return ds.find([c, &text](const rt::dw::row_view& r) { return !r.is_null(c) && r.text(c) == text; }, 1,
+                   ds.row_count());
+}
+
+}  // namespace
+
+w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
+    place_controls();
+    dw_1.set_dataobject("dw_dcdj_add");
+    dw_2.set_dataobject("dw_dcsp_add");
+    dw_3.set_dataobject("dw_dcsp_spmx");
+    dw_3.set_read_only(true);
+    dw_4.set_dataobject("dw_dcdj_update");
+    dw_5.set_dataobject("dw_dcsp_update");
+    dw_6.set_dataobject("dw_dcmx_update");
+    dw_7.set_dataobject("dw_storage_spxx_brow");
+    dw_8.set_dataobject("dw_storage_spxx_brow");
+    dw_9.set_dataobject("dw_storage_spmc_update");
+    dw_10.set_dataobject("dw_storage_spmc_update");
+
+    cb_cancel.clicked = [this] {
+        lb_exit = true;
+        ui::close(*this);
+    };
+    cb_yes.clicked = [this] { cb_yes_clicked(); };
+    dw_1.key = [this](int k, int) -> long { return k == ui::key::enter ? dw_1_keyenter() : 0; };
+    dw_1.itemfocuschanged = [this](long, const std::string& column) -> long {
+        dw_1_itemfocuschanged(column);
+        return 0;
+    };
+    dw_1.itemchanged = [this](long row, const std::string& column, const std::string& data) {
+        return dw_1_itemchanged(row, column, data);
+    };
+    dw_1.clicked = [this](long, const std::string&) -> long {
+        ole_1.hide();
+        return 0;
+    };
+    pb_1.clicked = [this] { pb_1_clicked(); };
+    ole_1.date_clicked = [this](const std::string&) {
+        dw_1.set_item(dw_1.get_row(), "dcrq", ole_1.value().yyyymmdd());
+        ole_1.hide();
+    };
+}
+
+void w_dcsp_add::place_controls() {
+    set_title("调出单据");
+    place(0, 0, 2811, 1988);
+    set_background_color(button_face);
+    ddlb_1.place(2240, 4, 480, 300);
+    ddlb_1.set_sorted(false);
+    ddlb_1.add_item("POS58打印机");
+    ddlb_1.add_item("针式打印机");
+    ddlb_1.select_item(1);
+    for (ui::datawindow_control* dw : {&dw_4, &dw_5, &dw_6, &dw_7, &dw_8, &dw_9, &dw_10}) dw->hide();
+    gb_1.place(37, 80, 2715, 1652);
+    dw_1.place(64, 112, 2661, 300);
+    dw_1.border = false;
+    dw_1.set_tab_order(10);
+    pb_1.place(1690, 124, 78, 64);
+    pb_1.set_picture_name("down.gif");
+    pb_1.set_tab_order(20);
+    uo_1.place(46, 424, 2697, 8);
+    dw_2.place(78, 448, 2299, 800);
+    dw_2.vscroll_bar = true;
+    dw_2.set_tab_order(30);
+    dw_3.place(78, 1264, 2299, 448);
+    dw_3.hscroll_bar = true;
+    dw_3.vscroll_bar = true;
+    dw_3.set_tab_order(90);
+    place_buttons();
+    st_1.place(37, 1780, 224, 48);
+    st_1.set_text("条形码：");
+    sle_1.place(274, 1764, 635, 84);
+    sle_1.set_tab_order(100);
+    ole_1.place(567, 200, 1239, 592);
+    ole_1.hide();
+}
+
+void w_dcsp_add::place_buttons() {
+    struct button {
+        ui::command_button* b;
+        const char* text;
+        int x, y, w, h, tab;
+    };
+    for (const button& b : {button{&cb_add, "添加(&A)", 2414, 448, 293, 96, 40},
+                            button{&cb_insert, "插入(&I)", 2414, 560, 293, 96, 50},
+                            button{&cb_modify, "修改(&M)", 2414, 672, 293, 96, 60},
+                            button{&cb_delete, "删除(&D)", 2414, 784, 293, 96, 70},
+                            button{&cb_reset, "清除(&L)", 2414, 896, 293, 96, 80},
+                            button{&cb_1, "生成文件", 2414, 1008, 293, 96, 85},
+                            button{&cb_print, "打印(&P)", 2414, 1120, 293, 96, 110},
+                            button{&cb_yes, "确定(&O)", 1979, 1760, 375, 100, 120},
+                            button{&cb_cancel, "取消(&C)", 2377, 1760, 375, 100, 130}}) {
+        b.b->place(b.x, b.y, b.w, b.h);
+        b.b->set_text(b.text);
+        b.b->set_tab_order(b.tab);
+    }
+    for (ui::command_button* b : {&cb_modify, &cb_delete, &cb_reset}) b->set_enabled(false);
+    cb_print.hide();
+    cb_cancel.set_cancel(true);
+}
+
+void w_dcsp_add::open() {
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+    iw_stat = gs_parm;
+    iw_dw = dynamic_cast<ui::datawindow_control*>(ui::message().power_object_parm);
+    iw_dcbh = ui::message().string_parm;
+    for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3}) dw->set_transaction(sqlca);
+    load_store_lists();
+    if (new_document()) {
+        set_title(title() + "\"添加\"");
+        start_new_document();
+        if (iw_stat == "pos") {
+            dw_1.set_protect("dcdh", true);
+            dw_1.set_background("dcdh", button_face);
+        }
+        dw_1.set_column("jsdh");
+    } else if (iw_stat == "modify") {
+        set_title(title() + "\"修改\"");
+        if (iw_dw && iw_dw->get_row() > 0) iw_dcbh = iw_dw->get_item(iw_dw->get_row(), "dcbh").string_or("");
+        if (dw_1.retrieve({iw_dcbh}) < 1) {
+            ui::message_box(box_title(), "数据已被其它用户改变，请刷新后再执行!!!", ui::icon::exclamation);
+            lb_exit = true;
+            ui::close(*this);
+            return;
+        }
+        dw_2.retrieve({iw_dcbh});
+        dw_3.retrieve({iw_dcbh});
+    } else if (iw_stat == "see") {
+        set_title(title() + "\"查看\"");
+        if (iw_dcbh.empty() && iw_dw && iw_dw->get_row() > 0)
+            iw_dcbh = iw_dw->get_item(iw_dw->get_row(), "dcbh").string_or("");
+        dw_1.retrieve({iw_dcbh});
+        dw_2.retrieve({iw_dcbh});
+        dw_3.retrieve({iw_dcbh});
+        see_layout();
+    }
+    sqlca1 = std::make_unique<rt::db::transaction>();
+    dw_1.set_focus();
+}
+
+void w_dcsp_add::start_new_document() {
+    long row = dw_1.insert_row(0);
+    dw_1.set_item(row, "dcdh", gs_ckdm);
+    dw_1.set_item(row, "dcrq", rt::today().yyyymmdd());
+    dw_1.set_item(row, "jsr", gs_truename);
+}
+
+void w_dcsp_add::see_layout() {
+    dw_1.set_read_only(true);
+    dw_2.set_read_only(true);
+    dw_2.set_width("bz", 560);
+    dw_2.set_width(2633);
+    dw_3.set_width(2633);
+    for (ui::control* c : std::initializer_list<ui::control*>{&cb_add, &cb_insert, &cb_modify, &cb_delete,
+                                                              &cb_reset, &pb_1, &st_1, &sle_1})
+        c->hide();
+    cb_print.place(37, 1760, 375, 100);
+    cb_print.show();
+    cb_1.place(440, 1760, 375, 100);
+}
+
+// The store lists of the header, loaded once when the form is set up.
+void w_dcsp_add::load_store_lists() {
+    for (const char* column : {"dcdh", "jsdh"}) {
+        rt::dw::datastore* list = dw_1.get_child(column);
+        if (!list) continue;
+        list->set_transaction(sqlca);
+        list->retrieve();
+    }
+}
+
+long w_dcsp_add::closequery() {
+    if (lb_exit) return 0;
+    dw_1.accept_text();
+    dw_2.accept_text();
+    dw_3.accept_text();
+    long changes = 0;
+    for (const ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3})
+        changes += dw->deleted_count() + dw->modified_count();
+    if (changes == 0) return 0;
+    int answer = ui::message_box(box_title(), "数据已被改变，是否要保存???", ui::icon::question,
+                                 ui::button_set::yes_no_cancel, 3);
+    if (answer == 2) return 0;
+    if (answer != 1) return 1;
+    ui::message().return_value = 0;
+    cb_yes.clicked();
+    return ui::message().return_value;
+}
+
+void w_dcsp_add::close() {
+    sqlca1.reset();
+}
+
+void w_dcsp_add::clicked() {
+    ole_1.hide();
+}
+
+// --- OK --------------------------------------------------------------------------------------
+
+void w_dcsp_add::cb_yes_clicked() {
+    dw_1.accept_text();
+    dw_2.accept_text();
+    dw_3.accept_text();
+    if (iw_stat == "see") {
+        lb_exit = true;
+        ui::close(*this);
+        return;
+    }
+    if (!document_checked()) {
+        ui::message().return_value = 1;
+        return;
+    }
+    // The writing of a checked document is not built yet: the window keeps
+    // the entries open rather than closing as if they had been saved.
+    ui::message().return_value = 1;
+}
+
+// The header's checks, then each line's, in order; the first failure stops.
+bool w_dcsp_add::document_checked() {
+    long h = dw_1.get_row();
+    auto refuse = [this](const char* text, const char* column) {
+        info(text);
+        dw_1.set_column(column);
+        dw_1.set_focus();
+        return false;
+    };
+    const std::string s = trimmed(dw_1.get_item(h, "dcdh")), r = trimmed(dw_1.get_item(h, "jsdh"));
+    if (s.empty()) return refuse("调出店号不能为空，请重新输入!!!", "dcdh");
+    if (r.empty()) return refuse("接收店号不能为空，请重新输入!!!", "jsdh");
+    if (s == r) return refuse("调出店号与接收店号相同，请重新输入!!!", "dcdh");
+    if (trimmed(dw_1.get_item(h, "dcrq")).empty()) return refuse("调出日期不能为空，请重新输入!!!", "dcrq");
+    if (trimmed(dw_1.get_item(h, "jsr")).empty()) return refuse("经手人不能为空，请重新输入!!!", "jsr");
+    for (long n = 1; n <= dw_2.row_count(); ++n) {
+        const char* text = nullptr;
+        const char* column = nullptr;
+        if (trimmed(dw_2.get_item(n, "barcode")).empty()) {
+            text = " 行条形码为空,请重新输入!!!";
+            column = "barcode";
+        } else if (dw_2.get_item(n, "amount").long_or(0) == 0) {
+            text = " 行调出数量为零,请重新输入!!!";
+            column = "amount";
+        }
+        if (!text) continue;
+        dw_2.scroll_to_row(n);
+        dw_2.set_column(column);
+        info("第 " + std::to_string(n) + text);
+        dw_2.set_focus();
+        return false;
+    }
+    return true;
+}
+
+// --- the header form -------------------------------------------------------------------------
+
+long w_dcsp_add::dw_1_keyenter() {
+    if (rt::lower(rt::trim(dw_1.get_column_name())) == "bz") {
+        cb_yes.clicked();
+    } else {
+        ui::send_key(dw_1, ui::key::tab);
+    }
+    return 1;
+}
+
+// The people lists are read afresh at each entry; the receiving stores are
+// those other than the sending store.
+void w_dcsp_add::dw_1_itemfocuschanged(const std::string& column) {
+    rt::dw::datastore* list = dw_1.get_child(column);
+    if (!list) return;
+    list->set_transaction(sqlca);
+    const std::string name = rt::lower(column);
+    if (name == "jsr" || name == "shy") {
+        list->set_sql_select(name == "jsr" ? "SELECT DISTINCT truename FROM sys_user"
+                                           : "SELECT DISTINCT name FROM yg_ygxx");
+        list->retrieve();
+    } else if (name == "jsdh") {
+        std::string sending = dw_1.get_item(dw_1.get_row(), "dcdh").string_or("");
+        if (sending.empty()) return;
+        int code = list->column_index("ckdm");
+        list->set_filter([code, sending](const rt::dw::row_view& r) { return r.text(code) != sending; });
+        list->filter();
+    }
+}
+
+// A store typed or picked must be a code or a name of the field's own list;
+// it is kept as the list's code, so that everything reading the header
+// (postings, the file name, the upload marker) finds the store by its code.
+long w_dcsp_add::dw_1_itemchanged(long row, const std::string& column, const std::string& data) {
+    const std::string name = rt::trim(column), typed = rt::trim(data);
+    if ((name != "dcdh" && name != "jsdh") || typed.empty()) return 0;
+    rt::dw::datastore* list = dw_1.get_child(name);
+    if (!list) return 0;
+    list->set_transaction(sqlca);
+    long found = find_text(*list, "ckdm", typed);
+    if (found == 0) found = find_text(*list, "ckmc", typed);
+    if (found == 0) {
+        dw_1.set_item(row, name, "");
+        info("对不起，没有找到此店号，请重新输入或选择!!!");
+        return 2;
+    }
+    const std::string code = list->get_item(found, "ckdm").string_or("");
+    dw_1.set_item(row, name, code);
+    if (name == "jsdh" &&
+        rt::file_exists(gs_path + "\\Upload\\OUT" + rt::trim(code) + rt::today().yyyymmdd() + ".ini"))
+        info("调拔文件还没上传完，请稍候再调拔!!!");
+    return 2;
+}
+
+void w_dcsp_add::pb_1_clicked() {
+    ole_1.set_value(rt::today());
+    ole_1.show();
+    ole_1.set_focus();
+}

@@ -1,0 +1,84 @@
+// The transfer-out window on the demo database, as a user works it under the
+// headless driver: this installation is store 001 on computer 01, signed in
+// as 张三. The window is opened the way the transfer-out page opens it
+// (gs_parm, the page's list as the object parameter); a test body runs while
+// it is open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/remove/register.hpp"
+#include "modules/remove/w_dcsp_add.hpp"
+#include "runtime/ui/keys.hpp"
+#include "tests/base/site_fixture.hpp"
+
+namespace dcsp {
+
+namespace ui = rt::ui;
+using rt::value;
+
+// The transfer-out page's list as the window sees it: rows of kc_dcdj.
+class w_test_dcdj_list : public ui::window {
+  public:
+    w_test_dcdj_list() : window("w_test_dcdj_list", ui::window_type::main) {
+        rt::dw::dw_object d;
+        d.name = "d_test_dcdj_list";
+        d.select = "SELECT dcbh, dcdh, jsdh FROM kc_dcdj ORDER BY dcbh";
+        d.columns = {base::text_column("dcbh", 30), base::text_column("dcdh", 30), base::text_column("jsdh", 30)};
+        dw_1.set_definition(d);
+        dw_1.set_transaction(sqlca);
+    }
+    ui::datawindow_control dw_1{this, "dw_1"};
+};
+
+class dcsp_fixture : public site_fixture {
+  protected:
+    void SetUp() override {
+        site_fixture::SetUp();
+        remove_lib::register_classes();
+        make_demo_db();
+        connect_sqlca();
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+        gs_userstatus = "店长";
+        ui::open(std::make_unique<w_test_dcdj_list>());
+        list = ui::find_window<w_test_dcdj_list>();
+        ASSERT_NE(list, nullptr);
+        list->dw_1.retrieve();
+    }
+
+    // Opens w_dcsp_add in `mode` with the list as its object parameter and
+    // runs `body` while it is open; the window is cancelled if still open.
+    void run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body, const std::string& dcbh = "") {
+        bool ran = false;
+        ui.on_modal("w_dcsp_add", [&](ui::window& w) {
+            auto& add = dynamic_cast<w_dcsp_add&>(w);
+            ran = true;
+            body(add);
+            if (add.is_open()) ui.click(add.cb_cancel);
+        });
+        gs_parm = mode;
+        if (dcbh.empty())
+            ui::open_with_parm("w_dcsp_add", &list->dw_1);
+        else
+            ui::open_with_parm("w_dcsp_add", dcbh, &list->dw_1);
+        EXPECT_TRUE(ran);
+    }
+
+    static std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {
+        std::vector<std::string> out;
+        for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
+        return out;
+    }
+
+    w_test_dcdj_list* list = nullptr;
+};
+
+}  // namespace dcsp
