@@ -1,5 +1,7 @@
 #include "modules/remove/w_dcsp_add.hpp"
 
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/gf_barcode.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
@@ -10,6 +12,7 @@
 #include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
+using base::slot;
 using rt::value;
 
 namespace {
@@ -34,6 +37,33 @@ long find_text(rt::dw::datastore& ds, const std::string& column, const std::stri
     if (c < 0) return 0;
     return ds.find([c, &text](const rt::dw::row_view& r) { return !r.is_null(c) && r.text(c) == text; }, 1,
                    ds.row_count());
+}
+
+// The name of a code of one of the site's code lists; "" when there is none.
+std::string code_name(const std::string& list, const std::string& code) {
+    std::vector<value> row;
+    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code}, row) !=
+        rt::db::sql_ok)
+        return {};
+    return row[0].string_or("");
+}
+
+// Goods with sizes: a first size name that is there and is not the
+// placeholder caption.
+bool has_sizes(const value& xh01) {
+    const std::string name = xh01.string_or("");
+    return !name.empty() && name != "尺码01";
+}
+
+// The first size column whose name, without blanks around it, is the size;
+// "" for none. A size without a name never matches.
+std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size) {
+    if (size.empty()) return {};
+    for (int n = 1; n <= 20; ++n) {
+        value name = goods.get_item(row, slot(n));
+        if (!name.is_null() && rt::trim(name.string_or("")) == size) return slot(n);
+    }
+    return {};
 }
 
 }  // namespace
@@ -74,6 +104,18 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
         dw_1.set_item(dw_1.get_row(), "dcrq", ole_1.value().yyyymmdd());
         ole_1.hide();
     };
+    dw_2.rowfocuschanged = [this](long) -> long {
+        dw_2_rowfocuschanged();
+        return 0;
+    };
+    // The save and the opening report their own failures.
+    dw_2.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_3.rowfocuschanged = [this](long) -> long {
+        dw_3_rowfocuschanged();
+        return 0;
+    };
+    sle_1.keydown = [this](int, int) -> long { return sle_1_keydown(); };
+    sle_1.modified = [this] { sle_1_modified(); };
 }
 
 void w_dcsp_add::place_controls() {
@@ -160,6 +202,7 @@ void w_dcsp_add::open() {
         }
         dw_2.retrieve({iw_dcbh});
         dw_3.retrieve({iw_dcbh});
+        if (dw_2.get_row() > 0) dw_2_rowfocuschanged();
     } else if (iw_stat == "see") {
         set_title(title() + "\"查看\"");
         if (iw_dcbh.empty() && iw_dw && iw_dw->get_row() > 0)
@@ -168,6 +211,7 @@ void w_dcsp_add::open() {
         dw_2.retrieve({iw_dcbh});
         dw_3.retrieve({iw_dcbh});
         see_layout();
+        if (dw_2.get_row() > 0) dw_2_rowfocuschanged();
     }
     sqlca1 = std::make_unique<rt::db::transaction>();
     dw_1.set_focus();
@@ -344,4 +388,175 @@ void w_dcsp_add::pb_1_clicked() {
     ole_1.set_value(rt::today());
     ole_1.show();
     ole_1.set_focus();
+}
+
+// --- the size pane -------------------------------------------------------------------------
+
+// The line buttons follow the current line; the pane shows its size rows
+// under the goods' size names.
+void w_dcsp_add::dw_2_rowfocuschanged() {
+    long line = dw_2.get_row();
+    for (ui::command_button* b : {&cb_modify, &cb_delete, &cb_reset}) b->set_enabled(line > 0);
+    if (line < 1) return;
+    value barcode = dw_2.get_item(line, "barcode");
+    if (barcode.is_null()) return;
+    if (!new_document()) {
+        dw_2.select_row(0, false);
+        dw_2.select_row(line, true);
+    }
+    filter_line_rows(line);
+    size_captions(trimmed(dw_1.get_item(dw_1.get_row(), "dcdh")), rt::trim(barcode.string_or("")));
+    dw_3_rowfocuschanged();
+}
+
+// A line's size rows: by store and barcode while the document was never
+// saved, by line number after. A line added to a saved document has no
+// number until the save; its rows are those of its store and barcode that
+// have none either, so that it shows and deletes the rows it was given.
+void w_dcsp_add::filter_line_rows(long line) {
+    const std::string store = trimmed(dw_1.get_item(dw_1.get_row(), "dcdh"));
+    const std::string barcode = trimmed(dw_2.get_item(line, "barcode"));
+    const std::string mxbh = trimmed(dw_2.get_item(line, "mxbh"));
+    int c = dw_3.column_index("ckdm"), b = dw_3.column_index("barcode"), m = dw_3.column_index("mxbh");
+    if (new_document() || mxbh.empty()) {
+        const bool unnumbered = !new_document();
+        dw_3.set_filter([=](const rt::dw::row_view& r) {
+            return r.text(c) == store && r.text(b) == barcode && (!unnumbered || r.text(m).empty());
+        });
+    } else {
+        dw_3.set_filter([=](const rt::dw::row_view& r) { return rt::trim(r.text(m)) == mxbh; });
+    }
+    dw_3.filter();
+}
+
+// The captions are the goods' size names up to the first slot without one.
+void w_dcsp_add::size_captions(const std::string& store, const std::string& barcode) {
+    rt::dw::datastore names("dw_storage_size_list");
+    names.set_transaction(sqlca);
+    long rows = names.retrieve({store, barcode});
+    dw_3.set_visible("heji", false);
+    int n = 1;
+    for (; n <= 20; ++n) {
+        const std::string name = rows > 0 ? names.get_item(rows, slot(n)).string_or("") : "";
+        if (name.empty()) break;
+        dw_3.set_header_text(slot(n) + "_t", name);
+        dw_3.set_visible(slot(n), true);
+        dw_3.set_visible("compute_" + std::to_string(n), true);
+    }
+    for (; n <= 20; ++n) {
+        dw_3.set_visible(slot(n), false);
+        dw_3.set_visible("compute_" + std::to_string(n), false);
+    }
+    dw_3.set_visible("heji", true);
+}
+
+void w_dcsp_add::dw_3_rowfocuschanged() {
+    long row = dw_3.get_row();
+    if (row < 1) return;
+    dw_3.select_row(0, false);
+    dw_3.select_row(row, true);
+}
+
+// --- the scan box ----------------------------------------------------------------------------
+
+// The platform commits a scanned text (modified) before the Enter that ends
+// it is counted here, so that Enter finds the counter at 2 and does not
+// save; the next Enter on the emptied box does.
+long w_dcsp_add::sle_1_keydown() {
+    ++iw_key;
+    if (iw_key > 2 && ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
+    return 0;
+}
+
+void w_dcsp_add::sle_1_modified() {
+    iw_key = 1;
+    const std::string text = sle_1.text();
+    if (text.empty()) return;
+    const std::string store = trimmed(dw_1.get_item(dw_1.get_row(), "dcdh"));
+    if (store.empty()) {
+        info("请先选择调出店号!!!");
+        dw_1.set_column("dcdh");
+        dw_1.set_focus();
+        return;
+    }
+    scan(store, text);
+    scan_closing();
+}
+
+// One piece of the scanned goods, colour and size, against the store's stock.
+void w_dcsp_add::scan(const std::string& store, const std::string& text) {
+    const std::string decoded = gf_barcode(store, text);
+    const std::size_t p1 = decoded.find('+');
+    const std::string rest = p1 == std::string::npos ? std::string() : decoded.substr(p1 + 1);
+    const std::size_t p2 = rest.find('+');
+    std::string barcode = decoded.substr(0, p1);
+    std::string colour = code_name("颜色", rest.substr(0, p2));
+    if (colour.empty()) colour = "不分色";
+    const std::string size = p2 == std::string::npos ? std::string() : code_name("尺码", rest.substr(p2 + 1));
+    dw_3.set_filter(nullptr);
+    dw_3.filter();
+
+    rt::dw::datastore goods("dw_spxx_list");
+    goods.set_transaction(sqlca);
+    goods.add_condition("ckdm = ? AND barcode = ? AND kcsl > 0", {store, barcode});
+    long g = goods.retrieve();
+    if (g < 1) {
+        goods.restore_sql_select();
+        goods.add_condition("ckdm = ? AND sphh = ? AND kcsl > 0", {store, barcode});
+        g = goods.retrieve();
+        if (g > 0) barcode = goods.get_item(g, "barcode").string_or("");
+    }
+    if (g < 1) return info("对不起，库存中已经没有此商品!!!");
+
+    long line = find_text(dw_2, "barcode", barcode);
+    const bool new_line = line < 1;
+    if (new_line) {
+        line = dw_2.insert_row(0);
+        dw_2.set_item(line, "barcode", barcode);
+        for (const char* c : {"sphh", "name", "unit", "brand"}) dw_2.set_item(line, c, goods.get_item(g, c));
+    }
+    if (!has_sizes(goods.get_item(g, "xh01"))) return;
+    const std::string column = size_column(goods, g, size);
+    if (column.empty()) return;
+    rt::dw::datastore colours("dw_storage_size_update");
+    colours.set_transaction(sqlca);
+    colours.add_condition("ckdm = ? AND barcode = ? AND color = ?", {store, barcode, colour});
+    long c = colours.retrieve();
+    if (c < 1) return;
+    const std::int64_t on_hand = colours.get_item(c, column).long_or(0);
+
+    int bc = dw_3.column_index("barcode"), cc = dw_3.column_index("color");
+    long size_row = dw_3.find(
+        [&](const rt::dw::row_view& r) { return !r.is_null(bc) && !r.is_null(cc) && r.text(bc) == barcode && r.text(cc) == colour; },
+        1, dw_3.row_count());
+    const std::int64_t taken = size_row > 0 ? dw_3.get_item(size_row, column).long_or(0) : 0;
+    if (on_hand < taken + 1) {
+        if (new_line) {
+            dw_2.delete_row(line);
+            return info("对不起，库存中没有此商品!!!");
+        }
+        return info("对不起，库存中已经没有此商品!!!");
+    }
+    if (size_row < 1) {
+        size_row = dw_3.insert_row(0);
+        dw_3.set_item(size_row, "ckdm", store);
+        dw_3.set_item(size_row, "barcode", barcode);
+        dw_3.set_item(size_row, "color", colours.get_item(c, "color"));
+        // A row added to a saved line belongs to it at once.
+        if (!new_document()) dw_3.set_item(size_row, "mxbh", dw_2.get_item(line, "mxbh"));
+    }
+    dw_3.set_item(size_row, column, value(taken + 1));
+    value amount(dw_2.get_item(line, "amount").long_or(0) + 1);
+    dw_2.set_item(line, "amount", amount);
+    dw_2.set_item(line, "money", amount * goods.get_item(g, "nsprice"));
+}
+
+void w_dcsp_add::scan_closing() {
+    if (dw_2.get_row() > 0) {
+        long h = dw_1.get_row();
+        dw_1.set_item(h, "amount", dw_2.get_item(1, "compute_1"));
+        dw_1.set_item(h, "money", dw_2.get_item(1, "compute_2"));
+    }
+    dw_2_rowfocuschanged();
+    sle_1.set_text("");
 }

@@ -95,4 +95,16 @@ class w_dcsp_add : public rt::ui::window {
     void dw_1_itemfocuschanged(const std::string& column);
     long dw_1_itemchanged(long row, const std::string& column, const std::string& data);
     void pb_1_clicked();
+
+    // The size pane following the current line.
+    void dw_2_rowfocuschanged();
+    void dw_3_rowfocuschanged();
+    void filter_line_rows(long line);
+    void size_captions(const std::string& store, const std::string& barcode);
+
+    // The scan box.
+    long sle_1_keydown();
+    void sle_1_modified();
+    void scan(const std::string& store, const std::string& text);
+    void scan_closing();
 };
