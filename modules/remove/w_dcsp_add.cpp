@@ -2,7 +2,9 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/gf_barcode.hpp"
+#include "modules/base/gf_check_spmx.hpp"
 #include "runtime/core/clock.hpp"
+#include "runtime/core/convert.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -115,6 +117,23 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
         return 0;
     };
     sle_1.keydown = [this](int, int) -> long { return sle_1_keydown(); };
+    dw_2.editchanged = [this](long row, const std::string& column, const std::string& data) -> long {
+        dw_2_editchanged(row, column, data);
+        return 0;
+    };
+    dw_2.itemfocuschanged = [this](long, const std::string& column) -> long {
+        dw_2_itemfocuschanged(column);
+        return 0;
+    };
+    cb_add.clicked = [this] { cb_insert_clicked(true); };
+    cb_insert.clicked = [this] { cb_insert_clicked(false); };
+    cb_modify.clicked = [this] { cb_modify_clicked(); };
+    cb_delete.clicked = [this] { cb_delete_clicked(); };
+    cb_reset.clicked = [this] { cb_reset_clicked(); };
+    cb_yes.keydown = [this](int, int) -> long {
+        if (ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
+        return 0;
+    };
     sle_1.modified = [this] { sle_1_modified(); };
 }
 
@@ -238,8 +257,15 @@ void w_dcsp_add::see_layout() {
     cb_1.place(440, 1760, 375, 100);
 }
 
-// The store lists of the header, loaded once when the form is set up.
+// The store lists of the header and the goods lists of the lines, loaded
+// once when the window is set up.
 void w_dcsp_add::load_store_lists() {
+    for (const char* column : {"barcode", "sphh"}) {
+        rt::dw::datastore* list = dw_2.get_child(column);
+        if (!list) continue;
+        list->set_transaction(sqlca);
+        list->retrieve();
+    }
     for (const char* column : {"dcdh", "jsdh"}) {
         rt::dw::datastore* list = dw_1.get_child(column);
         if (!list) continue;
@@ -396,6 +422,8 @@ void w_dcsp_add::pb_1_clicked() {
 // under the goods' size names.
 void w_dcsp_add::dw_2_rowfocuschanged() {
     long line = dw_2.get_row();
+    // The quantity cell's lock follows the line when the cursor stays in it.
+    if (dw_2.get_column_name() == "amount") dw_2_itemfocuschanged("amount");
     for (ui::command_button* b : {&cb_modify, &cb_delete, &cb_reset}) b->set_enabled(line > 0);
     if (line < 1) return;
     value barcode = dw_2.get_item(line, "barcode");
@@ -552,11 +580,120 @@ void w_dcsp_add::scan(const std::string& store, const std::string& text) {
 }
 
 void w_dcsp_add::scan_closing() {
-    if (dw_2.get_row() > 0) {
-        long h = dw_1.get_row();
-        dw_1.set_item(h, "amount", dw_2.get_item(1, "compute_1"));
-        dw_1.set_item(h, "money", dw_2.get_item(1, "compute_2"));
-    }
+    if (dw_2.get_row() > 0) header_totals();
     dw_2_rowfocuschanged();
     sle_1.set_text("");
+}
+
+// --- line quantities and the goods lists -----------------------------------------------------
+
+void w_dcsp_add::header_totals() {
+    long h = dw_1.get_row();
+    dw_1.set_item(h, "amount", dw_2.get_item(1, "compute_1"));
+    dw_1.set_item(h, "money", dw_2.get_item(1, "compute_2"));
+}
+
+// A typed quantity is held to the store's stock of the barcode and prices
+// the line. Quantities are whole pieces: a fraction is no quantity.
+void w_dcsp_add::dw_2_editchanged(long row, const std::string& column, const std::string& data) {
+    if (column == "sphh" || column == "barcode") {
+        rt::dw::datastore* list = dw_2.get_child(column);
+        if (!list) return;
+        const std::string typed = rt::trim(data);
+        int c = list->column_index(column);
+        list->set_filter([c, typed](const rt::dw::row_view& r) { return r.text(c).substr(0, typed.size()) == typed; });
+        list->filter();
+        return;
+    }
+    if (column != "amount") return;
+    if (!rt::is_number(data) || data.find('.') != std::string::npos) {
+        dw_2.set_item(row, "amount", value());
+        dw_2.set_item(row, "money", value());
+        return;
+    }
+    rt::dw::datastore stock("dw_storage_spxx_add");
+    stock.set_transaction(sqlca);
+    long n = stock.retrieve({trimmed(dw_1.get_item(dw_1.get_row(), "dcdh")), trimmed(dw_2.get_item(row, "barcode"))});
+    const std::int64_t on_hand = n > 0 ? stock.get_item(n, "kcsl").long_or(0) : 0;
+    const rt::decimal price = n > 0 ? stock.get_item(n, "nsprice").decimal_or(0) : rt::decimal(0);
+    std::int64_t q = rt::to_long_or_zero(data);
+    if (q > on_hand) {
+        info("对不起，库存中只有 " + std::to_string(on_hand) + " 件!!!");
+        q = on_hand;
+        dw_2.set_text(std::to_string(q));
+    }
+    dw_2.set_item(row, "amount", value(q));
+    dw_2.set_item(row, "money", rt::decimal(q) * price);
+    dw_2.accept_text();
+    header_totals();
+}
+
+// Goods with sizes take their quantity from the size rows alone.
+void w_dcsp_add::dw_2_itemfocuschanged(const std::string& column) {
+    if (column != "amount") return;
+    long row = dw_2.get_row();
+    dw_2.set_protect("amount", gf_check_spmx(trimmed(dw_1.get_item(dw_1.get_row(), "dcdh")),
+                                             row > 0 ? trimmed(dw_2.get_item(row, "barcode")) : ""));
+}
+
+// --- the line buttons ------------------------------------------------------------------------
+
+void w_dcsp_add::cb_insert_clicked(bool append) {
+    if (dw_1.get_item(dw_1.get_row(), "dcdh").string_or("").empty()) {
+        info("请先选择调出店号!!!");
+        dw_1.set_column("dcdh");
+        dw_1.set_focus();
+        return;
+    }
+    long row = dw_2.insert_row(append ? 0 : std::max(dw_2.get_row(), 0L));
+    dw_2.scroll_to_row(row);
+    dw_2.set_column("barcode");
+    dw_2.set_focus();
+}
+
+void w_dcsp_add::cb_modify_clicked() {
+    long line = dw_2.get_row();
+    if (line < 1) return;
+    iw_ckdm = trimmed(dw_1.get_item(dw_1.get_row(), "dcdh"));
+    const std::string barcode = trimmed(dw_2.get_item(line, "barcode"));
+    if (barcode.empty()) return;
+    ui::open_with_parm("w_dcsp_spmx", barcode, this);
+    dw_2_rowfocuschanged();
+    dw_2.set_focus();
+}
+
+void w_dcsp_add::cb_delete_clicked() {
+    dw_2.accept_text();
+    long line = dw_2.get_row();
+    if (line < 1) return;
+    filter_line_rows(line);
+    for (long i = dw_3.row_count(); i >= 1; --i) dw_3.delete_row(i);
+    dw_2.delete_row(line);
+    if (dw_2.row_count() > 0) {
+        header_totals();
+    } else {
+        dw_1.set_item(dw_1.get_row(), "amount", value(0));
+        dw_1.set_item(dw_1.get_row(), "money", value(rt::decimal(0)));
+    }
+    dw_2_rowfocuschanged();
+    dw_2.set_focus();
+}
+
+// A stored document's lines and size rows are deleted, not just dropped:
+// the next save then removes them from the database instead of leaving them
+// beside the new ones.
+void w_dcsp_add::cb_reset_clicked() {
+    if (new_document()) {
+        dw_2.reset();
+        dw_3.reset();
+    } else {
+        dw_3.set_filter(nullptr);
+        dw_3.filter();
+        for (long i = dw_2.row_count(); i >= 1; --i) dw_2.delete_row(i);
+        for (long i = dw_3.row_count(); i >= 1; --i) dw_3.delete_row(i);
+    }
+    dw_1.set_item(dw_1.get_row(), "amount", value(0));
+    dw_1.set_item(dw_1.get_row(), "money", value(rt::decimal(0)));
+    dw_2_rowfocuschanged();
+    dw_2.set_focus();
 }

@@ -102,6 +102,17 @@ class w_dcsp_add : public rt::ui::window {
     void filter_line_rows(long line);
     void size_captions(const std::string& store, const std::string& barcode);
 
+    // Line quantities and the goods lists.
+    void dw_2_editchanged(long row, const std::string& column, const std::string& data);
+    void dw_2_itemfocuschanged(const std::string& column);
+    void header_totals();
+
+    // The line buttons.
+    void cb_insert_clicked(bool append);
+    void cb_modify_clicked();
+    void cb_delete_clicked();
+    void cb_reset_clicked();
+
     // The scan box.
     long sle_1_keydown();
     void sle_1_modified();
