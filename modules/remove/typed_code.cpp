@@ -26,12 +26,13 @@ cut_code cut_fields(const std::string& rule, std::string_view xm02, const std::s
     const std::string t = rt::replace_all(text, "-", "");
     if (rule == "5") {
         auto w = field_widths(xm02, 4);
-        return {rt::mid(t, 1, w[0]), rt::mid(t, w[0] + w[1] + 1, w[2]), true};
+        return {rt::mid(t, 1, w[0]), rt::mid(t, w[0] + w[1] + 1, w[2]), true, rt::mid(t, w[0] + 1, w[1])};
     }
     auto w = field_widths(xm02, 3);
     // Rule "2": barcode, colour, size; rule "3": barcode, size, colour.
     std::int64_t start = rule == "2" ? w[0] + w[1] + 1 : w[0] + 1, size_width = rule == "2" ? w[2] : w[1];
-    return {rt::mid(t, 1, w[0]), zero_fill(rt::mid(t, start, size_width), size_width), true};
+    const std::string colour = rule == "2" ? rt::mid(t, w[0] + 1, w[1]) : rt::mid(t, w[0] + w[1] + 1, w[2]);
+    return {rt::mid(t, 1, w[0]), zero_fill(rt::mid(t, start, size_width), size_width), true, colour};
 }
 
 // Rule "4": a barcode of W1 characters, perhaps with a size code of W2 after
@@ -41,12 +42,12 @@ cut_code cut_fields(const std::string& rule, std::string_view xm02, const std::s
 cut_code cut_by_length(std::string_view xm02, const std::string& text, bool whole) {
     auto w = field_widths(xm02, 2);
     const std::int64_t l = rt::len(text), hyphen = rt::pos(text, "-");
-    cut_code c{text, "", true};
+    cut_code c{text, "", true, ""};
     if (whole || l == w[0] || l == w[0] + 1) {
     } else if (l == w[0] + w[1]) {
-        c = {rt::left(text, w[0]), rt::right(text, w[1]), true};
+        c = {rt::left(text, w[0]), rt::right(text, w[1]), true, ""};
     } else if (l == w[0] + w[1] + 1 && hyphen > 0) {
-        c = {rt::left(text, hyphen + 1), rt::right(text, w[1]), true};
+        c = {rt::left(text, hyphen + 1), rt::right(text, w[1]), true, ""};
     }
     c.size_code = zero_fill(c.size_code, w[1]);
     return c;
@@ -59,9 +60,9 @@ bool store_has_barcode(const std::string& ckdm, const std::string& barcode) {
            row[0].long_or(0) > 0;
 }
 
-std::string size_name(const std::string& code) {
+std::string code_name(const std::string& list, const std::string& code) {
     std::vector<rt::value> row;
-    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {"尺码", code}, row) !=
+    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code}, row) !=
         rt::db::sql_ok)
         return {};
     return row[0].string_or("");
@@ -105,7 +106,8 @@ decoded_code decode_typed_code(std::string_view ckdm, std::string_view typed) {
     }
     const std::string store(ckdm);
     cut_code c = cut_typed_code(rule, xm02, typed, [&](const std::string& t) { return store_has_barcode(store, t); });
-    return {c.barcode, c.sized ? size_name(c.size_code) : std::string()};
+    return {c.barcode, c.sized ? code_name("尺码", c.size_code) : std::string(),
+            c.colour_code.empty() ? std::string() : code_name("颜色", c.colour_code)};
 }
 
 }  // namespace remove_lib

@@ -23,7 +23,8 @@ std::vector<std::int64_t> field_widths(std::string_view xm02, std::size_t count)
 struct cut_code {
     std::string barcode;
     std::string size_code;
-    bool sized = false;  // the rule yields a size code to look up
+    bool sized = false;       // the rule yields a size code to look up
+    std::string colour_code;  // rules "2", "3" and "5"
 };
 
 // Cuts the typed text (blanks around it dropped) under the rule and widths;
@@ -33,7 +34,8 @@ cut_code cut_typed_code(const std::string& rule, std::string_view xm02, std::str
 
 struct decoded_code {
     std::string barcode;
-    std::string size_name;  // the code list's name of the size code; "" for none
+    std::string size_name;    // the code list's name of the size code; "" for none
+    std::string colour_name;  // the name of the code's colour; "" for none
 };
 
 // Reads the rule afresh, cuts the text and names its size code, on sqlca with

@@ -3,6 +3,7 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/gf_barcode.hpp"
 #include "modules/base/gf_check_spmx.hpp"
+#include "modules/remove/typed_code.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/files.hpp"
@@ -123,6 +124,19 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
     };
     dw_2.itemfocuschanged = [this](long, const std::string& column) -> long {
         dw_2_itemfocuschanged(column);
+        return 0;
+    };
+    dw_2.itemchanged = [this](long row, const std::string& column, const std::string& data) {
+        return dw_2_itemchanged(row, column, data);
+    };
+    dw_2.doubleclicked = [this](long row, const std::string&) -> long {
+        if (row < 1) return 0;
+        iw_ckdm = trimmed(dw_1.get_item(dw_1.get_row(), "dcdh"));
+        const std::string barcode = trimmed(dw_2.get_item(row, "barcode"));
+        if (barcode.empty()) return 0;
+        open_size_dialog(barcode);
+        dw_2_rowfocuschanged();
+        dw_2.set_focus();
         return 0;
     };
     cb_add.clicked = [this] { cb_insert_clicked(true); };
@@ -657,7 +671,7 @@ void w_dcsp_add::cb_modify_clicked() {
     iw_ckdm = trimmed(dw_1.get_item(dw_1.get_row(), "dcdh"));
     const std::string barcode = trimmed(dw_2.get_item(line, "barcode"));
     if (barcode.empty()) return;
-    ui::open_with_parm("w_dcsp_spmx", barcode, this);
+    open_size_dialog(barcode);
     dw_2_rowfocuschanged();
     dw_2.set_focus();
 }
@@ -696,4 +710,78 @@ void w_dcsp_add::cb_reset_clicked() {
     dw_1.set_item(dw_1.get_row(), "money", value(rt::decimal(0)));
     dw_2_rowfocuschanged();
     dw_2.set_focus();
+}
+
+// --- goods entered into a line ---------------------------------------------------------------
+
+// A goods number or a code typed or picked into a line: the line takes the
+// goods of the sending store's stock; a code naming one of the goods' sizes
+// enters one piece of it at once.
+long w_dcsp_add::dw_2_itemchanged(long row, const std::string& column, const std::string& data) {
+    if (data.empty() || (column != "sphh" && column != "barcode")) return 0;
+    iw_ckdm = trimmed(dw_1.get_item(dw_1.get_row(), "dcdh"));
+    const bool by_barcode = column == "barcode";
+    const remove_lib::decoded_code code =
+        by_barcode ? remove_lib::decode_typed_code(iw_ckdm, data) : remove_lib::decoded_code{rt::trim(data), "", ""};
+    // Another line holding the goods; the edited line is no duplicate of itself.
+    const std::string key = rt::upper(code.barcode);
+    for (long n = 1; n <= dw_2.row_count(); ++n) {
+        const std::string held = dw_2.get_item(n, column).string_or("");
+        if (n == row || held.empty() || rt::upper(held) != key) continue;
+        dw_2.set_item(row, "sphh", "");
+        dw_2.set_item(row, "barcode", "");
+        info("已有此商品,请修改数量!!!");
+        dw_2.scroll_to_row(n);
+        cb_modify.clicked();
+        return 2;
+    }
+    rt::dw::datastore goods("dw_spxx_list");
+    goods.set_transaction(sqlca);
+    goods.add_condition(by_barcode ? "ckdm = ? AND barcode = ?" : "ckdm = ? AND sphh = ?", {iw_ckdm, code.barcode});
+    const long g = goods.retrieve();
+    if (g < 1) {
+        for (const char* c : {"sphh", "barcode", "name", "brand", "unit"}) dw_2.set_item(row, c, "");
+        info("对不起,没有找到此货号的商品,请重新输入!!!");
+        return 2;
+    }
+    const std::string barcode = by_barcode ? code.barcode : goods.get_item(g, "barcode").string_or("");
+    for (const char* c : {"sphh", "name", "unit", "brand"}) dw_2.set_item(row, c, goods.get_item(g, c));
+    dw_2.set_item(row, "barcode", barcode);
+    const std::string slot_column = size_column(goods, g, code.size_name);
+    const bool entered = !slot_column.empty() && enter_one_piece(row, barcode, slot_column, code.colour_name,
+                                                                 goods.get_item(g, "nsprice"));
+    dw_2_rowfocuschanged();
+    if (!entered && has_sizes(goods.get_item(g, "xh01"))) open_size_dialog(barcode);
+    return 2;
+}
+
+// One piece of a size goes into one colour: the code's colour, or the only
+// colour the store keeps. Without either the size dialog asks, so that the
+// line's quantity always agrees with its size rows.
+bool w_dcsp_add::enter_one_piece(long row, const std::string& barcode, const std::string& column,
+                                 const std::string& colour, const value& price) {
+    rt::dw::datastore colours("dw_storage_spxx_size");
+    colours.set_transaction(sqlca);
+    const long n = colours.retrieve({iw_ckdm, barcode});
+    long pick = 0;
+    if (!colour.empty())
+        pick = find_text(colours, "color", colour);
+    else if (n == 1)
+        pick = 1;
+    if (pick < 1) return false;
+    long r = dw_3.insert_row(0);
+    dw_3.set_item(r, "ckdm", iw_ckdm);
+    dw_3.set_item(r, "barcode", barcode);
+    dw_3.set_item(r, "color", colours.get_item(pick, "color"));
+    dw_3.set_item(r, column, value(1));
+    if (!new_document()) dw_3.set_item(r, "mxbh", dw_2.get_item(row, "mxbh"));
+    dw_2.set_item(row, "amount", value(1));
+    dw_2.set_item(row, "money", value(price.decimal_or(0)));
+    header_totals();
+    cb_add.clicked();
+    return true;
+}
+
+void w_dcsp_add::open_size_dialog(const std::string& barcode) {
+    ui::open_with_parm("w_dcsp_spmx", barcode, this);
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/value.hpp"
+
 #include "modules/base/uo_hline.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/command_button.hpp"
@@ -30,6 +32,8 @@
 #include "runtime/ui/window.hpp"
 
 class w_dcsp_add : public rt::ui::window {
+    using value = rt::value;
+
   public:
     w_dcsp_add();
 
@@ -101,6 +105,12 @@ class w_dcsp_add : public rt::ui::window {
     void dw_3_rowfocuschanged();
     void filter_line_rows(long line);
     void size_captions(const std::string& store, const std::string& barcode);
+
+    // Goods entered into a line.
+    long dw_2_itemchanged(long row, const std::string& column, const std::string& data);
+    bool enter_one_piece(long row, const std::string& barcode, const std::string& column,
+                         const std::string& colour, const value& price);
+    void open_size_dialog(const std::string& barcode);
 
     // Line quantities and the goods lists.
     void dw_2_editchanged(long row, const std::string& column, const std::string& data);
