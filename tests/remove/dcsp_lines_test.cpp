@@ -67,8 +67,12 @@ TEST_F(dcsp_lines_test, sized_goods_quantity_cell_is_locked_and_goods_lists_narr
         auto* list = w.dw_2.get_child("sphh");
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(column(*list, "sphh"), std::vector<std::string>{"TX1001"});
+        // Leaving the cell enters the partial text, which no goods has.
+        ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!");
         ui.type_cell(w.dw_2, sized, "barcode", "690100");
         EXPECT_EQ(w.dw_2.get_child("barcode")->row_count(), 4);
+        ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!");
+        ui.click(w.cb_cancel);
     });
 }
 
