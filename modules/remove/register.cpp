@@ -8,6 +8,7 @@
 #include "modules/remove/w_cktb_add.hpp"
 #include "modules/remove/w_cktb_spmx.hpp"
 #include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/w_dcsp_spmx.hpp"
 #include "runtime/ui/registry.hpp"
 
 namespace remove_lib {
@@ -21,6 +22,7 @@ void register_classes() {
     register_cktb_brow();
     register_dcsp_objects();
     rt::ui::register_window<w_dcsp_add>("w_dcsp_add");
+    rt::ui::register_window<w_dcsp_spmx>("w_dcsp_spmx");
 }
 
 }  // namespace remove_lib

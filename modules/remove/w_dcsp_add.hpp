@@ -77,6 +77,9 @@ class w_dcsp_add : public rt::ui::window {
     // numbers yet and find their size rows by store and barcode.
     bool new_document() const { return iw_stat == "add" || iw_stat == "copy" || iw_stat == "pos"; }
 
+    // Narrows the size pane to a line's size rows (the size dialog uses it).
+    void filter_line_rows(long line);
+
   protected:
     void open() override;
     long closequery() override;
@@ -103,7 +106,6 @@ class w_dcsp_add : public rt::ui::window {
     // The size pane following the current line.
     void dw_2_rowfocuschanged();
     void dw_3_rowfocuschanged();
-    void filter_line_rows(long line);
     void size_captions(const std::string& store, const std::string& barcode);
 
     // Goods entered into a line.

@@ -44,9 +44,13 @@ TEST_F(dcsp_entry_test, a_code_naming_colour_and_size_enters_one_piece_and_opens
         EXPECT_EQ(w.dw_2.get_item(1, "money"), value(rt::decimal::parse("99").value()));
         EXPECT_EQ(w.dw_1.get_item(1, "amount"), value(1));
         EXPECT_EQ(all_size_rows(w), std::vector<std::string>{"6901001 白色 xh02=1"});
-        // The same goods on the new line: sent to the first line.
+        // The same goods on the new line: sent to the first line, whose
+        // size dialog opens.
+        size_dialog_enters({}, false);
         ui.expect_message("已有此商品,请修改数量!!!").title("岚川软件");
         type_line(w, "barcode", "6901001-02-03");
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(dialog_barcode, "6901001");
         EXPECT_EQ(w.dw_2.get_row(), 1);
         EXPECT_EQ(w.dw_2.get_item(2, "barcode"), value(""));
     });
@@ -55,8 +59,11 @@ TEST_F(dcsp_entry_test, a_code_naming_colour_and_size_enters_one_piece_and_opens
 TEST_F(dcsp_entry_test, a_size_without_a_colour_enters_a_piece_only_for_goods_of_one_colour) {
     set_rule("4", "7+2");
     run("add", [&](w_dcsp_add& w) {
-        // 6901001 comes in white and black: no piece on a guess.
+        // 6901001 comes in white and black: no piece on a guess, the size
+        // dialog asks.
+        size_dialog_enters({}, false);
         type_line(w, "barcode", "690100102");
+        EXPECT_EQ(dialogs, 1);
         EXPECT_EQ(w.dw_2.row_count(), 1);
         EXPECT_TRUE(w.dw_2.get_item(1, "amount").is_null());
         EXPECT_TRUE(all_size_rows(w).empty());

@@ -15,6 +15,7 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/w_dcsp_spmx.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/base/site_fixture.hpp"
 
@@ -71,6 +72,28 @@ class dcsp_fixture : public site_fixture {
             ui::open_with_parm("w_dcsp_add", dcbh, &list->dw_1);
         EXPECT_TRUE(ran);
     }
+
+    // The size dialog, when it opens, gets these quantities per colour and
+    // size slot ({"白色", {1, 2}}: one S, two M) and OK; with none, Cancel.
+    using quantities = std::vector<std::pair<std::string, std::vector<long>>>;
+    void size_dialog_enters(const quantities& q, bool ok = true) {
+        ui.on_modal("w_dcsp_spmx", [this, q, ok](ui::window& w) {
+            auto& d = dynamic_cast<w_dcsp_spmx&>(w);
+            ++dialogs;
+            dialog_barcode = d.iw_barcode;
+            for (const auto& [colour, slots] : q) {
+                long row = 0;
+                for (long r = 1; r <= d.dw_2.row_count(); ++r)
+                    if (d.dw_2.get_item(r, "color").string_or("") == colour) row = r;
+                ASSERT_GT(row, 0) << colour;
+                for (std::size_t n = 0; n < slots.size(); ++n)
+                    if (slots[n] != 0) ui.type_cell(d.dw_2, row, base::slot(int(n + 1)), std::to_string(slots[n]));
+            }
+            ui.click(ok ? d.pb_ok : d.pb_cancel);
+        });
+    }
+    int dialogs = 0;
+    std::string dialog_barcode;
 
     static std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {
         std::vector<std::string> out;

@@ -1,0 +1,247 @@
+#include "modules/remove/w_dcsp_spmx.hpp"
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/remove/w_dcsp_add.hpp"
+#include "runtime/core/convert.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/row_view.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
+
+namespace ui = rt::ui;
+using base::slot;
+using rt::value;
+
+namespace {
+
+long find_colour(const rt::dw::datastore& ds, const std::string& colour) {
+    int c = ds.column_index("color");
+    return ds.find([&](const rt::dw::row_view& v) { return !v.is_null(c) && rt::trim(v.text(c)) == colour; }, 1,
+                   ds.row_count());
+}
+
+}  // namespace
+
+w_dcsp_spmx::w_dcsp_spmx() : window("w_dcsp_spmx", ui::window_type::response) {
+    place_controls();
+    dw_1.set_dataobject("dw_storage_spxx_size");
+    dw_2.set_dataobject("dw_dcsp_spmx");
+    dw_1.set_read_only(true);
+    dw_1.retrieveend = [this](long rows) { dw_1_retrieveend(rows); };
+    // A size cell that holds no number is empty at once.
+    dw_2.editchanged = [this](long, const std::string& column, const std::string& data) -> long {
+        if (rt::lower(column).rfind("xh", 0) != 0) return 0;
+        if (rt::trim(data).empty() || !rt::is_number(data)) dw_2.set_item(dw_2.get_row(), column, value());
+        return 0;
+    };
+    dw_2.itemerror = [](long, const std::string& column, const std::string&) -> long {
+        return rt::lower(column).rfind("xh", 0) == 0 ? 3 : 0;
+    };
+    dw_2.key = [this](int k, int) -> long {
+        if (k != ui::key::enter) return 0;
+        ui::send_key(dw_2, ui::key::tab);
+        return 1;
+    };
+    pb_ok.keydown = [this](int k, int) -> long {
+        if (k == ui::key::enter && pb_ok.enabled()) pb_ok.clicked();
+        return 0;
+    };
+    pb_ok.clicked = [this] { pb_ok_clicked(); };
+    pb_cancel.clicked = [this] { ui::close(*this); };
+}
+
+void w_dcsp_spmx::place_controls() {
+    set_title("商品尺码");
+    place(0, 0, 2400, 1300);
+    gb_1.place(30, 10, 2330, 1080);
+    gb_1.set_text("库存数量：");
+    dw_1.place(60, 80, 2270, 420);
+    dw_1.hscroll_bar = true;
+    dw_1.set_tab_order(1);
+    uo_1.place(260, 556, 2070, 8);
+    st_1.place(60, 530, 200, 60);
+    st_1.set_text("调拔数量：");
+    dw_2.place(60, 600, 2270, 460);
+    dw_2.hscroll_bar = true;
+    dw_2.set_tab_order(2);
+    struct button {
+        ui::picture_button* b;
+        const char* text;
+        const char* tip;
+        int x, tab;
+    };
+    for (const button& b :
+         {button{&pb_help, "帮助(&H)", "帮助", 30, 5}, button{&pb_ok, "确定(&O)", "保存退出", 1660, 3},
+          button{&pb_cancel, "取消(&C)", "退出", 2010, 4}}) {
+        b.b->place(b.x, 1140, 330, 100);
+        b.b->set_text(b.text);
+        b.b->set_tip(b.tip);
+        b.b->set_tab_order(b.tab);
+    }
+    pb_cancel.set_cancel(true);
+}
+
+void w_dcsp_spmx::open() {
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+    entry_ = ui::find_window<w_dcsp_add>();
+    if (!entry_) {
+        ui::close(*this);
+        return;
+    }
+    dw1 = &entry_->dw_1;
+    dw2 = &entry_->dw_2;
+    dw3 = &entry_->dw_3;
+    iw_stat = entry_->iw_stat;
+    dw_1.set_transaction(sqlca);
+    dw_2.set_transaction(sqlca);
+    // "copy" is a new document as well: it takes the path of "add".
+    if (entry_->new_document()) {
+        iw_dcdh = entry_->iw_ckdm;
+        iw_barcode = ui::message().string_parm;
+    } else {
+        iw_dcdh = dw1->get_item(dw1->get_row(), "dcdh").string_or("");
+        const long line = dw2->get_row();
+        iw_barcode = dw2->get_item(line, "barcode").string_or("");
+        const std::string dcbh = dw1->get_item(dw1->get_row(), "dcbh").string_or("");
+        const std::string mxbh = line > 0 ? dw2->get_item(line, "mxbh").string_or("") : "";
+        if (!dcbh.empty() && !mxbh.empty()) {
+            dw_2.retrieve({dcbh});
+            int m = dw_2.column_index("mxbh");
+            dw_2.set_filter([m, mxbh](const rt::dw::row_view& r) { return r.text(m) == mxbh; });
+            dw_2.filter();
+        }
+        dw_2.set_read_only(dw1->read_only());
+        if (iw_stat == "see") pb_ok.hide();
+    }
+    dw_1.retrieve({iw_dcdh, iw_barcode});
+    dw_2.set_protect("color", true);
+    dw_2.set_focus();
+}
+
+// The stock is there: captions and hidden sizes, a row per colour for a new
+// document, and the quantities the entry window holds already.
+void w_dcsp_spmx::dw_1_retrieveend(long rows) {
+    if (rows <= 0 || !dw3) return;
+    size_captions();
+    if (entry_->new_document()) {
+        for (long i = 1; i <= dw_1.row_count(); ++i) {
+            long r = dw_2.insert_row(0);
+            dw_2.set_item(r, "color", dw_1.get_item(i, "color"));
+        }
+    }
+    earlier_quantities();
+}
+
+// Each slot with a name is captioned; only a slot without one is hidden.
+void w_dcsp_spmx::size_captions() {
+    std::vector<value> names(20);
+    const std::vector<value> params = {iw_dcdh, iw_barcode};
+    if (auto cur = sqlca.open_cursor("SELECT " + base::slot_list().substr(2) +
+                                         " FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
+                                     params);
+        cur && cur->fetch())
+        names = cur->row();
+    for (int n = 1; n <= 20; ++n) {
+        std::string name = names[std::size_t(n - 1)].string_or("");
+        for (ui::datawindow_control* dw : {&dw_1, &dw_2}) {
+            if (!name.empty())
+                dw->set_header_text(slot(n) + "_t", name);
+            else
+                dw->set_visible(slot(n), false);
+        }
+        if (name.empty()) dw_2.set_visible("compute_" + std::to_string(n), false);
+    }
+}
+
+// The entry window's size rows of this line: by store and barcode for a new
+// document, the line's own rows for a saved one.
+void w_dcsp_spmx::show_rows_of_line() {
+    if (!entry_->new_document() && dw2->get_row() > 0) {
+        entry_->filter_line_rows(dw2->get_row());
+        return;
+    }
+    int c = dw3->column_index("ckdm"), b = dw3->column_index("barcode");
+    const std::string store = rt::trim(iw_dcdh), barcode = rt::trim(iw_barcode);
+    dw3->set_filter([=](const rt::dw::row_view& r) { return r.text(c) == store && r.text(b) == barcode; });
+    dw3->filter();
+}
+
+void w_dcsp_spmx::earlier_quantities() {
+    show_rows_of_line();
+    for (long i = 1; i <= dw3->row_count(); ++i) {
+        long r = find_colour(dw_2, rt::trim(dw3->get_item(i, "color").string_or("")));
+        if (r < 1) continue;
+        for (int n = 1; n <= 20; ++n) dw_2.set_item(r, slot(n), dw3->get_item(i, slot(n)));
+    }
+    dw3->set_filter(nullptr);
+    dw3->filter();
+}
+
+void w_dcsp_spmx::pb_ok_clicked() {
+    dw_2.accept_text();
+    long total = 0;
+    if (!stock_checked(total)) return;
+    if (total <= 0) {
+        ui::message_box(gs_inc + "软件", "调拔数量不能为零，请重新输入!!!");
+        dw_2.set_focus();
+        return;
+    }
+    write_back();
+    ui::close(*this);
+}
+
+// Every quantity against the stock of the same colour and size; the first
+// one above it is reported. A colour without a stock row has no stock.
+bool w_dcsp_spmx::stock_checked(long& total) {
+    for (long i = 1; i <= dw_2.row_count(); ++i) {
+        const std::string colour = rt::trim(dw_2.get_item(i, "color").string_or(""));
+        const long s = find_colour(dw_1, colour);
+        for (int n = 1; n <= 20; ++n) {
+            std::int64_t q = dw_2.get_item(i, slot(n)).long_or(0);
+            total += q;
+            std::int64_t stock = s > 0 ? dw_1.get_item(s, slot(n)).long_or(0) : 0;
+            if (q <= stock) continue;
+            ui::message_box(gs_inc + "软件", "错误：" + dw_2.get_item(i, "color").string_or("") +
+                                                 dw_2.header_text(slot(n) + "_t") + "库存只有" +
+                                                 std::to_string(stock) + "件，请重新输入!!!");
+            dw_2.set_focus();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The quantities into the line's size rows (a new row for a colour it has
+// none of, belonging to the line at once), then the line's quantity and
+// value from its size rows, and the header's totals.
+void w_dcsp_spmx::write_back() {
+    show_rows_of_line();
+    const long line = dw2->get_row();
+    for (long i = 1; i <= dw_2.row_count(); ++i) {
+        const std::string c = rt::trim(dw_2.get_item(i, "color").string_or(""));
+        long r = find_colour(*dw3, c);
+        if (r < 1) {
+            r = dw3->insert_row(0);
+            dw3->set_item(r, "ckdm", iw_dcdh);
+            dw3->set_item(r, "barcode", iw_barcode);
+            dw3->set_item(r, "color", c);
+            if (!entry_->new_document() && line > 0) dw3->set_item(r, "mxbh", dw2->get_item(line, "mxbh"));
+        }
+        for (int n = 1; n <= 20; ++n) dw3->set_item(r, slot(n), dw_2.get_item(i, slot(n)));
+    }
+    // The rows in view may have changed with the new ones: narrow again.
+    show_rows_of_line();
+    const value quantity = dw3->get_item(1, "compute_21");
+    std::vector<value> row;
+    value price(rt::decimal(0));
+    if (sqlca.select_into("SELECT nsprice FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code LIMIT 1",
+                          {iw_dcdh, iw_barcode}, row) == rt::db::sql_ok)
+        price = row[0];
+    if (line < 1) return;
+    dw2->set_item(line, "amount", quantity);
+    dw2->set_item(line, "money", value(rt::decimal(quantity.long_or(0))) * price);
+    dw1->set_item(dw1->get_row(), "amount", dw2->get_item(1, "compute_1"));
+    dw1->set_item(dw1->get_row(), "money", dw2->get_item(1, "compute_2"));
+}
