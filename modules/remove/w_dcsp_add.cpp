@@ -271,8 +271,8 @@ void w_dcsp_add::see_layout() {
     cb_1.place(440, 1760, 375, 100);
 }
 
-// The store lists of the header and the goods lists of the lines, loaded
-// once when the window is set up.
+// The lists of the header and the goods lists of the lines, loaded when the
+// window is set up.
 void w_dcsp_add::load_store_lists() {
     for (const char* column : {"barcode", "sphh"}) {
         rt::dw::datastore* list = dw_2.get_child(column);
@@ -286,6 +286,9 @@ void w_dcsp_add::load_store_lists() {
         list->set_transaction(sqlca);
         list->retrieve();
     }
+    // The people lists as entering their fields fills them, so that the
+    // names held show from the start.
+    for (const char* column : {"jsr", "shy"}) dw_1_itemfocuschanged(column);
 }
 
 long w_dcsp_add::closequery() {

@@ -56,9 +56,9 @@ rt::dw::dw_object dw_dcdj_add() {
     field(col("jsr"), 2060, 8, 560, 30);
     field(col("jsdh"), 380, 100, 620, 40);
     field(col("shy"), 1260, 100, 420, 50);
-    field(col("amount"), 2060, 100, 260, 0);
-    field(col("money"), 2330, 100, 290, 0);
-    field(col("bz"), 380, 192, 2240, 60);
+    field(col("amount"), 2060, 100, 560, 0);
+    field(col("money"), 2060, 192, 560, 0);
+    field(col("bz"), 380, 192, 1300, 60);
     for (const char* total : {"amount", "money"}) col(total).protect = true;
     drop_down(col("dcdh"), "dw_cku_list", "ckmc", "ckdm");
     drop_down(col("jsdh"), "dw_cku_list", "ckmc", "ckdm");

@@ -1,0 +1,108 @@
+// The transfer-out window on the Qt front end (QT_QPA_PLATFORM=offscreen):
+// a receiving store chosen, pieces scanned into the scan box's line edit, the
+// size dialog of a line changed; screenshots of the window and of the dialog
+// are left in the build folder (tests/remove/).
+#include <gtest/gtest.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets>
+
+#include "runtime/qt/qt_driver.hpp"
+#include "runtime/ui/input.hpp"
+#include "tests/remove/dcsp_fixture.hpp"
+#include "tests/support/qt_site.hpp"
+
+namespace dcsp {
+namespace {
+
+class dcsp_qt : public qt_site::test {
+  protected:
+    void SetUp() override {
+        qt_site::test::SetUp();
+        if (HasFatalFailure()) return;
+        sqlca.dbms = "SQLITE";
+        sqlca.database = folder + "/tavrel.db";
+        ASSERT_EQ(sqlca.connect(), 0);
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+    }
+
+    void scan(w_dcsp_add& w, const char* code) {
+        auto* edit = qobject_cast<QLineEdit*>(driver->widget(w.sle_1));
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, code);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->text(), QString());
+    }
+};
+
+TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
+    ui::open(std::make_unique<w_test_dcdj_list>());
+    auto* list = ui::find_window<w_test_dcdj_list>();
+    ASSERT_NE(list, nullptr);
+    list->dw_1.retrieve();
+
+    // The size dialog, when it is up: white S becomes 1, then OK.
+    bool dialog_seen = false;
+    auto handle_dialog = [&] {
+        auto* d = ui::find_window<w_dcsp_spmx>();
+        ASSERT_NE(d, nullptr);
+        QWidget* wid = driver->widget(*d);
+        ASSERT_TRUE(wid && wid->isVisible());
+        EXPECT_TRUE(wid->isModal());
+        EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("商品尺码"));
+        dialog_seen = true;
+        ui::input::click_cell(d->dw_2, 1, "xh01");
+        ui::input::text_edited(d->dw_2, "1");
+        QTest::qWait(50);
+        qt_site::save_screenshot(wid, "remove", "w_dcsp_spmx.png");
+        QTest::mouseClick(driver->widget(d->pb_ok), Qt::LeftButton);
+    };
+
+    int step = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = ui::find_window<w_dcsp_add>();
+        if (!w || ui::find_window<w_dcsp_spmx>()) return;
+        QWidget* wid = driver->widget(*w);
+        if (!wid || !wid->isVisible()) return;
+        switch (step++) {
+            case 0:
+                EXPECT_TRUE(wid->isModal());
+                EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调出单据\"添加\""));
+                ui::input::click_cell(w->dw_1, 1, "jsdh");
+                ui::input::choose(w->dw_1, "岚川服饰二店");
+                EXPECT_EQ(w->dw_1.get_item(1, "jsdh"), value("002"));
+                break;
+            case 1:
+                for (const char* code : {"69010010102", "69010010102", "69010010203"}) scan(*w, code);
+                EXPECT_EQ(w->dw_2.row_count(), 1);
+                EXPECT_EQ(w->dw_2.get_item(1, "amount"), value(3));
+                break;
+            case 2:
+                ui::input::click_cell(w->dw_2, 1, "sphh");
+                QTimer::singleShot(200, handle_dialog);
+                QTest::mouseClick(driver->widget(w->cb_modify), Qt::LeftButton);
+                EXPECT_EQ(w->dw_2.get_item(1, "amount"), value(4));
+                EXPECT_EQ(w->dw_1.get_item(1, "amount"), value(4));
+                break;
+            case 3:
+                qt_site::save_screenshot(wid, "remove", "w_dcsp_add.png");
+                break;
+            default:
+                QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
+                break;
+        }
+    });
+    poll.start(100);
+    gs_parm = "add";
+    ui::open_with_parm("w_dcsp_add", &list->dw_1);
+    poll.stop();
+    EXPECT_GE(step, 5);
+    EXPECT_TRUE(dialog_seen);
+}
+
+}  // namespace
+}  // namespace dcsp
