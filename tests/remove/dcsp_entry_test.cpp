@@ -96,5 +96,24 @@ TEST_F(dcsp_entry_test, goods_numbers_unknown_goods_and_a_line_typed_over_with_i
     });
 }
 
+TEST_F(dcsp_entry_test, a_code_cut_to_nothing_or_no_sending_store_finds_no_goods) {
+    set_rule("2", "x+y+z");
+    run("add", [&](w_dcsp_add& w) {
+        ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!");
+        type_line(w, "barcode", "6901001-01-02");
+        EXPECT_EQ(w.dw_2.get_item(1, "barcode"), value(""));
+        EXPECT_TRUE(w.dw_3.row_count() == 0);
+    });
+    ASSERT_EQ(other().execute("DELETE FROM sys_option"), 0);
+    run("add", [&](w_dcsp_add& w) {
+        w.dw_1.set_item(1, "dcdh", " ");
+        ui.click(w.cb_add);  // a store of blanks lets a line be added
+        ASSERT_EQ(w.dw_2.row_count(), 1);
+        ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!");
+        type_line(w, "sphh", "TX1001");
+        EXPECT_EQ(w.dw_2.get_item(1, "name"), value(""));
+    });
+}
+
 }  // namespace
 }  // namespace dcsp
