@@ -34,7 +34,8 @@ long header(rt::db::transaction& tx, const std::string& day) {
         amount += l.amount;
         money = money + *rt::decimal::parse(l.price) * rt::decimal(l.amount);
     }
-    return demo_insert(tx, "kc_dcdj", {"dcbh", "dcdh", "amount", "money", "dcrq", "jsr", "shy", "jsdh", "pos", "bz"},
+    return demo_insert(tx, "kc_dcdj",
+                       {"dcbh", "dcdh", "amount", "money", "dcrq", "jsr", "shy", "jsdh", "pos", "bz"},
                        {key(1), "001", amount, money, day, "张三", "王五", "002", "01", "店间调货"});
 }
 
@@ -43,8 +44,8 @@ long goods_lines(rt::db::transaction& tx, const std::string& day) {
     for (const line& l : lines) {
         rt::decimal price = *rt::decimal::parse(l.price);
         if (demo_insert(tx, "kc_dcsp",
-                        {"mxbh", "dcbh", "barcode", "sphh", "name", "unit", "brand", "amount", "money", "ckdm",
-                         "dcrq"},
+                        {"mxbh", "dcbh", "barcode", "sphh", "name", "unit", "brand", "amount", "money",
+                         "ckdm", "dcrq"},
                         {key(++mx), key(1), l.barcode, l.sphh, l.name, l.unit, "岚川", l.amount,
                          price * rt::decimal(l.amount), "001", day}) != 0)
             return tx.sqlcode;
@@ -60,9 +61,10 @@ long size_rows(rt::db::transaction& tx, const std::string& day) {
     };
     long bh = 0;
     for (const size_row& r : {size_row{"白色", 1, 1, 0}, size_row{"黑色", 0, 0, 1}}) {
-        if (demo_insert(tx, "kc_dcmx",
-                        {"bh", "dcbh", "dcrq", "mxbh", "ckdm", "barcode", "color", "xh01", "xh02", "xh03"},
-                        {key(++bh), key(1), day, key(1), "001", "6901001", r.color, r.xh01, r.xh02, r.xh03}) != 0)
+        if (demo_insert(
+                tx, "kc_dcmx",
+                {"bh", "dcbh", "dcrq", "mxbh", "ckdm", "barcode", "color", "xh01", "xh02", "xh03"},
+                {key(++bh), key(1), day, key(1), "001", "6901001", r.color, r.xh01, r.xh02, r.xh03}) != 0)
             return tx.sqlcode;
     }
     return 0;

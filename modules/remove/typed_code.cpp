@@ -55,15 +55,15 @@ cut_code cut_by_length(std::string_view xm02, const std::string& text, bool whol
 
 bool store_has_barcode(const std::string& ckdm, const std::string& barcode) {
     std::vector<rt::value> row;
-    return sqlca.select_into("SELECT COUNT(code) FROM kc_spxx WHERE ckdm = ? AND barcode = ?", {ckdm, barcode},
-                             row) == rt::db::sql_ok &&
+    return sqlca.select_into("SELECT COUNT(code) FROM kc_spxx WHERE ckdm = ? AND barcode = ?",
+                             {ckdm, barcode}, row) == rt::db::sql_ok &&
            row[0].long_or(0) > 0;
 }
 
 std::string code_name(const std::string& list, const std::string& code) {
     std::vector<rt::value> row;
-    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code}, row) !=
-        rt::db::sql_ok)
+    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code},
+                          row) != rt::db::sql_ok)
         return {};
     return row[0].string_or("");
 }
@@ -105,7 +105,8 @@ decoded_code decode_typed_code(std::string_view ckdm, std::string_view typed) {
         xm02 = row[1].string_or("");
     }
     const std::string store(ckdm);
-    cut_code c = cut_typed_code(rule, xm02, typed, [&](const std::string& t) { return store_has_barcode(store, t); });
+    cut_code c =
+        cut_typed_code(rule, xm02, typed, [&](const std::string& t) { return store_has_barcode(store, t); });
     return {c.barcode, c.sized ? code_name("尺码", c.size_code) : std::string(),
             c.colour_code.empty() ? std::string() : code_name("颜色", c.colour_code)};
 }

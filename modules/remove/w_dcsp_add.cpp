@@ -45,8 +45,8 @@ long find_text(rt::dw::datastore& ds, const std::string& column, const std::stri
 // The name of a code of one of the site's code lists; "" when there is none.
 std::string code_name(const std::string& list, const std::string& code) {
     std::vector<value> row;
-    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code}, row) !=
-        rt::db::sql_ok)
+    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code},
+                          row) != rt::db::sql_ok)
         return {};
     return row[0].string_or("");
 }
@@ -572,7 +572,9 @@ void w_dcsp_add::scan(const std::string& store, const std::string& text) {
 
     int bc = dw_3.column_index("barcode"), cc = dw_3.column_index("color");
     long size_row = dw_3.find(
-        [&](const rt::dw::row_view& r) { return !r.is_null(bc) && !r.is_null(cc) && r.text(bc) == barcode && r.text(cc) == colour; },
+        [&](const rt::dw::row_view& r) {
+            return !r.is_null(bc) && !r.is_null(cc) && r.text(bc) == barcode && r.text(cc) == colour;
+        },
         1, dw_3.row_count());
     const std::int64_t taken = size_row > 0 ? dw_3.get_item(size_row, column).long_or(0) : 0;
     if (on_hand < taken + 1) {
@@ -618,7 +620,8 @@ void w_dcsp_add::dw_2_editchanged(long row, const std::string& column, const std
         if (!list) return;
         const std::string typed = rt::trim(data);
         int c = list->column_index(column);
-        list->set_filter([c, typed](const rt::dw::row_view& r) { return r.text(c).substr(0, typed.size()) == typed; });
+        list->set_filter(
+            [c, typed](const rt::dw::row_view& r) { return r.text(c).substr(0, typed.size()) == typed; });
         list->filter();
         return;
     }
@@ -630,7 +633,8 @@ void w_dcsp_add::dw_2_editchanged(long row, const std::string& column, const std
     }
     rt::dw::datastore stock("dw_storage_spxx_add");
     stock.set_transaction(sqlca);
-    long n = stock.retrieve({trimmed(dw_1.get_item(dw_1.get_row(), "dcdh")), trimmed(dw_2.get_item(row, "barcode"))});
+    long n = stock.retrieve(
+        {trimmed(dw_1.get_item(dw_1.get_row(), "dcdh")), trimmed(dw_2.get_item(row, "barcode"))});
     const std::int64_t on_hand = n > 0 ? stock.get_item(n, "kcsl").long_or(0) : 0;
     const rt::decimal price = n > 0 ? stock.get_item(n, "nsprice").decimal_or(0) : rt::decimal(0);
     std::int64_t q = rt::to_long_or_zero(data);
@@ -724,8 +728,8 @@ long w_dcsp_add::dw_2_itemchanged(long row, const std::string& column, const std
     if (data.empty() || (column != "sphh" && column != "barcode")) return 0;
     iw_ckdm = trimmed(dw_1.get_item(dw_1.get_row(), "dcdh"));
     const bool by_barcode = column == "barcode";
-    const remove_lib::decoded_code code =
-        by_barcode ? remove_lib::decode_typed_code(iw_ckdm, data) : remove_lib::decoded_code{rt::trim(data), "", ""};
+    const remove_lib::decoded_code code = by_barcode ? remove_lib::decode_typed_code(iw_ckdm, data)
+                                                     : remove_lib::decoded_code{rt::trim(data), "", ""};
     // Another line holding the goods; the edited line is no duplicate of itself.
     const std::string key = rt::upper(code.barcode);
     for (long n = 1; n <= dw_2.row_count(); ++n) {
@@ -740,7 +744,8 @@ long w_dcsp_add::dw_2_itemchanged(long row, const std::string& column, const std
     }
     rt::dw::datastore goods("dw_spxx_list");
     goods.set_transaction(sqlca);
-    goods.add_condition(by_barcode ? "ckdm = ? AND barcode = ?" : "ckdm = ? AND sphh = ?", {iw_ckdm, code.barcode});
+    goods.add_condition(by_barcode ? "ckdm = ? AND barcode = ?" : "ckdm = ? AND sphh = ?",
+                        {iw_ckdm, code.barcode});
     const long g = goods.retrieve();
     if (g < 1) {
         for (const char* c : {"sphh", "barcode", "name", "brand", "unit"}) dw_2.set_item(row, c, "");

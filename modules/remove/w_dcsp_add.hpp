@@ -17,9 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/core/value.hpp"
-
 #include "modules/base/uo_hline.hpp"
+#include "runtime/core/value.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"

@@ -18,8 +18,8 @@ namespace {
 
 long find_colour(const rt::dw::datastore& ds, const std::string& colour) {
     int c = ds.column_index("color");
-    return ds.find([&](const rt::dw::row_view& v) { return !v.is_null(c) && rt::trim(v.text(c)) == colour; }, 1,
-                   ds.row_count());
+    return ds.find([&](const rt::dw::row_view& v) { return !v.is_null(c) && rt::trim(v.text(c)) == colour; },
+                   1, ds.row_count());
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ class w_dcsp_spmx : public rt::ui::window {
     rt::ui::datawindow_control dw_1{this, "dw_1"};  // the stock, read-only
     rt::ui::group_box gb_1{this, "gb_1"};
 
-    std::string iw_dcdh;     // the sending store whose stock is shown
-    std::string iw_barcode;  // the line's barcode
-    std::string iw_stat;     // the entry window's mode
+    std::string iw_dcdh;                        // the sending store whose stock is shown
+    std::string iw_barcode;                     // the line's barcode
+    std::string iw_stat;                        // the entry window's mode
     rt::ui::datawindow_control* dw1 = nullptr;  // the entry window's panes
     rt::ui::datawindow_control* dw2 = nullptr;
     rt::ui::datawindow_control* dw3 = nullptr;

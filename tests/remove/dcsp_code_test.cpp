@@ -62,8 +62,8 @@ TEST(typed_code, cuts_each_rule_as_the_examples_show) {
     };
     for (const cut_case& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " " + c.xm02 + " " + c.typed);
-        auto cut = cut_typed_code(c.rule, c.xm02, c.typed,
-                                  [&](const std::string& t) { return store.count(t) > 0; });
+        auto cut =
+            cut_typed_code(c.rule, c.xm02, c.typed, [&](const std::string& t) { return store.count(t) > 0; });
         EXPECT_EQ(cut.barcode, c.barcode);
         EXPECT_EQ(cut.sized, c.size_code != nullptr);
         if (c.size_code) {

@@ -23,9 +23,11 @@ class dcsp_entry_test : public dcsp_fixture {
         w.dw_3.filter();
         std::vector<std::string> out;
         for (long r = 1; r <= w.dw_3.row_count(); ++r) {
-            std::string row = w.dw_3.get_item(r, "barcode").string_or("") + " " + w.dw_3.get_item(r, "color").string_or("");
+            std::string row =
+                w.dw_3.get_item(r, "barcode").string_or("") + " " + w.dw_3.get_item(r, "color").string_or("");
             for (int n = 1; n <= 20; ++n)
-                if (auto q = w.dw_3.get_item(r, base::slot(n)).long_or(0)) row += " " + base::slot(n) + "=" + std::to_string(q);
+                if (auto q = w.dw_3.get_item(r, base::slot(n)).long_or(0))
+                    row += " " + base::slot(n) + "=" + std::to_string(q);
             out.push_back(row);
         }
         return out;

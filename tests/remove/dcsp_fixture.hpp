@@ -31,7 +31,8 @@ class w_test_dcdj_list : public ui::window {
         rt::dw::dw_object d;
         d.name = "d_test_dcdj_list";
         d.select = "SELECT dcbh, dcdh, jsdh FROM kc_dcdj ORDER BY dcbh";
-        d.columns = {base::text_column("dcbh", 30), base::text_column("dcdh", 30), base::text_column("jsdh", 30)};
+        d.columns = {base::text_column("dcbh", 30), base::text_column("dcdh", 30),
+                     base::text_column("jsdh", 30)};
         dw_1.set_definition(d);
         dw_1.set_transaction(sqlca);
     }
@@ -57,7 +58,8 @@ class dcsp_fixture : public site_fixture {
 
     // Opens w_dcsp_add in `mode` with the list as its object parameter and
     // runs `body` while it is open; the window is cancelled if still open.
-    void run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body, const std::string& dcbh = "") {
+    void run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body,
+             const std::string& dcbh = "") {
         bool ran = false;
         ui.on_modal("w_dcsp_add", [&](ui::window& w) {
             auto& add = dynamic_cast<w_dcsp_add&>(w);
@@ -87,7 +89,8 @@ class dcsp_fixture : public site_fixture {
                     if (d.dw_2.get_item(r, "color").string_or("") == colour) row = r;
                 ASSERT_GT(row, 0) << colour;
                 for (std::size_t n = 0; n < slots.size(); ++n)
-                    if (slots[n] != 0) ui.type_cell(d.dw_2, row, base::slot(int(n + 1)), std::to_string(slots[n]));
+                    if (slots[n] != 0)
+                        ui.type_cell(d.dw_2, row, base::slot(int(n + 1)), std::to_string(slots[n]));
             }
             ui.click(ok ? d.pb_ok : d.pb_cancel);
         });

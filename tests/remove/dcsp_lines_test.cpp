@@ -33,7 +33,8 @@ TEST_F(dcsp_lines_test, a_typed_quantity_is_held_to_the_stock_and_prices_the_lin
         ui.expect_message("对不起，库存中只有 " + std::to_string(on_hand) + " 件!!!").title("岚川软件");
         ui.type_cell(w.dw_2, row, "amount", "9");
         EXPECT_EQ(w.dw_2.get_item(row, "amount"), value(on_hand));
-        EXPECT_EQ(w.dw_1.get_item(1, "money"), value(rt::decimal::parse("149").value() * rt::decimal(on_hand)));
+        EXPECT_EQ(w.dw_1.get_item(1, "money"),
+                  value(rt::decimal::parse("149").value() * rt::decimal(on_hand)));
         // Not a number, or a fraction: no quantity, the totals stay.
         ui.type_cell(w.dw_2, row, "amount", "x");
         EXPECT_TRUE(w.dw_2.get_item(row, "amount").is_null());

@@ -11,12 +11,14 @@ class dcsp_scan_test : public dcsp_fixture {
     void SetUp() override {
         dcsp_fixture::SetUp();
         // Store 001 keeps 6901001 white M (slot 2) three times, black M never.
-        ASSERT_EQ(other().execute("UPDATE kc_spmc SET xh02 = 3 WHERE ckdm = '001' AND barcode = '6901001' AND "
-                                  "color = '白色'"),
-                  0);
-        ASSERT_EQ(other().execute("UPDATE kc_spmc SET xh02 = NULL WHERE ckdm = '001' AND barcode = '6901001' AND "
-                                  "color = '黑色'"),
-                  0);
+        ASSERT_EQ(
+            other().execute("UPDATE kc_spmc SET xh02 = 3 WHERE ckdm = '001' AND barcode = '6901001' AND "
+                            "color = '白色'"),
+            0);
+        ASSERT_EQ(
+            other().execute("UPDATE kc_spmc SET xh02 = NULL WHERE ckdm = '001' AND barcode = '6901001' AND "
+                            "color = '黑色'"),
+            0);
     }
     void scan(w_dcsp_add& w, const std::string& code) {
         ui.type(w.sle_1, code, true);

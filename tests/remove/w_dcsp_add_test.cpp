@@ -70,9 +70,9 @@ TEST_F(w_dcsp_add_test, modify_reads_the_lists_document_and_see_shows_it_read_on
         EXPECT_EQ(w.dw_2.row_count(), 2);
         EXPECT_TRUE(w.dw_1.read_only());
         EXPECT_TRUE(w.dw_2.read_only());
-        for (const ui::control* c : std::vector<const ui::control*>{&w.cb_add, &w.cb_insert, &w.cb_modify,
-                                                                    &w.cb_delete, &w.cb_reset, &w.pb_1, &w.st_1,
-                                                                    &w.sle_1})
+        for (const ui::control* c :
+             std::vector<const ui::control*>{&w.cb_add, &w.cb_insert, &w.cb_modify, &w.cb_delete, &w.cb_reset,
+                                             &w.pb_1, &w.st_1, &w.sle_1})
             EXPECT_FALSE(c->visible()) << c->name();
         EXPECT_EQ(w.dw_2.width(), 2633);
         EXPECT_EQ(w.dw_3.width(), 2633);
@@ -85,7 +85,8 @@ TEST_F(w_dcsp_add_test, modify_reads_the_lists_document_and_see_shows_it_read_on
         EXPECT_FALSE(w.is_open());
     });
     // A number given as text wins; an unknown one shows an empty window.
-    run("see", [&](w_dcsp_add& w) { EXPECT_EQ(w.dw_1.row_count(), 0); }, "gone");
+    run(
+        "see", [&](w_dcsp_add& w) { EXPECT_EQ(w.dw_1.row_count(), 0); }, "gone");
     // Any other mode: no row, the base title.
     run("other", [&](w_dcsp_add& w) {
         EXPECT_EQ(w.title(), "调出单据");

@@ -12,7 +12,8 @@ namespace {
 rt::dw::dw_object goods_list(std::string name, const std::string& column, std::string header) {
     rt::dw::dw_object d;
     d.name = std::move(name);
-    d.select = "SELECT DISTINCT " + column + " FROM kc_spxx WHERE " + column + " IS NOT NULL ORDER BY " + column;
+    d.select =
+        "SELECT DISTINCT " + column + " FROM kc_spxx WHERE " + column + " IS NOT NULL ORDER BY " + column;
     d.columns = {text_column(column, 30, std::move(header))};
     return d;
 }
@@ -34,8 +35,9 @@ rt::dw::dw_object dw_spxx_sphh() {
 rt::dw::dw_object dw_storage_spxx_add() {
     rt::dw::dw_object d;
     d.name = "dw_storage_spxx_add";
-    d.select = "SELECT barcode, kcsl, nsprice FROM kc_spxx WHERE ckdm = :ls_ckdm AND barcode = :ls_barcode "
-               "ORDER BY code";
+    d.select =
+        "SELECT barcode, kcsl, nsprice FROM kc_spxx WHERE ckdm = :ls_ckdm AND barcode = :ls_barcode "
+        "ORDER BY code";
     d.arguments = store_and_barcode();
     d.columns = {text_column("barcode", 30, "条形码"), long_column("kcsl", "库存数量"),
                  money_column("nsprice", "零售价")};

@@ -31,8 +31,9 @@ rt::dw::dw_object dw_dcdj_add() {
     rt::dw::dw_object d;
     d.name = "dw_dcdj_add";
     d.style = rt::dw::presentation::freeform;
-    d.select = "SELECT dcbh, dcdh, amount, money, dcrq, jsr, shy, jsdh, pos, bz, jhje FROM kc_dcdj "
-               "WHERE dcbh = :ls_dcbh";
+    d.select =
+        "SELECT dcbh, dcdh, amount, money, dcrq, jsr, shy, jsdh, pos, bz, jhje FROM kc_dcdj "
+        "WHERE dcbh = :ls_dcbh";
     d.arguments = {{"ls_dcbh", rt::value_type::string}};
     d.columns = {text_column("dcbh", 30),
                  text_column("dcdh", 30, "调出店号："),

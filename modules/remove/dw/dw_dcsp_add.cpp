@@ -18,23 +18,26 @@ void drop_down(rt::dw::column_def& c, const char* list) {
     c.edit.data_column = c.name;
 }
 
-rt::dw::computed_def total(const char* name, const char* column, bool money, const rt::dw::column_def& under) {
-    return {.name = name,
-            .summary = true,
-            .row_expr = {},
-            .summary_expr =
-                [column, money](const rt::dw::datastore& ds) {
-                    if (money) {
-                        rt::decimal sum;
-                        for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).decimal_or(0);
-                        return rt::value(sum);
-                    }
-                    std::int64_t sum = 0;
-                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).long_or(0);
+rt::dw::computed_def total(const char* name, const char* column, bool money,
+                           const rt::dw::column_def& under) {
+    return {
+        .name = name,
+        .summary = true,
+        .row_expr = {},
+        .summary_expr =
+            [column, money](const rt::dw::datastore& ds) {
+                if (money) {
+                    rt::decimal sum;
+                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).decimal_or(0);
                     return rt::value(sum);
-                },
-            .format = money ? "#########.00" : "#########",
-            .box = {.band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
+                }
+                std::int64_t sum = 0;
+                for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).long_or(0);
+                return rt::value(sum);
+            },
+        .format = money ? "#########.00" : "#########",
+        .box = {
+            .band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
 }
 
 }  // namespace
@@ -43,8 +46,9 @@ rt::dw::dw_object dw_dcsp_add() {
     rt::dw::dw_object d;
     d.name = "dw_dcsp_add";
     d.style = rt::dw::presentation::grid;
-    d.select = "SELECT mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money, bz, ckdm, dcrq FROM kc_dcsp "
-               "WHERE dcbh = :ls_dcbh ORDER BY mxbh";
+    d.select =
+        "SELECT mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money, bz, ckdm, dcrq FROM kc_dcsp "
+        "WHERE dcbh = :ls_dcbh ORDER BY mxbh";
     d.arguments = {{"ls_dcbh", rt::value_type::string}};
     d.columns = {text_column("mxbh", 30),
                  text_column("dcbh", 30),
@@ -65,8 +69,9 @@ rt::dw::dw_object dw_dcsp_add() {
     col("amount").format = "#########";
     drop_down(col("barcode"), "dw_spxx_barcode");
     drop_down(col("sphh"), "dw_spxx_sphh");
-    const std::pair<const char*, int> layout[] = {{"barcode", 320}, {"sphh", 300}, {"name", 520}, {"unit", 140},
-                                                  {"amount", 220},  {"money", 280}, {"bz", 400}};
+    const std::pair<const char*, int> layout[] = {{"barcode", 320}, {"sphh", 300},   {"name", 520},
+                                                  {"unit", 140},    {"amount", 220}, {"money", 280},
+                                                  {"bz", 400}};
     int x = 10, tab = 10;
     for (const auto& [name, width] : layout) {
         col(name).box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = width, .height = 64};
@@ -74,7 +79,8 @@ rt::dw::dw_object dw_dcsp_add() {
         x += width + 10;
         tab += 10;
     }
-    d.computed = {total("compute_1", "amount", false, col("amount")), total("compute_2", "money", true, col("money"))};
+    d.computed = {total("compute_1", "amount", false, col("amount")),
+                  total("compute_2", "money", true, col("money"))};
     d.texts = {{.name = "t_total",
                 .text = "合  计",
                 .box = {.band = rt::dw::band::summary, .x = 10, .y = 4, .width = 300, .height = 64}}};

@@ -36,10 +36,12 @@ rt::dw::dw_object dw_dcsp_spmx() {
     d.select = "SELECT bh, dcbh, dcrq, mxbh, ckdm, barcode, color" + base::slot_list() +
                " FROM kc_dcmx WHERE dcbh = :ls_dcbh ORDER BY bh";
     d.arguments = {{"ls_dcbh", rt::value_type::string}};
-    d.columns = {base::text_column("bh", 30),   base::text_column("dcbh", 30),    base::text_column("dcrq", 30),
-                 base::text_column("mxbh", 30), base::text_column("ckdm", 30),    base::text_column("barcode", 30),
+    d.columns = {base::text_column("bh", 30),           base::text_column("dcbh", 30),
+                 base::text_column("dcrq", 30),         base::text_column("mxbh", 30),
+                 base::text_column("ckdm", 30),         base::text_column("barcode", 30),
                  base::text_column("color", 20, "颜色")};
-    for (const char* hidden : {"bh", "dcbh", "dcrq", "mxbh", "ckdm", "barcode"}) d.column(hidden)->visible = false;
+    for (const char* hidden : {"bh", "dcbh", "dcrq", "mxbh", "ckdm", "barcode"})
+        d.column(hidden)->visible = false;
     d.column("bh")->key = true;
     d.column("color")->box = {.band = rt::dw::band::detail, .x = 10, .y = 4, .width = 240, .height = 64};
     int x = 260;

@@ -27,11 +27,11 @@ rt::dw::dw_object whole_table(const char* name, const char* table, std::vector<r
 }  // namespace
 
 rt::dw::dw_object dw_dcdj_update() {
-    return whole_table("dw_dcdj_update", "kc_dcdj",
-                       {text_column("dcbh", 30), text_column("dcdh", 30), long_column("amount"),
-                        money_column("money"), text_column("dcrq", 30), text_column("jsr", 30),
-                        text_column("shy", 30), text_column("jsdh", 30), text_column("pos", 10),
-                        text_column("bz", 4099), money_column("jhje")});
+    return whole_table(
+        "dw_dcdj_update", "kc_dcdj",
+        {text_column("dcbh", 30), text_column("dcdh", 30), long_column("amount"), money_column("money"),
+         text_column("dcrq", 30), text_column("jsr", 30), text_column("shy", 30), text_column("jsdh", 30),
+         text_column("pos", 10), text_column("bz", 4099), money_column("jhje")});
 }
 
 rt::dw::dw_object dw_dcsp_update() {
@@ -43,9 +43,9 @@ rt::dw::dw_object dw_dcsp_update() {
 }
 
 rt::dw::dw_object dw_dcmx_update() {
-    std::vector<rt::dw::column_def> c = {text_column("bh", 30),   text_column("dcbh", 30), text_column("dcrq", 30),
-                                         text_column("mxbh", 30), text_column("ckdm", 30), text_column("barcode", 30),
-                                         text_column("color", 20)};
+    std::vector<rt::dw::column_def> c = {
+        text_column("bh", 30),   text_column("dcbh", 30),    text_column("dcrq", 30), text_column("mxbh", 30),
+        text_column("ckdm", 30), text_column("barcode", 30), text_column("color", 20)};
     for (int n = 1; n <= 20; ++n) c.push_back(long_column(base::slot(n)));
     return whole_table("dw_dcmx_update", "kc_dcmx", std::move(c));
 }
