@@ -117,5 +117,27 @@ TEST_F(dcsp_dialog_test, goods_without_a_retail_price_get_no_value) {
     });
 }
 
+TEST_F(dcsp_dialog_test, the_pane_hides_sizes_from_the_first_unnamed_one_the_dialog_only_unnamed_ones) {
+    ASSERT_EQ(other().execute("UPDATE kc_spxx SET xh03 = '' WHERE barcode = '6901001'"), 0);
+    run("add", [&](w_dcsp_add& w) {
+        ui.on_modal("w_dcsp_spmx", [&](ui::window& d) {
+            auto& dlg = dynamic_cast<w_dcsp_spmx&>(d);
+            EXPECT_TRUE(dlg.dw_2.definition().column("xh02")->visible);
+            EXPECT_FALSE(dlg.dw_2.definition().column("xh03")->visible);
+            EXPECT_TRUE(dlg.dw_2.definition().column("xh04")->visible);
+            EXPECT_EQ(dlg.dw_2.header_text("xh04_t"), "XL");
+            ui.type_cell(dlg.dw_2, 1, "xh04", "1");
+            ui.click(dlg.pb_ok);
+        });
+        tshirt_line(w);
+        EXPECT_EQ(w.dw_2.get_item(1, "amount"), value(1));
+        w.dw_2.scroll_to_row(1);
+        w.dw_2.trigger_event("rowfocuschanged");
+        EXPECT_TRUE(w.dw_3.definition().column("xh02")->visible);
+        EXPECT_FALSE(w.dw_3.definition().column("xh03")->visible);
+        EXPECT_FALSE(w.dw_3.definition().column("xh04")->visible);
+    });
+}
+
 }  // namespace
 }  // namespace dcsp
