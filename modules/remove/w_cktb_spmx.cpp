@@ -14,66 +14,7 @@ namespace ui = rt::ui;
 using base::slot;
 using rt::value;
 
-w_cktb_spmx::w_cktb_spmx() : window("w_cktb_spmx", ui::window_type::response) {
-    place_controls();
-    dw_1.set_dataobject("dw_storage_spxx_size");
-    dw_2.set_dataobject("dw_tbdj_spmx");
-    dw_1.set_read_only(true);
-    dw_1.retrieveend = [this](long rows) { dw_1_retrieveend(rows); };
-    // A size cell that holds no number is empty at once.
-    dw_2.editchanged = [this](long, const std::string& column, const std::string& data) -> long {
-        if (rt::lower(column).rfind("xh", 0) != 0) return 0;
-        if (rt::trim(data).empty() || !rt::is_number(data)) dw_2.set_item(dw_2.get_row(), column, value());
-        return 0;
-    };
-    dw_2.itemerror = [](long, const std::string& column, const std::string&) -> long {
-        return rt::lower(column).rfind("xh", 0) == 0 ? 3 : 0;
-    };
-    dw_2.key = [this](int k, int) -> long {
-        if (k != ui::key::enter) return 0;
-        ui::send_key(dw_2, ui::key::tab);
-        return 1;
-    };
-    pb_ok.keydown = [this](int k, int) -> long {
-        if (k == ui::key::enter && pb_ok.enabled()) pb_ok.clicked();
-        return 0;
-    };
-    pb_ok.clicked = [this] { pb_ok_clicked(); };
-    pb_cancel.clicked = [this] { ui::close(*this); };
-}
-
-void w_cktb_spmx::place_controls() {
-    set_title("商品尺码");
-    place(0, 0, 2400, 1300);
-    gb_1.place(30, 10, 2330, 1080);
-    gb_1.set_text("库存数量：");
-    dw_1.place(60, 80, 2270, 420);
-    dw_1.hscroll_bar = true;
-    dw_1.live_scroll = true;
-    dw_1.set_tab_order(1);
-    uo_1.place(260, 556, 2070, 8);
-    st_1.place(60, 530, 200, 60);
-    st_1.set_text("调拔数量：");
-    dw_2.place(60, 600, 2270, 460);
-    dw_2.hscroll_bar = true;
-    dw_2.live_scroll = true;
-    dw_2.set_tab_order(2);
-    struct button {
-        ui::picture_button* b;
-        const char* text;
-        const char* tip;
-        int x, tab;
-    };
-    for (const button& b :
-         {button{&pb_help, "帮助(&H)", "帮助", 30, 5}, button{&pb_ok, "确定(&O)", "保存退出", 1660, 3},
-          button{&pb_cancel, "取消(&C)", "退出", 2010, 4}}) {
-        b.b->place(b.x, 1140, 330, 100);
-        b.b->set_text(b.text);
-        b.b->set_tip(b.tip);
-        b.b->set_tab_order(b.tab);
-    }
-    pb_cancel.set_cancel(true);
-}
+w_cktb_spmx::w_cktb_spmx() : w_size_dialog("w_cktb_spmx", "dw_tbdj_spmx") {}
 
 void w_cktb_spmx::open() {
     if (uo_fun) uo_fun->f_movetocenter(*this);

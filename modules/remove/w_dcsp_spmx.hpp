@@ -13,45 +13,25 @@
 
 #include <string>
 
-#include "modules/base/uo_hline.hpp"
-#include "runtime/ui/datawindow_control.hpp"
-#include "runtime/ui/group_box.hpp"
-#include "runtime/ui/picture_button.hpp"
-#include "runtime/ui/static_text.hpp"
-#include "runtime/ui/window.hpp"
+#include "modules/remove/w_size_dialog.hpp"
 
 class w_dcsp_add;
 
-class w_dcsp_spmx : public rt::ui::window {
+class w_dcsp_spmx : public w_size_dialog {
   public:
     w_dcsp_spmx();
 
-    rt::ui::static_text st_1{this, "st_1"};
-    uo_hline uo_1{this, "uo_1"};
-    rt::ui::datawindow_control dw_2{this, "dw_2"};  // the quantities
-    rt::ui::picture_button pb_help{this, "pb_help"};
-    rt::ui::picture_button pb_cancel{this, "pb_cancel"};
-    rt::ui::picture_button pb_ok{this, "pb_ok"};
-    rt::ui::datawindow_control dw_1{this, "dw_1"};  // the stock, read-only
-    rt::ui::group_box gb_1{this, "gb_1"};
-
-    std::string iw_dcdh;                        // the sending store whose stock is shown
-    std::string iw_barcode;                     // the line's barcode
-    std::string iw_stat;                        // the entry window's mode
-    rt::ui::datawindow_control* dw1 = nullptr;  // the entry window's panes
-    rt::ui::datawindow_control* dw2 = nullptr;
-    rt::ui::datawindow_control* dw3 = nullptr;
+    std::string iw_dcdh;  // the sending store whose stock is shown
 
   protected:
     void open() override;
 
   private:
-    void place_controls();
-    void dw_1_retrieveend(long rows);
+    void dw_1_retrieveend(long rows) override;
     void size_captions();
     void show_rows_of_line();
     void earlier_quantities();
-    void pb_ok_clicked();
+    void pb_ok_clicked() override;
     bool stock_checked(long& total);
     void write_back();
 

@@ -1,0 +1,43 @@
+// The size dialogs of the entry windows ("商品尺码"): the stock of one goods by
+// colour and size above (dw_1, read-only), the quantities of the line below
+// (dw_2), OK, Cancel and Help. What the dialogs share lives here: the
+// controls and their places, a size cell that holds no number emptied at once,
+// Enter moving on as Tab; each dialog reads and writes its own entry window.
+#pragma once
+
+#include <string>
+
+#include "modules/base/uo_hline.hpp"
+#include "runtime/ui/datawindow_control.hpp"
+#include "runtime/ui/group_box.hpp"
+#include "runtime/ui/picture_button.hpp"
+#include "runtime/ui/static_text.hpp"
+#include "runtime/ui/window.hpp"
+
+class w_size_dialog : public rt::ui::window {
+  public:
+    rt::ui::static_text st_1{this, "st_1"};
+    uo_hline uo_1{this, "uo_1"};
+    rt::ui::datawindow_control dw_2{this, "dw_2"};  // the quantities
+    rt::ui::picture_button pb_help{this, "pb_help"};
+    rt::ui::picture_button pb_cancel{this, "pb_cancel"};
+    rt::ui::picture_button pb_ok{this, "pb_ok"};
+    rt::ui::datawindow_control dw_1{this, "dw_1"};  // the stock, read-only
+    rt::ui::group_box gb_1{this, "gb_1"};
+
+    std::string iw_barcode;                     // the line's barcode
+    std::string iw_stat;                        // the entry window's mode
+    rt::ui::datawindow_control* dw1 = nullptr;  // the entry window's panes
+    rt::ui::datawindow_control* dw2 = nullptr;
+    rt::ui::datawindow_control* dw3 = nullptr;
+
+  protected:
+    // `quantities` names the data-window object of the quantity rows.
+    w_size_dialog(std::string class_name, const char* quantities);
+
+    virtual void dw_1_retrieveend(long rows) = 0;
+    virtual void pb_ok_clicked() = 0;
+
+  private:
+    void place_controls();
+};
