@@ -8,6 +8,7 @@
 #include "modules/base/w_brows_filter.hpp"
 #include "modules/base/w_brows_goto.hpp"
 #include "modules/base/w_login.hpp"
+#include "modules/base/w_preview.hpp"
 #include "modules/base/w_set_database.hpp"
 #include "modules/base/w_system_error.hpp"
 #include "modules/base/w_tavro_main.hpp"
@@ -24,6 +25,7 @@ void register_classes() {
     register_transfer_out_objects();
     rt::ui::register_window<w_brows_filter>("w_brows_filter");
     rt::ui::register_window<w_brows_goto>("w_brows_goto");
+    rt::ui::register_window<w_preview>("w_preview");
     rt::ui::register_menu<m_poput_menu>("m_poput_menu");
     rt::ui::register_menu<m_public_menu>("m_public_menu");
     base::dw::register_objects();
