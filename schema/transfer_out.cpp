@@ -23,7 +23,9 @@ void add_kc_dcdj(rt::db::table_registry& registry) {
                     text("jsr", 30, "经 手 人"), text("shy", 30, "送 货 员"), text("jsdh", 30, "接收店号"),
                     text("pos", 10, "机器号"), text("bz", 4099, "备注"), money("jhje", "进货金额")},
         .primary_key = {"dcbh"},
-        .indexes = {{.name = "", .columns = {"dcdh", "dcrq"}}},
+        .indexes = {{.name = "", .columns = {"dcdh", "dcrq"}},
+                    {.name = "", .columns = {"dcrq"}},
+                    {.name = "", .columns = {"jsdh"}}},
     });
 }
 
@@ -38,7 +40,9 @@ void add_kc_dcsp(rt::db::table_registry& registry) {
                     whole("amount", "数量"), money("money", "金额"), text("bz", 4099, "备注"),
                     text("ckdm", 30, "调出店号"), text("dcrq", 30, "调出日期")},
         .primary_key = {"mxbh"},
-        .indexes = {{.name = "", .columns = {"dcbh"}}, {.name = "", .columns = {"ckdm", "dcrq"}}},
+        .indexes = {{.name = "", .columns = {"dcbh"}},
+                    {.name = "", .columns = {"sphh"}},
+                    {.name = "", .columns = {"ckdm", "dcrq"}}},
     });
 }
 

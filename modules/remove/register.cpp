@@ -2,7 +2,9 @@
 
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/base/dw/transfer_out_objects.hpp"
+#include "modules/remove/dw/dcsp_brow_objects.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
+#include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
 #include "modules/remove/uo_cktb_brow.hpp"
 #include "modules/remove/w_cktb_add.hpp"
@@ -21,6 +23,8 @@ void register_classes() {
     rt::ui::register_window<w_cktb_spmx>("w_cktb_spmx");
     register_cktb_brow();
     register_dcsp_objects();
+    register_drsp_objects();
+    register_dcsp_brow_objects();
     rt::ui::register_window<w_dcsp_add>("w_dcsp_add");
     rt::ui::register_window<w_dcsp_spmx>("w_dcsp_spmx");
 }
