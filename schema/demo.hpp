@@ -40,6 +40,7 @@ long demo_system(rt::db::transaction& tx, const demo_settings& settings);
 long demo_stock(rt::db::transaction& tx, const demo_settings& settings);
 long demo_transfer(rt::db::transaction& tx, const demo_settings& settings);
 long demo_transfer_out(rt::db::transaction& tx, const demo_settings& settings);
+long demo_transfer_in(rt::db::transaction& tx, const demo_settings& settings);
 
 // Inserts one row: the column names and their values, every value bound.
 long demo_insert(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,

@@ -23,6 +23,7 @@ void add_store_tables(rt::db::table_registry& registry);
 void add_stock_tables(rt::db::table_registry& registry);
 void add_transfer_tables(rt::db::table_registry& registry);
 void add_transfer_out_tables(rt::db::table_registry& registry);
+void add_transfer_in_tables(rt::db::table_registry& registry);
 void add_staff_tables(rt::db::table_registry& registry);
 void add_code_tables(rt::db::table_registry& registry);
 

@@ -11,6 +11,7 @@ const rt::db::table_registry& tables() {
         add_stock_tables(r);
         add_transfer_tables(r);
         add_transfer_out_tables(r);
+        add_transfer_in_tables(r);
         add_staff_tables(r);
         add_code_tables(r);
         return r;

@@ -5,6 +5,7 @@
 #include "modules/remove/dw/dcsp_brow_objects.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
+#include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
 #include "modules/remove/uo_cktb_brow.hpp"
 #include "modules/remove/w_cktb_add.hpp"
@@ -23,6 +24,7 @@ void register_classes() {
     rt::ui::register_window<w_cktb_spmx>("w_cktb_spmx");
     register_cktb_brow();
     register_dcsp_objects();
+    register_drsp_objects();
     register_drsp_objects();
     register_dcsp_brow_objects();
     rt::ui::register_window<w_dcsp_add>("w_dcsp_add");

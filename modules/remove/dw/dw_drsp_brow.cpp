@@ -1,0 +1,163 @@
+// The goods lines and size rows of transfers in: those of one document
+// (ls_drbh) for the page's panes and the import, and every row for the
+// delete, which narrows them with bound conditions. Lines and size rows come
+// in key order, the order the import made them.
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/remove/dw/drsp_objects.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/dw/registry.hpp"
+#include "runtime/dw/row_view.hpp"
+
+namespace remove_lib {
+
+namespace {
+
+using base::long_column;
+using base::slot;
+using base::text_column;
+
+const char* const line_list = "mxbh, drbh, barcode, sphh, name, unit, brand, amount, money, bz, ckdm, drrq";
+
+std::vector<rt::dw::column_def> line_columns() {
+    return {text_column("mxbh", 30, "明细编号"),    text_column("drbh", 30, "调入单号"),
+            text_column("barcode", 30, "条 形 码"), text_column("sphh", 30, "商品货号"),
+            text_column("name", 100, "商品名称"),   text_column("unit", 10, "单位"),
+            text_column("brand", 30, "品牌"),       long_column("amount", "数量"),
+            base::money_column("money", "金额"),    text_column("bz", 4099, "备注"),
+            text_column("ckdm", 30, "接收店号"),    text_column("drrq", 30, "调入日期")};
+}
+
+std::vector<rt::dw::column_def> size_columns() {
+    std::vector<rt::dw::column_def> c = {text_column("bh", 30, "编号"),
+                                         text_column("drbh", 30),
+                                         text_column("drrq", 30),
+                                         text_column("mxbh", 30, "明细编号"),
+                                         text_column("ckdm", 30, "仓库代码"),
+                                         text_column("barcode", 30, "条型码"),
+                                         text_column("color", 20, "颜色")};
+    for (int n = 1; n <= 20; ++n) c.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
+    return c;
+}
+
+template <class T>
+rt::value column_sum(const rt::dw::datastore& ds, const std::string& column) {
+    T sum{};
+    int c = ds.column_index(column);
+    for (long r = 1; r <= ds.row_count(); ++r) {
+        if constexpr (std::is_same_v<T, rt::decimal>)
+            sum += ds.get_item(r, c).decimal_or(0);
+        else
+            sum += ds.get_item(r, c).long_or(0);
+    }
+    return rt::value(sum);
+}
+
+void side_by_side(rt::dw::dw_object& d, const std::vector<int>& widths) {
+    int x = 9;
+    for (std::size_t i = 0; i < d.columns.size(); ++i) {
+        int w = i < widths.size() ? widths[i] : 150;
+        d.columns[i].box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = w, .height = 64};
+        x += w + 10;
+    }
+}
+
+rt::dw::computed_def summary(std::string name, std::function<rt::value(const rt::dw::datastore&)> f,
+                             const rt::dw::layout_box& under, const char* format) {
+    return {.name = std::move(name),
+            .summary = true,
+            .row_expr = {},
+            .summary_expr = std::move(f),
+            .format = format,
+            .box = {.band = rt::dw::band::summary, .x = under.x, .y = 4, .width = under.width, .height = 64}};
+}
+
+rt::dw::dw_object whole_table(const char* name, const char* table, const std::string& list,
+                              std::vector<rt::dw::column_def> columns) {
+    rt::dw::dw_object d;
+    d.name = name;
+    d.select = "SELECT " + list + " FROM " + table + " ORDER BY " + columns[0].name;
+    columns[0].key = true;
+    d.columns = std::move(columns);
+    d.update = {.table = table, .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    return d;
+}
+
+std::string size_list() {
+    return "bh, drbh, drrq, mxbh, ckdm, barcode, color" + base::slot_list();
+}
+
+}  // namespace
+
+rt::dw::dw_object dw_drsp_brow() {
+    rt::dw::dw_object d;
+    d.name = "dw_drsp_brow";
+    d.style = rt::dw::presentation::grid;
+    d.select =
+        std::string("SELECT ") + line_list + " FROM kc_drsp WHERE kc_drsp.drbh = :ls_drbh ORDER BY mxbh";
+    d.arguments = {{"ls_drbh", rt::value_type::string}};
+    d.columns = line_columns();
+    d.column("mxbh")->key = true;
+    d.column("amount")->format = "#########";
+    side_by_side(d, {480, 480, 400, 300, 500, 150, 250, 250, 300, 600, 250, 300});
+    d.texts = {{.name = "t_1",
+                .text = "合  计",
+                .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 300, .height = 64}}};
+    d.computed.push_back(summary(
+        "compute_1", [](const rt::dw::datastore& ds) { return column_sum<std::int64_t>(ds, "amount"); },
+        d.column("amount")->box, "#########"));
+    d.computed.push_back(summary(
+        "compute_2", [](const rt::dw::datastore& ds) { return column_sum<rt::decimal>(ds, "money"); },
+        d.column("money")->box, "#########.00"));
+    d.summary_height = 72;
+    d.update = {.table = "kc_drsp", .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    d.complete_layout();
+    return d;
+}
+
+rt::dw::dw_object dw_drmx_brow() {
+    rt::dw::dw_object d;
+    d.name = "dw_drmx_brow";
+    d.style = rt::dw::presentation::grid;
+    d.select = "SELECT " + size_list() + " FROM kc_drmx WHERE kc_drmx.drbh = :ls_drbh ORDER BY bh";
+    d.arguments = {{"ls_drbh", rt::value_type::string}};
+    d.columns = size_columns();
+    d.column("bh")->key = true;
+    for (const char* hidden : {"bh", "drbh", "drrq", "mxbh", "ckdm", "barcode"})
+        d.column(hidden)->visible = false;
+    d.column("color")->box = {.band = rt::dw::band::detail, .x = 10, .y = 4, .width = 240, .height = 64};
+    int x = 260;
+    for (int n = 1; n <= 20; ++n, x += 160)
+        d.column(slot(n))->box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = 150, .height = 64};
+    d.computed.push_back({.name = "heji",
+                          .summary = false,
+                          .row_expr =
+                              [](const rt::dw::row_view& r) {
+                                  std::int64_t sum = 0;
+                                  for (int n = 1; n <= 20; ++n) sum += r.get(slot(n)).long_or(0);
+                                  return rt::value(sum);
+                              },
+                          .summary_expr = {},
+                          .format = "",
+                          .box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = 180, .height = 64}});
+    d.texts = {{.name = "heji_t",
+                .text = "合计",
+                .box = {.band = rt::dw::band::header, .x = x, .y = 4, .width = 180, .height = 64}}};
+    d.update = {.table = "kc_drmx", .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    return d;
+}
+
+rt::dw::dw_object dw_drsp_update() {
+    return whole_table("dw_drsp_update", "kc_drsp", line_list, line_columns());
+}
+
+rt::dw::dw_object dw_drmx_update() {
+    return whole_table("dw_drmx_update", "kc_drmx", size_list(), size_columns());
+}
+
+void register_drsp_objects() {
+    for (auto make : {dw_drdj_brow, dw_drsp_brow, dw_drmx_brow, dw_drsp_update, dw_drmx_update, dw_drdj_drbh,
+                      dw_drdj_query})
+        rt::dw::register_object(make());
+}
+
+}  // namespace remove_lib
