@@ -12,6 +12,7 @@
 #include "modules/remove/w_cktb_spmx.hpp"
 #include "modules/remove/w_dcsp_add.hpp"
 #include "modules/remove/w_dcsp_spmx.hpp"
+#include "modules/remove/w_query_panel.hpp"
 #include "runtime/ui/registry.hpp"
 
 namespace remove_lib {
@@ -29,6 +30,7 @@ void register_classes() {
     register_dcsp_brow_objects();
     rt::ui::register_window<w_dcsp_add>("w_dcsp_add");
     rt::ui::register_window<w_dcsp_spmx>("w_dcsp_spmx");
+    register_query_windows();
 }
 
 }  // namespace remove_lib

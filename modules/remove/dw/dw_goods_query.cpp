@@ -1,0 +1,109 @@
+// The goods grid of the transfer queries, built once for both directions: the
+// lines table left-joined with its header table, read only, the date shown as
+// yyyy-mm-dd, and the totals of quantity and money over every row retrieved.
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/remove/dw/query_objects.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/dw/registry.hpp"
+#include "runtime/dw/row_view.hpp"
+
+namespace remove_lib {
+
+namespace {
+
+int length_of(const std::string& name) {
+    if (name == "name") return 100;
+    if (name == "unit") return 10;
+    if (name.ends_with("_bz")) return 4099;
+    return 30;
+}
+
+rt::dw::column_def make_column(const std::string& name, const std::string& db_name) {
+    rt::dw::column_def c;
+    if (name == "amount") {
+        c = base::long_column(name);
+        c.format = "#########";
+    } else if (name == "money") {
+        c = base::money_column(name);
+    } else {
+        c = base::text_column(name, length_of(name));
+    }
+    c.name = name;
+    c.db_name = db_name;
+    c.updatable = false;
+    c.visible = false;
+    return c;
+}
+
+rt::dw::computed_def total(const char* name, const rt::dw::column_def& under) {
+    const bool money = under.type == rt::value_type::decimal;
+    return {.name = name,
+            .summary = true,
+            .row_expr = {},
+            .summary_expr =
+                [column = under.name, money](const rt::dw::datastore& ds) {
+                    int c = ds.column_index(column);
+                    if (money) {
+                        rt::decimal sum;
+                        for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).decimal_or(0);
+                        return rt::value(sum);
+                    }
+                    std::int64_t sum = 0;
+                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).long_or(0);
+                    return rt::value(sum);
+                },
+            .format = under.format,
+            .box = {.band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
+}
+
+int width_of(const std::string& name) {
+    if (name == "name") return 500;
+    if (name == "unit") return 150;
+    if (name == "brand" || name == "amount") return 250;
+    if (name == "barcode" || name == "mxbh" || name == "drbh" || name == "dcbh") return 420;
+    return 300;
+}
+
+}  // namespace
+
+rt::dw::dw_object goods_query_object(const char* name, const char* lines, const char* head, const char* number,
+                                     const std::vector<std::pair<const char*, const char*>>& columns,
+                                     const std::vector<const char*>& order, const char* date) {
+    rt::dw::dw_object d;
+    d.name = name;
+    d.style = rt::dw::presentation::grid;
+    std::string list;
+    for (const auto& [column, db_name] : columns) {
+        list += (list.empty() ? "" : ", ") + std::string(db_name);
+        d.columns.push_back(make_column(column, db_name));
+    }
+    d.select = "SELECT " + list + " FROM " + lines + " LEFT OUTER JOIN " + head + " ON " + head + "." + number +
+               " = " + lines + "." + number;
+    int x = 9;
+    for (const char* shown : order) {
+        rt::dw::column_def& c = *d.column(shown);
+        c.visible = true;
+        c.box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = width_of(c.name), .height = 64};
+        x += c.box.width + 10;
+    }
+    int day = d.column_index(date);
+    d.column(date)->display_expr = [day](const rt::dw::row_view& r) {
+        std::string t(r.text(day));
+        if (t.empty()) return t;
+        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::mid(t, 7, 2);
+    };
+    d.texts = {{.name = "t_total",
+                .text = "合  计",
+                .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 400, .height = 64}}};
+    d.computed = {total("compute_1", *d.column("amount")), total("compute_2", *d.column("money"))};
+    d.summary_height = 72;
+    d.complete_layout();
+    return d;
+}
+
+void register_query_objects() {
+    for (auto make : {dw_drsp_query, dw_dcsp_query}) rt::dw::register_object(make());
+}
+
+}  // namespace remove_lib

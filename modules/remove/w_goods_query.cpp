@@ -1,0 +1,136 @@
+#include "modules/remove/w_goods_query.hpp"
+
+#include "modules/base/uf_save_dw_as_excel.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
+
+namespace ui = rt::ui;
+
+w_goods_query::w_goods_query(std::string class_name, const std::string& title, const char* dataobject, int left,
+                             int height, int grid_height)
+    : w_query_panel(std::move(class_name)) {
+    set_title(title);
+    place_controls(left, height, grid_height);
+    dw_1.set_title(title);
+    dw_1.set_dataobject(dataobject);
+    dw_1.set_read_only(true);
+
+    pb_1.clicked = [this] { wf_show_calendar(ole_1, "1", sle_3.x(), sle_3.y() + sle_3.height() + 4); };
+    pb_2.clicked = [this] {
+        wf_show_calendar(ole_1, "2", sle_4.x() + sle_4.width() - ole_1.width(), sle_4.y() + sle_4.height() + 4);
+    };
+    ole_1.date_clicked = [this](const std::string&) { wf_take_date(ole_1, sle_3, sle_4); };
+    cb_query.clicked = [this] { cb_query_clicked(); };
+    cb_clean.clicked = [this] { cb_clean_clicked(); };
+    cb_excel.clicked = [this] { uf_save_dw_as_excel(dw_1); };
+    cb_print.clicked = [this] { ui::open_with_parm("w_preview", &dw_1, this); };
+    pb_cancel.clicked = [this] { ui::close(*this); };
+}
+
+void w_goods_query::place_controls(int left, int height, int grid_height) {
+    const int width = 3300;
+    place(0, 0, width, height);
+    const ui::font_spec song{.face = "宋体", .size = 9};
+    gb_1.place(20, 8, width - 40, height - 170);
+    struct label {
+        ui::static_text* st;
+        const char* text;
+        int x, y;
+    };
+    for (const label& l : {label{&st_7, "", 60, 48}, label{&st_3, "接收店号：", 920, 48},
+                           label{&st_5, "商品货号：", 60, 158}, label{&st_1, "条 形 码：", 920, 158},
+                           label{&st_2, "开始日期：", 60, 268}, label{&st_4, "结束日期：", 920, 268}}) {
+        l.st->place(left + l.x, l.y, 260, 64);
+        l.st->set_text(l.text);
+        l.st->set_font(song);
+    }
+    struct field {
+        ui::control* c;
+        int x, y, tab;
+    };
+    for (const field& f : {field{&ddlb_1, 330, 36, 10}, field{&ddlb_2, 1190, 36, 20}, field{&sle_2, 330, 146, 30},
+                           field{&sle_1, 1190, 146, 40}, field{&sle_3, 330, 256, 50}, field{&sle_4, 1190, 256, 70}}) {
+        f.c->place(left + f.x, f.y, 520, 84);
+        f.c->set_tab_order(f.tab);
+        f.c->set_font(song);
+    }
+    for (ui::drop_down_list_box* d : {&ddlb_1, &ddlb_2}) d->vscroll_bar = true;
+    for (auto [pb, sle, tab] : {std::tuple{&pb_1, &sle_3, 60}, std::tuple{&pb_2, &sle_4, 80}}) {
+        pb->place(sle->x() + sle->width() - 80, sle->y() + 10, 72, 64);
+        pb->set_picture_name("down.gif");
+        pb->set_tip("日期选择");
+        pb->set_tab_order(tab);
+    }
+    struct button {
+        ui::command_button* b;
+        const char* text;
+        int x, y, tab;
+    };
+    for (const button& b : {button{&cb_query, "查询(&Q)", left + 1790, 30, 90},
+                            button{&cb_clean, "清除(&R)", left + 1790, 140, 100},
+                            button{&cb_print, "打印(&P)", 40, height - 140, 120},
+                            button{&cb_excel, "导出Excel", width - 800, height - 140, 130},
+                            button{&pb_cancel, "关闭(&C)", width - 420, height - 140, 140}}) {
+        b.b->place(b.x, b.y, 340, 96);
+        b.b->set_text(b.text);
+        b.b->set_tab_order(b.tab);
+        b.b->set_font(song);
+    }
+    pb_cancel.set_cancel(true);
+    uo_1.place(30, 370, width - 60, 8);
+    dw_1.place(40, 390, width - 80, grid_height);
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+    dw_1.set_tab_order(110);
+    ole_1.place(left + 330, 344, 1239, 592);
+    ole_1.hide();
+}
+
+void w_goods_query::open() {
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+    dw_1.set_transaction(sqlca);
+    iw_syntax = dw_1.sql_select();
+    wf_add_store_items();
+}
+
+void w_goods_query::wf_add_store_items() {
+    for (ui::drop_down_list_box* d : {&ddlb_1, &ddlb_2}) {
+        d->set_allow_edit(true);
+        d->set_sorted(true);
+    }
+    wf_add_stores(ddlb_1, ddlb_2);
+}
+
+bool w_goods_query::wf_store_given(const ui::drop_down_list_box& ddlb) const {
+    return !ddlb.text().empty();
+}
+
+// Each condition goes to the grid's SELECT through the data window, with its
+// values bound: a value typed never becomes statement text.
+void w_goods_query::cb_query_clicked() {
+    const goods_columns c = wf_columns();
+    auto column = [](const char* name, const char* test) { return std::string(name) + test; };
+    dw_1.set_sql_select(iw_syntax);
+    if (wf_store_given(ddlb_1)) dw_1.add_condition(column(c.first_store, " = ?"), {rt::trim(ddlb_1.text())});
+    if (wf_store_given(ddlb_2)) dw_1.add_condition(column(c.second_store, " = ?"), {rt::trim(ddlb_2.text())});
+    if (!sle_1.text().empty()) dw_1.add_condition(column(c.barcode, " LIKE ?"), {rt::trim(sle_1.text()) + "%"});
+    if (!sle_2.text().empty()) dw_1.add_condition(column(c.sphh, " LIKE ?"), {rt::trim(sle_2.text()) + "%"});
+    if (!sle_3.text().empty()) {
+        const std::string start = rt::trim(sle_3.text());
+        if (!sle_4.text().empty())
+            dw_1.add_condition(column(c.date, " >= ? AND ") + column(c.date, " <= ?"), {start, rt::trim(sle_4.text())});
+        else
+            dw_1.add_condition(column(c.date, " = ?"), {start});
+    }
+    dw_1.retrieve();
+    dw_1.set_sql_select(iw_syntax);
+    wf_after_query();
+}
+
+void w_goods_query::cb_clean_clicked() {
+    for (ui::control* c : std::initializer_list<ui::control*>{&ddlb_1, &ddlb_2, &sle_1, &sle_2, &sle_3, &sle_4})
+        c->set_text("");
+    dw_1.reset();
+}

@@ -1,0 +1,96 @@
+#include "modules/remove/w_query_panel.hpp"
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/remove/dw/query_objects.hpp"
+#include "modules/remove/w_dcsp_query.hpp"
+#include "modules/remove/w_drdc_query.hpp"
+#include "modules/remove/w_drdcsp_query.hpp"
+#include "modules/remove/w_drsp_query.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/dw/row_view.hpp"
+#include "runtime/ui/registry.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+using base::slot;
+
+w_query_panel::w_query_panel(std::string class_name) : window(std::move(class_name), ui::window_type::response) {}
+
+void w_query_panel::wf_show_calendar(ui::month_calendar& ole, const char* column, int x, int y) {
+    iw_column = column;
+    ole.move(x, y);
+    ole.set_value(rt::today());
+    ole.show();
+    ole.set_focus();
+}
+
+ui::single_line_edit& w_query_panel::wf_take_date(ui::month_calendar& ole, ui::single_line_edit& start,
+                                                   ui::single_line_edit& end) {
+    ui::single_line_edit& field = iw_column == "1" ? start : end;
+    field.set_text(ole.value().yyyymmdd());
+    ole.hide();
+    return field;
+}
+
+void w_query_panel::wf_add_stores(ui::drop_down_list_box& first, ui::drop_down_list_box& second) {
+    rt::dw::datastore ds("dw_cku_list");
+    ds.set_transaction(sqlca);
+    ds.retrieve();
+    for (long i = 1; i <= ds.row_count(); ++i) {
+        std::string ckdm = ds.get_item(i, "ckdm").string_or("");
+        first.add_item(ckdm);
+        second.add_item(ckdm);
+    }
+}
+
+void w_query_panel::wf_highlight(ui::datawindow_control& dw) {
+    long row = dw.get_row();
+    if (row < 1) return;
+    dw.select_row(0, false);
+    dw.select_row(row, true);
+}
+
+void w_query_panel::wf_size_pane(ui::datawindow_control& grid, ui::datawindow_control& pane, bool transfers_in) {
+    long row = grid.get_row();
+    if (row < 1) return;
+    wf_highlight(grid);
+    const std::string ckdm = grid.get_item(row, "ckdm").string_or("");
+    const std::string barcode = grid.get_item(row, "barcode").string_or("");
+    const std::string number = grid.get_item(row, transfers_in ? "drbh" : "dcbh").string_or("");
+    const rt::value mxbh = grid.get_item(row, "mxbh");
+
+    // The retrieve keeps only the rows of this line.
+    const int c = pane.column_index("mxbh");
+    pane.set_filter([c, null = mxbh.is_null(), line = mxbh.string_or("")](const rt::dw::row_view& r) {
+        return !null && !r.is_null(c) && r.text(c) == line;
+    });
+    pane.retrieve({number});
+
+    rt::dw::datastore ds_size("dw_storage_size_list");
+    ds_size.set_transaction(sqlca);
+    const long found = ds_size.retrieve({ckdm, barcode});
+    pane.set_visible("heji", false);
+    int stop = 21;
+    for (int n = 1; n <= 20; ++n) {
+        rt::value name = found > 0 ? ds_size.get_item(found, slot(n)) : rt::value();
+        if (name.is_null() || name.string_or("").empty()) {
+            stop = n;
+            break;
+        }
+        // The name goes in as the caption's text and nothing else.
+        pane.set_header_text(slot(n) + "_t", name.string_or(""));
+        pane.set_visible(slot(n), true);
+    }
+    for (int n = stop; n <= 20; ++n) pane.set_visible(slot(n), false);
+    pane.set_visible("heji", true);
+    if (pane.rowfocuschanged) pane.rowfocuschanged(pane.get_row());
+}
+
+void remove_lib::register_query_windows() {
+    register_query_objects();
+    ui::register_window<w_drsp_query>("w_drsp_query");
+    ui::register_window<w_dcsp_query>("w_dcsp_query");
+    ui::register_window<w_drdcsp_query>("w_drdcsp_query");
+    ui::register_window<w_drdc_query>("w_drdc_query");
+}

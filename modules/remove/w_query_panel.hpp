@@ -1,0 +1,53 @@
+// w_query_panel: what the four transfer query windows share. The month
+// calendar that fills the start- or the end-date field with "yyyymmdd" (it
+// always opens on today, `iw_column` says which field the next click fills),
+// the store codes of the store lists, the highlight of a grid's current row
+// and the size pane: the colour-by-size rows of the driving grid's current
+// line, captioned with the goods' size names up to the first size without a
+// name, every later size hidden.
+//
+// The windows write nothing; their grids are filled only by their searches.
+#pragma once
+
+#include <string>
+
+#include "runtime/ui/datawindow_control.hpp"
+#include "runtime/ui/drop_down_list_box.hpp"
+#include "runtime/ui/month_calendar.hpp"
+#include "runtime/ui/single_line_edit.hpp"
+#include "runtime/ui/window.hpp"
+
+class w_query_panel : public rt::ui::window {
+  public:
+    // The SELECT of the result grid's object, without conditions; every
+    // search starts from it.
+    std::string iw_syntax;
+    // The date field the calendar fills next: "1" start, "2" end.
+    std::string iw_column = "1";
+
+  protected:
+    explicit w_query_panel(std::string class_name);
+
+    // A calendar button: aims the calendar at the start ("1") or end ("2")
+    // field, shows it at (x, y) on today's date and gives it the focus.
+    void wf_show_calendar(rt::ui::month_calendar& ole, const char* column, int x, int y);
+    // The date clicked, as "yyyymmdd", replaces the text of the aimed field;
+    // the field filled is returned. The calendar is hidden.
+    rt::ui::single_line_edit& wf_take_date(rt::ui::month_calendar& ole, rt::ui::single_line_edit& start,
+                                            rt::ui::single_line_edit& end);
+    // Adds each store code of dw_cku_list to both lists, in the order read.
+    static void wf_add_stores(rt::ui::drop_down_list_box& first, rt::ui::drop_down_list_box& second);
+    // Only the current row highlighted (nothing without one).
+    static void wf_highlight(rt::ui::datawindow_control& dw);
+    // The size pane `pane` for the current line of `grid`; the line's
+    // document number is its drbh for transfers in, else its dcbh. Without a
+    // current line the pane keeps what it shows.
+    static void wf_size_pane(rt::ui::datawindow_control& grid, rt::ui::datawindow_control& pane, bool transfers_in);
+};
+
+namespace remove_lib {
+
+// Registers the four transfer query windows and their grids' objects.
+void register_query_windows();
+
+}  // namespace remove_lib
