@@ -90,6 +90,7 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
         ui::close(*this);
     };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
+    cb_1.clicked = [this] { cb_1_clicked(); };
     dw_1.key = [this](int k, int) -> long { return k == ui::key::enter ? dw_1_keyenter() : 0; };
     dw_1.itemfocuschanged = [this](long, const std::string& column) -> long {
         dw_1_itemfocuschanged(column);
@@ -292,6 +293,12 @@ void w_dcsp_add::load_store_lists() {
 }
 
 long w_dcsp_add::closequery() {
+    // The transfer file's tools let the user interface go on; the window and
+    // its exchange connection stay until the file is done.
+    if (out_running()) {
+        ui::message_box(box_title(), "调出文件正在生成，请稍候再关闭!!!", ui::icon::exclamation);
+        return 1;
+    }
     if (lb_exit) return 0;
     dw_1.accept_text();
     dw_2.accept_text();

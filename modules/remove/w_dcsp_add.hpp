@@ -30,6 +30,10 @@
 #include "runtime/ui/static_text.hpp"
 #include "runtime/ui/window.hpp"
 
+namespace remove_lib {
+class exchange_file;
+}
+
 class w_dcsp_add : public rt::ui::window {
     using value = rt::value;
 
@@ -79,6 +83,20 @@ class w_dcsp_add : public rt::ui::window {
     // Narrows the size pane to a line's size rows (the size dialog uses it).
     void filter_line_rows(long line);
 
+    // Writes the goods transfer file of the document in the panes as
+    // `ls_file` (a plain name ending in ".db"; it leaves compressed as
+    // ".cdb"): spooled into Upload with its marker when AutoUpload of [FTP]
+    // is "1", else saved into a folder the user picks. False, after telling
+    // the user, at the first step that fails; true once the file is in place.
+    bool wf_out(const std::string& ls_file);
+    // The same under the document's own name: sending store + "OUT" +
+    // receiving store + number + ".db".
+    bool wf_out();
+    std::string out_file_name() const;
+    // True while wf_out runs: its tools and dialog let the user interface go
+    // on, and the window stays open until it ends.
+    bool out_running() const { return iw_out != nullptr; }
+
   protected:
     void open() override;
     long closequery() override;
@@ -86,6 +104,8 @@ class w_dcsp_add : public rt::ui::window {
     void clicked() override;
 
   private:
+    remove_lib::exchange_file* iw_out = nullptr;  // the transfer file being written
+
     void place_controls();
     void place_buttons();
     void start_new_document();
@@ -95,6 +115,10 @@ class w_dcsp_add : public rt::ui::window {
 
     void cb_yes_clicked();
     bool document_checked();
+
+    // The transfer file.
+    std::string out_rows();
+    void cb_1_clicked();
 
     // The header form.
     long dw_1_keyenter();
