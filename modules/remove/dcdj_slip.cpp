@@ -1,0 +1,179 @@
+#include "modules/remove/dcdj_slip.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "runtime/core/files.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/row_view.hpp"
+
+namespace remove_lib {
+
+namespace {
+
+using rt::value;
+using text_or_null = std::optional<std::string>;
+
+text_or_null text_of(const value& v) {
+    if (v.is_null()) return std::nullopt;
+    return v.string_or("");
+}
+
+std::string pad(std::int64_t n) {
+    return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
+}
+
+// A field followed by spaces up to `columns`; never cut.
+std::string field(const std::string& s, std::int64_t columns) {
+    return s + pad(columns - dcdj_slip::width(s));
+}
+
+// "yyyymmdd" as "yyyy-mm-dd".
+std::string shown_date(const std::string& d) {
+    return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
+}
+
+// UTF-8 to GBK, a character GBK cannot hold as "?".
+std::string gbk_bytes(const std::string& s) {
+    if (auto all = rt::to_gbk(s)) return *all;
+    std::string out;
+    for (std::int64_t i = 1; i <= rt::len(s); ++i) {
+        auto one = rt::to_gbk(rt::mid(s, i, 1));
+        out += one ? *one : std::string("?");
+    }
+    return out;
+}
+
+// Appends the lines to the port, holding it locked against other writers;
+// a port that cannot be opened or locked takes nothing.
+void write_port(const std::string& port, const std::vector<std::string>& lines) {
+    if (port.empty()) return;
+    int fd = ::open(rt::native_path(port).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        for (const std::string& l : lines) {
+            const std::string bytes = gbk_bytes(l) + "\r\n";
+            if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) break;
+        }
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+}
+
+const std::string rule(40, '=');
+const std::string blank(40, ' ');
+
+}  // namespace
+
+dcdj_slip::dcdj_slip(rt::db::transaction& t, const rt::dw::datastore& header, long header_row,
+                     const rt::dw::datastore& lines, rt::dw::datastore& sizes, bool never_saved)
+    : t_(t), header_(header), h_(header_row), lines_(lines), sizes_(sizes), never_saved_(never_saved) {}
+
+std::int64_t dcdj_slip::width(const std::string& s) {
+    return rt::gbk_len(s);
+}
+
+void dcdj_slip::print() {
+    std::vector<value> option;
+    if (t_.select_into("SELECT xm01, xm02 FROM sys_option WHERE name = ?", {"直接打印"}, option) != rt::db::sql_ok)
+        return;
+    const std::string on = option[0].string_or("0");
+    if (on == "0") return;
+    const std::string port = option[1].string_or("");
+    std::vector<std::string> lines = text();
+    write_port(port, lines);
+}
+
+std::vector<std::string> dcdj_slip::text() {
+    std::vector<std::string> out;
+    auto put = [&out](const text_or_null& line) {
+        if (line) out.push_back(*line);
+    };
+    auto item = [this](const char* c) { return text_of(header_.get_item(h_, c)); };
+    const text_or_null number = item("dcbh"), from = item("dcdh"), to = item("jsdh"), day = item("dcrq");
+    const std::string handler = item("jsr").value_or(""), delivery = item("shy").value_or("");
+    text_or_null route, date;
+    if (from && to) route = "调拔：" + *from + " 店 至 " + *to + " 店";
+    if (day) date = shown_date(*day);
+
+    put(pad(14) + "调 拔 单 据");
+    if (route) put(pad((40 - width(*route)) / 2) + *route);
+    put(blank);
+    if (number && date) put("NO:" + *number + pad(40 - width(*date) - width(*number) - 8) + "日期:" + *date);
+    put(rule);
+    put("     货  号    品牌     颜色  尺码  数量");
+    std::int64_t total = 0;
+    body(out, total);
+    put(rule);
+    const std::string t = std::to_string(total);
+    put("合计:" + pad(33 - width(t)) + t);
+    put("经手人:" + field(handler, 16) + "送货员:" + delivery);
+    put(rule);
+
+    std::string remark = item("bz").value_or("");
+    while (!remark.empty()) {
+        std::string piece;
+        if (std::size_t cr = remark.find('\r'); cr != std::string::npos) {
+            piece = remark.substr(0, cr);
+            remark = remark.substr(cr + 1);
+        } else {
+            piece = remark;
+            remark.clear();
+        }
+        while (width(piece) > 40) {
+            put(rt::left(piece, 20));
+            piece = rt::mid(piece, 21);
+        }
+        put(piece);
+    }
+    for (int i = 0; i < 6; ++i) put(blank);
+    return out;
+}
+
+void dcdj_slip::narrow_to(long line, const std::string& store) {
+    int c = sizes_.column_index("ckdm"), b = sizes_.column_index("barcode"), m = sizes_.column_index("mxbh");
+    if (never_saved_) {
+        const std::string barcode = rt::trim(lines_.get_item(line, "barcode").string_or(""));
+        sizes_.set_filter([=](const rt::dw::row_view& r) {
+            return !r.is_null(c) && !r.is_null(b) && r.text(c) == store && r.text(b) == barcode;
+        });
+    } else {
+        const std::string mxbh = rt::trim(lines_.get_item(line, "mxbh").string_or(""));
+        sizes_.set_filter([=](const rt::dw::row_view& r) { return !r.is_null(m) && r.text(m) == mxbh; });
+    }
+    sizes_.filter();
+}
+
+// A body line per colour and size with pieces: goods number, brand, colour,
+// size name, quantity. A line without a barcode matches no size rows.
+void dcdj_slip::body(std::vector<std::string>& out, std::int64_t& total) {
+    const std::string store = header_.get_item(h_, "dcdh").string_or("");
+    rt::dw::datastore names("dw_storage_size_list");
+    names.set_transaction(t_);
+    for (long line = 1; line <= lines_.row_count(); ++line) {
+        const std::string barcode = rt::trim(lines_.get_item(line, "barcode").string_or(""));
+        const std::string sphh = lines_.get_item(line, "sphh").string_or("");
+        const std::string brand = lines_.get_item(line, "brand").string_or("");
+        narrow_to(line, store);
+        // The goods' size names at the sending store, read once per line.
+        long named = -1;
+        for (long i = 1; i <= sizes_.row_count(); ++i) {
+            const text_or_null colour = text_of(sizes_.get_item(i, "color"));
+            for (int n = 1; n <= 20; ++n) {
+                const std::int64_t q = sizes_.get_item(i, base::slot(n)).long_or(0);
+                if (q < 1) continue;
+                if (named < 0) named = names.retrieve({store, barcode});
+                const std::string size = named > 0 ? names.get_item(named, base::slot(n)).string_or("") : "";
+                if (colour)
+                    out.push_back(field(sphh, 15) + field(brand, 8) + field(*colour, 8) + field(size, 6) +
+                                  std::to_string(q));
+                total += q;
+            }
+        }
+    }
+}
+
+}  // namespace remove_lib
