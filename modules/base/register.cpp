@@ -10,6 +10,7 @@
 #include "modules/base/w_login.hpp"
 #include "modules/base/w_preview.hpp"
 #include "modules/base/w_set_database.hpp"
+#include "modules/base/w_stat.hpp"
 #include "modules/base/w_system_error.hpp"
 #include "modules/base/w_tavro_main.hpp"
 #include "runtime/ui/registry.hpp"
@@ -25,6 +26,7 @@ void register_classes() {
     register_transfer_out_objects();
     rt::ui::register_window<w_brows_filter>("w_brows_filter");
     rt::ui::register_window<w_brows_goto>("w_brows_goto");
+    rt::ui::register_window<w_stat>("w_stat");
     rt::ui::register_window<w_preview>("w_preview");
     rt::ui::register_menu<m_poput_menu>("m_poput_menu");
     rt::ui::register_menu<m_public_menu>("m_public_menu");

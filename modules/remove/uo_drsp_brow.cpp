@@ -1,0 +1,487 @@
+#include "modules/remove/uo_drsp_brow.hpp"
+
+#include <algorithm>
+
+#include "modules/base/gf_add_where.hpp"
+#include "modules/base/gf_log.hpp"
+#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/w_stat.hpp"
+#include "modules/remove/drsp_import.hpp"
+#include "modules/remove/dw/drsp_objects.hpp"
+#include "modules/remove/exchange_file.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/dw/row_view.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "runtime/ui/registry.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+std::string title() {
+    return gs_inc + "软件";
+}
+
+void say(const std::string& text) {
+    ui::message_box(title(), text);
+}
+
+const ui::font_spec page_font{.face = "宋体", .size = 9};
+constexpr long button_face = ui::rgb(240, 240, 240);
+
+void caption(ui::static_text& st, const char* text, int x, int width) {
+    st.place(x, 244, width, 48);
+    st.set_text(text);
+    st.set_font(page_font);
+    st.set_background_color(button_face);
+}
+
+void edit(ui::single_line_edit& sle, int x, int width, int tab) {
+    sle.place(x, 224, width, 80);
+    sle.set_tab_order(tab);
+    sle.set_font(page_font);
+    sle.border = true;
+}
+
+void store_list(ui::drop_down_list_box& ddlb, int x, int tab) {
+    ddlb.place(x, 228, 215, 952);
+    ddlb.set_tab_order(tab);
+    ddlb.set_font(page_font);
+    ddlb.set_sorted(false);
+    ddlb.vscroll_bar = true;
+    ddlb.add_item("全部");
+    ddlb.set_text("全部");
+}
+
+void calendar_button(ui::picture_button& pb, int x) {
+    pb.place(x, 232, 73, 64);
+    pb.set_picture_name("down.gif");
+    pb.set_tip("选择日期");
+}
+
+// Rows whose text column `column` holds exactly `v` (a null holds nothing).
+rt::dw::row_predicate same_text(int column, const std::string& v) {
+    return [column, v](const rt::dw::row_view& r) { return !r.is_null(column) && r.text(column) == v; };
+}
+
+// The tables a goods transfer file must hold for the import.
+const remove_lib::exchange_layout& transfer_file_layout() {
+    static const remove_lib::exchange_layout layout =
+        remove_lib::exchange_layout_of({"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"});
+    return layout;
+}
+
+}  // namespace
+
+bool upper_case_edit::user_edit(const std::string& text) {
+    return single_line_edit::user_edit(rt::upper(text));
+}
+
+uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
+    iw_mk = "G1";
+    set_size(3600, 1760);
+    dw_1.place(dw_1.x(), 344, dw_1.width(), 672);
+    dw_1.set_tab_order(70);
+    dw_1.set_title("调入单据");
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+    p_add.set_picture_name("dr1.gif");
+    p_add.set_tip("导入调拔数据");
+    p_add.original_size = false;
+
+    dw_3.place(3255, 28, 105, 64);
+    dw_3.set_dataobject("dw_drmx_brow");
+    dw_3.hide();
+    dw_2.set_dataobject("dw_drsp_brow");
+    dw_2.set_title("调 入 商 品 明 细");
+    dw_2.place(0, 1040, 3401, 668);
+    dw_2.set_tab_order(90);
+    dw_2.hscroll_bar = true;
+    dw_2.vscroll_bar = true;
+    dw_2.border = true;
+    st_hs.place(0, 1016, 3401, 24);
+    st_hs.set_background_color(button_face);
+
+    caption(st_1, "开始日期：", 1435, 274);
+    caption(st_2, "结束日期：", 2066, 274);
+    caption(st_4, "接收店：", 480, 219);
+    caption(st_3, "货号：", 919, 165);
+    caption(st_5, "调入店：", 37, 219);
+    store_list(ddlb_1, 695, 20);
+    store_list(ddlb_2, 256, 10);
+    edit(sle_3, 1083, 334, 30);
+    edit(sle_1, 1714, 329, 40);
+    edit(sle_2, 2345, 329, 50);
+    calendar_button(pb_2, 2592);
+    calendar_button(pb_1, 1961);
+    cb_query.place(2702, 220, 274, 88);
+    cb_query.set_text("查询(&Q)");
+    cb_query.set_tab_order(60);
+    cb_query.set_font(page_font);
+    uo_5.place(5, 320, 3584, uo_5.height());
+    ln_1.set_ends(14, 212, 14, 316);
+    ln_1.set_thickness(4);
+    ln_1.set_line_color(ui::rgb(255, 255, 255));
+    ln_2.set_ends(23, 212, 23, 316);
+    ln_2.set_thickness(4);
+    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    ole_1.place(1445, 316, 1239, 592);
+    ole_1.hide();
+
+    define_function("of_resize", [this] { of_resize(); });
+    define_function("of_initialize", [this](const ui::event_args& a) {
+        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
+    });
+    on("ue_message", [this] { ue_message(); });
+    extend("ue_add", [this] {
+        if (of_right("+")) ue_add();
+    });
+    extend("ue_delete", [this] {
+        if (of_right("-")) ue_delete();
+    });
+    extend("ue_key", [this] { return ue_key(); });
+
+    p_files.clicked.extend([this] { return p_files_clicked(); });
+    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
+        if (row > 0) trigger_event("ue_see");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.key, [this](int, int) -> long {
+        trigger_event("ue_key");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
+    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
+        dw_1_rowfocuschanged();
+        return 0;
+    });
+
+    cb_query.clicked = [this] { wf_query(); };
+    pb_1.clicked = [this] { wf_calendar("1"); };
+    pb_2.clicked = [this] { wf_calendar("2"); };
+    ole_1.date_clicked = [this](const std::string&) {
+        std::string day = ole_1.value().yyyymmdd();
+        (is_obj == "1" ? sle_1 : sle_2).set_text(day);
+        ole_1.hide();
+    };
+}
+
+void uo_drsp_brow::ue_message() {
+    ui::message_box(title(), "对不起，你没有权限查看!!!");
+}
+
+void uo_drsp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
+    st_hs.of_register(dw_1, uo_st_splitbar::above);
+    st_hs.of_register(dw_2, uo_st_splitbar::below);
+    of_picture(p_modify, false);
+    {
+        rt::dw::datastore ds("dw_cku_list");
+        ds.set_transaction(sqlca);
+        ds.retrieve();
+        for (long r = 1; r <= ds.row_count(); ++r) {
+            std::string ckdm = ds.get_item(r, "ckdm").string_or("");
+            ddlb_1.add_item(ckdm);
+            ddlb_2.add_item(ckdm);
+        }
+    }
+    dw_1.set_dataobject(ls_dwname);
+    dw_1.set_read_only(true);
+    dw_2.set_read_only(true);
+    if (!of_right("")) {
+        post_event("ue_message");
+    } else {
+        dw_1.set_transaction(sqlca);
+        dw_2.set_transaction(sqlca);
+        dw_3.set_transaction(sqlca);
+        iw_syntax1 = dw_1.sql_select();
+        gf_showcolumn(dw_1);
+        // Cost figures are not for a user whose rights say "zz", whatever the
+        // case, unless the user is the super user.
+        if (rt::lower(gs_module).find("zz") != std::string::npos && gs_userstatus != "超级用户")
+            for (const char* cost : {"jhje", "jhje_t", "jhje_f"}) dw_1.set_visible(cost, false);
+        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    dw_1.set_focus();
+}
+
+// Three quarters of the room below the list's top go to the list, a third of
+// that to the lines pane under the splitter. A page too low for that gets
+// panes of no height rather than negative ones.
+void uo_drsp_brow::of_resize() {
+    uo_1.set_width(width());
+    uo_2.set_width(width());
+    uo_5.set_width(width());
+    dw_1.set_width(width() - 10);
+    dw_2.set_width(dw_1.width());
+    st_hs.set_width(dw_1.width());
+    int list_height = static_cast<int>((height() - dw_1.y() - 30) * 0.25 * 3);
+    dw_1.set_height(std::max(0, list_height));
+    st_hs.set_y(dw_1.y() + dw_1.height());
+    dw_2.set_y(st_hs.y() + st_hs.height());
+    dw_2.set_height(static_cast<int>(dw_1.height() / 3.0));
+    dw_bar.set_width(dw_1.width() + 8);
+    dw_bar.set_x("p_3", dw_bar.width() - 46);
+    dw_bar.set_width("p_2", dw_bar.width() - 92);
+}
+
+// Shortcut keys, from the keys held now (the list's key event raises this
+// without passing its key on).
+long uo_drsp_brow::ue_key() {
+    auto down = [](int key) { return ui::key_down(key); };
+    if (down(ui::key::control)) {
+        if (down(ui::key::letter('A')) && of_right("+")) trigger_event("ue_add");
+        if (down(ui::key::letter('F'))) trigger_event("ue_filter");
+        if (down(ui::key::letter('H')) && of_right("*")) trigger_event("ue_replace");
+        if (down(ui::key::letter('G'))) trigger_event("ue_goto");
+        if (down(ui::key::letter('P'))) trigger_event("ue_print");
+    } else if (down(ui::key::del) && of_right("-")) {
+        trigger_event("ue_delete");
+    }
+    return ui::message().return_value;
+}
+
+long uo_drsp_brow::p_files_clicked() {
+    m_public_menu& m = of_new_popmenu();
+    if (!of_right("+")) m.item("m_import").enabled = false;
+    if (dw_1.row_count() < 1) m.item("m_output").enabled = false;
+    m.item("m_files").popmenu(x() + p_files.x(), y() + p_files.y() + p_files.height() + 16);
+    return ui::message().return_value;
+}
+
+long uo_drsp_brow::dw_1_rbuttondown() {
+    m_poput_menu& m = of_new_poput();
+    m.item("m_add").text = "导入(&A)";
+    m.item("m_copy").visible = false;
+    m.item("m_modify").visible = false;
+    if (!of_right("+")) m.item("m_add").enabled = false;
+    if (!of_right("*")) m.item("m_replace").enabled = false;
+    if (!of_right("-")) m.item("m_delete").enabled = false;
+    if (dw_1.row_count() < 1) {
+        for (const char* item : {"m_copy", "m_modify", "m_delete", "m_see", "m_replace"})
+            m.item(item).enabled = false;
+    }
+    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
+    return ui::message().return_value;
+}
+
+// The toolbar follows the rights and the current row; the lines pane shows
+// the current document's lines, read with its number bound.
+void uo_drsp_brow::dw_1_rowfocuschanged() {
+    if (!of_right("+")) of_picture(p_add, false);
+    long row = dw_1.get_row();
+    if (row > 0) {
+        of_picture(p_delete, of_right("-"));
+    } else {
+        of_picture(p_modify, false);
+        of_picture(p_delete, false);
+    }
+    if (row < 1) {
+        dw_2.reset();
+        return;
+    }
+    dw_2.retrieve({rt::value(rt::trim(dw_1.get_item(row, "drbh").string_or("")))});
+    if (dw_2.rowfocuschanged) dw_2.rowfocuschanged(dw_2.get_row());
+}
+
+void uo_drsp_brow::wf_calendar(const char* target) {
+    ole_1.set_value(rt::today());
+    is_obj = target;
+    ole_1.show();
+    ole_1.set_focus();
+}
+
+// The bar's conditions find the documents through the number list, which
+// reads headers and lines together; the list then takes exactly those
+// documents. The numbers stay in the database: the list's statement holds the
+// number search as a subquery, so any number of documents costs no parameter
+// each. Every typed or chosen value is bound.
+void uo_drsp_brow::wf_query() {
+    if (iw_syntax1.empty()) {
+        dw_1.reset();
+    } else {
+        std::string conditions;
+        std::vector<rt::value> params;
+        auto add = [&](const char* condition, std::initializer_list<rt::value> values) {
+            conditions += (conditions.empty() ? "" : " AND ") + std::string(condition);
+            params.insert(params.end(), values);
+        };
+        auto chosen = [](const ui::drop_down_list_box& d) { return !d.text().empty() && d.text() != "全部"; };
+        if (chosen(ddlb_2)) add("kc_drdj.drdh = ?", {rt::value(ddlb_2.text())});
+        if (chosen(ddlb_1)) add("kc_drdj.ckdm = ?", {rt::value(ddlb_1.text())});
+        if (!sle_3.text().empty()) add("kc_drsp.sphh LIKE ?", {rt::value("%" + sle_3.text() + "%")});
+        if (!sle_1.text().empty()) {
+            if (!sle_2.text().empty())
+                add("kc_drdj.drrq >= ? AND kc_drdj.drrq <= ?",
+                    {rt::value(sle_1.text()), rt::value(sle_2.text())});
+            else
+                add("kc_drdj.drrq = ?", {rt::value(sle_1.text())});
+        }
+        dw_1.set_sql_select(iw_syntax1);
+        if (!conditions.empty()) {
+            rt::dw::datastore numbers("dw_drdj_drbh");
+            numbers.add_condition(conditions, params);
+            dw_1.add_condition("drbh IN (" + numbers.sql_select() + ")", params);
+        }
+        if (dw_1.retrieve() < 0) dw_1.reset();
+        dw_1.set_sort("drbh A");
+        dw_1.sort();
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+}
+
+void uo_drsp_brow::ue_delete() {
+    if (dw_1.get_row() < 1) return;
+    if (ui::message_box(title(), "确定删除选定的行及相关的数据吗???", ui::icon::question,
+                        ui::button_set::yes_no, 1) != 1)
+        return;
+    dw_1.set_redraw(false);
+    wf_delete_selected();
+    dw_1.set_redraw(true);
+}
+
+// The selected documents with their lines and size rows go in one unit of
+// work. Only the lines and size rows of those documents are read, and
+// without all of them in hand nothing is deleted (the headers would go
+// alone). After any failure the list is read again, so that it shows what
+// the database holds and keeps no pending deletion. Stock stays as the
+// imports left it.
+void uo_drsp_brow::wf_delete_selected() {
+    std::vector<long> rows;  // the selected rows in view, the last first
+    for (long r = dw_1.row_count(); r >= 1; --r)
+        if (dw_1.is_selected(r)) rows.push_back(r);
+    std::vector<rt::value> numbers;
+    for (long r : rows) numbers.push_back(dw_1.get_item(r, "drbh"));
+
+    rt::dw::datastore ds_drsp("dw_drsp_update"), ds_drmx("dw_drmx_update");
+    const char* failure = nullptr;
+    for (auto [ds, text] :
+         {std::pair{&ds_drsp, "调入明细数据更新失败!!!"}, std::pair{&ds_drmx, "调入尺码数据更新失败!!!"}}) {
+        ds->set_transaction(sqlca);
+        ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+        if (!failure && !numbers.empty() &&
+            (ds->add_in_condition("drbh", numbers) != 1 || ds->retrieve() < 0))
+            failure = text;
+    }
+    std::string ls_str;
+    if (!failure) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::string number = numbers[i].string_or("");
+            ls_str += number + ",";
+            for (rt::dw::datastore* ds : {&ds_drsp, &ds_drmx}) {
+                auto of_it = same_text(ds->column_index("drbh"), number);
+                for (long r = ds->row_count(); r >= 1; --r)
+                    if (ds->find(of_it, r, r) == r) ds->delete_row(r);
+            }
+            dw_1.delete_row(rows[i]);
+        }
+        dw_1.set_filter({});
+        dw_1.filter();
+        dw_1.sort();
+        if (dw_1.update(true, false) != 1)
+            failure = "调入单据数据更新失败!!!";
+        else if (ds_drsp.update(true, false) != 1)
+            failure = "调入明细数据更新失败!!!";
+        else if (ds_drmx.update(true, false) != 1)
+            failure = "调入尺码数据更新失败!!!";
+        else if (sqlca.commit() != 0)
+            failure = "调入单据数据更新失败!!!";
+    }
+    if (failure) {
+        sqlca.rollback();
+        say(failure);
+        wf_reread_list();
+        return;
+    }
+    dw_1.reset_update();
+    gf_log("调入商品", "删除明细编号为:" + ls_str + " 的记录");
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+}
+
+void uo_drsp_brow::wf_reread_list() {
+    if (dw_1.retrieve() < 0) dw_1.reset();
+    dw_1.sort();
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+}
+
+// The import of a goods transfer file. Nothing of the file is imported
+// before it passed every check; the documents and their stock are committed
+// in one unit of work before the file is marked and written back, and a
+// failed import leaves nothing in the database or on the page.
+void uo_drsp_brow::ue_add() {
+    std::string path, name;
+    ui::get_file_open_name("选择要导入的数据文件", path, name, "db",
+                           "数据文件 (*.cdb),*.cdb,数据文件 (*.db),*.db");
+    if (name.empty()) return;
+    remove_lib::exchange_file file;
+    if (!file.begin() || !file.fill_from_received(path, transfer_file_layout())) {
+        say(file.error());
+        return;
+    }
+    rt::db::transaction sqlca1;
+    if (file.connect(sqlca1, true) != 0) {
+        ui::message_box(title(), remove_lib::exchange_file::connect_error_text(sqlca1),
+                        ui::icon::exclamation);
+        file.erase_work();
+        return;
+    }
+    auto refuse = [&](const char* text) {
+        sqlca1.disconnect();
+        gf_close_stat();
+        say(text);
+        file.erase_work();
+    };
+    if (remove_lib::exchange_file::imported(sqlca1)) return refuse("对不起，此文件已经导入，不能再导入!!!");
+    remove_lib::drsp_import import(sqlca, sqlca1);
+    switch (import.check(gs_ckdm)) {
+        case remove_lib::drsp_import::outcome::foreign_file:
+            return refuse("文件错误，请检察是否是调入本店的数据文件。");
+        case remove_lib::drsp_import::outcome::already_imported:
+            return refuse("对不起，此文件已经导入，不能再导入!!!");
+        case remove_lib::drsp_import::outcome::failed:
+            return refuse("导入失败!!!");
+        case remove_lib::drsp_import::outcome::imported:
+            break;
+    }
+    if (import.run(gs_ckdm, gs_truename, rt::today().yyyymmdd()) !=
+        remove_lib::drsp_import::outcome::imported)
+        return refuse("导入失败!!!");
+    remove_lib::exchange_file::set_imported(sqlca1);
+    sqlca1.disconnect();
+    if (!file.write_back()) {
+        const std::string& why = file.error();
+        say(why.rfind("文件复制失败!!!", 0) == 0 ? why : "文件复制失败!!!\n" + why);
+    }
+    file.erase_work();
+    long first_new = dw_1.row_count() + 1;
+    import.headers.rows_copy(1, import.headers.row_count(), rt::dw::buffer::primary, dw_1, 0,
+                             rt::dw::buffer::primary);
+    import.sizes.rows_copy(1, import.sizes.row_count(), rt::dw::buffer::primary, dw_3, 0,
+                           rt::dw::buffer::primary);
+    wf_show_imported(first_new);
+    say("导入成功!!!");
+}
+
+// The new documents stand at the end of the list as saved rows; the first of
+// them becomes the current row, so that its lines show below.
+void uo_drsp_brow::wf_show_imported(long first_new) {
+    for (rt::dw::datastore* ds :
+         {static_cast<rt::dw::datastore*>(&dw_1), static_cast<rt::dw::datastore*>(&dw_3)})
+        for (long r = 1; r <= ds->row_count(); ++r)
+            if (ds->get_row_status(r) != rt::dw::row_status::not_modified)
+                ds->set_row_status(r, rt::dw::row_status::not_modified);
+    if (first_new <= dw_1.row_count()) {
+        dw_1.set_row(first_new);
+        dw_1.scroll_to_row(first_new);
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+}
+
+void remove_lib::register_drsp_brow() {
+    register_drsp_objects();
+    ui::register_user_object<uo_drsp_brow>("uo_drsp_brow");
+}

@@ -1,0 +1,174 @@
+// The transfers-in page of store 002 on the demo database, on either engine,
+// under the headless driver: a program folder with the exchange tools and the
+// template out.db, sqlca on the site database, the page opened in a host
+// window as the main window opens it (of_resize, of_initialize), and goods
+// transfer files made as store 001 sends them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/base/register.hpp"
+#include "modules/remove/register.hpp"
+#include "modules/remove/uo_drsp_brow.hpp"
+#include "runtime/core/process.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/headless_driver.hpp"
+#include "runtime/ui/registry.hpp"
+#include "runtime/ui/window.hpp"
+#include "schema/demo.hpp"
+#include "tests/db/scratch_db.hpp"
+#include "tests/support/app_globals.hpp"
+
+namespace drsp {
+
+namespace fs = std::filesystem;
+namespace ui = rt::ui;
+using rt::value;
+
+inline const std::string bin = TAVREL_PROGRAM_DIR;
+
+class w_drsp_host : public ui::window {
+  public:
+    w_drsp_host() : window("w_drsp_host", ui::window_type::main) { place(0, 0, 3700, 1900); }
+};
+
+// The demo's transfer out 00000101000001 from 001 to 002: 3 pieces of 6901001
+// (white S and M, black L) and 2 of 6901004 (no size rows).
+inline std::vector<std::string> demo_file_rows() {
+    return {
+        "INSERT INTO kc_dcdj (dcbh, dcdh, amount, money, dcrq, jsr, shy, jsdh, pos, bz, jhje) VALUES "
+        "('00000101000001', '001', 5, 595.00, '20260101', '张三', '王五', '002', '01', '店间调货', 255.00)",
+        "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money, ckdm, dcrq) "
+        "VALUES "
+        "('00000101000001', '00000101000001', '6901001', 'TX1001', '纯棉T恤', '件', '岚川', 3, 297.00, "
+        "'001', "
+        "'20260101')",
+        "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money, ckdm, dcrq) "
+        "VALUES "
+        "('00000101000002', '00000101000001', '6901004', 'WJ4001', '羊绒围巾', '条', '岚川', 2, 298.00, "
+        "'001', "
+        "'20260101')",
+        "INSERT INTO kc_dcmx (bh, dcbh, dcrq, mxbh, ckdm, barcode, color, xh01, xh02, xh03) VALUES "
+        "('00000101000001', '00000101000001', '20260101', '00000101000001', '001', '6901001', '白色', 1, 1, "
+        "0)",
+        "INSERT INTO kc_dcmx (bh, dcbh, dcrq, mxbh, ckdm, barcode, color, xh01, xh02, xh03) VALUES "
+        "('00000101000002', '00000101000001', '20260101', '00000101000001', '001', '6901001', '黑色', 0, 0, "
+        "1)",
+    };
+}
+
+class drsp_fixture : public testing::TestWithParam<dbtest::backend> {
+  protected:
+    void SetUp() override {
+        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
+        if (!db_->available()) {
+            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
+            return;
+        }
+        std::string pattern = (fs::temp_directory_path() / "tavrel-drsp-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        program = root + "/prog";
+        fs::create_directories(program);
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            fs::create_symlink(bin + "/" + tool, program + "/" + tool);
+        reset_globals();
+        gs_path = program;
+        gs_ckdm = "002";
+        gs_pos = "01";
+        gs_truename = "李四";
+        gs_userstatus = "超级用户";
+        base::register_classes();
+        remove_lib::register_classes();
+        ui::register_window<w_drsp_host>("w_drsp_host");
+        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+        {
+            auto tx = db_->connect();
+            ASSERT_TRUE(tx);
+            ASSERT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
+        }
+        db_->apply(sqlca);
+        sqlca.autocommit = false;
+        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        check_ = db_->connect(true);
+        ASSERT_TRUE(check_);
+    }
+    void TearDown() override {
+        if (!db_ || !db_->available()) return;
+        ui.verify();
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        check_.reset();
+        reset_globals();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // The page as the main window opens it.
+    uo_drsp_brow& open_page(const std::string& where = "") {
+        ui::open("w_drsp_host");
+        auto* host = ui::find_window<w_drsp_host>();
+        EXPECT_NE(host, nullptr);
+        page = ui::open_user_object<uo_drsp_brow>(*host, "uo_drsp_brow");
+        EXPECT_NE(page, nullptr);
+        page->call_function("of_resize", {});
+        page->call_function("of_initialize", {value("dw_drdj_brow"), value(where)});
+        return *page;
+    }
+
+    // A goods transfer file as the sender writes it: the template with these
+    // rows, compressed unless the name ends in ".db"; `marker` is its state.
+    std::string make_file(const std::string& name, const std::vector<std::string>& rows,
+                          const char* marker = "1") {
+        const bool plain = name.size() > 3 && name.substr(name.size() - 3) == ".db";
+        const std::string db = root + "/" + (plain ? name : name.substr(0, name.size() - 3) + "db");
+        fs::copy_file(bin + "/out.db", db, fs::copy_options::overwrite_existing);
+        {
+            rt::db::transaction t;
+            t.dbms = "SQLITE";
+            t.database = db;
+            t.autocommit = true;
+            EXPECT_EQ(t.connect(), 0) << t.sqlerrtext;
+            for (const auto& s : rows) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
+            EXPECT_EQ(t.execute(std::string("UPDATE state SET state = ") + marker), 0) << t.sqlerrtext;
+        }
+        if (plain) return db;
+        EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+        fs::remove(db);
+        return root + "/" + name;
+    }
+
+    // The user imports `path` through the page: the file dialog, then the
+    // message boxes in order.
+    void import(const std::string& path, std::initializer_list<const char*> messages) {
+        ui.expect_file_dialog(path);
+        for (const char* m : messages) ui.expect_message(m);
+        page->trigger_event("ue_add");
+    }
+
+    // One value of a query on a connection of the test's own (null when no row).
+    value query(const std::string& sql, std::initializer_list<value> params = {}) {
+        std::vector<value> row;
+        long rc = check_->select_into(sql, params, row);
+        EXPECT_NE(rc, -1) << sql << ": " << check_->sqlerrtext;
+        return rc == 0 ? row[0] : value();
+    }
+    long count(const std::string& table) { return query("SELECT COUNT(*) FROM " + table).long_or(-1); }
+    void exec(const std::string& sql, std::initializer_list<value> params = {}) {
+        ASSERT_EQ(check_->execute(sql, params), 0) << sql << ": " << check_->sqlerrtext;
+    }
+    bool pg() const { return GetParam() == dbtest::backend::postgresql; }
+
+    ui::headless_driver ui;
+    std::unique_ptr<dbtest::scratch_db> db_;
+    std::unique_ptr<rt::db::transaction> check_;
+    uo_drsp_brow* page = nullptr;
+    std::string root, program;
+};
+
+}  // namespace drsp

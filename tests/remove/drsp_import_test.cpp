@@ -1,0 +1,161 @@
+// The import of a goods transfer file through the transfers-in page, on both
+// engines: the documents and the stock raised in one unit of work, the file
+// marked and written back, and every refusal before anything is stored (a
+// file for another store, one imported before or a copy of it, a damaged
+// file, a database refusing any of the five updates).
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "runtime/core/clock.hpp"
+#include "tests/remove/drsp_fixture.hpp"
+
+namespace drsp {
+namespace {
+
+class drsp_import_test : public drsp_fixture {
+  protected:
+    long stock(const char* barcode) {
+        return query("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = ?", {value(barcode)})
+            .long_or(-1);
+    }
+    long slot(const char* color, const char* xh) {
+        return query(std::string("SELECT ") + xh +
+                         " FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901001' AND color = ?",
+                     {value(color)})
+            .long_or(-1);
+    }
+    // What the database holds of the import: documents, records and stock.
+    std::vector<long> state() {
+        return {count("kc_drdj"), count("kc_drsp"), count("kc_drmx"), count("kc_import"),
+                count("kc_spxx"), stock("6901001"), stock("6901004"), slot("白色", "xh01")};
+    }
+};
+
+TEST_P(drsp_import_test, a_file_becomes_a_document_of_this_store_and_raises_its_stock) {
+    const long t_shirts = stock("6901001"), scarves = stock("6901004");
+    const long white_s = slot("白色", "xh01"), black_l = slot("黑色", "xh03");
+    const std::string file = make_file("001OUT00200000101000001.cdb", demo_file_rows());
+    fs::copy_file(file, root + "/copy.cdb");
+    open_page();
+    import(file, {"导入成功!!!"});
+
+    const std::string drbh = "00000201000001";
+    EXPECT_EQ(query("SELECT drdh FROM kc_drdj WHERE drbh = ?", {value(drbh)}).string_or(), "001");
+    EXPECT_EQ(query("SELECT ckdm FROM kc_drdj WHERE drbh = ?", {value(drbh)}).string_or(), "002");
+    EXPECT_EQ(query("SELECT jsr FROM kc_drdj WHERE drbh = ?", {value(drbh)}).string_or(), "李四");
+    EXPECT_EQ(query("SELECT drrq FROM kc_drdj WHERE drbh = ?", {value(drbh)}).string_or(),
+              rt::today().yyyymmdd());
+    EXPECT_EQ(query("SELECT amount FROM kc_drdj WHERE drbh = ?", {value(drbh)}).long_or(-1), 5);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_drsp WHERE drbh = ?", {value(drbh)}).long_or(-1), 2);
+    // The size rows hang on the new line number and carry this store's code.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_drmx WHERE drbh = ? AND mxbh = ? AND ckdm = '002'",
+                    {value(drbh), value("00000201000001")})
+                  .long_or(-1),
+              2);
+    EXPECT_EQ(
+        query("SELECT drbh FROM kc_import WHERE kind = 'OUT' AND dcdh = '001' AND dcbh = '00000101000001'")
+            .string_or(),
+        drbh);
+    EXPECT_EQ(stock("6901001"), t_shirts + 3);
+    EXPECT_EQ(stock("6901004"), scarves + 2);
+    EXPECT_EQ(slot("白色", "xh01"), white_s + 1);
+    EXPECT_EQ(slot("黑色", "xh03"), black_l + 1);
+
+    // The page shows the new document, current, with its lines.
+    ASSERT_EQ(page->dw_1.row_count(), 1);
+    EXPECT_EQ(page->dw_1.get_item(1, "drbh").string_or(), drbh);
+    EXPECT_EQ(page->dw_1.get_row(), 1);
+    EXPECT_EQ(page->dw_2.row_count(), 2);
+    EXPECT_EQ(page->dw_1.modified_count() + page->dw_1.deleted_count(), 0);
+
+    // Marked and written back compressed; neither it nor a copy taken before
+    // goes in again.
+    EXPECT_FALSE(fs::exists(root + "/001OUT00200000101000001.db"));
+    std::vector<long> after = state();
+    import(file, {"对不起，此文件已经导入，不能再导入!!!"});
+    import(root + "/copy.cdb", {"对不起，此文件已经导入，不能再导入!!!"});
+    EXPECT_EQ(state(), after);
+}
+
+TEST_P(drsp_import_test, a_file_is_checked_before_anything_is_imported) {
+    auto header = [](const char* dcbh, const char* jsdh) {
+        return std::string("INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES (") + dcbh +
+               ", '001', 1, " + jsdh + ")";
+    };
+    struct refusal {
+        const char* name;
+        std::vector<std::string> rows;
+        const char* marker;
+        const char* message;
+    };
+    const char* foreign = "文件错误，请检察是否是调入本店的数据文件。";
+    const char* again = "对不起，此文件已经导入，不能再导入!!!";
+    std::vector<refusal> cases = {
+        {"another store", {header("'A1'", "'003'")}, "1", foreign},
+        {"the second header for another store",
+         {header("'A1'", "'002'"), header("'A2'", "'003'")},
+         "1",
+         foreign},
+        {"a header without receiver", {header("'A1'", "NULL")}, "1", foreign},
+        {"a header with a blank number", {header("' '", "'002'")}, "1", foreign},
+        {"marked imported", demo_file_rows(), "0", again},
+        {"marker without value", demo_file_rows(), "NULL", again},
+    };
+    open_page();
+    const std::vector<long> before = state();
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        import(make_file("f.db", c.rows, c.marker), {c.message});
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(page->dw_1.row_count(), 0);
+    }
+    // A damaged file never reaches the database.
+    const std::string damaged = root + "/damaged.db";
+    std::ofstream(damaged) << "not a database";
+    ui.expect_message("文件" + damaged + "不是数据交换文件!");
+    import(damaged, {});
+    EXPECT_EQ(state(), before);
+    // Blanks around this store's code pass.
+    import(make_file("blanks.db", {header("'A1'", "' 002 '")}), {"导入成功!!!"});
+}
+
+TEST_P(drsp_import_test, a_refused_update_stores_nothing_and_leaves_the_file_unmarked) {
+    open_page();
+    const std::vector<long> before = state();
+    const std::string file = make_file("f.db", demo_file_rows());
+    for (const char* table : {"kc_drdj", "kc_drsp", "kc_drmx", "kc_spxx", "kc_spmc"}) {
+        SCOPED_TRACE(table);
+        std::string t(table);
+        if (pg()) {
+            exec("CREATE FUNCTION refuse_" + t +
+                 "() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+                 "LANGUAGE plpgsql");
+            exec("CREATE TRIGGER refuse_" + t + " BEFORE INSERT OR UPDATE ON " + t +
+                 " FOR EACH ROW EXECUTE FUNCTION refuse_" + t + "()");
+        } else {
+            for (const char* op : {"INSERT", "UPDATE"})
+                exec("CREATE TRIGGER refuse_" + t + "_" + op + " BEFORE " + op + " ON " + t +
+                     " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+        import(file, {"导入失败!!!"});
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(page->dw_1.row_count(), 0);
+        EXPECT_EQ(page->dw_3.row_count(), 0);
+        if (pg()) {
+            exec("DROP TRIGGER refuse_" + t + " ON " + t);
+            exec("DROP FUNCTION refuse_" + t + "()");
+        } else {
+            for (const char* op : {"INSERT", "UPDATE"}) exec("DROP TRIGGER refuse_" + t + "_" + op);
+        }
+    }
+    import(file, {"导入成功!!!"});
+    EXPECT_EQ(page->dw_1.row_count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, drsp_import_test,
+                         testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql),
+                         dbtest::engine_name);
+
+}  // namespace
+}  // namespace drsp
