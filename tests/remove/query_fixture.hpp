@@ -37,6 +37,19 @@ namespace ui = rt::ui;
 using rt::value;
 using texts = std::vector<std::string>;
 
+// A column of every row in view, sorted (the grids keep the database's order).
+inline texts column(const rt::dw::datastore& dw, const char* name) {
+    texts out;
+    for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+inline texts items(const ui::drop_down_list_box& d) {
+    texts out;
+    for (int i = 1; i <= d.total_items(); ++i) out.push_back(d.item_text(i));
+    return out;
+}
+
 class query_fixture : public site_fixture {
   protected:
     void SetUp() override {
@@ -117,19 +130,6 @@ class query_fixture : public site_fixture {
         });
         ui::open(class_name);
         EXPECT_TRUE(ran);
-    }
-
-    // A column of every row in view, sorted (the grids keep the database's order).
-    static texts column(const rt::dw::datastore& dw, const char* name) {
-        texts out;
-        for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    static texts items(const ui::drop_down_list_box& d) {
-        texts out;
-        for (int i = 1; i <= d.total_items(); ++i) out.push_back(d.item_text(i));
-        return out;
     }
 };
 
