@@ -224,7 +224,8 @@ bool dcdj_save::stored_unchanged() const {
     if (dcbh_.empty() || stored_header_.row_count() != 1) return false;
     static const std::vector<std::string> head = {"dcbh", "dcdh", "jsdh", "amount", "dcrq"};
     const long h = header_row(header_);
-    if (signature(stored_header_, 1, head) != signature(header_, h, head, buffer::primary, true)) return false;
+    if (signature(stored_header_, 1, head) != signature(header_, h, head, buffer::primary, true))
+        return false;
     return stored(stored_lines_, line_columns()) == as_read(lines_, line_columns()) &&
            stored(stored_sizes_, size_columns()) == as_read(sizes_, size_columns());
 }
@@ -345,10 +346,12 @@ bool dcdj_save::post_lines() {
             cost_ += rt::decimal(q) * stock_.goods.get_item(g, "price").decimal_or(0);
         }
         for (long i = 1; i <= sizes_.row_count(); ++i) {
-            if (sizes_.get_item(i, sc).string_or("") != s_ || sizes_.get_item(i, sb).string_or("") != b) continue;
+            if (sizes_.get_item(i, sc).string_or("") != s_ || sizes_.get_item(i, sb).string_or("") != b)
+                continue;
             sizes_.set_item(i, "mxbh", key);
             if (posted)
-                stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""), slots_of(sizes_, i));
+                stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""),
+                                           slots_of(sizes_, i));
         }
     }
     return true;

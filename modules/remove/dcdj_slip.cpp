@@ -4,11 +4,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/remove/w_dcsp_add.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
+#include "services/globals.hpp"
 
 namespace remove_lib {
 
@@ -78,7 +82,8 @@ std::int64_t dcdj_slip::width(const std::string& s) {
 
 void dcdj_slip::print() {
     std::vector<value> option;
-    if (t_.select_into("SELECT xm01, xm02 FROM sys_option WHERE name = ?", {"直接打印"}, option) != rt::db::sql_ok)
+    if (t_.select_into("SELECT xm01, xm02 FROM sys_option WHERE name = ?", {"直接打印"}, option) !=
+        rt::db::sql_ok)
         return;
     const std::string on = option[0].string_or("0");
     if (on == "0") return;
@@ -177,3 +182,9 @@ void dcdj_slip::body(std::vector<std::string>& out, std::int64_t& total) {
 }
 
 }  // namespace remove_lib
+
+// The window's slip: a document never saved finds its size rows by store
+// and barcode, as the size pane does.
+void w_dcsp_add::wf_print() {
+    remove_lib::dcdj_slip(sqlca, dw_1, std::max(1L, dw_1.get_row()), dw_2, dw_3, new_document()).print();
+}

@@ -3,6 +3,8 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/gf_barcode.hpp"
 #include "modules/base/gf_check_spmx.hpp"
+#include "modules/base/gf_log.hpp"
+#include "modules/remove/dcdj_save.hpp"
 #include "modules/remove/typed_code.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -91,6 +93,7 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
     };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
     cb_1.clicked = [this] { cb_1_clicked(); };
+    cb_print.clicked = [this] { cb_print_clicked(); };
     dw_1.key = [this](int k, int) -> long { return k == ui::key::enter ? dw_1_keyenter() : 0; };
     dw_1.itemfocuschanged = [this](long, const std::string& column) -> long {
         dw_1_itemfocuschanged(column);
@@ -335,20 +338,88 @@ void w_dcsp_add::cb_yes_clicked() {
         ui::close(*this);
         return;
     }
-    if (!document_checked()) {
+    // Every failure, of a check or of the database, hands back 1, so that
+    // Yes in the close question keeps the window open with the entries.
+    cb_yes.set_enabled(false);
+    if (!document_checked() || !sizes_checked()) {
+        cb_yes.set_enabled(true);
         ui::message().return_value = 1;
         return;
     }
-    // The writing of a checked document is not built yet: the window keeps
-    // the entries open rather than closing as if they had been saved.
-    ui::message().return_value = 1;
+    remove_lib::dcdj_save save(sqlca, dw_1, dw_2, dw_3, iw_stat == "modify");
+    const remove_lib::dcdj_save::step failed = save.run();
+    if (failed != remove_lib::dcdj_save::step::none) {
+        if (std::string text = remove_lib::dcdj_save::message(failed); !text.empty()) info(text);
+        dw_2_rowfocuschanged();
+        cb_yes.set_enabled(true);
+        ui::message().return_value = 1;
+        return;
+    }
+    after_commit(save.document_key());
+}
+
+// Lines and size rows that disagree would move goods and colour stock apart.
+bool w_dcsp_add::sizes_checked() {
+    const remove_lib::dcdj_save::refusal r = remove_lib::dcdj_save::check_sizes(dw_1, dw_2, dw_3);
+    if (r.text.empty()) return true;
+    if (r.line > 0) {
+        dw_2.scroll_to_row(r.line);
+        dw_2.set_column("amount");
+    }
+    info(r.text);
+    dw_2.set_focus();
+    return false;
+}
+
+// The document is committed: its file, the slip on request, the caller's
+// list, the log; then a fresh document ("add") or the window closes. The
+// receiver's goods travel only in the file, so a file that could not be
+// written is told, with the way to write it later.
+void w_dcsp_add::after_commit(const std::string& dcbh) {
+    if (!wf_out()) info("调出单据已保存，但调拔文件没有生成，请稍后用\"生成文件\"重新生成!!!");
+    const int print =
+        ui::message_box(box_title(), "是否打印调拔单据???", ui::icon::question, ui::button_set::yes_no);
+    if (print == 1) {
+        wf_print();
+        wf_print();
+    }
+    for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3}) dw->reset_update();
+    refresh_caller_list();
+    cb_yes.set_enabled(true);
+    if (iw_stat == "add") {
+        gf_log("调出商品", "添加明细编号为:" + dcbh + " 的记录");
+        dw_1.reset();
+        dw_2.reset();
+        dw_3.reset();
+        start_new_document();
+        dw_2_rowfocuschanged();
+        dw_1.set_focus();
+        return;
+    }
+    gf_log("调出商品", "修改明细编号为:" + dcbh + " 的记录");
+    lb_exit = true;
+    ui::close(*this);
+}
+
+void w_dcsp_add::refresh_caller_list() {
+    if (!iw_dw) return;
+    iw_dw->set_redraw(false);
+    if (iw_stat == "add" || iw_stat == "copy") {
+        iw_dw->scroll_to_row(iw_dw->retrieve());
+    } else {
+        const long row = iw_dw->get_row();
+        iw_dw->retrieve();
+        iw_dw->scroll_to_row(row);
+    }
+    iw_dw->trigger_event("rowfocuschanged");
+    iw_dw->set_redraw(true);
 }
 
 // The header's checks, then each line's, in order; the first failure stops.
 bool w_dcsp_add::document_checked() {
     long h = dw_1.get_row();
     auto refuse = [this](const char* text, const char* column) {
-        info(text);
+        ui::message_box(box_title(), text, ui::icon::exclamation);
         dw_1.set_column(column);
         dw_1.set_focus();
         return false;

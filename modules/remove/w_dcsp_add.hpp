@@ -97,6 +97,9 @@ class w_dcsp_add : public rt::ui::window {
     // on, and the window stays open until it ends.
     bool out_running() const { return iw_out != nullptr; }
 
+    // One copy of the transfer slip on the receipt printer (dcdj_slip).
+    void wf_print();
+
   protected:
     void open() override;
     long closequery() override;
@@ -115,6 +118,10 @@ class w_dcsp_add : public rt::ui::window {
 
     void cb_yes_clicked();
     bool document_checked();
+    bool sizes_checked();
+    void after_commit(const std::string& dcbh);
+    void refresh_caller_list();
+    void cb_print_clicked();
 
     // The transfer file.
     std::string out_rows();

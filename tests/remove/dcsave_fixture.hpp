@@ -39,7 +39,9 @@ struct panes {
         for (rt::dw::datastore* ds : {&header, &lines, &sizes}) {
             ds->set_transaction(t);
             // The save reports a failed write with its own message.
-            ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+            ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) {
+                return 1L;
+            };
         }
     }
     // A new document from 001 to `to`.
@@ -143,8 +145,9 @@ class save_fixture : public testing::TestWithParam<backend> {
                      {ckdm, barcode});
     }
     value colour(const char* barcode, const char* color, const char* slot, const char* ckdm = "001") {
-        return query(std::string("SELECT ") + slot + " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
-                     {ckdm, barcode, color});
+        return query(
+            std::string("SELECT ") + slot + " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
+            {ckdm, barcode, color});
     }
 
     // A database trigger: `body` runs before (or after) each row the

@@ -1,9 +1,8 @@
 // The transfer slip: the worked document byte for byte in GBK on the port,
 // the switch, and the rules of widths, unset values and remark lines.
-#include "modules/remove/dcdj_slip.hpp"
-
 #include <gtest/gtest.h>
 
+#include "modules/remove/dcdj_slip.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "tests/remove/dcsave_fixture.hpp"
@@ -20,10 +19,14 @@ class dcsave_slip_test : public save_fixture {
         if (IsSkipped() || HasFailure()) return;
         port = folder + "/lpt1";
         // Store 01 keeps the two goods of the document with their size names.
-        exec("INSERT INTO kc_spxx (code, ckdm, barcode, sphh, xh01, xh02, xh03, xh04) VALUES ('00000001900001', "
-             "'01', 'B1', 'T1001', 'S', 'M', 'L', 'XL')");
-        exec("INSERT INTO kc_spxx (code, ckdm, barcode, sphh, xh01, xh02, xh03, xh04) VALUES ('00000001900002', "
-             "'01', 'B2', 'K2002', '34', '35', '36', 'XL')");
+        exec(
+            "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, xh01, xh02, xh03, xh04) VALUES "
+            "('00000001900001', "
+            "'01', 'B1', 'T1001', 'S', 'M', 'L', 'XL')");
+        exec(
+            "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, xh01, xh02, xh03, xh04) VALUES "
+            "('00000001900002', "
+            "'01', 'B2', 'K2002', '34', '35', '36', 'XL')");
     }
     void direct_printing(value on) {
         exec("DELETE FROM sys_option WHERE name = '直接打印'");
@@ -32,8 +35,13 @@ class dcsave_slip_test : public save_fixture {
     // The worked document: AB123456000003 of 2024-05-01 from 01 to 05.
     void worked(panes& p) {
         p.header.insert_row(0);
-        for (auto [c, v] : {std::pair{"dcbh", "AB123456000003"}, {"dcdh", "01"}, {"jsdh", "05"},
-                            {"dcrq", "20240501"}, {"jsr", "张三"}, {"shy", "李四"}, {"bz", "轻拿轻放"}})
+        for (auto [c, v] : {std::pair{"dcbh", "AB123456000003"},
+                            {"dcdh", "01"},
+                            {"jsdh", "05"},
+                            {"dcrq", "20240501"},
+                            {"jsr", "张三"},
+                            {"shy", "李四"},
+                            {"bz", "轻拿轻放"}})
             p.header.set_item(1, c, v);
         long l = p.line("B1", 5);
         p.lines.set_item(l, "sphh", "T1001");
@@ -89,8 +97,8 @@ TEST_P(dcsave_slip_test, two_copies_of_the_worked_document_reach_the_port_in_gbk
     const std::vector<std::string> lines = slip(p);
     std::vector<std::int64_t> widths;
     for (const std::string& l : lines) widths.push_back(dcdj_slip::width(l));
-    EXPECT_EQ(widths, (std::vector<std::int64_t>{25, 30, 40, 40, 40, 40, 38, 38, 38, 38, 40, 38, 34, 40, 8, 40,
-                                                 40, 40, 40, 40, 40}));
+    EXPECT_EQ(widths, (std::vector<std::int64_t>{25, 30, 40, 40, 40, 40, 38, 38, 38, 38, 40,
+                                                 38, 34, 40, 8,  40, 40, 40, 40, 40, 40}));
     // The size pane is left on the last line's rows.
     EXPECT_EQ(p.sizes.row_count(), 1);
     // A port that cannot be opened takes nothing, silently.
@@ -104,7 +112,7 @@ TEST_P(dcsave_slip_test, unset_values_long_fields_and_remark_lines) {
     struct slip_case {
         const char* what;
         std::function<void(panes&)> edit;
-        std::vector<std::string> expect;  // lines from the first of the body on
+        std::vector<std::string> expect;   // lines from the first of the body on
         std::vector<std::string> missing;  // lines that are not there
     };
     std::string chinese50, ascii50(50, 'a');
@@ -135,20 +143,25 @@ TEST_P(dcsave_slip_test, unset_values_long_fields_and_remark_lines) {
          },
          {"经手人:                送货员:"},
          {}},
-        {"remark lines", [](panes& p) { p.header.set_item(1, "bz", "\r甲\r\n乙\r"); }, {"", "甲", "\n乙"}, {}},
+        {"remark lines",
+         [](panes& p) { p.header.set_item(1, "bz", "\r甲\r\n乙\r"); },
+         {"", "甲", "\n乙"},
+         {}},
         {"a remark of 50 Chinese characters",
          [chinese50](panes& p) { p.header.set_item(1, "bz", chinese50); },
          {rt::left(chinese50, 20), rt::left(chinese50, 20), rt::left(chinese50, 10)},
          {}},
-        {"a remark of 50 ASCII characters", [ascii50](panes& p) { p.header.set_item(1, "bz", ascii50); },
-         {std::string(20, 'a'), std::string(30, 'a')}, {}},
+        {"a remark of 50 ASCII characters",
+         [ascii50](panes& p) { p.header.set_item(1, "bz", ascii50); },
+         {std::string(20, 'a'), std::string(30, 'a')},
+         {}},
         {"no quantities",
          [](panes& p) {
              for (long r = 1; r <= 3; ++r)
                  for (int n = 1; n <= 4; ++n) p.sizes.set_item(r, base::slot(n), n % 2 ? value() : value(0));
          },
-         {"     货  号    品牌     颜色  尺码  数量", "========================================",
-          "合计:                                0"},
+         {"     货  号    品牌     颜色  尺码  数量",
+          "========================================", "合计:                                0"},
          {}},
     };
     for (const slip_case& c : cases) {
@@ -170,7 +183,8 @@ TEST_P(dcsave_slip_test, unset_values_long_fields_and_remark_lines) {
     p.sizes.set_item(1, "mxbh", "M1");
     p.sizes.set_item(3, "mxbh", "M2");
     const std::vector<std::string> lines = slip(p, false);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("T1001"); }),
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("T1001"); }),
               2);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "合计:                                6"), lines.end());
 }

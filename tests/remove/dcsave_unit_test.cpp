@@ -4,10 +4,9 @@
 // write, a stock row changed meanwhile or a failed load rolls back whole, two
 // saves at once on two connections, and a stored document saved again by
 // the difference of its stock effect.
-#include "modules/remove/dcdj_save.hpp"
-
 #include <gtest/gtest.h>
 
+#include "modules/remove/dcdj_save.hpp"
 #include "tests/remove/dcsave_fixture.hpp"
 
 namespace dcsave {
@@ -43,7 +42,9 @@ TEST_P(dcsave_unit_test, a_new_document_is_numbered_and_its_goods_leave_the_send
     // colour slot counts as 0 on either side.
     exec("UPDATE kc_spxx SET bqtb = NULL WHERE ckdm = '001' AND barcode = '6901004'");
     exec("UPDATE kc_spxx SET kcsl = NULL WHERE ckdm = '001' AND barcode = '6901003'");
-    exec("UPDATE kc_spmc SET xh01 = NULL, xh02 = 5 WHERE ckdm = '001' AND barcode = '6901001' AND color = '白色'");
+    exec(
+        "UPDATE kc_spmc SET xh01 = NULL, xh02 = 5 WHERE ckdm = '001' AND barcode = '6901001' AND color = "
+        "'白色'");
     const auto t_shirt = stock("6901001").long_or(-999), scarf = stock("6901004").long_or(-999),
                jeans = stock("6901002").long_or(-999);
     const auto black_l = colour("6901001", "黑色", "xh03").long_or(-999),
@@ -158,7 +159,8 @@ TEST_P(dcsave_unit_test, a_save_stopped_anywhere_changes_nothing) {
     const stop stops[] = {
         {"BEFORE INSERT", "kc_dcdj", "RAISE", step::header, "调出商品数据库更新失败，请再试更新一遍!!!"},
         {"BEFORE INSERT", "kc_dcsp", "RAISE", step::lines, "调出商品明细数据库更新失败，请再试更新一遍!!!"},
-        {"BEFORE INSERT", "kc_dcmx", "RAISE", step::sizes, "调出商品尺码明细数据库更新失败，请再试更新一遍!!!"},
+        {"BEFORE INSERT", "kc_dcmx", "RAISE", step::sizes,
+         "调出商品尺码明细数据库更新失败，请再试更新一遍!!!"},
         {"BEFORE UPDATE", "kc_spxx", "RAISE", step::goods, "库存商品数据库更新失败，请再试更新一遍!!!"},
         {"BEFORE UPDATE", "kc_spmc", "RAISE", step::colours, "库存商品明细数据库更新失败，请再试更新一遍!!!"},
         {"AFTER INSERT", "kc_dcmx",
@@ -210,10 +212,12 @@ TEST_P(dcsave_unit_test, a_save_stopped_anywhere_changes_nothing) {
 
 TEST_P(dcsave_unit_test, a_failed_commit_is_a_failed_save) {
     if (!pg()) GTEST_SKIP() << "a check deferred to the commit is PostgreSQL's";
-    exec("CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION 'refused'; "
-         "END $f$");
-    exec("CREATE CONSTRAINT TRIGGER late AFTER INSERT ON kc_dcdj DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
-         "EXECUTE FUNCTION late_f()");
+    exec(
+        "CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION 'refused'; "
+        "END $f$");
+    exec(
+        "CREATE CONSTRAINT TRIGGER late AFTER INSERT ON kc_dcdj DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+        "EXECUTE FUNCTION late_f()");
     const std::string before = snapshot();
     panes p(sqlca);
     p.new_header();
@@ -282,7 +286,8 @@ TEST_P(dcsave_unit_test, a_stored_document_saved_again_moves_the_stock_by_the_di
     }
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_dcdj").long_or(0), 1);
     EXPECT_EQ(query("SELECT amount FROM kc_dcdj WHERE dcbh = ?", {doc}), value(5));
-    EXPECT_EQ(query("SELECT jhje FROM kc_dcdj WHERE dcbh = ?", {doc}).decimal_or(0), *rt::decimal::parse("360"));
+    EXPECT_EQ(query("SELECT jhje FROM kc_dcdj WHERE dcbh = ?", {doc}).decimal_or(0),
+              *rt::decimal::parse("360"));
     // The kept line keeps its key, the new one takes the next free key; the
     // deleted line is gone.
     EXPECT_EQ(query("SELECT amount FROM kc_dcsp WHERE mxbh = '00000101000001'"), value(4));
@@ -320,13 +325,16 @@ TEST_P(dcsave_unit_test, a_stored_document_changed_by_someone_else_is_not_saved_
         const char* what;
         const char* sql;
     };
-    for (const change& c : {change{"a line's quantity", "UPDATE kc_dcsp SET amount = 5 WHERE mxbh = "
-                                                          "'00000101000002'"},
-                            change{"a size row", "UPDATE kc_dcmx SET xh03 = 2 WHERE bh = '00000101000002'"},
-                            change{"a line added", "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, amount, ckdm) "
-                                                   "VALUES ('00000102000001', '00000101000001', '6901003', 1, "
-                                                   "'001')"},
-                            change{"the document deleted", "DELETE FROM kc_dcdj WHERE dcbh = '00000101000001'"}}) {
+    for (const change& c :
+         {change{"a line's quantity",
+                 "UPDATE kc_dcsp SET amount = 5 WHERE mxbh = "
+                 "'00000101000002'"},
+          change{"a size row", "UPDATE kc_dcmx SET xh03 = 2 WHERE bh = '00000101000002'"},
+          change{"a line added",
+                 "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, amount, ckdm) "
+                 "VALUES ('00000102000001', '00000101000001', '6901003', 1, "
+                 "'001')"},
+          change{"the document deleted", "DELETE FROM kc_dcdj WHERE dcbh = '00000101000001'"}}) {
         SCOPED_TRACE(c.what);
         panes p(sqlca);
         p.read(doc);
