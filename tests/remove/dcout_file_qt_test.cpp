@@ -1,0 +1,98 @@
+// The transfer-out window writing its goods transfer file on the Qt front end
+// (QT_QPA_PLATFORM=offscreen): a stored transfer out opened in "see",
+// "生成文件" pressed, the folder dialog answered; a screenshot of the success
+// text is left in the build folder (tests/remove/dcout_file_saved.png).
+#include <gtest/gtest.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets>
+#include <filesystem>
+
+#include "runtime/qt/qt_driver.hpp"
+#include "tests/remove/dcsp_fixture.hpp"
+#include "tests/support/qt_site.hpp"
+
+namespace dcsp {
+namespace {
+
+namespace fs = std::filesystem;
+
+class dcout_qt : public qt_site::test {
+  protected:
+    void SetUp() override {
+        qt_site::test::SetUp();
+        if (HasFatalFailure()) return;
+        // The program folder as installed: the tools and the template beside
+        // the database.
+        const std::string bin = TAVREL_PROGRAM_DIR;
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
+        fs::copy_file(bin + "/out.db", folder + "/out.db");
+        gs_path = folder;
+        sqlca.dbms = "SQLITE";
+        sqlca.database = folder + "/tavrel.db";
+        ASSERT_EQ(sqlca.connect(), 0);
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+        picked = folder + "/picked";
+        fs::create_directories(picked);
+    }
+    std::string picked;
+};
+
+TEST_F(dcout_qt, a_stored_transfer_out_is_written_into_a_picked_folder) {
+    ui::open(std::make_unique<w_test_dcdj_list>());
+    auto* list = ui::find_window<w_test_dcdj_list>();
+    ASSERT_NE(list, nullptr);
+    list->dw_1.retrieve();
+
+    const std::string written = picked + "/001OUT00200000101000001.cdb";
+    bool pressed = false, answered = false;
+    QString shown;
+    // The dialog and the box come up inside the button's click: a timer of
+    // their own answers them (a timer does not fire again inside its own
+    // handler).
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !answered) {
+            EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件夹"));
+            answered = true;
+            dialog->setDirectory(QString::fromStdString(picked));
+            static_cast<QDialog*>(dialog)->accept();  // the dialog's own OK
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && shown.isEmpty()) {
+            shown = box->text();
+            QTest::qWait(50);
+            qt_site::save_screenshot(box, "remove", "dcout_file_saved.png");
+            box->buttons().first()->click();
+        }
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = ui::find_window<w_dcsp_add>();
+        if (pressed || !w) return;
+        QWidget* wid = driver->widget(*w);
+        if (!wid || !wid->isVisible()) return;
+        EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调出单据\"查看\""));
+        pressed = true;
+        answer.start(100);
+        QTest::mouseClick(driver->widget(w->cb_1), Qt::LeftButton);
+        answer.stop();
+    });
+    poll.start(100);
+    gs_parm = "see";
+    ui::open_with_parm("w_dcsp_add", std::string("00000101000001"), &list->dw_1);
+    poll.stop();
+
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(shown.toStdString(), "调出文件保存成功!" + written);
+    EXPECT_TRUE(fs::exists(written));
+    EXPECT_EQ(ui::find_window<w_dcsp_add>(), nullptr);  // the button closes the window
+}
+
+}  // namespace
+}  // namespace dcsp
