@@ -84,7 +84,14 @@ TEST_P(dcout_site, with_auto_upload_the_file_is_spooled_and_announced_without_a_
     auto_upload("1");
     fs::remove(in_program("Upload"));  // a missing spool folder is made
     run(
-        "see", [&](w_dcsp_add& w) { ui.click(w.cb_1); }, demo_dcbh);
+        "see",
+        [&](w_dcsp_add& w) {
+            // As the save calls it, then the button: the second file
+            // replaces the first and the marker is written again.
+            EXPECT_TRUE(w.wf_out());
+            ui.click(w.cb_1);
+        },
+        demo_dcbh);
     const std::string marker = "OUT002" + rt::today().yyyymmdd() + ".ini";
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_TRUE(ui.file_dialogs().empty());
@@ -226,6 +233,14 @@ TEST_P(dcout_write, a_failed_step_stops_the_run_with_a_message_and_leaves_no_fil
             fs::create_symlink(xch::bin + "/dbshrink", in_program("dbshrink"));
         fs::remove(in_program("tavrel.ini"));
     }
+}
+
+TEST_P(dcout_write, a_cancelled_folder_dialog_puts_the_file_into_the_program_folder) {
+    ui.expect_file_dialog("");
+    ui.expect_message("调出文件保存成功!" + in_program(demo_file + ".cdb")).icon(ui::icon::information);
+    run(
+        "see", [&](w_dcsp_add& w) { EXPECT_TRUE(w.wf_out()); }, demo_dcbh);
+    EXPECT_TRUE(exists(in_program(demo_file + ".cdb")));
 }
 
 // The run's tools let the user interface go on: the window neither closes
