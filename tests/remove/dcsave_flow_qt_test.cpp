@@ -1,0 +1,126 @@
+// A transfer out entered and saved on the Qt front end
+// (QT_QPA_PLATFORM=offscreen): a receiving store chosen, pieces scanned, OK,
+// Yes to the print question (two slips on the port); the window then holds
+// a fresh document, whose screenshot is left in the build folder
+// (tests/remove/w_dcsp_add_saved.png).
+#include <gtest/gtest.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets>
+
+#include "runtime/core/files.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/qt/qt_driver.hpp"
+#include "runtime/ui/input.hpp"
+#include "tests/remove/dcsp_fixture.hpp"
+#include "tests/support/qt_site.hpp"
+
+namespace dcsp {
+namespace {
+
+namespace fs = std::filesystem;
+
+class dcsave_qt : public qt_site::test {
+  protected:
+    void SetUp() override {
+        qt_site::test::SetUp();
+        if (HasFatalFailure()) return;
+        // The program folder writes the transfer file into Upload.
+        gs_path = folder;
+        const std::string bin = TAVREL_PROGRAM_DIR;
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
+        fs::copy_file(bin + "/out.db", folder + "/out.db");
+        ASSERT_TRUE(rt::write_file(folder + "/tavrel.ini", "[FTP]\nAutoUpload=1\n"));
+        sqlca.dbms = "SQLITE";
+        sqlca.database = folder + "/tavrel.db";
+        ASSERT_EQ(sqlca.connect(), 0);
+        port = folder + "/lpt1";
+        ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)",
+                                {"直接打印", "1", port}),
+                  0);
+        ASSERT_EQ(sqlca.commit(), 0);
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+    }
+
+    void scan(w_dcsp_add& w, const char* code) {
+        auto* edit = qobject_cast<QLineEdit*>(driver->widget(w.sle_1));
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, code);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    std::string port;
+};
+
+TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
+    ui::open(std::make_unique<w_test_dcdj_list>());
+    auto* list = ui::find_window<w_test_dcdj_list>();
+    ASSERT_NE(list, nullptr);
+    list->dw_1.retrieve();
+
+    bool question_seen = false;
+    auto answer_yes = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QString::fromUtf8("是否打印调拔单据???"));
+        question_seen = true;
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::YesRole) b->click();
+    };
+
+    int step = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = ui::find_window<w_dcsp_add>();
+        if (!w || qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return;
+        QWidget* wid = driver->widget(*w);
+        if (!wid || !wid->isVisible()) return;
+        switch (step++) {
+            case 0:
+                ui::input::click_cell(w->dw_1, 1, "jsdh");
+                ui::input::choose(w->dw_1, "岚川服饰二店");
+                EXPECT_EQ(w->dw_1.get_item(1, "jsdh"), value("002"));
+                break;
+            case 1:
+                for (const char* code : {"69010010102", "69010010102", "69010010203"}) scan(*w, code);
+                EXPECT_EQ(w->dw_2.get_item(1, "amount"), value(3));
+                break;
+            case 2:
+                QTimer::singleShot(300, answer_yes);
+                QTest::mouseClick(driver->widget(w->cb_yes), Qt::LeftButton);
+                EXPECT_EQ(w->dw_2.row_count(), 0);  // saved: a fresh document
+                EXPECT_TRUE(w->dw_1.get_item(1, "jsdh").is_null());
+                break;
+            case 3:
+                qt_site::save_screenshot(wid, "remove", "w_dcsp_add_saved.png");
+                break;
+            default:
+                QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
+                break;
+        }
+    });
+    poll.start(100);
+    gs_parm = "add";
+    ui::open_with_parm("w_dcsp_add", &list->dw_1);
+    poll.stop();
+    EXPECT_GE(step, 5);
+    EXPECT_TRUE(question_seen);
+    EXPECT_EQ(list->dw_1.row_count(), 2);
+    EXPECT_TRUE(fs::exists(folder + "/Upload/001OUT00200000101000002.cdb"));
+    const std::string slips = rt::from_gbk(rt::read_file(port).value_or("")).value_or("");
+    EXPECT_NE(slips.find("调拔：001 店 至 002 店"), std::string::npos);
+    EXPECT_NE(slips.rfind("调拔：001 店 至 002 店"), slips.find("调拔：001 店 至 002 店"));
+    rt::db::transaction check;
+    check.dbms = "SQLITE";
+    check.database = folder + "/tavrel.db";
+    ASSERT_EQ(check.connect(), 0);
+    std::vector<value> row;
+    ASSERT_EQ(check.select_into("SELECT amount FROM kc_dcdj WHERE dcbh = '00000101000002'", {}, row), 0);
+    EXPECT_EQ(row[0], value(3));
+}
+
+}  // namespace
+}  // namespace dcsp
