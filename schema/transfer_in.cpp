@@ -45,7 +45,8 @@ void add_kc_drsp(rt::db::table_registry& registry) {
         .primary_key = {"mxbh"},
         .indexes = {{.name = "", .columns = {"drbh"}},
                     {.name = "", .columns = {"sphh"}},
-                    {.name = "", .columns = {"ckdm", "drrq"}}},
+                    {.name = "", .columns = {"ckdm", "drrq"}},
+                    {.name = "", .columns = {"drrq"}}},
     });
 }
 

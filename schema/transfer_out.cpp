@@ -42,7 +42,8 @@ void add_kc_dcsp(rt::db::table_registry& registry) {
         .primary_key = {"mxbh"},
         .indexes = {{.name = "", .columns = {"dcbh"}},
                     {.name = "", .columns = {"sphh"}},
-                    {.name = "", .columns = {"ckdm", "dcrq"}}},
+                    {.name = "", .columns = {"ckdm", "dcrq"}},
+                    {.name = "", .columns = {"dcrq"}}},
     });
 }
 
