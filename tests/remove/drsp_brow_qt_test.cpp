@@ -1,0 +1,165 @@
+// The transfers-in page on the Qt front end (QT_QPA_PLATFORM=offscreen):
+// tavrel started on the demo database (store 001), its manager signed in,
+// the page opened from the main window's menu, a goods transfer file from
+// store 002 picked in the file dialog from the toolbar's import picture, the
+// new document current in the list with its lines in the pane, and a
+// screenshot of the main window left in the build folder.
+#include <gtest/gtest.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets>
+
+#include "modules/base/w_login.hpp"
+#include "modules/base/w_tavro_main.hpp"
+#include "modules/remove/uo_drsp_brow.hpp"
+#include "runtime/core/process.hpp"
+#include "tests/support/qt_site.hpp"
+
+// Fontconfig keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
+namespace {
+
+namespace ui = rt::ui;
+namespace fs = std::filesystem;
+
+const std::string bin = TAVREL_PROGRAM_DIR;
+
+class drsp_brow_qt : public qt_site::test {
+  protected:
+    // The exchange tools in the program folder, as an installation has them.
+    void install_tools() {
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
+    }
+
+    // Store 002's second transfer out to 001 (the demo holds the first): jeans (blue, sizes 29 and 30) and a
+    // sweater (red, M), compressed as the sender leaves it.
+    std::string transfer_file() {
+        fs::create_directories(folder + "/received");
+        const std::string db = folder + "/received/002OUT00100000201000002.db";
+        fs::copy_file(bin + "/out.db", db);
+        {
+            rt::db::transaction t;
+            t.dbms = "SQLITE";
+            t.database = db;
+            t.autocommit = true;
+            EXPECT_EQ(t.connect(), 0) << t.sqlerrtext;
+            for (const char* sql : {
+                     "INSERT INTO kc_dcdj (dcbh, dcdh, amount, money, dcrq, jsr, shy, jsdh, pos, bz, jhje) "
+                     "VALUES "
+                     "('00000201000002', '002', 3, 917.00, '20260101', '李四', '赵六', '001', '01', '补货', "
+                     "420.00)",
+                     "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money) "
+                     "VALUES "
+                     "('00000201000001', '00000201000002', '6901002', 'NZ2001', '直筒牛仔裤', '条', '岚川', "
+                     "2, "
+                     "518.00)",
+                     "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money) "
+                     "VALUES "
+                     "('00000201000002', '00000201000002', '6901003', 'YM3001', '羊毛衫', '件', '岚川', 1, "
+                     "399.00)",
+                     "INSERT INTO kc_dcmx (bh, dcbh, mxbh, barcode, color, xh02, xh03) VALUES "
+                     "('00000201000001', "
+                     "'00000201000002', '00000201000001', '6901002', '蓝色', 1, 1)",
+                     "INSERT INTO kc_dcmx (bh, dcbh, mxbh, barcode, color, xh01) VALUES ('00000201000002', "
+                     "'00000201000002', '00000201000002', '6901003', '红色', 1)",
+                 })
+                EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
+        }
+        EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+        fs::remove(db);
+        return folder + "/received/002OUT00100000201000002.cdb";
+    }
+};
+
+TEST_F(drsp_brow_qt, a_file_picked_in_the_dialog_becomes_a_document_shown_with_its_lines) {
+    install_tools();
+    const std::string file = transfer_file();
+    QTimer login_timer;
+    std::vector<std::function<void()>> login = {[&] {
+        auto* l = ui::find_window<w_login>();
+        QTest::mouseClick(w(l->sle_username), Qt::LeftButton);
+        QTest::keyClicks(w(l->sle_username), "zhangsan");
+        QTest::mouseClick(w(l->sle_password), Qt::LeftButton);
+        QTest::keyClicks(w(l->sle_password), qt_site::password);
+        click(l->cb_ok);
+    }};
+    play(
+        login_timer,
+        [&] {
+            auto* l = ui::find_window<w_login>();
+            return l && w(*l) && w(*l)->isVisible();
+        },
+        login);
+    tavrel app;
+    app.program_folder = folder;
+    app.create();
+    ASSERT_TRUE(app.open());
+    login_timer.stop();
+    auto* main = ui::find_window<w_tavro_main>();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w(*main)));
+
+    auto* tree = qobject_cast<QTreeWidget*>(w(main->tv_menu));
+    ASSERT_NE(tree, nullptr);
+    auto found = tree->findItems(QString::fromUtf8("商品调入"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+    auto* page = dynamic_cast<uo_drsp_brow*>(main->page());
+    ASSERT_NE(page, nullptr);
+    QTest::qWait(50);
+    click(page->cb_query);
+    ASSERT_EQ(page->dw_1.row_count(), 1);  // the demo's transfer in
+
+    // The import picture: the file dialog, then the success box.
+    QTimer import_timer;
+    std::vector<std::function<void()>> steps = {
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择要导入的数据文件"));
+            dialog->selectFile(QString::fromStdString(file));
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), QString::fromUtf8("导入成功!!!"));
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
+        },
+    };
+    std::size_t shown = 0;
+    play(
+        import_timer,
+        [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return false;
+            bool ready = shown == 0 ? qobject_cast<QFileDialog*>(modal) != nullptr
+                                    : qobject_cast<QMessageBox*>(modal) != nullptr;
+            if (ready) ++shown;
+            return ready;
+        },
+        steps);
+    click(page->p_add);
+    import_timer.stop();
+
+    // The new document stands at the end of the list, current, its lines below.
+    ASSERT_EQ(page->dw_1.row_count(), 2);
+    EXPECT_EQ(page->dw_1.get_row(), 2);
+    EXPECT_EQ(page->dw_1.get_item(2, "drdh").string_or(""), "002");
+    ASSERT_EQ(page->dw_2.row_count(), 2);
+    EXPECT_EQ(page->dw_2.get_item(1, "sphh").string_or(""), "NZ2001");
+    QTest::qWait(50);
+    auto* lines = qobject_cast<QTableView*>(w(page->dw_2));
+    if (!lines) lines = w(page->dw_2)->findChild<QTableView*>();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->model()->rowCount(), 2);
+
+    qt_site::save_screenshot(w(*main), "remove", "uo_drsp_brow.png");
+    app.close();
+}
+
+}  // namespace
