@@ -122,5 +122,41 @@ TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
     EXPECT_EQ(row[0], value(3));
 }
 
+// The stored document through the print layout, into a PDF beside the
+// screenshots (tests/remove/dcsp_print.pdf).
+TEST_F(dcsave_qt, a_stored_document_printed_through_the_layout) {
+    ui::open(std::make_unique<w_test_dcdj_list>());
+    auto* list = ui::find_window<w_test_dcdj_list>();
+    ASSERT_NE(list, nullptr);
+    list->dw_1.retrieve();
+    const auto pdf = qt_site::output_dir("remove") / "dcsp_print.pdf";
+    fs::remove(pdf);
+    int step = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = ui::find_window<w_dcsp_add>();
+        if (!w) return;
+        QWidget* wid = driver->widget(*w);
+        if (!wid || !wid->isVisible()) return;
+        if (step++ == 0) {
+            ui::input::select_item(w->ddlb_1, 2);
+            EXPECT_EQ(w->ddlb_1.text(), "针式打印机");
+            driver->set_print_file(pdf.string());
+            QTest::mouseClick(driver->widget(w->cb_print), Qt::LeftButton);
+            driver->set_print_file("");
+        } else {
+            QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
+        }
+    });
+    poll.start(100);
+    gs_parm = "see";
+    ui::open_with_parm("w_dcsp_add", "00000101000001", &list->dw_1);
+    poll.stop();
+    EXPECT_GE(step, 2);
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_GT(fs::file_size(pdf), 1000u);
+    EXPECT_FALSE(fs::exists(port));
+}
+
 }  // namespace
 }  // namespace dcsp

@@ -130,5 +130,19 @@ TEST(dcsave_print_headings, names_collect_by_containment) {
         EXPECT_EQ(remove_lib::dcdj_print::merged(c.a, c.b), c.merged) << c.a << " + " << c.b;
 }
 
+TEST(dcsave_print_headings, the_title_spans_the_table_to_the_price_column) {
+    rt::db::transaction none;
+    remove_lib::dcdj_print p(none);
+    p.table.insert_row(0);
+    p.finish_batch();  // no printer here: only the layout is settled
+    EXPECT_EQ(p.table.row_count(), 0);
+    const rt::dw::column_def* price = p.table.definition().column("nsprice");
+    const auto& texts = p.layout.definition().texts;
+    auto title = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.name == "st_title"; });
+    ASSERT_NE(title, texts.end());
+    EXPECT_EQ(title->box.width, price->box.x + price->box.width);
+    EXPECT_EQ(title->box.width, 2860);
+}
+
 }  // namespace
 }  // namespace dcsp

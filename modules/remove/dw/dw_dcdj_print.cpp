@@ -3,7 +3,8 @@
 // delivery person) with the table part dw_dcdj_print01 nested as dw_1: a
 // row per goods line and colour with the pieces of the twenty size slots,
 // the row's total and the retail price of one piece, and the totals of the
-// batch. Neither reads anything: the print button fills them.
+// batch. Neither reads anything: the print button fills them. The table is
+// 2,860 units wide, within a portrait A4 page at 384 units to the inch.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/remove/dcdj_print.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -59,11 +60,11 @@ rt::dw::dw_object dw_dcdj_print01() {
         c.box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = width, .height = row_height};
         return c;
     };
-    d.columns = {place(base::text_column("sphh", 30, "货  号"), 0, 300),
-                 place(base::text_column("name", 100, "品  名"), 300, 420),
-                 place(base::text_column("color", 20, "颜色"), 720, 200)};
-    int x = 920;
-    constexpr int slot_width = 110;
+    d.columns = {place(base::text_column("sphh", 30, "货  号"), 0, 260),
+                 place(base::text_column("name", 100, "品  名"), 260, 300),
+                 place(base::text_column("color", 20, "颜色"), 560, 160)};
+    int x = 720;
+    constexpr int slot_width = 90;
     for (int n = 1; n <= 20; ++n, x += slot_width) {
         std::string heading = n == 8 ? "xh08" : "Xh" + slot(n).substr(2);
         d.columns.push_back(place(base::long_column(slot(n), heading), x, slot_width));
@@ -79,18 +80,18 @@ rt::dw::dw_object dw_dcdj_print01() {
          .row_expr = [](const rt::dw::row_view& r) { return rt::value(slot_total(r)); },
          .summary_expr = {},
          .format = "#########",
-         .box = {.band = rt::dw::band::detail, .x = heji_x, .y = 4, .width = 160, .height = row_height}});
+         .box = {.band = rt::dw::band::detail, .x = heji_x, .y = 4, .width = 140, .height = row_height}});
     d.computed.push_back(sum_of(
         "compute_21", [](const rt::dw::datastore& ds, long r) { return ds.get_item(r, "heji").long_or(0); },
-        heji_x, 160));
+        heji_x, 140));
     rt::dw::column_def price = base::money_column("nsprice", "零售价");
     price.type = rt::value_type::decimal;
     price.format = "#########.00";
-    d.columns.push_back(place(price, heji_x + 160, 240));
-    d.texts = {text("heji_t", "合计", rt::dw::band::header, heji_x, 4, 160),
+    d.columns.push_back(place(price, heji_x + 140, 200));
+    d.texts = {text("heji_t", "合计", rt::dw::band::header, heji_x, 4, 140),
                text("sum_t", "合  计", rt::dw::band::summary, 0, 8, 300)};
-    d.lines = {{.name = "l_1", .band = rt::dw::band::header, .x1 = 0, .y1 = 76, .x2 = heji_x + 400, .y2 = 76},
-               {.name = "l_2", .band = rt::dw::band::summary, .x1 = 0, .y1 = 4, .x2 = heji_x + 400, .y2 = 4}};
+    d.lines = {{.name = "l_1", .band = rt::dw::band::header, .x1 = 0, .y1 = 76, .x2 = heji_x + 340, .y2 = 76},
+               {.name = "l_2", .band = rt::dw::band::summary, .x1 = 0, .y1 = 4, .x2 = heji_x + 340, .y2 = 4}};
     d.header_height = 80;
     d.detail_height = 72;
     d.summary_height = 80;
@@ -118,7 +119,7 @@ rt::dw::dw_object dw_dcdj_print() {
     d.reports = {{.name = "dw_1",
                   .object = "dw_dcdj_print01",
                   .argument_columns = {},
-                  .box = {.band = h, .x = 0, .y = 320, .width = 3400, .height = 400}}};
+                  .box = {.band = h, .x = 0, .y = 320, .width = 2860, .height = 400}}};
     d.header_height = 320;
     d.detail_height = 0;
     return d;
