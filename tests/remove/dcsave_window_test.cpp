@@ -111,10 +111,12 @@ TEST_P(dcsave_window_test, add_saves_and_starts_a_fresh_document) {
 }
 
 TEST_P(dcsave_window_test, copy_and_modify_close_after_the_save) {
+    // Yes in the close question saves, and the window goes.
     run("copy", [&](w_dcsp_add& w) {
         enter_document(w);
+        ui.expect_message("数据已被改变，是否要保存???").answer(1);
         ui.expect_message("是否打印调拔单据???").answer(2);
-        ui.click(w.cb_yes);
+        ui.close_from_title_bar(w);
         EXPECT_FALSE(w.is_open());
     });
     EXPECT_EQ(list->dw_1.row_count(), 2);
