@@ -3,6 +3,8 @@
 // marked and written back, and every refusal before anything is stored (a
 // file for another store, one imported before or a copy of it, a damaged
 // file, a database refusing any of the five updates).
+#include "modules/remove/drsp_import.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -151,6 +153,25 @@ TEST_P(drsp_import_test, a_refused_update_stores_nothing_and_leaves_the_file_unm
     }
     import(file, {"导入成功!!!"});
     EXPECT_EQ(page->dw_1.row_count(), 1);
+}
+
+// Another computer imports the same document between the check and the save:
+// the record's key refuses the second, which stores nothing.
+TEST_P(drsp_import_test, a_document_recorded_meanwhile_fails_the_import) {
+    rt::db::transaction file;
+    file.dbms = "SQLITE";
+    file.database = make_file("f.db", demo_file_rows());
+    file.autocommit = true;
+    ASSERT_EQ(file.connect(), 0) << file.sqlerrtext;
+    remove_lib::drsp_import import(sqlca, file);
+    ASSERT_EQ(import.check("002"), remove_lib::drsp_import::outcome::imported);
+    exec(
+        "INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('OUT', '001', '00000101000001', 'X', "
+        "'20260101')");
+    const std::vector<long> before = state();
+    EXPECT_EQ(import.run("002", "李四", "20260309"), remove_lib::drsp_import::outcome::failed);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(import.headers.row_count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, drsp_import_test,
