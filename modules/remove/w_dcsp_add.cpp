@@ -415,7 +415,7 @@ void w_dcsp_add::refresh_caller_list() {
     iw_dw->set_redraw(true);
 }
 
-// The header's checks, then each line's, in order; the first failure stops.
+// The header's checks in order, the first failure stopping; then every line's.
 bool w_dcsp_add::document_checked() {
     long h = dw_1.get_row();
     auto refuse = [this](const char* text, const char* column) {
@@ -430,24 +430,22 @@ bool w_dcsp_add::document_checked() {
     if (s == r) return refuse("调出店号与接收店号相同，请重新输入!!!", "dcdh");
     if (trimmed(dw_1.get_item(h, "dcrq")).empty()) return refuse("调出日期不能为空，请重新输入!!!", "dcrq");
     if (trimmed(dw_1.get_item(h, "jsr")).empty()) return refuse("经手人不能为空，请重新输入!!!", "jsr");
+    // Every line is looked at; the last failure found is the one shown, with its row and
+    // column current, so the user lands on the lowest problem of the list.
+    std::string pending;
     for (long n = 1; n <= dw_2.row_count(); ++n) {
-        const char* text = nullptr;
-        const char* column = nullptr;
-        if (trimmed(dw_2.get_item(n, "barcode")).empty()) {
-            text = " 行条形码为空,请重新输入!!!";
-            column = "barcode";
-        } else if (dw_2.get_item(n, "amount").long_or(0) == 0) {
-            text = " 行调出数量为零,请重新输入!!!";
-            column = "amount";
-        }
-        if (!text) continue;
-        dw_2.scroll_to_row(n);
-        dw_2.set_column(column);
-        info("第 " + std::to_string(n) + text);
-        dw_2.set_focus();
-        return false;
+        const auto fail = [&](const char* text, const char* column) {
+            pending = "第 " + std::to_string(n) + text;
+            dw_2.scroll_to_row(n);
+            dw_2.set_column(column);
+        };
+        if (dw_2.get_item(n, "barcode").string_or("").empty()) fail(" 行条形码为空,请重新输入!!!", "barcode");
+        if (dw_2.get_item(n, "amount").long_or(0) == 0) fail(" 行调出数量为零,请重新输入!!!", "amount");
     }
-    return true;
+    if (pending.empty()) return true;
+    info(pending);
+    dw_2.set_focus();
+    return false;
 }
 
 // --- the header form -------------------------------------------------------------------------

@@ -166,16 +166,32 @@ TEST_F(w_dcsp_add_test, ok_checks_the_header_and_then_each_line_in_order) {
         }
         w.dw_1.set_item(1, "jsr", "张三");
         long line = w.dw_2.insert_row(0);
-        w.dw_2.insert_row(0);
         w.dw_2.set_item(line, "barcode", "6901004");
         ui.expect_message("第 1 行调出数量为零,请重新输入!!!");
         ui.click(w.cb_yes);
         EXPECT_EQ(w.dw_2.get_row(), 1);
         EXPECT_EQ(w.dw_2.get_column_name(), "amount");
         w.dw_2.set_item(line, "amount", -1);  // a negative quantity is no zero
-        ui.expect_message("第 2 行条形码为空,请重新输入!!!");
+        w.dw_2.insert_row(0);
+        // Line 2 has neither barcode nor quantity: the last failure found is the one told.
+        ui.expect_message("第 2 行调出数量为零,请重新输入!!!");
         ui.click(w.cb_yes);
         EXPECT_EQ(w.dw_2.get_row(), 2);
+        EXPECT_EQ(w.dw_2.get_column_name(), "amount");
+        // Every line is scanned: line 1's blank barcode is found, line 3's zero wins.
+        w.dw_2.set_item(2, "barcode", "6901004");
+        w.dw_2.set_item(2, "amount", 1);
+        w.dw_2.set_item(1, "barcode", "");
+        w.dw_2.insert_row(0);
+        w.dw_2.set_item(3, "barcode", "6901004");
+        ui.expect_message("第 3 行调出数量为零,请重新输入!!!");
+        ui.click(w.cb_yes);
+        EXPECT_EQ(w.dw_2.get_row(), 3);
+        w.dw_2.delete_row(3);
+        ui.expect_message("第 1 行条形码为空,请重新输入!!!");
+        ui.click(w.cb_yes);
+        EXPECT_EQ(w.dw_2.get_row(), 1);
+        EXPECT_EQ(w.dw_2.get_column_name(), "barcode");
         EXPECT_TRUE(w.is_open());
     });
 }
