@@ -77,10 +77,6 @@ const remove_lib::exchange_layout& transfer_file_layout() {
 
 }  // namespace
 
-bool upper_case_edit::user_edit(const std::string& text) {
-    return single_line_edit::user_edit(rt::upper(text));
-}
-
 uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
     iw_mk = "G1";
     set_size(3600, 1760);

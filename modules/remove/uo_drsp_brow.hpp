@@ -20,6 +20,7 @@
 #include "modules/base/uo_dwsort.hpp"
 #include "modules/base/uo_hline.hpp"
 #include "modules/base/uo_st_splitbar.hpp"
+#include "modules/remove/upper_case_edit.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/line.hpp"
@@ -27,13 +28,6 @@
 #include "runtime/ui/picture_button.hpp"
 #include "runtime/ui/single_line_edit.hpp"
 #include "runtime/ui/static_text.hpp"
-
-// A one-line edit that holds its letters in capitals, as goods numbers are.
-class upper_case_edit : public rt::ui::single_line_edit {
-  public:
-    using single_line_edit::single_line_edit;
-    bool user_edit(const std::string& text) override;
-};
 
 class uo_drsp_brow : public uo_brows {
   public:

@@ -86,6 +86,9 @@ TEST_P(drsp_brow_test, the_query_bar_finds_documents_by_store_goods_and_date) {
         SCOPED_TRACE(std::string(c.from) + "|" + c.to + "|" + c.sphh + "|" + c.start + "|" + c.end);
         EXPECT_EQ(run_query(c.from, c.to, c.sphh, c.start, c.end), c.expected);
     }
+    // Goods numbers are typed in capitals.
+    ui.type(page->sle_3, "xa1", true);
+    EXPECT_EQ(page->sle_3.text(), "XA1");
     // The lines pane follows the current document; an empty list empties it.
     run_query("全部", "全部", "A1", "", "");
     EXPECT_EQ(page->dw_2.row_count(), 2);
