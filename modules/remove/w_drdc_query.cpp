@@ -126,6 +126,7 @@ void w_drdc_query::place_controls() {
         dw->set_tab_order(tab += 10);
     }
     ole_1.place(780, 240, 1239, 592);
+    ole_1.set_tab_order(115);
     ole_1.hide();
 }
 

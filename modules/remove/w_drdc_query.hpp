@@ -38,7 +38,6 @@ class w_drdc_query : public w_query_panel {
     rt::ui::static_text st_1{this, "st_1"};
     rt::ui::single_line_edit sle_2{this, "sle_2"};
     rt::ui::picture_button pb_2{this, "pb_2"};
-    rt::ui::month_calendar ole_1{this, "ole_1"};
     rt::ui::command_button cb_query{this, "cb_query"};
     rt::ui::command_button cb_clean{this, "cb_clean"};
     rt::ui::command_button cb_exit{this, "cb_exit"};
@@ -50,6 +49,8 @@ class w_drdc_query : public w_query_panel {
     uo_hline uo_3{this, "uo_3"};
     uo_hline uo_4{this, "uo_4"};
     rt::ui::group_box gb_2{this, "gb_2"};
+    // Made last, so that it shows over the documents list.
+    rt::ui::month_calendar ole_1{this, "ole_1"};
 
   protected:
     void open() override;

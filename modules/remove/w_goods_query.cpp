@@ -27,6 +27,10 @@ w_goods_query::w_goods_query(std::string class_name, const std::string& title, c
     cb_excel.clicked = [this] { uf_save_dw_as_excel(dw_1); };
     cb_print.clicked = [this] { ui::open_with_parm("w_preview", &dw_1, this); };
     pb_cancel.clicked = [this] { ui::close(*this); };
+    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
+        wf_highlight(dw_1);
+        return 0;
+    });
 }
 
 void w_goods_query::place_controls(int left, int height, int grid_height) {

@@ -30,16 +30,17 @@ struct goods_columns {
 
 class w_goods_query : public w_query_panel {
   public:
-    // Created in this order.
-    rt::ui::month_calendar ole_1{this, "ole_1"};
-    rt::ui::picture_button pb_2{this, "pb_2"};
-    rt::ui::picture_button pb_1{this, "pb_1"};
+    // Created in this order: a control made later is drawn over those made
+    // before it, so the calendar buttons come after their fields and the
+    // calendar last.
     rt::ui::command_button cb_clean{this, "cb_clean"};
     rt::ui::command_button cb_query{this, "cb_query"};
     rt::ui::single_line_edit sle_4{this, "sle_4"};
     rt::ui::static_text st_4{this, "st_4"};
     rt::ui::single_line_edit sle_3{this, "sle_3"};
     rt::ui::static_text st_2{this, "st_2"};
+    rt::ui::picture_button pb_2{this, "pb_2"};
+    rt::ui::picture_button pb_1{this, "pb_1"};
     rt::ui::command_button cb_excel{this, "cb_excel"};
     rt::ui::single_line_edit sle_2{this, "sle_2"};
     rt::ui::single_line_edit sle_1{this, "sle_1"};
@@ -54,6 +55,7 @@ class w_goods_query : public w_query_panel {
     rt::ui::static_text st_1{this, "st_1"};
     uo_dwsort dw_1{this, "dw_1"};
     rt::ui::group_box gb_1{this, "gb_1"};
+    rt::ui::month_calendar ole_1{this, "ole_1"};
 
   protected:
     // `left` moves the query fields right (room for direction buttons);

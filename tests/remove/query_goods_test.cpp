@@ -83,6 +83,10 @@ TEST_F(goods, transfer_in_lines_by_each_condition) {
         ASSERT_GT(m5, 0);
         EXPECT_TRUE(w.dw_1.get_item(m5, "drdh").is_null());
         EXPECT_EQ(w.dw_1.display_text(m5, w.dw_1.column_index("drrq")), "2024-01-07");
+        // The line clicked is the one highlighted.
+        ui.click_cell(w.dw_1, 2, "sphh");
+        EXPECT_EQ(w.dw_1.get_selected_row(0), 2);
+        EXPECT_EQ(w.dw_1.get_selected_row(2), 0);
     });
 }
 

@@ -99,6 +99,11 @@ rt::dw::dw_object goods_query_object(const char* name, const char* lines, const 
     d.computed = {total("compute_1", *d.column("amount")), total("compute_2", *d.column("money"))};
     d.summary_height = 72;
     d.complete_layout();
+    // The cell that becomes current is the first one shown, not a hidden
+    // column's or one at the far right.
+    for (auto& c : d.columns) c.tab_order = 0;
+    int tab = 0;
+    for (const char* shown : order) d.column(shown)->tab_order = tab += 10;
     return d;
 }
 

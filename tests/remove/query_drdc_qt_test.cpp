@@ -1,0 +1,128 @@
+// The transfer queries on the Qt front end (QT_QPA_PLATFORM=offscreen), on the
+// demo database: the documents query searched and switched to the incoming
+// view, and the goods query's grid previewed and printed into a PDF file.
+// Screenshots and the PDF are left in the build folder (tests/remove/).
+#include <gtest/gtest.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets>
+#include <filesystem>
+
+#include "modules/base/w_preview.hpp"
+#include "modules/remove/w_dcsp_query.hpp"
+#include "modules/remove/w_drdc_query.hpp"
+#include "runtime/qt/qt_driver.hpp"
+#include "runtime/ui/input.hpp"
+#include "tests/support/qt_site.hpp"
+
+namespace {
+
+namespace ui = rt::ui;
+
+class query_qt : public qt_site::test {
+  protected:
+    void SetUp() override {
+        qt_site::test::SetUp();
+        if (HasFatalFailure()) return;
+        sqlca.dbms = "SQLITE";
+        sqlca.database = folder + "/tavrel.db";
+        ASSERT_EQ(sqlca.connect(), 0);
+        gs_ckdm = "001";
+        gs_userstatus = "店长";
+    }
+};
+
+TEST_F(query_qt, the_documents_query_searches_and_switches_to_the_incoming_view) {
+    int step = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = ui::find_window<w_drdc_query>();
+        if (!w) return;
+        QWidget* wid = driver->widget(*w);
+        if (!wid || !wid->isVisible()) return;
+        switch (step++) {
+            case 0:
+                EXPECT_TRUE(wid->isModal());
+                EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调入调出查询"));
+                // The demo's transfers are of the last days: no start date.
+                ui::input::focus(w->sle_1);
+                ui::input::text_edited(w->sle_1, "");
+                QTest::mouseClick(driver->widget(w->cb_query), Qt::LeftButton);
+                EXPECT_EQ(w->dw_1.row_count(), 1);
+                EXPECT_EQ(w->dw_2.row_count(), 2);
+                break;
+            case 1:
+                QTest::mouseClick(driver->widget(w->rb_2), Qt::LeftButton);
+                EXPECT_TRUE(w->rb_2.checked());
+                EXPECT_EQ(w->st_3.text(), "调入店号：");
+                EXPECT_EQ(w->dw_1.dataobject(), "dw_drdj_brow");
+                EXPECT_EQ(w->dw_1.row_count(), 1);
+                EXPECT_GT(w->dw_2.row_count(), 0);
+                break;
+            case 2:
+                qt_site::save_screenshot(wid, "remove", "w_drdc_query.png");
+                break;
+            default:
+                QTest::mouseClick(driver->widget(w->cb_exit), Qt::LeftButton);
+                break;
+        }
+    });
+    poll.start(100);
+    ui::open("w_drdc_query");
+    poll.stop();
+    EXPECT_GE(step, 4);
+}
+
+TEST_F(query_qt, the_goods_query_s_preview_prints_the_grid_into_a_pdf) {
+    const auto pdf = qt_site::output_dir("remove") / "dcsp_query_preview.pdf";
+    std::filesystem::remove(pdf);
+    int step = 0;
+    bool previewed = false;
+    // The preview is modal: a timer of its own plays it while the query
+    // window's timer waits in the click that opened it.
+    QTimer preview_poll;
+    QObject::connect(&preview_poll, &QTimer::timeout, [&] {
+        auto* p = ui::find_window<w_preview>();
+        if (!p) return;
+        QWidget* pw = driver->widget(*p);
+        if (!pw || !pw->isVisible()) return;
+        preview_poll.stop();
+        previewed = true;
+        EXPECT_EQ(p->dw_1.row_count(), 2);
+        qt_site::save_screenshot(pw, "remove", "w_preview.png");
+        driver->set_print_file(pdf.string());
+        QTest::mouseClick(driver->widget(p->cb_print), Qt::LeftButton);
+        driver->set_print_file("");
+        QTest::mouseClick(driver->widget(p->cb_close), Qt::LeftButton);
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = ui::find_window<w_dcsp_query>();
+        if (!w) return;
+        QWidget* wid = driver->widget(*w);
+        if (!wid || !wid->isVisible()) return;
+        switch (step++) {
+            case 0:
+                EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调出商品查询"));
+                QTest::mouseClick(driver->widget(w->cb_query), Qt::LeftButton);
+                EXPECT_EQ(w->dw_1.row_count(), 2);
+                qt_site::save_screenshot(wid, "remove", "w_dcsp_query.png");
+                break;
+            case 1:
+                preview_poll.start(100);
+                QTest::mouseClick(driver->widget(w->cb_print), Qt::LeftButton);
+                break;
+            default:
+                QTest::mouseClick(driver->widget(w->pb_cancel), Qt::LeftButton);
+                break;
+        }
+    });
+    poll.start(100);
+    ui::open("w_dcsp_query");
+    poll.stop();
+    EXPECT_TRUE(previewed);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+}
+
+}  // namespace
