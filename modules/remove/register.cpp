@@ -2,13 +2,13 @@
 
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/base/dw/transfer_out_objects.hpp"
-#include "modules/remove/dw/dcsp_brow_objects.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
 #include "modules/remove/uo_cktb_brow.hpp"
 #include "modules/remove/uo_drsp_brow.hpp"
+#include "modules/remove/uo_dcsp_brow.hpp"
 #include "modules/remove/w_cktb_add.hpp"
 #include "modules/remove/w_cktb_spmx.hpp"
 #include "modules/remove/w_dcsp_add.hpp"
@@ -28,8 +28,8 @@ void register_classes() {
     register_dcsp_objects();
     register_drsp_objects();
     register_drsp_objects();
-    register_dcsp_brow_objects();
     register_drsp_brow();
+    register_dcsp_brow();
     rt::ui::register_window<w_dcsp_add>("w_dcsp_add");
     rt::ui::register_window<w_dcsp_spmx>("w_dcsp_spmx");
     register_query_windows();

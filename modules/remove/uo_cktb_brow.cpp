@@ -1,14 +1,12 @@
 #include "modules/remove/uo_cktb_brow.hpp"
 
-#include <algorithm>
-
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_showcolumn.hpp"
+#include "modules/remove/brow_page.hpp"
 #include "modules/remove/dw/brow_objects.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
-#include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
 
@@ -82,7 +80,7 @@ uo_cktb_brow::uo_cktb_brow() : uo_brows("uo_cktb_brow") {
 }
 
 void uo_cktb_brow::ue_message() {
-    ui::message_box(title(), "对不起，你没有权限查看!!!");
+    remove_lib::brow_no_right();
 }
 
 void uo_cktb_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
@@ -106,23 +104,8 @@ void uo_cktb_brow::of_initialize(const std::string& ls_dwname, const std::string
     dw_1.set_focus();
 }
 
-// Three quarters of the room below the list's top go to the list, a quarter
-// to the lines pane under the splitter. A page too low for that gets panes
-// of no height rather than negative ones.
 void uo_cktb_brow::of_resize() {
-    uo_1.set_width(width());
-    uo_2.set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_2.set_width(dw_1.width());
-    st_hs.set_width(dw_1.width());
-    int list_height = static_cast<int>((height() - dw_1.y() - 30) * 0.25 * 3);
-    dw_1.set_height(std::max(0, list_height));
-    st_hs.set_y(dw_1.y() + dw_1.height());
-    dw_2.set_y(st_hs.y() + st_hs.height());
-    dw_2.set_height(dw_1.height() / 3);
-    dw_bar.set_width(dw_1.width() + 8);
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    remove_lib::brow_layout(*this, st_hs, dw_2);
 }
 
 void uo_cktb_brow::wf_open_entry(const char* mode, bool needs_row) {
@@ -131,56 +114,22 @@ void uo_cktb_brow::wf_open_entry(const char* mode, bool needs_row) {
     ui::open_with_parm("w_cktb_add", &dw_1, parent_window());
 }
 
-// Shortcut keys, from the keys held now (the list's key event raises this
-// without passing its key on).
 long uo_cktb_brow::ue_key() {
-    auto down = [](int key) { return ui::key_down(key); };
-    if (down(ui::key::control)) {
-        if (down(ui::key::letter('A')) && of_right("+")) trigger_event("ue_add");
-        if (down(ui::key::letter('F'))) trigger_event("ue_filter");
-        if (down(ui::key::letter('H')) && of_right("*")) trigger_event("ue_replace");
-        if (down(ui::key::letter('G'))) trigger_event("ue_goto");
-        if (down(ui::key::letter('P'))) trigger_event("ue_print");
-    } else if (down(ui::key::del) && of_right("-")) {
-        trigger_event("ue_delete");
-    }
-    return ui::message().return_value;
+    return remove_lib::brow_keys(*this);
 }
 
 long uo_cktb_brow::p_files_clicked() {
-    m_public_menu& m = of_new_popmenu();
-    if (!of_right("+")) m.item("m_import").enabled = false;
-    if (dw_1.row_count() < 1) m.item("m_output").enabled = false;
-    m.item("m_files").popmenu(x() + p_files.x(), y() + p_files.y() + p_files.height() + 16);
-    return ui::message().return_value;
+    return remove_lib::brow_file_menu(*this);
 }
 
 long uo_cktb_brow::dw_1_rbuttondown() {
-    m_poput_menu& m = of_new_poput();
-    m.item("m_copy").visible = false;
-    m.item("m_modify").visible = false;
-    if (!of_right("+")) m.item("m_add").enabled = false;
-    if (!of_right("*")) m.item("m_replace").enabled = false;
-    if (!of_right("-")) m.item("m_delete").enabled = false;
-    if (dw_1.row_count() < 1) {
-        m.item("m_delete").enabled = false;
-        m.item("m_see").enabled = false;
-        m.item("m_replace").enabled = false;
-    }
-    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
-    return ui::message().return_value;
+    return remove_lib::brow_edit_menu(*this);
 }
 
 // The toolbar follows the rights and the current row; the lines pane shows
 // the current transfer's lines, read with its number bound.
 void uo_cktb_brow::dw_1_rowfocuschanged() {
-    if (!of_right("+")) of_picture(p_add, false);
-    if (dw_1.get_row() > 0) {
-        of_picture(p_delete, of_right("-"));
-    } else {
-        of_picture(p_modify, false);
-        of_picture(p_delete, false);
-    }
+    remove_lib::brow_toolbar(*this);
     long row = dw_1.get_row();
     if (row < 1) {
         dw_2.reset();

@@ -1,0 +1,361 @@
+#include "modules/remove/uo_dcsp_brow.hpp"
+
+#include "modules/base/gf_add_where.hpp"
+#include "modules/base/gf_log.hpp"
+#include "modules/base/gf_showcolumn.hpp"
+#include "modules/remove/brow_page.hpp"
+#include "modules/remove/dw/dcsp_brow_objects.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/registry.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+std::string title() {
+    return gs_inc + "软件";
+}
+
+const ui::font_spec page_font{.face = "宋体", .size = 9};
+constexpr long button_face = ui::rgb(240, 240, 240);
+
+void caption(ui::static_text& st, const char* text, int x, int width) {
+    st.place(x, 244, width, 48);
+    st.set_text(text);
+    st.set_font(page_font);
+    st.set_background_color(button_face);
+}
+
+void edit(ui::single_line_edit& sle, int x, int width, int tab) {
+    sle.place(x, 224, width, 80);
+    sle.set_tab_order(tab);
+    sle.set_font(page_font);
+    sle.border = true;
+}
+
+void store_filter(ui::drop_down_list_box& ddlb, int x, int tab) {
+    ddlb.place(x, 228, 215, 952);
+    ddlb.set_tab_order(tab);
+    ddlb.set_font(page_font);
+    ddlb.set_sorted(false);
+    ddlb.vscroll_bar = true;
+    ddlb.add_item("全部");
+    ddlb.set_text("全部");
+}
+
+void calendar_button(ui::picture_button& pb, int x) {
+    pb.place(x, 232, 73, 64);
+    pb.set_picture_name("down.gif");
+    pb.set_tip("选择日期");
+}
+
+}  // namespace
+
+uo_dcsp_brow::uo_dcsp_brow() : uo_brows("uo_dcsp_brow") {
+    iw_mk = "G2";
+    set_size(3600, 1864);
+    create_controls();
+
+    define_function("of_resize", [this] { of_resize(); });
+    define_function("of_initialize", [this](const ui::event_args& a) {
+        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
+    });
+    on("ue_message", [] { remove_lib::brow_no_right(); });
+    extend("ue_add", [this] {
+        if (of_right("+")) wf_open_entry("add", false);
+    });
+    extend("ue_copy", [this] {
+        if (of_right("+")) wf_open_entry("copy", true);
+    });
+    extend("ue_modify", [this] {
+        if (of_right("*")) wf_open_entry("modify", true);
+    });
+    extend("ue_see", [this] { wf_open_entry("see", true); });
+    extend("ue_key", [this] { return remove_lib::brow_keys(*this); });
+    extend("ue_delete", [this] { ue_delete(); });
+
+    p_files.clicked.extend([this] { return remove_lib::brow_file_menu(*this); });
+    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
+        if (row > 0) trigger_event("ue_see");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.key, [this](int, int) -> long {
+        trigger_event("ue_key");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rbuttondown,
+                        [this](long, const std::string&) { return remove_lib::brow_edit_menu(*this); });
+    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
+        dw_1_rowfocuschanged();
+        return 0;
+    });
+
+    pb_1.clicked = [this] { pb_clicked("1"); };
+    pb_2.clicked = [this] { pb_clicked("2"); };
+    ole_1.date_clicked = [this](const std::string&) { ole_1_dateclick(); };
+    sle_3.editchanged = [this] { sle_3_editchanged(); };
+    cb_query.clicked = [this] { cb_query_clicked(); };
+}
+
+void uo_dcsp_brow::create_controls() {
+    dw_1.place(dw_1.x(), 344, dw_1.width(), dw_1.height());
+    dw_1.set_tab_order(70);
+    dw_1.set_title("调出单据");
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+
+    dw_2.set_dataobject("dw_dcsp_brow");
+    dw_2.set_title("调 出 商 品 明 细");
+    dw_2.place(0, 1040, 3401, 668);
+    dw_2.set_tab_order(90);
+    dw_2.hscroll_bar = true;
+    dw_2.vscroll_bar = true;
+    dw_2.border = true;
+    st_hs.place(0, 1016, 3401, 24);
+    st_hs.set_background_color(button_face);
+    uo_5.place(5, 320, 3584, uo_5.height());
+
+    caption(st_1, "开始日期：", 1435, 274);
+    caption(st_2, "结束日期：", 2066, 274);
+    caption(st_4, "接收店：", 485, 219);
+    caption(st_3, "货号：", 923, 165);
+    caption(st_5, "调出店：", 37, 219);
+    store_filter(ddlb_1, 699, 10);
+    store_filter(ddlb_2, 261, 20);
+    edit(sle_3, 1088, 334, 20);
+    edit(sle_1, 1714, 329, 30);
+    edit(sle_2, 2345, 329, 40);
+    calendar_button(pb_2, 2592);
+    calendar_button(pb_1, 1961);
+    cb_query.place(2688, 220, 274, 88);
+    cb_query.set_text("查询(&Q)");
+    cb_query.set_tab_order(50);
+    cb_query.set_font(page_font);
+    ole_1.place(1431, 316, 1239, 592);
+    ole_1.hide();
+    ln_1.set_ends(14, 212, 14, 316);
+    ln_1.set_thickness(4);
+    ln_2.set_ends(23, 212, 23, 316);
+    ln_2.set_thickness(4);
+    ln_2.set_line_color(ui::rgb(128, 128, 128));
+}
+
+void uo_dcsp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
+    st_hs.of_register(dw_1, uo_st_splitbar::above);
+    st_hs.of_register(dw_2, uo_st_splitbar::below);
+    of_picture(p_modify, false);
+    {
+        rt::dw::datastore ds("dw_cku_list");
+        ds.set_transaction(sqlca);
+        ds.retrieve();
+        for (long r = 1; r <= ds.row_count(); ++r) {
+            std::string ckdm = ds.get_item(r, "ckdm").string_or("");
+            ddlb_1.add_item(ckdm);
+            ddlb_2.add_item(ckdm);
+        }
+    }
+    dw_1.set_dataobject(ls_dwname);
+    dw_1.set_read_only(true);
+    dw_2.set_read_only(true);
+    if (!of_right("")) {
+        post_event("ue_message");
+    } else {
+        dw_1.set_transaction(sqlca);
+        dw_2.set_transaction(sqlca);
+        iw_syntax1 = dw_1.sql_select();
+        gf_showcolumn(dw_1);
+        // Cost figures are not for a user whose rights say "zz", whatever the
+        // case, unless the user is the super user.
+        if (rt::pos(rt::lower(gs_module), "zz") > 0 && gs_userstatus != "超级用户")
+            for (const char* cost : {"jhje", "jhje_t", "jhje_f"}) dw_1.set_visible(cost, false);
+        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    dw_1.set_focus();
+}
+
+void uo_dcsp_brow::of_resize() {
+    uo_5.set_width(width());
+    remove_lib::brow_layout(*this, st_hs, dw_2);
+}
+
+void uo_dcsp_brow::wf_open_entry(const char* mode, bool needs_row) {
+    if (needs_row && dw_1.get_row() < 1) return;
+    gs_parm = mode;
+    ui::open_with_parm("w_dcsp_add", &dw_1, parent_window());
+}
+
+// The toolbar follows the rights and the current row; the lines pane shows
+// the current document's lines, read by its number without blanks.
+void uo_dcsp_brow::dw_1_rowfocuschanged() {
+    remove_lib::brow_toolbar(*this);
+    long row = dw_1.get_row();
+    if (row < 1) {
+        dw_2.reset();
+        return;
+    }
+    std::string ls_dcbh = rt::trim(dw_1.get_item(row, "dcbh").string_or(""));
+    dw_2.retrieve({rt::value(ls_dcbh)});
+    if (dw_2.rowfocuschanged) dw_2.rowfocuschanged(dw_2.get_row());
+}
+
+// --- the delete ------------------------------------------------------------------------------
+
+void uo_dcsp_brow::ue_delete() {
+    if (!of_right("-")) return;
+    if (dw_1.get_row() < 1) return;
+    if (ui::message_box(title(), "确定删除选定的行及相关的数据吗???", ui::icon::question,
+                        ui::button_set::yes_no, 1) != 1)
+        return;
+    wf_delete_selected();
+}
+
+namespace {
+
+// Adds to `ds` (whose object reads a whole table with its dcbh column) the
+// rows of one document: the number as the header holds it and, when that
+// differs, without blanks, as the lines pane looks it up. -1 when a read fails.
+long load_document(rt::dw::datastore& ds, const rt::value& dcbh) {
+    if (dcbh.is_null()) return 0;
+    std::vector<std::string> numbers = {dcbh.string_or("")};
+    if (rt::trim(numbers[0]) != numbers[0]) numbers.push_back(rt::trim(numbers[0]));
+    for (const std::string& n : numbers) {
+        ds.restore_sql_select();
+        ds.add_condition("dcbh = ?", {rt::value(n)});
+        if (ds.retrieve() < 0) return -1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// The selected documents, their lines and their size rows go in one unit of
+// work. Only the rows of those documents are read, each document by its
+// number. A failure anywhere (the commit included) rolls all of it back and
+// the list is read again, so that it shows what the database holds and keeps
+// no pending deletes that a later delete would send without their lines.
+void uo_dcsp_brow::wf_delete_selected() {
+    rt::dw::datastore ds_dcsp("dw_dcsp_update");
+    rt::dw::datastore ds_dcmx("dw_dcmx_update");
+    for (rt::dw::datastore* ds : {&ds_dcsp, &ds_dcmx}) {
+        ds->set_transaction(sqlca);
+        ds->retrievestart = [] { return 2L; };  // each document's rows join the others
+    }
+    dw_1.set_redraw(false);
+    // Every document in view again, as the list is left afterwards.
+    dw_1.set_filter({});
+    dw_1.filter();
+    std::vector<long> selected;
+    for (long ii = dw_1.row_count(); ii >= 1; --ii)
+        if (dw_1.is_selected(ii)) selected.push_back(ii);
+    for (long ii : selected) {
+        rt::value dcbh = dw_1.get_item(ii, "dcbh");
+        // Without every line and size row in hand the headers would go alone.
+        if (load_document(ds_dcsp, dcbh) < 0 || load_document(ds_dcmx, dcbh) < 0) {
+            dw_1.set_redraw(true);
+            return;
+        }
+    }
+    std::string ls_str;
+    for (long ii : selected) {
+        ls_str += dw_1.get_item(ii, "dcbh").string_or("") + ",";
+        dw_1.delete_row(ii);
+    }
+    for (rt::dw::datastore* ds : {&ds_dcsp, &ds_dcmx})
+        for (long r = ds->row_count(); r >= 1; --r) ds->delete_row(r);
+    dw_1.sort();
+
+    const char* failure = nullptr;
+    if (dw_1.update(true, false) != 1)
+        failure = "调出单据数据更新失败!!!";
+    else if (ds_dcsp.update(true, false) != 1)
+        failure = "调出明细数据更新失败!!!";
+    else if (ds_dcmx.update(true, false) != 1)
+        failure = "调出尺码数据更新失败!!!";
+    else if (sqlca.commit() != 0)
+        failure = "调出单据数据更新失败!!!";
+    if (failure) {
+        sqlca.rollback();
+        ui::message_box(title(), failure);
+        wf_reread_list();
+    } else {
+        dw_1.reset_update();
+        gf_log("调出商品", "删除明细编号为:" + ls_str + " 的记录");
+        if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    }
+    dw_1.set_redraw(true);
+}
+
+void uo_dcsp_brow::wf_reread_list() {
+    if (dw_1.retrieve() < 0) dw_1.reset();
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+}
+
+// --- the query bar ---------------------------------------------------------------------------
+
+void uo_dcsp_brow::pb_clicked(const char* obj) {
+    ole_1.set_value(rt::today());
+    is_obj = obj;
+    ole_1.show();
+    ole_1.set_focus();
+}
+
+void uo_dcsp_brow::ole_1_dateclick() {
+    (is_obj == "1" ? sle_1 : sle_2).set_text(ole_1.value().yyyymmdd());
+    ole_1.hide();
+}
+
+// Goods numbers are kept in upper case; typed letters follow.
+void uo_dcsp_brow::sle_3_editchanged() {
+    std::string upper = rt::upper(sle_3.text());
+    if (upper != sle_3.text()) sle_3.set_text(upper);
+}
+
+// The conditions of the fields that are filled, each value bound: the texts
+// as they stand, dates compared as text, the goods number's wildcards kept.
+std::string uo_dcsp_brow::wf_conditions(std::vector<rt::value>& params) const {
+    std::string where;
+    auto add = [&](const char* condition, std::initializer_list<std::string> values) {
+        where += (where.empty() ? "" : " AND ") + std::string(condition);
+        for (const std::string& v : values) params.emplace_back(v);
+    };
+    if (!ddlb_2.text().empty() && ddlb_2.text() != "全部") add("kc_dcdj.dcdh = ?", {ddlb_2.text()});
+    if (!ddlb_1.text().empty() && ddlb_1.text() != "全部") add("kc_dcdj.jsdh = ?", {ddlb_1.text()});
+    if (!sle_3.text().empty()) add("kc_dcsp.sphh LIKE ?", {"%" + sle_3.text() + "%"});
+    if (!sle_1.text().empty()) {
+        if (!sle_2.text().empty())
+            add("kc_dcdj.dcrq >= ? AND kc_dcdj.dcrq <= ?", {sle_1.text(), sle_2.text()});
+        else
+            add("kc_dcdj.dcrq = ?", {sle_1.text()});
+    }
+    return where;
+}
+
+// Two steps in one statement: the numbers of the documents whose header and
+// lines meet the conditions (dw_dcdj_dcbh) become a sub-query of the list's
+// SELECT as start-up saved it, so that any number of documents is listed
+// without a parameter per number. A user who may not view the page has no
+// saved SELECT and no connection: the list stays empty.
+void uo_dcsp_brow::cb_query_clicked() {
+    if (iw_syntax1.empty()) {
+        dw_1.reset();
+    } else {
+        std::vector<rt::value> params;
+        std::string where = wf_conditions(params);
+        rt::dw::datastore ds_dcbh("dw_dcdj_dcbh");
+        if (!where.empty()) ds_dcbh.add_condition(where, params);
+        dw_1.set_sql_select(iw_syntax1);
+        dw_1.add_condition("dcbh IN (" + ds_dcbh.sql_select() + ")", params);
+        if (dw_1.retrieve() < 0) dw_1.reset();
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+}
+
+void remove_lib::register_dcsp_brow() {
+    register_dcsp_brow_objects();
+    ui::register_user_object<uo_dcsp_brow>("uo_dcsp_brow");
+}

@@ -1,0 +1,194 @@
+// The transfer-out page on a demo database of either engine, as a user works
+// it under the headless driver: this installation is store 001, signed in as
+// 张三. In place of the demo's transfer out, five documents:
+//   D1     001 -> 002, 20240105, lines L1 (TX1001) and L2 (WJ4001), size
+//          rows M1, M2 of L1 and M3 of L2
+//   D2     001 -> 003, 20240106, line L3 (TX1002) with size row M4
+//   D3     002 -> 001, 20240107, no lines
+//   D4     003 -> 001, 20240105, line L4 (A%B_1) with size row M5
+//   "D5 "  002 -> 003, 20240108, its number stored with a blank; its line L5
+//          (ZZ9) and size row M6 name it without
+// The page is opened from the main window's menu.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/base/password.hpp"
+#include "modules/base/register.hpp"
+#include "modules/base/w_tavro_main.hpp"
+#include "modules/remove/register.hpp"
+#include "modules/remove/uo_dcsp_brow.hpp"
+#include "modules/remove/w_dcsp_add.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/headless_driver.hpp"
+#include "runtime/ui/keys.hpp"
+#include "schema/demo.hpp"
+#include "tests/db/scratch_db.hpp"
+#include "tests/support/app_globals.hpp"
+
+namespace dcbrow {
+
+namespace ui = rt::ui;
+using rt::value;
+using strings = std::vector<std::string>;
+
+class dcbrow_fixture : public testing::TestWithParam<dbtest::backend> {
+  protected:
+    void SetUp() override {
+        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
+        if (!db_->available()) {
+            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
+            return;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-dcbrow-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        reset_globals();
+        gs_path = folder;
+        base::register_classes();
+        remove_lib::register_classes();
+        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+        other_ = db_->connect(true);
+        ASSERT_TRUE(other_);
+        schema::demo_settings s;
+        s.password_hash = [] { return base::hash_password("Demo-2024", 1000); };
+        ASSERT_EQ(schema::make_demo(*other_, s), 0) << other_->sqlerrtext;
+        add_documents();
+        db_->apply(sqlca);
+        sqlca.autocommit = false;
+        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+        gs_userstatus = "店长";
+    }
+
+    void TearDown() override {
+        if (!db_ || !db_->available()) return;
+        ui.verify();
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        reset_globals();
+        other_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    bool pg() const { return GetParam() == dbtest::backend::postgresql; }
+
+    void exec(const std::string& sql, std::initializer_list<value> params = {}) {
+        ASSERT_EQ(other_->execute(sql, params), 0) << other_->sqlerrtext << "\n" << sql;
+    }
+    value query(const std::string& sql, std::initializer_list<value> params = {}) {
+        std::vector<value> row;
+        long rc = other_->select_into(sql, params, row);
+        EXPECT_NE(rc, -1) << other_->sqlerrtext;
+        return rc == 0 ? row[0] : value();
+    }
+    long count(const std::string& table) { return query("SELECT COUNT(*) FROM " + table).long_or(-1); }
+    // The keys of a table in order, to compare before and after.
+    strings keys(const std::string& table, const std::string& key) {
+        strings out;
+        auto cur = other_->open_cursor("SELECT " + key + " FROM " + table + " ORDER BY " + key);
+        if (!cur) return {"query failed: " + other_->sqlerrtext};
+        while (cur->fetch()) out.push_back(cur->row()[0].string_or("<null>"));
+        return out;
+    }
+
+    void add_documents() {
+        for (const char* table : {"kc_dcdj", "kc_dcsp", "kc_dcmx"}) exec(std::string("DELETE FROM ") + table);
+        for (auto [dcbh, dcdh, jsdh, dcrq] : {std::tuple{"D1", "001", "002", "20240105"},
+                                              {"D2", "001", "003", "20240106"},
+                                              {"D3", "002", "001", "20240107"},
+                                              {"D4", "003", "001", "20240105"},
+                                              {"D5 ", "002", "003", "20240108"}})
+            exec(
+                "INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, dcrq, amount, money, jhje, jsr) VALUES (?, ?, ?, ?, "
+                "1, "
+                "10.00, 6.00, '张三')",
+                {dcbh, dcdh, jsdh, dcrq});
+        for (auto [mxbh, dcbh, sphh] : {std::tuple{"L1", "D1", "TX1001"},
+                                        {"L2", "D1", "WJ4001"},
+                                        {"L3", "D2", "TX1002"},
+                                        {"L4", "D4", "A%B_1"},
+                                        {"L5", "D5", "ZZ9"}})
+            exec(
+                "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, amount, money) VALUES (?, ?, '6901001', ?, "
+                "1, 99)",
+                {mxbh, dcbh, sphh});
+        for (auto [bh, dcbh, mxbh] : {std::tuple{"M1", "D1", "L1"},
+                                      {"M2", "D1", "L1"},
+                                      {"M3", "D1", "L2"},
+                                      {"M4", "D2", "L3"},
+                                      {"M5", "D4", "L4"},
+                                      {"M6", "D5", "L5"}})
+            exec(
+                "INSERT INTO kc_dcmx (bh, dcbh, mxbh, ckdm, barcode, color, xh01) VALUES (?, ?, ?, '001', "
+                "'6901001', '白色', 1)",
+                {bh, dcbh, mxbh});
+    }
+
+    // The main window, and a click on the menu item that opens the page (with
+    // `where` as the item's extra condition).
+    uo_dcsp_brow& open_page(const std::string& where = "") {
+        exec("UPDATE sys_menu SET parm = ? WHERE objectname = 'uo_dcsp_brow'", {where});
+        ui::open("w_tavro_main");
+        main = ui::find_window<w_tavro_main>();
+        EXPECT_NE(main, nullptr);
+        for (long g : main->tv_menu.child_items(0))
+            for (long h : main->tv_menu.child_items(g)) {
+                ui::tree_view_item item;
+                main->tv_menu.get_item(h, item);
+                if (item.label == "商品调出") ui.click_tree_item(main->tv_menu, h);
+            }
+        auto* page = dynamic_cast<uo_dcsp_brow*>(main->page());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+
+    // The query bar filled and run: sending and receiving store ("" for
+    // "全部"), goods number typed, start and end date typed.
+    void run_query(uo_dcsp_brow& page, const std::string& dcdh, const std::string& jsdh,
+                   const std::string& sphh, const std::string& start, const std::string& end) {
+        page.ddlb_2.select_item(dcdh.empty() ? std::string("全部") : dcdh);
+        page.ddlb_1.select_item(jsdh.empty() ? std::string("全部") : jsdh);
+        for (auto [sle, text] : {std::pair{&page.sle_3, sphh}, {&page.sle_1, start}, {&page.sle_2, end}}) {
+            if (text.empty())
+                sle->set_text("");
+            else
+                ui.type(*sle, text, true);
+        }
+        ui.click(page.cb_query);
+    }
+    void query_all(uo_dcsp_brow& page) { run_query(page, "", "", "", "", ""); }
+
+    // Records the modes in which w_dcsp_add opened, and closes it.
+    strings entries;
+    void record_entries(uo_dcsp_brow& page) {
+        ui.on_modal("w_dcsp_add", [this, &page](ui::window& w) {
+            auto& add = dynamic_cast<w_dcsp_add&>(w);
+            EXPECT_EQ(add.iw_dw, &page.dw_1);
+            entries.push_back(add.iw_stat);
+            ui.click(add.cb_cancel);
+        });
+    }
+
+    static strings column(const rt::dw::datastore& dw, const char* name) {
+        strings out;
+        for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
+        return out;
+    }
+
+    ui::headless_driver ui;
+    std::string folder;
+    w_tavro_main* main = nullptr;
+    std::unique_ptr<dbtest::scratch_db> db_;
+    std::unique_ptr<rt::db::transaction> other_;
+};
+
+}  // namespace dcbrow
