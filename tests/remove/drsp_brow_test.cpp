@@ -177,6 +177,32 @@ TEST_P(drsp_brow_test, import_and_delete_need_their_rights_whatever_raises_them)
     ui.release_key(ui::key::control);
 }
 
+TEST_P(drsp_brow_test, the_menus_follow_the_rights_and_the_rows) {
+    auto entry = [&](std::size_t popup, const char* name) { return *ui.popups()[popup].entry(name); };
+    gs_userstatus = "店长";
+    gs_module = "G1G1-";
+    open_page();
+    // An empty list: the edit menu offers the import by its own text, under
+    // the right, and nothing that needs a row; the data menu has no export.
+    ui.expect_popup("");
+    ui.right_click_cell(page->dw_1, 0, "drbh");
+    EXPECT_EQ(entry(0, "m_add").text, "导入(&A)");
+    for (const char* n : {"m_add", "m_delete", "m_see", "m_replace"}) EXPECT_FALSE(entry(0, n).enabled) << n;
+    for (const char* n : {"m_copy", "m_modify"}) EXPECT_FALSE(entry(0, n).visible) << n;
+    ui.expect_popup("");
+    ui.click(page->p_files);
+    EXPECT_FALSE(entry(1, "m_import").enabled);
+    EXPECT_FALSE(entry(1, "m_output").enabled);
+    // Rows: the delete under its right, the import still not.
+    ui.click(page->cb_query);
+    ui.expect_popup("");
+    ui.right_click_cell(page->dw_1, 1, "drbh");
+    for (const char* n : {"m_delete", "m_see"}) EXPECT_TRUE(entry(2, n).enabled) << n;
+    for (const char* n : {"m_add", "m_replace"}) EXPECT_FALSE(entry(2, n).enabled) << n;
+    EXPECT_TRUE(page->p_delete.enabled());
+    EXPECT_FALSE(page->p_add.enabled());
+}
+
 TEST_P(drsp_brow_test, opening_follows_the_view_and_cost_rights) {
     gs_userstatus = "店长";
     gs_module = "G1-zZ";
