@@ -50,49 +50,14 @@ inline texts items(const ui::drop_down_list_box& d) {
     return out;
 }
 
-class query_fixture : public site_fixture {
-  protected:
-    void SetUp() override {
-        site_fixture::SetUp();
-        remove_lib::register_classes();
-        make_demo_db();
-        connect_sqlca();
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
-        gs_userstatus = "店长";
-        replace_transfers();
-    }
+// Replaces the demo's transfers with the set above.
+class transfer_rows {
+  public:
+    explicit transfer_rows(rt::db::transaction& tx) : tx_(tx) {}
 
-    void exec(const std::string& sql, std::initializer_list<value> params = {}) {
-        ASSERT_EQ(other().execute(sql, params), 0) << sql << ": " << other().sqlerrtext;
-    }
-    void insert(const std::string& table, const std::vector<std::string>& columns, const std::vector<value>& values) {
-        ASSERT_EQ(schema::demo_insert(other(), table, columns, values), 0) << table << ": " << other().sqlerrtext;
-    }
-
-    void out_header(const char* dcbh, const char* from, const char* to, const char* day) {
-        insert("kc_dcdj", {"dcbh", "dcdh", "jsdh", "dcrq", "amount", "money", "jhje"},
-               {dcbh, from, to, day, 1L, *rt::decimal::parse("10.00"), *rt::decimal::parse("6.00")});
-    }
-    void out_line(const char* mxbh, const char* dcbh, const char* barcode, const char* sphh, const char* store,
-                  const char* day, long amount, const char* money) {
-        insert("kc_dcsp", {"mxbh", "dcbh", "barcode", "sphh", "name", "unit", "amount", "money", "ckdm", "dcrq"},
-               {mxbh, dcbh, barcode, sphh, "货", "件", amount, *rt::decimal::parse(money), store, day});
-    }
-    void in_header(const char* drbh, const char* from, const char* to, const char* day) {
-        insert("kc_drdj", {"drbh", "drdh", "ckdm", "drrq", "amount", "money", "jhje"},
-               {drbh, from, to, day, 1L, *rt::decimal::parse("10.00"), *rt::decimal::parse("6.00")});
-    }
-    void in_line(const char* mxbh, const char* drbh, const char* barcode, const char* sphh, const char* store,
-                 const char* day) {
-        insert("kc_drsp", {"mxbh", "drbh", "barcode", "sphh", "name", "unit", "amount", "money", "ckdm", "drrq"},
-               {mxbh, drbh, barcode, sphh, "货", "件", 1L, *rt::decimal::parse("1.00"), store, day});
-    }
-
-    void replace_transfers() {
+    void fill() {
         for (const char* t : {"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_drdj", "kc_drsp", "kc_drmx"})
-            exec(std::string("DELETE FROM ") + t);
+            ASSERT_EQ(tx_.execute(std::string("DELETE FROM ") + t), 0) << tx_.sqlerrtext;
         out_header("O1", "001", "002", "20240105");
         out_header("O2", "001", "003", "20240110");
         out_header("O3", "002", "001", "20240105");
@@ -117,7 +82,59 @@ class query_fixture : public site_fixture {
                {"B2", "O1", "20240105", "L1", "001", "6901001", "黑色", 1L});
         insert("kc_drmx", {"bh", "drbh", "drrq", "mxbh", "ckdm", "barcode", "color", "xh04"},
                {"C1", "I1", "20240105", "M1", "001", "6901001", "红色", 1L});
+        if (!tx_.autocommit) {
+            ASSERT_EQ(tx_.commit(), 0) << tx_.sqlerrtext;
+        }
     }
+
+  private:
+    void insert(const std::string& table, const std::vector<std::string>& columns, const std::vector<value>& values) {
+        ASSERT_EQ(schema::demo_insert(tx_, table, columns, values), 0) << table << ": " << tx_.sqlerrtext;
+    }
+    void out_header(const char* dcbh, const char* from, const char* to, const char* day) {
+        insert("kc_dcdj", {"dcbh", "dcdh", "jsdh", "dcrq", "amount", "money", "jhje"},
+               {dcbh, from, to, day, 1L, *rt::decimal::parse("10.00"), *rt::decimal::parse("6.00")});
+    }
+    void out_line(const char* mxbh, const char* dcbh, const char* barcode, const char* sphh, const char* store,
+                  const char* day, long amount, const char* money) {
+        insert("kc_dcsp", {"mxbh", "dcbh", "barcode", "sphh", "name", "unit", "amount", "money", "ckdm", "dcrq"},
+               {mxbh, dcbh, barcode, sphh, "货", "件", amount, *rt::decimal::parse(money), store, day});
+    }
+    void in_header(const char* drbh, const char* from, const char* to, const char* day) {
+        insert("kc_drdj", {"drbh", "drdh", "ckdm", "drrq", "amount", "money", "jhje"},
+               {drbh, from, to, day, 1L, *rt::decimal::parse("10.00"), *rt::decimal::parse("6.00")});
+    }
+    void in_line(const char* mxbh, const char* drbh, const char* barcode, const char* sphh, const char* store,
+                 const char* day) {
+        insert("kc_drsp", {"mxbh", "drbh", "barcode", "sphh", "name", "unit", "amount", "money", "ckdm", "drrq"},
+               {mxbh, drbh, barcode, sphh, "货", "件", 1L, *rt::decimal::parse("1.00"), store, day});
+    }
+
+    rt::db::transaction& tx_;
+};
+
+inline void fill_transfers(rt::db::transaction& tx) {
+    transfer_rows(tx).fill();
+}
+
+class query_fixture : public site_fixture {
+  protected:
+    void SetUp() override {
+        site_fixture::SetUp();
+        remove_lib::register_classes();
+        make_demo_db();
+        connect_sqlca();
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+        gs_userstatus = "店长";
+        replace_transfers();
+    }
+
+    void exec(const std::string& sql, std::initializer_list<value> params = {}) {
+        ASSERT_EQ(other().execute(sql, params), 0) << sql << ": " << other().sqlerrtext;
+    }
+    void replace_transfers() { fill_transfers(other()); }
 
     // Opens a query window by class name and runs `body` while it is open.
     template <class W>

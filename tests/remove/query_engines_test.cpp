@@ -1,0 +1,127 @@
+// The transfer queries' statements on both engines: the goods query with
+// patterns, quotes and a date range, the goods query over both directions
+// with its size pane, and the documents search of either view (documents
+// without lines found, a document of several matching lines listed once).
+#include <gtest/gtest.h>
+
+#include "tests/db/scratch_db.hpp"
+#include "tests/remove/query_fixture.hpp"
+
+namespace query {
+namespace {
+
+using dbtest::backend;
+
+class query_engines : public testing::TestWithParam<backend> {
+  protected:
+    void SetUp() override {
+        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
+        if (!db_->available()) {
+            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
+            return;
+        }
+        reset_globals();
+        base::register_classes();
+        remove_lib::register_classes();
+        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+        {
+            auto tx = db_->connect();
+            ASSERT_TRUE(tx);
+            ASSERT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
+            ASSERT_EQ(tx->commit(), 0);
+            fill_transfers(*tx);
+        }
+        db_->apply(sqlca);
+        sqlca.autocommit = false;
+        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        gs_ckdm = "001";
+    }
+    void TearDown() override {
+        if (!db_ || !db_->available()) return;
+        ui.verify();
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        sqlca.disconnect();
+        reset_globals();
+    }
+    template <class W>
+    void run(const char* class_name, const std::function<void(W&)>& body) {
+        bool ran = false;
+        ui.on_modal(class_name, [&](ui::window& w) {
+            ran = true;
+            body(dynamic_cast<W&>(w));
+            if (w.is_open()) ui::close(w);
+        });
+        ui::open(class_name);
+        EXPECT_TRUE(ran);
+    }
+
+    rt::ui::headless_driver ui;
+    std::unique_ptr<dbtest::scratch_db> db_;
+};
+
+TEST_P(query_engines, goods_lines_by_patterns_quotes_stores_and_dates) {
+    run<w_goods_query>("w_dcsp_query", [&](w_goods_query& w) {
+        struct typed {
+            ui::control* field;
+            const char* text;
+            texts lines;
+        };
+        for (const typed& t : {typed{&w.sle_2, "X_", {"L2"}}, typed{&w.sle_2, "O'N", {"L5"}},
+                               typed{&w.sle_2, "tx", {"L1", "L4"}},  // LIKE ignores the case of letters
+                               typed{&w.sle_1, " 690100", {"L1", "L3"}}, typed{&w.ddlb_2, "002", {"L1", "L2"}},
+                               typed{&w.sle_3, "20240105", {"L1", "L2", "L4"}}}) {
+            SCOPED_TRACE(t.text);
+            ui.click(w.cb_clean);
+            ui.type(*t.field, t.text);
+            ui.click(w.cb_query);
+            EXPECT_EQ(column(w.dw_1, "mxbh"), t.lines);
+        }
+        ui.click(w.cb_clean);
+        ui.type(w.sle_3, "20240105");
+        ui.type(w.sle_4, "20240107");
+        ui.click(w.cb_query);
+        EXPECT_EQ(column(w.dw_1, "mxbh"), (texts{"L1", "L2", "L4", "L5"}));
+    });
+}
+
+TEST_P(query_engines, goods_lines_of_both_directions_with_their_sizes) {
+    run<w_drdcsp_query>("w_drdcsp_query", [&](w_drdcsp_query& w) {
+        ui.select_item(w.ddlb_1, "002");
+        ui.click(w.cb_query);
+        ASSERT_EQ(column(w.dw_1, "mxbh"), (texts{"M1"}));
+        EXPECT_EQ(column(w.dw_3, "color"), (texts{"红色"}));
+        EXPECT_EQ(w.dw_3.header_text("xh04_t"), "XL");
+        ui.click(w.rb_2);
+        ui.select_item(w.ddlb_1, "001");
+        ui.type(w.sle_2, "TX");
+        ui.click(w.cb_query);
+        ASSERT_EQ(column(w.dw_1, "mxbh"), (texts{"L1"}));
+        EXPECT_EQ(column(w.dw_3, "color"), (texts{"白色", "黑色"}));
+    });
+}
+
+TEST_P(query_engines, documents_of_either_view) {
+    run<w_drdc_query>("w_drdc_query", [&](w_drdc_query& w) {
+        w.sle_1.set_text("20240105");
+        ui.click(w.cb_query);
+        EXPECT_EQ(column(w.dw_1, "dcbh"), (texts{"O1", "O4"}));
+        w.sle_1.set_text("");
+        ui.type(w.sle_4, "y_");
+        ui.click(w.cb_query);
+        EXPECT_EQ(column(w.dw_1, "dcbh"), (texts{"O1"}));
+        EXPECT_EQ(column(w.dw_2, "mxbh"), (texts{"L1", "L2"}));
+        w.sle_4.set_text("");
+        ui.click(w.rb_2);
+        EXPECT_EQ(column(w.dw_1, "drbh"), (texts{"I1", "I2", "I4"}));
+        w.sle_4.set_text("NZ");
+        ui.click(w.cb_query);
+        EXPECT_EQ(column(w.dw_1, "drbh"), (texts{"I2"}));
+        EXPECT_EQ(column(w.dw_2, "mxbh"), (texts{"M2", "M3"}));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, query_engines, testing::Values(backend::sqlite, backend::postgresql),
+                         dbtest::engine_name);
+
+}  // namespace
+}  // namespace query
