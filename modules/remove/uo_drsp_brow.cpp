@@ -1,11 +1,10 @@
 #include "modules/remove/uo_drsp_brow.hpp"
 
-#include <algorithm>
-
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/w_stat.hpp"
+#include "modules/remove/brow_page.hpp"
 #include "modules/remove/drsp_import.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/exchange_file.hpp"
@@ -14,7 +13,6 @@
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"
-#include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
 
@@ -167,7 +165,7 @@ uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
 }
 
 void uo_drsp_brow::ue_message() {
-    ui::message_box(title(), "对不起，你没有权限查看!!!");
+    remove_lib::brow_no_right();
 }
 
 void uo_drsp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
@@ -205,48 +203,17 @@ void uo_drsp_brow::of_initialize(const std::string& ls_dwname, const std::string
     dw_1.set_focus();
 }
 
-// Three quarters of the room below the list's top go to the list, a third of
-// that to the lines pane under the splitter. A page too low for that gets
-// panes of no height rather than negative ones.
 void uo_drsp_brow::of_resize() {
-    uo_1.set_width(width());
-    uo_2.set_width(width());
+    remove_lib::brow_layout(*this, st_hs, dw_2);
     uo_5.set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_2.set_width(dw_1.width());
-    st_hs.set_width(dw_1.width());
-    int list_height = static_cast<int>((height() - dw_1.y() - 30) * 0.25 * 3);
-    dw_1.set_height(std::max(0, list_height));
-    st_hs.set_y(dw_1.y() + dw_1.height());
-    dw_2.set_y(st_hs.y() + st_hs.height());
-    dw_2.set_height(static_cast<int>(dw_1.height() / 3.0));
-    dw_bar.set_width(dw_1.width() + 8);
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
 }
 
-// Shortcut keys, from the keys held now (the list's key event raises this
-// without passing its key on).
 long uo_drsp_brow::ue_key() {
-    auto down = [](int key) { return ui::key_down(key); };
-    if (down(ui::key::control)) {
-        if (down(ui::key::letter('A')) && of_right("+")) trigger_event("ue_add");
-        if (down(ui::key::letter('F'))) trigger_event("ue_filter");
-        if (down(ui::key::letter('H')) && of_right("*")) trigger_event("ue_replace");
-        if (down(ui::key::letter('G'))) trigger_event("ue_goto");
-        if (down(ui::key::letter('P'))) trigger_event("ue_print");
-    } else if (down(ui::key::del) && of_right("-")) {
-        trigger_event("ue_delete");
-    }
-    return ui::message().return_value;
+    return remove_lib::brow_keys(*this);
 }
 
 long uo_drsp_brow::p_files_clicked() {
-    m_public_menu& m = of_new_popmenu();
-    if (!of_right("+")) m.item("m_import").enabled = false;
-    if (dw_1.row_count() < 1) m.item("m_output").enabled = false;
-    m.item("m_files").popmenu(x() + p_files.x(), y() + p_files.y() + p_files.height() + 16);
-    return ui::message().return_value;
+    return remove_lib::brow_file_menu(*this);
 }
 
 long uo_drsp_brow::dw_1_rbuttondown() {
@@ -268,14 +235,8 @@ long uo_drsp_brow::dw_1_rbuttondown() {
 // The toolbar follows the rights and the current row; the lines pane shows
 // the current document's lines, read with its number bound.
 void uo_drsp_brow::dw_1_rowfocuschanged() {
-    if (!of_right("+")) of_picture(p_add, false);
+    remove_lib::brow_toolbar(*this);
     long row = dw_1.get_row();
-    if (row > 0) {
-        of_picture(p_delete, of_right("-"));
-    } else {
-        of_picture(p_modify, false);
-        of_picture(p_delete, false);
-    }
     if (row < 1) {
         dw_2.reset();
         return;
