@@ -97,7 +97,6 @@ uo_dcsp_brow::uo_dcsp_brow() : uo_brows("uo_dcsp_brow") {
     pb_1.clicked = [this] { pb_clicked("1"); };
     pb_2.clicked = [this] { pb_clicked("2"); };
     ole_1.date_clicked = [this](const std::string&) { ole_1_dateclick(); };
-    sle_3.editchanged = [this] { sle_3_editchanged(); };
     cb_query.clicked = [this] { cb_query_clicked(); };
 }
 
@@ -307,12 +306,6 @@ void uo_dcsp_brow::pb_clicked(const char* obj) {
 void uo_dcsp_brow::ole_1_dateclick() {
     (is_obj == "1" ? sle_1 : sle_2).set_text(ole_1.value().yyyymmdd());
     ole_1.hide();
-}
-
-// Goods numbers are kept in upper case; typed letters follow.
-void uo_dcsp_brow::sle_3_editchanged() {
-    std::string upper = rt::upper(sle_3.text());
-    if (upper != sle_3.text()) sle_3.set_text(upper);
 }
 
 // The conditions of the fields that are filled, each value bound: the texts

@@ -26,6 +26,7 @@
 #include "modules/base/uo_dwsort.hpp"
 #include "modules/base/uo_hline.hpp"
 #include "modules/base/uo_st_splitbar.hpp"
+#include "modules/remove/upper_case_edit.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
@@ -55,7 +56,7 @@ class uo_dcsp_brow : public uo_brows {
     rt::ui::line ln_2{this, "ln_2"};
     rt::ui::single_line_edit sle_2{this, "sle_2"};
     rt::ui::single_line_edit sle_1{this, "sle_1"};
-    rt::ui::single_line_edit sle_3{this, "sle_3"};
+    upper_case_edit sle_3{this, "sle_3"};
     rt::ui::static_text st_3{this, "st_3"};
     rt::ui::drop_down_list_box ddlb_2{this, "ddlb_2"};
     rt::ui::static_text st_5{this, "st_5"};
@@ -83,7 +84,6 @@ class uo_dcsp_brow : public uo_brows {
     // The query bar.
     void pb_clicked(const char* obj);
     void ole_1_dateclick();
-    void sle_3_editchanged();
     void cb_query_clicked();
     std::string wf_conditions(std::vector<rt::value>& params) const;
 };

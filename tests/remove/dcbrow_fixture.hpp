@@ -157,7 +157,9 @@ class dcbrow_fixture : public testing::TestWithParam<dbtest::backend> {
                    const std::string& sphh, const std::string& start, const std::string& end) {
         page.ddlb_2.select_item(dcdh.empty() ? std::string("全部") : dcdh);
         page.ddlb_1.select_item(jsdh.empty() ? std::string("全部") : jsdh);
-        for (auto [sle, text] : {std::pair{&page.sle_3, sphh}, {&page.sle_1, start}, {&page.sle_2, end}}) {
+        for (auto [sle, text] : {std::pair<ui::single_line_edit*, std::string>{&page.sle_3, sphh},
+                                 {&page.sle_1, start},
+                                 {&page.sle_2, end}}) {
             if (text.empty())
                 sle->set_text("");
             else
