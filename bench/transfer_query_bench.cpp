@@ -35,7 +35,7 @@ namespace ui = rt::ui;
 using rt::value;
 
 constexpr int rounds = 9;
-constexpr long lines_a_day = 200;  // 10 stores x 2 documents x 10 lines
+constexpr long lines_a_day = 200;    // 10 stores x 2 documents x 10 lines
 const char* const day = "20000126";  // day 25, in both files
 
 struct transfer_file {
@@ -46,7 +46,8 @@ struct transfer_file {
         file = fs::temp_directory_path() / ("query_bench_" + std::to_string(::getpid()) + "_" + name + ".db");
         fs::remove(file);
         std::string error;
-        if (!rt::db::transaction::create_sqlite_database(file.string(), error)) throw std::runtime_error(error);
+        if (!rt::db::transaction::create_sqlite_database(file.string(), error))
+            throw std::runtime_error(error);
         rt::db::transaction tx;
         tx.dbms = "SQLITE";
         tx.database = file.string();
@@ -63,24 +64,32 @@ struct transfer_file {
         const std::string date = "strftime('%Y%m%d', '2000-01-01', '+' || (i / 20) || ' days')";
         const std::string line_date = "strftime('%Y%m%d', '2000-01-01', '+' || (i / 200) || ' days')";
         const long docs = total_lines / 10;
-        run(tx, documents + "INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, dcrq, amount, money) SELECT printf('D%08d', i), " +
-                    store + ", " + other + ", " + date + ", 10, 100 FROM n",
+        run(tx,
+            documents +
+                "INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, dcrq, amount, money) SELECT printf('D%08d', i), " +
+                store + ", " + other + ", " + date + ", 10, 100 FROM n",
             {docs});
-        run(tx, documents + "INSERT INTO kc_drdj (drbh, ckdm, drdh, drrq, amount, money) SELECT printf('R%08d', i), " +
-                    store + ", " + other + ", " + date + ", 10, 100 FROM n",
+        run(tx,
+            documents +
+                "INSERT INTO kc_drdj (drbh, ckdm, drdh, drrq, amount, money) SELECT printf('R%08d', i), " +
+                store + ", " + other + ", " + date + ", 10, 100 FROM n",
             {docs});
         const std::string line_store = "printf('S%03d', i / 10 % 10 + 1)";
-        run(tx, documents +
-                    "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, amount, money, ckdm, dcrq) SELECT "
-                    "printf('L%09d', i), printf('D%08d', i / 10), printf('69%05d', i % 5000), printf('SP%04d', i % "
-                    "700), '商品', 1, 10, " +
-                    line_store + ", " + line_date + " FROM n",
+        run(tx,
+            documents +
+                "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, amount, money, ckdm, dcrq) SELECT "
+                "printf('L%09d', i), printf('D%08d', i / 10), printf('69%05d', i % 5000), printf('SP%04d', i "
+                "% "
+                "700), '商品', 1, 10, " +
+                line_store + ", " + line_date + " FROM n",
             {total_lines});
-        run(tx, documents +
-                    "INSERT INTO kc_drsp (mxbh, drbh, barcode, sphh, name, amount, money, ckdm, drrq) SELECT "
-                    "printf('M%09d', i), printf('R%08d', i / 10), printf('69%05d', i % 5000), printf('SP%04d', i % "
-                    "700), '商品', 1, 10, " +
-                    line_store + ", " + line_date + " FROM n",
+        run(tx,
+            documents +
+                "INSERT INTO kc_drsp (mxbh, drbh, barcode, sphh, name, amount, money, ckdm, drrq) SELECT "
+                "printf('M%09d', i), printf('R%08d', i / 10), printf('69%05d', i % 5000), printf('SP%04d', i "
+                "% "
+                "700), '商品', 1, 10, " +
+                line_store + ", " + line_date + " FROM n",
             {total_lines});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         tx.disconnect();
@@ -177,8 +186,9 @@ int main() {
                 if (r > 0) ts.push_back(a), tl.push_back(b);
             }
             double sm = median(ts), lg = median(tl);
-            std::printf("%-18s rows %ld / %ld: small %.2f ms, large %.2f ms, ratio %.2f (goal: at most 2.00)\n",
-                        s.name, rows_small, rows_large, sm * 1e3, lg * 1e3, lg / sm);
+            std::printf(
+                "%-18s rows %ld / %ld: small %.2f ms, large %.2f ms, ratio %.2f (goal: at most 2.00)\n",
+                s.name, rows_small, rows_large, sm * 1e3, lg * 1e3, lg / sm);
         }
         sqlca.disconnect();
         return 0;

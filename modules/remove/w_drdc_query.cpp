@@ -23,8 +23,10 @@ struct view {
     const char* number;       // the documents' number column
 };
 
-const view outgoing{"kc_dcdj.dcdh", "kc_dcdj.dcrq", "kc_dcdj.jsdh", "kc_dcsp.sphh", "dw_dcdj_dcbh", "kc_dcdj.dcbh"};
-const view incoming{"kc_drdj.ckdm", "kc_drdj.drrq", "kc_drdj.drdh", "kc_drsp.sphh", "dw_drdj_drbh", "kc_drdj.drbh"};
+const view outgoing{"kc_dcdj.dcdh", "kc_dcdj.dcrq", "kc_dcdj.jsdh",
+                    "kc_dcsp.sphh", "dw_dcdj_dcbh", "kc_dcdj.dcbh"};
+const view incoming{"kc_drdj.ckdm", "kc_drdj.drrq", "kc_drdj.drdh",
+                    "kc_drsp.sphh", "dw_drdj_drbh", "kc_drdj.drbh"};
 
 }  // namespace
 
@@ -87,8 +89,8 @@ void w_drdc_query::place_controls() {
         ui::single_line_edit* sle;
         int x, y, tab;
     };
-    for (const field& f : {field{&sle_3, 780, 48, 10}, field{&sle_4, 1640, 48, 20}, field{&sle_1, 780, 152, 30},
-                           field{&sle_2, 1640, 152, 50}}) {
+    for (const field& f : {field{&sle_3, 780, 48, 10}, field{&sle_4, 1640, 48, 20},
+                           field{&sle_1, 780, 152, 30}, field{&sle_2, 1640, 152, 50}}) {
         f.sle->place(f.x, f.y, 520, 84);
         f.sle->set_tab_order(f.tab);
         f.sle->set_font(song);
@@ -104,8 +106,9 @@ void w_drdc_query::place_controls() {
         const char* text;
         int x, y, tab;
     };
-    for (const button& b : {button{&cb_query, "查询(&Q)", 2300, 40, 70}, button{&cb_exit, "退出(&X)", 2680, 40, 90},
-                            button{&cb_clean, "清除(&C)", 2300, 150, 80}}) {
+    for (const button& b :
+         {button{&cb_query, "查询(&Q)", 2300, 40, 70}, button{&cb_exit, "退出(&X)", 2680, 40, 90},
+          button{&cb_clean, "清除(&C)", 2300, 150, 80}}) {
         b.b->place(b.x, b.y, 340, 96);
         b.b->set_text(b.text);
         b.b->set_tab_order(b.tab);

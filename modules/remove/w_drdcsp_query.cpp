@@ -60,7 +60,8 @@ void w_drdcsp_query::open() {
 }
 
 goods_columns w_drdcsp_query::wf_columns() const {
-    if (rb_1.checked()) return {"kc_drdj.drdh", "kc_drsp.ckdm", "kc_drsp.barcode", "kc_drsp.sphh", "kc_drsp.drrq"};
+    if (rb_1.checked())
+        return {"kc_drdj.drdh", "kc_drsp.ckdm", "kc_drsp.barcode", "kc_drsp.sphh", "kc_drsp.drrq"};
     return {"kc_dcsp.ckdm", "kc_dcdj.jsdh", "kc_dcsp.barcode", "kc_dcsp.sphh", "kc_dcsp.dcrq"};
 }
 

@@ -8,8 +8,8 @@
 
 namespace ui = rt::ui;
 
-w_goods_query::w_goods_query(std::string class_name, const std::string& title, const char* dataobject, int left,
-                             int height, int grid_height)
+w_goods_query::w_goods_query(std::string class_name, const std::string& title, const char* dataobject,
+                             int left, int height, int grid_height)
     : w_query_panel(std::move(class_name)) {
     set_title(title);
     place_controls(left, height, grid_height);
@@ -19,7 +19,8 @@ w_goods_query::w_goods_query(std::string class_name, const std::string& title, c
 
     pb_1.clicked = [this] { wf_show_calendar(ole_1, "1", sle_3.x(), sle_3.y() + sle_3.height() + 4); };
     pb_2.clicked = [this] {
-        wf_show_calendar(ole_1, "2", sle_4.x() + sle_4.width() - ole_1.width(), sle_4.y() + sle_4.height() + 4);
+        wf_show_calendar(ole_1, "2", sle_4.x() + sle_4.width() - ole_1.width(),
+                         sle_4.y() + sle_4.height() + 4);
     };
     ole_1.date_clicked = [this](const std::string&) { wf_take_date(ole_1, sle_3, sle_4); };
     cb_query.clicked = [this] { cb_query_clicked(); };
@@ -54,8 +55,9 @@ void w_goods_query::place_controls(int left, int height, int grid_height) {
         ui::control* c;
         int x, y, tab;
     };
-    for (const field& f : {field{&ddlb_1, 330, 36, 10}, field{&ddlb_2, 1190, 36, 20}, field{&sle_2, 330, 146, 30},
-                           field{&sle_1, 1190, 146, 40}, field{&sle_3, 330, 256, 50}, field{&sle_4, 1190, 256, 70}}) {
+    for (const field& f :
+         {field{&ddlb_1, 330, 36, 10}, field{&ddlb_2, 1190, 36, 20}, field{&sle_2, 330, 146, 30},
+          field{&sle_1, 1190, 146, 40}, field{&sle_3, 330, 256, 50}, field{&sle_4, 1190, 256, 70}}) {
         f.c->place(left + f.x, f.y, 520, 84);
         f.c->set_tab_order(f.tab);
         f.c->set_font(song);
@@ -119,12 +121,14 @@ void w_goods_query::cb_query_clicked() {
     dw_1.set_sql_select(iw_syntax);
     if (wf_store_given(ddlb_1)) dw_1.add_condition(column(c.first_store, " = ?"), {rt::trim(ddlb_1.text())});
     if (wf_store_given(ddlb_2)) dw_1.add_condition(column(c.second_store, " = ?"), {rt::trim(ddlb_2.text())});
-    if (!sle_1.text().empty()) dw_1.add_condition(column(c.barcode, " LIKE ?"), {rt::trim(sle_1.text()) + "%"});
+    if (!sle_1.text().empty())
+        dw_1.add_condition(column(c.barcode, " LIKE ?"), {rt::trim(sle_1.text()) + "%"});
     if (!sle_2.text().empty()) dw_1.add_condition(column(c.sphh, " LIKE ?"), {rt::trim(sle_2.text()) + "%"});
     if (!sle_3.text().empty()) {
         const std::string start = rt::trim(sle_3.text());
         if (!sle_4.text().empty())
-            dw_1.add_condition(column(c.date, " >= ? AND ") + column(c.date, " <= ?"), {start, rt::trim(sle_4.text())});
+            dw_1.add_condition(column(c.date, " >= ? AND ") + column(c.date, " <= ?"),
+                               {start, rt::trim(sle_4.text())});
         else
             dw_1.add_condition(column(c.date, " = ?"), {start});
     }
@@ -134,7 +138,8 @@ void w_goods_query::cb_query_clicked() {
 }
 
 void w_goods_query::cb_clean_clicked() {
-    for (ui::control* c : std::initializer_list<ui::control*>{&ddlb_1, &ddlb_2, &sle_1, &sle_2, &sle_3, &sle_4})
+    for (ui::control* c :
+         std::initializer_list<ui::control*>{&ddlb_1, &ddlb_2, &sle_1, &sle_2, &sle_3, &sle_4})
         c->set_text("");
     dw_1.reset();
 }

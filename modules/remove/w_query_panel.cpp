@@ -15,7 +15,8 @@
 namespace ui = rt::ui;
 using base::slot;
 
-w_query_panel::w_query_panel(std::string class_name) : window(std::move(class_name), ui::window_type::response) {}
+w_query_panel::w_query_panel(std::string class_name)
+    : window(std::move(class_name), ui::window_type::response) {}
 
 void w_query_panel::wf_show_calendar(ui::month_calendar& ole, const char* column, int x, int y) {
     iw_column = column;
@@ -26,7 +27,7 @@ void w_query_panel::wf_show_calendar(ui::month_calendar& ole, const char* column
 }
 
 ui::single_line_edit& w_query_panel::wf_take_date(ui::month_calendar& ole, ui::single_line_edit& start,
-                                                   ui::single_line_edit& end) {
+                                                  ui::single_line_edit& end) {
     ui::single_line_edit& field = iw_column == "1" ? start : end;
     field.set_text(ole.value().yyyymmdd());
     ole.hide();
@@ -51,7 +52,8 @@ void w_query_panel::wf_highlight(ui::datawindow_control& dw) {
     dw.select_row(row, true);
 }
 
-void w_query_panel::wf_size_pane(ui::datawindow_control& grid, ui::datawindow_control& pane, bool transfers_in) {
+void w_query_panel::wf_size_pane(ui::datawindow_control& grid, ui::datawindow_control& pane,
+                                 bool transfers_in) {
     long row = grid.get_row();
     if (row < 1) return;
     wf_highlight(grid);

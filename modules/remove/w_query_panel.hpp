@@ -34,7 +34,7 @@ class w_query_panel : public rt::ui::window {
     // The date clicked, as "yyyymmdd", replaces the text of the aimed field;
     // the field filled is returned. The calendar is hidden.
     rt::ui::single_line_edit& wf_take_date(rt::ui::month_calendar& ole, rt::ui::single_line_edit& start,
-                                            rt::ui::single_line_edit& end);
+                                           rt::ui::single_line_edit& end);
     // Adds each store code of dw_cku_list to both lists, in the order read.
     static void wf_add_stores(rt::ui::drop_down_list_box& first, rt::ui::drop_down_list_box& second);
     // Only the current row highlighted (nothing without one).
@@ -42,7 +42,8 @@ class w_query_panel : public rt::ui::window {
     // The size pane `pane` for the current line of `grid`; the line's
     // document number is its drbh for transfers in, else its dcbh. Without a
     // current line the pane keeps what it shows.
-    static void wf_size_pane(rt::ui::datawindow_control& grid, rt::ui::datawindow_control& pane, bool transfers_in);
+    static void wf_size_pane(rt::ui::datawindow_control& grid, rt::ui::datawindow_control& pane,
+                             bool transfers_in);
 };
 
 namespace remove_lib {

@@ -14,7 +14,8 @@ struct panel {
     texts found;
 };
 
-void run_cases(rt::ui::headless_driver& ui, w_drdc_query& w, const char* number, const std::vector<panel>& cases) {
+void run_cases(rt::ui::headless_driver& ui, w_drdc_query& w, const char* number,
+               const std::vector<panel>& cases) {
     for (const panel& c : cases) {
         SCOPED_TRACE(c.start + "|" + c.end + "|" + c.other + "|" + c.sphh);
         const std::pair<ui::single_line_edit*, const std::string*> typed[] = {
@@ -41,7 +42,7 @@ TEST_F(documents, this_store_s_transfers_out_by_each_condition) {
                       {"20240105", "20240110", "", "", {"O1", "O2", "O4"}},
                       {"20240110", "20240105", "", "", {}},
                       {"", "", "002", "", {"O1", "O4"}},
-                      {"", "", " 002", "", {}},  // typed text is used as typed
+                      {"", "", " 002", "", {}},     // typed text is used as typed
                       {"", "", "", "B-2", {"O2"}},  // anywhere in the goods number
                       {"", "", "", "Y_", {"O1"}},   // "_" is a wildcard
                       {"", "", "", "TX", {"O1"}},
@@ -123,8 +124,9 @@ TEST_F(documents, cost_figures_follow_the_user_after_opening_and_every_switch) {
         const char* module;
         bool sees_cost;
     };
-    for (const user& u : {user{"超级用户", "zz", true}, user{"店长", "abzzc", false}, user{"店长", "ZZ", false},
-                          user{"一般用户", "zZ", false}, user{"店长", "z z", true}, user{"店长", "", true}}) {
+    for (const user& u :
+         {user{"超级用户", "zz", true}, user{"店长", "abzzc", false}, user{"店长", "ZZ", false},
+          user{"一般用户", "zZ", false}, user{"店长", "z z", true}, user{"店长", "", true}}) {
         SCOPED_TRACE(std::string(u.status) + " " + u.module);
         gs_userstatus = u.status;
         gs_module = u.module;
@@ -170,8 +172,10 @@ TEST_F(documents, a_double_click_shows_the_current_transfer_out_only) {
 
 TEST_F(documents, any_number_of_documents_found_is_listed) {
     // More documents than one statement could take as a value each.
-    exec("INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, dcrq) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-         "FROM n WHERE i < 33000) SELECT 'N' || i, '001', '002', '20240301' FROM n");
+    exec(
+        "INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, dcrq) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + "
+        "1 "
+        "FROM n WHERE i < 33000) SELECT 'N' || i, '001', '002', '20240301' FROM n");
     run<w_drdc_query>("w_drdc_query", [&](w_drdc_query& w) {
         w.sle_1.set_text("20240301");
         ui.click(w.cb_query);

@@ -66,10 +66,11 @@ TEST_P(query_engines, goods_lines_by_patterns_quotes_stores_and_dates) {
             const char* text;
             texts lines;
         };
-        for (const typed& t : {typed{&w.sle_2, "X_", {"L2"}}, typed{&w.sle_2, "O'N", {"L5"}},
-                               typed{&w.sle_2, "tx", {"L1", "L4"}},  // LIKE ignores the case of letters
-                               typed{&w.sle_1, " 690100", {"L1", "L3"}}, typed{&w.ddlb_2, "002", {"L1", "L2"}},
-                               typed{&w.sle_3, "20240105", {"L1", "L2", "L4"}}}) {
+        for (const typed& t :
+             {typed{&w.sle_2, "X_", {"L2"}}, typed{&w.sle_2, "O'N", {"L5"}},
+              typed{&w.sle_2, "tx", {"L1", "L4"}},  // LIKE ignores the case of letters
+              typed{&w.sle_1, " 690100", {"L1", "L3"}}, typed{&w.ddlb_2, "002", {"L1", "L2"}},
+              typed{&w.sle_3, "20240105", {"L1", "L2", "L4"}}}) {
             SCOPED_TRACE(t.text);
             ui.click(w.cb_clean);
             ui.type(*t.field, t.text);

@@ -1,14 +1,13 @@
 // Export and print of the goods grid: an .xlsx named in the save dialog that
 // opens as a workbook with the grid's header texts and rows, and the preview
 // window that shows the grid's rows and prints them.
-#include "tests/remove/query_fixture.hpp"
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "modules/base/w_preview.hpp"
 #include "runtime/core/process.hpp"
+#include "tests/remove/query_fixture.hpp"
 
 namespace query {
 namespace {
@@ -43,10 +42,11 @@ TEST_F(grid_out, the_export_writes_a_workbook_with_the_grid_s_headers_and_rows) 
     });
     ASSERT_TRUE(std::filesystem::exists(xlsx));
     const std::string book = workbook_text(xlsx, folder);
-    for (const char* header :
-         {"条 形 码", "商品货号", "商品名称", "单位", "品牌", "数量", "金额", "调出店号", "接收店号", "调出日期", "调出编号"})
+    for (const char* header : {"条 形 码", "商品货号", "商品名称", "单位", "品牌", "数量", "金额", "调出店号",
+                               "接收店号", "调出日期", "调出编号"})
         EXPECT_NE(book.find(header), std::string::npos) << header;
-    for (const char* item : {"6901001", "TX1001", "7001", "O3"}) EXPECT_NE(book.find(item), std::string::npos) << item;
+    for (const char* item : {"6901001", "TX1001", "7001", "O3"})
+        EXPECT_NE(book.find(item), std::string::npos) << item;
     // The hidden columns stay out of the file.
     EXPECT_EQ(book.find("kc_dcsp_bz"), std::string::npos);
     EXPECT_EQ(book.find("L1"), std::string::npos);

@@ -88,16 +88,18 @@ class transfer_rows {
     }
 
   private:
-    void insert(const std::string& table, const std::vector<std::string>& columns, const std::vector<value>& values) {
+    void insert(const std::string& table, const std::vector<std::string>& columns,
+                const std::vector<value>& values) {
         ASSERT_EQ(schema::demo_insert(tx_, table, columns, values), 0) << table << ": " << tx_.sqlerrtext;
     }
     void out_header(const char* dcbh, const char* from, const char* to, const char* day) {
         insert("kc_dcdj", {"dcbh", "dcdh", "jsdh", "dcrq", "amount", "money", "jhje"},
                {dcbh, from, to, day, 1L, *rt::decimal::parse("10.00"), *rt::decimal::parse("6.00")});
     }
-    void out_line(const char* mxbh, const char* dcbh, const char* barcode, const char* sphh, const char* store,
-                  const char* day, long amount, const char* money) {
-        insert("kc_dcsp", {"mxbh", "dcbh", "barcode", "sphh", "name", "unit", "amount", "money", "ckdm", "dcrq"},
+    void out_line(const char* mxbh, const char* dcbh, const char* barcode, const char* sphh,
+                  const char* store, const char* day, long amount, const char* money) {
+        insert("kc_dcsp",
+               {"mxbh", "dcbh", "barcode", "sphh", "name", "unit", "amount", "money", "ckdm", "dcrq"},
                {mxbh, dcbh, barcode, sphh, "货", "件", amount, *rt::decimal::parse(money), store, day});
     }
     void in_header(const char* drbh, const char* from, const char* to, const char* day) {
@@ -106,7 +108,8 @@ class transfer_rows {
     }
     void in_line(const char* mxbh, const char* drbh, const char* barcode, const char* sphh, const char* store,
                  const char* day) {
-        insert("kc_drsp", {"mxbh", "drbh", "barcode", "sphh", "name", "unit", "amount", "money", "ckdm", "drrq"},
+        insert("kc_drsp",
+               {"mxbh", "drbh", "barcode", "sphh", "name", "unit", "amount", "money", "ckdm", "drrq"},
                {mxbh, drbh, barcode, sphh, "货", "件", 1L, *rt::decimal::parse("1.00"), store, day});
     }
 

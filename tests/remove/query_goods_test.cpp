@@ -17,11 +17,12 @@ struct fields {
 
 void run_cases(rt::ui::headless_driver& ui, w_goods_query& w, const std::vector<fields>& cases) {
     for (const fields& c : cases) {
-        SCOPED_TRACE(c.store1 + "|" + c.store2 + "|" + c.barcode + "|" + c.sphh + "|" + c.start + "|" + c.end);
+        SCOPED_TRACE(c.store1 + "|" + c.store2 + "|" + c.barcode + "|" + c.sphh + "|" + c.start + "|" +
+                     c.end);
         ui.click(w.cb_clean);
-        const std::pair<ui::control*, const std::string*> typed[] = {{&w.ddlb_1, &c.store1}, {&w.ddlb_2, &c.store2},
-                                                                     {&w.sle_1, &c.barcode}, {&w.sle_2, &c.sphh},
-                                                                     {&w.sle_3, &c.start},   {&w.sle_4, &c.end}};
+        const std::pair<ui::control*, const std::string*> typed[] = {
+            {&w.ddlb_1, &c.store1}, {&w.ddlb_2, &c.store2}, {&w.sle_1, &c.barcode},
+            {&w.sle_2, &c.sphh},    {&w.sle_3, &c.start},   {&w.sle_4, &c.end}};
         for (const auto& [control, text] : typed)
             if (!text->empty()) ui.type(*control, *text);
         ui.click(w.cb_query);
@@ -42,9 +43,9 @@ TEST_F(goods, transfer_out_lines_by_each_condition) {
                       {"", "", "", "", "20240110", "20240105", {}},
                       {"", "", "", "", "2024-01-05", "", {}},  // another form compares as text
                       {"001", "", "", "", "", "", {"L1", "L2", "L3", "L5"}},
-                      {" 002 ", "", "", "", "", "", {"L4"}},  // trimmed
-                      {"00", "", "", "", "", "", {}},         // part of a code is no code
-                      {"  ", "", "", "", "", "", {}},         // blanks: an empty store code
+                      {" 002 ", "", "", "", "", "", {"L4"}},      // trimmed
+                      {"00", "", "", "", "", "", {}},             // part of a code is no code
+                      {"  ", "", "", "", "", "", {}},             // blanks: an empty store code
                       {"", "002", "", "", "", "", {"L1", "L2"}},  // the header's store: L5 has none
                       {"001", "001", "", "", "", "", {}},
                       {"", "", "690100", "", "", "", {"L1", "L3"}},
@@ -52,7 +53,7 @@ TEST_F(goods, transfer_out_lines_by_each_condition) {
                       {"", "", " 6901001 ", "", "", "", {"L1", "L3"}},
                       {"", "", "   ", "", "", "", all},  // blanks: every barcode
                       {"", "", "", "TX", "", "", {"L1", "L4"}},
-                      {"", "", "", "X_", "", "", {"L2"}},   // "_" keeps its LIKE meaning
+                      {"", "", "", "X_", "", "", {"L2"}},    // "_" keeps its LIKE meaning
                       {"", "", "", "%200", "", "", {"L3"}},  // and "%" too
                       {"", "", "", "O'N", "", "", {"L5"}},   // a quote matches itself
                       {"", "", "", "') OR ('1'='1", "", "", {}},
@@ -79,7 +80,8 @@ TEST_F(goods, transfer_in_lines_by_each_condition) {
         ASSERT_TRUE(amount && money);
         EXPECT_EQ(amount->summary_expr(w.dw_1).long_or(0), 3);
         EXPECT_EQ(money->summary_expr(w.dw_1).string_or(""), "3");
-        long m5 = w.dw_1.find([](const rt::dw::row_view& r) { return r.text(0) == "M5"; }, 1, w.dw_1.row_count());
+        long m5 =
+            w.dw_1.find([](const rt::dw::row_view& r) { return r.text(0) == "M5"; }, 1, w.dw_1.row_count());
         ASSERT_GT(m5, 0);
         EXPECT_TRUE(w.dw_1.get_item(m5, "drdh").is_null());
         EXPECT_EQ(w.dw_1.display_text(m5, w.dw_1.column_index("drrq")), "2024-01-07");

@@ -1,8 +1,7 @@
 // The panel the four transfer queries share: opening without a search, the
 // store lists, the calendar, the clear button and Esc.
-#include "tests/remove/query_fixture.hpp"
-
 #include "runtime/core/clock.hpp"
+#include "tests/remove/query_fixture.hpp"
 
 namespace query {
 namespace {
@@ -52,8 +51,8 @@ TEST_F(panel, the_documents_query_opens_outgoing_with_today_as_start_date_and_em
         EXPECT_EQ(w.sle_1.text(), "20240307");
         EXPECT_EQ(w.sle_2.text(), "");
         EXPECT_EQ(w.st_3.text(), "接收店号：");
-        for (const rt::dw::datastore* dw : {(rt::dw::datastore*)&w.dw_1, (rt::dw::datastore*)&w.dw_2,
-                                            (rt::dw::datastore*)&w.dw_3})
+        for (const rt::dw::datastore* dw :
+             {(rt::dw::datastore*)&w.dw_1, (rt::dw::datastore*)&w.dw_2, (rt::dw::datastore*)&w.dw_3})
             EXPECT_EQ(dw->row_count(), 0);
     });
 }
@@ -108,7 +107,7 @@ TEST_F(panel, clear_empties_the_goods_fields_and_grid_but_keeps_the_documents_st
         ASSERT_GT(w.dw_1.row_count(), 0);
         ui.click(w.cb_clean);
         for (const ui::control* c : std::initializer_list<const ui::control*>{&w.ddlb_1, &w.ddlb_2, &w.sle_1,
-                                                                                &w.sle_2, &w.sle_3, &w.sle_4})
+                                                                              &w.sle_2, &w.sle_3, &w.sle_4})
             EXPECT_EQ(c->text(), "") << c->name();
         EXPECT_EQ(w.dw_1.row_count(), 0);
         EXPECT_EQ(w.ddlb_1.total_items(), 3);

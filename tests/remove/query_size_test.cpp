@@ -1,9 +1,8 @@
 // The size pane under the goods grid (and, the same code, under the lines of
 // the documents query): the colour rows of the current line, captioned with
 // the goods' size names up to the first size without a name.
-#include "tests/remove/query_fixture.hpp"
-
 #include "modules/base/dw/dw_columns.hpp"
+#include "tests/remove/query_fixture.hpp"
 
 namespace query {
 namespace {
@@ -66,7 +65,8 @@ TEST_F(size_pane, captions_up_to_the_first_size_without_a_name) {
     for (const auto& n : s) twenty.push_back(n.c_str());
     const std::vector<size_case> cases = {
         {twenty, numbered(1, 20)},  // every size, in order (S9 over xh09, S10 over xh10)
-        {std::vector<const char*>(twenty.begin(), twenty.begin() + 5), numbered(1, 5)},  // then a goods with fewer
+        {std::vector<const char*>(twenty.begin(), twenty.begin() + 5),
+         numbered(1, 5)},  // then a goods with fewer
         {{"S1", "S2", nullptr, "S4"}, numbered(1, 2)},
         {std::vector<const char*>(twenty.begin(), twenty.begin() + 19), numbered(1, 19)},
         {{" ", "M"}, {" ", "M"}},  // a name of blanks is a name
@@ -113,8 +113,10 @@ TEST_F(size_pane, goods_without_names_a_line_without_rows_an_empty_grid_and_two_
         EXPECT_EQ(shown(w.dw_3), (texts{}));
 
         // Two stock rows of the goods: the names of the last one read.
-        exec("INSERT INTO kc_spxx (code, ckdm, barcode, sphh, xh01, xh02) VALUES ('zz9', '001', '6901001', 'TX1001', "
-             "'A', 'B')");
+        exec(
+            "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, xh01, xh02) VALUES ('zz9', '001', '6901001', "
+            "'TX1001', "
+            "'A', 'B')");
         list_l1(w);
         EXPECT_EQ(shown(w.dw_3), (texts{"A", "B"}));
         exec("DELETE FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901001'");

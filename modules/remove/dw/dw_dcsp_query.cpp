@@ -19,7 +19,8 @@ rt::dw::dw_object dw_dcsp_query() {
          {"ckdm", "kc_dcsp.ckdm"},
          {"dcrq", "kc_dcsp.dcrq"},
          {"jsdh", "kc_dcdj.jsdh"}},
-        {"barcode", "sphh", "name", "unit", "brand", "amount", "money", "ckdm", "jsdh", "dcrq", "dcbh"}, "dcrq");
+        {"barcode", "sphh", "name", "unit", "brand", "amount", "money", "ckdm", "jsdh", "dcrq", "dcbh"},
+        "dcrq");
     const std::pair<const char*, const char*> headers[] = {
         {"dcbh", "调出编号"}, {"barcode", "条 形 码"}, {"sphh", "商品货号"}, {"name", "商品名称"},
         {"unit", "单位"},     {"brand", "品牌"},       {"amount", "数量"},   {"money", "金额"},

@@ -19,7 +19,8 @@ rt::dw::dw_object dw_drsp_query() {
          {"drrq", "kc_drsp.drrq"},
          {"ckdm", "kc_drsp.ckdm"},
          {"drdh", "kc_drdj.drdh"}},
-        {"barcode", "sphh", "name", "unit", "brand", "amount", "money", "ckdm", "drdh", "drrq", "drbh"}, "drrq");
+        {"barcode", "sphh", "name", "unit", "brand", "amount", "money", "ckdm", "drdh", "drrq", "drbh"},
+        "drrq");
     const std::pair<const char*, const char*> headers[] = {
         {"drbh", "调入编号"}, {"barcode", "条 形 码"}, {"sphh", "商品货号"}, {"name", "商品名称"},
         {"unit", "单位"},     {"brand", "品牌"},       {"amount", "数量"},   {"money", "金额"},

@@ -38,23 +38,25 @@ rt::dw::column_def make_column(const std::string& name, const std::string& db_na
 
 rt::dw::computed_def total(const char* name, const rt::dw::column_def& under) {
     const bool money = under.type == rt::value_type::decimal;
-    return {.name = name,
-            .summary = true,
-            .row_expr = {},
-            .summary_expr =
-                [column = under.name, money](const rt::dw::datastore& ds) {
-                    int c = ds.column_index(column);
-                    if (money) {
-                        rt::decimal sum;
-                        for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).decimal_or(0);
-                        return rt::value(sum);
-                    }
-                    std::int64_t sum = 0;
-                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).long_or(0);
+    return {
+        .name = name,
+        .summary = true,
+        .row_expr = {},
+        .summary_expr =
+            [column = under.name, money](const rt::dw::datastore& ds) {
+                int c = ds.column_index(column);
+                if (money) {
+                    rt::decimal sum;
+                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).decimal_or(0);
                     return rt::value(sum);
-                },
-            .format = under.format,
-            .box = {.band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
+                }
+                std::int64_t sum = 0;
+                for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).long_or(0);
+                return rt::value(sum);
+            },
+        .format = under.format,
+        .box = {
+            .band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
 }
 
 int width_of(const std::string& name) {
@@ -67,7 +69,8 @@ int width_of(const std::string& name) {
 
 }  // namespace
 
-rt::dw::dw_object goods_query_object(const char* name, const char* lines, const char* head, const char* number,
+rt::dw::dw_object goods_query_object(const char* name, const char* lines, const char* head,
+                                     const char* number,
                                      const std::vector<std::pair<const char*, const char*>>& columns,
                                      const std::vector<const char*>& order, const char* date) {
     rt::dw::dw_object d;
@@ -78,8 +81,8 @@ rt::dw::dw_object goods_query_object(const char* name, const char* lines, const 
         list += (list.empty() ? "" : ", ") + std::string(db_name);
         d.columns.push_back(make_column(column, db_name));
     }
-    d.select = "SELECT " + list + " FROM " + lines + " LEFT OUTER JOIN " + head + " ON " + head + "." + number +
-               " = " + lines + "." + number;
+    d.select = "SELECT " + list + " FROM " + lines + " LEFT OUTER JOIN " + head + " ON " + head + "." +
+               number + " = " + lines + "." + number;
     int x = 9;
     for (const char* shown : order) {
         rt::dw::column_def& c = *d.column(shown);

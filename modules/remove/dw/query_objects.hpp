@@ -19,11 +19,12 @@ namespace remove_lib {
 rt::dw::dw_object dw_drsp_query();
 rt::dw::dw_object dw_dcsp_query();
 
-// The grid shared by both: `lines` is the lines table, `head` the header
-// table, `number` the document number column, `date` the lines' date column,
-// `head_column` the header's store column; `order` lists the shown columns
-// left to right.
-rt::dw::dw_object goods_query_object(const char* name, const char* lines, const char* head, const char* number,
+// The grid shared by both: `lines` left-joined with its header table `head`
+// on the document number column `number`; `columns` names each result column
+// and the database column it reads, `order` the columns shown, left to right
+// (the others are hidden), `date` the column shown as yyyy-mm-dd.
+rt::dw::dw_object goods_query_object(const char* name, const char* lines, const char* head,
+                                     const char* number,
                                      const std::vector<std::pair<const char*, const char*>>& columns,
                                      const std::vector<const char*>& order, const char* date);
 
