@@ -3,6 +3,7 @@
 #include "modules/base/uf_save_dw_as_excel.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
@@ -99,6 +100,16 @@ void w_goods_query::open() {
     dw_1.set_transaction(sqlca);
     iw_syntax = dw_1.sql_select();
     wf_add_store_items();
+}
+
+long w_goods_query::key(int k, int keyflags) {
+    if (!(keyflags & ui::keyflag::alt)) return 0;
+    ui::drop_down_list_box* list = k == ui::key::letter('K')   ? &ddlb_1
+                                   : k == ui::key::letter('N') ? &ddlb_2
+                                                               : nullptr;
+    if (!list) return 0;
+    list->set_focus();
+    return 1;
 }
 
 void w_goods_query::wf_add_store_items() {

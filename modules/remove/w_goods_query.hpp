@@ -63,6 +63,8 @@ class w_goods_query : public w_query_panel {
     w_goods_query(std::string class_name, const std::string& title, const char* dataobject, int left,
                   int height, int grid_height);
     void open() override;
+    // Alt+K and Alt+N: the access keys of the two store lists.
+    long key(int key, int keyflags) override;
 
     virtual goods_columns wf_columns() const = 0;
     // Whether a store list's text makes a store condition.

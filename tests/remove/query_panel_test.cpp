@@ -25,6 +25,10 @@ TEST_F(panel, goods_windows_open_without_a_search_and_list_the_store_codes_in_or
             ui.type(w.ddlb_1, "00");
             EXPECT_EQ(w.ddlb_1.text(), "00");
             EXPECT_EQ(w.iw_syntax, w.dw_1.sql_select());
+            ui.press_key(ui::key::letter('N'), ui::keyflag::alt);
+            EXPECT_TRUE(w.ddlb_2.has_focus());
+            ui.press_key(ui::key::letter('K'), ui::keyflag::alt);
+            EXPECT_TRUE(w.ddlb_1.has_focus());
         });
     }
     EXPECT_EQ(ui.windows_shown().back().title, "调出商品查询");
