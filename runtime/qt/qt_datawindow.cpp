@@ -378,6 +378,9 @@ class dw_frame : public QWidget {
         table->setHorizontalScrollBarPolicy(dw.hscroll_bar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         table->setVerticalScrollBarPolicy(dw.vscroll_bar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         if (!dw.redraw()) return;
+        // Rows changed while redrawing was off are drawn when it comes back on.
+        rows_too = rows_too || rows_stale;
+        rows_stale = false;
         if (grid) {
             if (rows_too) {
                 if (editor.isValid()) table->closePersistentEditor(editor);
@@ -397,7 +400,11 @@ class dw_frame : public QWidget {
     }
 
     void on_change(const rt::dw::change& c) {
-        if (life.expired() || !dw.redraw()) return;
+        if (life.expired()) return;
+        if (!dw.redraw()) {
+            rows_stale = rows_stale || c.kind != rt::dw::change::current_changed;
+            return;
+        }
         if (c.kind == rt::dw::change::item_changed && is_grid(dw)) {
             model.item_changed(c.row, c.column);
             sync_guard g(d.syncing);
@@ -419,6 +426,7 @@ class dw_frame : public QWidget {
     std::vector<QLabel*> labels;
     std::string form_for;
     QPersistentModelIndex editor;
+    bool rows_stale = false;
 };
 
 }  // namespace
