@@ -4,7 +4,6 @@
 #include "modules/base/dw/transfer_out_objects.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
-#include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
 #include "modules/remove/uo_cktb_brow.hpp"
 #include "modules/remove/uo_drsp_brow.hpp"
@@ -26,7 +25,6 @@ void register_classes() {
     rt::ui::register_window<w_cktb_spmx>("w_cktb_spmx");
     register_cktb_brow();
     register_dcsp_objects();
-    register_drsp_objects();
     register_drsp_objects();
     register_drsp_brow();
     register_dcsp_brow();
