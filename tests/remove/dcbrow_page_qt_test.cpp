@@ -126,7 +126,7 @@ TEST_F(dcbrow_qt, a_transfer_out_added_from_the_page_is_listed_with_its_line) {
         },
         [&] {
             ASSERT_EQ(add->dw_2.row_count(), 1);
-            QTimer::singleShot(300, answer_no);
+            qt_site::when(qt_site::box_shown, answer_no);
             click(add->cb_yes);
         },
         [&] {

@@ -89,7 +89,7 @@ TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
                 EXPECT_EQ(w->dw_2.get_item(1, "amount"), value(3));
                 break;
             case 2:
-                QTimer::singleShot(300, answer_yes);
+                qt_site::when(qt_site::box_shown, answer_yes);
                 QTest::mouseClick(driver->widget(w->cb_yes), Qt::LeftButton);
                 EXPECT_EQ(w->dw_2.row_count(), 0);  // saved: a fresh document
                 EXPECT_TRUE(w->dw_1.get_item(1, "jsdh").is_null());

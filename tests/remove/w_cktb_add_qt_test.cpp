@@ -87,7 +87,12 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
                 break;
             case 2:
                 ui::input::click_cell(w->dw_2, 1, "sphh");
-                QTimer::singleShot(200, handle_dialog);
+                qt_site::when(
+                    [&] {
+                        auto* d = ui::find_window<w_cktb_spmx>();
+                        return d && driver->widget(*d) && driver->widget(*d)->isVisible();
+                    },
+                    handle_dialog);
                 QTest::mouseClick(driver->widget(w->cb_modify), Qt::LeftButton);
                 EXPECT_EQ(w->dw_2.get_item(1, "tbsl"), value(3));
                 break;

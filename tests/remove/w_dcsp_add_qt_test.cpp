@@ -83,7 +83,12 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
                 break;
             case 2:
                 ui::input::click_cell(w->dw_2, 1, "sphh");
-                QTimer::singleShot(200, handle_dialog);
+                qt_site::when(
+                    [&] {
+                        auto* d = ui::find_window<w_dcsp_spmx>();
+                        return d && driver->widget(*d) && driver->widget(*d)->isVisible();
+                    },
+                    handle_dialog);
                 QTest::mouseClick(driver->widget(w->cb_modify), Qt::LeftButton);
                 EXPECT_EQ(w->dw_2.get_item(1, "amount"), value(4));
                 EXPECT_EQ(w->dw_1.get_item(1, "amount"), value(4));

@@ -52,6 +52,31 @@ inline void save_screenshot(QWidget* wid, const std::string& sub, const std::str
     EXPECT_GT(colours.size(), 3u) << name;
 }
 
+// Runs `act` once, as soon as `ready` holds, polling from the event loop: the
+// work before a dialog or a message box (a tool writing a file, a save) takes
+// as long as a loaded machine needs, which no fixed delay can promise. Gives
+// up with a failure after a minute, so a box that never shows fails the test.
+inline void when(std::function<bool()> ready, std::function<void()> act) {
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, ready = std::move(ready), act = std::move(act)] {
+        const bool now = ready();
+        if (!now && clock->elapsed() < 60000) return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (now)
+            act();
+        else
+            ADD_FAILURE() << "the awaited dialog never showed";
+    });
+    timer->start(20);
+}
+
+// True while a message box is the modal window.
+inline bool box_shown() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }
+
 class test : public ::testing::Test {
   protected:
     void SetUp() override {
