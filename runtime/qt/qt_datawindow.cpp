@@ -3,6 +3,7 @@
 // form as fields at their layout positions. Edits go through the runtime's
 // input paths, the same edit protocol as under the headless driver.
 #include <QtWidgets>
+#include <climits>
 
 #include "runtime/dw/display_format.hpp"
 #include "runtime/qt/qt_impl.hpp"
@@ -46,14 +47,42 @@ bool is_drop_down(const ui::datawindow_control& dw, int column) {
     return k == edit_kind::dddw || k == edit_kind::ddlb;
 }
 
+// The grid's sections: the visible columns and the visible per-row computed
+// fields of the detail band (a row total such as a size grid's), in x order.
+// A computed field is held as -(its index) - 1, so that every column index
+// stays what the runtime calls it.
+std::vector<int> grid_sections(const ui::datawindow_control& dw) {
+    const auto& def = dw.definition();
+    std::vector<int> v = dw.visible_columns();
+    for (std::size_t i = 0; i < def.computed.size(); ++i) {
+        const auto& c = def.computed[i];
+        if (!c.summary && c.visible && c.row_expr && c.box.band == rt::dw::band::detail) v.push_back(-int(i) - 1);
+    }
+    auto x = [&](int s) { return s >= 0 ? def.columns[std::size_t(s)].box.x : def.computed[std::size_t(-s - 1)].box.x; };
+    std::stable_sort(v.begin(), v.end(), [&](int a, int b) { return x(a) < x(b); });
+    return v;
+}
+
 class dw_model : public QAbstractTableModel {
   public:
-    explicit dw_model(ui::datawindow_control& dw) : dw_(dw) { cols_ = dw.visible_columns(); }
+    explicit dw_model(ui::datawindow_control& dw) : dw_(dw) { cols_ = grid_sections(dw); }
 
     int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(dw_.row_count()); }
     int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(cols_.size()); }
+    // The column of a section; -1 for a computed field or no section.
     int column_at(int section) const {
-        return section >= 0 && section < int(cols_.size()) ? cols_[std::size_t(section)] : -1;
+        int s = section_at(section);
+        return s >= 0 ? s : -1;
+    }
+    // The column index, or -(computed index) - 1; INT_MIN for no section.
+    int section_at(int section) const {
+        return section >= 0 && section < int(cols_.size()) ? cols_[std::size_t(section)] : INT_MIN;
+    }
+    int width_at(int section) const {
+        int s = section_at(section);
+        if (s == INT_MIN) return 0;
+        const auto& def = dw_.definition();
+        return s >= 0 ? def.columns[std::size_t(s)].box.width : def.computed[std::size_t(-s - 1)].box.width;
     }
     int section_of(int column) const {
         for (std::size_t i = 0; i < cols_.size(); ++i)
@@ -61,10 +90,21 @@ class dw_model : public QAbstractTableModel {
         return -1;
     }
 
+    QVariant computed_data(const rt::dw::computed_def& c, long row, int role) const {
+        if (role == Qt::DisplayRole) return qs(rt::dw::format_value(dw_.get_item(row, c.name), c.format));
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::ForegroundRole && dw_.is_selected(row))
+            return QApplication::palette().highlightedText().color();
+        if (role == Qt::BackgroundRole && dw_.is_selected(row)) return QApplication::palette().highlight().color();
+        return {};
+    }
+
     QVariant data(const QModelIndex& i, int role) const override {
-        int c = column_at(i.column());
+        int s = section_at(i.column());
         long row = i.row() + 1;
-        if (c < 0) return {};
+        if (s == INT_MIN) return {};
+        if (s < 0) return computed_data(dw_.definition().computed[std::size_t(-s - 1)], row, role);
+        int c = s;
         if (role == Qt::DisplayRole || role == Qt::EditRole) return qs(dw_.display_text(row, c));
         if (role == Qt::TextAlignmentRole)
             return int(
@@ -84,9 +124,11 @@ class dw_model : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (role != Qt::DisplayRole) return {};
         if (o == Qt::Vertical) return section + 1;
-        int c = column_at(section);
-        if (c < 0) return {};
-        return qs(dw_.header_text(dw_.definition().columns[std::size_t(c)].name + "_t"));
+        int s = section_at(section);
+        if (s == INT_MIN) return {};
+        const auto& def = dw_.definition();
+        const std::string& name = s >= 0 ? def.columns[std::size_t(s)].name : def.computed[std::size_t(-s - 1)].name;
+        return qs(dw_.header_text(name + "_t"));
     }
 
     Qt::ItemFlags flags(const QModelIndex& i) const override {
@@ -100,14 +142,14 @@ class dw_model : public QAbstractTableModel {
 
     void refresh() {
         beginResetModel();
-        cols_ = dw_.visible_columns();
+        cols_ = grid_sections(dw_);
         endResetModel();
     }
     void item_changed(long row, int column) {
         int s = section_of(column);
         if (s < 0 || row < 1) return refresh();
-        QModelIndex i = index(int(row - 1), s);
-        Q_EMIT dataChanged(i, i);
+        // The whole row: its computed fields follow the item.
+        Q_EMIT dataChanged(index(int(row - 1), 0), index(int(row - 1), columnCount({}) - 1));
     }
 
   private:
@@ -387,7 +429,7 @@ class dw_frame : public QWidget {
                 editor = QPersistentModelIndex();
                 model.refresh();
                 for (int s = 0; s < model.columnCount({}); ++s) {
-                    int w = dw.definition().columns[std::size_t(model.column_at(s))].box.width;
+                    int w = model.width_at(s);
                     if (w > 0) table->setColumnWidth(s, std::max(30, to_pixels(w)));
                 }
             }

@@ -67,7 +67,16 @@ void register_objects() {
         for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, "tbsl").long_or();
         return value(sum);
     };
-    lines.computed = {total};
+    // A per-row total beside the columns, as a size grid's row total.
+    rt::dw::computed_def value_of_line;
+    value_of_line.name = "line_value";
+    value_of_line.format = "0.00";
+    value_of_line.box.x = 5000;
+    value_of_line.row_expr = [](const rt::dw::row_view& r) {
+        return value(rt::decimal(r.get("tbsl").long_or()) * r.get("price").decimal_or());
+    };
+    lines.computed = {total, value_of_line};
+    lines.texts = {{.name = "line_value_t", .text = "金额"}};
     rt::dw::register_object(lines);
 
     rt::dw::dw_object stores;
@@ -300,6 +309,16 @@ TEST_F(qt_test, typing_into_a_grid_goes_through_the_edit_protocol) {
     // What the handler set shows in the grid, formatted.
     EXPECT_EQ(table->model()->index(0, 3).data().toString(), "168.00");
     EXPECT_EQ(table->model()->index(0, 1).data().toString(), QString::fromUtf8("羊毛衫 6901"));
+    // A per-row computed field is a section of its own after the columns, with
+    // its header text, following the row's items; hidden, it goes.
+    const int last = table->model()->columnCount() - 1;
+    EXPECT_EQ(table->model()->headerData(last, Qt::Horizontal).toString(), QString::fromUtf8("金额"));
+    EXPECT_EQ(table->model()->index(0, last).data().toString(), "504.00");
+    EXPECT_FALSE(table->model()->flags(table->model()->index(0, last)) & Qt::ItemIsEditable);
+    w.dw_2.set_item(1, "tbsl", 1);
+    EXPECT_EQ(table->model()->index(0, last).data().toString(), "168.00");
+    w.dw_2.set_visible("line_value", false);
+    EXPECT_EQ(table->model()->columnCount(), last);
 }
 
 TEST_F(qt_test, drop_down_cells_are_combo_boxes_that_store_the_code) {
