@@ -8,27 +8,19 @@
 //
 // The saves alternate between the two files, a few rounds each, and the
 // medians are compared: the machines this runs on are shared.
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/bench_support.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
 #include "modules/remove/tbdj_save.hpp"
-#include "runtime/db/transaction.hpp"
-#include "schema/schema.hpp"
 #include "services/globals.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using rt::value;
 
 constexpr int lines = 50;
@@ -39,51 +31,21 @@ constexpr int rounds = 9;
 // five colour rows per store and goods. The transfer goes from store S001 to
 // store S002, whose first 50 goods it posts.
 struct stock_file {
-    fs::path file;
+    bench::fs::path file;
     rt::db::transaction tx;
     long rows = 0;
 
-    stock_file(const std::string& name, long stores, long barcodes) {
-        file = fs::temp_directory_path() / ("cktb_bench_" + std::to_string(::getpid()) + "_" + name + ".db");
-        fs::remove(file);
-        std::string error;
-        if (!rt::db::transaction::create_sqlite_database(file.string(), error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
-        const std::vector<std::string> tables = {"kc_spxx", "kc_spmc", "kc_tbdj", "kc_tbsp", "kc_tbmx"};
-        if (schema::create_tables(tx, tables) != 0) throw std::runtime_error(tx.sqlerrtext);
-        // Rows made in SQL: n runs over every store and goods.
-        const std::string numbers =
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) ";
-        run(numbers +
-                "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, unit, nsprice, qcsl, bqtb, bqdr, "
-                "kcsl, xh01, "
-                "xh02, xh03, xh04, xh05) SELECT printf('00000101%06d', i + 1), printf('S%03d', i / ? + 1), "
-                "printf('69%05d', i % ? + 1), 'SP', '商品', '件', 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', "
-                "'XXL' "
-                "FROM n",
-            {stores * barcodes, barcodes, barcodes});
-        run(numbers +
-                "INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01, xh02, xh03, xh04, xh05) SELECT "
-                "printf('00000101%06d', i + 1), printf('S%03d', i / ? + 1), printf('69%05d', i / ? % ? + 1), "
-                "'色' || (i % ?), 100, 100, 100, 100, 100 FROM n",
-            {stores * barcodes * colours, barcodes * colours, colours, barcodes, colours});
-        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
-        std::vector<value> count;
-        if (tx.select_into("SELECT (SELECT COUNT(*) FROM kc_spxx) + (SELECT COUNT(*) FROM kc_spmc)", {},
-                           count) != 0)
-            throw std::runtime_error(tx.sqlerrtext);
-        rows = count[0].long_or(0);
+    stock_file(const std::string& name, long stores, long barcodes)
+        : file(bench::temp_file("cktb_bench_", name)) {
+        bench::create_database(tx, file, {"kc_spxx", "kc_spmc", "kc_tbdj", "kc_tbsp", "kc_tbmx"});
+        rows = bench::fill_stock(
+            tx, stores, barcodes, colours, "00000101",
+            {"sphh, name, unit, nsprice, qcsl, bqtb, bqdr, kcsl, xh01, xh02, xh03, xh04, xh05",
+             "'SP', '商品', '件', 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', 'XXL'"});
     }
     ~stock_file() {
         tx.disconnect();
-        fs::remove(file);
-    }
-    void run(const std::string& sql, std::initializer_list<value> params) {
-        if (tx.execute(sql, params) != 0) throw std::runtime_error(tx.sqlerrtext);
+        bench::fs::remove(file);
     }
 
     // One save of the transfer, in seconds.
@@ -113,19 +75,14 @@ struct stock_file {
         remove_lib::tbdj_save save(tx, header, goods, sizes);
         if (save.run() != remove_lib::tbdj_save::step::none)
             throw std::runtime_error("save failed: " + save.last_error());
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return bench::seconds_since(start);
     }
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 
 int main() {
-    try {
+    return bench::guarded("cktb_bench", [] {
         base::register_stock_objects();
         remove_lib::register_objects();
         gs_ckdm = "001";
@@ -133,25 +90,9 @@ int main() {
         std::printf("building the stock files...\n");
         stock_file small("small", 2, 84), large("large", 100, 1667);
         std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
-        small.save();  // warm both files' caches once
-        large.save();
-        std::vector<double> ts, tl;
-        for (int r = 0; r < rounds; ++r) {
-            if (r % 2) {
-                ts.push_back(small.save());
-                tl.push_back(large.save());
-            } else {
-                tl.push_back(large.save());
-                ts.push_back(small.save());
-            }
-        }
-        double s = median(ts), l = median(tl);
-        std::printf("save of %d lines x %d colours: small %.2f ms, large %.2f ms\n", lines, colours, s * 1e3,
-                    l * 1e3);
-        std::printf("ratio large/small: %.2f (goal: at most 1.50)\n", l / s);
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cktb_bench: %s\n", e.what());
-        return 1;
-    }
+        bench::medians m = bench::alternate(
+            rounds, [&] { return small.save(); }, [&] { return large.save(); });
+        bench::print_ratio(
+            "save of " + std::to_string(lines) + " lines x " + std::to_string(colours) + " colours", m, 1.5);
+    });
 }

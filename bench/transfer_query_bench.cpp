@@ -7,31 +7,27 @@
 // search that reads only its day through the indexes should take about as
 // long on the large file as on the small one. Prints the median time of each
 // search on each file and their ratio (goal: at most 2).
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/remove/w_dcsp_query.hpp"
 #include "modules/remove/w_drdc_query.hpp"
 #include "modules/remove/w_drsp_query.hpp"
-#include "runtime/db/transaction.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
-#include "schema/schema.hpp"
 #include "services/globals.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace ui = rt::ui;
+using bench::median;
+using bench::run;
 using rt::value;
 
 constexpr int rounds = 9;
@@ -39,26 +35,17 @@ constexpr long lines_a_day = 200;    // 10 stores x 2 documents x 10 lines
 const char* const day = "20000126";  // day 25, in both files
 
 struct transfer_file {
-    fs::path file;
+    bench::fs::path file;
     long lines = 0;
 
-    transfer_file(const std::string& name, long total_lines) : lines(total_lines) {
-        file = fs::temp_directory_path() / ("query_bench_" + std::to_string(::getpid()) + "_" + name + ".db");
-        fs::remove(file);
-        std::string error;
-        if (!rt::db::transaction::create_sqlite_database(file.string(), error))
-            throw std::runtime_error(error);
+    transfer_file(const std::string& name, long total_lines)
+        : file(bench::temp_file("query_bench_", name)), lines(total_lines) {
         rt::db::transaction tx;
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
-        const std::vector<std::string> tables = {"kc_cku",  "kc_spxx", "kc_dcdj", "kc_dcsp",
-                                                 "kc_dcmx", "kc_drdj", "kc_drsp", "kc_drmx"};
-        if (schema::create_tables(tx, tables) != 0) throw std::runtime_error(tx.sqlerrtext);
+        bench::create_database(
+            tx, file,
+            {"kc_cku", "kc_spxx", "kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_drdj", "kc_drsp", "kc_drmx"});
         // Document i: store i % 10, day i / 20; line j of document j / 10.
-        const std::string documents =
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) ";
+        const std::string& documents = bench::numbers;
         const std::string store = "printf('S%03d', i % 10 + 1)";
         const std::string other = "printf('S%03d', (i + 1) % 10 + 1)";
         const std::string date = "strftime('%Y%m%d', '2000-01-01', '+' || (i / 20) || ' days')";
@@ -94,11 +81,7 @@ struct transfer_file {
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         tx.disconnect();
     }
-    ~transfer_file() { fs::remove(file); }
-
-    static void run(rt::db::transaction& tx, const std::string& sql, std::initializer_list<value> params) {
-        if (tx.execute(sql, params) != 0) throw std::runtime_error(tx.sqlerrtext);
-    }
+    ~transfer_file() { bench::fs::remove(file); }
 
     void use() {
         sqlca.disconnect();
@@ -124,17 +107,12 @@ double timed(ui::headless_driver& driver, const search& s, long& rows) {
         s.fill(w);
         auto start = std::chrono::steady_clock::now();
         s.press(w);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds = bench::seconds_since(start);
         rows = s.rows(w);
         ui::close(w);
     });
     ui::open(s.window);
     return seconds;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::vector<search> searches() {
@@ -165,7 +143,7 @@ std::vector<search> searches() {
 }  // namespace
 
 int main() {
-    try {
+    return bench::guarded("transfer_query_bench", [] {
         ui::headless_driver driver;
         driver.on_failure = [](const std::string& what) { std::fprintf(stderr, "ui: %s\n", what.c_str()); };
         remove_lib::register_classes();
@@ -191,9 +169,5 @@ int main() {
                 s.name, rows_small, rows_large, sm * 1e3, lg * 1e3, lg / sm);
         }
         sqlca.disconnect();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "transfer_query_bench: %s\n", e.what());
-        return 1;
-    }
+    });
 }

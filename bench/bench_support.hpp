@@ -1,0 +1,139 @@
+// What the small-against-large benches share: their SQLite files, the stock
+// of many stores they run against, and the alternating timed rounds whose
+// medians and ratio they print. The machines these run on are shared, so
+// every bench alternates its two cases and compares medians the same way.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/db/transaction.hpp"
+#include "schema/schema.hpp"
+
+namespace bench {
+
+namespace fs = std::filesystem;
+using rt::value;
+
+// Rows made in SQL: n runs from 0 below the first parameter.
+inline const std::string numbers =
+    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) ";
+
+// A path in the temporary folder, of this process alone, with nothing there.
+inline fs::path temp_file(const std::string& prefix, const std::string& name) {
+    fs::path p = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" + name + ".db");
+    fs::remove(p);
+    return p;
+}
+
+inline void run(rt::db::transaction& tx, const std::string& sql, std::initializer_list<value> params = {}) {
+    if (tx.execute(sql, params) != 0) throw std::runtime_error(tx.sqlerrtext);
+}
+
+// A new SQLite file holding `tables`, `tx` connected to it outside autocommit.
+inline void create_database(rt::db::transaction& tx, const fs::path& file,
+                            const std::vector<std::string>& tables) {
+    std::string error;
+    if (!rt::db::transaction::create_sqlite_database(file.string(), error)) throw std::runtime_error(error);
+    tx.dbms = "SQLITE";
+    tx.database = file.string();
+    tx.autocommit = false;
+    if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+    if (schema::create_tables(tx, tables) != 0) throw std::runtime_error(tx.sqlerrtext);
+}
+
+// The one number a counting query returns.
+inline long count(rt::db::transaction& tx, const std::string& sql) {
+    std::vector<value> result;
+    if (tx.select_into(sql, {}, result) != 0) throw std::runtime_error(tx.sqlerrtext);
+    return result[0].long_or(0);
+}
+
+// The goods rows' columns after code, ckdm and barcode, and their values in
+// SQL: each bench fills what its program reads.
+struct goods_columns {
+    std::string names;
+    std::string values;
+};
+
+// A stock of `stores` stores (S001 on) keeping `barcodes` goods each
+// (6900001 on), a goods row and `colours` colour rows per store and goods,
+// their numbers `code_prefix` and a count; committed. Returns the rows of
+// kc_spxx and kc_spmc together.
+inline long fill_stock(rt::db::transaction& tx, long stores, long barcodes, long colours,
+                       const std::string& code_prefix, const goods_columns& goods) {
+    const std::string code = "printf('" + code_prefix + "%06d', i + 1)";
+    run(tx,
+        numbers + "INSERT INTO kc_spxx (code, ckdm, barcode, " + goods.names + ") SELECT " + code +
+            ", printf('S%03d', i / ? + 1), printf('69%05d', i % ? + 1), " + goods.values + " FROM n",
+        {stores * barcodes, barcodes, barcodes});
+    run(tx,
+        numbers + "INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01, xh02, xh03, xh04, xh05) SELECT " +
+            code +
+            ", printf('S%03d', i / ? + 1), printf('69%05d', i / ? % ? + 1), '色' || (i % ?), 100, 100, "
+            "100, 100, 100 FROM n",
+        {stores * barcodes * colours, barcodes * colours, colours, barcodes, colours});
+    if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+    return count(tx, "SELECT (SELECT COUNT(*) FROM kc_spxx) + (SELECT COUNT(*) FROM kc_spmc)");
+}
+
+inline double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct medians {
+    double small = 0;
+    double large = 0;
+};
+
+// Each case run once to warm its file's caches, then `rounds` times each,
+// the order swapped every round, so that neither always runs first.
+inline medians alternate(int rounds, const std::function<double()>& small,
+                         const std::function<double()>& large) {
+    small();
+    large();
+    std::vector<double> ts, tl;
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2) {
+            ts.push_back(small());
+            tl.push_back(large());
+        } else {
+            tl.push_back(large());
+            ts.push_back(small());
+        }
+    }
+    return {median(ts), median(tl)};
+}
+
+// "<what>: small … ms, large … ms" and the ratio against its goal.
+inline void print_ratio(const std::string& what, medians m, double goal) {
+    std::printf("%s: small %.2f ms, large %.2f ms\n", what.c_str(), m.small * 1e3, m.large * 1e3);
+    std::printf("ratio large/small: %.2f (goal: at most %.2f)\n", m.large / m.small, goal);
+}
+
+// The bench's body, a failure printed under its name and returned as 1.
+inline int guarded(const char* name, const std::function<void()>& body) {
+    try {
+        body();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        return 1;
+    }
+}
+
+}  // namespace bench
