@@ -22,8 +22,7 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "schema/demo.hpp"
 #include "services/globals.hpp"
-#include "tests/db/scratch_db.hpp"
-#include "tests/support/app_globals.hpp"
+#include "tests/support/engine_site.hpp"
 
 namespace dcsave {
 
@@ -75,70 +74,22 @@ struct panes {
     rt::dw::datastore header, lines, sizes;
 };
 
-class save_fixture : public testing::TestWithParam<backend> {
+class save_fixture : public engine_site::fixture {
   protected:
     void SetUp() override {
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (!db_->available()) {
-            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
-            return;
-        }
-        reset_globals();
+        if (!open_demo()) return;
         base::register_classes();
         remove_lib::register_classes();
-        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        {
-            auto tx = db_->connect();
-            ASSERT_TRUE(tx);
-            ASSERT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
-        }
-        db_->apply(sqlca);
-        sqlca.autocommit = false;
-        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
-        other_ = db_->connect(true);
-        ASSERT_TRUE(other_);
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-dcsave-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        open_other();
+        sign_in_001();
+        make_folder("dcsave");
         gs_path = folder;
     }
-    void TearDown() override {
-        if (!db_ || !db_->available()) return;
-        ui.verify();
-        for (rt::ui::window* w : rt::ui::open_windows()) rt::ui::close(*w);
-        other_.reset();
-        reset_globals();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    bool pg() const { return GetParam() == backend::postgresql; }
 
-    void exec(const std::string& sql, std::initializer_list<value> params = {}) {
-        ASSERT_EQ(other_->execute(sql, params), 0) << sql << ": " << other_->sqlerrtext;
-    }
-    value query(const std::string& sql, std::initializer_list<value> params = {}) {
-        std::vector<value> row;
-        long rc = other_->select_into(sql, params, row);
-        EXPECT_NE(rc, -1) << sql << ": " << other_->sqlerrtext;
-        return rc == 0 ? row[0] : value();
-    }
-    // Every row of the documents and the stock, to show that nothing changed.
     std::string snapshot() {
-        std::string s;
-        for (const char* sql : {"SELECT * FROM kc_dcdj ORDER BY dcbh", "SELECT * FROM kc_dcsp ORDER BY mxbh",
-                                "SELECT * FROM kc_dcmx ORDER BY bh", "SELECT * FROM kc_spxx ORDER BY code",
-                                "SELECT * FROM kc_spmc ORDER BY bh"}) {
-            auto cur = other_->open_cursor(sql);
-            if (!cur) return "query failed: " + other_->sqlerrtext;
-            while (cur->fetch()) {
-                for (const value& v : cur->row()) s += v.debug_string() + "|";
-                s += "\n";
-            }
-        }
-        return s;
+        return fixture::snapshot({"SELECT * FROM kc_dcdj ORDER BY dcbh", "SELECT * FROM kc_dcsp ORDER BY mxbh",
+                                  "SELECT * FROM kc_dcmx ORDER BY bh", "SELECT * FROM kc_spxx ORDER BY code",
+                                  "SELECT * FROM kc_spmc ORDER BY bh"});
     }
     value stock(const char* barcode, const char* column = "kcsl", const char* ckdm = "001") {
         return query(std::string("SELECT ") + column + " FROM kc_spxx WHERE ckdm = ? AND barcode = ?",
@@ -149,30 +100,6 @@ class save_fixture : public testing::TestWithParam<backend> {
             std::string("SELECT ") + slot + " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
             {ckdm, barcode, color});
     }
-
-    // A database trigger: `body` runs before (or after) each row the
-    // statement writes to the table; "RAISE" refuses the write.
-    void trigger(const std::string& name, const std::string& when, const std::string& table,
-                 const std::string& body) {
-        const bool raise = body == "RAISE";
-        if (pg()) {
-            exec("CREATE FUNCTION " + name + "_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN " +
-                 (raise ? std::string("RAISE EXCEPTION 'refused'") : body) + "; RETURN NULL; END $f$");
-            exec("CREATE TRIGGER " + name + " " + when + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
-                 name + "_f()");
-        } else {
-            exec("CREATE TRIGGER " + name + " " + when + " ON " + table + " BEGIN " +
-                 (raise ? std::string("SELECT RAISE(ABORT, 'refused')") : body) + "; END");
-        }
-    }
-    void drop(const std::string& name, const std::string& table) {
-        exec("DROP TRIGGER " + name + (pg() ? " ON " + table : std::string()));
-    }
-
-    rt::ui::headless_driver ui;
-    std::unique_ptr<dbtest::scratch_db> db_;
-    std::unique_ptr<rt::db::transaction> other_;
-    std::string folder;
 };
 
 }  // namespace dcsave

@@ -11,8 +11,8 @@
 #include "modules/base/register.hpp"
 #include "runtime/core/clock.hpp"
 #include "schema/demo.hpp"
-#include "tests/db/scratch_db.hpp"
 #include "tests/remove/cktb_fixture.hpp"
+#include "tests/support/engine_site.hpp"
 
 namespace cktb {
 namespace {
@@ -20,72 +20,29 @@ namespace {
 using dbtest::backend;
 using ui::icon;
 
-class tbdj_save_test : public testing::TestWithParam<backend> {
+class tbdj_save_test : public engine_site::fixture {
   protected:
     void SetUp() override {
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (!db_->available()) {
-            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
-            return;
-        }
-        reset_globals();
+        if (!open_demo()) return;
         base::register_classes();
         remove_lib::register_classes();
-        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        {
-            auto tx = db_->connect();
-            ASSERT_TRUE(tx);
-            ASSERT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
-        }
-        db_->apply(sqlca);
-        sqlca.autocommit = false;
-        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
-        other_ = db_->connect(true);
-        ASSERT_TRUE(other_);
+        open_other();
         // Store 002 has never had the lambswool sweater: the transfer brings it.
         exec("DELETE FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'");
         exec("DELETE FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003'");
         // Store 001 has enough for every save a test makes.
         exec("UPDATE kc_spxx SET kcsl = 100 WHERE ckdm = '001'");
         exec("UPDATE kc_spmc SET xh01 = 20, xh02 = 20, xh03 = 20, xh04 = 20 WHERE ckdm = '001'");
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
+        sign_in_001();
         ui::open(std::make_unique<w_test_list>());
         list = ui::find_window<w_test_list>();
         list->dw_1.retrieve();
     }
-    void TearDown() override {
-        if (!db_ || !db_->available()) return;
-        ui.verify();
-        for (ui::window* w : ui::open_windows()) ui::close(*w);
-        other_.reset();
-        reset_globals();
-    }
-    bool pg() const { return GetParam() == backend::postgresql; }
 
-    void exec(const std::string& sql, std::initializer_list<value> params = {}) {
-        ASSERT_EQ(other_->execute(sql, params), 0) << sql << ": " << other_->sqlerrtext;
-    }
-    value query(const std::string& sql, std::initializer_list<value> params = {}) {
-        std::vector<value> row;
-        long rc = other_->select_into(sql, params, row);
-        EXPECT_NE(rc, -1) << sql << ": " << other_->sqlerrtext;
-        return rc == 0 ? row[0] : value();
-    }
     std::string snapshot() {
-        std::string s;
-        for (const char* sql : {"SELECT * FROM kc_tbdj ORDER BY tbbh", "SELECT * FROM kc_tbsp ORDER BY mxbh",
-                                "SELECT * FROM kc_tbmx ORDER BY bh", "SELECT * FROM kc_spxx ORDER BY code",
-                                "SELECT * FROM kc_spmc ORDER BY bh"}) {
-            auto cur = other_->open_cursor(sql);
-            if (!cur) return "query failed: " + other_->sqlerrtext;
-            while (cur->fetch()) {
-                for (const value& v : cur->row()) s += v.debug_string() + "|";
-                s += "\n";
-            }
-        }
-        return s;
+        return fixture::snapshot({"SELECT * FROM kc_tbdj ORDER BY tbbh", "SELECT * FROM kc_tbsp ORDER BY mxbh",
+                                  "SELECT * FROM kc_tbmx ORDER BY bh", "SELECT * FROM kc_spxx ORDER BY code",
+                                  "SELECT * FROM kc_spmc ORDER BY bh"});
     }
     std::int64_t stock(const char* ckdm, const char* barcode, const char* column = "kcsl") {
         return query(std::string("SELECT ") + column + " FROM kc_spxx WHERE ckdm = ? AND barcode = ?",
@@ -99,25 +56,8 @@ class tbdj_save_test : public testing::TestWithParam<backend> {
             .long_or(-999);
     }
 
-    // A database trigger: `body` runs before (or after) each row the
-    // statement writes to the table.
-    void trigger(const std::string& name, const std::string& when, const std::string& table,
-                 const std::string& body) {
-        if (pg()) {
-            exec("CREATE FUNCTION " + name + "_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN " + body +
-                 "; RETURN NULL; END $f$");
-            exec("CREATE TRIGGER " + name + " " + when + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
-                 name + "_f()");
-        } else {
-            std::string stmt = body.rfind("RAISE", 0) == 0 ? "SELECT RAISE(ABORT, 'refused')" : body;
-            exec("CREATE TRIGGER " + name + " " + when + " ON " + table + " BEGIN " + stmt + "; END");
-        }
-    }
     void refuse(const std::string& name, const std::string& when, const std::string& table) {
-        trigger(name, when, table, "RAISE EXCEPTION 'refused'");
-    }
-    void drop(const std::string& name, const std::string& table) {
-        exec("DROP TRIGGER " + name + (pg() ? " ON " + table : std::string()));
+        trigger(name, when, table, "RAISE");
     }
 
     // Opens the window in "add" and runs the body while it is open.
@@ -165,9 +105,6 @@ class tbdj_save_test : public testing::TestWithParam<backend> {
         ASSERT_EQ(w.dw_2.row_count(), 3);
     }
 
-    rt::ui::headless_driver ui;
-    std::unique_ptr<dbtest::scratch_db> db_;
-    std::unique_ptr<rt::db::transaction> other_;
     w_test_list* list = nullptr;
 };
 
@@ -314,8 +251,7 @@ TEST_P(tbdj_save_test, a_save_stopped_at_any_write_changes_nothing) {
         const auto documents = query("SELECT COUNT(*) FROM kc_tbdj").long_or(0);
         run_add([&](w_cktb_add& w) {
             enter_document(w);
-            trigger(name, s.when, s.table,
-                    std::string(s.body) == "RAISE" ? "RAISE EXCEPTION 'refused'" : s.body);
+            trigger(name, s.when, s.table, s.body);
             const bool box = std::string(s.body) == "RAISE" &&
                              (std::string(s.table) == "kc_tbdj" || std::string(s.table) == "kc_tbmx");
             std::size_t shown = ui.messages().size();
