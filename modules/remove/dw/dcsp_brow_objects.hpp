@@ -20,10 +20,6 @@ rt::dw::dw_object dw_dcdj_brow();
 rt::dw::dw_object dw_dcsp_brow();
 rt::dw::dw_object dw_dcdj_dcbh();
 
-// A summary field under `under`: the sum of its column over the rows in view
-// (a null counts as 0), whole or with two places as the column is.
-rt::dw::computed_def column_total(const char* name, const rt::dw::column_def& under);
-
 // Registers the objects above by their names (again: replaces them).
 void register_dcsp_brow_objects();
 

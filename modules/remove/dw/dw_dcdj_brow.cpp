@@ -4,6 +4,7 @@
 // which the page hides from users who may not see costs. Deleting a row and
 // updating deletes the document's header row by its number.
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/dcsp_brow_objects.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -14,32 +15,10 @@ namespace remove_lib {
 
 namespace {
 
+using base::column_total;
 using base::text_column;
 
 }  // namespace
-
-rt::dw::computed_def column_total(const char* name, const rt::dw::column_def& under) {
-    const bool money = under.type == rt::value_type::decimal;
-    return {
-        .name = name,
-        .summary = true,
-        .row_expr = {},
-        .summary_expr =
-            [column = under.name, money](const rt::dw::datastore& ds) {
-                int c = ds.column_index(column);
-                if (money) {
-                    rt::decimal sum;
-                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).decimal_or(0);
-                    return rt::value(sum);
-                }
-                std::int64_t sum = 0;
-                for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).long_or(0);
-                return rt::value(sum);
-            },
-        .format = money ? "#########.00" : "#########",
-        .box = {
-            .band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
-}
 
 rt::dw::dw_object dw_dcdj_brow() {
     rt::dw::dw_object d;

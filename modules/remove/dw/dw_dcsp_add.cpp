@@ -2,6 +2,7 @@
 // over the goods lists, name, unit, quantity, value and remark, and the
 // totals of quantity and value.
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "runtime/dw/datastore.hpp"
 
@@ -16,28 +17,6 @@ void drop_down(rt::dw::column_def& c, const char* list) {
     c.edit.dddw_name = list;
     c.edit.display_column = c.name;
     c.edit.data_column = c.name;
-}
-
-rt::dw::computed_def total(const char* name, const char* column, bool money,
-                           const rt::dw::column_def& under) {
-    return {
-        .name = name,
-        .summary = true,
-        .row_expr = {},
-        .summary_expr =
-            [column, money](const rt::dw::datastore& ds) {
-                if (money) {
-                    rt::decimal sum;
-                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).decimal_or(0);
-                    return rt::value(sum);
-                }
-                std::int64_t sum = 0;
-                for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).long_or(0);
-                return rt::value(sum);
-            },
-        .format = money ? "#########.00" : "#########",
-        .box = {
-            .band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
 }
 
 }  // namespace
@@ -79,8 +58,8 @@ rt::dw::dw_object dw_dcsp_add() {
         x += width + 10;
         tab += 10;
     }
-    d.computed = {total("compute_1", "amount", false, col("amount")),
-                  total("compute_2", "money", true, col("money"))};
+    d.computed = {base::column_total("compute_1", col("amount")),
+                  base::column_total("compute_2", col("money"))};
     d.texts = {{.name = "t_total",
                 .text = "合  计",
                 .box = {.band = rt::dw::band::summary, .x = 10, .y = 4, .width = 300, .height = 64}}};

@@ -2,6 +2,7 @@
 // with the totals of quantity and value. The line's number, document, store
 // and date are carried but not shown; store and date are never written.
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/dcsp_brow_objects.hpp"
 
 namespace remove_lib {
@@ -43,7 +44,8 @@ rt::dw::dw_object dw_dcsp_brow() {
     d.texts = {{.name = "t_total",
                 .text = "合  计",
                 .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 400, .height = 64}}};
-    d.computed = {column_total("compute_1", col("amount")), column_total("compute_2", col("money"))};
+    d.computed = {base::column_total("compute_1", col("amount")),
+                  base::column_total("compute_2", col("money"))};
     d.summary_height = 72;
     d.update = {.table = "kc_dcsp", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     d.complete_layout();

@@ -3,6 +3,7 @@
 // cost. The cost column is the cell jhje, its header jhje_t and its total
 // jhje_f, so that a page can take all three away and keep the value.
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -15,27 +16,6 @@ namespace {
 using base::long_column;
 using base::money_column;
 using base::text_column;
-
-rt::dw::computed_def total(const char* name, const char* column, bool money,
-                           const rt::dw::layout_box& under) {
-    return {.name = name,
-            .summary = true,
-            .row_expr = {},
-            .summary_expr =
-                [column, money](const rt::dw::datastore& ds) {
-                    int c = ds.column_index(column);
-                    if (money) {
-                        rt::decimal sum;
-                        for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).decimal_or(0);
-                        return rt::value(sum);
-                    }
-                    std::int64_t sum = 0;
-                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).long_or(0);
-                    return rt::value(sum);
-                },
-            .format = money ? "#########.00" : "#########",
-            .box = {.band = rt::dw::band::summary, .x = under.x, .y = 4, .width = under.width, .height = 64}};
-}
 
 }  // namespace
 
@@ -68,10 +48,10 @@ rt::dw::dw_object dw_drdj_brow() {
     d.texts = {{.name = "t_1",
                 .text = "合  计",
                 .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 300, .height = 64}}};
-    d.computed.push_back(total("amount_f", "amount", false, d.column("amount")->box));
-    d.computed.push_back(total("money_f", "money", true, d.column("money")->box));
-    d.computed.push_back(total("jhje_f", "jhje", true, d.column("jhje")->box));
-    d.computed.back().format = "";
+    // jhje is shown without a format, and so is its total.
+    d.computed = {base::column_total("amount_f", *d.column("amount")),
+                  base::column_total("money_f", *d.column("money")),
+                  base::column_total("jhje_f", *d.column("jhje"))};
     d.summary_height = 72;
     d.update = {.table = "kc_drdj", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     d.complete_layout();

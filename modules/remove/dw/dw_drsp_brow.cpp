@@ -3,6 +3,7 @@
 // delete, which narrows them with bound conditions. Lines and size rows come
 // in key order, the order the import made them.
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/registry.hpp"
@@ -39,19 +40,6 @@ std::vector<rt::dw::column_def> size_columns() {
     return c;
 }
 
-template <class T>
-rt::value column_sum(const rt::dw::datastore& ds, const std::string& column) {
-    T sum{};
-    int c = ds.column_index(column);
-    for (long r = 1; r <= ds.row_count(); ++r) {
-        if constexpr (std::is_same_v<T, rt::decimal>)
-            sum += ds.get_item(r, c).decimal_or(0);
-        else
-            sum += ds.get_item(r, c).long_or(0);
-    }
-    return rt::value(sum);
-}
-
 void side_by_side(rt::dw::dw_object& d, const std::vector<int>& widths) {
     int x = 9;
     for (std::size_t i = 0; i < d.columns.size(); ++i) {
@@ -59,16 +47,6 @@ void side_by_side(rt::dw::dw_object& d, const std::vector<int>& widths) {
         d.columns[i].box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = w, .height = 64};
         x += w + 10;
     }
-}
-
-rt::dw::computed_def summary(std::string name, std::function<rt::value(const rt::dw::datastore&)> f,
-                             const rt::dw::layout_box& under, const char* format) {
-    return {.name = std::move(name),
-            .summary = true,
-            .row_expr = {},
-            .summary_expr = std::move(f),
-            .format = format,
-            .box = {.band = rt::dw::band::summary, .x = under.x, .y = 4, .width = under.width, .height = 64}};
 }
 
 rt::dw::dw_object whole_table(const char* name, const char* table, const std::string& list,
@@ -102,12 +80,8 @@ rt::dw::dw_object dw_drsp_brow() {
     d.texts = {{.name = "t_1",
                 .text = "合  计",
                 .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 300, .height = 64}}};
-    d.computed.push_back(summary(
-        "compute_1", [](const rt::dw::datastore& ds) { return column_sum<std::int64_t>(ds, "amount"); },
-        d.column("amount")->box, "#########"));
-    d.computed.push_back(summary(
-        "compute_2", [](const rt::dw::datastore& ds) { return column_sum<rt::decimal>(ds, "money"); },
-        d.column("money")->box, "#########.00"));
+    d.computed = {base::column_total("compute_1", *d.column("amount")),
+                  base::column_total("compute_2", *d.column("money"))};
     d.summary_height = 72;
     d.update = {.table = "kc_drsp", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     d.complete_layout();
@@ -124,24 +98,7 @@ rt::dw::dw_object dw_drmx_brow() {
     d.column("bh")->key = true;
     for (const char* hidden : {"bh", "drbh", "drrq", "mxbh", "ckdm", "barcode"})
         d.column(hidden)->visible = false;
-    d.column("color")->box = {.band = rt::dw::band::detail, .x = 10, .y = 4, .width = 240, .height = 64};
-    int x = 260;
-    for (int n = 1; n <= 20; ++n, x += 160)
-        d.column(slot(n))->box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = 150, .height = 64};
-    d.computed.push_back({.name = "heji",
-                          .summary = false,
-                          .row_expr =
-                              [](const rt::dw::row_view& r) {
-                                  std::int64_t sum = 0;
-                                  for (int n = 1; n <= 20; ++n) sum += r.get(slot(n)).long_or(0);
-                                  return rt::value(sum);
-                              },
-                          .summary_expr = {},
-                          .format = "",
-                          .box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = 180, .height = 64}});
-    d.texts = {{.name = "heji_t",
-                .text = "合计",
-                .box = {.band = rt::dw::band::header, .x = x, .y = 4, .width = 180, .height = 64}}};
+    base::lay_out_size_grid(d, false);
     d.update = {.table = "kc_drmx", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     return d;
 }

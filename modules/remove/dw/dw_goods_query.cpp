@@ -2,6 +2,7 @@
 // lines table left-joined with its header table, read only, the date shown as
 // yyyy-mm-dd, and the totals of quantity and money over every row retrieved.
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/query_objects.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -34,29 +35,6 @@ rt::dw::column_def make_column(const std::string& name, const std::string& db_na
     c.updatable = false;
     c.visible = false;
     return c;
-}
-
-rt::dw::computed_def total(const char* name, const rt::dw::column_def& under) {
-    const bool money = under.type == rt::value_type::decimal;
-    return {
-        .name = name,
-        .summary = true,
-        .row_expr = {},
-        .summary_expr =
-            [column = under.name, money](const rt::dw::datastore& ds) {
-                int c = ds.column_index(column);
-                if (money) {
-                    rt::decimal sum;
-                    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).decimal_or(0);
-                    return rt::value(sum);
-                }
-                std::int64_t sum = 0;
-                for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, c).long_or(0);
-                return rt::value(sum);
-            },
-        .format = under.format,
-        .box = {
-            .band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
 }
 
 int width_of(const std::string& name) {
@@ -99,7 +77,8 @@ rt::dw::dw_object goods_query_object(const char* name, const char* lines, const 
     d.texts = {{.name = "t_total",
                 .text = "合  计",
                 .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 400, .height = 64}}};
-    d.computed = {total("compute_1", *d.column("amount")), total("compute_2", *d.column("money"))};
+    d.computed = {base::column_total("compute_1", *d.column("amount")),
+                  base::column_total("compute_2", *d.column("money"))};
     d.summary_height = 72;
     d.complete_layout();
     // The cell that becomes current is the first one shown, not a hidden

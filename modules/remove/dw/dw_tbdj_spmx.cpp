@@ -3,32 +3,10 @@
 // rows in view. No condition of its own: a retrieve reads every size row
 // unless the caller narrows it.
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/objects.hpp"
-#include "runtime/dw/datastore.hpp"
-#include "runtime/dw/row_view.hpp"
 
 namespace remove_lib {
-
-namespace {
-
-using base::slot;
-
-std::int64_t row_total(const rt::dw::row_view& r) {
-    std::int64_t sum = 0;
-    for (int n = 1; n <= 20; ++n) sum += r.get(slot(n)).long_or(0);
-    return sum;
-}
-
-rt::dw::computed_def summary(std::string name, std::function<rt::value(const rt::dw::datastore&)> f, int x) {
-    return {.name = std::move(name),
-            .summary = true,
-            .row_expr = {},
-            .summary_expr = std::move(f),
-            .format = "",
-            .box = {.band = rt::dw::band::summary, .x = x, .y = 4, .width = 150, .height = 64}};
-}
-
-}  // namespace
 
 rt::dw::dw_object dw_tbdj_spmx() {
     rt::dw::dw_object d;
@@ -39,37 +17,7 @@ rt::dw::dw_object dw_tbdj_spmx() {
                  base::text_column("barcode", 30), base::text_column("color", 20, "颜色")};
     for (const char* hidden : {"bh", "mxbh", "ckdm", "barcode"}) d.column(hidden)->visible = false;
     d.column("bh")->key = true;
-    d.column("color")->box = {.band = rt::dw::band::detail, .x = 10, .y = 4, .width = 240, .height = 64};
-    int x = 260;
-    for (int n = 1; n <= 20; ++n, x += 160) {
-        d.columns.push_back(base::long_column(slot(n), "尺码" + slot(n).substr(2)));
-        d.columns.back().box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = 150, .height = 64};
-        d.computed.push_back(summary(
-            "compute_" + std::to_string(n),
-            [n](const rt::dw::datastore& ds) {
-                std::int64_t sum = 0;
-                for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, slot(n)).long_or(0);
-                return rt::value(sum);
-            },
-            x));
-    }
-    d.computed.push_back({.name = "heji",
-                          .summary = false,
-                          .row_expr = [](const rt::dw::row_view& r) { return rt::value(row_total(r)); },
-                          .summary_expr = {},
-                          .format = "",
-                          .box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = 180, .height = 64}});
-    d.computed.push_back(summary(
-        "compute_21",
-        [](const rt::dw::datastore& ds) {
-            std::int64_t sum = 0;
-            for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, "heji").long_or(0);
-            return rt::value(sum);
-        },
-        x));
-    d.texts = {{.name = "heji_t",
-                .text = "合计",
-                .box = {.band = rt::dw::band::header, .x = x, .y = 4, .width = 180, .height = 64}}};
+    base::lay_out_size_grid(d, true);
     d.summary_height = 72;
     d.update = {.table = "kc_tbmx", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     return d;
