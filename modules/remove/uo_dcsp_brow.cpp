@@ -5,6 +5,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/remove/brow_page.hpp"
 #include "modules/remove/dw/dcsp_brow_objects.hpp"
+#include "modules/remove/transfer_lists.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -18,39 +19,6 @@ namespace {
 
 std::string title() {
     return gs_inc + "软件";
-}
-
-const ui::font_spec page_font{.face = "宋体", .size = 9};
-constexpr long button_face = ui::rgb(240, 240, 240);
-
-void caption(ui::static_text& st, const char* text, int x, int width) {
-    st.place(x, 244, width, 48);
-    st.set_text(text);
-    st.set_font(page_font);
-    st.set_background_color(button_face);
-}
-
-void edit(ui::single_line_edit& sle, int x, int width, int tab) {
-    sle.place(x, 224, width, 80);
-    sle.set_tab_order(tab);
-    sle.set_font(page_font);
-    sle.border = true;
-}
-
-void store_filter(ui::drop_down_list_box& ddlb, int x, int tab) {
-    ddlb.place(x, 228, 215, 952);
-    ddlb.set_tab_order(tab);
-    ddlb.set_font(page_font);
-    ddlb.set_sorted(false);
-    ddlb.vscroll_bar = true;
-    ddlb.add_item("全部");
-    ddlb.set_text("全部");
-}
-
-void calendar_button(ui::picture_button& pb, int x) {
-    pb.place(x, 232, 73, 64);
-    pb.set_picture_name("down.gif");
-    pb.set_tip("选择日期");
 }
 
 }  // namespace
@@ -115,27 +83,24 @@ void uo_dcsp_brow::create_controls() {
     dw_2.vscroll_bar = true;
     dw_2.border = true;
     st_hs.place(0, 1016, 3401, 24);
-    st_hs.set_background_color(button_face);
+    st_hs.set_background_color(remove_lib::bar_face);
     uo_5.place(5, 320, 3584, uo_5.height());
 
-    caption(st_1, "开始日期：", 1435, 274);
-    caption(st_2, "结束日期：", 2066, 274);
-    caption(st_4, "接收店：", 485, 219);
-    caption(st_3, "货号：", 923, 165);
-    caption(st_5, "调出店：", 37, 219);
-    store_filter(ddlb_1, 699, 10);
-    store_filter(ddlb_2, 261, 20);
-    edit(sle_3, 1088, 334, 20);
-    edit(sle_1, 1714, 329, 30);
-    edit(sle_2, 2345, 329, 40);
-    calendar_button(pb_2, 2592);
-    calendar_button(pb_1, 1961);
-    cb_query.place(2688, 220, 274, 88);
-    cb_query.set_text("查询(&Q)");
-    cb_query.set_tab_order(50);
-    cb_query.set_font(page_font);
-    ole_1.place(1431, 316, 1239, 592);
-    ole_1.hide();
+    using namespace remove_lib;
+    bar_caption(st_1, "开始日期：", 1435, 274);
+    bar_caption(st_2, "结束日期：", 2066, 274);
+    bar_caption(st_4, "接收店：", 485, 219);
+    bar_caption(st_3, "货号：", 923, 165);
+    bar_caption(st_5, "调出店：", 37, 219);
+    bar_store_list(ddlb_1, 699, 10);
+    bar_store_list(ddlb_2, 261, 20);
+    bar_edit(sle_3, 1088, 334, 20);
+    bar_edit(sle_1, 1714, 329, 30);
+    bar_edit(sle_2, 2345, 329, 40);
+    bar_calendar_button(pb_2, 2592);
+    bar_calendar_button(pb_1, 1961);
+    bar_query_button(cb_query, 2688, 50);
+    bar_calendar(ole_1, 1431);
     ln_1.set_ends(14, 212, 14, 316);
     ln_1.set_thickness(4);
     ln_2.set_ends(23, 212, 23, 316);
@@ -147,16 +112,7 @@ void uo_dcsp_brow::of_initialize(const std::string& ls_dwname, const std::string
     st_hs.of_register(dw_1, uo_st_splitbar::above);
     st_hs.of_register(dw_2, uo_st_splitbar::below);
     of_picture(p_modify, false);
-    {
-        rt::dw::datastore ds("dw_cku_list");
-        ds.set_transaction(sqlca);
-        ds.retrieve();
-        for (long r = 1; r <= ds.row_count(); ++r) {
-            std::string ckdm = ds.get_item(r, "ckdm").string_or("");
-            ddlb_1.add_item(ckdm);
-            ddlb_2.add_item(ckdm);
-        }
-    }
+    remove_lib::add_store_codes(ddlb_1, ddlb_2);
     dw_1.set_dataobject(ls_dwname);
     dw_1.set_read_only(true);
     dw_2.set_read_only(true);
@@ -167,10 +123,7 @@ void uo_dcsp_brow::of_initialize(const std::string& ls_dwname, const std::string
         dw_2.set_transaction(sqlca);
         iw_syntax1 = dw_1.sql_select();
         gf_showcolumn(dw_1);
-        // Cost figures are not for a user whose rights say "zz", whatever the
-        // case, unless the user is the super user.
-        if (rt::pos(rt::lower(gs_module), "zz") > 0 && gs_userstatus != "超级用户")
-            for (const char* cost : {"jhje", "jhje_t", "jhje_f"}) dw_1.set_visible(cost, false);
+        remove_lib::apply_cost_rule(dw_1);
         if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
     }
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
@@ -297,33 +250,25 @@ void uo_dcsp_brow::wf_reread_list() {
 // --- the query bar ---------------------------------------------------------------------------
 
 void uo_dcsp_brow::pb_clicked(const char* obj) {
-    ole_1.set_value(rt::today());
-    is_obj = obj;
-    ole_1.show();
-    ole_1.set_focus();
+    remove_lib::open_calendar(ole_1, is_obj, obj);
 }
 
 void uo_dcsp_brow::ole_1_dateclick() {
-    (is_obj == "1" ? sle_1 : sle_2).set_text(ole_1.value().yyyymmdd());
-    ole_1.hide();
+    remove_lib::take_calendar_date(ole_1, is_obj, sle_1, sle_2);
 }
 
 // The conditions of the fields that are filled, each value bound: the texts
 // as they stand, dates compared as text, the goods number's wildcards kept.
-std::string uo_dcsp_brow::wf_conditions(std::vector<rt::value>& params) const {
-    std::string where;
-    auto add = [&](const char* condition, std::initializer_list<std::string> values) {
-        where += (where.empty() ? "" : " AND ") + std::string(condition);
-        for (const std::string& v : values) params.emplace_back(v);
-    };
-    if (!ddlb_2.text().empty() && ddlb_2.text() != "全部") add("kc_dcdj.dcdh = ?", {ddlb_2.text()});
-    if (!ddlb_1.text().empty() && ddlb_1.text() != "全部") add("kc_dcdj.jsdh = ?", {ddlb_1.text()});
-    if (!sle_3.text().empty()) add("kc_dcsp.sphh LIKE ?", {"%" + sle_3.text() + "%"});
+remove_lib::bound_conditions uo_dcsp_brow::wf_conditions() const {
+    remove_lib::bound_conditions where;
+    if (remove_lib::store_chosen(ddlb_2)) where.add("kc_dcdj.dcdh = ?", {ddlb_2.text()});
+    if (remove_lib::store_chosen(ddlb_1)) where.add("kc_dcdj.jsdh = ?", {ddlb_1.text()});
+    if (!sle_3.text().empty()) where.add("kc_dcsp.sphh LIKE ?", {"%" + sle_3.text() + "%"});
     if (!sle_1.text().empty()) {
         if (!sle_2.text().empty())
-            add("kc_dcdj.dcrq >= ? AND kc_dcdj.dcrq <= ?", {sle_1.text(), sle_2.text()});
+            where.add("kc_dcdj.dcrq >= ? AND kc_dcdj.dcrq <= ?", {sle_1.text(), sle_2.text()});
         else
-            add("kc_dcdj.dcrq = ?", {sle_1.text()});
+            where.add("kc_dcdj.dcrq = ?", {sle_1.text()});
     }
     return where;
 }
@@ -337,12 +282,11 @@ void uo_dcsp_brow::cb_query_clicked() {
     if (iw_syntax1.empty()) {
         dw_1.reset();
     } else {
-        std::vector<rt::value> params;
-        std::string where = wf_conditions(params);
+        remove_lib::bound_conditions where = wf_conditions();
         rt::dw::datastore ds_dcbh("dw_dcdj_dcbh");
-        if (!where.empty()) ds_dcbh.add_condition(where, params);
+        if (!where.empty()) ds_dcbh.add_condition(where.text, where.params);
         dw_1.set_sql_select(iw_syntax1);
-        dw_1.add_condition("dcbh IN (" + ds_dcbh.sql_select() + ")", params);
+        dw_1.add_condition("dcbh IN (" + ds_dcbh.sql_select() + ")", where.params);
         if (dw_1.retrieve() < 0) dw_1.reset();
     }
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());

@@ -26,6 +26,7 @@
 #include "modules/base/uo_dwsort.hpp"
 #include "modules/base/uo_hline.hpp"
 #include "modules/base/uo_st_splitbar.hpp"
+#include "modules/remove/transfer_lists.hpp"
 #include "modules/remove/upper_case_edit.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/ui/command_button.hpp"
@@ -85,7 +86,7 @@ class uo_dcsp_brow : public uo_brows {
     void pb_clicked(const char* obj);
     void ole_1_dateclick();
     void cb_query_clicked();
-    std::string wf_conditions(std::vector<rt::value>& params) const;
+    remove_lib::bound_conditions wf_conditions() const;
 };
 
 namespace remove_lib {

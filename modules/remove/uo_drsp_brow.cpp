@@ -8,6 +8,7 @@
 #include "modules/remove/drsp_import.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/exchange_file.hpp"
+#include "modules/remove/transfer_lists.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -26,39 +27,6 @@ std::string title() {
 
 void say(const std::string& text) {
     ui::message_box(title(), text);
-}
-
-const ui::font_spec page_font{.face = "宋体", .size = 9};
-constexpr long button_face = ui::rgb(240, 240, 240);
-
-void caption(ui::static_text& st, const char* text, int x, int width) {
-    st.place(x, 244, width, 48);
-    st.set_text(text);
-    st.set_font(page_font);
-    st.set_background_color(button_face);
-}
-
-void edit(ui::single_line_edit& sle, int x, int width, int tab) {
-    sle.place(x, 224, width, 80);
-    sle.set_tab_order(tab);
-    sle.set_font(page_font);
-    sle.border = true;
-}
-
-void store_list(ui::drop_down_list_box& ddlb, int x, int tab) {
-    ddlb.place(x, 228, 215, 952);
-    ddlb.set_tab_order(tab);
-    ddlb.set_font(page_font);
-    ddlb.set_sorted(false);
-    ddlb.vscroll_bar = true;
-    ddlb.add_item("全部");
-    ddlb.set_text("全部");
-}
-
-void calendar_button(ui::picture_button& pb, int x) {
-    pb.place(x, 232, 73, 64);
-    pb.set_picture_name("down.gif");
-    pb.set_tip("选择日期");
 }
 
 // Rows whose text column `column` holds exactly `v` (a null holds nothing).
@@ -98,24 +66,22 @@ uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
     dw_2.vscroll_bar = true;
     dw_2.border = true;
     st_hs.place(0, 1016, 3401, 24);
-    st_hs.set_background_color(button_face);
+    st_hs.set_background_color(remove_lib::bar_face);
 
-    caption(st_1, "开始日期：", 1435, 274);
-    caption(st_2, "结束日期：", 2066, 274);
-    caption(st_4, "接收店：", 480, 219);
-    caption(st_3, "货号：", 919, 165);
-    caption(st_5, "调入店：", 37, 219);
-    store_list(ddlb_1, 695, 20);
-    store_list(ddlb_2, 256, 10);
-    edit(sle_3, 1083, 334, 30);
-    edit(sle_1, 1714, 329, 40);
-    edit(sle_2, 2345, 329, 50);
-    calendar_button(pb_2, 2592);
-    calendar_button(pb_1, 1961);
-    cb_query.place(2702, 220, 274, 88);
-    cb_query.set_text("查询(&Q)");
-    cb_query.set_tab_order(60);
-    cb_query.set_font(page_font);
+    using namespace remove_lib;
+    bar_caption(st_1, "开始日期：", 1435, 274);
+    bar_caption(st_2, "结束日期：", 2066, 274);
+    bar_caption(st_4, "接收店：", 480, 219);
+    bar_caption(st_3, "货号：", 919, 165);
+    bar_caption(st_5, "调入店：", 37, 219);
+    bar_store_list(ddlb_1, 695, 20);
+    bar_store_list(ddlb_2, 256, 10);
+    bar_edit(sle_3, 1083, 334, 30);
+    bar_edit(sle_1, 1714, 329, 40);
+    bar_edit(sle_2, 2345, 329, 50);
+    bar_calendar_button(pb_2, 2592);
+    bar_calendar_button(pb_1, 1961);
+    bar_query_button(cb_query, 2702, 60);
     uo_5.place(5, 320, 3584, uo_5.height());
     ln_1.set_ends(14, 212, 14, 316);
     ln_1.set_thickness(4);
@@ -123,8 +89,7 @@ uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
     ln_2.set_ends(23, 212, 23, 316);
     ln_2.set_thickness(4);
     ln_2.set_line_color(ui::rgb(128, 128, 128));
-    ole_1.place(1445, 316, 1239, 592);
-    ole_1.hide();
+    bar_calendar(ole_1, 1445);
 
     define_function("of_resize", [this] { of_resize(); });
     define_function("of_initialize", [this](const ui::event_args& a) {
@@ -158,9 +123,7 @@ uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
     pb_1.clicked = [this] { wf_calendar("1"); };
     pb_2.clicked = [this] { wf_calendar("2"); };
     ole_1.date_clicked = [this](const std::string&) {
-        std::string day = ole_1.value().yyyymmdd();
-        (is_obj == "1" ? sle_1 : sle_2).set_text(day);
-        ole_1.hide();
+        remove_lib::take_calendar_date(ole_1, is_obj, sle_1, sle_2);
     };
 }
 
@@ -172,16 +135,7 @@ void uo_drsp_brow::of_initialize(const std::string& ls_dwname, const std::string
     st_hs.of_register(dw_1, uo_st_splitbar::above);
     st_hs.of_register(dw_2, uo_st_splitbar::below);
     of_picture(p_modify, false);
-    {
-        rt::dw::datastore ds("dw_cku_list");
-        ds.set_transaction(sqlca);
-        ds.retrieve();
-        for (long r = 1; r <= ds.row_count(); ++r) {
-            std::string ckdm = ds.get_item(r, "ckdm").string_or("");
-            ddlb_1.add_item(ckdm);
-            ddlb_2.add_item(ckdm);
-        }
-    }
+    remove_lib::add_store_codes(ddlb_1, ddlb_2);
     dw_1.set_dataobject(ls_dwname);
     dw_1.set_read_only(true);
     dw_2.set_read_only(true);
@@ -193,10 +147,7 @@ void uo_drsp_brow::of_initialize(const std::string& ls_dwname, const std::string
         dw_3.set_transaction(sqlca);
         iw_syntax1 = dw_1.sql_select();
         gf_showcolumn(dw_1);
-        // Cost figures are not for a user whose rights say "zz", whatever the
-        // case, unless the user is the super user.
-        if (rt::lower(gs_module).find("zz") != std::string::npos && gs_userstatus != "超级用户")
-            for (const char* cost : {"jhje", "jhje_t", "jhje_f"}) dw_1.set_visible(cost, false);
+        remove_lib::apply_cost_rule(dw_1);
         if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
     }
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
@@ -246,10 +197,7 @@ void uo_drsp_brow::dw_1_rowfocuschanged() {
 }
 
 void uo_drsp_brow::wf_calendar(const char* target) {
-    ole_1.set_value(rt::today());
-    is_obj = target;
-    ole_1.show();
-    ole_1.set_focus();
+    remove_lib::open_calendar(ole_1, is_obj, target);
 }
 
 // The bar's conditions find the documents through the number list, which
@@ -261,28 +209,21 @@ void uo_drsp_brow::wf_query() {
     if (iw_syntax1.empty()) {
         dw_1.reset();
     } else {
-        std::string conditions;
-        std::vector<rt::value> params;
-        auto add = [&](const char* condition, std::initializer_list<rt::value> values) {
-            conditions += (conditions.empty() ? "" : " AND ") + std::string(condition);
-            params.insert(params.end(), values);
-        };
-        auto chosen = [](const ui::drop_down_list_box& d) { return !d.text().empty() && d.text() != "全部"; };
-        if (chosen(ddlb_2)) add("kc_drdj.drdh = ?", {rt::value(ddlb_2.text())});
-        if (chosen(ddlb_1)) add("kc_drdj.ckdm = ?", {rt::value(ddlb_1.text())});
-        if (!sle_3.text().empty()) add("kc_drsp.sphh LIKE ?", {rt::value("%" + sle_3.text() + "%")});
+        remove_lib::bound_conditions where;
+        if (remove_lib::store_chosen(ddlb_2)) where.add("kc_drdj.drdh = ?", {ddlb_2.text()});
+        if (remove_lib::store_chosen(ddlb_1)) where.add("kc_drdj.ckdm = ?", {ddlb_1.text()});
+        if (!sle_3.text().empty()) where.add("kc_drsp.sphh LIKE ?", {"%" + sle_3.text() + "%"});
         if (!sle_1.text().empty()) {
             if (!sle_2.text().empty())
-                add("kc_drdj.drrq >= ? AND kc_drdj.drrq <= ?",
-                    {rt::value(sle_1.text()), rt::value(sle_2.text())});
+                where.add("kc_drdj.drrq >= ? AND kc_drdj.drrq <= ?", {sle_1.text(), sle_2.text()});
             else
-                add("kc_drdj.drrq = ?", {rt::value(sle_1.text())});
+                where.add("kc_drdj.drrq = ?", {sle_1.text()});
         }
         dw_1.set_sql_select(iw_syntax1);
-        if (!conditions.empty()) {
+        if (!where.empty()) {
             rt::dw::datastore numbers("dw_drdj_drbh");
-            numbers.add_condition(conditions, params);
-            dw_1.add_condition("drbh IN (" + numbers.sql_select() + ")", params);
+            numbers.add_condition(where.text, where.params);
+            dw_1.add_condition("drbh IN (" + numbers.sql_select() + ")", where.params);
         }
         if (dw_1.retrieve() < 0) dw_1.reset();
         dw_1.set_sort("drbh A");

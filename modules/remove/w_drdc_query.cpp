@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "modules/remove/transfer_lists.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -172,8 +173,7 @@ void w_drdc_query::wf_switch(bool out) {
 // Cost figures are hidden from users restricted by "zz" in their rights; the
 // super user sees them whatever the rights say.
 void w_drdc_query::wf_cost_rule() {
-    if (rt::lower(gs_module).find("zz") == std::string::npos || gs_userstatus == "超级用户") return;
-    for (const char* object : {"jhje", "jhje_t", "jhje_f"}) dw_1.set_visible(object, false);
+    remove_lib::apply_cost_rule(dw_1);
 }
 
 // Step one narrows this store's documents by the panel (a goods number through

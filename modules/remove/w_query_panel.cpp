@@ -2,11 +2,11 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/remove/dw/query_objects.hpp"
+#include "modules/remove/transfer_lists.hpp"
 #include "modules/remove/w_dcsp_query.hpp"
 #include "modules/remove/w_drdc_query.hpp"
 #include "modules/remove/w_drdcsp_query.hpp"
 #include "modules/remove/w_drsp_query.hpp"
-#include "runtime/core/clock.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/registry.hpp"
@@ -19,30 +19,17 @@ w_query_panel::w_query_panel(std::string class_name)
     : window(std::move(class_name), ui::window_type::response) {}
 
 void w_query_panel::wf_show_calendar(ui::month_calendar& ole, const char* column, int x, int y) {
-    iw_column = column;
     ole.move(x, y);
-    ole.set_value(rt::today());
-    ole.show();
-    ole.set_focus();
+    remove_lib::open_calendar(ole, iw_column, column);
 }
 
 ui::single_line_edit& w_query_panel::wf_take_date(ui::month_calendar& ole, ui::single_line_edit& start,
                                                   ui::single_line_edit& end) {
-    ui::single_line_edit& field = iw_column == "1" ? start : end;
-    field.set_text(ole.value().yyyymmdd());
-    ole.hide();
-    return field;
+    return remove_lib::take_calendar_date(ole, iw_column, start, end);
 }
 
 void w_query_panel::wf_add_stores(ui::drop_down_list_box& first, ui::drop_down_list_box& second) {
-    rt::dw::datastore ds("dw_cku_list");
-    ds.set_transaction(sqlca);
-    ds.retrieve();
-    for (long i = 1; i <= ds.row_count(); ++i) {
-        std::string ckdm = ds.get_item(i, "ckdm").string_or("");
-        first.add_item(ckdm);
-        second.add_item(ckdm);
-    }
+    remove_lib::add_store_codes(first, second);
 }
 
 void w_query_panel::wf_highlight(ui::datawindow_control& dw) {
