@@ -1,13 +1,10 @@
 #include "modules/remove/dcdj_save.hpp"
 
 #include <algorithm>
-#include <functional>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/gf_max_bh.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
-#include "runtime/dw/datawindow.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "services/globals.hpp"
 
@@ -23,23 +20,11 @@ std::string trimmed(const value& v) {
     return rt::trim(v.string_or(""));
 }
 
-// The header's row: the form's current row, the first of a plain store.
-long header_row(const rt::dw::datastore& header) {
-    auto* dw = dynamic_cast<const rt::dw::datawindow*>(&header);
-    return dw ? std::max(1L, dw->get_row()) : 1;
-}
-
 // Every row of a store, whatever its filter keeps out of view.
 template <class F>
 void each_row(const rt::dw::datastore& ds, F f) {
     for (long r = 1; r <= ds.row_count(); ++r) f(r, buffer::primary);
     for (long r = 1; r <= ds.filtered_count(); ++r) f(r, buffer::filter);
-}
-
-size_slots slots_of(const rt::dw::datastore& ds, long row, buffer b = buffer::primary) {
-    size_slots m;
-    for (int n = 1; n <= 20; ++n) m[std::size_t(n - 1)] = ds.get_item(row, base::slot(n), b);
-    return m;
 }
 
 std::int64_t total_of(const size_slots& m) {
@@ -115,7 +100,7 @@ long find_goods(const rt::dw::datastore& goods, const std::string& s, const std:
 
 dcdj_save::dcdj_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
                      rt::dw::datastore& sizes, bool modify)
-    : t_(t), header_(header), lines_(lines), sizes_(sizes), modify_(modify), stock_(t) {
+    : transfer_save(t, header, lines, sizes), modify_(modify) {
     const long h = header_row(header_);
     s_ = trimmed(header_.get_item(h, "dcdh"));
     r_ = trimmed(header_.get_item(h, "jsdh"));
@@ -178,25 +163,6 @@ std::string dcdj_save::message(step s) {
     return {};
 }
 
-bool dcdj_save::fail(step s) {
-    failed_ = s;
-    if (error_.empty()) error_ = t_.sqlerrtext;
-    return false;
-}
-
-dcdj_save::step dcdj_save::run() {
-    if (!load_stock() || !number_and_post() || write() != step::none) {
-        t_.rollback();
-        return failed_;
-    }
-    if (t_.commit() != rt::db::sql_ok) {
-        error_ = t_.sqlerrtext;
-        failed_ = step::commit;
-        t_.rollback();
-    }
-    return failed_;
-}
-
 // The stored document as the database holds it now; it must be the one the
 // panes read.
 bool dcdj_save::read_stored() {
@@ -240,29 +206,7 @@ bool dcdj_save::load_stock() {
             barcodes.push_back(trimmed(stored_lines_.get_item(n, "barcode")));
         }
     }
-    for (auto* v : {&stores, &barcodes}) {
-        std::sort(v->begin(), v->end());
-        v->erase(std::unique(v->begin(), v->end()), v->end());
-    }
-    if (stock_.load(stores, barcodes) == 1) return true;
-    error_ = stock_.last_error();
-    return fail(step::stock_load);
-}
-
-void dcdj_save::key_sequence::advance() {
-    if (!current.empty()) current = base::next_bh(current);
-}
-
-bool dcdj_save::draw(key_sequence& k, const char* column, const char* table) {
-    k.table = table;
-    k.current = base::max_bh(t_, column, table, 6);
-    if (!k.current.empty()) return true;
-    return fail(t_.sqlcode == rt::db::sql_error ? step::keys : step::keys_used_up);
-}
-
-void dcdj_save::sizes_unfiltered() {
-    sizes_.set_filter(nullptr);
-    sizes_.filter();
+    return load_stock_of(stores, barcodes);
 }
 
 // What the stored document took out of its sending store goes back, line by
@@ -324,13 +268,7 @@ bool dcdj_save::post_lines() {
     for (long n = 1; n <= lines_.row_count(); ++n) {
         std::string key = modify_ && !is_new(lines_, n) ? trimmed(lines_.get_item(n, "mxbh")) : "";
         if (key.empty()) {
-            if (!drawn && !draw(mxbh, "mxbh", "kc_dcsp")) return false;
-            if (drawn) mxbh.advance();
-            drawn = true;
-            if (mxbh.current.empty()) {
-                base::report_keys_used_up(mxbh.table);
-                return fail(step::keys_used_up);
-            }
+            if (!next_key(mxbh, drawn, "mxbh", "kc_dcsp")) return false;
             key = mxbh.current;
         }
         lines_.set_item(n, "mxbh", key);
@@ -357,6 +295,15 @@ bool dcdj_save::post_lines() {
     return true;
 }
 
+// The next key of a column whose keys are drawn only when a row needs one
+// (a stored document's rows keep theirs).
+bool dcdj_save::next_key(key_sequence& k, bool& drawn, const char* column, const char* table) {
+    if (!drawn && !draw(k, column, table)) return false;
+    if (drawn) k.advance();
+    drawn = true;
+    return !k.current.empty() || used_up(k);
+}
+
 // Size rows: a new document's all get fresh keys (a failed save's keys are
 // not kept); a stored document's keep theirs, its new rows get fresh ones.
 bool dcdj_save::key_sizes() {
@@ -365,38 +312,13 @@ bool dcdj_save::key_sizes() {
     bool drawn = false;
     for (long i = 1; i <= sizes_.row_count(); ++i) {
         if (!modify_ || is_new(sizes_, i) || trimmed(sizes_.get_item(i, "bh")).empty()) {
-            if (!drawn && !draw(bh, "bh", "kc_dcmx")) return false;
-            if (drawn) bh.advance();
-            drawn = true;
-            if (bh.current.empty()) {
-                base::report_keys_used_up(bh.table);
-                return fail(step::keys_used_up);
-            }
+            if (!next_key(bh, drawn, "bh", "kc_dcmx")) return false;
             sizes_.set_item(i, "bh", bh.current);
         }
         sizes_.set_item(i, "dcbh", dcbh_);
         sizes_.set_item(i, "dcrq", dcrq);
     }
     return true;
-}
-
-dcdj_save::step dcdj_save::write() {
-    struct stage {
-        step s;
-        std::function<long()> update;
-    };
-    const stage stages[] = {{step::header, [this] { return header_.update(true, false); }},
-                            {step::lines, [this] { return lines_.update(true, false); }},
-                            {step::sizes, [this] { return sizes_.update(true, false); }},
-                            {step::goods, [this] { return stock_.update_goods(); }},
-                            {step::colours, [this] { return stock_.update_colours(); }}};
-    for (const stage& st : stages) {
-        if (st.update() == 1) continue;
-        error_ = st.s == step::goods || st.s == step::colours ? stock_.last_error() : t_.sqlerrtext;
-        fail(st.s);
-        return failed_;
-    }
-    return step::none;
 }
 
 }  // namespace remove_lib

@@ -26,29 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "modules/remove/stock_posting.hpp"
+#include "modules/remove/transfer_save.hpp"
 #include "runtime/core/value.hpp"
 
 namespace remove_lib {
 
-class dcdj_save {
+class dcdj_save : public transfer_save {
   public:
-    // What stopped the save (none: it committed, or the stages so far went
-    // through).
-    enum class step {
-        none,
-        stock_load,
-        changed,
-        keys,
-        keys_used_up,
-        header,
-        lines,
-        sizes,
-        goods,
-        colours,
-        commit
-    };
-
     dcdj_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
               rt::dw::datastore& sizes, bool modify);
 
@@ -63,50 +47,30 @@ class dcdj_save {
     static refusal check_sizes(const rt::dw::datastore& header, const rt::dw::datastore& lines,
                                const rt::dw::datastore& sizes);
 
-    // Every stage, then commit; rolled back on a failure.
-    step run();
-
-    bool load_stock();
-    bool number_and_post();
-    step write();
+    bool load_stock() override;
+    bool number_and_post() override;
 
     // The message a window shows for the step ("" for none, and for a used-up
     // numbering, whose message has been shown already).
     static std::string message(step s);
 
-    step failed() const { return failed_; }
-    const std::string& last_error() const { return error_; }
     const std::string& document_key() const { return dcbh_; }
     const std::string& sending_store() const { return s_; }
     const std::string& receiving_store() const { return r_; }
 
   private:
-    struct key_sequence {
-        std::string table;
-        std::string current;  // "" once the serials are used up
-        void advance();
-    };
-    bool draw(key_sequence& k, const char* column, const char* table);
     bool read_stored();
     bool stored_unchanged() const;
     void give_back_stored();
     bool post_lines();
     bool key_sizes();
-    void sizes_unfiltered();
-    bool fail(step s);
+    bool next_key(key_sequence& k, bool& drawn, const char* column, const char* table);
 
-    rt::db::transaction& t_;
-    rt::dw::datastore& header_;
-    rt::dw::datastore& lines_;
-    rt::dw::datastore& sizes_;
     bool modify_;
-    stock_posting stock_;
     // The stored document as the database holds it now ("modify").
     rt::dw::datastore stored_header_, stored_lines_, stored_sizes_;
     std::string s_, r_, dcbh_;
     rt::decimal cost_;
-    step failed_ = step::none;
-    std::string error_;
 };
 
 }  // namespace remove_lib
