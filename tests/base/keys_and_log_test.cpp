@@ -9,7 +9,7 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "schema/schema.hpp"
 #include "services/globals.hpp"
-#include "tests/db/scratch_db.hpp"
+#include "tests/support/engine_site.hpp"
 
 namespace {
 
@@ -37,19 +37,13 @@ TEST(key_prefix, names_the_store_and_the_computer_in_eight_characters) {
     EXPECT_EQ(long_pos, base::key_prefix("001", "100"));
 }
 
-class keys_and_log : public testing::TestWithParam<backend> {
+class keys_and_log : public engine_site::fixture {
   protected:
     void SetUp() override {
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (!db_->available()) {
-            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
-            return;
-        }
+        if (!open_database()) return;
         ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        sqlca.disconnect();
-        db_->apply(sqlca);
-        sqlca.autocommit = false;
-        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        connect_sqlca();
+        if (HasFatalFailure()) return;
         const std::vector<std::string> tables = {"kc_spxx", "sys_log"};
         ASSERT_EQ(schema::create_tables(sqlca, tables), 0) << sqlca.sqlerrtext;
         gs_ckdm = "001";
@@ -68,9 +62,6 @@ class keys_and_log : public testing::TestWithParam<backend> {
             << sqlca.sqlerrtext;
         ASSERT_EQ(sqlca.commit(), 0);
     }
-
-    rt::ui::headless_driver ui;
-    std::unique_ptr<dbtest::scratch_db> db_;
 };
 
 TEST_P(keys_and_log, the_first_key_follows_the_highest_serial_of_this_prefix) {

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -29,8 +28,7 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"
-#include "tests/db/scratch_db.hpp"
-#include "tests/support/app_globals.hpp"
+#include "tests/support/engine_site.hpp"
 
 namespace dcbrow {
 
@@ -38,59 +36,22 @@ namespace ui = rt::ui;
 using rt::value;
 using strings = std::vector<std::string>;
 
-class dcbrow_fixture : public testing::TestWithParam<dbtest::backend> {
+class dcbrow_fixture : public engine_site::fixture {
   protected:
     void SetUp() override {
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (!db_->available()) {
-            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
-            return;
-        }
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-dcbrow-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        reset_globals();
+        schema::demo_settings s;
+        s.password_hash = [] { return base::hash_password("Demo-2024", 1000); };
+        if (!open_demo({}, s)) return;
+        make_folder("dcbrow");
         gs_path = folder;
         base::register_classes();
         remove_lib::register_classes();
-        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        other_ = db_->connect(true);
-        ASSERT_TRUE(other_);
-        schema::demo_settings s;
-        s.password_hash = [] { return base::hash_password("Demo-2024", 1000); };
-        ASSERT_EQ(schema::make_demo(*other_, s), 0) << other_->sqlerrtext;
+        open_other();
         add_documents();
-        db_->apply(sqlca);
-        sqlca.autocommit = false;
-        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
+        sign_in_001();
         gs_userstatus = "店长";
     }
 
-    void TearDown() override {
-        if (!db_ || !db_->available()) return;
-        ui.verify();
-        for (ui::window* w : ui::open_windows()) ui::close(*w);
-        reset_globals();
-        other_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-
-    bool pg() const { return GetParam() == dbtest::backend::postgresql; }
-
-    void exec(const std::string& sql, std::initializer_list<value> params = {}) {
-        ASSERT_EQ(other_->execute(sql, params), 0) << other_->sqlerrtext << "\n" << sql;
-    }
-    value query(const std::string& sql, std::initializer_list<value> params = {}) {
-        std::vector<value> row;
-        long rc = other_->select_into(sql, params, row);
-        EXPECT_NE(rc, -1) << other_->sqlerrtext;
-        return rc == 0 ? row[0] : value();
-    }
-    long count(const std::string& table) { return query("SELECT COUNT(*) FROM " + table).long_or(-1); }
     // The keys of a table in order, to compare before and after.
     strings keys(const std::string& table, const std::string& key) {
         strings out;
@@ -186,11 +147,7 @@ class dcbrow_fixture : public testing::TestWithParam<dbtest::backend> {
         return out;
     }
 
-    ui::headless_driver ui;
-    std::string folder;
     w_tavro_main* main = nullptr;
-    std::unique_ptr<dbtest::scratch_db> db_;
-    std::unique_ptr<rt::db::transaction> other_;
 };
 
 }  // namespace dcbrow

@@ -6,52 +6,31 @@
 #include "modules/base/gf_check_spmx.hpp"
 #include "modules/base/register.hpp"
 #include "schema/demo.hpp"
-#include "tests/db/scratch_db.hpp"
 #include "tests/remove/dcsp_fixture.hpp"
+#include "tests/support/engine_site.hpp"
 
 namespace dcsp {
 namespace {
 
 using dbtest::backend;
 
-class dcsp_engines_test : public testing::TestWithParam<backend> {
+class dcsp_engines_test : public engine_site::fixture {
   protected:
     void SetUp() override {
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (!db_->available()) {
-            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
+        if (!open_demo([](rt::db::transaction& tx) {
+                ASSERT_EQ(tx.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)",
+                                     {"条形码编码规则", "2", "7+2+2"}),
+                          0);
+                ASSERT_EQ(tx.execute("UPDATE kc_spxx SET kcsl = 5 WHERE ckdm = '001' AND barcode = '6901004'"),
+                          0);
+            }))
             return;
-        }
-        reset_globals();
         base::register_classes();
         remove_lib::register_classes();
-        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        {
-            auto tx = db_->connect();
-            ASSERT_TRUE(tx);
-            ASSERT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
-            ASSERT_EQ(tx->execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)",
-                                  {"条形码编码规则", "2", "7+2+2"}),
-                      0);
-            ASSERT_EQ(tx->execute("UPDATE kc_spxx SET kcsl = 5 WHERE ckdm = '001' AND barcode = '6901004'"),
-                      0);
-            ASSERT_EQ(tx->commit(), 0);
-        }
-        db_->apply(sqlca);
-        sqlca.autocommit = false;
-        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
+        sign_in_001();
         ui::open(std::make_unique<w_test_dcdj_list>());
         list = ui::find_window<w_test_dcdj_list>();
         list->dw_1.retrieve();
-    }
-    void TearDown() override {
-        if (!db_ || !db_->available()) return;
-        ui.verify();
-        for (ui::window* w : ui::open_windows()) ui::close(*w);
-        reset_globals();
     }
     void run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body) {
         bool ran = false;
@@ -66,8 +45,6 @@ class dcsp_engines_test : public testing::TestWithParam<backend> {
         EXPECT_TRUE(ran);
     }
 
-    rt::ui::headless_driver ui;
-    std::unique_ptr<dbtest::scratch_db> db_;
     w_test_dcdj_list* list = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -22,8 +21,7 @@
 #include "runtime/ui/registry.hpp"
 #include "runtime/ui/window.hpp"
 #include "schema/demo.hpp"
-#include "tests/db/scratch_db.hpp"
-#include "tests/support/app_globals.hpp"
+#include "tests/support/engine_site.hpp"
 
 namespace drsp {
 
@@ -63,22 +61,16 @@ inline std::vector<std::string> demo_file_rows() {
     };
 }
 
-class drsp_fixture : public testing::TestWithParam<dbtest::backend> {
+class drsp_fixture : public engine_site::fixture {
   protected:
     void SetUp() override {
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (!db_->available()) {
-            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
-            return;
-        }
-        std::string pattern = (fs::temp_directory_path() / "tavrel-drsp-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        if (!open_demo()) return;
+        make_folder("drsp");
+        root = folder;
         program = root + "/prog";
         fs::create_directories(program);
         for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
             fs::create_symlink(bin + "/" + tool, program + "/" + tool);
-        reset_globals();
         gs_path = program;
         gs_ckdm = "002";
         gs_pos = "01";
@@ -87,26 +79,7 @@ class drsp_fixture : public testing::TestWithParam<dbtest::backend> {
         base::register_classes();
         remove_lib::register_classes();
         ui::register_window<w_drsp_host>("w_drsp_host");
-        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        {
-            auto tx = db_->connect();
-            ASSERT_TRUE(tx);
-            ASSERT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
-        }
-        db_->apply(sqlca);
-        sqlca.autocommit = false;
-        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
-        check_ = db_->connect(true);
-        ASSERT_TRUE(check_);
-    }
-    void TearDown() override {
-        if (!db_ || !db_->available()) return;
-        ui.verify();
-        for (ui::window* w : ui::open_windows()) ui::close(*w);
-        check_.reset();
-        reset_globals();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        open_other();
     }
 
     // The page as the main window opens it.
@@ -151,22 +124,6 @@ class drsp_fixture : public testing::TestWithParam<dbtest::backend> {
         page->trigger_event("ue_add");
     }
 
-    // One value of a query on a connection of the test's own (null when no row).
-    value query(const std::string& sql, std::initializer_list<value> params = {}) {
-        std::vector<value> row;
-        long rc = check_->select_into(sql, params, row);
-        EXPECT_NE(rc, -1) << sql << ": " << check_->sqlerrtext;
-        return rc == 0 ? row[0] : value();
-    }
-    long count(const std::string& table) { return query("SELECT COUNT(*) FROM " + table).long_or(-1); }
-    void exec(const std::string& sql, std::initializer_list<value> params = {}) {
-        ASSERT_EQ(check_->execute(sql, params), 0) << sql << ": " << check_->sqlerrtext;
-    }
-    bool pg() const { return GetParam() == dbtest::backend::postgresql; }
-
-    ui::headless_driver ui;
-    std::unique_ptr<dbtest::scratch_db> db_;
-    std::unique_ptr<rt::db::transaction> check_;
     uo_drsp_brow* page = nullptr;
     std::string root, program;
 };

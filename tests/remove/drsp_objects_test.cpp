@@ -13,22 +13,17 @@
 #include "modules/remove/register.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "schema/demo.hpp"
-#include "tests/db/scratch_db.hpp"
-#include "tests/support/app_globals.hpp"
+#include "tests/support/engine_site.hpp"
 
 namespace {
 
 using dbtest::backend;
 using rt::value;
 
-class drsp_objects_test : public testing::TestWithParam<backend> {
+class drsp_objects_test : public engine_site::fixture {
   protected:
     void SetUp() override {
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (!db_->available()) {
-            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
-            return;
-        }
+        if (!open_database()) return;
         reset_globals();
         base::register_classes();
         remove_lib::register_classes();
@@ -45,7 +40,6 @@ class drsp_objects_test : public testing::TestWithParam<backend> {
         return ds;
     }
 
-    std::unique_ptr<dbtest::scratch_db> db_;
     std::unique_ptr<rt::db::transaction> tx_;
     std::vector<std::unique_ptr<rt::dw::datastore>> stores_;
 };

@@ -160,7 +160,7 @@ TEST_P(drsp_posting_test, keys_advance_at_fixed_points) {
             d.columns[0].db_name = "k";
             return d;
         }());
-        ds.set_transaction(*check_);
+        ds.set_transaction(*other_);
         ds.retrieve();
         for (long r = 1; r <= ds.row_count(); ++r) out.push_back(ds.get_item(r, "k").string_or());
         return out;

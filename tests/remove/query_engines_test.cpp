@@ -4,44 +4,21 @@
 // without lines found, a document of several matching lines listed once).
 #include <gtest/gtest.h>
 
-#include "tests/db/scratch_db.hpp"
 #include "tests/remove/query_fixture.hpp"
+#include "tests/support/engine_site.hpp"
 
 namespace query {
 namespace {
 
 using dbtest::backend;
 
-class query_engines : public testing::TestWithParam<backend> {
+class query_engines : public engine_site::fixture {
   protected:
     void SetUp() override {
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (!db_->available()) {
-            if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
-            return;
-        }
-        reset_globals();
+        if (!open_demo([](rt::db::transaction& tx) { fill_transfers(tx); })) return;
         base::register_classes();
         remove_lib::register_classes();
-        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        {
-            auto tx = db_->connect();
-            ASSERT_TRUE(tx);
-            ASSERT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
-            ASSERT_EQ(tx->commit(), 0);
-            fill_transfers(*tx);
-        }
-        db_->apply(sqlca);
-        sqlca.autocommit = false;
-        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
         gs_ckdm = "001";
-    }
-    void TearDown() override {
-        if (!db_ || !db_->available()) return;
-        ui.verify();
-        for (ui::window* w : ui::open_windows()) ui::close(*w);
-        sqlca.disconnect();
-        reset_globals();
     }
     template <class W>
     void run(const char* class_name, const std::function<void(W&)>& body) {
@@ -55,8 +32,6 @@ class query_engines : public testing::TestWithParam<backend> {
         EXPECT_TRUE(ran);
     }
 
-    rt::ui::headless_driver ui;
-    std::unique_ptr<dbtest::scratch_db> db_;
 };
 
 TEST_P(query_engines, goods_lines_by_patterns_quotes_stores_and_dates) {
