@@ -9,8 +9,6 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/base/w_login.hpp"
-#include "modules/base/w_tavro_main.hpp"
 #include "modules/remove/uo_cktb_brow.hpp"
 #include "modules/remove/w_cktb_add.hpp"
 #include "runtime/ui/input.hpp"
@@ -28,39 +26,12 @@ namespace ui = rt::ui;
 class cktb_brow_qt : public qt_site::test {};
 
 TEST_F(cktb_brow_qt, a_transfer_added_from_the_page_shows_in_its_list_with_its_line) {
-    // Signing in through the login dialog's own widgets.
-    QTimer login_timer;
-    std::vector<std::function<void()>> login = {[&] {
-        auto* l = ui::find_window<w_login>();
-        QTest::mouseClick(w(l->sle_username), Qt::LeftButton);
-        QTest::keyClicks(w(l->sle_username), "zhangsan");
-        QTest::mouseClick(w(l->sle_password), Qt::LeftButton);
-        QTest::keyClicks(w(l->sle_password), qt_site::password);
-        click(l->cb_ok);
-    }};
-    play(
-        login_timer,
-        [&] {
-            auto* l = ui::find_window<w_login>();
-            return l && w(*l) && w(*l)->isVisible();
-        },
-        login);
     tavrel app;
-    app.program_folder = folder;
-    app.create();
-    ASSERT_TRUE(app.open());
-    login_timer.stop();
-    auto* main = ui::find_window<w_tavro_main>();
+    auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w(*main)));
 
     // The menu item opens the page into the page area.
-    auto* tree = qobject_cast<QTreeWidget*>(w(main->tv_menu));
-    ASSERT_NE(tree, nullptr);
-    auto found = tree->findItems(QString::fromUtf8("仓库调拔"), Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
-    auto* page = dynamic_cast<uo_cktb_brow*>(main->page());
+    auto* page = dynamic_cast<uo_cktb_brow*>(open_menu_item(*main, "仓库调拔"));
     ASSERT_NE(page, nullptr);
     QTest::qWait(50);
     const long before = page->dw_1.row_count();

@@ -10,8 +10,6 @@
 #include <QtWidgets>
 #include <filesystem>
 
-#include "modules/base/w_login.hpp"
-#include "modules/base/w_tavro_main.hpp"
 #include "modules/remove/uo_dcsp_brow.hpp"
 #include "modules/remove/w_dcsp_add.hpp"
 #include "runtime/core/files.hpp"
@@ -34,11 +32,7 @@ class dcbrow_qt : public qt_site::test {
         qt_site::test::SetUp();
         if (HasFatalFailure()) return;
         // The save writes the transfer file into the program folder's Upload.
-        const std::string bin = TAVREL_PROGRAM_DIR;
-        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
-            fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
-        fs::copy_file(bin + "/out.db", folder + "/out.db");
-        ASSERT_TRUE(rt::write_file(folder + "/tavrel.ini", "[FTP]\nAutoUpload=1\n"));
+        install_exchange(true);
     }
     QTableView* grid(const ui::object& dw) {
         auto* view = qobject_cast<QTableView*>(w(dw));
@@ -47,37 +41,11 @@ class dcbrow_qt : public qt_site::test {
 };
 
 TEST_F(dcbrow_qt, a_transfer_out_added_from_the_page_is_listed_with_its_line) {
-    QTimer login_timer;
-    std::vector<std::function<void()>> login = {[&] {
-        auto* l = ui::find_window<w_login>();
-        QTest::mouseClick(w(l->sle_username), Qt::LeftButton);
-        QTest::keyClicks(w(l->sle_username), "zhangsan");
-        QTest::mouseClick(w(l->sle_password), Qt::LeftButton);
-        QTest::keyClicks(w(l->sle_password), qt_site::password);
-        click(l->cb_ok);
-    }};
-    play(
-        login_timer,
-        [&] {
-            auto* l = ui::find_window<w_login>();
-            return l && w(*l) && w(*l)->isVisible();
-        },
-        login);
     tavrel app;
-    app.program_folder = folder;
-    app.create();
-    ASSERT_TRUE(app.open());
-    login_timer.stop();
-    auto* main = ui::find_window<w_tavro_main>();
+    auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w(*main)));
 
-    auto* tree = qobject_cast<QTreeWidget*>(w(main->tv_menu));
-    ASSERT_NE(tree, nullptr);
-    auto found = tree->findItems(QString::fromUtf8("商品调出"), Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
-    auto* page = dynamic_cast<uo_dcsp_brow*>(main->page());
+    auto* page = dynamic_cast<uo_dcsp_brow*>(open_menu_item(*main, "商品调出"));
     ASSERT_NE(page, nullptr);
     QTest::qWait(50);
     EXPECT_EQ(page->dw_1.row_count(), 0);

@@ -24,17 +24,11 @@ class dcout_qt : public qt_site::test {
         if (HasFatalFailure()) return;
         // The program folder as installed: the tools and the template beside
         // the database.
-        const std::string bin = TAVREL_PROGRAM_DIR;
-        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
-            fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
-        fs::copy_file(bin + "/out.db", folder + "/out.db");
+        install_exchange(false);
         gs_path = folder;
-        sqlca.dbms = "SQLITE";
-        sqlca.database = folder + "/tavrel.db";
-        ASSERT_EQ(sqlca.connect(), 0);
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
+        connect_sqlca();
+        if (HasFatalFailure()) return;
+        as_store_001();
         picked = folder + "/picked";
         fs::create_directories(picked);
     }

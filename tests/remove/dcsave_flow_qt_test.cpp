@@ -27,31 +27,18 @@ class dcsave_qt : public qt_site::test {
         if (HasFatalFailure()) return;
         // The program folder writes the transfer file into Upload.
         gs_path = folder;
-        const std::string bin = TAVREL_PROGRAM_DIR;
-        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
-            fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
-        fs::copy_file(bin + "/out.db", folder + "/out.db");
-        ASSERT_TRUE(rt::write_file(folder + "/tavrel.ini", "[FTP]\nAutoUpload=1\n"));
-        sqlca.dbms = "SQLITE";
-        sqlca.database = folder + "/tavrel.db";
-        ASSERT_EQ(sqlca.connect(), 0);
+        install_exchange(true);
+        connect_sqlca();
+        if (HasFatalFailure()) return;
         port = folder + "/lpt1";
         ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)",
                                 {"直接打印", "1", port}),
                   0);
         ASSERT_EQ(sqlca.commit(), 0);
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
+        as_store_001();
     }
 
-    void scan(w_dcsp_add& w, const char* code) {
-        auto* edit = qobject_cast<QLineEdit*>(driver->widget(w.sle_1));
-        ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClicks(edit, code);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
+    void scan(w_dcsp_add& w, const char* code) { test::scan(w.sle_1, code); }
     std::string port;
 };
 

@@ -9,8 +9,6 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/base/w_login.hpp"
-#include "modules/base/w_tavro_main.hpp"
 #include "modules/remove/uo_drsp_brow.hpp"
 #include "runtime/core/process.hpp"
 #include "tests/support/qt_site.hpp"
@@ -29,12 +27,6 @@ const std::string bin = TAVREL_PROGRAM_DIR;
 
 class drsp_brow_qt : public qt_site::test {
   protected:
-    // The exchange tools in the program folder, as an installation has them.
-    void install_tools() {
-        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
-            fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
-    }
-
     // Store 002's second transfer out to 001 (the demo holds the first): jeans (blue, sizes 29 and 30) and a
     // sweater (red, M), compressed as the sender leaves it.
     std::string transfer_file() {
@@ -78,37 +70,11 @@ class drsp_brow_qt : public qt_site::test {
 TEST_F(drsp_brow_qt, a_file_picked_in_the_dialog_becomes_a_document_shown_with_its_lines) {
     install_tools();
     const std::string file = transfer_file();
-    QTimer login_timer;
-    std::vector<std::function<void()>> login = {[&] {
-        auto* l = ui::find_window<w_login>();
-        QTest::mouseClick(w(l->sle_username), Qt::LeftButton);
-        QTest::keyClicks(w(l->sle_username), "zhangsan");
-        QTest::mouseClick(w(l->sle_password), Qt::LeftButton);
-        QTest::keyClicks(w(l->sle_password), qt_site::password);
-        click(l->cb_ok);
-    }};
-    play(
-        login_timer,
-        [&] {
-            auto* l = ui::find_window<w_login>();
-            return l && w(*l) && w(*l)->isVisible();
-        },
-        login);
     tavrel app;
-    app.program_folder = folder;
-    app.create();
-    ASSERT_TRUE(app.open());
-    login_timer.stop();
-    auto* main = ui::find_window<w_tavro_main>();
+    auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w(*main)));
 
-    auto* tree = qobject_cast<QTreeWidget*>(w(main->tv_menu));
-    ASSERT_NE(tree, nullptr);
-    auto found = tree->findItems(QString::fromUtf8("商品调入"), Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
-    auto* page = dynamic_cast<uo_drsp_brow*>(main->page());
+    auto* page = dynamic_cast<uo_drsp_brow*>(open_menu_item(*main, "商品调入"));
     ASSERT_NE(page, nullptr);
     QTest::qWait(50);
     click(page->cb_query);

@@ -24,9 +24,8 @@ class query_qt : public qt_site::test {
     void SetUp() override {
         qt_site::test::SetUp();
         if (HasFatalFailure()) return;
-        sqlca.dbms = "SQLITE";
-        sqlca.database = folder + "/tavrel.db";
-        ASSERT_EQ(sqlca.connect(), 0);
+        connect_sqlca();
+        if (HasFatalFailure()) return;
         gs_ckdm = "001";
         gs_userstatus = "店长";
     }

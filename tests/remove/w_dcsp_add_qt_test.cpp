@@ -20,20 +20,15 @@ class dcsp_qt : public qt_site::test {
     void SetUp() override {
         qt_site::test::SetUp();
         if (HasFatalFailure()) return;
-        sqlca.dbms = "SQLITE";
-        sqlca.database = folder + "/tavrel.db";
-        ASSERT_EQ(sqlca.connect(), 0);
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
+        connect_sqlca();
+        if (HasFatalFailure()) return;
+        as_store_001();
     }
 
+    // The scan field is emptied for the next code.
     void scan(w_dcsp_add& w, const char* code) {
-        auto* edit = qobject_cast<QLineEdit*>(driver->widget(w.sle_1));
+        QLineEdit* edit = test::scan(w.sle_1, code);
         ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClicks(edit, code);
-        QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(edit->text(), QString());
     }
 };

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "modules/base/password.hpp"
+#include "modules/base/w_login.hpp"
+#include "modules/base/w_tavro_main.hpp"
+#include "runtime/core/files.hpp"
 #include "programs/tavrel/tavrel.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/qt/qt_driver.hpp"
@@ -125,6 +128,92 @@ class test : public ::testing::Test {
             if (done < steps.size() && ready()) steps[done++]();
         });
         t.start(30);
+    }
+
+    // The program folder as installed: the exchange tools; with the
+    // template out.db beside the database; with automatic upload, the
+    // written transfer files spooled into Upload.
+    void install_tools() {
+        const std::string bin = TAVREL_PROGRAM_DIR;
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            std::filesystem::create_symlink(bin + "/" + tool, folder + "/" + tool);
+    }
+    void install_exchange(bool auto_upload) {
+        install_tools();
+        std::filesystem::copy_file(std::string(TAVREL_PROGRAM_DIR) + "/out.db", folder + "/out.db");
+        if (auto_upload) {
+            ASSERT_TRUE(rt::write_file(folder + "/tavrel.ini", "[FTP]\nAutoUpload=1\n"));
+        }
+    }
+
+    // sqlca on the folder's demo database, for tests that open a window
+    // without the program's start-up.
+    void connect_sqlca() {
+        sqlca.dbms = "SQLITE";
+        sqlca.database = folder + "/tavrel.db";
+        ASSERT_EQ(sqlca.connect(), 0);
+    }
+    // This installation as store 001 on computer 01, signed in as 张三.
+    static void as_store_001() {
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+    }
+
+    // tavrel started on the folder, the store manager zhangsan signing in
+    // through the login dialog's own widgets: the main window once it shows,
+    // nothing (and a failure) when the program does not open.
+    w_tavro_main* log_in(tavrel& app) {
+        QTimer login_timer;
+        std::vector<std::function<void()>> login = {[&] {
+            auto* l = rt::ui::find_window<w_login>();
+            QTest::mouseClick(w(l->sle_username), Qt::LeftButton);
+            QTest::keyClicks(w(l->sle_username), "zhangsan");
+            QTest::mouseClick(w(l->sle_password), Qt::LeftButton);
+            QTest::keyClicks(w(l->sle_password), password);
+            click(l->cb_ok);
+        }};
+        play(
+            login_timer,
+            [&] {
+                auto* l = rt::ui::find_window<w_login>();
+                return l && w(*l) && w(*l)->isVisible();
+            },
+            login);
+        app.program_folder = folder;
+        app.create();
+        const bool opened = app.open();
+        login_timer.stop();
+        EXPECT_TRUE(opened);
+        auto* main = opened ? rt::ui::find_window<w_tavro_main>() : nullptr;
+        EXPECT_TRUE(!opened || main);
+        if (!main) return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w(*main)));
+        return main;
+    }
+
+    // A click on the main window's menu item of that label: the page it
+    // opened, nothing (and a failure) when the item is not there once.
+    rt::ui::user_object* open_menu_item(w_tavro_main& main, const char* label) {
+        auto* tree = qobject_cast<QTreeWidget*>(w(main.tv_menu));
+        EXPECT_NE(tree, nullptr);
+        if (!tree) return nullptr;
+        auto found = tree->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_EQ(found.size(), 1);
+        if (found.size() != 1) return nullptr;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+        return main.page();
+    }
+
+    // A code scanned into the entry window's scan field: typed, then Return.
+    QLineEdit* scan(const rt::ui::object& field, const char* code) {
+        auto* edit = qobject_cast<QLineEdit*>(w(field));
+        EXPECT_NE(edit, nullptr);
+        if (!edit) return nullptr;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, code);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return edit;
     }
 
     std::unique_ptr<rt::qt::qt_driver> driver;
