@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
 #include "services/globals.hpp"
@@ -9,6 +10,12 @@
 namespace ui = rt::ui;
 
 namespace remove_lib {
+
+namespace {
+std::string title() {
+    return gs_inc + "软件";
+}
+}  // namespace
 
 void brow_layout(uo_brows& page, ui::control& splitter, ui::control& pane) {
     auto& dw_1 = page.dw_1;
@@ -60,8 +67,9 @@ long brow_file_menu(uo_brows& page) {
     return ui::message().return_value;
 }
 
-long brow_edit_menu(uo_brows& page) {
+long brow_edit_menu(uo_brows& page, const char* add_text) {
     m_poput_menu& m = page.of_new_poput();
+    if (add_text) m.item("m_add").text = add_text;
     m.item("m_copy").visible = false;
     m.item("m_modify").visible = false;
     if (!page.of_right("+")) m.item("m_add").enabled = false;
@@ -75,7 +83,95 @@ long brow_edit_menu(uo_brows& page) {
 }
 
 void brow_no_right() {
-    ui::message_box(gs_inc + "软件", "对不起，你没有权限查看!!!");
+    ui::message_box(title(), "对不起，你没有权限查看!!!");
+}
+
+void brow_connect(uo_brows& page, const brow_hooks& hooks) {
+    page.define_function("of_resize", [resize = hooks.resize] { resize(); });
+    page.define_function("of_initialize", [initialize = hooks.initialize](const ui::event_args& a) {
+        initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
+    });
+    page.on("ue_message", [] { brow_no_right(); });
+    page.extend("ue_key", [&page] { return brow_keys(page); });
+    page.p_files.clicked.extend([&page] { return brow_file_menu(page); });
+    auto& dw_1 = page.dw_1;
+    ui::extend_function(dw_1.doubleclicked, [&page](long row, const std::string&) -> long {
+        if (row > 0) page.trigger_event("ue_see");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.key, [&page](int, int) -> long {
+        page.trigger_event("ue_key");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rbuttondown, [&page, add_text = hooks.add_text](long, const std::string&) {
+        return brow_edit_menu(page, add_text);
+    });
+    ui::extend_function(dw_1.rowfocuschanged, [row_changed = hooks.row_changed](long) -> long {
+        row_changed();
+        return 0;
+    });
+}
+
+void brow_entry_events(uo_brows& page, const char* window) {
+    auto open_entry = [&page, window](const char* mode, bool needs_row) {
+        if (needs_row && page.dw_1.get_row() < 1) return;
+        gs_parm = mode;
+        ui::open_with_parm(window, &page.dw_1, page.parent_window());
+    };
+    page.extend("ue_add", [&page, open_entry] {
+        if (page.of_right("+")) open_entry("add", false);
+    });
+    page.extend("ue_copy", [&page, open_entry] {
+        if (page.of_right("+")) open_entry("copy", true);
+    });
+    page.extend("ue_modify", [&page, open_entry] {
+        if (page.of_right("*")) open_entry("modify", true);
+    });
+    page.extend("ue_see", [open_entry] { open_entry("see", true); });
+}
+
+void brow_follow_row(uo_brows& page, ui::datawindow_control& pane, const char* number_column,
+                     const std::function<void(const std::string&)>& read) {
+    brow_toolbar(page);
+    long row = page.dw_1.get_row();
+    if (row < 1) {
+        pane.reset();
+        return;
+    }
+    std::string number = rt::trim(page.dw_1.get_item(row, number_column).string_or(""));
+    if (read)
+        read(number);
+    else
+        pane.retrieve({rt::value(number)});
+    if (pane.rowfocuschanged) pane.rowfocuschanged(pane.get_row());
+}
+
+bool brow_may_delete(uo_brows& page) {
+    if (!page.of_right("-")) return false;
+    if (page.dw_1.get_row() < 1) return false;
+    return ui::message_box(title(), "确定删除选定的行及相关的数据吗???", ui::icon::question,
+                           ui::button_set::yes_no, 1) == 1;
+}
+
+bool brow_write_delete(uo_brows& page, rt::dw::datastore& lines, rt::dw::datastore& sizes,
+                       const delete_texts& texts) {
+    const char* failure = nullptr;
+    if (page.dw_1.update(true, false) != 1)
+        failure = texts.documents;
+    else if (lines.update(true, false) != 1)
+        failure = texts.lines;
+    else if (sizes.update(true, false) != 1)
+        failure = texts.sizes;
+    else if (sqlca.commit() != 0)
+        failure = texts.documents;
+    if (!failure) return true;
+    brow_delete_failed(failure);
+    return false;
+}
+
+void brow_delete_failed(const char* text) {
+    sqlca.rollback();
+    ui::message_box(title(), text);
 }
 
 }  // namespace remove_lib

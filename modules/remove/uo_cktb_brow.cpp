@@ -14,10 +14,6 @@ namespace ui = rt::ui;
 
 namespace {
 
-std::string title() {
-    return gs_inc + "软件";
-}
-
 // Rows whose text column `column` holds exactly `v` (a null holds nothing).
 rt::dw::row_predicate same_text(int column, const rt::value& v) {
     return [column, null = v.is_null(), s = v.string_or("")](const rt::dw::row_view& r) {
@@ -45,42 +41,13 @@ uo_cktb_brow::uo_cktb_brow() : uo_brows("uo_cktb_brow") {
     st_hs.place(0, 904, 3401, 24);
     st_hs.set_background_color(ui::rgb(240, 240, 240));
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [this] { ue_message(); });
-    extend("ue_add", [this] {
-        if (of_right("+")) wf_open_entry("add", false);
-    });
-    extend("ue_copy", [this] {
-        if (of_right("+")) wf_open_entry("copy", true);
-    });
-    extend("ue_modify", [this] {
-        if (of_right("*")) wf_open_entry("modify", true);
-    });
-    extend("ue_see", [this] { wf_open_entry("see", true); });
-    extend("ue_key", [this] { return ue_key(); });
+    remove_lib::brow_connect(
+        *this,
+        {.resize = [this] { of_resize(); },
+         .initialize = [this](const std::string& dw, const std::string& where) { of_initialize(dw, where); },
+         .row_changed = [this] { dw_1_rowfocuschanged(); }});
+    remove_lib::brow_entry_events(*this, "w_cktb_add");
     extend("ue_delete", [this] { ue_delete(); });
-
-    p_files.clicked.extend([this] { return p_files_clicked(); });
-    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
-        if (row > 0) trigger_event("ue_see");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
-    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
-        dw_1_rowfocuschanged();
-        return 0;
-    });
-}
-
-void uo_cktb_brow::ue_message() {
-    remove_lib::brow_no_right();
 }
 
 void uo_cktb_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
@@ -108,48 +75,19 @@ void uo_cktb_brow::of_resize() {
     remove_lib::brow_layout(*this, st_hs, dw_2);
 }
 
-void uo_cktb_brow::wf_open_entry(const char* mode, bool needs_row) {
-    if (needs_row && dw_1.get_row() < 1) return;
-    gs_parm = mode;
-    ui::open_with_parm("w_cktb_add", &dw_1, parent_window());
-}
-
-long uo_cktb_brow::ue_key() {
-    return remove_lib::brow_keys(*this);
-}
-
-long uo_cktb_brow::p_files_clicked() {
-    return remove_lib::brow_file_menu(*this);
-}
-
-long uo_cktb_brow::dw_1_rbuttondown() {
-    return remove_lib::brow_edit_menu(*this);
-}
-
 // The toolbar follows the rights and the current row; the lines pane shows
 // the current transfer's lines, read with its number bound.
 void uo_cktb_brow::dw_1_rowfocuschanged() {
-    remove_lib::brow_toolbar(*this);
-    long row = dw_1.get_row();
-    if (row < 1) {
-        dw_2.reset();
-        return;
-    }
-    std::string ls_tbbh = rt::trim(dw_1.get_item(row, "tbbh").string_or(""));
-    dw_2.set_sql_select(iw_syntax);
-    dw_2.add_condition("tbbh = ?", {ls_tbbh});
-    dw_2.retrieve();
-    if (dw_2.rowfocuschanged) dw_2.rowfocuschanged(dw_2.get_row());
-    dw_2.set_sql_select(iw_syntax);
+    remove_lib::brow_follow_row(*this, dw_2, "tbbh", [this](const std::string& ls_tbbh) {
+        dw_2.set_sql_select(iw_syntax);
+        dw_2.add_condition("tbbh = ?", {ls_tbbh});
+        dw_2.retrieve();
+        dw_2.set_sql_select(iw_syntax);
+    });
 }
 
 void uo_cktb_brow::ue_delete() {
-    if (!of_right("-")) return;
-    if (dw_1.get_row() < 1) return;
-    if (ui::message_box(title(), "确定删除选定的行及相关的数据吗???", ui::icon::question,
-                        ui::button_set::yes_no, 1) != 1)
-        return;
-    wf_delete_selected();
+    if (remove_lib::brow_may_delete(*this)) wf_delete_selected();
 }
 
 // The selected transfers, their lines and the lines' size rows go in one unit
@@ -187,18 +125,10 @@ void uo_cktb_brow::wf_delete_selected() {
     }
     dw_1.sort();
 
-    const char* failure = nullptr;
-    if (dw_1.update(true, false) != 1)
-        failure = "调拔单据数据更新失败!!!";
-    else if (ds_tbsp.update(true, false) != 1)
-        failure = "调拔明细数据更新失败!!!";
-    else if (ds_tbmx.update(true, false) != 1)
-        failure = "调拔尺码数据更新失败!!!";
-    else if (sqlca.commit() != 0)
-        failure = "调拔单据数据更新失败!!!";
-    if (failure) {
-        sqlca.rollback();
-        ui::message_box(title(), failure);
+    if (!remove_lib::brow_write_delete(*this, ds_tbsp, ds_tbmx,
+                                       {.documents = "调拔单据数据更新失败!!!",
+                                        .lines = "调拔明细数据更新失败!!!",
+                                        .sizes = "调拔尺码数据更新失败!!!"})) {
         wf_reread_list();
     } else {
         dw_1.reset_update();

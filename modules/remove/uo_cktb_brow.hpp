@@ -36,14 +36,9 @@ class uo_cktb_brow : public uo_brows {
     void of_resize();
 
   private:
-    void ue_message();
-    void wf_open_entry(const char* mode, bool needs_row);
-    long ue_key();
     void ue_delete();
     void wf_delete_selected();
     void wf_reread_list();
-    long p_files_clicked();
-    long dw_1_rbuttondown();
     void dw_1_rowfocuschanged();
 };
 

@@ -15,52 +15,18 @@
 
 namespace ui = rt::ui;
 
-namespace {
-
-std::string title() {
-    return gs_inc + "软件";
-}
-
-}  // namespace
-
 uo_dcsp_brow::uo_dcsp_brow() : uo_brows("uo_dcsp_brow") {
     iw_mk = "G2";
     set_size(3600, 1864);
     create_controls();
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [] { remove_lib::brow_no_right(); });
-    extend("ue_add", [this] {
-        if (of_right("+")) wf_open_entry("add", false);
-    });
-    extend("ue_copy", [this] {
-        if (of_right("+")) wf_open_entry("copy", true);
-    });
-    extend("ue_modify", [this] {
-        if (of_right("*")) wf_open_entry("modify", true);
-    });
-    extend("ue_see", [this] { wf_open_entry("see", true); });
-    extend("ue_key", [this] { return remove_lib::brow_keys(*this); });
+    remove_lib::brow_connect(
+        *this,
+        {.resize = [this] { of_resize(); },
+         .initialize = [this](const std::string& dw, const std::string& where) { of_initialize(dw, where); },
+         .row_changed = [this] { dw_1_rowfocuschanged(); }});
+    remove_lib::brow_entry_events(*this, "w_dcsp_add");
     extend("ue_delete", [this] { ue_delete(); });
-
-    p_files.clicked.extend([this] { return remove_lib::brow_file_menu(*this); });
-    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
-        if (row > 0) trigger_event("ue_see");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rbuttondown,
-                        [this](long, const std::string&) { return remove_lib::brow_edit_menu(*this); });
-    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
-        dw_1_rowfocuschanged();
-        return 0;
-    });
 
     pb_1.clicked = [this] { pb_clicked("1"); };
     pb_2.clicked = [this] { pb_clicked("2"); };
@@ -135,35 +101,16 @@ void uo_dcsp_brow::of_resize() {
     remove_lib::brow_layout(*this, st_hs, dw_2);
 }
 
-void uo_dcsp_brow::wf_open_entry(const char* mode, bool needs_row) {
-    if (needs_row && dw_1.get_row() < 1) return;
-    gs_parm = mode;
-    ui::open_with_parm("w_dcsp_add", &dw_1, parent_window());
-}
-
 // The toolbar follows the rights and the current row; the lines pane shows
 // the current document's lines, read by its number without blanks.
 void uo_dcsp_brow::dw_1_rowfocuschanged() {
-    remove_lib::brow_toolbar(*this);
-    long row = dw_1.get_row();
-    if (row < 1) {
-        dw_2.reset();
-        return;
-    }
-    std::string ls_dcbh = rt::trim(dw_1.get_item(row, "dcbh").string_or(""));
-    dw_2.retrieve({rt::value(ls_dcbh)});
-    if (dw_2.rowfocuschanged) dw_2.rowfocuschanged(dw_2.get_row());
+    remove_lib::brow_follow_row(*this, dw_2, "dcbh");
 }
 
 // --- the delete ------------------------------------------------------------------------------
 
 void uo_dcsp_brow::ue_delete() {
-    if (!of_right("-")) return;
-    if (dw_1.get_row() < 1) return;
-    if (ui::message_box(title(), "确定删除选定的行及相关的数据吗???", ui::icon::question,
-                        ui::button_set::yes_no, 1) != 1)
-        return;
-    wf_delete_selected();
+    if (remove_lib::brow_may_delete(*this)) wf_delete_selected();
 }
 
 namespace {
@@ -221,18 +168,10 @@ void uo_dcsp_brow::wf_delete_selected() {
         for (long r = ds->row_count(); r >= 1; --r) ds->delete_row(r);
     dw_1.sort();
 
-    const char* failure = nullptr;
-    if (dw_1.update(true, false) != 1)
-        failure = "调出单据数据更新失败!!!";
-    else if (ds_dcsp.update(true, false) != 1)
-        failure = "调出明细数据更新失败!!!";
-    else if (ds_dcmx.update(true, false) != 1)
-        failure = "调出尺码数据更新失败!!!";
-    else if (sqlca.commit() != 0)
-        failure = "调出单据数据更新失败!!!";
-    if (failure) {
-        sqlca.rollback();
-        ui::message_box(title(), failure);
+    if (!remove_lib::brow_write_delete(*this, ds_dcsp, ds_dcmx,
+                                       {.documents = "调出单据数据更新失败!!!",
+                                        .lines = "调出明细数据更新失败!!!",
+                                        .sizes = "调出尺码数据更新失败!!!"})) {
         wf_reread_list();
     } else {
         dw_1.reset_update();

@@ -74,7 +74,6 @@ class uo_dcsp_brow : public uo_brows {
 
   private:
     void create_controls();
-    void wf_open_entry(const char* mode, bool needs_row);
     void dw_1_rowfocuschanged();
 
     // The delete.

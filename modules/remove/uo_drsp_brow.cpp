@@ -91,33 +91,16 @@ uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
     ln_2.set_line_color(ui::rgb(128, 128, 128));
     bar_calendar(ole_1, 1445);
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [this] { ue_message(); });
+    remove_lib::brow_connect(
+        *this,
+        {.resize = [this] { of_resize(); },
+         .initialize = [this](const std::string& dw, const std::string& where) { of_initialize(dw, where); },
+         .row_changed = [this] { dw_1_rowfocuschanged(); },
+         .add_text = "导入(&A)"});
     extend("ue_add", [this] {
         if (of_right("+")) ue_add();
     });
-    extend("ue_delete", [this] {
-        if (of_right("-")) ue_delete();
-    });
-    extend("ue_key", [this] { return ue_key(); });
-
-    p_files.clicked.extend([this] { return p_files_clicked(); });
-    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
-        if (row > 0) trigger_event("ue_see");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
-    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
-        dw_1_rowfocuschanged();
-        return 0;
-    });
+    extend("ue_delete", [this] { ue_delete(); });
 
     cb_query.clicked = [this] { wf_query(); };
     pb_1.clicked = [this] { wf_calendar("1"); };
@@ -125,10 +108,6 @@ uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
     ole_1.date_clicked = [this](const std::string&) {
         remove_lib::take_calendar_date(ole_1, is_obj, sle_1, sle_2);
     };
-}
-
-void uo_drsp_brow::ue_message() {
-    remove_lib::brow_no_right();
 }
 
 void uo_drsp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
@@ -159,41 +138,10 @@ void uo_drsp_brow::of_resize() {
     uo_5.set_width(width());
 }
 
-long uo_drsp_brow::ue_key() {
-    return remove_lib::brow_keys(*this);
-}
-
-long uo_drsp_brow::p_files_clicked() {
-    return remove_lib::brow_file_menu(*this);
-}
-
-long uo_drsp_brow::dw_1_rbuttondown() {
-    m_poput_menu& m = of_new_poput();
-    m.item("m_add").text = "导入(&A)";
-    m.item("m_copy").visible = false;
-    m.item("m_modify").visible = false;
-    if (!of_right("+")) m.item("m_add").enabled = false;
-    if (!of_right("*")) m.item("m_replace").enabled = false;
-    if (!of_right("-")) m.item("m_delete").enabled = false;
-    if (dw_1.row_count() < 1) {
-        for (const char* item : {"m_copy", "m_modify", "m_delete", "m_see", "m_replace"})
-            m.item(item).enabled = false;
-    }
-    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
-    return ui::message().return_value;
-}
-
 // The toolbar follows the rights and the current row; the lines pane shows
 // the current document's lines, read with its number bound.
 void uo_drsp_brow::dw_1_rowfocuschanged() {
-    remove_lib::brow_toolbar(*this);
-    long row = dw_1.get_row();
-    if (row < 1) {
-        dw_2.reset();
-        return;
-    }
-    dw_2.retrieve({rt::value(rt::trim(dw_1.get_item(row, "drbh").string_or("")))});
-    if (dw_2.rowfocuschanged) dw_2.rowfocuschanged(dw_2.get_row());
+    remove_lib::brow_follow_row(*this, dw_2, "drbh");
 }
 
 void uo_drsp_brow::wf_calendar(const char* target) {
@@ -233,10 +181,7 @@ void uo_drsp_brow::wf_query() {
 }
 
 void uo_drsp_brow::ue_delete() {
-    if (dw_1.get_row() < 1) return;
-    if (ui::message_box(title(), "确定删除选定的行及相关的数据吗???", ui::icon::question,
-                        ui::button_set::yes_no, 1) != 1)
-        return;
+    if (!remove_lib::brow_may_delete(*this)) return;
     dw_1.set_redraw(false);
     wf_delete_selected();
     dw_1.set_redraw(true);
@@ -265,33 +210,29 @@ void uo_drsp_brow::wf_delete_selected() {
             (ds->add_in_condition("drbh", numbers) != 1 || ds->retrieve() < 0))
             failure = text;
     }
-    std::string ls_str;
-    if (!failure) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            std::string number = numbers[i].string_or("");
-            ls_str += number + ",";
-            for (rt::dw::datastore* ds : {&ds_drsp, &ds_drmx}) {
-                auto of_it = same_text(ds->column_index("drbh"), number);
-                for (long r = ds->row_count(); r >= 1; --r)
-                    if (ds->find(of_it, r, r) == r) ds->delete_row(r);
-            }
-            dw_1.delete_row(rows[i]);
-        }
-        dw_1.set_filter({});
-        dw_1.filter();
-        dw_1.sort();
-        if (dw_1.update(true, false) != 1)
-            failure = "调入单据数据更新失败!!!";
-        else if (ds_drsp.update(true, false) != 1)
-            failure = "调入明细数据更新失败!!!";
-        else if (ds_drmx.update(true, false) != 1)
-            failure = "调入尺码数据更新失败!!!";
-        else if (sqlca.commit() != 0)
-            failure = "调入单据数据更新失败!!!";
-    }
     if (failure) {
-        sqlca.rollback();
-        say(failure);
+        remove_lib::brow_delete_failed(failure);
+        wf_reread_list();
+        return;
+    }
+    std::string ls_str;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string number = numbers[i].string_or("");
+        ls_str += number + ",";
+        for (rt::dw::datastore* ds : {&ds_drsp, &ds_drmx}) {
+            auto of_it = same_text(ds->column_index("drbh"), number);
+            for (long r = ds->row_count(); r >= 1; --r)
+                if (ds->find(of_it, r, r) == r) ds->delete_row(r);
+        }
+        dw_1.delete_row(rows[i]);
+    }
+    dw_1.set_filter({});
+    dw_1.filter();
+    dw_1.sort();
+    if (!remove_lib::brow_write_delete(*this, ds_drsp, ds_drmx,
+                                       {.documents = "调入单据数据更新失败!!!",
+                                        .lines = "调入明细数据更新失败!!!",
+                                        .sizes = "调入尺码数据更新失败!!!"})) {
         wf_reread_list();
         return;
     }

@@ -64,8 +64,6 @@ class uo_drsp_brow : public uo_brows {
     void of_resize();
 
   private:
-    void ue_message();
-    long ue_key();
     void ue_add();
     void ue_delete();
     void wf_delete_selected();
@@ -73,8 +71,6 @@ class uo_drsp_brow : public uo_brows {
     void wf_query();
     void wf_show_imported(long first_new);
     void wf_calendar(const char* target);
-    long p_files_clicked();
-    long dw_1_rbuttondown();
     void dw_1_rowfocuschanged();
 };
 
