@@ -3,7 +3,10 @@
 // of the same name, and the names of the twenty size slots.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "runtime/dw/dw_object.hpp"
 
@@ -42,6 +45,31 @@ inline rt::dw::column_def money_column(std::string name, std::string header = {}
     c.header = std::move(header);
     c.format = "#########.00";
     return c;
+}
+
+// The grids give their columns an order on screen of their own, whatever the
+// order of the SELECT: these box the named columns side by side in the detail
+// band from x = `left` on, 10 apart, each as wide as given. With `tabbed`, the
+// tab order follows the same order (10, 20, ...).
+inline void side_by_side(rt::dw::dw_object& d, std::span<const std::pair<const char*, int>> shown,
+                         int left = 9, bool tabbed = false) {
+    int x = left, tab = 10;
+    for (const auto& [name, width] : shown) {
+        rt::dw::column_def& c = *d.column(name);
+        c.box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = width, .height = 64};
+        if (tabbed) c.tab_order = tab;
+        x += width + 10;
+        tab += 10;
+    }
+}
+
+// Every column side by side in the order of the SELECT, each as wide as given.
+inline void side_by_side(rt::dw::dw_object& d, std::span<const int> widths) {
+    int x = 9;
+    for (std::size_t i = 0; i < d.columns.size() && i < widths.size(); ++i) {
+        d.columns[i].box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = widths[i], .height = 64};
+        x += widths[i] + 10;
+    }
 }
 
 // ", xh01, xh02, ..., xh20" for a select list.

@@ -42,6 +42,13 @@ inline rt::dw::computed_def column_total(const char* name, const rt::dw::column_
             .band = rt::dw::band::summary, .x = under.box.x, .y = 4, .width = under.box.width, .height = 64}};
 }
 
+// The label "合  计" in the summary band, left of the totals.
+inline rt::dw::text_def total_label(const char* name, int x, int width) {
+    return {.name = name,
+            .text = "合  计",
+            .box = {.band = rt::dw::band::summary, .x = x, .y = 4, .width = width, .height = 64}};
+}
+
 // The sum of a whole-number column over the rows in view, in the summary
 // band at `x`.
 inline rt::dw::computed_def slot_total(std::string name, std::string column, int x) {

@@ -9,6 +9,8 @@
 //                   transfer file
 #pragma once
 
+#include <vector>
+
 #include "runtime/dw/dw_object.hpp"
 
 namespace remove_lib {
@@ -19,6 +21,12 @@ rt::dw::dw_object dw_dcsp_spmx();
 rt::dw::dw_object dw_dcdj_update();
 rt::dw::dw_object dw_dcsp_update();
 rt::dw::dw_object dw_dcmx_update();
+
+// The columns of a transfer-out line, in the order of `dcsp_line_list`, as the
+// entry grid and the transfer-out page's lines pane both read them: mxbh the
+// key, the quantity shown whole.
+extern const char* const dcsp_line_list;
+std::vector<rt::dw::column_def> dcsp_line_columns();
 
 // Registers the objects above by their names (again: replaces them).
 void register_dcsp_objects();

@@ -44,14 +44,8 @@ rt::dw::dw_object dw_dcdj_brow() {
     const std::pair<const char*, int> shown[] = {
         {"dcbh", 480}, {"dcdh", 260}, {"jsdh", 260}, {"amount", 260}, {"money", 300}, {"jhje", 300},
         {"dcrq", 300}, {"jsr", 260},  {"shy", 260},  {"pos", 200},    {"bz", 600}};
-    int x = 9;
-    for (const auto& [name, width] : shown) {
-        col(name).box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = width, .height = 64};
-        x += width + 10;
-    }
-    d.texts = {{.name = "t_total",
-                .text = "合  计",
-                .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 480, .height = 64}}};
+    base::side_by_side(d, shown);
+    d.texts = {base::total_label("t_total", 9, 480)};
     d.computed = {column_total("compute_1", col("amount")), column_total("compute_2", col("money")),
                   column_total("jhje_f", col("jhje"))};
     d.summary_height = 72;

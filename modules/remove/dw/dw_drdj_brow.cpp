@@ -40,14 +40,8 @@ rt::dw::dw_object dw_drdj_brow() {
         return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2);
     };
     const int widths[] = {480, 250, 250, 250, 300, 300, 300, 250, 250, 200, 800};
-    int x = 9;
-    for (std::size_t i = 0; i < d.columns.size(); ++i) {
-        d.columns[i].box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = widths[i], .height = 64};
-        x += widths[i] + 10;
-    }
-    d.texts = {{.name = "t_1",
-                .text = "合  计",
-                .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 300, .height = 64}}};
+    base::side_by_side(d, widths);
+    d.texts = {base::total_label("t_1", 9, 300)};
     // jhje is shown without a format, and so is its total.
     d.computed = {base::column_total("amount_f", *d.column("amount")),
                   base::column_total("money_f", *d.column("money")),

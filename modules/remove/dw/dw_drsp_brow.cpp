@@ -40,15 +40,6 @@ std::vector<rt::dw::column_def> size_columns() {
     return c;
 }
 
-void side_by_side(rt::dw::dw_object& d, const std::vector<int>& widths) {
-    int x = 9;
-    for (std::size_t i = 0; i < d.columns.size(); ++i) {
-        int w = i < widths.size() ? widths[i] : 150;
-        d.columns[i].box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = w, .height = 64};
-        x += w + 10;
-    }
-}
-
 rt::dw::dw_object whole_table(const char* name, const char* table, const std::string& list,
                               std::vector<rt::dw::column_def> columns) {
     rt::dw::dw_object d;
@@ -76,10 +67,9 @@ rt::dw::dw_object dw_drsp_brow() {
     d.columns = line_columns();
     d.column("mxbh")->key = true;
     d.column("amount")->format = "#########";
-    side_by_side(d, {480, 480, 400, 300, 500, 150, 250, 250, 300, 600, 250, 300});
-    d.texts = {{.name = "t_1",
-                .text = "合  计",
-                .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 300, .height = 64}}};
+    const int widths[] = {480, 480, 400, 300, 500, 150, 250, 250, 300, 600, 250, 300};
+    base::side_by_side(d, widths);
+    d.texts = {base::total_label("t_1", 9, 300)};
     d.computed = {base::column_total("compute_1", *d.column("amount")),
                   base::column_total("compute_2", *d.column("money"))};
     d.summary_height = 72;

@@ -74,9 +74,7 @@ rt::dw::dw_object goods_query_object(const char* name, const char* lines, const 
         if (t.empty()) return t;
         return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::mid(t, 7, 2);
     };
-    d.texts = {{.name = "t_total",
-                .text = "合  计",
-                .box = {.band = rt::dw::band::summary, .x = 9, .y = 4, .width = 400, .height = 64}}};
+    d.texts = {base::total_label("t_total", 9, 400)};
     d.computed = {base::column_total("compute_1", *d.column("amount")),
                   base::column_total("compute_2", *d.column("money"))};
     d.summary_height = 72;

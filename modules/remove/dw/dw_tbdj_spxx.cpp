@@ -3,6 +3,7 @@
 // price, and the totals of quantity and amount. Only the goods number, the
 // barcode and the quantity are typed; the rest follows from the goods.
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/objects.hpp"
 #include "runtime/dw/datastore.hpp"
 
@@ -17,17 +18,6 @@ void drop_down(rt::dw::column_def& c) {
     c.edit.dddw_name = "dw_spxx_list";
     c.edit.display_column = c.name;
     c.edit.data_column = c.name;
-}
-
-rt::value total(const rt::dw::datastore& ds, const char* column, bool money) {
-    if (money) {
-        rt::decimal sum;
-        for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).decimal_or(0);
-        return sum;
-    }
-    std::int64_t sum = 0;
-    for (long r = 1; r <= ds.row_count(); ++r) sum += ds.get_item(r, column).long_or(0);
-    return sum;
 }
 
 }  // namespace
@@ -60,29 +50,10 @@ rt::dw::dw_object dw_tbdj_spxx() {
     const std::pair<const char*, int> layout[] = {{"sphh", 300}, {"barcode", 320}, {"name", 560},
                                                   {"unit", 150}, {"tbsl", 260},    {"tbje", 300},
                                                   {"price", 260}};
-    int x = 10, tab = 10;
-    for (const auto& [name, width] : layout) {
-        col(name).box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = width, .height = 64};
-        col(name).tab_order = tab;
-        x += width + 10;
-        tab += 10;
-    }
-    d.computed = {
-        {.name = "compute_1",
-         .summary = true,
-         .row_expr = {},
-         .summary_expr = [](const rt::dw::datastore& ds) { return total(ds, "tbsl", false); },
-         .format = "",
-         .box = {.band = rt::dw::band::summary, .x = col("tbsl").box.x, .y = 4, .width = 260, .height = 64}},
-        {.name = "compute_2",
-         .summary = true,
-         .row_expr = {},
-         .summary_expr = [](const rt::dw::datastore& ds) { return total(ds, "tbje", true); },
-         .format = "#########.00",
-         .box = {.band = rt::dw::band::summary, .x = col("tbje").box.x, .y = 4, .width = 300, .height = 64}}};
-    d.texts = {{.name = "t_total",
-                .text = "合  计",
-                .box = {.band = rt::dw::band::summary, .x = 10, .y = 4, .width = 300, .height = 64}}};
+    base::side_by_side(d, layout, 10, true);
+    // The quantity's total is shown without a format, as the quantity is.
+    d.computed = {base::column_total("compute_1", col("tbsl")), base::column_total("compute_2", col("tbje"))};
+    d.texts = {base::total_label("t_total", 10, 300)};
     d.summary_height = 72;
     d.update = {.table = "kc_tbsp", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     return d;
