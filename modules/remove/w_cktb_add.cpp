@@ -1,7 +1,6 @@
 #include "modules/remove/w_cktb_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/gf_barcode.hpp"
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/remove/tbdj_save.hpp"
 #include "runtime/core/clock.hpp"
@@ -15,6 +14,8 @@
 
 namespace ui = rt::ui;
 using base::slot;
+using remove_lib::find_text;
+using remove_lib::size_column;
 using rt::value;
 
 namespace {
@@ -29,31 +30,6 @@ void info(const std::string& text) {
 
 std::string trimmed(const value& v) {
     return rt::trim(v.string_or(""));
-}
-
-// Goods managed by size: a first size name that is there and is not the
-// default caption.
-bool managed_by_size(const value& xh01) {
-    std::string name = xh01.string_or("");
-    return !xh01.is_null() && !name.empty() && name != "尺码01";
-}
-
-// The first row of a list whose text column equals the value.
-long find_text(rt::dw::datastore& ds, const std::string& column, const std::string& text) {
-    int c = ds.column_index(column);
-    if (c < 0) return 0;
-    return ds.find([c, &text](const rt::dw::row_view& r) { return !r.is_null(c) && r.text(c) == text; }, 1,
-                   ds.row_count());
-}
-
-// The first size column whose name in the goods row, without blanks around
-// it, is the size; "" for none. A size the goods has no name for is no match.
-std::string size_column(rt::dw::datastore& list, long goods, const std::string& size) {
-    for (int n = 1; n <= 20; ++n) {
-        value name = list.get_item(goods, slot(n));
-        if (!name.is_null() && rt::trim(name.string_or("")) == size) return slot(n);
-    }
-    return {};
 }
 
 struct decoded {
@@ -84,30 +60,9 @@ decoded decode_barcode(const std::string& typed) {
     return {};
 }
 
-// The name of a code of one of the site's code lists; "" when there is none.
-std::string code_name(const std::string& list, const std::string& code) {
-    std::vector<value> row;
-    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code},
-                          row) != rt::db::sql_ok)
-        return {};
-    return row[0].string_or("");
-}
-
 std::string shown_date(const std::string& d) {
     if (d.empty()) return {};
     return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
-}
-
-// A decoded label code "barcode+colour code+size code" with the names of
-// its colour and size; an unknown colour is "不分色", an unknown size none.
-w_cktb_add::scanned read_scan(const std::string& code) {
-    std::size_t p1 = code.find('+');
-    const std::string rest = p1 == std::string::npos ? std::string() : code.substr(p1 + 1);
-    std::size_t p2 = rest.find('+');
-    w_cktb_add::scanned s{code.substr(0, p1), code_name("颜色", rest.substr(0, p2)),
-                          p2 == std::string::npos ? std::string() : code_name("尺码", rest.substr(p2 + 1))};
-    if (s.colour.empty()) s.colour = "不分色";
-    return s;
 }
 
 }  // namespace
@@ -141,8 +96,7 @@ w_cktb_add::w_cktb_add() : window("w_cktb_add", ui::window_type::response) {
     pb_1.clicked = [this] { pb_date_clicked("tbrq", 172); };
     pb_2.clicked = [this] { pb_date_clicked("jsrq", 288); };
     ole_1.date_clicked = [this](const std::string&) {
-        dw_1.set_item(dw_1.get_row(), iw_column, ole_1.value().yyyymmdd());
-        ole_1.hide();
+        remove_lib::take_calendar_date(ole_1, dw_1, iw_column);
     };
     cb_insert.clicked = [this] { cb_insert_clicked(false); };
     cb_add.clicked = [this] { cb_insert_clicked(true); };
@@ -421,19 +375,7 @@ bool w_cktb_add::lines_checked() {
 }
 
 void w_cktb_add::after_commit() {
-    if (iw_dw) {
-        iw_dw->set_redraw(false);
-        if (new_document()) {
-            iw_dw->retrieve();
-            iw_dw->scroll_to_row(iw_dw->row_count());
-        } else {
-            long row = iw_dw->get_row();
-            iw_dw->retrieve();
-            iw_dw->scroll_to_row(row);
-        }
-        iw_dw->trigger_event("rowfocuschanged");
-        iw_dw->set_redraw(true);
-    }
+    remove_lib::refresh_caller_list(iw_dw, new_document());
     if (iw_stat != "add") {
         lb_exit = true;
         ui::close(*this);
@@ -450,24 +392,13 @@ void w_cktb_add::after_commit() {
 // --- header fields, the calendar and the line buttons --------------------------------------
 
 long w_cktb_add::dw_1_keyenter() {
-    if (rt::lower(rt::trim(dw_1.get_column_name())) == "bz") {
-        cb_yes.clicked();
-    } else {
-        ui::send_key(dw_1, ui::key::tab);
-    }
-    return 1;
+    return remove_lib::header_enter(dw_1, cb_yes);
 }
 
 void w_cktb_add::dw_1_itemfocuschanged(const std::string& column) {
     if (rt::dw::datastore* list = dw_1.get_child(column)) list->set_transaction(sqlca);
     if (rt::lower(column) != "rkc") return;
-    std::string sending = dw_1.get_item(dw_1.get_row(), "ckc").string_or("");
-    if (sending.empty()) return;
-    rt::dw::datastore* list = dw_1.get_child("rkc");
-    if (!list) return;
-    int code = list->column_index("ckdm");
-    list->set_filter([code, sending](const rt::dw::row_view& r) { return r.text(code) != sending; });
-    list->filter();
+    remove_lib::hide_sending_store(dw_1.get_child("rkc"), dw_1.get_item(dw_1.get_row(), "ckc").string_or(""));
 }
 
 // A store typed or picked must be a code or a name of the field's own list.
@@ -477,7 +408,7 @@ long w_cktb_add::dw_1_itemchanged(long row, const std::string& column, const std
     rt::dw::datastore* list = dw_1.get_child(name);
     if (!list) return 0;
     list->set_transaction(sqlca);
-    if (find_text(*list, "ckdm", typed) > 0 || find_text(*list, "ckmc", typed) > 0) return 0;
+    if (remove_lib::find_store(*list, typed) > 0) return 0;
     dw_1.set_item(row, name, "");
     info("对不起，没有找到此店号，请重新输入或选择!!!");
     return 2;
@@ -486,9 +417,7 @@ long w_cktb_add::dw_1_itemchanged(long row, const std::string& column, const std
 void w_cktb_add::pb_date_clicked(const char* column, int top) {
     iw_column = column;
     ole_1.set_y(top);
-    ole_1.set_value(rt::today());
-    ole_1.show();
-    ole_1.set_focus();
+    remove_lib::open_calendar(ole_1);
 }
 
 void w_cktb_add::cb_insert_clicked(bool append) {
@@ -548,7 +477,7 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
         cb_add.clicked();
     }
     dw_2_rowfocuschanged();
-    if (size.empty() && managed_by_size(xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);
+    if (size.empty() && remove_lib::has_size_names(xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);
     return 2;
 }
 
@@ -638,21 +567,7 @@ void w_cktb_add::filter_line_rows(long line) {
 // size without a name; the sizes from there on are hidden.
 void w_cktb_add::size_captions(const std::string& barcode) {
     rt::dw::datastore* list = dw_2.get_child("barcode");
-    long goods = list ? find_text(*list, "barcode", barcode) : 0;
-    dw_3.set_visible("heji", false);
-    int n = 1;
-    for (; n <= 20; ++n) {
-        std::string caption = goods > 0 ? list->get_item(goods, slot(n)).string_or("") : "";
-        if (caption.empty()) break;
-        dw_3.set_header_text(slot(n) + "_t", caption);
-        dw_3.set_visible(slot(n), true);
-        dw_3.set_visible("compute_" + std::to_string(n), true);
-    }
-    for (; n <= 20; ++n) {
-        dw_3.set_visible(slot(n), false);
-        dw_3.set_visible("compute_" + std::to_string(n), false);
-    }
-    dw_3.set_visible("heji", true);
+    remove_lib::show_size_captions(dw_3, list, list ? find_text(*list, "barcode", barcode) : 0);
 }
 
 void w_cktb_add::dw_2_itemfocuschanged(const std::string& column) {
@@ -670,7 +585,7 @@ void w_cktb_add::dw_2_itemfocuschanged(const std::string& column) {
     if (auto cur = sqlca.open_cursor("SELECT xh01 FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
                                      params);
         cur && cur->fetch())
-        sized = managed_by_size(cur->get(0));
+        sized = remove_lib::has_size_names(cur->get(0));
     dw_2.set_protect("tbsl", sized);
 }
 
@@ -685,10 +600,7 @@ void w_cktb_add::open_size_dialog(long row) {
 }
 
 void w_cktb_add::dw_3_rowfocuschanged() {
-    long row = dw_3.get_row();
-    if (row < 1) return;
-    dw_3.select_row(0, false);
-    dw_3.select_row(row, true);
+    remove_lib::highlight_current_row(dw_3);
 }
 
 // --- the scan box ----------------------------------------------------------------------------
@@ -697,7 +609,7 @@ void w_cktb_add::sle_1_modified() {
     const std::string text = sle_1.text();
     if (text.empty()) return;
     const std::string store = sending_store();
-    const scanned code = read_scan(gf_barcode(store, text));
+    const scanned code = remove_lib::read_label(store, text);
     // Every size row of the transfer takes part in the searches.
     dw_3.set_filter(nullptr);
     dw_3.filter();

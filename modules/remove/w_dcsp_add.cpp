@@ -1,10 +1,10 @@
 #include "modules/remove/w_dcsp_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/gf_barcode.hpp"
 #include "modules/base/gf_check_spmx.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/remove/dcdj_save.hpp"
+#include "modules/remove/transfer_entry.hpp"
 #include "modules/remove/typed_code.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -18,6 +18,7 @@
 
 namespace ui = rt::ui;
 using base::slot;
+using remove_lib::find_text;
 using rt::value;
 
 namespace {
@@ -36,39 +37,10 @@ std::string trimmed(const value& v) {
     return rt::trim(v.string_or(""));
 }
 
-// The first row of a list whose text column equals the value.
-long find_text(rt::dw::datastore& ds, const std::string& column, const std::string& text) {
-    int c = ds.column_index(column);
-    if (c < 0) return 0;
-    return ds.find([c, &text](const rt::dw::row_view& r) { return !r.is_null(c) && r.text(c) == text; }, 1,
-                   ds.row_count());
-}
-
-// The name of a code of one of the site's code lists; "" when there is none.
-std::string code_name(const std::string& list, const std::string& code) {
-    std::vector<value> row;
-    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code},
-                          row) != rt::db::sql_ok)
-        return {};
-    return row[0].string_or("");
-}
-
-// Goods with sizes: a first size name that is there and is not the
-// placeholder caption.
-bool has_sizes(const value& xh01) {
-    const std::string name = xh01.string_or("");
-    return !name.empty() && name != "尺码01";
-}
-
 // The first size column whose name, without blanks around it, is the size;
 // "" for none. A size without a name never matches.
 std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size) {
-    if (size.empty()) return {};
-    for (int n = 1; n <= 20; ++n) {
-        value name = goods.get_item(row, slot(n));
-        if (!name.is_null() && rt::trim(name.string_or("")) == size) return slot(n);
-    }
-    return {};
+    return size.empty() ? std::string() : remove_lib::size_column(goods, row, size);
 }
 
 }  // namespace
@@ -107,10 +79,7 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
         return 0;
     };
     pb_1.clicked = [this] { pb_1_clicked(); };
-    ole_1.date_clicked = [this](const std::string&) {
-        dw_1.set_item(dw_1.get_row(), "dcrq", ole_1.value().yyyymmdd());
-        ole_1.hide();
-    };
+    ole_1.date_clicked = [this](const std::string&) { remove_lib::take_calendar_date(ole_1, dw_1, "dcrq"); };
     dw_2.rowfocuschanged = [this](long) -> long {
         dw_2_rowfocuschanged();
         return 0;
@@ -384,7 +353,8 @@ void w_dcsp_add::after_commit(const std::string& dcbh) {
         wf_print();
     }
     for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3}) dw->reset_update();
-    refresh_caller_list();
+    // A document in "pos" is new all the same, but the list stays on its row.
+    remove_lib::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
     cb_yes.set_enabled(true);
     if (iw_stat == "add") {
         gf_log("调出商品", "添加明细编号为:" + dcbh + " 的记录");
@@ -399,20 +369,6 @@ void w_dcsp_add::after_commit(const std::string& dcbh) {
     gf_log("调出商品", "修改明细编号为:" + dcbh + " 的记录");
     lb_exit = true;
     ui::close(*this);
-}
-
-void w_dcsp_add::refresh_caller_list() {
-    if (!iw_dw) return;
-    iw_dw->set_redraw(false);
-    if (iw_stat == "add" || iw_stat == "copy") {
-        iw_dw->scroll_to_row(iw_dw->retrieve());
-    } else {
-        const long row = iw_dw->get_row();
-        iw_dw->retrieve();
-        iw_dw->scroll_to_row(row);
-    }
-    iw_dw->trigger_event("rowfocuschanged");
-    iw_dw->set_redraw(true);
 }
 
 // The header's checks in order, the first failure stopping; then every line's.
@@ -451,12 +407,7 @@ bool w_dcsp_add::document_checked() {
 // --- the header form -------------------------------------------------------------------------
 
 long w_dcsp_add::dw_1_keyenter() {
-    if (rt::lower(rt::trim(dw_1.get_column_name())) == "bz") {
-        cb_yes.clicked();
-    } else {
-        ui::send_key(dw_1, ui::key::tab);
-    }
-    return 1;
+    return remove_lib::header_enter(dw_1, cb_yes);
 }
 
 // The people lists are read afresh at each entry; the receiving stores are
@@ -471,11 +422,7 @@ void w_dcsp_add::dw_1_itemfocuschanged(const std::string& column) {
                                            : "SELECT DISTINCT name FROM yg_ygxx");
         list->retrieve();
     } else if (name == "jsdh") {
-        std::string sending = dw_1.get_item(dw_1.get_row(), "dcdh").string_or("");
-        if (sending.empty()) return;
-        int code = list->column_index("ckdm");
-        list->set_filter([code, sending](const rt::dw::row_view& r) { return r.text(code) != sending; });
-        list->filter();
+        remove_lib::hide_sending_store(list, dw_1.get_item(dw_1.get_row(), "dcdh").string_or(""));
     }
 }
 
@@ -488,8 +435,7 @@ long w_dcsp_add::dw_1_itemchanged(long row, const std::string& column, const std
     rt::dw::datastore* list = dw_1.get_child(name);
     if (!list) return 0;
     list->set_transaction(sqlca);
-    long found = find_text(*list, "ckdm", typed);
-    if (found == 0) found = find_text(*list, "ckmc", typed);
+    const long found = remove_lib::find_store(*list, typed);
     if (found == 0) {
         dw_1.set_item(row, name, "");
         info("对不起，没有找到此店号，请重新输入或选择!!!");
@@ -504,9 +450,7 @@ long w_dcsp_add::dw_1_itemchanged(long row, const std::string& column, const std
 }
 
 void w_dcsp_add::pb_1_clicked() {
-    ole_1.set_value(rt::today());
-    ole_1.show();
-    ole_1.set_focus();
+    remove_lib::open_calendar(ole_1);
 }
 
 // --- the size pane -------------------------------------------------------------------------
@@ -554,28 +498,11 @@ void w_dcsp_add::filter_line_rows(long line) {
 void w_dcsp_add::size_captions(const std::string& store, const std::string& barcode) {
     rt::dw::datastore names("dw_storage_size_list");
     names.set_transaction(sqlca);
-    long rows = names.retrieve({store, barcode});
-    dw_3.set_visible("heji", false);
-    int n = 1;
-    for (; n <= 20; ++n) {
-        const std::string name = rows > 0 ? names.get_item(rows, slot(n)).string_or("") : "";
-        if (name.empty()) break;
-        dw_3.set_header_text(slot(n) + "_t", name);
-        dw_3.set_visible(slot(n), true);
-        dw_3.set_visible("compute_" + std::to_string(n), true);
-    }
-    for (; n <= 20; ++n) {
-        dw_3.set_visible(slot(n), false);
-        dw_3.set_visible("compute_" + std::to_string(n), false);
-    }
-    dw_3.set_visible("heji", true);
+    remove_lib::show_size_captions(dw_3, &names, names.retrieve({store, barcode}));
 }
 
 void w_dcsp_add::dw_3_rowfocuschanged() {
-    long row = dw_3.get_row();
-    if (row < 1) return;
-    dw_3.select_row(0, false);
-    dw_3.select_row(row, true);
+    remove_lib::highlight_current_row(dw_3);
 }
 
 // --- the scan box ----------------------------------------------------------------------------
@@ -606,14 +533,10 @@ void w_dcsp_add::sle_1_modified() {
 
 // One piece of the scanned goods, colour and size, against the store's stock.
 void w_dcsp_add::scan(const std::string& store, const std::string& text) {
-    const std::string decoded = gf_barcode(store, text);
-    const std::size_t p1 = decoded.find('+');
-    const std::string rest = p1 == std::string::npos ? std::string() : decoded.substr(p1 + 1);
-    const std::size_t p2 = rest.find('+');
-    std::string barcode = decoded.substr(0, p1);
-    std::string colour = code_name("颜色", rest.substr(0, p2));
-    if (colour.empty()) colour = "不分色";
-    const std::string size = p2 == std::string::npos ? std::string() : code_name("尺码", rest.substr(p2 + 1));
+    remove_lib::scanned_label label = remove_lib::read_label(store, text);
+    std::string& barcode = label.barcode;
+    const std::string& colour = label.colour;
+    const std::string& size = label.size;
     dw_3.set_filter(nullptr);
     dw_3.filter();
 
@@ -636,7 +559,7 @@ void w_dcsp_add::scan(const std::string& store, const std::string& text) {
         dw_2.set_item(line, "barcode", barcode);
         for (const char* c : {"sphh", "name", "unit", "brand"}) dw_2.set_item(line, c, goods.get_item(g, c));
     }
-    if (!has_sizes(goods.get_item(g, "xh01"))) return;
+    if (!remove_lib::has_size_names(goods.get_item(g, "xh01"))) return;
     const std::string column = size_column(goods, g, size);
     if (column.empty()) return;
     rt::dw::datastore colours("dw_storage_size_update");
@@ -835,7 +758,7 @@ long w_dcsp_add::dw_2_itemchanged(long row, const std::string& column, const std
     const bool entered = !slot_column.empty() && enter_one_piece(row, barcode, slot_column, code.colour_name,
                                                                  goods.get_item(g, "nsprice"));
     dw_2_rowfocuschanged();
-    if (!entered && has_sizes(goods.get_item(g, "xh01"))) open_size_dialog(barcode);
+    if (!entered && remove_lib::has_size_names(goods.get_item(g, "xh01"))) open_size_dialog(barcode);
     return 2;
 }
 

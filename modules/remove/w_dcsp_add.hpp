@@ -120,7 +120,6 @@ class w_dcsp_add : public rt::ui::window {
     bool document_checked();
     bool sizes_checked();
     void after_commit(const std::string& dcbh);
-    void refresh_caller_list();
     void cb_print_clicked();
 
     // The transfer file.
