@@ -75,46 +75,16 @@ void w_drdc_query::place_controls() {
     rb_2.place(60, 160, 380, 72);
     rb_2.set_text("本店调入(&I)");
     uo_1.place(470, 36, 8, 220);
-    struct label {
-        ui::static_text* st;
-        const char* text;
-        int x, y;
-    };
-    for (const label& l : {label{&st_3, "接收店号：", 510, 60}, label{&st_4, "货    号：", 1370, 60},
-                           label{&st_2, "开始日期：", 510, 164}, label{&st_1, "结束日期：", 1370, 164}}) {
-        l.st->place(l.x, l.y, 260, 64);
-        l.st->set_text(l.text);
-        l.st->set_font(song);
-    }
-    struct field {
-        ui::single_line_edit* sle;
-        int x, y, tab;
-    };
-    for (const field& f : {field{&sle_3, 780, 48, 10}, field{&sle_4, 1640, 48, 20},
-                           field{&sle_1, 780, 152, 30}, field{&sle_2, 1640, 152, 50}}) {
-        f.sle->place(f.x, f.y, 520, 84);
-        f.sle->set_tab_order(f.tab);
-        f.sle->set_font(song);
-    }
-    for (auto [pb, sle, tab] : {std::tuple{&pb_1, &sle_1, 40}, std::tuple{&pb_2, &sle_2, 60}}) {
-        pb->place(sle->x() + sle->width() - 80, sle->y() + 10, 72, 64);
-        pb->set_picture_name("down.gif");
-        pb->set_tip("日期选择");
-        pb->set_tab_order(tab);
-    }
-    struct button {
-        ui::command_button* b;
-        const char* text;
-        int x, y, tab;
-    };
-    for (const button& b :
-         {button{&cb_query, "查询(&Q)", 2300, 40, 70}, button{&cb_exit, "退出(&X)", 2680, 40, 90},
-          button{&cb_clean, "清除(&C)", 2300, 150, 80}}) {
-        b.b->place(b.x, b.y, 340, 96);
-        b.b->set_text(b.text);
-        b.b->set_tab_order(b.tab);
-        b.b->set_font(song);
-    }
+    wf_place_captions({{&st_3, "接收店号：", 510, 60},
+                       {&st_4, "货    号：", 1370, 60},
+                       {&st_2, "开始日期：", 510, 164},
+                       {&st_1, "结束日期：", 1370, 164}});
+    wf_place_fields(
+        {{&sle_3, 780, 48, 10}, {&sle_4, 1640, 48, 20}, {&sle_1, 780, 152, 30}, {&sle_2, 1640, 152, 50}});
+    wf_place_date_buttons({{&pb_1, &sle_1, 40}, {&pb_2, &sle_2, 60}});
+    wf_place_buttons({{&cb_query, "查询(&Q)", 2300, 40, 70},
+                      {&cb_exit, "退出(&X)", 2680, 40, 90},
+                      {&cb_clean, "清除(&C)", 2300, 150, 80}});
     cb_exit.set_cancel(true);
     for (ui::radio_button* rb : {&rb_1, &rb_2}) rb->set_font(song);
     uo_2.place(30, 276, 3240, 8);

@@ -38,53 +38,28 @@ w_goods_query::w_goods_query(std::string class_name, const std::string& title, c
 void w_goods_query::place_controls(int left, int height, int grid_height) {
     const int width = 3300;
     place(0, 0, width, height);
-    const ui::font_spec song{.face = "宋体", .size = 9};
     gb_1.place(20, 8, width - 40, height - 170);
-    struct label {
-        ui::static_text* st;
-        const char* text;
-        int x, y;
-    };
-    for (const label& l : {label{&st_7, "", 60, 48}, label{&st_3, "接收店号：", 920, 48},
-                           label{&st_5, "商品货号：", 60, 158}, label{&st_1, "条 形 码：", 920, 158},
-                           label{&st_2, "开始日期：", 60, 268}, label{&st_4, "结束日期：", 920, 268}}) {
-        l.st->place(left + l.x, l.y, 260, 64);
-        l.st->set_text(l.text);
-        l.st->set_font(song);
-    }
-    struct field {
-        ui::control* c;
-        int x, y, tab;
-    };
-    for (const field& f :
-         {field{&ddlb_1, 330, 36, 10}, field{&ddlb_2, 1190, 36, 20}, field{&sle_2, 330, 146, 30},
-          field{&sle_1, 1190, 146, 40}, field{&sle_3, 330, 256, 50}, field{&sle_4, 1190, 256, 70}}) {
-        f.c->place(left + f.x, f.y, 520, 84);
-        f.c->set_tab_order(f.tab);
-        f.c->set_font(song);
-    }
+    wf_place_captions({{&st_7, "", 60, 48},
+                       {&st_3, "接收店号：", 920, 48},
+                       {&st_5, "商品货号：", 60, 158},
+                       {&st_1, "条 形 码：", 920, 158},
+                       {&st_2, "开始日期：", 60, 268},
+                       {&st_4, "结束日期：", 920, 268}},
+                      left);
+    wf_place_fields({{&ddlb_1, 330, 36, 10},
+                     {&ddlb_2, 1190, 36, 20},
+                     {&sle_2, 330, 146, 30},
+                     {&sle_1, 1190, 146, 40},
+                     {&sle_3, 330, 256, 50},
+                     {&sle_4, 1190, 256, 70}},
+                    left);
     for (ui::drop_down_list_box* d : {&ddlb_1, &ddlb_2}) d->vscroll_bar = true;
-    for (auto [pb, sle, tab] : {std::tuple{&pb_1, &sle_3, 60}, std::tuple{&pb_2, &sle_4, 80}}) {
-        pb->place(sle->x() + sle->width() - 80, sle->y() + 10, 72, 64);
-        pb->set_picture_name("down.gif");
-        pb->set_tip("日期选择");
-        pb->set_tab_order(tab);
-    }
-    struct button {
-        ui::command_button* b;
-        const char* text;
-        int x, y, tab;
-    };
-    for (const button& b : {button{&cb_query, "查询(&Q)", left + 1790, 30, 90},
-                            button{&cb_clean, "清除(&R)", left + 1790, 140, 100},
-                            button{&cb_print, "打印(&P)", 40, height - 140, 120},
-                            button{&cb_excel, "导出Excel", width - 800, height - 140, 130},
-                            button{&pb_cancel, "关闭(&C)", width - 420, height - 140, 140}}) {
-        b.b->place(b.x, b.y, 340, 96);
-        b.b->set_text(b.text);
-        b.b->set_tab_order(b.tab);
-        b.b->set_font(song);
-    }
+    wf_place_date_buttons({{&pb_1, &sle_3, 60}, {&pb_2, &sle_4, 80}});
+    wf_place_buttons({{&cb_query, "查询(&Q)", left + 1790, 30, 90},
+                      {&cb_clean, "清除(&R)", left + 1790, 140, 100},
+                      {&cb_print, "打印(&P)", 40, height - 140, 120},
+                      {&cb_excel, "导出Excel", width - 800, height - 140, 130},
+                      {&pb_cancel, "关闭(&C)", width - 420, height - 140, 140}});
     pb_cancel.set_cancel(true);
     uo_1.place(30, 370, width - 60, 8);
     dw_1.place(40, 390, width - 80, grid_height);

@@ -18,6 +18,44 @@ using base::slot;
 w_query_panel::w_query_panel(std::string class_name)
     : window(std::move(class_name), ui::window_type::response) {}
 
+namespace {
+const ui::font_spec panel_font{.face = "宋体", .size = 9};
+}
+
+void w_query_panel::wf_place_captions(std::initializer_list<caption_at> captions, int left) {
+    for (const caption_at& l : captions) {
+        l.st->place(left + l.x, l.y, 260, 64);
+        l.st->set_text(l.text);
+        l.st->set_font(panel_font);
+    }
+}
+
+void w_query_panel::wf_place_fields(std::initializer_list<field_at> fields, int left) {
+    for (const field_at& f : fields) {
+        f.c->place(left + f.x, f.y, 520, 84);
+        f.c->set_tab_order(f.tab);
+        f.c->set_font(panel_font);
+    }
+}
+
+void w_query_panel::wf_place_buttons(std::initializer_list<button_at> buttons) {
+    for (const button_at& b : buttons) {
+        b.b->place(b.x, b.y, 340, 96);
+        b.b->set_text(b.text);
+        b.b->set_tab_order(b.tab);
+        b.b->set_font(panel_font);
+    }
+}
+
+void w_query_panel::wf_place_date_buttons(std::initializer_list<date_button_at> buttons) {
+    for (const date_button_at& d : buttons) {
+        d.pb->place(d.sle->x() + d.sle->width() - 80, d.sle->y() + 10, 72, 64);
+        d.pb->set_picture_name("down.gif");
+        d.pb->set_tip("日期选择");
+        d.pb->set_tab_order(d.tab);
+    }
+}
+
 void w_query_panel::wf_show_calendar(ui::month_calendar& ole, const char* column, int x, int y) {
     ole.move(x, y);
     remove_lib::open_calendar(ole, iw_column, column);

@@ -9,12 +9,16 @@
 // The windows write nothing; their grids are filled only by their searches.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
+#include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/month_calendar.hpp"
+#include "runtime/ui/picture_button.hpp"
 #include "runtime/ui/single_line_edit.hpp"
+#include "runtime/ui/static_text.hpp"
 #include "runtime/ui/window.hpp"
 
 class w_query_panel : public rt::ui::window {
@@ -27,6 +31,34 @@ class w_query_panel : public rt::ui::window {
 
   protected:
     explicit w_query_panel(std::string class_name);
+
+    // The panel's pieces are sized alike in every query window, in 9-point
+    // 宋体: captions 260 by 64, fields 520 by 84, buttons 340 by 96; a date
+    // button sits inside the right end of its (already placed) field. `left`
+    // moves captions and fields right of what a window puts before them.
+    struct caption_at {
+        rt::ui::static_text* st;
+        const char* text;
+        int x, y;
+    };
+    struct field_at {
+        rt::ui::control* c;
+        int x, y, tab;
+    };
+    struct button_at {
+        rt::ui::command_button* b;
+        const char* text;
+        int x, y, tab;
+    };
+    struct date_button_at {
+        rt::ui::picture_button* pb;
+        const rt::ui::single_line_edit* sle;
+        int tab;
+    };
+    static void wf_place_captions(std::initializer_list<caption_at> captions, int left = 0);
+    static void wf_place_fields(std::initializer_list<field_at> fields, int left = 0);
+    static void wf_place_buttons(std::initializer_list<button_at> buttons);
+    static void wf_place_date_buttons(std::initializer_list<date_button_at> buttons);
 
     // A calendar button: aims the calendar at the start ("1") or end ("2")
     // field, shows it at (x, y) on today's date and gives it the focus.
