@@ -4,6 +4,11 @@
 
 namespace schema {
 
+std::string demo_key(const std::string& maker, long serial) {
+    std::string s = std::to_string(serial);
+    return maker + std::string(s.size() < 6 ? 6 - s.size() : 0, '0') + s;
+}
+
 long demo_insert(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,
                  const std::vector<rt::value>& values) {
     // Table and column names are the demo's own literals; values are bound.

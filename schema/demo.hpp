@@ -42,6 +42,10 @@ long demo_transfer(rt::db::transaction& tx, const demo_settings& settings);
 long demo_transfer_out(rt::db::transaction& tx, const demo_settings& settings);
 long demo_transfer_in(rt::db::transaction& tx, const demo_settings& settings);
 
+// The number of a row the demo makes: the eight digits of the store and the
+// computer that made it, then the serial in six ("00000101" "000001").
+std::string demo_key(const std::string& maker, long serial);
+
 // Inserts one row: the column names and their values, every value bound.
 long demo_insert(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,
                  const std::vector<rt::value>& values);

@@ -1,7 +1,5 @@
 // Demo goods and their stock in every store of the chain: goods with sizes
 // and colours, and one goods sold without sizes.
-#include <cstdio>
-
 #include "schema/demo.hpp"
 
 namespace schema {
@@ -41,9 +39,7 @@ const std::vector<goods>& demo_goods() {
 // Keys of rows made at head office: its store code and POS number "00" as the
 // prefix, then the serial.
 std::string key(long serial) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%06ld", serial);
-    return "00000000" + std::string(buf);
+    return demo_key("00000000", serial);
 }
 
 std::string slot(std::size_t n) {

@@ -47,8 +47,7 @@ long code_lists(rt::db::transaction& tx) {
 
 // Keys of rows made at store 001 on its first computer.
 std::string key(long serial) {
-    std::string s = std::to_string(serial);
-    return "00000101" + std::string(6 - s.size(), '0') + s;
+    return demo_key("00000101", serial);
 }
 
 long transfers(rt::db::transaction& tx) {

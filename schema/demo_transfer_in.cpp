@@ -13,8 +13,7 @@ using rt::value;
 // Keys of rows made at store 001 on its first computer; the serials stand
 // apart from the demo transfer out's, which draws from other tables.
 std::string key(long serial) {
-    std::string s = std::to_string(serial);
-    return "00000101" + std::string(6 - s.size(), '0') + s;
+    return demo_key("00000101", serial);
 }
 
 long header(rt::db::transaction& tx, const std::string& day) {
