@@ -18,7 +18,7 @@
 #include "modules/remove/w_cktb_spmx.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/base/site_fixture.hpp"
+#include "tests/remove/store_site.hpp"
 
 namespace cktb {
 
@@ -45,40 +45,19 @@ class w_test_list : public ui::window {
     std::vector<long> focus_rows;  // rowfocuschanged, with the row it was raised for
 };
 
-class cktb_fixture : public site_fixture {
+class cktb_fixture : public remove_site::store_001 {
   protected:
     void SetUp() override {
-        site_fixture::SetUp();
-        remove_lib::register_classes();
-        make_demo_db();
-        connect_sqlca();
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
-        gs_userstatus = "店长";
-        ui::open(std::make_unique<w_test_list>());
-        list = ui::find_window<w_test_list>();
+        store_001::SetUp();
+        list = remove_site::open_list<w_test_list>();
         ASSERT_NE(list, nullptr);
-        list->dw_1.retrieve();
     }
 
     // Opens w_cktb_add in `mode` with the list as its object parameter and
     // runs `body` while it is open; the window is cancelled if still open.
     void run(const std::string& mode, const std::function<void(w_cktb_add&)>& body,
              const std::string& tbbh = "") {
-        bool ran = false;
-        ui.on_modal("w_cktb_add", [&](ui::window& w) {
-            auto& add = dynamic_cast<w_cktb_add&>(w);
-            ran = true;
-            body(add);
-            if (add.is_open()) ui.click(add.cb_cancel);
-        });
-        gs_parm = mode;
-        if (tbbh.empty())
-            ui::open_with_parm("w_cktb_add", &list->dw_1);
-        else
-            ui::open_with_parm("w_cktb_add", tbbh, &list->dw_1);
-        EXPECT_TRUE(ran);
+        remove_site::run_entry(ui, "w_cktb_add", list->dw_1, mode, tbbh, body);
     }
 
     // The size dialog, when it opens, gets these quantities per colour and

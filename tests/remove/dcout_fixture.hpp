@@ -70,10 +70,8 @@ class dcout_site : public xch::exchange_folder, public testing::WithParamInterfa
         gs_ckdm = "001";
         gs_pos = "01";
         gs_truename = "张三";
-        ui::open(std::make_unique<dcsp::w_test_dcdj_list>());
-        list = ui::find_window<dcsp::w_test_dcdj_list>();
+        list = remove_site::open_list<dcsp::w_test_dcdj_list>();
         ASSERT_NE(list, nullptr);
-        list->dw_1.retrieve();
         picked = root + "/picked " + xch::odd;
         std::filesystem::create_directories(picked);
     }
@@ -87,21 +85,7 @@ class dcout_site : public xch::exchange_folder, public testing::WithParamInterfa
     // runs `body` while it is open; returns whether it is still open after.
     bool run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body,
              const std::string& dcbh = "") {
-        bool ran = false, open_after = false;
-        ui.on_modal("w_dcsp_add", [&](ui::window& w) {
-            auto& add = dynamic_cast<w_dcsp_add&>(w);
-            ran = true;
-            body(add);
-            open_after = add.is_open();
-            if (open_after) ui.click(add.cb_cancel);
-        });
-        gs_parm = mode;
-        if (dcbh.empty())
-            ui::open_with_parm("w_dcsp_add", &list->dw_1);
-        else
-            ui::open_with_parm("w_dcsp_add", dcbh, &list->dw_1);
-        EXPECT_TRUE(ran);
-        return open_after;
+        return remove_site::run_entry(ui, "w_dcsp_add", list->dw_1, mode, dcbh, body);
     }
 
     // A statement on the site database, committed.

@@ -28,21 +28,10 @@ class dcsp_engines_test : public engine_site::fixture {
         base::register_classes();
         remove_lib::register_classes();
         sign_in_001();
-        ui::open(std::make_unique<w_test_dcdj_list>());
-        list = ui::find_window<w_test_dcdj_list>();
-        list->dw_1.retrieve();
+        list = remove_site::open_list<w_test_dcdj_list>();
     }
     void run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body) {
-        bool ran = false;
-        ui.on_modal("w_dcsp_add", [&](ui::window& w) {
-            auto& add = dynamic_cast<w_dcsp_add&>(w);
-            ran = true;
-            body(add);
-            if (add.is_open()) ui.click(add.cb_cancel);
-        });
-        gs_parm = mode;
-        ui::open_with_parm("w_dcsp_add", &list->dw_1);
-        EXPECT_TRUE(ran);
+        remove_site::run_entry(ui, "w_dcsp_add", list->dw_1, mode, "", body);
     }
 
     w_test_dcdj_list* list = nullptr;

@@ -17,7 +17,7 @@
 #include "modules/remove/w_dcsp_add.hpp"
 #include "modules/remove/w_dcsp_spmx.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/base/site_fixture.hpp"
+#include "tests/remove/store_site.hpp"
 
 namespace dcsp {
 
@@ -39,40 +39,19 @@ class w_test_dcdj_list : public ui::window {
     ui::datawindow_control dw_1{this, "dw_1"};
 };
 
-class dcsp_fixture : public site_fixture {
+class dcsp_fixture : public remove_site::store_001 {
   protected:
     void SetUp() override {
-        site_fixture::SetUp();
-        remove_lib::register_classes();
-        make_demo_db();
-        connect_sqlca();
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
-        gs_userstatus = "店长";
-        ui::open(std::make_unique<w_test_dcdj_list>());
-        list = ui::find_window<w_test_dcdj_list>();
+        store_001::SetUp();
+        list = remove_site::open_list<w_test_dcdj_list>();
         ASSERT_NE(list, nullptr);
-        list->dw_1.retrieve();
     }
 
     // Opens w_dcsp_add in `mode` with the list as its object parameter and
     // runs `body` while it is open; the window is cancelled if still open.
     void run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body,
              const std::string& dcbh = "") {
-        bool ran = false;
-        ui.on_modal("w_dcsp_add", [&](ui::window& w) {
-            auto& add = dynamic_cast<w_dcsp_add&>(w);
-            ran = true;
-            body(add);
-            if (add.is_open()) ui.click(add.cb_cancel);
-        });
-        gs_parm = mode;
-        if (dcbh.empty())
-            ui::open_with_parm("w_dcsp_add", &list->dw_1);
-        else
-            ui::open_with_parm("w_dcsp_add", dcbh, &list->dw_1);
-        EXPECT_TRUE(ran);
+        remove_site::run_entry(ui, "w_dcsp_add", list->dw_1, mode, dcbh, body);
     }
 
     // The size dialog, when it opens, gets these quantities per colour and

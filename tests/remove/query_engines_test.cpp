@@ -22,14 +22,7 @@ class query_engines : public engine_site::fixture {
     }
     template <class W>
     void run(const char* class_name, const std::function<void(W&)>& body) {
-        bool ran = false;
-        ui.on_modal(class_name, [&](ui::window& w) {
-            ran = true;
-            body(dynamic_cast<W&>(w));
-            if (w.is_open()) ui::close(w);
-        });
-        ui::open(class_name);
-        EXPECT_TRUE(ran);
+        remove_site::run_query_window(ui, class_name, body);
     }
 
 };

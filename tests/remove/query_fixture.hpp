@@ -29,7 +29,7 @@
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"
-#include "tests/base/site_fixture.hpp"
+#include "tests/remove/store_site.hpp"
 
 namespace query {
 
@@ -120,17 +120,10 @@ inline void fill_transfers(rt::db::transaction& tx) {
     transfer_rows(tx).fill();
 }
 
-class query_fixture : public site_fixture {
+class query_fixture : public remove_site::store_001 {
   protected:
     void SetUp() override {
-        site_fixture::SetUp();
-        remove_lib::register_classes();
-        make_demo_db();
-        connect_sqlca();
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
-        gs_userstatus = "店长";
+        store_001::SetUp();
         replace_transfers();
     }
 
@@ -142,14 +135,7 @@ class query_fixture : public site_fixture {
     // Opens a query window by class name and runs `body` while it is open.
     template <class W>
     void run(const char* class_name, const std::function<void(W&)>& body) {
-        bool ran = false;
-        ui.on_modal(class_name, [&](ui::window& w) {
-            ran = true;
-            body(dynamic_cast<W&>(w));
-            if (w.is_open()) ui::close(w);
-        });
-        ui::open(class_name);
-        EXPECT_TRUE(ran);
+        remove_site::run_query_window(ui, class_name, body);
     }
 };
 

@@ -34,9 +34,7 @@ class tbdj_save_test : public engine_site::fixture {
         exec("UPDATE kc_spxx SET kcsl = 100 WHERE ckdm = '001'");
         exec("UPDATE kc_spmc SET xh01 = 20, xh02 = 20, xh03 = 20, xh04 = 20 WHERE ckdm = '001'");
         sign_in_001();
-        ui::open(std::make_unique<w_test_list>());
-        list = ui::find_window<w_test_list>();
-        list->dw_1.retrieve();
+        list = remove_site::open_list<w_test_list>();
     }
 
     std::string snapshot() {
@@ -62,16 +60,7 @@ class tbdj_save_test : public engine_site::fixture {
 
     // Opens the window in "add" and runs the body while it is open.
     void run_add(const std::function<void(w_cktb_add&)>& body) {
-        bool ran = false;
-        ui.on_modal("w_cktb_add", [&](ui::window& w) {
-            auto& add = dynamic_cast<w_cktb_add&>(w);
-            ran = true;
-            body(add);
-            if (add.is_open()) ui.click(add.cb_cancel);
-        });
-        gs_parm = "add";
-        ui::open_with_parm("w_cktb_add", &list->dw_1);
-        EXPECT_TRUE(ran);
+        remove_site::run_entry(ui, "w_cktb_add", list->dw_1, "add", "", body);
     }
     void dialog_enters(const std::vector<std::pair<std::string, std::vector<long>>>& q) {
         ui.on_modal("w_cktb_spmx", [this, q](ui::window& w) {

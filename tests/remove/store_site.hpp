@@ -1,0 +1,82 @@
+// What the remove module's window tests share, whichever database they run
+// on: store 001's site on the program folder's demo database, the page's list
+// that an entry window is opened over, and an entry or query window run while
+// the test's body works it. Each window's fixture used to carry its own copy.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "modules/remove/register.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/headless_driver.hpp"
+#include "tests/base/site_fixture.hpp"
+
+namespace remove_site {
+
+// The demo database in the program folder with sqlca on it: this
+// installation is store 001 on computer 01, its manager 张三 signed in.
+class store_001 : public site_fixture {
+  protected:
+    void SetUp() override {
+        site_fixture::SetUp();
+        remove_lib::register_classes();
+        make_demo_db();
+        connect_sqlca();
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+        gs_userstatus = "店长";
+    }
+};
+
+// The page's list window W opened and retrieved; nothing when it did not open.
+template <class W>
+W* open_list() {
+    rt::ui::open(std::make_unique<W>());
+    W* list = rt::ui::find_window<W>();
+    if (list) list->dw_1.retrieve();
+    return list;
+}
+
+// Opens the entry window `cls` the way its page does (gs_parm is the mode,
+// the page's list the object parameter, the document's number the string
+// parameter when there is one) and runs `body` while it is open; a window
+// still open after is cancelled. Returns whether it was still open.
+template <class W>
+bool run_entry(rt::ui::headless_driver& ui, const char* cls, rt::ui::object& list, const std::string& mode,
+               const std::string& key, const std::function<void(W&)>& body) {
+    bool ran = false, open_after = false;
+    ui.on_modal(cls, [&](rt::ui::window& w) {
+        auto& entry = dynamic_cast<W&>(w);
+        ran = true;
+        body(entry);
+        open_after = entry.is_open();
+        if (open_after) ui.click(entry.cb_cancel);
+    });
+    gs_parm = mode;
+    if (key.empty())
+        rt::ui::open_with_parm(cls, &list);
+    else
+        rt::ui::open_with_parm(cls, key, &list);
+    EXPECT_TRUE(ran);
+    return open_after;
+}
+
+// Opens a query window by class name and runs `body` while it is open.
+template <class W>
+void run_query_window(rt::ui::headless_driver& ui, const char* cls, const std::function<void(W&)>& body) {
+    bool ran = false;
+    ui.on_modal(cls, [&](rt::ui::window& w) {
+        ran = true;
+        body(dynamic_cast<W&>(w));
+        if (w.is_open()) rt::ui::close(w);
+    });
+    rt::ui::open(cls);
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace remove_site
