@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "modules/base/dw/dw_columns.hpp"
 #include "runtime/db/transaction.hpp"
+#include "runtime/dw/datastore.hpp"
 #include "schema/schema.hpp"
 
 namespace bench {
@@ -84,6 +86,51 @@ inline long fill_stock(rt::db::transaction& tx, long stores, long barcodes, long
         {stores * barcodes * colours, barcodes * colours, colours, barcodes, colours});
     if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
     return count(tx, "SELECT (SELECT COUNT(*) FROM kc_spxx) + (SELECT COUNT(*) FROM kc_spmc)");
+}
+
+// A stock of many stores in an SQLite file of its own, removed at the end:
+// the save and import benches run against a small one and a large one.
+struct stock_file {
+    fs::path file;
+    rt::db::transaction tx;
+    long rows = 0;
+
+    // `stores` stores keeping `barcodes` goods each, `colours` colour rows
+    // per store and goods (see fill_stock), besides the empty `tables`.
+    stock_file(const std::string& prefix, const std::string& name, std::vector<std::string> tables,
+               long stores, long barcodes, long colours, const std::string& code_prefix,
+               const goods_columns& goods)
+        : file(temp_file(prefix, name)) {
+        tables.insert(tables.begin(), {"kc_spxx", "kc_spmc"});
+        create_database(tx, file, tables);
+        rows = fill_stock(tx, stores, barcodes, colours, code_prefix, goods);
+    }
+    ~stock_file() {
+        tx.disconnect();
+        fs::remove(file);
+    }
+    stock_file(const stock_file&) = delete;
+    stock_file& operator=(const stock_file&) = delete;
+};
+
+// The barcode of goods n of every store's stock (fill_stock): "69" and five
+// digits.
+inline std::string barcode(int n) {
+    char b[16];
+    std::snprintf(b, sizeof b, "69%05d", n);
+    return b;
+}
+
+// The size rows of one goods line sent from S001: `colours` colours (色0 on),
+// one piece each, colour c in size slot c + 1.
+inline void add_size_rows(rt::dw::datastore& sizes, const std::string& barcode, int colours) {
+    for (int c = 0; c < colours; ++c) {
+        long s = sizes.insert_row(0);
+        sizes.set_item(s, "ckdm", "S001");
+        sizes.set_item(s, "barcode", barcode);
+        sizes.set_item(s, "color", "色" + std::to_string(c));
+        sizes.set_item(s, base::slot(c + 1), value(1));
+    }
 }
 
 inline double seconds_since(std::chrono::steady_clock::time_point start) {

@@ -30,54 +30,41 @@ constexpr int rounds = 9;
 // A stock of `stores` stores keeping `barcodes` goods each, a goods row and
 // five colour rows per store and goods. The transfer goes from store S001 to
 // store S002, whose first 50 goods it posts.
-struct stock_file {
-    bench::fs::path file;
-    rt::db::transaction tx;
-    long rows = 0;
-
-    stock_file(const std::string& name, long stores, long barcodes)
-        : file(bench::temp_file("cktb_bench_", name)) {
-        bench::create_database(tx, file, {"kc_spxx", "kc_spmc", "kc_tbdj", "kc_tbsp", "kc_tbmx"});
-        rows = bench::fill_stock(
-            tx, stores, barcodes, colours, "00000101",
+bench::stock_file stock(const std::string& name, long stores, long barcodes) {
+    return {"cktb_bench_",
+            name,
+            {"kc_tbdj", "kc_tbsp", "kc_tbmx"},
+            stores,
+            barcodes,
+            colours,
+            "00000101",
             {"sphh, name, unit, nsprice, qcsl, bqtb, bqdr, kcsl, xh01, xh02, xh03, xh04, xh05",
-             "'SP', '商品', '件', 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', 'XXL'"});
-    }
-    ~stock_file() {
-        tx.disconnect();
-        bench::fs::remove(file);
-    }
+             "'SP', '商品', '件', 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', 'XXL'"}};
+}
 
-    // One save of the transfer, in seconds.
-    double save() {
-        rt::dw::datastore header("dw_tbdj_add"), goods("dw_tbdj_spxx"), sizes("dw_tbdj_spmx");
-        header.insert_row(0);
-        header.set_item(1, "ckc", "S001");
-        header.set_item(1, "rkc", "S002");
-        header.set_item(1, "tbrq", "20260309");
-        header.set_item(1, "dcr", "张三");
-        for (int l = 1; l <= lines; ++l) {
-            char barcode[16];
-            std::snprintf(barcode, sizeof barcode, "69%05d", l);
-            long r = goods.insert_row(0);
-            goods.set_item(r, "barcode", barcode);
-            goods.set_item(r, "tbsl", value(colours));
-            for (int c = 0; c < colours; ++c) {
-                long s = sizes.insert_row(0);
-                sizes.set_item(s, "ckdm", "S001");
-                sizes.set_item(s, "barcode", barcode);
-                sizes.set_item(s, "color", "色" + std::to_string(c));
-                sizes.set_item(s, base::slot(c + 1), value(1));
-            }
-        }
-        for (rt::dw::datastore* ds : {&header, &goods, &sizes}) ds->set_transaction(tx);
-        auto start = std::chrono::steady_clock::now();
-        remove_lib::tbdj_save save(tx, header, goods, sizes);
-        if (save.run() != remove_lib::tbdj_save::step::none)
-            throw std::runtime_error("save failed: " + save.last_error());
-        return bench::seconds_since(start);
+// One save of the transfer into `stock`, in seconds.
+double save(bench::stock_file& stock) {
+    rt::db::transaction& tx = stock.tx;
+    rt::dw::datastore header("dw_tbdj_add"), goods("dw_tbdj_spxx"), sizes("dw_tbdj_spmx");
+    header.insert_row(0);
+    header.set_item(1, "ckc", "S001");
+    header.set_item(1, "rkc", "S002");
+    header.set_item(1, "tbrq", "20260309");
+    header.set_item(1, "dcr", "张三");
+    for (int l = 1; l <= lines; ++l) {
+        std::string barcode = bench::barcode(l);
+        long r = goods.insert_row(0);
+        goods.set_item(r, "barcode", barcode);
+        goods.set_item(r, "tbsl", value(colours));
+        bench::add_size_rows(sizes, barcode, colours);
     }
-};
+    for (rt::dw::datastore* ds : {&header, &goods, &sizes}) ds->set_transaction(tx);
+    auto start = std::chrono::steady_clock::now();
+    remove_lib::tbdj_save save(tx, header, goods, sizes);
+    if (save.run() != remove_lib::tbdj_save::step::none)
+        throw std::runtime_error("save failed: " + save.last_error());
+    return bench::seconds_since(start);
+}
 
 }  // namespace
 
@@ -88,10 +75,10 @@ int main() {
         gs_ckdm = "001";
         gs_pos = "01";
         std::printf("building the stock files...\n");
-        stock_file small("small", 2, 84), large("large", 100, 1667);
+        bench::stock_file small = stock("small", 2, 84), large = stock("large", 100, 1667);
         std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
         bench::medians m = bench::alternate(
-            rounds, [&] { return small.save(); }, [&] { return large.save(); });
+            rounds, [&] { return save(small); }, [&] { return save(large); });
         bench::print_ratio(
             "save of " + std::to_string(lines) + " lines x " + std::to_string(colours) + " colours", m, 1.5);
     });

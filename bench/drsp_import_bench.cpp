@@ -32,34 +32,23 @@ constexpr int lines = 50;
 constexpr int colours = 5;
 constexpr int rounds = 9;
 
-bench::fs::path temp_file(const std::string& name) {
-    return bench::temp_file("drsp_bench_", name);
-}
-
 // A stock of `stores` stores keeping `barcodes` goods each, a goods row and
 // five colour rows per store and goods. The file comes from S001 to S002,
 // which holds the goods it brings.
-struct stock_file {
-    bench::fs::path file;
-    rt::db::transaction tx;
-    long rows = 0;
-
-    stock_file(const std::string& name, long stores, long barcodes) : file(temp_file(name)) {
-        bench::create_database(tx, file,
-                               {"kc_spxx", "kc_spmc", "kc_drdj", "kc_drsp", "kc_drmx", "kc_import"});
-        rows = bench::fill_stock(
-            tx, stores, barcodes, colours, "00000000",
-            {"sphh, name, unit, nsprice, qcsl, bqdr, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"});
-    }
-    ~stock_file() {
-        tx.disconnect();
-        bench::fs::remove(file);
-    }
-};
+bench::stock_file stock(const std::string& name, long stores, long barcodes) {
+    return {"drsp_bench_",
+            name,
+            {"kc_drdj", "kc_drsp", "kc_drmx", "kc_import"},
+            stores,
+            barcodes,
+            colours,
+            "00000000",
+            {"sphh, name, unit, nsprice, qcsl, bqdr, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}};
+}
 
 // The goods transfer file: one document of 50 lines, 5 size rows each.
 struct transfer_file {
-    bench::fs::path file = temp_file("file");
+    bench::fs::path file = bench::temp_file("drsp_bench_", "file");
     rt::db::transaction tx;
     int document = 0;
 
@@ -98,7 +87,7 @@ struct transfer_file {
 };
 
 // One import of the file into the stock, in seconds.
-double import(stock_file& stock, transfer_file& file) {
+double import(bench::stock_file& stock, transfer_file& file) {
     file.renumber();
     auto start = std::chrono::steady_clock::now();
     remove_lib::drsp_import imp(stock.tx, file.tx);
@@ -118,7 +107,7 @@ int main() {
         gs_ckdm = "S002";
         gs_pos = "01";
         std::printf("building the stock files...\n");
-        stock_file small("small", 2, 84), large("large", 100, 1667);
+        bench::stock_file small = stock("small", 2, 84), large = stock("large", 100, 1667);
         transfer_file file;
         std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
         bench::medians m = bench::alternate(
