@@ -141,11 +141,6 @@ dcdj_save::refusal dcdj_save::check_sizes(const rt::dw::datastore& header, const
 
 std::string dcdj_save::message(step s) {
     switch (s) {
-        case step::stock_load:
-        case step::goods:
-            return "库存商品数据库更新失败，请再试更新一遍!!!";
-        case step::colours:
-            return "库存商品明细数据库更新失败，请再试更新一遍!!!";
         case step::changed:
             return "数据已被其它用户改变，请刷新后再执行!!!";
         case step::keys:
@@ -156,11 +151,9 @@ std::string dcdj_save::message(step s) {
             return "调出商品明细数据库更新失败，请再试更新一遍!!!";
         case step::sizes:
             return "调出商品尺码明细数据库更新失败，请再试更新一遍!!!";
-        case step::keys_used_up:
-        case step::none:
-            break;
+        default:
+            return stock_message(s);
     }
-    return {};
 }
 
 // The stored document as the database holds it now; it must be the one the

@@ -24,11 +24,6 @@ tbdj_save::tbdj_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::
 
 std::string tbdj_save::message(step s) {
     switch (s) {
-        case step::stock_load:
-        case step::goods:
-            return "库存商品数据库更新失败，请再试更新一遍!!!";
-        case step::colours:
-            return "库存商品明细数据库更新失败，请再试更新一遍!!!";
         case step::keys:
         case step::header:
         case step::commit:
@@ -36,12 +31,9 @@ std::string tbdj_save::message(step s) {
         case step::lines:
         case step::sizes:
             return "盘点商品明细数据库更新失败，请再试更新一遍!!!";
-        case step::changed:
-        case step::keys_used_up:
-        case step::none:
-            break;
+        default:
+            return stock_message(s);
     }
-    return {};
 }
 
 bool tbdj_save::load_stock() {

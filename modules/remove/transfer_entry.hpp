@@ -62,6 +62,12 @@ std::string size_column(const rt::dw::datastore& goods, long row, const std::str
 // with no names row).
 void show_size_captions(rt::ui::datawindow_control& sizes, const rt::dw::datastore* names, long row);
 
+// Closing a window whose panes hold unsaved changes (the cell being edited
+// taken in first) asks whether to save them: 1 save, 2 close without saving,
+// 3 stay. 2 when nothing changed.
+int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_control& lines,
+                        rt::ui::datawindow_control& sizes);
+
 // The current row of a pane highlighted alone.
 void highlight_current_row(rt::ui::datawindow_control& dw);
 

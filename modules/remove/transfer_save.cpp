@@ -25,6 +25,12 @@ long transfer_save::header_row(const rt::dw::datastore& header) {
     return dw ? std::max(1L, dw->get_row()) : 1;
 }
 
+std::string transfer_save::stock_message(step s) {
+    if (s == step::stock_load || s == step::goods) return "库存商品数据库更新失败，请再试更新一遍!!!";
+    if (s == step::colours) return "库存商品明细数据库更新失败，请再试更新一遍!!!";
+    return {};
+}
+
 bool transfer_save::fail(step s) {
     failed_ = s;
     if (error_.empty()) error_ = t_.sqlerrtext;

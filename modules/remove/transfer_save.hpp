@@ -71,6 +71,10 @@ class transfer_save {
     void sizes_unfiltered();
     bool fail(step s);
 
+    // The messages of the stock steps, the same for every transfer ("" for
+    // the other steps, whose messages name the document).
+    static std::string stock_message(step s);
+
     // The header's row: the form's current row, the first of a plain store.
     static long header_row(const rt::dw::datastore& header);
 

@@ -272,15 +272,7 @@ long w_dcsp_add::closequery() {
         return 1;
     }
     if (lb_exit) return 0;
-    dw_1.accept_text();
-    dw_2.accept_text();
-    dw_3.accept_text();
-    long changes = 0;
-    for (const ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3})
-        changes += dw->deleted_count() + dw->modified_count();
-    if (changes == 0) return 0;
-    int answer = ui::message_box(box_title(), "数据已被改变，是否要保存???", ui::icon::question,
-                                 ui::button_set::yes_no_cancel, 3);
+    const int answer = remove_lib::ask_to_save_changes(dw_1, dw_2, dw_3);
     if (answer == 2) return 0;
     if (answer != 1) return 1;
     ui::message().return_value = 0;
