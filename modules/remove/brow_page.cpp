@@ -17,6 +17,45 @@ std::string title() {
 }
 }  // namespace
 
+void brow_panes(uo_brows& page, const char* list_title, uo_st_splitbar& st_hs, ui::datawindow_control& pane,
+                const char* pane_object, const char* pane_title, int pane_y, int pane_tab) {
+    page.dw_1.set_title(list_title);
+    page.dw_1.hscroll_bar = true;
+    page.dw_1.vscroll_bar = true;
+    pane.set_dataobject(pane_object);
+    pane.set_title(pane_title);
+    pane.place(0, pane_y, 3401, 668);
+    pane.set_tab_order(pane_tab);
+    pane.hscroll_bar = true;
+    pane.vscroll_bar = true;
+    pane.border = true;
+    st_hs.place(0, pane_y - 24, 3401, 24);
+    st_hs.set_background_color(ui::rgb(240, 240, 240));
+}
+
+bool brow_open(uo_brows& page, uo_st_splitbar& st_hs, ui::datawindow_control& pane,
+               const std::string& ls_dwname) {
+    st_hs.of_register(page.dw_1, uo_st_splitbar::above);
+    st_hs.of_register(pane, uo_st_splitbar::below);
+    uo_brows::of_picture(page.p_modify, false);
+    page.dw_1.set_dataobject(ls_dwname);
+    page.dw_1.set_read_only(true);
+    pane.set_read_only(true);
+    if (!page.of_right("")) {
+        page.post_event("ue_message");
+        return false;
+    }
+    page.dw_1.set_transaction(sqlca);
+    pane.set_transaction(sqlca);
+    return true;
+}
+
+void brow_opened(uo_brows& page) {
+    auto& dw_1 = page.dw_1;
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    dw_1.set_focus();
+}
+
 void brow_layout(uo_brows& page, ui::control& splitter, ui::control& pane) {
     auto& dw_1 = page.dw_1;
     page.uo_1.set_width(page.width());

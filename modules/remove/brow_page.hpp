@@ -9,9 +9,27 @@
 #include <string>
 
 #include "modules/base/uo_brows.hpp"
+#include "modules/base/uo_st_splitbar.hpp"
 #include "runtime/dw/datastore.hpp"
 
 namespace remove_lib {
+
+// The list's title and scroll bars; the lines pane (its object, title and tab
+// order given) full width from `pane_y` down, with a border, and the splitter
+// just above it.
+void brow_panes(uo_brows& page, const char* list_title, uo_st_splitbar& st_hs,
+                rt::ui::datawindow_control& pane, const char* pane_object, const char* pane_title, int pane_y,
+                int pane_tab);
+
+// The start of of_initialize: the splitter between the list and the lines
+// pane, p_modify greyed, the list's object, both read-only. A user without
+// the view right gets the no-right box (posted) and false; otherwise both
+// panes read through sqlca and the page goes on with its own start.
+bool brow_open(uo_brows& page, uo_st_splitbar& st_hs, rt::ui::datawindow_control& pane,
+               const std::string& ls_dwname);
+// Its end: the toolbar and the lines pane follow the current row, the list
+// takes the focus.
+void brow_opened(uo_brows& page);
 
 // Three quarters of the room below the list's top go to the list, a quarter
 // to the lines pane under the splitter (which keeps its height); the title

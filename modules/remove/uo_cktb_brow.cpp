@@ -27,19 +27,7 @@ uo_cktb_brow::uo_cktb_brow() : uo_brows("uo_cktb_brow") {
     iw_mk = "G3";
     set_size(3411, 1664);
     dw_1.place(0, 232, dw_1.width(), 672);
-    dw_1.set_title("店铺调拔单据");
-    dw_1.hscroll_bar = true;
-    dw_1.vscroll_bar = true;
-
-    dw_2.set_dataobject("dw_tbsp_brow");
-    dw_2.set_title("仓 库 调 拔 明 细");
-    dw_2.place(0, 928, 3401, 668);
-    dw_2.set_tab_order(70);
-    dw_2.hscroll_bar = true;
-    dw_2.vscroll_bar = true;
-    dw_2.border = true;
-    st_hs.place(0, 904, 3401, 24);
-    st_hs.set_background_color(ui::rgb(240, 240, 240));
+    remove_lib::brow_panes(*this, "店铺调拔单据", st_hs, dw_2, "dw_tbsp_brow", "仓 库 调 拔 明 细", 928, 70);
 
     remove_lib::brow_connect(
         *this,
@@ -51,24 +39,13 @@ uo_cktb_brow::uo_cktb_brow() : uo_brows("uo_cktb_brow") {
 }
 
 void uo_cktb_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
-    st_hs.of_register(dw_1, uo_st_splitbar::above);
-    st_hs.of_register(dw_2, uo_st_splitbar::below);
-    of_picture(p_modify, false);
-    dw_1.set_dataobject(ls_dwname);
-    dw_1.set_read_only(true);
-    dw_2.set_read_only(true);
-    if (!of_right("")) {
-        post_event("ue_message");
-    } else {
-        dw_1.set_transaction(sqlca);
-        dw_2.set_transaction(sqlca);
+    if (remove_lib::brow_open(*this, st_hs, dw_2, ls_dwname)) {
         iw_syntax = dw_2.sql_select();
         gf_showcolumn(dw_1);
         if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
         dw_1.retrieve();
     }
-    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
-    dw_1.set_focus();
+    remove_lib::brow_opened(*this);
 }
 
 void uo_cktb_brow::of_resize() {

@@ -37,19 +37,7 @@ uo_dcsp_brow::uo_dcsp_brow() : uo_brows("uo_dcsp_brow") {
 void uo_dcsp_brow::create_controls() {
     dw_1.place(dw_1.x(), 344, dw_1.width(), dw_1.height());
     dw_1.set_tab_order(70);
-    dw_1.set_title("调出单据");
-    dw_1.hscroll_bar = true;
-    dw_1.vscroll_bar = true;
-
-    dw_2.set_dataobject("dw_dcsp_brow");
-    dw_2.set_title("调 出 商 品 明 细");
-    dw_2.place(0, 1040, 3401, 668);
-    dw_2.set_tab_order(90);
-    dw_2.hscroll_bar = true;
-    dw_2.vscroll_bar = true;
-    dw_2.border = true;
-    st_hs.place(0, 1016, 3401, 24);
-    st_hs.set_background_color(remove_lib::bar_face);
+    remove_lib::brow_panes(*this, "调出单据", st_hs, dw_2, "dw_dcsp_brow", "调 出 商 品 明 细", 1040, 90);
     uo_5.place(5, 320, 3584, uo_5.height());
 
     using namespace remove_lib;
@@ -75,25 +63,14 @@ void uo_dcsp_brow::create_controls() {
 }
 
 void uo_dcsp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
-    st_hs.of_register(dw_1, uo_st_splitbar::above);
-    st_hs.of_register(dw_2, uo_st_splitbar::below);
-    of_picture(p_modify, false);
     remove_lib::add_store_codes(ddlb_1, ddlb_2);
-    dw_1.set_dataobject(ls_dwname);
-    dw_1.set_read_only(true);
-    dw_2.set_read_only(true);
-    if (!of_right("")) {
-        post_event("ue_message");
-    } else {
-        dw_1.set_transaction(sqlca);
-        dw_2.set_transaction(sqlca);
+    if (remove_lib::brow_open(*this, st_hs, dw_2, ls_dwname)) {
         iw_syntax1 = dw_1.sql_select();
         gf_showcolumn(dw_1);
         remove_lib::apply_cost_rule(dw_1);
         if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
     }
-    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
-    dw_1.set_focus();
+    remove_lib::brow_opened(*this);
 }
 
 void uo_dcsp_brow::of_resize() {
