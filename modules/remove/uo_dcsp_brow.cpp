@@ -15,7 +15,7 @@
 
 namespace ui = rt::ui;
 
-uo_dcsp_brow::uo_dcsp_brow() : uo_brows("uo_dcsp_brow") {
+uo_dcsp_brow::uo_dcsp_brow() : uo_transfer_brow("uo_dcsp_brow") {
     iw_mk = "G2";
     set_size(3600, 1864);
     create_controls();
@@ -28,9 +28,6 @@ uo_dcsp_brow::uo_dcsp_brow() : uo_brows("uo_dcsp_brow") {
     remove_lib::brow_entry_events(*this, "w_dcsp_add");
     extend("ue_delete", [this] { ue_delete(); });
 
-    pb_1.clicked = [this] { pb_clicked("1"); };
-    pb_2.clicked = [this] { pb_clicked("2"); };
-    ole_1.date_clicked = [this](const std::string&) { ole_1_dateclick(); };
     cb_query.clicked = [this] { cb_query_clicked(); };
 }
 
@@ -63,13 +60,7 @@ void uo_dcsp_brow::create_controls() {
 }
 
 void uo_dcsp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
-    remove_lib::add_store_codes(ddlb_1, ddlb_2);
-    if (remove_lib::brow_open(*this, st_hs, dw_2, ls_dwname)) {
-        iw_syntax1 = dw_1.sql_select();
-        gf_showcolumn(dw_1);
-        remove_lib::apply_cost_rule(dw_1);
-        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
-    }
+    wf_open(ls_dwname, ls_where);
     remove_lib::brow_opened(*this);
 }
 
@@ -164,14 +155,6 @@ void uo_dcsp_brow::wf_reread_list() {
 }
 
 // --- the query bar ---------------------------------------------------------------------------
-
-void uo_dcsp_brow::pb_clicked(const char* obj) {
-    remove_lib::open_calendar(ole_1, is_obj, obj);
-}
-
-void uo_dcsp_brow::ole_1_dateclick() {
-    remove_lib::take_calendar_date(ole_1, is_obj, sle_1, sle_2);
-}
 
 // The conditions of the fields that are filled, each value bound: the texts
 // as they stand, dates compared as text, the goods number's wildcards kept.

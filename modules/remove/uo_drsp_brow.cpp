@@ -43,7 +43,7 @@ const remove_lib::exchange_layout& transfer_file_layout() {
 
 }  // namespace
 
-uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
+uo_drsp_brow::uo_drsp_brow() : uo_transfer_brow("uo_drsp_brow") {
     iw_mk = "G1";
     set_size(3600, 1760);
     dw_1.place(dw_1.x(), 344, dw_1.width(), 672);
@@ -92,22 +92,10 @@ uo_drsp_brow::uo_drsp_brow() : uo_brows("uo_drsp_brow") {
     extend("ue_delete", [this] { ue_delete(); });
 
     cb_query.clicked = [this] { wf_query(); };
-    pb_1.clicked = [this] { wf_calendar("1"); };
-    pb_2.clicked = [this] { wf_calendar("2"); };
-    ole_1.date_clicked = [this](const std::string&) {
-        remove_lib::take_calendar_date(ole_1, is_obj, sle_1, sle_2);
-    };
 }
 
 void uo_drsp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
-    remove_lib::add_store_codes(ddlb_1, ddlb_2);
-    if (remove_lib::brow_open(*this, st_hs, dw_2, ls_dwname)) {
-        dw_3.set_transaction(sqlca);
-        iw_syntax1 = dw_1.sql_select();
-        gf_showcolumn(dw_1);
-        remove_lib::apply_cost_rule(dw_1);
-        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
-    }
+    if (wf_open(ls_dwname, ls_where)) dw_3.set_transaction(sqlca);
     remove_lib::brow_opened(*this);
 }
 
@@ -120,10 +108,6 @@ void uo_drsp_brow::of_resize() {
 // the current document's lines, read with its number bound.
 void uo_drsp_brow::dw_1_rowfocuschanged() {
     remove_lib::brow_follow_row(*this, dw_2, "drbh");
-}
-
-void uo_drsp_brow::wf_calendar(const char* target) {
-    remove_lib::open_calendar(ole_1, is_obj, target);
 }
 
 // The bar's conditions find the documents through the number list, which
