@@ -12,10 +12,12 @@
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/base/site_fixture.hpp"
+#include "tests/remove/store_site.hpp"
 
 namespace {
 
 namespace ui = rt::ui;
+using remove_site::column;
 
 class cktb_brow_test : public site_fixture {
   protected:
@@ -61,24 +63,9 @@ class cktb_brow_test : public site_fixture {
     uo_cktb_brow& open_page(const std::string& where = "") {
         EXPECT_EQ(other().execute("UPDATE sys_menu SET parm = ? WHERE objectname = 'uo_cktb_brow'", {where}),
                   0);
-        ui::open("w_tavro_main");
-        main = ui::find_window<w_tavro_main>();
-        EXPECT_NE(main, nullptr);
-        for (long g : main->tv_menu.child_items(0))
-            for (long h : main->tv_menu.child_items(g)) {
-                ui::tree_view_item item;
-                main->tv_menu.get_item(h, item);
-                if (item.label == "仓库调拔") ui.click_tree_item(main->tv_menu, h);
-            }
-        auto* page = dynamic_cast<uo_cktb_brow*>(main->page());
+        auto* page = dynamic_cast<uo_cktb_brow*>(remove_site::open_from_menu(ui, main, "仓库调拔"));
         EXPECT_NE(page, nullptr);
         return *page;
-    }
-
-    static std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {
-        std::vector<std::string> out;
-        for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
-        return out;
     }
     long count(const std::string& table) { return query("SELECT COUNT(*) FROM " + table).long_or(-1); }
     // The stock tables in one text, to compare before and after.

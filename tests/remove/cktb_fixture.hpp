@@ -23,6 +23,7 @@
 namespace cktb {
 
 namespace ui = rt::ui;
+using remove_site::column;
 using rt::value;
 
 // The transfer page's list as the window sees it: rows of kc_tbdj with tbbh.
@@ -120,11 +121,6 @@ class cktb_fixture : public remove_site::store_001 {
                          " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
                      {ckdm, barcode, colour})
             .long_or(-999);
-    }
-    static std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {
-        std::vector<std::string> out;
-        for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
-        return out;
     }
 
     w_test_list* list = nullptr;

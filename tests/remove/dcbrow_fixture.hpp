@@ -28,11 +28,13 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"
+#include "tests/remove/store_site.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace dcbrow {
 
 namespace ui = rt::ui;
+using remove_site::column;
 using rt::value;
 using strings = std::vector<std::string>;
 
@@ -98,16 +100,7 @@ class dcbrow_fixture : public engine_site::fixture {
     // `where` as the item's extra condition).
     uo_dcsp_brow& open_page(const std::string& where = "") {
         exec("UPDATE sys_menu SET parm = ? WHERE objectname = 'uo_dcsp_brow'", {where});
-        ui::open("w_tavro_main");
-        main = ui::find_window<w_tavro_main>();
-        EXPECT_NE(main, nullptr);
-        for (long g : main->tv_menu.child_items(0))
-            for (long h : main->tv_menu.child_items(g)) {
-                ui::tree_view_item item;
-                main->tv_menu.get_item(h, item);
-                if (item.label == "商品调出") ui.click_tree_item(main->tv_menu, h);
-            }
-        auto* page = dynamic_cast<uo_dcsp_brow*>(main->page());
+        auto* page = dynamic_cast<uo_dcsp_brow*>(remove_site::open_from_menu(ui, main, "商品调出"));
         EXPECT_NE(page, nullptr);
         return *page;
     }
@@ -139,12 +132,6 @@ class dcbrow_fixture : public engine_site::fixture {
             entries.push_back(add.iw_stat);
             ui.click(add.cb_cancel);
         });
-    }
-
-    static strings column(const rt::dw::datastore& dw, const char* name) {
-        strings out;
-        for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
-        return out;
     }
 
     w_tavro_main* main = nullptr;

@@ -22,6 +22,7 @@
 namespace dcsp {
 
 namespace ui = rt::ui;
+using remove_site::column;
 using rt::value;
 
 // The transfer-out page's list as the window sees it: rows of kc_dcdj.
@@ -76,12 +77,6 @@ class dcsp_fixture : public remove_site::store_001 {
     }
     int dialogs = 0;
     std::string dialog_barcode;
-
-    static std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {
-        std::vector<std::string> out;
-        for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
-        return out;
-    }
 
     w_test_dcdj_list* list = nullptr;
 };

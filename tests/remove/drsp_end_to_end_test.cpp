@@ -5,29 +5,14 @@
 // neither the marked file nor a copy taken before the import goes in again.
 #include <gtest/gtest.h>
 
-#include "modules/base/dw/dw_columns.hpp"
 #include "modules/remove/w_dcsp_add.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
+#include "tests/remove/dcsp_fixture.hpp"
 #include "tests/remove/drsp_fixture.hpp"
 
 namespace drsp {
 namespace {
-
-// The transfer-out page's list as the window sees it.
-class w_drsp_dcdj_list : public ui::window {
-  public:
-    w_drsp_dcdj_list() : window("w_drsp_dcdj_list", ui::window_type::main) {
-        rt::dw::dw_object d;
-        d.name = "d_drsp_dcdj_list";
-        d.select = "SELECT dcbh, dcdh, jsdh FROM kc_dcdj ORDER BY dcbh";
-        d.columns = {base::text_column("dcbh", 30), base::text_column("dcdh", 30),
-                     base::text_column("jsdh", 30)};
-        dw_1.set_definition(d);
-        dw_1.set_transaction(sqlca);
-    }
-    ui::datawindow_control dw_1{this, "dw_1"};
-};
 
 class drsp_end_to_end_test : public drsp_fixture {
   protected:
@@ -56,10 +41,7 @@ class drsp_end_to_end_test : public drsp_fixture {
         EXPECT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
         gs_path = sending;
         gs_ckdm = "001";
-        ui::register_window<w_drsp_dcdj_list>("w_drsp_dcdj_list");
-        ui::open("w_drsp_dcdj_list");
-        auto* list = ui::find_window<w_drsp_dcdj_list>();
-        list->dw_1.retrieve();
+        auto* list = remove_site::open_list<dcsp::w_test_dcdj_list>();
         bool written = false;
         ui.on_modal("w_dcsp_add", [&](ui::window& w) {
             auto& add = dynamic_cast<w_dcsp_add&>(w);

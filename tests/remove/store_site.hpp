@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "modules/base/w_tavro_main.hpp"
 #include "modules/remove/register.hpp"
+#include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "tests/base/site_fixture.hpp"
@@ -64,6 +67,29 @@ bool run_entry(rt::ui::headless_driver& ui, const char* cls, rt::ui::object& lis
         rt::ui::open_with_parm(cls, key, &list);
     EXPECT_TRUE(ran);
     return open_after;
+}
+
+// The main window opened as `main`, and a click on its menu item of that
+// label: the page the item opened.
+inline rt::ui::user_object* open_from_menu(rt::ui::headless_driver& ui, w_tavro_main*& main, const char* label) {
+    rt::ui::open("w_tavro_main");
+    main = rt::ui::find_window<w_tavro_main>();
+    EXPECT_NE(main, nullptr);
+    if (!main) return nullptr;
+    for (long g : main->tv_menu.child_items(0))
+        for (long h : main->tv_menu.child_items(g)) {
+            rt::ui::tree_view_item item;
+            main->tv_menu.get_item(h, item);
+            if (item.label == label) ui.click_tree_item(main->tv_menu, h);
+        }
+    return main->page();
+}
+
+// One column of every row, null as "<null>".
+inline std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {
+    std::vector<std::string> out;
+    for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
+    return out;
 }
 
 // Opens a query window by class name and runs `body` while it is open.
