@@ -51,37 +51,12 @@ void w_cktb_spmx::open() {
 // transfer, and the quantities the entry window holds already.
 void w_cktb_spmx::dw_1_retrieveend(long rows) {
     if (rows <= 0 || !dw3) return;
-    size_captions();
+    size_captions(iw_ckdm);
     if (iw_stat == "add" || iw_stat == "copy") {
-        for (long i = 1; i <= dw_1.row_count(); ++i) {
-            long r = dw_2.insert_row(0);
-            dw_2.set_item(r, "color", dw_1.get_item(i, "color"));
-        }
+        rows_per_stock_colour();
         dw_2.set_protect("color", true);
     }
     earlier_quantities();
-}
-
-void w_cktb_spmx::size_captions() {
-    std::vector<value> names(20);
-    const std::vector<value> params = {iw_ckdm, iw_barcode};
-    // The first row in key order, as every stock lookup takes it.
-    if (auto cur = sqlca.open_cursor("SELECT " + base::slot_list().substr(2) +
-                                         " FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
-                                     params);
-        cur && cur->fetch())
-        names = cur->row();
-    for (int n = 1; n <= 20; ++n) {
-        std::string name = names[std::size_t(n - 1)].string_or("");
-        for (ui::datawindow_control* dw : {&dw_1, &dw_2}) {
-            if (!name.empty())
-                dw->set_header_text(slot(n) + "_t", name);
-            else
-                dw->set_visible(slot(n), false);
-        }
-        // The total of a hidden size goes with it.
-        if (name.empty()) dw_2.set_visible("compute_" + std::to_string(n), false);
-    }
 }
 
 void w_cktb_spmx::show_rows_of_line(ui::datawindow_control& dw) {
@@ -111,7 +86,8 @@ void w_cktb_spmx::earlier_quantities() {
 void w_cktb_spmx::pb_ok_clicked() {
     dw_2.accept_text();
     long total = 0;
-    if (!stock_checked(total)) return;
+    // A quantities row without a stock row at its place has no stock.
+    if (!stock_checked(total, [this](long i) { return i <= dw_1.row_count() ? i : 0L; })) return;
     if (total < 1) {
         ui::message_box(gs_inc + "软件", "调拔数量不能为零，请重新输入!!!");
         dw_2.set_focus();
@@ -119,26 +95,6 @@ void w_cktb_spmx::pb_ok_clicked() {
     }
     write_back(total);
     ui::close(*this);
-}
-
-// Every quantity against the stock of the same row and size; the first one
-// above it is reported. A quantities row without a stock row at its place
-// has no stock.
-bool w_cktb_spmx::stock_checked(long& total) {
-    for (long i = 1; i <= dw_2.row_count(); ++i) {
-        for (int n = 1; n <= 20; ++n) {
-            std::int64_t q = dw_2.get_item(i, slot(n)).long_or(0);
-            total += q;
-            std::int64_t stock = i <= dw_1.row_count() ? dw_1.get_item(i, slot(n)).long_or(0) : 0;
-            if (q <= stock) continue;
-            ui::message_box(gs_inc + "软件", "错误：" + dw_2.get_item(i, "color").string_or("") +
-                                                 dw_2.header_text(slot(n) + "_t") + "库存只有" +
-                                                 std::to_string(stock) + "件，请重新输入!!!");
-            dw_2.set_focus();
-            return false;
-        }
-    }
-    return true;
 }
 
 // The quantities into the entry window's size rows of this store and barcode

@@ -29,10 +29,8 @@ class w_cktb_spmx : public w_size_dialog {
 
   private:
     void dw_1_retrieveend(long rows) override;
-    void size_captions();
     void earlier_quantities();
     void show_rows_of_line(rt::ui::datawindow_control& dw);
     void pb_ok_clicked() override;
-    bool stock_checked(long& total);
     void write_back(long total);
 };

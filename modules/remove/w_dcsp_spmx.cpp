@@ -67,35 +67,9 @@ void w_dcsp_spmx::open() {
 // document, and the quantities the entry window holds already.
 void w_dcsp_spmx::dw_1_retrieveend(long rows) {
     if (rows <= 0 || !dw3) return;
-    size_captions();
-    if (entry_->new_document()) {
-        for (long i = 1; i <= dw_1.row_count(); ++i) {
-            long r = dw_2.insert_row(0);
-            dw_2.set_item(r, "color", dw_1.get_item(i, "color"));
-        }
-    }
+    size_captions(iw_dcdh);
+    if (entry_->new_document()) rows_per_stock_colour();
     earlier_quantities();
-}
-
-// Each slot with a name is captioned; only a slot without one is hidden.
-void w_dcsp_spmx::size_captions() {
-    std::vector<value> names(20);
-    const std::vector<value> params = {iw_dcdh, iw_barcode};
-    if (auto cur = sqlca.open_cursor("SELECT " + base::slot_list().substr(2) +
-                                         " FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
-                                     params);
-        cur && cur->fetch())
-        names = cur->row();
-    for (int n = 1; n <= 20; ++n) {
-        std::string name = names[std::size_t(n - 1)].string_or("");
-        for (ui::datawindow_control* dw : {&dw_1, &dw_2}) {
-            if (!name.empty())
-                dw->set_header_text(slot(n) + "_t", name);
-            else
-                dw->set_visible(slot(n), false);
-        }
-        if (name.empty()) dw_2.set_visible("compute_" + std::to_string(n), false);
-    }
 }
 
 // The entry window's size rows of this line: by store and barcode for a new
@@ -125,7 +99,11 @@ void w_dcsp_spmx::earlier_quantities() {
 void w_dcsp_spmx::pb_ok_clicked() {
     dw_2.accept_text();
     long total = 0;
-    if (!stock_checked(total)) return;
+    // The stock row of the same colour; a colour without one has no stock.
+    const auto same_colour = [this](long i) {
+        return find_colour(dw_1, rt::trim(dw_2.get_item(i, "color").string_or("")));
+    };
+    if (!stock_checked(total, same_colour)) return;
     if (total <= 0) {
         ui::message_box(gs_inc + "软件", "调拔数量不能为零，请重新输入!!!");
         dw_2.set_focus();
@@ -133,27 +111,6 @@ void w_dcsp_spmx::pb_ok_clicked() {
     }
     write_back();
     ui::close(*this);
-}
-
-// Every quantity against the stock of the same colour and size; the first
-// one above it is reported. A colour without a stock row has no stock.
-bool w_dcsp_spmx::stock_checked(long& total) {
-    for (long i = 1; i <= dw_2.row_count(); ++i) {
-        const std::string colour = rt::trim(dw_2.get_item(i, "color").string_or(""));
-        const long s = find_colour(dw_1, colour);
-        for (int n = 1; n <= 20; ++n) {
-            std::int64_t q = dw_2.get_item(i, slot(n)).long_or(0);
-            total += q;
-            std::int64_t stock = s > 0 ? dw_1.get_item(s, slot(n)).long_or(0) : 0;
-            if (q <= stock) continue;
-            ui::message_box(gs_inc + "软件", "错误：" + dw_2.get_item(i, "color").string_or("") +
-                                                 dw_2.header_text(slot(n) + "_t") + "库存只有" +
-                                                 std::to_string(stock) + "件，请重新输入!!!");
-            dw_2.set_focus();
-            return false;
-        }
-    }
-    return true;
 }
 
 // The quantities into the line's size rows (a new row for a colour it has

@@ -28,11 +28,9 @@ class w_dcsp_spmx : public w_size_dialog {
 
   private:
     void dw_1_retrieveend(long rows) override;
-    void size_captions();
     void show_rows_of_line();
     void earlier_quantities();
     void pb_ok_clicked() override;
-    bool stock_checked(long& total);
     void write_back();
 
     w_dcsp_add* entry_ = nullptr;

@@ -1,11 +1,14 @@
 #include "modules/remove/w_size_dialog.hpp"
 
+#include "modules/base/dw/dw_columns.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
+#include "services/globals.hpp"
 
 namespace ui = rt::ui;
+using base::slot;
 using rt::value;
 
 w_size_dialog::w_size_dialog(std::string class_name, const char* quantities)
@@ -68,4 +71,50 @@ void w_size_dialog::place_controls() {
         b.b->set_tab_order(b.tab);
     }
     pb_cancel.set_cancel(true);
+}
+
+void w_size_dialog::size_captions(const std::string& store) {
+    std::vector<value> names(20);
+    const std::vector<value> params = {store, iw_barcode};
+    // The first row in key order, as every stock lookup takes it.
+    if (auto cur = sqlca.open_cursor("SELECT " + base::slot_list().substr(2) +
+                                         " FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
+                                     params);
+        cur && cur->fetch())
+        names = cur->row();
+    for (int n = 1; n <= 20; ++n) {
+        std::string name = names[std::size_t(n - 1)].string_or("");
+        for (ui::datawindow_control* dw : {&dw_1, &dw_2}) {
+            if (!name.empty())
+                dw->set_header_text(slot(n) + "_t", name);
+            else
+                dw->set_visible(slot(n), false);
+        }
+        if (name.empty()) dw_2.set_visible("compute_" + std::to_string(n), false);
+    }
+}
+
+void w_size_dialog::rows_per_stock_colour() {
+    for (long i = 1; i <= dw_1.row_count(); ++i) {
+        long r = dw_2.insert_row(0);
+        dw_2.set_item(r, "color", dw_1.get_item(i, "color"));
+    }
+}
+
+bool w_size_dialog::stock_checked(long& total, const std::function<long(long)>& stock_row) {
+    for (long i = 1; i <= dw_2.row_count(); ++i) {
+        const long s = stock_row(i);
+        for (int n = 1; n <= 20; ++n) {
+            std::int64_t q = dw_2.get_item(i, slot(n)).long_or(0);
+            total += q;
+            std::int64_t stock = s > 0 ? dw_1.get_item(s, slot(n)).long_or(0) : 0;
+            if (q <= stock) continue;
+            ui::message_box(gs_inc + "软件", "错误：" + dw_2.get_item(i, "color").string_or("") +
+                                                 dw_2.header_text(slot(n) + "_t") + "库存只有" +
+                                                 std::to_string(stock) + "件，请重新输入!!!");
+            dw_2.set_focus();
+            return false;
+        }
+    }
+    return true;
 }

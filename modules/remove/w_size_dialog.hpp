@@ -5,6 +5,7 @@
 // Enter moving on as Tab; each dialog reads and writes its own entry window.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "modules/base/uo_hline.hpp"
@@ -37,6 +38,18 @@ class w_size_dialog : public rt::ui::window {
 
     virtual void dw_1_retrieveend(long rows) = 0;
     virtual void pb_ok_clicked() = 0;
+
+    // The store's size names of the goods (its first stock row in key order)
+    // as both panes' captions; a size without a name is hidden, and the
+    // quantities' total of it with it.
+    void size_captions(const std::string& store);
+    // A quantities row for each colour of the stock.
+    void rows_per_stock_colour();
+    // Every quantity against the stock of its size in the stock row
+    // `stock_row` gives for the quantities row (0: none, no stock); the first
+    // one above it is reported and stops the check. `total` adds up the
+    // quantities looked at.
+    bool stock_checked(long& total, const std::function<long(long)>& stock_row);
 
   private:
     void place_controls();
