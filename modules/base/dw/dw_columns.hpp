@@ -1,12 +1,14 @@
 // Small makers of data-window columns, so that a definition reads as a list
 // of its columns: text, whole-number and money columns read from the table
-// of the same name, and the names of the twenty size slots.
+// of the same name, the names of the twenty size slots, the columns' places
+// side by side, and an object that is a whole table.
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "runtime/dw/dw_object.hpp"
 
@@ -70,6 +72,22 @@ inline void side_by_side(rt::dw::dw_object& d, std::span<const int> widths) {
         d.columns[i].box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = widths[i], .height = 64};
         x += widths[i] + 10;
     }
+}
+
+// Every row and column of `table` in the order of its first column, which is
+// the key, every column updatable: the objects that copy whole tables into
+// and out of the transfer files and delete from them.
+inline rt::dw::dw_object whole_table(const char* name, const char* table,
+                                     std::vector<rt::dw::column_def> columns) {
+    rt::dw::dw_object d;
+    d.name = name;
+    std::string list;
+    for (const auto& c : columns) list += (list.empty() ? "" : ", ") + c.name;
+    d.select = "SELECT " + list + " FROM " + table + " ORDER BY " + columns[0].name;
+    columns[0].key = true;
+    d.columns = std::move(columns);
+    d.update = {.table = table, .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    return d;
 }
 
 // ", xh01, xh02, ..., xh20" for a select list.

@@ -11,18 +11,7 @@ namespace {
 using base::long_column;
 using base::money_column;
 using base::text_column;
-
-rt::dw::dw_object whole_table(const char* name, const char* table, std::vector<rt::dw::column_def> columns) {
-    rt::dw::dw_object d;
-    d.name = name;
-    std::string list;
-    for (const auto& c : columns) list += (list.empty() ? "" : ", ") + c.name;
-    d.select = "SELECT " + list + " FROM " + table + " ORDER BY " + columns[0].name;
-    columns[0].key = true;
-    d.columns = std::move(columns);
-    d.update = {.table = table, .where = rt::dw::where_mode::key_only, .key_in_place = true};
-    return d;
-}
+using base::whole_table;
 
 }  // namespace
 

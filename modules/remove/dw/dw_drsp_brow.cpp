@@ -40,17 +40,6 @@ std::vector<rt::dw::column_def> size_columns() {
     return c;
 }
 
-rt::dw::dw_object whole_table(const char* name, const char* table, const std::string& list,
-                              std::vector<rt::dw::column_def> columns) {
-    rt::dw::dw_object d;
-    d.name = name;
-    d.select = "SELECT " + list + " FROM " + table + " ORDER BY " + columns[0].name;
-    columns[0].key = true;
-    d.columns = std::move(columns);
-    d.update = {.table = table, .where = rt::dw::where_mode::key_only, .key_in_place = true};
-    return d;
-}
-
 std::string size_list() {
     return "bh, drbh, drrq, mxbh, ckdm, barcode, color" + base::slot_list();
 }
@@ -94,11 +83,11 @@ rt::dw::dw_object dw_drmx_brow() {
 }
 
 rt::dw::dw_object dw_drsp_update() {
-    return whole_table("dw_drsp_update", "kc_drsp", line_list, line_columns());
+    return base::whole_table("dw_drsp_update", "kc_drsp", line_columns());
 }
 
 rt::dw::dw_object dw_drmx_update() {
-    return whole_table("dw_drmx_update", "kc_drmx", size_list(), size_columns());
+    return base::whole_table("dw_drmx_update", "kc_drmx", size_columns());
 }
 
 void register_drsp_objects() {
