@@ -59,9 +59,7 @@ TEST_F(cktb_brow_qt, a_transfer_added_from_the_page_shows_in_its_list_with_its_l
         },
         [&] {
             EXPECT_EQ(add->dw_1.get_item(1, "rkc").string_or(""), "002");
-            QTest::mouseClick(w(add->sle_1), Qt::LeftButton);
-            QTest::keyClicks(w(add->sle_1), "6901004");
-            QTest::keyClick(w(add->sle_1), Qt::Key_Return);
+            scan(add->sle_1, "6901004");
         },
         [&] {
             EXPECT_EQ(add->dw_2.row_count(), 1);
@@ -92,12 +90,10 @@ TEST_F(cktb_brow_qt, a_transfer_added_from_the_page_shows_in_its_list_with_its_l
     ASSERT_EQ(page->dw_2.row_count(), 1);
     EXPECT_EQ(page->dw_2.get_item(1, "barcode").string_or(""), "6901004");
     QTest::qWait(50);
-    auto* list = qobject_cast<QTableView*>(w(page->dw_1));
-    if (!list) list = w(page->dw_1)->findChild<QTableView*>();
+    auto* list = grid(page->dw_1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->model()->rowCount(), before + 1);
-    auto* lines = qobject_cast<QTableView*>(w(page->dw_2));
-    if (!lines) lines = w(page->dw_2)->findChild<QTableView*>();
+    auto* lines = grid(page->dw_2);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->model()->rowCount(), 1);
 

@@ -34,10 +34,6 @@ class dcbrow_qt : public qt_site::test {
         // The save writes the transfer file into the program folder's Upload.
         install_exchange(true);
     }
-    QTableView* grid(const ui::object& dw) {
-        auto* view = qobject_cast<QTableView*>(w(dw));
-        return view ? view : w(dw)->findChild<QTableView*>();
-    }
 };
 
 TEST_F(dcbrow_qt, a_transfer_out_added_from_the_page_is_listed_with_its_line) {
@@ -88,9 +84,7 @@ TEST_F(dcbrow_qt, a_transfer_out_added_from_the_page_is_listed_with_its_line) {
             EXPECT_EQ(add->dw_1.get_item(1, "jsdh").string_or(""), "002");
         },
         [&] {
-            QTest::mouseClick(w(add->sle_1), Qt::LeftButton);
-            QTest::keyClicks(w(add->sle_1), "69010010102");
-            QTest::keyClick(w(add->sle_1), Qt::Key_Return);
+            scan(add->sle_1, "69010010102");
         },
         [&] {
             ASSERT_EQ(add->dw_2.row_count(), 1);

@@ -64,22 +64,17 @@ TEST_F(dcout_qt, a_stored_transfer_out_is_written_into_a_picked_folder) {
             box->buttons().first()->click();
         }
     });
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* w = ui::find_window<w_dcsp_add>();
-        if (pressed || !w) return;
-        QWidget* wid = driver->widget(*w);
-        if (!wid || !wid->isVisible()) return;
+    auto tick = [&](w_dcsp_add* w, QWidget* wid) {
         EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调出单据\"查看\""));
         pressed = true;
         answer.start(100);
         QTest::mouseClick(driver->widget(w->cb_1), Qt::LeftButton);
         answer.stop();
+    };
+    while_shown<w_dcsp_add>([&] { return pressed; }, tick, [&] {
+        gs_parm = "see";
+        ui::open_with_parm("w_dcsp_add", std::string("00000101000001"), &list->dw_1);
     });
-    poll.start(100);
-    gs_parm = "see";
-    ui::open_with_parm("w_dcsp_add", std::string("00000101000001"), &list->dw_1);
-    poll.stop();
 
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(answered);

@@ -59,12 +59,7 @@ TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
     };
 
     int step = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* w = ui::find_window<w_dcsp_add>();
-        if (!w || qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return;
-        QWidget* wid = driver->widget(*w);
-        if (!wid || !wid->isVisible()) return;
+    auto tick = [&](w_dcsp_add* w, QWidget* wid) {
         switch (step++) {
             case 0:
                 ui::input::click_cell(w->dw_1, 1, "jsdh");
@@ -88,11 +83,11 @@ TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
                 QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
                 break;
         }
+    };
+    while_shown<w_dcsp_add>(qt_site::box_shown, tick, [&] {
+        gs_parm = "add";
+        ui::open_with_parm("w_dcsp_add", &list->dw_1);
     });
-    poll.start(100);
-    gs_parm = "add";
-    ui::open_with_parm("w_dcsp_add", &list->dw_1);
-    poll.stop();
     EXPECT_GE(step, 5);
     EXPECT_TRUE(question_seen);
     EXPECT_EQ(list->dw_1.row_count(), 2);
@@ -119,12 +114,7 @@ TEST_F(dcsave_qt, a_stored_document_printed_through_the_layout) {
     const auto pdf = qt_site::output_dir("remove") / "dcsp_print.pdf";
     fs::remove(pdf);
     int step = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* w = ui::find_window<w_dcsp_add>();
-        if (!w) return;
-        QWidget* wid = driver->widget(*w);
-        if (!wid || !wid->isVisible()) return;
+    auto tick = [&](w_dcsp_add* w, QWidget*) {
         if (step++ == 0) {
             ui::input::select_item(w->ddlb_1, 2);
             EXPECT_EQ(w->ddlb_1.text(), "针式打印机");
@@ -134,11 +124,11 @@ TEST_F(dcsave_qt, a_stored_document_printed_through_the_layout) {
         } else {
             QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
         }
+    };
+    while_shown<w_dcsp_add>({}, tick, [&] {
+        gs_parm = "see";
+        ui::open_with_parm("w_dcsp_add", "00000101000001", &list->dw_1);
     });
-    poll.start(100);
-    gs_parm = "see";
-    ui::open_with_parm("w_dcsp_add", "00000101000001", &list->dw_1);
-    poll.stop();
     EXPECT_GE(step, 2);
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_GT(fs::file_size(pdf), 1000u);

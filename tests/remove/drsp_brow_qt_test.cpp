@@ -119,8 +119,7 @@ TEST_F(drsp_brow_qt, a_file_picked_in_the_dialog_becomes_a_document_shown_with_i
     ASSERT_EQ(page->dw_2.row_count(), 2);
     EXPECT_EQ(page->dw_2.get_item(1, "sphh").string_or(""), "NZ2001");
     QTest::qWait(50);
-    auto* lines = qobject_cast<QTableView*>(w(page->dw_2));
-    if (!lines) lines = w(page->dw_2)->findChild<QTableView*>();
+    auto* lines = grid(page->dw_2);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->model()->rowCount(), 2);
 

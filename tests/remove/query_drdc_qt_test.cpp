@@ -33,12 +33,7 @@ class query_qt : public qt_site::test {
 
 TEST_F(query_qt, the_documents_query_searches_and_switches_to_the_incoming_view) {
     int step = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* w = ui::find_window<w_drdc_query>();
-        if (!w) return;
-        QWidget* wid = driver->widget(*w);
-        if (!wid || !wid->isVisible()) return;
+    auto tick = [&](w_drdc_query* w, QWidget* wid) {
         switch (step++) {
             case 0:
                 EXPECT_TRUE(wid->isModal());
@@ -65,10 +60,10 @@ TEST_F(query_qt, the_documents_query_searches_and_switches_to_the_incoming_view)
                 QTest::mouseClick(driver->widget(w->cb_exit), Qt::LeftButton);
                 break;
         }
+    };
+    while_shown<w_drdc_query>({}, tick, [&] {
+        ui::open("w_drdc_query");
     });
-    poll.start(100);
-    ui::open("w_drdc_query");
-    poll.stop();
     EXPECT_GE(step, 4);
 }
 
@@ -94,12 +89,7 @@ TEST_F(query_qt, the_goods_query_s_preview_prints_the_grid_into_a_pdf) {
         driver->set_print_file("");
         QTest::mouseClick(driver->widget(p->cb_close), Qt::LeftButton);
     });
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* w = ui::find_window<w_dcsp_query>();
-        if (!w) return;
-        QWidget* wid = driver->widget(*w);
-        if (!wid || !wid->isVisible()) return;
+    auto tick = [&](w_dcsp_query* w, QWidget* wid) {
         switch (step++) {
             case 0:
                 EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调出商品查询"));
@@ -115,10 +105,10 @@ TEST_F(query_qt, the_goods_query_s_preview_prints_the_grid_into_a_pdf) {
                 QTest::mouseClick(driver->widget(w->pb_cancel), Qt::LeftButton);
                 break;
         }
+    };
+    while_shown<w_dcsp_query>({}, tick, [&] {
+        ui::open("w_dcsp_query");
     });
-    poll.start(100);
-    ui::open("w_dcsp_query");
-    poll.stop();
     EXPECT_TRUE(previewed);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);

@@ -61,12 +61,7 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
     };
 
     int step = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* w = ui::find_window<w_cktb_add>();
-        if (!w || ui::find_window<w_cktb_spmx>()) return;
-        QWidget* wid = driver->widget(*w);
-        if (!wid || !wid->isVisible()) return;
+    auto tick = [&](w_cktb_add* w, QWidget* wid) {
         switch (step++) {
             case 0:
                 EXPECT_TRUE(wid->isModal());
@@ -105,11 +100,11 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
                 QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
                 break;
         }
+    };
+    while_shown<w_cktb_add>([&] { return ui::find_window<w_cktb_spmx>() != nullptr; }, tick, [&] {
+        gs_parm = "add";
+        ui::open_with_parm("w_cktb_add", &list->dw_1);
     });
-    poll.start(100);
-    gs_parm = "add";
-    ui::open_with_parm("w_cktb_add", &list->dw_1);
-    poll.stop();
     EXPECT_GE(step, 6);
     EXPECT_TRUE(dialog_seen);
     ASSERT_TRUE(std::filesystem::exists(pdf));

@@ -57,12 +57,7 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
     };
 
     int step = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* w = ui::find_window<w_dcsp_add>();
-        if (!w || ui::find_window<w_dcsp_spmx>()) return;
-        QWidget* wid = driver->widget(*w);
-        if (!wid || !wid->isVisible()) return;
+    auto tick = [&](w_dcsp_add* w, QWidget* wid) {
         switch (step++) {
             case 0:
                 EXPECT_TRUE(wid->isModal());
@@ -95,11 +90,11 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
                 QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
                 break;
         }
+    };
+    while_shown<w_dcsp_add>([&] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick, [&] {
+        gs_parm = "add";
+        ui::open_with_parm("w_dcsp_add", &list->dw_1);
     });
-    poll.start(100);
-    gs_parm = "add";
-    ui::open_with_parm("w_dcsp_add", &list->dw_1);
-    poll.stop();
     EXPECT_GE(step, 5);
     EXPECT_TRUE(dialog_seen);
 }

@@ -205,6 +205,32 @@ class test : public ::testing::Test {
         return main.page();
     }
 
+    // Runs `tick` every 100 ms with the window W while it is shown and `wait`
+    // (when given) does not hold it back, for as long as `run` takes: the work
+    // that opens W as a modal window and returns once it is closed.
+    template <class W>
+    void while_shown(const std::function<bool()>& wait, const std::function<void(W*, QWidget*)>& tick,
+                     const std::function<void()>& run) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* win = rt::ui::find_window<W>();
+            if (!win || (wait && wait())) return;
+            QWidget* wid = driver->widget(*win);
+            if (!wid || !wid->isVisible()) return;
+            tick(win, wid);
+        });
+        poll.start(100);
+        run();
+        poll.stop();
+    }
+
+    // The table that shows a data window control's rows, whether the control
+    // is the table itself or holds it.
+    QTableView* grid(const rt::ui::object& dw) {
+        auto* view = qobject_cast<QTableView*>(w(dw));
+        return view ? view : w(dw)->findChild<QTableView*>();
+    }
+
     // A code scanned into the entry window's scan field: typed, then Return.
     QLineEdit* scan(const rt::ui::object& field, const char* code) {
         auto* edit = qobject_cast<QLineEdit*>(w(field));
