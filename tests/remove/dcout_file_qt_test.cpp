@@ -36,10 +36,8 @@ class dcout_qt : public qt_site::test {
 };
 
 TEST_F(dcout_qt, a_stored_transfer_out_is_written_into_a_picked_folder) {
-    ui::open(std::make_unique<w_test_dcdj_list>());
-    auto* list = ui::find_window<w_test_dcdj_list>();
+    auto* list = remove_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
-    list->dw_1.retrieve();
 
     const std::string written = picked + "/001OUT00200000101000001.cdb";
     bool pressed = false, answered = false;

@@ -43,10 +43,8 @@ class dcsave_qt : public qt_site::test {
 };
 
 TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
-    ui::open(std::make_unique<w_test_dcdj_list>());
-    auto* list = ui::find_window<w_test_dcdj_list>();
+    auto* list = remove_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
-    list->dw_1.retrieve();
 
     bool question_seen = false;
     auto answer_yes = [&] {
@@ -95,22 +93,14 @@ TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
     const std::string slips = rt::from_gbk(rt::read_file(port).value_or("")).value_or("");
     EXPECT_NE(slips.find("调拔：001 店 至 002 店"), std::string::npos);
     EXPECT_NE(slips.rfind("调拔：001 店 至 002 店"), slips.find("调拔：001 店 至 002 店"));
-    rt::db::transaction check;
-    check.dbms = "SQLITE";
-    check.database = folder + "/tavrel.db";
-    ASSERT_EQ(check.connect(), 0);
-    std::vector<value> row;
-    ASSERT_EQ(check.select_into("SELECT amount FROM kc_dcdj WHERE dcbh = '00000101000002'", {}, row), 0);
-    EXPECT_EQ(row[0], value(3));
+    EXPECT_EQ(first_value("SELECT amount FROM kc_dcdj WHERE dcbh = '00000101000002'"), value(3));
 }
 
 // The stored document through the print layout, into a PDF beside the
 // screenshots (tests/remove/dcsp_print.pdf).
 TEST_F(dcsave_qt, a_stored_document_printed_through_the_layout) {
-    ui::open(std::make_unique<w_test_dcdj_list>());
-    auto* list = ui::find_window<w_test_dcdj_list>();
+    auto* list = remove_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
-    list->dw_1.retrieve();
     const auto pdf = qt_site::output_dir("remove") / "dcsp_print.pdf";
     fs::remove(pdf);
     int step = 0;

@@ -36,10 +36,8 @@ class cktb_qt : public qt_site::test {
 };
 
 TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved) {
-    ui::open(std::make_unique<w_test_list>());
-    auto* list = ui::find_window<w_test_list>();
+    auto* list = remove_site::open_list<w_test_list>();
     ASSERT_NE(list, nullptr);
-    list->dw_1.retrieve();
     const auto pdf = qt_site::output_dir("remove") / "cktb_print.pdf";
     std::filesystem::remove(pdf);
 
@@ -110,13 +108,7 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
     EXPECT_EQ(list->dw_1.row_count(), 3);
-    rt::db::transaction check;
-    check.dbms = "SQLITE";
-    check.database = folder + "/tavrel.db";
-    ASSERT_EQ(check.connect(), 0);
-    std::vector<value> row;
-    ASSERT_EQ(check.select_into("SELECT SUM(tbsl) FROM kc_tbsp WHERE tbbh = '00000101000003'", {}, row), 0);
-    EXPECT_EQ(row[0], value(5));
+    EXPECT_EQ(first_value("SELECT SUM(tbsl) FROM kc_tbsp WHERE tbbh = '00000101000003'"), value(5));
 }
 
 }  // namespace

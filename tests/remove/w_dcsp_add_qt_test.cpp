@@ -34,10 +34,8 @@ class dcsp_qt : public qt_site::test {
 };
 
 TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
-    ui::open(std::make_unique<w_test_dcdj_list>());
-    auto* list = ui::find_window<w_test_dcdj_list>();
+    auto* list = remove_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
-    list->dw_1.retrieve();
 
     // The size dialog, when it is up: white S becomes 1, then OK.
     bool dialog_seen = false;

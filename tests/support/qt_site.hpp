@@ -153,6 +153,19 @@ class test : public ::testing::Test {
         sqlca.database = folder + "/tavrel.db";
         ASSERT_EQ(sqlca.connect(), 0);
     }
+    // The first value of a query on a connection of the test's own to the
+    // folder's database, to see what the program committed (null when the
+    // query finds no row or fails).
+    rt::value first_value(const std::string& sql) {
+        rt::db::transaction check;
+        check.dbms = "SQLITE";
+        check.database = folder + "/tavrel.db";
+        EXPECT_EQ(check.connect(), 0) << check.sqlerrtext;
+        std::vector<rt::value> row;
+        EXPECT_EQ(check.select_into(sql, {}, row), 0) << sql << ": " << check.sqlerrtext;
+        return row.empty() ? rt::value() : row[0];
+    }
+
     // This installation as store 001 on computer 01, signed in as 张三.
     static void as_store_001() {
         gs_ckdm = "001";
