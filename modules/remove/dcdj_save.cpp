@@ -86,16 +86,6 @@ bool is_new(const rt::dw::datastore& ds, long row, buffer b = buffer::primary) {
     return st == row_status::new_ || st == row_status::new_modified;
 }
 
-// The first goods stock row of the store and barcode (rows in key order).
-long find_goods(const rt::dw::datastore& goods, const std::string& s, const std::string& b) {
-    int ckdm = goods.column_index("ckdm"), barcode = goods.column_index("barcode");
-    return goods.find(
-        [&](const rt::dw::row_view& r) {
-            return !r.is_null(ckdm) && !r.is_null(barcode) && r.text(ckdm) == s && r.text(barcode) == b;
-        },
-        1, goods.row_count());
-}
-
 }  // namespace
 
 dcdj_save::dcdj_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
@@ -210,7 +200,7 @@ void dcdj_save::give_back_stored() {
         const std::string s = trimmed(stored_lines_.get_item(n, "ckdm"));
         const std::string b = trimmed(stored_lines_.get_item(n, "barcode"));
         const std::int64_t q = stored_lines_.get_item(n, "amount").long_or(0);
-        const long row = find_goods(goods, s, b);
+        const long row = find_goods_row(goods, s, b);
         if (row < 1 || q <= 0) continue;
         goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") + value(q));
         goods.set_item(row, "bqtb", value(goods.get_item(row, "bqtb").long_or(0) - q));
@@ -270,7 +260,7 @@ bool dcdj_save::post_lines() {
         lines_.set_item(n, "dcrq", dcrq);
         const std::string b = trimmed(lines_.get_item(n, "barcode"));
         const std::int64_t q = lines_.get_item(n, "amount").long_or(0);
-        const long g = find_goods(stock_.goods, s_, b);
+        const long g = find_goods_row(stock_.goods, s_, b);
         const bool posted = g > 0 && q > 0;
         if (posted) {
             stock_.transfer_goods_out(s_, b, q);

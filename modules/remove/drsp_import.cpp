@@ -16,32 +16,6 @@ namespace {
 using rt::value;
 using rt::dw::buffer;
 
-long find_goods(const rt::dw::datastore& ds, const std::string& store, const std::string& barcode) {
-    int ckdm = ds.column_index("ckdm"), code = ds.column_index("barcode");
-    return ds.find(
-        [&](const rt::dw::row_view& r) {
-            return !r.is_null(ckdm) && !r.is_null(code) && r.text(ckdm) == store && r.text(code) == barcode;
-        },
-        1, ds.row_count());
-}
-
-long find_colour(const rt::dw::datastore& ds, const std::string& store, const std::string& barcode,
-                 const std::string& color) {
-    int ckdm = ds.column_index("ckdm"), code = ds.column_index("barcode"), col = ds.column_index("color");
-    return ds.find(
-        [&](const rt::dw::row_view& r) {
-            return !r.is_null(ckdm) && !r.is_null(code) && !r.is_null(col) && r.text(ckdm) == store &&
-                   r.text(code) == barcode && r.text(col) == color;
-        },
-        1, ds.row_count());
-}
-
-// Appends a copy of `row` of `from` to `to` (the same object): the new row, or -1.
-long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to) {
-    if (from.rows_copy(row, row, buffer::primary, to, 0, buffer::primary) != 1) return -1;
-    return to.row_count();
-}
-
 // The rows of `ds` by the text of one column, in their order; nulls left out.
 std::unordered_map<std::string, std::vector<long>> rows_by(const rt::dw::datastore& ds, const char* column) {
     std::unordered_map<std::string, std::vector<long>> by;
@@ -217,7 +191,7 @@ bool drsp_import::post_goods(const line_ref& ref, const value& barcode, const va
     if (barcode.is_null()) return true;
     rt::dw::datastore& goods = stock_.goods;
     const std::string b = barcode.string_or();
-    long row = find_goods(goods, ref.receiver, b);
+    long row = find_goods_row(goods, ref.receiver, b);
     if (row >= 1) {
         if (q.is_null() || q.long_or(0) <= 0) return true;
         goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") + q);
@@ -226,9 +200,9 @@ bool drsp_import::post_goods(const line_ref& ref, const value& barcode, const va
     }
     long fresh = -1;
     bool from_file = false;
-    if (long from = find_goods(goods, ref.sender, b); from >= 1) {
+    if (long from = find_goods_row(goods, ref.sender, b); from >= 1) {
         fresh = append_copy(goods, from, goods);
-    } else if (long in_file = find_goods(ds_sp_, ref.sender, b); in_file >= 1) {
+    } else if (long in_file = find_goods_row(ds_sp_, ref.sender, b); in_file >= 1) {
         fresh = append_copy(ds_sp_, in_file, goods);
         from_file = true;
     } else {
@@ -274,7 +248,7 @@ bool drsp_import::post_colour(const line_ref& ref, const value& barcode, long m)
     if (barcode.is_null() || color.is_null()) return true;
     rt::dw::datastore& colours = stock_.colours;
     const std::string b = barcode.string_or(), c = color.string_or();
-    long row = find_colour(colours, ref.receiver, b, c);
+    long row = find_colour_row(colours, ref.receiver, b, c);
     if (row >= 1) {
         for (int n = 1; n <= 20; ++n) {
             std::string s = base::slot(n);
@@ -284,9 +258,9 @@ bool drsp_import::post_colour(const line_ref& ref, const value& barcode, long m)
         return true;
     }
     long fresh = -1;
-    if (long from = find_colour(colours, ref.sender, b, c); from >= 1)
+    if (long from = find_colour_row(colours, ref.sender, b, c); from >= 1)
         fresh = append_copy(colours, from, colours);
-    else if (long in_file = find_colour(ds_mx_, ref.sender, b, c); in_file >= 1)
+    else if (long in_file = find_colour_row(ds_mx_, ref.sender, b, c); in_file >= 1)
         fresh = append_copy(ds_mx_, in_file, colours);
     else
         return true;

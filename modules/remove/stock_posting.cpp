@@ -47,34 +47,34 @@ long stock_posting::load(const std::vector<std::string>& stores, const std::vect
     return 1;
 }
 
-long stock_posting::find_goods(const std::string& store, const std::string& b) const {
-    int ckdm = goods.column_index("ckdm"), barcode = goods.column_index("barcode");
+long find_goods_row(const rt::dw::datastore& goods, const std::string& store, const std::string& barcode) {
+    int ckdm = goods.column_index("ckdm"), code = goods.column_index("barcode");
     return goods.find(
         [&](const rt::dw::row_view& r) {
-            return r.text(ckdm) == store && r.text(barcode) == b && !r.is_null(ckdm) && !r.is_null(barcode);
+            return !r.is_null(ckdm) && !r.is_null(code) && r.text(ckdm) == store && r.text(code) == barcode;
         },
         1, goods.row_count());
 }
 
-long stock_posting::find_colour(const std::string& store, const std::string& b,
-                                const std::string& color) const {
-    int ckdm = colours.column_index("ckdm"), barcode = colours.column_index("barcode"),
+long find_colour_row(const rt::dw::datastore& colours, const std::string& store, const std::string& barcode,
+                     const std::string& color) {
+    int ckdm = colours.column_index("ckdm"), code = colours.column_index("barcode"),
         col = colours.column_index("color");
     return colours.find(
         [&](const rt::dw::row_view& r) {
-            return r.text(ckdm) == store && r.text(barcode) == b && r.text(col) == color &&
-                   !r.is_null(ckdm) && !r.is_null(barcode) && !r.is_null(col);
+            return !r.is_null(ckdm) && !r.is_null(code) && !r.is_null(col) && r.text(ckdm) == store &&
+                   r.text(code) == barcode && r.text(col) == color;
         },
         1, colours.row_count());
 }
 
-long stock_posting::copy_row(rt::dw::datastore& ds, long row) {
-    if (ds.rows_copy(row, row, rt::dw::buffer::primary, ds, 0, rt::dw::buffer::primary) != 1) return -1;
-    return ds.row_count();
+long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to) {
+    if (from.rows_copy(row, row, rt::dw::buffer::primary, to, 0, rt::dw::buffer::primary) != 1) return -1;
+    return to.row_count();
 }
 
 void stock_posting::transfer_goods_out(const std::string& s, const std::string& b, std::int64_t q) {
-    long row = find_goods(s, b);
+    long row = find_goods_row(goods, s, b);
     if (row < 1 || q <= 0) return;
     goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") - value(q));
     goods.set_item(row, "bqtb", plus(goods.get_item(row, "bqtb"), q));
@@ -82,7 +82,7 @@ void stock_posting::transfer_goods_out(const std::string& s, const std::string& 
 
 void stock_posting::transfer_colour_out(const std::string& s, const std::string& b, const std::string& color,
                                         const size_slots& m) {
-    long row = find_colour(s, b, color);
+    long row = find_colour_row(colours, s, b, color);
     if (row < 1) return;
     for (int n = 1; n <= 20; ++n) {
         std::string c = base::slot(n);
@@ -92,17 +92,17 @@ void stock_posting::transfer_colour_out(const std::string& s, const std::string&
 
 bool stock_posting::transfer_goods_in(const std::string& s, const std::string& r, const std::string& b,
                                       std::int64_t q, const std::string& code) {
-    long row = find_goods(r, b);
+    long row = find_goods_row(goods, r, b);
     if (row >= 1) {
         if (q <= 0) return true;
         goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") + value(q));
         goods.set_item(row, "bqdr", plus(goods.get_item(row, "bqdr"), q));
         return true;
     }
-    long from = find_goods(s, b);
+    long from = find_goods_row(goods, s, b);
     if (from < 1) return true;
     if (code.empty()) return false;
-    long fresh = copy_row(goods, from);
+    long fresh = append_copy(goods, from, goods);
     if (fresh < 1) return false;
     goods.set_item(fresh, "code", code);
     goods.set_item(fresh, "ckdm", r);
@@ -114,7 +114,7 @@ bool stock_posting::transfer_goods_in(const std::string& s, const std::string& r
 
 bool stock_posting::transfer_colour_in(const std::string& s, const std::string& r, const std::string& b,
                                        const std::string& color, const size_slots& m, const std::string& bh) {
-    long row = find_colour(r, b, color);
+    long row = find_colour_row(colours, r, b, color);
     if (row >= 1) {
         for (int n = 1; n <= 20; ++n) {
             std::string c = base::slot(n);
@@ -122,10 +122,10 @@ bool stock_posting::transfer_colour_in(const std::string& s, const std::string& 
         }
         return true;
     }
-    long from = find_colour(s, b, color);
+    long from = find_colour_row(colours, s, b, color);
     if (from < 1) return true;
     if (bh.empty()) return false;
-    long fresh = copy_row(colours, from);
+    long fresh = append_copy(colours, from, colours);
     if (fresh < 1) return false;
     colours.set_item(fresh, "bh", bh);
     colours.set_item(fresh, "ckdm", r);

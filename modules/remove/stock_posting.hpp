@@ -65,10 +65,19 @@ class stock_posting {
     rt::dw::datastore colours;  // dw_storage_spmc_update
 
   private:
-    long find_goods(const std::string& store, const std::string& b) const;
-    long find_colour(const std::string& store, const std::string& b, const std::string& color) const;
-    long copy_row(rt::dw::datastore& ds, long row);
     std::string error_;
 };
+
+// The stock rows a posting finds: the first row, in the rows' order (key
+// order as loaded), of the store and barcode (goods) or of the store,
+// barcode and colour (colours); 0 for none. Every stock posting of the
+// module, a save's or an import's, takes the row these find.
+long find_goods_row(const rt::dw::datastore& goods, const std::string& store, const std::string& barcode);
+long find_colour_row(const rt::dw::datastore& colours, const std::string& store, const std::string& barcode,
+                     const std::string& color);
+
+// Appends a copy of `row` of `from` to `to` (of the same object): the new
+// row, or -1. A store's first stock row of goods is such a copy.
+long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to);
 
 }  // namespace remove_lib
