@@ -88,6 +88,16 @@ inline long fill_stock(rt::db::transaction& tx, long stores, long barcodes, long
     return count(tx, "SELECT (SELECT COUNT(*) FROM kc_spxx) + (SELECT COUNT(*) FROM kc_spmc)");
 }
 
+// What a bench's stock holds besides the goods and their colour rows: the
+// file's name prefix, the bench's own (empty) tables, and the goods rows'
+// numbers and columns (see fill_stock).
+struct stock_kind {
+    std::string prefix;
+    std::vector<std::string> tables;
+    std::string code_prefix;
+    goods_columns goods;
+};
+
 // A stock of many stores in an SQLite file of its own, removed at the end:
 // the save and import benches run against a small one and a large one.
 struct stock_file {
@@ -95,15 +105,14 @@ struct stock_file {
     rt::db::transaction tx;
     long rows = 0;
 
-    // `stores` stores keeping `barcodes` goods each, `colours` colour rows
-    // per store and goods (see fill_stock), besides the empty `tables`.
-    stock_file(const std::string& prefix, const std::string& name, std::vector<std::string> tables,
-               long stores, long barcodes, long colours, const std::string& code_prefix,
-               const goods_columns& goods)
-        : file(temp_file(prefix, name)) {
-        tables.insert(tables.begin(), {"kc_spxx", "kc_spmc"});
+    // `stores` stores keeping `barcodes` goods each, with `colours` colour
+    // rows per store and goods.
+    stock_file(const stock_kind& kind, const std::string& name, long stores, long barcodes, long colours)
+        : file(temp_file(kind.prefix, name)) {
+        std::vector<std::string> tables = {"kc_spxx", "kc_spmc"};
+        tables.insert(tables.end(), kind.tables.begin(), kind.tables.end());
         create_database(tx, file, tables);
-        rows = fill_stock(tx, stores, barcodes, colours, code_prefix, goods);
+        rows = fill_stock(tx, stores, barcodes, colours, kind.code_prefix, kind.goods);
     }
     ~stock_file() {
         tx.disconnect();
@@ -164,6 +173,18 @@ inline medians alternate(int rounds, const std::function<double()>& small,
         }
     }
     return {median(ts), median(tl)};
+}
+
+// The small stock (2 stores of 84 goods: about 1,000 rows) and the large one
+// (100 stores of 1,667 goods: about 1,000,000 rows) built and their rows
+// printed, then `run` timed on both.
+inline medians compare_stocks(const stock_kind& kind, long colours, int rounds,
+                              const std::function<double(stock_file&)>& run) {
+    std::printf("building the stock files...\n");
+    stock_file small(kind, "small", 2, 84, colours), large(kind, "large", 100, 1667, colours);
+    std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
+    return alternate(
+        rounds, [&] { return run(small); }, [&] { return run(large); });
 }
 
 // "<what>: small … ms, large … ms" and the ratio against its goal.

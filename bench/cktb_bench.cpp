@@ -27,20 +27,14 @@ constexpr int lines = 50;
 constexpr int colours = 5;
 constexpr int rounds = 9;
 
-// A stock of `stores` stores keeping `barcodes` goods each, a goods row and
-// five colour rows per store and goods. The transfer goes from store S001 to
-// store S002, whose first 50 goods it posts.
-bench::stock_file stock(const std::string& name, long stores, long barcodes) {
-    return {"cktb_bench_",
-            name,
-            {"kc_tbdj", "kc_tbsp", "kc_tbmx"},
-            stores,
-            barcodes,
-            colours,
-            "00000101",
-            {"sphh, name, unit, nsprice, qcsl, bqtb, bqdr, kcsl, xh01, xh02, xh03, xh04, xh05",
-             "'SP', '商品', '件', 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', 'XXL'"}};
-}
+// The stock of every store: a goods row and five colour rows per goods. The
+// transfer goes from store S001 to store S002, whose first 50 goods it posts.
+const bench::stock_kind kind = {
+    "cktb_bench_",
+    {"kc_tbdj", "kc_tbsp", "kc_tbmx"},
+    "00000101",
+    {"sphh, name, unit, nsprice, qcsl, bqtb, bqdr, kcsl, xh01, xh02, xh03, xh04, xh05",
+     "'SP', '商品', '件', 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', 'XXL'"}};
 
 // One save of the transfer into `stock`, in seconds.
 double save(bench::stock_file& stock) {
@@ -74,11 +68,7 @@ int main() {
         remove_lib::register_objects();
         gs_ckdm = "001";
         gs_pos = "01";
-        std::printf("building the stock files...\n");
-        bench::stock_file small = stock("small", 2, 84), large = stock("large", 100, 1667);
-        std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
-        bench::medians m = bench::alternate(
-            rounds, [&] { return save(small); }, [&] { return save(large); });
+        bench::medians m = bench::compare_stocks(kind, colours, rounds, save);
         bench::print_ratio(
             "save of " + std::to_string(lines) + " lines x " + std::to_string(colours) + " colours", m, 1.5);
     });

@@ -28,20 +28,14 @@ constexpr int lines = 50;
 constexpr int colours = 5;
 constexpr int rounds = 9;
 
-// A stock of `stores` stores keeping `barcodes` goods each, a goods row and
-// five colour rows per store and goods. The transfer goes from store S001 to
-// store S002; it posts S001's first 50 goods.
-bench::stock_file stock(const std::string& name, long stores, long barcodes) {
-    return {"dcsp_save_bench_",
-            name,
-            {"kc_dcdj", "kc_dcsp", "kc_dcmx"},
-            stores,
-            barcodes,
-            colours,
-            "00000101",
-            {"sphh, name, unit, price, nsprice, qcsl, bqtb, bqdr, kcsl, xh01, xh02, xh03, xh04, xh05",
-             "'SP', '商品', '件', 45, 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', 'XXL'"}};
-}
+// The stock of every store: a goods row and five colour rows per goods. The
+// transfer goes from store S001 to store S002; it posts S001's first 50 goods.
+const bench::stock_kind kind = {
+    "dcsp_save_bench_",
+    {"kc_dcdj", "kc_dcsp", "kc_dcmx"},
+    "00000101",
+    {"sphh, name, unit, price, nsprice, qcsl, bqtb, bqdr, kcsl, xh01, xh02, xh03, xh04, xh05",
+     "'SP', '商品', '件', 45, 99, 500, 0, 0, 500, 'S', 'M', 'L', 'XL', 'XXL'"}};
 
 // One save of the transfer into `stock`, in seconds.
 double save(bench::stock_file& stock) {
@@ -77,11 +71,7 @@ int main() {
         remove_lib::register_dcsp_objects();
         gs_ckdm = "001";
         gs_pos = "01";
-        std::printf("building the stock files...\n");
-        bench::stock_file small = stock("small", 2, 84), large = stock("large", 100, 1667);
-        std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
-        bench::medians m = bench::alternate(
-            rounds, [&] { return save(small); }, [&] { return save(large); });
+        bench::medians m = bench::compare_stocks(kind, colours, rounds, save);
         bench::print_ratio("save of a transfer out of " + std::to_string(lines) + " lines x " +
                                std::to_string(colours) + " colours",
                            m, 1.5);

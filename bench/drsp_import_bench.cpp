@@ -32,19 +32,13 @@ constexpr int lines = 50;
 constexpr int colours = 5;
 constexpr int rounds = 9;
 
-// A stock of `stores` stores keeping `barcodes` goods each, a goods row and
-// five colour rows per store and goods. The file comes from S001 to S002,
-// which holds the goods it brings.
-bench::stock_file stock(const std::string& name, long stores, long barcodes) {
-    return {"drsp_bench_",
-            name,
-            {"kc_drdj", "kc_drsp", "kc_drmx", "kc_import"},
-            stores,
-            barcodes,
-            colours,
-            "00000000",
-            {"sphh, name, unit, nsprice, qcsl, bqdr, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}};
-}
+// The stock of every store: a goods row and five colour rows per goods. The
+// file comes from S001 to S002, which holds the goods it brings.
+const bench::stock_kind kind = {
+    "drsp_bench_",
+    {"kc_drdj", "kc_drsp", "kc_drmx", "kc_import"},
+    "00000000",
+    {"sphh, name, unit, nsprice, qcsl, bqdr, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}};
 
 // The goods transfer file: one document of 50 lines, 5 size rows each.
 struct transfer_file {
@@ -106,12 +100,9 @@ int main() {
         remove_lib::register_drsp_objects();
         gs_ckdm = "S002";
         gs_pos = "01";
-        std::printf("building the stock files...\n");
-        bench::stock_file small = stock("small", 2, 84), large = stock("large", 100, 1667);
         transfer_file file;
-        std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
-        bench::medians m = bench::alternate(
-            rounds, [&] { return import(small, file); }, [&] { return import(large, file); });
+        bench::medians m = bench::compare_stocks(kind, colours, rounds,
+                                                 [&](bench::stock_file& s) { return import(s, file); });
         bench::print_ratio(
             "import of " + std::to_string(lines) + " lines x " + std::to_string(colours) + " colours", m,
             1.5);
