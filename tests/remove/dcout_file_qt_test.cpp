@@ -17,18 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class dcout_qt : public qt_site::test {
+class dcout_qt : public qt_site::window_test {
   protected:
     void SetUp() override {
-        qt_site::test::SetUp();
+        window_test::SetUp();
         if (HasFatalFailure()) return;
         // The program folder as installed: the tools and the template beside
         // the database.
         install_exchange(false);
         gs_path = folder;
-        connect_sqlca();
-        if (HasFatalFailure()) return;
-        as_store_001();
         picked = folder + "/picked";
         fs::create_directories(picked);
     }

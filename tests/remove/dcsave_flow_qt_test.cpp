@@ -20,22 +20,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class dcsave_qt : public qt_site::test {
+class dcsave_qt : public qt_site::window_test {
   protected:
     void SetUp() override {
-        qt_site::test::SetUp();
+        window_test::SetUp();
         if (HasFatalFailure()) return;
         // The program folder writes the transfer file into Upload.
         gs_path = folder;
         install_exchange(true);
-        connect_sqlca();
-        if (HasFatalFailure()) return;
         port = folder + "/lpt1";
         ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)",
                                 {"直接打印", "1", port}),
                   0);
         ASSERT_EQ(sqlca.commit(), 0);
-        as_store_001();
     }
 
     void scan(w_dcsp_add& w, const char* code) { test::scan(w.sle_1, code); }

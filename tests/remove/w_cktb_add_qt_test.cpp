@@ -17,16 +17,8 @@
 namespace cktb {
 namespace {
 
-class cktb_qt : public qt_site::test {
+class cktb_qt : public qt_site::window_test {
   protected:
-    void SetUp() override {
-        qt_site::test::SetUp();
-        if (HasFatalFailure()) return;
-        connect_sqlca();
-        if (HasFatalFailure()) return;
-        as_store_001();
-    }
-
     // The scan field is emptied for the next code.
     void scan(w_cktb_add& w, const char* code) {
         QLineEdit* edit = test::scan(w.sle_1, code);

@@ -15,16 +15,8 @@
 namespace dcsp {
 namespace {
 
-class dcsp_qt : public qt_site::test {
+class dcsp_qt : public qt_site::window_test {
   protected:
-    void SetUp() override {
-        qt_site::test::SetUp();
-        if (HasFatalFailure()) return;
-        connect_sqlca();
-        if (HasFatalFailure()) return;
-        as_store_001();
-    }
-
     // The scan field is emptied for the next code.
     void scan(w_dcsp_add& w, const char* code) {
         QLineEdit* edit = test::scan(w.sle_1, code);

@@ -259,4 +259,18 @@ class test : public ::testing::Test {
     std::string folder;
 };
 
+// For the tests that open a window without the program's start-up: sqlca on
+// the folder's demo database, this installation store 001 on computer 01
+// with 张三 signed in.
+class window_test : public test {
+  protected:
+    void SetUp() override {
+        test::SetUp();
+        if (HasFatalFailure()) return;
+        connect_sqlca();
+        if (HasFatalFailure()) return;
+        as_store_001();
+    }
+};
+
 }  // namespace qt_site
