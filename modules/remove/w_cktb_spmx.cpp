@@ -17,18 +17,8 @@ using rt::value;
 w_cktb_spmx::w_cktb_spmx() : w_size_dialog("w_cktb_spmx", "dw_tbdj_spmx") {}
 
 void w_cktb_spmx::open() {
-    if (uo_fun) uo_fun->f_movetocenter(*this);
-    auto* entry = ui::find_window<w_cktb_add>();
-    if (!entry) {
-        ui::close(*this);
-        return;
-    }
-    dw1 = &entry->dw_1;
-    dw2 = &entry->dw_2;
-    dw3 = &entry->dw_3;
-    iw_stat = entry->iw_stat;
-    dw_1.set_transaction(sqlca);
-    dw_2.set_transaction(sqlca);
+    auto* entry = attach_entry<w_cktb_add>();
+    if (!entry) return;
     if (entry->new_document()) {
         // A new transfer's lines have no numbers yet: the sending store's
         // stock, the rows built from its colours.

@@ -27,18 +27,8 @@ long find_colour(const rt::dw::datastore& ds, const std::string& colour) {
 w_dcsp_spmx::w_dcsp_spmx() : w_size_dialog("w_dcsp_spmx", "dw_dcsp_spmx") {}
 
 void w_dcsp_spmx::open() {
-    if (uo_fun) uo_fun->f_movetocenter(*this);
-    entry_ = ui::find_window<w_dcsp_add>();
-    if (!entry_) {
-        ui::close(*this);
-        return;
-    }
-    dw1 = &entry_->dw_1;
-    dw2 = &entry_->dw_2;
-    dw3 = &entry_->dw_3;
-    iw_stat = entry_->iw_stat;
-    dw_1.set_transaction(sqlca);
-    dw_2.set_transaction(sqlca);
+    entry_ = attach_entry<w_dcsp_add>();
+    if (!entry_) return;
     // "copy" is a new document as well: it takes the path of "add".
     if (entry_->new_document()) {
         iw_dcdh = entry_->iw_ckdm;

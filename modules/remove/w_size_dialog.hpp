@@ -9,11 +9,14 @@
 #include <string>
 
 #include "modules/base/uo_hline.hpp"
+#include "runtime/ui/app.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"
 #include "runtime/ui/picture_button.hpp"
 #include "runtime/ui/static_text.hpp"
 #include "runtime/ui/window.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
 
 class w_size_dialog : public rt::ui::window {
   public:
@@ -35,6 +38,27 @@ class w_size_dialog : public rt::ui::window {
   protected:
     // `quantities` names the data-window object of the quantity rows.
     w_size_dialog(std::string class_name, const char* quantities);
+
+    // Opening: the dialog centred and tied to the one open entry window of
+    // type W, its panes (dw1, dw2, dw3) and mode taken over and both panes of
+    // the dialog on the program's database. Null, the dialog closed, when no
+    // such window is open.
+    template <class W>
+    W* attach_entry() {
+        if (uo_fun) uo_fun->f_movetocenter(*this);
+        auto* entry = rt::ui::find_window<W>();
+        if (!entry) {
+            rt::ui::close(*this);
+            return nullptr;
+        }
+        dw1 = &entry->dw_1;
+        dw2 = &entry->dw_2;
+        dw3 = &entry->dw_3;
+        iw_stat = entry->iw_stat;
+        dw_1.set_transaction(sqlca);
+        dw_2.set_transaction(sqlca);
+        return entry;
+    }
 
     virtual void dw_1_retrieveend(long rows) = 0;
     virtual void pb_ok_clicked() = 0;
