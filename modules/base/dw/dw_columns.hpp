@@ -1,7 +1,8 @@
 // Small makers of data-window columns, so that a definition reads as a list
 // of its columns: text, whole-number and money columns read from the table
 // of the same name, the names of the twenty size slots, the columns' places
-// side by side, and an object that is a whole table.
+// on forms and side by side, drop-down edits, and an object that is a whole
+// table.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +48,22 @@ inline rt::dw::column_def money_column(std::string name, std::string header = {}
     c.header = std::move(header);
     c.format = "#########.00";
     return c;
+}
+
+// A column's box on a form (the entry windows' header forms) and its place
+// in the tab order (0: never tabbed into).
+inline void place_field(rt::dw::column_def& c, int x, int y, int width, int tab) {
+    c.box = {.band = rt::dw::band::detail, .x = x, .y = y, .width = width, .height = 72};
+    c.tab_order = tab;
+}
+
+// A column edited through a drop-down of the object `list`, showing its
+// column `shown` and holding its column `held`.
+inline void drop_down(rt::dw::column_def& c, const char* list, const char* shown, const char* held) {
+    c.edit.kind = rt::dw::edit_kind::dddw;
+    c.edit.dddw_name = list;
+    c.edit.display_column = shown;
+    c.edit.data_column = held;
 }
 
 // The grids give their columns an order on screen of their own, whatever the

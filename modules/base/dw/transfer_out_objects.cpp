@@ -1,6 +1,7 @@
 #include "modules/base/dw/transfer_out_objects.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/dw/stock_objects.hpp"
 #include "runtime/dw/registry.hpp"
 
 namespace base {
@@ -55,15 +56,11 @@ rt::dw::dw_object dw_storage_size_list() {
     return d;
 }
 
+// The colour stock rows of a posting, the same object as the stock
+// documents' under the name the transfer out reads them by.
 rt::dw::dw_object dw_storage_size_update() {
-    rt::dw::dw_object d;
+    rt::dw::dw_object d = dw_storage_spmc_update();
     d.name = "dw_storage_size_update";
-    d.select = "SELECT bh, ckdm, barcode, color" + slot_list() + " FROM kc_spmc ORDER BY bh";
-    d.columns = {text_column("bh", 30, "编号"), text_column("ckdm", 30, "店号"),
-                 text_column("barcode", 30, "条形码"), text_column("color", 20, "颜色")};
-    for (int n = 1; n <= 20; ++n) d.columns.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
-    d.columns[0].key = true;
-    d.update = {.table = "kc_spmc", .where = rt::dw::where_mode::key_and_modified, .key_in_place = true};
     return d;
 }
 

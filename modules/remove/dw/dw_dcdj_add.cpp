@@ -11,19 +11,9 @@ namespace remove_lib {
 
 namespace {
 
+using base::drop_down;
+using base::place_field;
 using base::text_column;
-
-void field(rt::dw::column_def& c, int x, int y, int width, int tab) {
-    c.box = {.band = rt::dw::band::detail, .x = x, .y = y, .width = width, .height = 72};
-    c.tab_order = tab;
-}
-
-void drop_down(rt::dw::column_def& c, const char* list, const char* shown, const char* held) {
-    c.edit.kind = rt::dw::edit_kind::dddw;
-    c.edit.dddw_name = list;
-    c.edit.display_column = shown;
-    c.edit.data_column = held;
-}
 
 }  // namespace
 
@@ -52,14 +42,14 @@ rt::dw::dw_object dw_dcdj_add() {
         col(hidden).visible = false;
         col(hidden).tab_order = 0;
     }
-    field(col("dcdh"), 380, 8, 620, 10);
-    field(col("dcrq"), 1260, 8, 420, 20);
-    field(col("jsr"), 2060, 8, 560, 30);
-    field(col("jsdh"), 380, 100, 620, 40);
-    field(col("shy"), 1260, 100, 420, 50);
-    field(col("amount"), 2060, 100, 560, 0);
-    field(col("money"), 2060, 192, 560, 0);
-    field(col("bz"), 380, 192, 1300, 60);
+    place_field(col("dcdh"), 380, 8, 620, 10);
+    place_field(col("dcrq"), 1260, 8, 420, 20);
+    place_field(col("jsr"), 2060, 8, 560, 30);
+    place_field(col("jsdh"), 380, 100, 620, 40);
+    place_field(col("shy"), 1260, 100, 420, 50);
+    place_field(col("amount"), 2060, 100, 560, 0);
+    place_field(col("money"), 2060, 192, 560, 0);
+    place_field(col("bz"), 380, 192, 1300, 60);
     for (const char* total : {"amount", "money"}) col(total).protect = true;
     drop_down(col("dcdh"), "dw_cku_list", "ckmc", "ckdm");
     drop_down(col("jsdh"), "dw_cku_list", "ckmc", "ckdm");

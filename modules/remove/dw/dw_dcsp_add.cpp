@@ -12,13 +12,6 @@ namespace {
 
 using base::text_column;
 
-void drop_down(rt::dw::column_def& c, const char* list) {
-    c.edit.kind = rt::dw::edit_kind::dddw;
-    c.edit.dddw_name = list;
-    c.edit.display_column = c.name;
-    c.edit.data_column = c.name;
-}
-
 }  // namespace
 
 const char* const dcsp_line_list =
@@ -53,8 +46,8 @@ rt::dw::dw_object dw_dcsp_add() {
     col("brand").header.clear();  // hidden here, and never headed
     for (const char* hidden : {"mxbh", "dcbh", "brand", "ckdm", "dcrq"}) col(hidden).visible = false;
     for (const char* shown : {"name", "unit", "money"}) col(shown).protect = true;
-    drop_down(col("barcode"), "dw_spxx_barcode");
-    drop_down(col("sphh"), "dw_spxx_sphh");
+    base::drop_down(col("barcode"), "dw_spxx_barcode", "barcode", "barcode");
+    base::drop_down(col("sphh"), "dw_spxx_sphh", "sphh", "sphh");
     const std::pair<const char*, int> layout[] = {{"barcode", 320}, {"sphh", 300},   {"name", 520},
                                                   {"unit", 140},    {"amount", 220}, {"money", 280},
                                                   {"bz", 400}};

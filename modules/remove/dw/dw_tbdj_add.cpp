@@ -10,19 +10,9 @@ namespace remove_lib {
 
 namespace {
 
+using base::drop_down;
+using base::place_field;
 using base::text_column;
-
-void field(rt::dw::column_def& c, int x, int y, int width, int tab) {
-    c.box = {.band = rt::dw::band::detail, .x = x, .y = y, .width = width, .height = 72};
-    c.tab_order = tab;
-}
-
-void drop_down(rt::dw::column_def& c, const char* list, const char* shown, const char* held) {
-    c.edit.kind = rt::dw::edit_kind::dddw;
-    c.edit.dddw_name = list;
-    c.edit.display_column = shown;
-    c.edit.data_column = held;
-}
 
 // "yyyymmdd" shown as "yyyy-mm-dd".
 std::string shown_date(const rt::dw::row_view& r, int column) {
@@ -56,13 +46,13 @@ rt::dw::dw_object dw_tbdj_add() {
         col(hidden).visible = false;
         col(hidden).tab_order = 1000;
     }
-    field(col("ckc"), 420, 8, 620, 10);
-    field(col("tbrq"), 1200, 8, 450, 20);
-    field(col("dcr"), 2080, 8, 560, 30);
-    field(col("rkc"), 420, 116, 620, 40);
-    field(col("jsrq"), 1200, 116, 450, 50);
-    field(col("jsr"), 2080, 116, 560, 60);
-    field(col("bz"), 420, 224, 2220, 70);
+    place_field(col("ckc"), 420, 8, 620, 10);
+    place_field(col("tbrq"), 1200, 8, 450, 20);
+    place_field(col("dcr"), 2080, 8, 560, 30);
+    place_field(col("rkc"), 420, 116, 620, 40);
+    place_field(col("jsrq"), 1200, 116, 450, 50);
+    place_field(col("jsr"), 2080, 116, 560, 60);
+    place_field(col("bz"), 420, 224, 2220, 70);
     drop_down(col("ckc"), "dw_cku_list", "ckmc", "ckdm");
     drop_down(col("rkc"), "dw_cku_list", "ckmc", "ckdm");
     drop_down(col("dcr"), "dw_ygxx_list", "name", "name");

@@ -13,13 +13,6 @@ namespace {
 
 using base::text_column;
 
-void drop_down(rt::dw::column_def& c) {
-    c.edit.kind = rt::dw::edit_kind::dddw;
-    c.edit.dddw_name = "dw_spxx_list";
-    c.edit.display_column = c.name;
-    c.edit.data_column = c.name;
-}
-
 }  // namespace
 
 rt::dw::dw_object dw_tbdj_spxx() {
@@ -45,8 +38,8 @@ rt::dw::dw_object dw_tbdj_spxx() {
     col("mxbh").key = true;
     for (const char* hidden : {"mxbh", "tbbh", "brand", "bz"}) col(hidden).visible = false;
     for (const char* shown : {"name", "unit", "tbje", "price"}) col(shown).protect = true;
-    drop_down(col("sphh"));
-    drop_down(col("barcode"));
+    base::drop_down(col("sphh"), "dw_spxx_list", "sphh", "sphh");
+    base::drop_down(col("barcode"), "dw_spxx_list", "barcode", "barcode");
     const std::pair<const char*, int> layout[] = {{"sphh", 300}, {"barcode", 320}, {"name", 560},
                                                   {"unit", 150}, {"tbsl", 260},    {"tbje", 300},
                                                   {"price", 260}};
