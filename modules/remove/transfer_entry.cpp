@@ -43,6 +43,15 @@ long find_store(rt::dw::datastore& list, const std::string& typed) {
     return found > 0 ? found : find_text(list, "ckmc", typed);
 }
 
+void read_child_lists(ui::datawindow_control& dw, std::initializer_list<const char*> columns) {
+    for (const char* column : columns) {
+        rt::dw::datastore* list = dw.get_child(column);
+        if (!list) continue;
+        list->set_transaction(sqlca);
+        list->retrieve();
+    }
+}
+
 void hide_sending_store(rt::dw::datastore* list, const std::string& sending) {
     if (sending.empty() || !list) return;
     int code = list->column_index("ckdm");

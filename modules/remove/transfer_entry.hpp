@@ -5,6 +5,7 @@
 // the steps that read and act the same in both.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "runtime/core/value.hpp"
@@ -24,6 +25,10 @@ long find_text(rt::dw::datastore& ds, const std::string& column, const std::stri
 // The row of a store list whose code (ckdm) or, failing that, name (ckmc)
 // is the typed text; 0 for none.
 long find_store(rt::dw::datastore& list, const std::string& typed);
+
+// The drop-down lists of these columns of a pane read in full on the
+// program's database (a column without a list is passed over).
+void read_child_lists(rt::ui::datawindow_control& dw, std::initializer_list<const char*> columns);
 
 // The receiving store's list without the sending store (nothing when either
 // is missing).

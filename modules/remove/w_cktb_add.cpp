@@ -253,12 +253,7 @@ void w_cktb_add::show_saved_document() {
 
 // The store and staff lists of the header, filled when the header gets its row.
 void w_cktb_add::load_header_lists() {
-    for (const char* column : {"ckc", "rkc", "dcr", "jsr"}) {
-        rt::dw::datastore* list = dw_1.get_child(column);
-        if (!list) continue;
-        list->set_transaction(sqlca);
-        list->retrieve();
-    }
+    remove_lib::read_child_lists(dw_1, {"ckc", "rkc", "dcr", "jsr"});
 }
 
 // A goods cell's list, of the store when one is given (a bound value), else

@@ -247,18 +247,8 @@ void w_dcsp_add::see_layout() {
 // The lists of the header and the goods lists of the lines, loaded when the
 // window is set up.
 void w_dcsp_add::load_store_lists() {
-    for (const char* column : {"barcode", "sphh"}) {
-        rt::dw::datastore* list = dw_2.get_child(column);
-        if (!list) continue;
-        list->set_transaction(sqlca);
-        list->retrieve();
-    }
-    for (const char* column : {"dcdh", "jsdh"}) {
-        rt::dw::datastore* list = dw_1.get_child(column);
-        if (!list) continue;
-        list->set_transaction(sqlca);
-        list->retrieve();
-    }
+    remove_lib::read_child_lists(dw_2, {"barcode", "sphh"});
+    remove_lib::read_child_lists(dw_1, {"dcdh", "jsdh"});
     // The people lists as entering their fields fills them, so that the
     // names held show from the start.
     for (const char* column : {"jsr", "shy"}) dw_1_itemfocuschanged(column);
