@@ -17,11 +17,7 @@ rt::dw::dw_object dw_tbdj_brow() {
                  base::text_column("jsr", 30, "经 手 人"),  base::text_column("bz", 32766, "备注")};
     d.column("tbbh")->key = true;
     const int widths[] = {480, 300, 300, 300, 300, 800};
-    int x = 9;
-    for (std::size_t i = 0; i < d.columns.size(); ++i) {
-        d.columns[i].box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = widths[i], .height = 64};
-        x += widths[i] + 10;
-    }
+    base::side_by_side(d, widths);
     d.update = {.table = "kc_tbdj", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     d.complete_layout();
     return d;
