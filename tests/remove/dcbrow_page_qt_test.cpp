@@ -83,9 +83,7 @@ TEST_F(dcbrow_qt, a_transfer_out_added_from_the_page_is_listed_with_its_line) {
             ui::input::choose(add->dw_1, "岚川服饰二店");
             EXPECT_EQ(add->dw_1.get_item(1, "jsdh").string_or(""), "002");
         },
-        [&] {
-            scan(add->sle_1, "69010010102");
-        },
+        [&] { scan(add->sle_1, "69010010102"); },
         [&] {
             ASSERT_EQ(add->dw_2.row_count(), 1);
             qt_site::when(qt_site::box_shown, answer_no);

@@ -66,10 +66,11 @@ TEST_F(dcout_qt, a_stored_transfer_out_is_written_into_a_picked_folder) {
         QTest::mouseClick(driver->widget(w->cb_1), Qt::LeftButton);
         answer.stop();
     };
-    while_shown<w_dcsp_add>([&] { return pressed; }, tick, [&] {
-        gs_parm = "see";
-        ui::open_with_parm("w_dcsp_add", std::string("00000101000001"), &list->dw_1);
-    });
+    while_shown<w_dcsp_add>([&] { return pressed; }, tick,
+                            [&] {
+                                gs_parm = "see";
+                                ui::open_with_parm("w_dcsp_add", std::string("00000101000001"), &list->dw_1);
+                            });
 
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(answered);

@@ -87,8 +87,9 @@ class save_fixture : public engine_site::fixture {
     }
 
     std::string snapshot() {
-        return fixture::snapshot({"SELECT * FROM kc_dcdj ORDER BY dcbh", "SELECT * FROM kc_dcsp ORDER BY mxbh",
-                                  "SELECT * FROM kc_dcmx ORDER BY bh", "SELECT * FROM kc_spxx ORDER BY code",
+        return fixture::snapshot({"SELECT * FROM kc_dcdj ORDER BY dcbh",
+                                  "SELECT * FROM kc_dcsp ORDER BY mxbh", "SELECT * FROM kc_dcmx ORDER BY bh",
+                                  "SELECT * FROM kc_spxx ORDER BY code",
                                   "SELECT * FROM kc_spmc ORDER BY bh"});
     }
     value stock(const char* barcode, const char* column = "kcsl", const char* ckdm = "001") {

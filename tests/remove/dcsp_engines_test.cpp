@@ -21,8 +21,8 @@ class dcsp_engines_test : public engine_site::fixture {
                 ASSERT_EQ(tx.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)",
                                      {"条形码编码规则", "2", "7+2+2"}),
                           0);
-                ASSERT_EQ(tx.execute("UPDATE kc_spxx SET kcsl = 5 WHERE ckdm = '001' AND barcode = '6901004'"),
-                          0);
+                ASSERT_EQ(
+                    tx.execute("UPDATE kc_spxx SET kcsl = 5 WHERE ckdm = '001' AND barcode = '6901004'"), 0);
             }))
             return;
         base::register_classes();

@@ -10,7 +10,7 @@
 #include <QtWidgets>
 
 #include "modules/remove/uo_drsp_brow.hpp"
-#include "runtime/core/process.hpp"
+#include "tests/remove/exchange_fixture.hpp"
 #include "tests/support/qt_site.hpp"
 
 // Fontconfig keeps its caches for the life of the process.
@@ -23,47 +23,34 @@ namespace {
 namespace ui = rt::ui;
 namespace fs = std::filesystem;
 
-const std::string bin = TAVREL_PROGRAM_DIR;
-
 class drsp_brow_qt : public qt_site::test {
   protected:
     // Store 002's second transfer out to 001 (the demo holds the first): jeans (blue, sizes 29 and 30) and a
     // sweater (red, M), compressed as the sender leaves it.
     std::string transfer_file() {
         fs::create_directories(folder + "/received");
-        const std::string db = folder + "/received/002OUT00100000201000002.db";
-        fs::copy_file(bin + "/out.db", db);
-        {
-            rt::db::transaction t;
-            t.dbms = "SQLITE";
-            t.database = db;
-            t.autocommit = true;
-            EXPECT_EQ(t.connect(), 0) << t.sqlerrtext;
-            for (const char* sql : {
-                     "INSERT INTO kc_dcdj (dcbh, dcdh, amount, money, dcrq, jsr, shy, jsdh, pos, bz, jhje) "
-                     "VALUES "
-                     "('00000201000002', '002', 3, 917.00, '20260101', '李四', '赵六', '001', '01', '补货', "
-                     "420.00)",
-                     "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money) "
-                     "VALUES "
-                     "('00000201000001', '00000201000002', '6901002', 'NZ2001', '直筒牛仔裤', '条', '岚川', "
-                     "2, "
-                     "518.00)",
-                     "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money) "
-                     "VALUES "
-                     "('00000201000002', '00000201000002', '6901003', 'YM3001', '羊毛衫', '件', '岚川', 1, "
-                     "399.00)",
-                     "INSERT INTO kc_dcmx (bh, dcbh, mxbh, barcode, color, xh02, xh03) VALUES "
-                     "('00000201000001', "
-                     "'00000201000002', '00000201000001', '6901002', '蓝色', 1, 1)",
-                     "INSERT INTO kc_dcmx (bh, dcbh, mxbh, barcode, color, xh01) VALUES ('00000201000002', "
-                     "'00000201000002', '00000201000002', '6901003', '红色', 1)",
-                 })
-                EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
-        }
-        EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
-        fs::remove(db);
-        return folder + "/received/002OUT00100000201000002.cdb";
+        return xch::sent_file(
+            folder + "/received", "002OUT00100000201000002.cdb",
+            {
+                "INSERT INTO kc_dcdj (dcbh, dcdh, amount, money, dcrq, jsr, shy, jsdh, pos, bz, jhje) "
+                "VALUES "
+                "('00000201000002', '002', 3, 917.00, '20260101', '李四', '赵六', '001', '01', '补货', "
+                "420.00)",
+                "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money) "
+                "VALUES "
+                "('00000201000001', '00000201000002', '6901002', 'NZ2001', '直筒牛仔裤', '条', '岚川', "
+                "2, "
+                "518.00)",
+                "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, name, unit, brand, amount, money) "
+                "VALUES "
+                "('00000201000002', '00000201000002', '6901003', 'YM3001', '羊毛衫', '件', '岚川', 1, "
+                "399.00)",
+                "INSERT INTO kc_dcmx (bh, dcbh, mxbh, barcode, color, xh02, xh03) VALUES "
+                "('00000201000001', "
+                "'00000201000002', '00000201000001', '6901002', '蓝色', 1, 1)",
+                "INSERT INTO kc_dcmx (bh, dcbh, mxbh, barcode, color, xh01) VALUES ('00000201000002', "
+                "'00000201000002', '00000201000002', '6901003', '红色', 1)",
+            });
     }
 };
 

@@ -21,6 +21,7 @@
 #include "runtime/ui/registry.hpp"
 #include "runtime/ui/window.hpp"
 #include "schema/demo.hpp"
+#include "tests/remove/exchange_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace drsp {
@@ -98,22 +99,9 @@ class drsp_fixture : public engine_site::fixture {
     // rows, compressed unless the name ends in ".db"; `marker` is its state.
     std::string make_file(const std::string& name, const std::vector<std::string>& rows,
                           const char* marker = "1") {
-        const bool plain = name.size() > 3 && name.substr(name.size() - 3) == ".db";
-        const std::string db = root + "/" + (plain ? name : name.substr(0, name.size() - 3) + "db");
-        fs::copy_file(bin + "/out.db", db, fs::copy_options::overwrite_existing);
-        {
-            rt::db::transaction t;
-            t.dbms = "SQLITE";
-            t.database = db;
-            t.autocommit = true;
-            EXPECT_EQ(t.connect(), 0) << t.sqlerrtext;
-            for (const auto& s : rows) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
-            EXPECT_EQ(t.execute(std::string("UPDATE state SET state = ") + marker), 0) << t.sqlerrtext;
-        }
-        if (plain) return db;
-        EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
-        fs::remove(db);
-        return root + "/" + name;
+        std::vector<std::string> statements = rows;
+        statements.push_back(std::string("UPDATE state SET state = ") + marker);
+        return xch::sent_file(root, name, statements);
     }
 
     // The user imports `path` through the page: the file dialog, then the

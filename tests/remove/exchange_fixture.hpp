@@ -28,6 +28,36 @@ inline const std::string bin = TAVREL_PROGRAM_DIR;
 // Characters a command interpreter would read: none may matter here.
 inline const std::string odd = "a b 'c' \"d\" 50% & e";
 
+// A connection of the test itself to a database file, trusting it.
+inline std::unique_ptr<rt::db::transaction> open_file(const std::string& path) {
+    auto t = std::make_unique<rt::db::transaction>();
+    t->dbms = "SQLITE";
+    t->database = path;
+    t->autocommit = true;
+    EXPECT_EQ(t->connect(), 0) << t->sqlerrtext;
+    return t;
+}
+
+// A file as another site sends it, made in `folder`: the template with rows
+// and whatever else `statements` put in, compressed unless the name ends in
+// ".db".
+inline std::string sent_file(const std::string& folder, const std::string& name,
+                             const std::vector<std::string>& statements) {
+    const bool plain = name.size() > 3 && name.substr(name.size() - 3) == ".db";
+    const std::string db = folder + "/" + (plain ? name : name.substr(0, name.size() - 3) + "db");
+    fs::copy_file(bin + "/out.db", db, fs::copy_options::overwrite_existing);
+    {
+        auto t = open_file(db);
+        for (const auto& s : statements) EXPECT_EQ(t->execute(s), 0) << s << ": " << t->sqlerrtext;
+    }
+    if (plain) return db;
+    EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+    fs::remove(db);
+    const std::string cdb = db.substr(0, db.size() - 2) + "cdb";
+    if (cdb != folder + "/" + name) fs::rename(cdb, folder + "/" + name);
+    return folder + "/" + name;
+}
+
 class exchange_folder : public testing::Test {
   protected:
     void SetUp() override {
@@ -60,15 +90,7 @@ class exchange_folder : public testing::Test {
         return names;
     }
 
-    // A connection of the test itself to a database file, trusting it.
-    static std::unique_ptr<rt::db::transaction> open(const std::string& path) {
-        auto t = std::make_unique<rt::db::transaction>();
-        t->dbms = "SQLITE";
-        t->database = path;
-        t->autocommit = true;
-        EXPECT_EQ(t->connect(), 0) << t->sqlerrtext;
-        return t;
-    }
+    static std::unique_ptr<rt::db::transaction> open(const std::string& path) { return open_file(path); }
     static rt::value query(const std::string& path, const std::string& sql) {
         auto t = open(path);
         std::vector<rt::value> row;
@@ -76,22 +98,9 @@ class exchange_folder : public testing::Test {
         EXPECT_NE(rc, -1) << t->sqlerrtext;
         return rc == 0 ? row[0] : rt::value();
     }
-    // A file as another site sends it: the template with rows and whatever
-    // else `statements` put in, compressed unless the name ends in ".db".
+    // A file as another site sends it, in the test's folder.
     std::string received(const std::string& name, const std::vector<std::string>& statements) {
-        const bool plain = name.size() > 3 && name.substr(name.size() - 3) == ".db";
-        const std::string db = root + "/" + (plain ? name : name.substr(0, name.size() - 3) + "db");
-        fs::copy_file(bin + "/out.db", db, fs::copy_options::overwrite_existing);
-        {
-            auto t = open(db);
-            for (const auto& s : statements) EXPECT_EQ(t->execute(s), 0) << s << ": " << t->sqlerrtext;
-        }
-        if (plain) return db;
-        EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
-        fs::remove(db);
-        const std::string cdb = db.substr(0, db.size() - 2) + "cdb";
-        if (cdb != root + "/" + name) fs::rename(cdb, root + "/" + name);
-        return root + "/" + name;
+        return sent_file(root, name, statements);
     }
 
     rt::ui::headless_driver ui;

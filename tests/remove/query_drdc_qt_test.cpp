@@ -61,9 +61,7 @@ TEST_F(query_qt, the_documents_query_searches_and_switches_to_the_incoming_view)
                 break;
         }
     };
-    while_shown<w_drdc_query>({}, tick, [&] {
-        ui::open("w_drdc_query");
-    });
+    while_shown<w_drdc_query>({}, tick, [&] { ui::open("w_drdc_query"); });
     EXPECT_GE(step, 4);
 }
 
@@ -106,9 +104,7 @@ TEST_F(query_qt, the_goods_query_s_preview_prints_the_grid_into_a_pdf) {
                 break;
         }
     };
-    while_shown<w_dcsp_query>({}, tick, [&] {
-        ui::open("w_dcsp_query");
-    });
+    while_shown<w_dcsp_query>({}, tick, [&] { ui::open("w_dcsp_query"); });
     EXPECT_TRUE(previewed);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);

@@ -24,7 +24,6 @@ class query_engines : public engine_site::fixture {
     void run(const char* class_name, const std::function<void(W&)>& body) {
         remove_site::run_query_window(ui, class_name, body);
     }
-
 };
 
 TEST_P(query_engines, goods_lines_by_patterns_quotes_stores_and_dates) {

@@ -38,8 +38,9 @@ class tbdj_save_test : public engine_site::fixture {
     }
 
     std::string snapshot() {
-        return fixture::snapshot({"SELECT * FROM kc_tbdj ORDER BY tbbh", "SELECT * FROM kc_tbsp ORDER BY mxbh",
-                                  "SELECT * FROM kc_tbmx ORDER BY bh", "SELECT * FROM kc_spxx ORDER BY code",
+        return fixture::snapshot({"SELECT * FROM kc_tbdj ORDER BY tbbh",
+                                  "SELECT * FROM kc_tbsp ORDER BY mxbh", "SELECT * FROM kc_tbmx ORDER BY bh",
+                                  "SELECT * FROM kc_spxx ORDER BY code",
                                   "SELECT * FROM kc_spmc ORDER BY bh"});
     }
     std::int64_t stock(const char* ckdm, const char* barcode, const char* column = "kcsl") {

@@ -91,10 +91,11 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
                 break;
         }
     };
-    while_shown<w_cktb_add>([&] { return ui::find_window<w_cktb_spmx>() != nullptr; }, tick, [&] {
-        gs_parm = "add";
-        ui::open_with_parm("w_cktb_add", &list->dw_1);
-    });
+    while_shown<w_cktb_add>([&] { return ui::find_window<w_cktb_spmx>() != nullptr; }, tick,
+                            [&] {
+                                gs_parm = "add";
+                                ui::open_with_parm("w_cktb_add", &list->dw_1);
+                            });
     EXPECT_GE(step, 6);
     EXPECT_TRUE(dialog_seen);
     ASSERT_TRUE(std::filesystem::exists(pdf));

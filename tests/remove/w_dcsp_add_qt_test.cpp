@@ -81,10 +81,11 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
                 break;
         }
     };
-    while_shown<w_dcsp_add>([&] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick, [&] {
-        gs_parm = "add";
-        ui::open_with_parm("w_dcsp_add", &list->dw_1);
-    });
+    while_shown<w_dcsp_add>([&] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick,
+                            [&] {
+                                gs_parm = "add";
+                                ui::open_with_parm("w_dcsp_add", &list->dw_1);
+                            });
     EXPECT_GE(step, 5);
     EXPECT_TRUE(dialog_seen);
 }

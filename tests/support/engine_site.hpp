@@ -68,7 +68,8 @@ class fixture : public testing::TestWithParam<dbtest::backend> {
 
     // A temporary folder as `folder`, removed at the end.
     void make_folder(const std::string& name) {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("tavrel-" + name + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("tavrel-" + name + "-XXXXXX")).string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
     }
@@ -145,7 +146,8 @@ class fixture : public testing::TestWithParam<dbtest::backend> {
     std::string folder;
 
   private:
-    void fill_demo(const std::function<void(rt::db::transaction&)>& more, const schema::demo_settings& settings) {
+    void fill_demo(const std::function<void(rt::db::transaction&)>& more,
+                   const schema::demo_settings& settings) {
         auto tx = db_->connect();
         ASSERT_TRUE(tx);
         ASSERT_EQ(schema::make_demo(*tx, settings), 0) << tx->sqlerrtext;

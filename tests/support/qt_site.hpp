@@ -20,8 +20,8 @@
 #include "modules/base/password.hpp"
 #include "modules/base/w_login.hpp"
 #include "modules/base/w_tavro_main.hpp"
-#include "runtime/core/files.hpp"
 #include "programs/tavrel/tavrel.hpp"
+#include "runtime/core/files.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/app.hpp"
@@ -78,7 +78,9 @@ inline void when(std::function<bool()> ready, std::function<void()> act) {
 }
 
 // True while a message box is the modal window.
-inline bool box_shown() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }
+inline bool box_shown() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+}
 
 class test : public ::testing::Test {
   protected:
