@@ -18,9 +18,6 @@ namespace ui = rt::ui;
 using base::slot;
 using rt::value;
 
-namespace {
-
-// The name of a code of one of the site's code lists; "" when there is none.
 std::string code_name(const std::string& list, const std::string& code) {
     std::vector<value> row;
     if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code},
@@ -28,8 +25,6 @@ std::string code_name(const std::string& list, const std::string& code) {
         return {};
     return row[0].string_or("");
 }
-
-}  // namespace
 
 long find_text(rt::dw::datastore& ds, const std::string& column, const std::string& text) {
     int c = ds.column_index(column);

@@ -19,6 +19,10 @@ class month_calendar;
 
 namespace remove_lib {
 
+// The name of a code of one of the site's code lists (pub_code: "颜色",
+// "尺码"); "" when there is none.
+std::string code_name(const std::string& list, const std::string& code);
+
 // The first row of a list whose text column equals the text; 0 for none.
 long find_text(rt::dw::datastore& ds, const std::string& column, const std::string& text);
 

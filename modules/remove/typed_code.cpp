@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modules/remove/transfer_entry.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "services/globals.hpp"
@@ -58,14 +59,6 @@ bool store_has_barcode(const std::string& ckdm, const std::string& barcode) {
     return sqlca.select_into("SELECT COUNT(code) FROM kc_spxx WHERE ckdm = ? AND barcode = ?",
                              {ckdm, barcode}, row) == rt::db::sql_ok &&
            row[0].long_or(0) > 0;
-}
-
-std::string code_name(const std::string& list, const std::string& code) {
-    std::vector<rt::value> row;
-    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code},
-                          row) != rt::db::sql_ok)
-        return {};
-    return row[0].string_or("");
 }
 
 }  // namespace
