@@ -78,6 +78,12 @@ class dw_model : public QAbstractTableModel {
     int section_at(int section) const {
         return section >= 0 && section < int(cols_.size()) ? cols_[std::size_t(section)] : INT_MIN;
     }
+    int x_at(int section) const {
+        int s = section_at(section);
+        if (s == INT_MIN) return 0;
+        const auto& def = dw_.definition();
+        return s >= 0 ? def.columns[std::size_t(s)].box.x : def.computed[std::size_t(-s - 1)].box.x;
+    }
     int width_at(int section) const {
         int s = section_at(section);
         if (s == INT_MIN) return 0;
@@ -294,10 +300,28 @@ class dw_frame : public QWidget {
         table->setItemDelegate(new dw_delegate(d, dw, model, table));
         table->after_input = [this] { sync(false); };
         lay->addWidget(table);
-        footer = new QLabel(this);
+        footer = new QWidget(this);
+        footer->setFixedHeight(22);
         lay->addWidget(footer);
+        // The totals stay under their columns while the grid scrolls or a
+        // column is resized.
+        QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, footer,
+                         [this] { place_footer(); });
+        QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, footer,
+                         [this] { place_footer(); });
+        QObject::connect(table->verticalHeader(), &QHeaderView::geometriesChanged, footer,
+                         [this] { place_footer(); });
         form = new QWidget(this);
         lay->addWidget(form);
+    }
+
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        place_footer();
+    }
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        place_footer();
     }
 
     void rebuild_form() {
@@ -402,14 +426,52 @@ class dw_frame : public QWidget {
         }
     }
 
-    void sync_footer() {
-        QStringList parts;
-        for (const auto& c : dw.definition().computed) {
-            if (!c.summary || !c.visible || !c.summary_expr) continue;
-            parts << qs(rt::dw::format_value(c.summary_expr(dw), c.format));
+    // The grid section under which an object of the summary band at x
+    // stands: the one whose column spans x, else the last one starting
+    // before it; -1 before every section.
+    int section_under(int x) const {
+        int best = -1, best_x = INT_MIN;
+        for (int sec = 0; sec < model.columnCount({}); ++sec) {
+            int at = model.x_at(sec), w = model.width_at(sec);
+            if (x >= at && x < at + std::max(w, 1)) return sec;
+            if (at <= x && at > best_x) best = sec, best_x = at;
         }
-        footer->setVisible(!parts.isEmpty());
-        footer->setText(QString::fromUtf8("合计: ") + parts.join("   "));
+        return best;
+    }
+
+    // The summary band as one line under the grid: each total and label
+    // under the column it stands under in the layout.
+    void sync_footer() {
+        for (auto& f : footer_items) delete f.label;
+        footer_items.clear();
+        bool any_total = false;
+        const auto& def = dw.definition();
+        for (const auto& t : def.texts) {
+            if (t.box.band != rt::dw::band::summary || !t.visible) continue;
+            footer_items.push_back({new QLabel(qs(dw.header_text(t.name)), footer), section_under(t.box.x), false});
+        }
+        for (const auto& c : def.computed) {
+            if (!c.summary || !c.visible || !c.summary_expr) continue;
+            any_total = true;
+            footer_items.push_back({new QLabel(qs(rt::dw::format_value(c.summary_expr(dw), c.format)), footer),
+                                    section_under(c.box.x), true});
+        }
+        footer->setVisible(any_total);
+        place_footer();
+        for (auto& f : footer_items) f.label->show();
+    }
+
+    void place_footer() {
+        const int left = table->frameWidth() + (table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0);
+        for (auto& f : footer_items) {
+            if (f.section < 0) {
+                f.label->setGeometry(2, 0, footer->width() / 4, footer->height());
+                continue;
+            }
+            int x = left + table->columnViewportPosition(f.section);
+            f.label->setGeometry(x + 2, 0, std::max(table->columnWidth(f.section) - 4, 10), footer->height());
+            f.label->setAlignment((f.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        }
     }
 
     void sync(bool rows_too) {
@@ -462,7 +524,13 @@ class dw_frame : public QWidget {
     dw_model model;
     std::weak_ptr<const ui::object*> life;
     dw_table* table = nullptr;
-    QLabel* footer = nullptr;
+    QWidget* footer = nullptr;
+    struct footer_item {
+        QLabel* label;
+        int section;
+        bool number;
+    };
+    std::vector<footer_item> footer_items;
     QWidget* form = nullptr;
     std::vector<QWidget*> fields;
     std::vector<QLabel*> labels;
