@@ -57,9 +57,37 @@ TEST_F(clockin_qt, starts_and_clocks_a_staff_member_in) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(wid));
     EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("上下班刷卡[按ESC关闭]"));
 
-    // The shift, picked with the mouse from the chooser's drop-down.
+    // A click into the swipe field before a shift is chosen: one box, then
+    // back to the chooser. F11 and F10 choose the kind where the focus is.
+    auto* field = qobject_cast<QLineEdit*>(w(win->sle_1));
+    ASSERT_NE(field, nullptr);
+    int boxes = 0;
+    QString said;
+    auto answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ++boxes;
+        said = box->text();
+        box->accept();
+    };
+    qt_site::when(qt_site::box_shown, answer);
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(wait_for([&] { return boxes == 1 && win->dw_3.has_focus(); }));
+    QTest::qWait(200);
+    // The window system gives the window back its activation after the box.
+    wid->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(wid));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(said, QString::fromUtf8("班次输入错误，请重新输入!!!"));
     auto* chooser = w(win->dw_3)->findChild<QComboBox*>();
     ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), chooser);
+    QTest::keyClick(chooser, Qt::Key_F11);
+    EXPECT_TRUE(win->rb_6.checked());
+    QTest::keyClick(chooser, Qt::Key_F10);
+    EXPECT_TRUE(win->rb_5.checked());
+    EXPECT_TRUE(win->dw_3.has_focus());
+
+    // The shift, picked with the mouse from the chooser's drop-down.
     QTest::mouseClick(chooser, Qt::LeftButton);
     QAbstractItemView* list = chooser->view();
     ASSERT_TRUE(wait_for([&] { return list->isVisible(); }));
@@ -75,8 +103,6 @@ TEST_F(clockin_qt, starts_and_clocks_a_staff_member_in) {
     EXPECT_EQ(win->st_time.text(), "09:00 至 18:00");
 
     // The staff number typed into the swipe field is taken as it completes.
-    auto* field = qobject_cast<QLineEdit*>(w(win->sle_1));
-    ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->hasFocus());
     QTest::keyClicks(field, "001");
     EXPECT_EQ(field->text(), "");
