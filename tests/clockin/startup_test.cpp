@@ -15,6 +15,7 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"
+#include "tests/services/pty_fixture.hpp"
 #include "tests/support/app_globals.hpp"
 
 namespace {
@@ -111,6 +112,10 @@ namespace ui = rt::ui;
 // database, registers POS number 01 at once and opens the window; the program
 // ends with it.
 TEST_F(clockin_start, registers_a_new_computer_and_opens_the_window) {
+    pty_port reader;
+    ASSERT_TRUE(reader.ok());
+    write(folder + "/tavrel.ini", "[HCE]\nCOM1=" + reader.device() + "\n");
+    ASSERT_EQ(other().execute("INSERT INTO sys_option (name) VALUES (?)", {"启用HCE磁卡读写设备"}), 0);
     ASSERT_TRUE(app.open());
     EXPECT_EQ(app.result(), clockin::outcome::window);
     EXPECT_EQ(app.name(), "clockin");
@@ -131,7 +136,14 @@ TEST_F(clockin_start, registers_a_new_computer_and_opens_the_window) {
     EXPECT_TRUE(w->visible());
     ui.choose(w->dw_3, 1, "bcname", "早班");
     ui.type(w->sle_1, "001");
-    EXPECT_EQ(rows("SELECT bh, ygbh FROM yg_kqgl"), strings{"012603020001|001"});
+    EXPECT_EQ(rows("SELECT bh, ygbh, sxb FROM yg_kqgl"), strings{"012603020001|001|1"});
+
+    // Out by card, on the reader of port COM1 (the option's null port).
+    rt::set_clock(*rt::datetime::parse("2026-03-02 14:31:30"));
+    ASSERT_TRUE(reader.send(";001?\r\n"));
+    ui.press_key(ui::key::f(12));
+    EXPECT_EQ(rows("SELECT bh, xbsj, sxb, ztfs, jbfs FROM yg_kqgl"), strings{"012603020001|143130|0|-|1"});
+    EXPECT_EQ(w->st_status.text(), "张三 您的下班时间是:14:31:30");
 
     ui.press_key(ui::key::escape);
     EXPECT_EQ(ui::find_window("w_clockin"), nullptr);
