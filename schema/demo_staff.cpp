@@ -1,7 +1,7 @@
 // Demo rows for the time clock: the shifts of the two stores (and one of
-// head office), staff on trial and borrowed besides the regular staff of the
-// transfers' demo, and the two swipe limits: 30 minutes early at most, and
-// no clock-in more than 60 minutes after a shift has begun.
+// head office) and the two swipe limits: 30 minutes early at most, and no
+// clock-in more than 60 minutes after a shift has begun. The staff who clock
+// in are the transfers' demo staff.
 #include "schema/demo.hpp"
 
 namespace schema {
@@ -34,21 +34,6 @@ long shifts(rt::db::transaction& tx) {
     return 0;
 }
 
-long staff(rt::db::transaction& tx) {
-    struct row {
-        const char* ygbh;
-        const char* name;
-        const char* ckdm;
-        const char* kind;
-    };
-    for (const row& r : {row{"006", "孙八", "001", "试用"}, row{"007", "周九", "001", "借用"},
-                         row{"008", "吴十", "002", "试用"}})
-        if (demo_insert(tx, "yg_ygxx", {"ygbh", "name", "ckdm", "char1"}, {r.ygbh, r.name, r.ckdm, r.kind}) !=
-            0)
-            return tx.sqlcode;
-    return 0;
-}
-
 long swipe_limits(rt::db::transaction& tx) {
     if (demo_insert(tx, "sys_option", {"name", "xm01", "xm02"}, {"提前刷卡", "提前刷卡分钟数", "30"}) != 0 ||
         demo_insert(tx, "sys_option", {"name", "xm01", "xm02"}, {"禁止刷卡", "上班后禁止刷卡分钟数", "60"}) !=
@@ -60,7 +45,7 @@ long swipe_limits(rt::db::transaction& tx) {
 }  // namespace
 
 long demo_staff(rt::db::transaction& tx, const demo_settings&) {
-    if (shifts(tx) != 0 || staff(tx) != 0 || swipe_limits(tx) != 0) return tx.sqlcode;
+    if (shifts(tx) != 0 || swipe_limits(tx) != 0) return tx.sqlcode;
     return 0;
 }
 

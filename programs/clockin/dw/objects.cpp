@@ -20,22 +20,21 @@ rt::dw::column_def minutes_column(std::string name, std::string header) {
     return c;
 }
 
-// "yyyymmdd" shown as "yyyy-mm-dd", "hhmmss" as "hh:mm:ss".
-void show_date(rt::dw::dw_object& d, const char* column) {
+// A text column shown in pieces of its stored text joined by a separator:
+// "yyyymmdd" as "yyyy-mm-dd" ({4, 2, 2}, "-"), "hhmmss" as "hh:mm:ss".
+void show_in_pieces(rt::dw::dw_object& d, const char* column, std::vector<int> pieces,
+                    const char* separator) {
     const int i = d.column_index(column);
-    d.column(column)->display_expr = [i](const rt::dw::row_view& r) {
+    d.column(column)->display_expr = [i, pieces, separator](const rt::dw::row_view& r) {
         if (r.is_null(i)) return std::string();
         const std::string t(r.text(i));
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::mid(t, 7, 2);
-    };
-}
-
-void show_time(rt::dw::dw_object& d, const char* column) {
-    const int i = d.column_index(column);
-    d.column(column)->display_expr = [i](const rt::dw::row_view& r) {
-        if (r.is_null(i)) return std::string();
-        const std::string t(r.text(i));
-        return rt::left(t, 2) + ":" + rt::mid(t, 3, 2) + ":" + rt::mid(t, 5, 2);
+        std::string shown;
+        std::int64_t at = 1;
+        for (int n : pieces) {
+            shown += (at > 1 ? separator : "") + rt::mid(t, at, n);
+            at += n;
+        }
+        return shown;
     };
 }
 
@@ -113,9 +112,9 @@ rt::dw::dw_object dw_kqgl_brow() {
     d.column("bh")->key = true;
     for (const char* one : {"sxb", "issc", "isdr"}) d.column(one)->initial = rt::value(1L);
     for (const char* hidden : {"sxb", "ckdm", "pos", "ts", "issc", "isdr"}) d.column(hidden)->visible = false;
-    show_date(d, "kqrq");
-    show_time(d, "sbsj");
-    show_time(d, "xbsj");
+    show_in_pieces(d, "kqrq", {4, 2, 2}, "-");
+    show_in_pieces(d, "sbsj", {2, 2, 2}, ":");
+    show_in_pieces(d, "xbsj", {2, 2, 2}, ":");
     // A row closed on another computer since it was read fails the save
     // instead of being closed twice.
     d.update = {.table = "yg_kqgl", .where = rt::dw::where_mode::key_and_modified, .key_in_place = true};
