@@ -88,6 +88,10 @@ bool settings_readable(const std::string& folder) {
     return rt::profile_readable(settings_file(folder));
 }
 
+std::string unreadable_settings_text(const std::string& folder) {
+    return "不能读取设置文件'" + settings_file(folder) + "'，请查看文件的读写权限!!!";
+}
+
 long connect_site_database(rt::db::transaction& t) {
     if (t.connect() != rt::db::sql_ok) return t.sqlcode;
     // Reads only, so that nothing is written into a database that is not ours.

@@ -49,6 +49,8 @@ void apply_db_settings(const db_settings& s, rt::db::transaction& t);
 // False when tavrel.ini is there but cannot be read (no read permission, a
 // folder in its place): the defaults would stand in for the settings made.
 bool settings_readable(const std::string& folder);
+// What the user is told of such a file.
+std::string unreadable_settings_text(const std::string& folder);
 
 // Connects t as set and checks that the database is a site's database: one
 // without the system's tables (an empty file, another program's database) is

@@ -40,7 +40,7 @@ void apply_branding() {
 bool connect_sqlca() {
     rt::db::transaction::set_data_source_folder(rt::native_path(gs_path));
     if (!settings_readable(gs_path)) {
-        const std::string text = "不能读取设置文件'" + settings_file(gs_path) + "'，请查看文件的读写权限!!!";
+        const std::string text = unreadable_settings_text(gs_path);
         ui::message_box(gs_inc + "软件", text, ui::icon::exclamation);
         ui::open("w_set_database");
         if (ui::message().string_parm != "success") return false;
