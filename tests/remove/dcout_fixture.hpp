@@ -119,7 +119,7 @@ class read_back {
         file.disconnect();
         x.erase_work();
     }
-    remove_lib::exchange_file x;
+    base::exchange_file x;
     rt::db::transaction file;
     bool ok = false;
 };

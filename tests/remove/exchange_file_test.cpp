@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using dbtest::backend;
-using remove_lib::exchange_file;
+using base::exchange_file;
 using rt::value;
 
 const std::string marker_date = "20261217";
@@ -454,7 +454,7 @@ TEST_F(exchange_write, one_exchange_at_a_time_per_program_folder) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        remove_lib::exchange_lock lock;
+        base::exchange_lock lock;
         char c = lock.acquire(program) ? 'y' : 'n';
         (void)!::write(ready[1], &c, 1);
         (void)!::read(release[0], &c, 1);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/remove/exchange_file.hpp"
+#include "modules/base/exchange/exchange_file.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/db/transaction.hpp"
@@ -108,8 +108,8 @@ class exchange_folder : public testing::Test {
 };
 
 // The tables of a goods transfer file, as its reader checks them.
-inline remove_lib::exchange_layout transfer_layout() {
-    return remove_lib::exchange_layout_of({"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"});
+inline base::exchange_layout transfer_layout() {
+    return base::exchange_layout_of({"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"});
 }
 
 }  // namespace xch

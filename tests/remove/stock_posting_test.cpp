@@ -4,12 +4,11 @@
 // barcode, loading only the rows posted to, and writing back so that a
 // change made meanwhile to a posted column fails the update while a change
 // to another column survives it.
-#include "modules/remove/stock_posting.hpp"
+#include "modules/base/stock/stock_posting.hpp"
 
 #include <gtest/gtest.h>
 
 #include "modules/base/register.hpp"
-#include "modules/remove/register.hpp"
 #include "schema/demo.hpp"
 #include "schema/schema.hpp"
 #include "tests/db/scratch_db.hpp"
@@ -17,7 +16,7 @@
 namespace {
 
 using dbtest::backend;
-using remove_lib::size_slots;
+using base::size_slots;
 using rt::value;
 
 class stock_posting_test : public dbtest::both_engines {
@@ -26,7 +25,6 @@ class stock_posting_test : public dbtest::both_engines {
         both_engines::SetUp();
         if (!tx_) return;
         base::register_classes();
-        remove_lib::register_classes();
         const std::vector<std::string> tables = {"kc_spxx", "kc_spmc"};
         ASSERT_EQ(schema::create_tables(*tx_, tables), 0) << tx_->sqlerrtext;
         struct goods {
@@ -83,7 +81,7 @@ class stock_posting_test : public dbtest::both_engines {
 };
 
 TEST_P(stock_posting_test, loads_only_the_rows_of_the_stores_and_barcodes_posted_to_in_key_order) {
-    remove_lib::stock_posting p(*tx_);
+    base::stock_posting p(*tx_);
     ASSERT_EQ(p.load({"A", "B"}, {"G1", "G4"}), 1) << p.last_error();
     std::vector<std::string> codes;
     for (long r = 1; r <= p.goods.row_count(); ++r)
@@ -97,7 +95,7 @@ TEST_P(stock_posting_test, loads_only_the_rows_of_the_stores_and_barcodes_posted
 }
 
 TEST_P(stock_posting_test, a_transfer_moves_goods_and_colours_by_the_stock_rules) {
-    remove_lib::stock_posting p(*tx_);
+    base::stock_posting p(*tx_);
     ASSERT_EQ(p.load({"A", "B"}, {"G1", "G2", "G3", "G4", "G5", "G6"}), 1);
     // Out of A: kcsl and the transfers-out counter, a null counter taken as 0.
     p.transfer_goods_out("A", "G1", 2);
@@ -153,7 +151,7 @@ TEST_P(stock_posting_test, a_transfer_moves_goods_and_colours_by_the_stock_rules
 }
 
 TEST_P(stock_posting_test, a_posted_column_changed_meanwhile_fails_the_update_another_one_does_not) {
-    remove_lib::stock_posting p(*tx_);
+    base::stock_posting p(*tx_);
     ASSERT_EQ(p.load({"A", "B"}, {"G1"}), 1);
     p.transfer_goods_out("A", "G1", 1);
     auto other = second_connection(true);

@@ -1,4 +1,4 @@
-#include "modules/remove/exchange_lock.hpp"
+#include "modules/base/exchange/exchange_lock.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 
 #include "runtime/core/files.hpp"
 
-namespace remove_lib {
+namespace base {
 
 exchange_lock::~exchange_lock() {
     release();
@@ -46,4 +46,4 @@ void exchange_lock::release() {
     fd_ = -1;
 }
 
-}  // namespace remove_lib
+}  // namespace base

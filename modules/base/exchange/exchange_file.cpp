@@ -1,4 +1,4 @@
-#include "modules/remove/exchange_file.hpp"
+#include "modules/base/exchange/exchange_file.hpp"
 
 #include "runtime/core/files.hpp"
 #include "runtime/core/process.hpp"
@@ -7,7 +7,7 @@
 #include "services/globals.hpp"
 #include "services/messages.hpp"
 
-namespace remove_lib {
+namespace base {
 
 namespace {
 
@@ -250,4 +250,4 @@ bool exchange_file::write_back() {
     return true;
 }
 
-}  // namespace remove_lib
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "modules/remove/upper_case_edit.hpp"
+#include "modules/base/pages/upper_case_edit.hpp"
 
 #include "runtime/core/text.hpp"
 

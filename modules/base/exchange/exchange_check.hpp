@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace remove_lib {
+namespace base {
 
 // A table the reader reads or writes, with the columns it uses.
 struct exchange_table {
@@ -30,4 +30,4 @@ exchange_layout exchange_layout_of(std::initializer_list<std::string> tables);
 // wrong, for the user.
 std::string check_exchange_database(const std::string& path, const exchange_layout& layout);
 
-}  // namespace remove_lib
+}  // namespace base

@@ -12,7 +12,7 @@
 #include "modules/base/uo_st_splitbar.hpp"
 #include "runtime/dw/datastore.hpp"
 
-namespace remove_lib {
+namespace base {
 
 // The list's title and scroll bars; the lines pane (its object, title and tab
 // order given) full width from `pane_y` down, with a border, and the splitter
@@ -98,4 +98,4 @@ void brow_delete_failed(const char* text);
 // The box that tells a user without the view right why the page stays empty.
 void brow_no_right();
 
-}  // namespace remove_lib
+}  // namespace base

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/remove/stock_posting.hpp"
+#include "modules/base/stock/stock_posting.hpp"
 
-namespace remove_lib {
+namespace base {
 
 class transfer_save {
   public:
@@ -92,4 +92,4 @@ class transfer_save {
 // The twenty size quantities of a size row.
 size_slots slots_of(const rt::dw::datastore& ds, long row, rt::dw::buffer b = rt::dw::buffer::primary);
 
-}  // namespace remove_lib
+}  // namespace base

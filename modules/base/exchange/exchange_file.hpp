@@ -35,11 +35,11 @@
 #include <string>
 #include <string_view>
 
-#include "modules/remove/exchange_check.hpp"
-#include "modules/remove/exchange_lock.hpp"
+#include "modules/base/exchange/exchange_check.hpp"
+#include "modules/base/exchange/exchange_lock.hpp"
 #include "runtime/db/transaction.hpp"
 
-namespace remove_lib {
+namespace base {
 
 class exchange_file {
   public:
@@ -146,4 +146,4 @@ class exchange_file {
 // no control character.
 bool exchange_plain_name(std::string_view name);
 
-}  // namespace remove_lib
+}  // namespace base

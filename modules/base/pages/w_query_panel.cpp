@@ -1,15 +1,9 @@
-#include "modules/remove/w_query_panel.hpp"
+#include "modules/base/pages/w_query_panel.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/remove/dw/query_objects.hpp"
-#include "modules/remove/transfer_lists.hpp"
-#include "modules/remove/w_dcsp_query.hpp"
-#include "modules/remove/w_drdc_query.hpp"
-#include "modules/remove/w_drdcsp_query.hpp"
-#include "modules/remove/w_drsp_query.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/row_view.hpp"
-#include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
 
 namespace ui = rt::ui;
@@ -58,16 +52,16 @@ void w_query_panel::wf_place_date_buttons(std::initializer_list<date_button_at> 
 
 void w_query_panel::wf_show_calendar(ui::month_calendar& ole, const char* column, int x, int y) {
     ole.move(x, y);
-    remove_lib::open_calendar(ole, iw_column, column);
+    base::open_calendar(ole, iw_column, column);
 }
 
 ui::single_line_edit& w_query_panel::wf_take_date(ui::month_calendar& ole, ui::single_line_edit& start,
                                                   ui::single_line_edit& end) {
-    return remove_lib::take_calendar_date(ole, iw_column, start, end);
+    return base::take_calendar_date(ole, iw_column, start, end);
 }
 
 void w_query_panel::wf_add_stores(ui::drop_down_list_box& first, ui::drop_down_list_box& second) {
-    remove_lib::add_store_codes(first, second);
+    base::add_store_codes(first, second);
 }
 
 void w_query_panel::wf_highlight(ui::datawindow_control& dw) {
@@ -112,12 +106,4 @@ void w_query_panel::wf_size_pane(ui::datawindow_control& grid, ui::datawindow_co
     for (int n = stop; n <= 20; ++n) pane.set_visible(slot(n), false);
     pane.set_visible("heji", true);
     if (pane.rowfocuschanged) pane.rowfocuschanged(pane.get_row());
-}
-
-void remove_lib::register_query_windows() {
-    register_query_objects();
-    ui::register_window<w_drsp_query>("w_drsp_query");
-    ui::register_window<w_dcsp_query>("w_dcsp_query");
-    ui::register_window<w_drdcsp_query>("w_drdcsp_query");
-    ui::register_window<w_drdc_query>("w_drdc_query");
 }

@@ -1,4 +1,4 @@
-#include "modules/remove/transfer_lists.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
 
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
@@ -7,7 +7,7 @@
 
 namespace ui = rt::ui;
 
-namespace remove_lib {
+namespace base {
 
 namespace {
 const ui::font_spec bar_font{.face = "宋体", .size = 9};
@@ -95,4 +95,4 @@ void apply_cost_rule(ui::datawindow_control& dw) {
     for (const char* cost : {"jhje", "jhje_t", "jhje_f"}) dw.set_visible(cost, false);
 }
 
-}  // namespace remove_lib
+}  // namespace base

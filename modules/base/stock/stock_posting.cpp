@@ -1,10 +1,10 @@
-#include "modules/remove/stock_posting.hpp"
+#include "modules/base/stock/stock_posting.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
 
-namespace remove_lib {
+namespace base {
 
 namespace {
 
@@ -145,4 +145,4 @@ long stock_posting::update_colours() {
     return -1;
 }
 
-}  // namespace remove_lib
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "modules/remove/transfer_entry.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/gf_barcode.hpp"
@@ -12,7 +12,7 @@
 #include "runtime/ui/month_calendar.hpp"
 #include "services/globals.hpp"
 
-namespace remove_lib {
+namespace base {
 
 namespace ui = rt::ui;
 using base::slot;
@@ -146,4 +146,4 @@ void refresh_caller_list(ui::datawindow_control* list, bool new_document) {
     list->set_redraw(true);
 }
 
-}  // namespace remove_lib
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "modules/remove/brow_page.hpp"
+#include "modules/base/pages/brow_page.hpp"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 
 namespace ui = rt::ui;
 
-namespace remove_lib {
+namespace base {
 
 namespace {
 std::string title() {
@@ -213,4 +213,4 @@ void brow_delete_failed(const char* text) {
     ui::message_box(title(), text);
 }
 
-}  // namespace remove_lib
+}  // namespace base

@@ -13,7 +13,7 @@
 #include "modules/base/uo_dwsort.hpp"
 #include "modules/base/uo_hline.hpp"
 #include "modules/base/uo_st_splitbar.hpp"
-#include "modules/remove/upper_case_edit.hpp"
+#include "modules/base/pages/upper_case_edit.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/line.hpp"

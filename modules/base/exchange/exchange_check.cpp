@@ -1,4 +1,4 @@
-#include "modules/remove/exchange_check.hpp"
+#include "modules/base/exchange/exchange_check.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "runtime/db/transaction.hpp"
 #include "schema/exchange.hpp"
 
-namespace remove_lib {
+namespace base {
 
 exchange_layout exchange_layout_of(std::initializer_list<std::string> tables) {
     exchange_layout layout;
@@ -71,4 +71,4 @@ std::string check_exchange_database(const std::string& path, const exchange_layo
     return why;
 }
 
-}  // namespace remove_lib
+}  // namespace base

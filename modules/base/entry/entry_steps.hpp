@@ -1,8 +1,9 @@
-// What the two transfer entry windows (w_cktb_add, w_dcsp_add) do alike with
-// their panes: the store fields of the header, the calendar, the scanned
-// label, the size pane's captions and the caller's list after a save. The
-// windows keep what differs (their columns, messages and checks); these are
-// the steps that read and act the same in both.
+// What the document entry windows (the transfers' w_cktb_add and w_dcsp_add,
+// and the entry windows built after them) do alike with their panes: the
+// store fields of the header, the calendar, the scanned label, the size
+// pane's captions, the close question and the caller's list after a save.
+// The windows keep what differs (their columns, messages and checks); these
+// are the steps that read and act the same in each.
 #pragma once
 
 #include <initializer_list>
@@ -17,7 +18,7 @@ class datawindow_control;
 class month_calendar;
 }  // namespace rt::ui
 
-namespace remove_lib {
+namespace base {
 
 // The name of a code of one of the site's code lists (pub_code: "颜色",
 // "尺码"); "" when there is none.
@@ -85,4 +86,4 @@ void highlight_current_row(rt::ui::datawindow_control& dw);
 // its panes follow.
 void refresh_caller_list(rt::ui::datawindow_control* list, bool new_document);
 
-}  // namespace remove_lib
+}  // namespace base

@@ -18,7 +18,7 @@
 #include "runtime/ui/single_line_edit.hpp"
 #include "runtime/ui/static_text.hpp"
 
-namespace remove_lib {
+namespace base {
 
 // The pages' query bar: one row at the top, in 9-point 宋体 on the button face.
 constexpr long bar_face = rt::ui::rgb(240, 240, 240);
@@ -57,4 +57,4 @@ struct bound_conditions {
 // say "zz" in any case, unless the user is the super user.
 void apply_cost_rule(rt::ui::datawindow_control& dw);
 
-}  // namespace remove_lib
+}  // namespace base

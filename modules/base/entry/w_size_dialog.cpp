@@ -1,4 +1,4 @@
-#include "modules/remove/w_size_dialog.hpp"
+#include "modules/base/entry/w_size_dialog.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/core/convert.hpp"

@@ -1,4 +1,4 @@
-#include "modules/remove/transfer_save.hpp"
+#include "modules/base/stock/transfer_save.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -8,7 +8,7 @@
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datawindow.hpp"
 
-namespace remove_lib {
+namespace base {
 
 size_slots slots_of(const rt::dw::datastore& ds, long row, rt::dw::buffer b) {
     size_slots m;
@@ -100,4 +100,4 @@ transfer_save::step transfer_save::write() {
     return step::none;
 }
 
-}  // namespace remove_lib
+}  // namespace base

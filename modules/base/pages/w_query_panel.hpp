@@ -77,10 +77,3 @@ class w_query_panel : public rt::ui::window {
     static void wf_size_pane(rt::ui::datawindow_control& grid, rt::ui::datawindow_control& pane,
                              bool transfers_in);
 };
-
-namespace remove_lib {
-
-// Registers the four transfer query windows and their grids' objects.
-void register_query_windows();
-
-}  // namespace remove_lib

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace remove_lib {
+namespace base {
 
 class exchange_lock {
   public:
@@ -31,4 +31,4 @@ class exchange_lock {
     std::string error_;
 };
 
-}  // namespace remove_lib
+}  // namespace base

@@ -24,7 +24,7 @@ namespace rt::db {
 class transaction;
 }
 
-namespace remove_lib {
+namespace base {
 
 // Twenty size quantities, xh01 to xh20 (null allowed).
 using size_slots = std::array<rt::value, 20>;
@@ -71,7 +71,7 @@ class stock_posting {
 // The stock rows a posting finds: the first row, in the rows' order (key
 // order as loaded), of the store and barcode (goods) or of the store,
 // barcode and colour (colours); 0 for none. Every stock posting of the
-// module, a save's or an import's, takes the row these find.
+// system, a save's or an import's, takes the row these find.
 long find_goods_row(const rt::dw::datastore& goods, const std::string& store, const std::string& barcode);
 long find_colour_row(const rt::dw::datastore& colours, const std::string& store, const std::string& barcode,
                      const std::string& color);
@@ -80,4 +80,4 @@ long find_colour_row(const rt::dw::datastore& colours, const std::string& store,
 // row, or -1. A store's first stock row of goods is such a copy.
 long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to);
 
-}  // namespace remove_lib
+}  // namespace base
