@@ -2,7 +2,7 @@
 // beside the input or into a named target, replacing what is there; a cut,
 // foreign or checksum-less input is refused with a message and a non-zero
 // exit code and leaves nothing under the output's name.
-#include "tests/remove/exchange_fixture.hpp"
+#include "tests/support/exchange_fixture.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-"""A small FTP server on loopback for the services tests.
+"""A small FTP server on loopback for the tests (tests/support/ftp_server.hpp).
 
 Usage: ftp_server.py ROOT USER PASSWORD
 Serves ROOT to USER (full rights), listens on a free port of 127.0.0.1 and

@@ -11,7 +11,7 @@
 #include "runtime/ui/app.hpp"
 #include "schema/schema.hpp"
 #include "tests/db/scratch_db.hpp"
-#include "tests/remove/exchange_fixture.hpp"
+#include "tests/support/exchange_fixture.hpp"
 
 namespace {
 

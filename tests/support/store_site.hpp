@@ -1,7 +1,7 @@
-// What the remove module's window tests share, whichever database they run
+// What the module libraries' window tests share, whichever database they run
 // on: store 001's site on the program folder's demo database, the page's list
 // that an entry window is opened over, and an entry or query window run while
-// the test's body works it. Each window's fixture used to carry its own copy.
+// the test's body works it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,21 +12,22 @@
 #include <vector>
 
 #include "modules/base/w_tavro_main.hpp"
-#include "modules/remove/register.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "tests/base/site_fixture.hpp"
 
-namespace remove_site {
+namespace store_site {
 
 // The demo database in the program folder with sqlca on it: this
-// installation is store 001 on computer 01, its manager 张三 signed in.
+// installation is store 001 on computer 01, its manager 张三 signed in, and
+// the classes of the module under test registered by `register_module`.
+template <void (*register_module)()>
 class store_001 : public site_fixture {
   protected:
     void SetUp() override {
         site_fixture::SetUp();
-        remove_lib::register_classes();
+        register_module();
         make_demo_db();
         connect_sqlca();
         gs_ckdm = "001";
@@ -48,17 +49,22 @@ W* open_list() {
 // Opens the entry window `cls` the way its page does (gs_parm is the mode,
 // the page's list the object parameter, the document's number the string
 // parameter when there is one) and runs `body` while it is open; a window
-// still open after is cancelled. Returns whether it was still open.
+// still open after is cancelled with its button `cancel`. Returns whether it
+// was still open.
 template <class W>
 bool run_entry(rt::ui::headless_driver& ui, const char* cls, rt::ui::object& list, const std::string& mode,
-               const std::string& key, const std::function<void(W&)>& body) {
+               const std::string& key, const std::function<void(W&)>& body, const char* cancel = "cb_cancel") {
     bool ran = false, open_after = false;
     ui.on_modal(cls, [&](rt::ui::window& w) {
         auto& entry = dynamic_cast<W&>(w);
         ran = true;
         body(entry);
         open_after = entry.is_open();
-        if (open_after) ui.click(entry.cb_cancel);
+        if (!open_after) return;
+        if (rt::ui::control* c = entry.find_control(cancel))
+            ui.click(*c);
+        else
+            ADD_FAILURE() << cls << " has no control " << cancel;
     });
     gs_parm = mode;
     if (key.empty())
@@ -106,4 +112,4 @@ void run_query_window(rt::ui::headless_driver& ui, const char* cls, const std::f
     EXPECT_TRUE(ran);
 }
 
-}  // namespace remove_site
+}  // namespace store_site
