@@ -26,7 +26,7 @@ class tbdj_entry_engines_test : public engine_site::fixture {
         base::register_classes();
         remove_lib::register_classes();
         sign_in_001();
-        list = remove_site::open_list<w_test_list>();
+        list = store_site::open_list<w_test_list>();
         ASSERT_NE(list, nullptr);
     }
 
@@ -84,7 +84,7 @@ TEST_P(tbdj_entry_engines_test, a_line_and_its_size_rows_move_the_same_pieces) {
                     ui.type_cell(d.dw_2, n, base::slot(r.dialog_slot), "1");
             ui.click(d.pb_ok);
         });
-        remove_site::run_entry<w_cktb_add>(ui, "w_cktb_add", list->dw_1, "add", "", [&](w_cktb_add& w) {
+        store_site::run_entry<w_cktb_add>(ui, "w_cktb_add", list->dw_1, "add", "", [&](w_cktb_add& w) {
             ui.type_cell(w.dw_1, 1, "rkc", "002");
             ui.press_key(ui::key::tab);
             ui.click(w.cb_add);
@@ -120,7 +120,7 @@ TEST_P(tbdj_entry_engines_test, a_field_takes_no_more_than_its_column_holds) {
     for (int i = 0; i < 5000; ++i) typed += i % 2 ? "人" : "a";
     std::string fits;
     for (int i = 0; i < 30; ++i) fits += i % 2 ? "人" : "a";
-    remove_site::run_entry<w_cktb_add>(ui, "w_cktb_add", list->dw_1, "add", "", [&](w_cktb_add& w) {
+    store_site::run_entry<w_cktb_add>(ui, "w_cktb_add", list->dw_1, "add", "", [&](w_cktb_add& w) {
         ui.type_cell(w.dw_1, 1, "rkc", "002");
         ui.press_key(ui::key::tab);
         ui.type_cell(w.dw_1, 1, "jsr", typed);
