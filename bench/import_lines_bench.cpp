@@ -42,10 +42,12 @@ const bench::stock_kind kind = {
 struct transfer_file {
     bench::fs::path file;
     rt::db::transaction tx;
+    std::string name;
     int lines;
     int document = 0;
 
-    transfer_file(const std::string& name, int n) : file(bench::temp_file("import_lines_bench_", name)), lines(n) {
+    transfer_file(const std::string& file_name, int n)
+        : file(bench::temp_file("import_lines_bench_", file_name)), name(file_name), lines(n) {
         std::string error;
         const std::vector<std::string> tables = {"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"};
         if (!schema::make_exchange_template(file.string(), tables, error)) throw std::runtime_error(error);
@@ -69,8 +71,9 @@ struct transfer_file {
         tx.disconnect();
         bench::fs::remove(file);
     }
+    // The next document: a number of its own, as every file a store receives.
     void renumber() {
-        const std::string dcbh = "D" + std::to_string(++document);
+        const std::string dcbh = name + std::to_string(++document);
         run(tx, "UPDATE kc_dcdj SET dcbh = ?", {value(dcbh)});
         run(tx, "UPDATE kc_dcsp SET dcbh = ?", {value(dcbh)});
     }
@@ -81,8 +84,10 @@ double import(bench::stock_file& stock, transfer_file& file) {
     file.renumber();
     auto start = std::chrono::steady_clock::now();
     remove_lib::drsp_import imp(stock.tx, file.tx);
-    if (imp.check("S002") != remove_lib::drsp_import::outcome::imported ||
-        imp.run("S002", "张三", "20260309") != remove_lib::drsp_import::outcome::imported)
+    const auto checked = imp.check("S002");
+    if (checked != remove_lib::drsp_import::outcome::imported)
+        throw std::runtime_error("file refused (" + std::to_string(int(checked)) + "): " + imp.last_error());
+    if (imp.run("S002", "张三", "20260309") != remove_lib::drsp_import::outcome::imported)
         throw std::runtime_error("import failed: " + imp.last_error());
     return bench::seconds_since(start) / file.lines;
 }
