@@ -3,7 +3,7 @@
 // about fifteen table rows, each batch a job with its own size headings.
 #include <gtest/gtest.h>
 
-#include "modules/remove/dcdj_print.hpp"
+#include "modules/remove/transfer_out/dcdj_print.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "tests/remove/dcsp_fixture.hpp"

@@ -5,7 +5,7 @@
 // back 1 with the entries kept, also through the close question.
 #include <gtest/gtest.h>
 
-#include "modules/remove/w_dcsp_spmx.hpp"
+#include "modules/remove/size/w_dcsp_spmx.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "tests/remove/dcout_fixture.hpp"

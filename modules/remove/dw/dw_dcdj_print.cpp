@@ -6,7 +6,7 @@
 // batch. Neither reads anything: the print button fills them. The table is
 // 2,860 units wide, within a portrait A4 page at 384 units to the inch.
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/remove/dcdj_print.hpp"
+#include "modules/remove/transfer_out/dcdj_print.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/dw/row_view.hpp"

@@ -1,11 +1,11 @@
-#include "modules/remove/uo_dcsp_brow.hpp"
+#include "modules/remove/lists/uo_dcsp_brow.hpp"
 
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
-#include "modules/remove/dw/dcsp_brow_objects.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/remove/dw/dcsp_brow_objects.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -20,11 +20,10 @@ uo_dcsp_brow::uo_dcsp_brow() : uo_transfer_brow("uo_dcsp_brow") {
     set_size(3600, 1864);
     create_controls();
 
-    base::brow_connect(
-        *this,
-        {.resize = [this] { of_resize(); },
-         .initialize = [this](const std::string& dw, const std::string& where) { of_initialize(dw, where); },
-         .row_changed = [this] { dw_1_rowfocuschanged(); }});
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .row_changed = [this] { dw_1_rowfocuschanged(); }});
     base::brow_entry_events(*this, "w_dcsp_add");
     extend("ue_delete", [this] { ue_delete(); });
 
@@ -137,9 +136,9 @@ void uo_dcsp_brow::wf_delete_selected() {
     dw_1.sort();
 
     if (!base::brow_write_delete(*this, ds_dcsp, ds_dcmx,
-                                       {.documents = "调出单据数据更新失败!!!",
-                                        .lines = "调出明细数据更新失败!!!",
-                                        .sizes = "调出尺码数据更新失败!!!"})) {
+                                 {.documents = "调出单据数据更新失败!!!",
+                                  .lines = "调出明细数据更新失败!!!",
+                                  .sizes = "调出尺码数据更新失败!!!"})) {
         wf_reread_list();
     } else {
         dw_1.reset_update();

@@ -1,4 +1,4 @@
-#include "modules/remove/drsp_import.hpp"
+#include "modules/remove/transfer_in/drsp_import.hpp"
 
 #include <set>
 #include <unordered_map>

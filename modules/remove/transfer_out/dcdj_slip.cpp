@@ -1,10 +1,10 @@
-#include "modules/remove/dcdj_slip.hpp"
+#include "modules/remove/transfer_out/dcdj_slip.hpp"
 
 #include <algorithm>
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/slip/slip_printer.hpp"
-#include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"

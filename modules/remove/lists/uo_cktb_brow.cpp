@@ -1,4 +1,4 @@
-#include "modules/remove/uo_cktb_brow.hpp"
+#include "modules/remove/lists/uo_cktb_brow.hpp"
 
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_showcolumn.hpp"
@@ -29,11 +29,10 @@ uo_cktb_brow::uo_cktb_brow() : uo_brows("uo_cktb_brow") {
     dw_1.place(0, 232, dw_1.width(), 672);
     base::brow_panes(*this, "店铺调拔单据", st_hs, dw_2, "dw_tbsp_brow", "仓 库 调 拔 明 细", 928, 70);
 
-    base::brow_connect(
-        *this,
-        {.resize = [this] { of_resize(); },
-         .initialize = [this](const std::string& dw, const std::string& where) { of_initialize(dw, where); },
-         .row_changed = [this] { dw_1_rowfocuschanged(); }});
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .row_changed = [this] { dw_1_rowfocuschanged(); }});
     base::brow_entry_events(*this, "w_cktb_add");
     extend("ue_delete", [this] { ue_delete(); });
 }
@@ -103,9 +102,9 @@ void uo_cktb_brow::wf_delete_selected() {
     dw_1.sort();
 
     if (!base::brow_write_delete(*this, ds_tbsp, ds_tbmx,
-                                       {.documents = "调拔单据数据更新失败!!!",
-                                        .lines = "调拔明细数据更新失败!!!",
-                                        .sizes = "调拔尺码数据更新失败!!!"})) {
+                                 {.documents = "调拔单据数据更新失败!!!",
+                                  .lines = "调拔明细数据更新失败!!!",
+                                  .sizes = "调拔尺码数据更新失败!!!"})) {
         wf_reread_list();
     } else {
         dw_1.reset_update();

@@ -1,8 +1,8 @@
-#include "modules/remove/w_cktb_add.hpp"
+#include "modules/remove/warehouse/w_cktb_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/gf_max_bh.hpp"
-#include "modules/remove/tbdj_save.hpp"
+#include "modules/remove/warehouse/tbdj_save.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
@@ -13,9 +13,9 @@
 #include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
-using base::slot;
 using base::find_text;
 using base::size_column;
+using base::slot;
 using rt::value;
 
 namespace {
@@ -95,9 +95,7 @@ w_cktb_add::w_cktb_add() : window("w_cktb_add", ui::window_type::response) {
     };
     pb_1.clicked = [this] { pb_date_clicked("tbrq", 172); };
     pb_2.clicked = [this] { pb_date_clicked("jsrq", 288); };
-    ole_1.date_clicked = [this](const std::string&) {
-        base::take_calendar_date(ole_1, dw_1, iw_column);
-    };
+    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, dw_1, iw_column); };
     cb_insert.clicked = [this] { cb_insert_clicked(false); };
     cb_add.clicked = [this] { cb_insert_clicked(true); };
 

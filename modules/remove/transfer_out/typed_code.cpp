@@ -1,4 +1,4 @@
-#include "modules/remove/typed_code.hpp"
+#include "modules/remove/transfer_out/typed_code.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "modules/remove/w_drdcsp_query.hpp"
+#include "modules/remove/queries/w_drdcsp_query.hpp"
 
 #include "modules/base/pages/transfer_lists.hpp"
 #include "runtime/ui/app.hpp"

@@ -1,9 +1,9 @@
-#include "modules/remove/dcdj_print.hpp"
+#include "modules/remove/transfer_out/dcdj_print.hpp"
 
 #include <algorithm>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/driver.hpp"

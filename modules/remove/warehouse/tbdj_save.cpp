@@ -1,4 +1,4 @@
-#include "modules/remove/tbdj_save.hpp"
+#include "modules/remove/warehouse/tbdj_save.hpp"
 
 #include "modules/base/gf_max_bh.hpp"
 #include "runtime/core/text.hpp"
@@ -82,7 +82,8 @@ bool tbdj_save::post_line(long line, key_sequence& mxbh, key_sequence& code, key
     stock_.transfer_goods_out(s_, b, q);
     show_sizes_of(b);
     for (long i = 1; i <= sizes_.row_count(); ++i)
-        stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""), base::slots_of(sizes_, i));
+        stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""),
+                                   base::slots_of(sizes_, i));
     if (!stock_.transfer_goods_in(s_, r_, b, q, code.current)) return used_up(code);
     for (long i = 1; i <= sizes_.row_count(); ++i, spmc.advance()) {
         sizes_.set_item(i, "mxbh", mxbh.current);

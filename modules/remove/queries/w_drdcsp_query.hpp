@@ -8,7 +8,7 @@
 #pragma once
 
 #include "modules/base/uo_vline.hpp"
-#include "modules/remove/w_goods_query.hpp"
+#include "modules/remove/queries/w_goods_query.hpp"
 #include "runtime/ui/radio_button.hpp"
 
 class w_drdcsp_query : public w_goods_query {

@@ -1,4 +1,4 @@
-#include "modules/remove/w_dcsp_query.hpp"
+#include "modules/remove/queries/w_dcsp_query.hpp"
 
 w_dcsp_query::w_dcsp_query() : w_goods_query("w_dcsp_query", "调出商品查询", "dw_dcsp_query", 0, 2000, 1420) {
     st_7.set_text("调出店号：");

@@ -1,14 +1,14 @@
-#include "modules/remove/uo_drsp_brow.hpp"
+#include "modules/remove/transfer_in/uo_drsp_brow.hpp"
 
+#include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_showcolumn.hpp"
-#include "modules/base/w_stat.hpp"
 #include "modules/base/pages/brow_page.hpp"
-#include "modules/remove/drsp_import.hpp"
-#include "modules/remove/dw/drsp_objects.hpp"
-#include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/w_stat.hpp"
+#include "modules/remove/dw/drsp_objects.hpp"
+#include "modules/remove/transfer_in/drsp_import.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -80,12 +80,11 @@ uo_drsp_brow::uo_drsp_brow() : uo_transfer_brow("uo_drsp_brow") {
     ln_2.set_line_color(ui::rgb(128, 128, 128));
     bar_calendar(ole_1, 1445);
 
-    base::brow_connect(
-        *this,
-        {.resize = [this] { of_resize(); },
-         .initialize = [this](const std::string& dw, const std::string& where) { of_initialize(dw, where); },
-         .row_changed = [this] { dw_1_rowfocuschanged(); },
-         .add_text = "导入(&A)"});
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .row_changed = [this] { dw_1_rowfocuschanged(); },
+                               .add_text = "导入(&A)"});
     extend("ue_add", [this] {
         if (of_right("+")) ue_add();
     });
@@ -192,9 +191,9 @@ void uo_drsp_brow::wf_delete_selected() {
     dw_1.filter();
     dw_1.sort();
     if (!base::brow_write_delete(*this, ds_drsp, ds_drmx,
-                                       {.documents = "调入单据数据更新失败!!!",
-                                        .lines = "调入明细数据更新失败!!!",
-                                        .sizes = "调入尺码数据更新失败!!!"})) {
+                                 {.documents = "调入单据数据更新失败!!!",
+                                  .lines = "调入明细数据更新失败!!!",
+                                  .sizes = "调入尺码数据更新失败!!!"})) {
         wf_reread_list();
         return;
     }
@@ -225,8 +224,7 @@ void uo_drsp_brow::ue_add() {
     }
     rt::db::transaction sqlca1;
     if (file.connect(sqlca1, true) != 0) {
-        ui::message_box(title(), base::exchange_file::connect_error_text(sqlca1),
-                        ui::icon::exclamation);
+        ui::message_box(title(), base::exchange_file::connect_error_text(sqlca1), ui::icon::exclamation);
         file.erase_work();
         return;
     }

@@ -1,4 +1,4 @@
-#include "modules/remove/dcdj_save.hpp"
+#include "modules/remove/transfer_out/dcdj_save.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "modules/remove/w_cktb_spmx.hpp"
+#include "modules/remove/size/w_cktb_spmx.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/remove/w_cktb_add.hpp"
+#include "modules/remove/warehouse/w_cktb_add.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"

@@ -1,4 +1,4 @@
-#include "modules/remove/w_drdc_query.hpp"
+#include "modules/remove/queries/w_drdc_query.hpp"
 
 #include <vector>
 

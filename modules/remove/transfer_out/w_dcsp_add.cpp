@@ -1,11 +1,11 @@
-#include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_check_spmx.hpp"
 #include "modules/base/gf_log.hpp"
-#include "modules/remove/dcdj_save.hpp"
-#include "modules/base/entry/entry_steps.hpp"
-#include "modules/remove/typed_code.hpp"
+#include "modules/remove/transfer_out/dcdj_save.hpp"
+#include "modules/remove/transfer_out/typed_code.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/files.hpp"
@@ -17,8 +17,8 @@
 #include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
-using base::slot;
 using base::find_text;
+using base::slot;
 using rt::value;
 
 namespace {

@@ -3,7 +3,7 @@
 // the day of the import (w_goods_query).
 #pragma once
 
-#include "modules/remove/w_goods_query.hpp"
+#include "modules/remove/queries/w_goods_query.hpp"
 
 class w_drsp_query : public w_goods_query {
   public:

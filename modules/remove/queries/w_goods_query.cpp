@@ -1,4 +1,4 @@
-#include "modules/remove/w_goods_query.hpp"
+#include "modules/remove/queries/w_goods_query.hpp"
 
 #include "modules/base/uf_save_dw_as_excel.hpp"
 #include "runtime/core/text.hpp"

@@ -7,7 +7,7 @@
 
 #include "modules/base/db_settings.hpp"
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/core/text.hpp"
@@ -71,8 +71,7 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
         return false;
     }
     const std::string lower = rt::lower(ls_file);
-    if (!base::exchange_plain_name(ls_file) || lower.size() < 4 ||
-        lower.substr(lower.size() - 3) != ".db") {
+    if (!base::exchange_plain_name(ls_file) || lower.size() < 4 || lower.substr(lower.size() - 3) != ".db") {
         warn("调出文件保存失败!\n文件名不合法：" + ls_file);
         return false;
     }

@@ -1,7 +1,7 @@
-#include "modules/remove/w_dcsp_spmx.hpp"
+#include "modules/remove/size/w_dcsp_spmx.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"

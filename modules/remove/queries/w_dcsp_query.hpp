@@ -3,7 +3,7 @@
 // of the transfer (w_goods_query).
 #pragma once
 
-#include "modules/remove/w_goods_query.hpp"
+#include "modules/remove/queries/w_goods_query.hpp"
 
 class w_dcsp_query : public w_goods_query {
   public:

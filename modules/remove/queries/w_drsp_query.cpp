@@ -1,4 +1,4 @@
-#include "modules/remove/w_drsp_query.hpp"
+#include "modules/remove/queries/w_drsp_query.hpp"
 
 w_drsp_query::w_drsp_query() : w_goods_query("w_drsp_query", "调入商品查询", "dw_drsp_query", 0, 2000, 1420) {
     st_7.set_text("调入店号：");
