@@ -339,7 +339,9 @@ class dw_frame : public QWidget {
             const auto& col = cols[std::size_t(c)];
             auto* label = new QLabel(qs(dw.header_text(col.name + "_t")), form);
             QWidget* field = nullptr;
-            if (is_drop_down(dw, c)) {
+            if (col.edit.kind == edit_kind::radio_buttons) {
+                field = radio_field(c);
+            } else if (is_drop_down(dw, c)) {
                 auto* cb = new QComboBox(form);
                 QObject::connect(cb, &QComboBox::activated, [this, cb, c](int) {
                     if (d.syncing || life.expired()) return;
@@ -372,6 +374,28 @@ class dw_frame : public QWidget {
         form_for = dw.dataobject();
     }
 
+    // A column of radio buttons: a click on a button is a click on the cell
+    // (the cell's clicked event sees the value before it), then its choice.
+    QWidget* radio_field(int c) {
+        auto* box = new QWidget(form);
+        auto* lay = new QHBoxLayout(box);
+        lay->setContentsMargins(4, 0, 4, 0);
+        for (const auto& code : dw.definition().columns[std::size_t(c)].edit.codes) {
+            auto* rb = new QRadioButton(qs(code.first), box);
+            rb->setAutoExclusive(false);
+            QObject::connect(rb, &QRadioButton::clicked, [this, c, shown = code.first](bool) {
+                if (d.syncing || life.expired()) return;
+                in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
+                if (!life.expired()) in::choose(dw, shown);
+                // A refused choice leaves the buttons as the value stands.
+                if (!life.expired()) sync(false);
+            });
+            lay->addWidget(rb);
+        }
+        lay->addStretch();
+        return box;
+    }
+
     void sync_form() {
         if (form_for != dw.dataobject() || int(fields.size()) != int(dw.visible_columns().size()))
             rebuild_form();
@@ -396,6 +420,23 @@ class dw_frame : public QWidget {
             } else if (auto* le = qobject_cast<QLineEdit*>(f)) {
                 if (le->text() != text) le->setText(text);
                 le->setReadOnly(!editable);
+            } else {
+                for (QRadioButton* rb : f->findChildren<QRadioButton*>()) {
+                    rb->setChecked(dw.row_count() >= 1 && rb->text() == qs(dw.display_text(row, c)));
+                    rb->setEnabled(editable);
+                }
+            }
+            std::int32_t bg = dw.row_count() >= 1 ? dw.background(row, c) : -1;
+            if (bg >= 0) {
+                QPalette p = f->palette();
+                QColor colour(int(bg & 0xff), int((bg >> 8) & 0xff), int((bg >> 16) & 0xff));
+                p.setColor(QPalette::Base, colour);
+                p.setColor(QPalette::Window, colour);
+                f->setPalette(p);
+                f->setAutoFillBackground(true);
+            } else if (f->autoFillBackground()) {
+                f->setPalette(QPalette());
+                f->setAutoFillBackground(false);
             }
             if (current && dw.has_focus() && !f->hasFocus()) f->setFocus(Qt::OtherFocusReason);
         }

@@ -13,6 +13,7 @@
 #include "runtime/ui/multi_line_edit.hpp"
 #include "runtime/ui/picture.hpp"
 #include "runtime/ui/picture_button.hpp"
+#include "runtime/ui/picture_list_box.hpp"
 #include "runtime/ui/progress_bar.hpp"
 #include "runtime/ui/radio_button.hpp"
 #include "runtime/ui/single_line_edit.hpp"
@@ -472,6 +473,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         le->setMaxLength(te->limit() > 0 ? te->limit() : 32767);
         if (auto* s = dynamic_cast<ui::single_line_edit*>(&c))
             le->setEchoMode(s->password ? QLineEdit::Password : QLineEdit::Normal);
+    } else if (auto* plb = dynamic_cast<ui::picture_list_box*>(&c)) {
+        sync_picture_list(*plb, static_cast<QListWidget*>(w));
     } else if (auto* lb = dynamic_cast<ui::list_box*>(&c)) {
         auto* lw = static_cast<QListWidget*>(w);
         QStringList items;

@@ -1,0 +1,52 @@
+// The message form of the viewer and the unread-message pop-up: one copy of
+// a message, nothing in it editable. Sender, recipient, subject and content
+// (a box three lines high), the date and time of sending, the responsible
+// person, whether a reply is asked (是/否) with its deadline (white when a
+// reply is asked, grey otherwise) and the remark.
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/message/dw/objects.hpp"
+#include "runtime/dw/row_view.hpp"
+
+namespace message_lib {
+
+rt::dw::dw_object dw_message_display() {
+    rt::dw::dw_object d;
+    d.name = "dw_message_display";
+    d.style = rt::dw::presentation::freeform;
+    auto m = message_columns({"bh", "sjr", "fjr", "zt", "nr", "rq", "sj", "at", "tag", "bz", "zrr", "sfhf",
+                              "hfqx", "hfzt", "hfrq", "hfsj", "obh"},
+                             4099);
+    d.select = m.select;
+    d.columns = std::move(m.columns);
+    for (auto& c : d.columns) {
+        c.protect = true;
+        c.visible = false;
+    }
+    struct field {
+        const char* name;
+        const char* label;
+        int x, y, width, height, tab;
+    };
+    const field fields[] = {
+        {"fjr", "发 件 人：", 302, 12, 1353, 64, 10},  {"sjr", "收 件 人：", 302, 100, 1353, 64, 20},
+        {"zt", "主    题：", 302, 188, 1353, 64, 30},  {"nr", "内    容：", 302, 276, 1353, 196, 40},
+        {"rq", "日    期：", 302, 496, 494, 64, 50},   {"sj", "发送时间：", 1161, 496, 494, 64, 60},
+        {"zrr", "指定责任人：", 302, 584, 1353, 64, 70}, {"sfhf", "是否回复：", 302, 672, 494, 64, 80},
+        {"hfqx", "回复期限：", 1161, 672, 494, 64, 90}, {"bz", "备    注：", 302, 760, 1353, 196, 100}};
+    for (const field& f : fields) {
+        rt::dw::column_def& c = *d.column(f.name);
+        c.visible = true;
+        c.header = f.label;
+        c.box = {.band = rt::dw::band::detail, .x = f.x, .y = f.y, .width = f.width, .height = f.height};
+        c.tab_order = f.tab;
+    }
+    const int sfhf = d.column_index("sfhf");
+    d.column("hfqx")->background_expr = [sfhf](const rt::dw::row_view& r) -> std::int32_t {
+        return r.get(sfhf).long_or(0) == 1 ? 0xffffff : 218 + 256 * 208 + 65536 * 200;
+    };
+    d.detail_height = 980;
+    d.update = {.table = "sys_message", .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    return d;
+}
+
+}  // namespace message_lib

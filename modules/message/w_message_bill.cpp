@@ -1,0 +1,60 @@
+#include "modules/message/w_message_bill.hpp"
+
+#include "modules/base/uf_save_dw_as_excel.hpp"
+#include "modules/message/w_message_display.hpp"
+#include "modules/message/w_message_send.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
+
+namespace ui = rt::ui;
+
+namespace message_lib {
+
+void add_overdue_condition(rt::dw::datastore& dw) {
+    dw.add_condition("tag = ? AND sfhf = ? AND hfqx < ? AND hfzt = ?", {"N", 1L, rt::today().yyyymmdd(), 0L});
+}
+
+}  // namespace message_lib
+
+w_message_bill::w_message_bill() : window("w_message_bill", ui::window_type::response) {
+    set_title("沟通信息报警");
+    place(0, 0, 3600, 1500);
+    set_background_color(message_lib::button_face);
+    cb_cancel.place(3180, 40, 360, 100);
+    cb_cancel.set_text("关闭(&C)");
+    cb_cancel.set_cancel(true);
+    cb_cancel.set_tab_order(10);
+    cb_see.place(3180, 170, 360, 100);
+    cb_see.set_text("查看信息");
+    cb_see.set_tab_order(20);
+    cb_excel.place(3180, 300, 360, 100);
+    cb_excel.set_text("导出EXCEL");
+    cb_excel.set_tab_order(30);
+    gb_1.place(30, 8, 3110, 1400);
+    dw_1.place(60, 60, 3050, 1320);
+    dw_1.set_dataobject("dw_message_brow");
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+    dw_1.set_read_only(true);
+    dw_1.set_tab_order(40);
+    for (ui::control* c : controls()) c->set_font({.face = "宋体", .size = 9});
+
+    cb_see.clicked = [this] { message_lib::view_current(dw_1, this); };
+    cb_excel.clicked = [this] { uf_save_dw_as_excel(dw_1); };
+    cb_cancel.clicked = [this] { ui::close(*this); };
+    ui::extend_function(dw_1.doubleclicked, [this](long, const std::string&) -> long {
+        cb_see.clicked();
+        return 0;
+    });
+}
+
+void w_message_bill::open() {
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+    dw_1.set_transaction(sqlca);
+    message_lib::add_overdue_condition(dw_1);
+    if (dw_1.retrieve() < 1) ui::close(*this);
+}
+

@@ -1,0 +1,124 @@
+#include "modules/message/w_message_popup.hpp"
+
+#include "modules/message/w_message_display.hpp"
+#include "modules/message/w_message_send.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/message_box.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
+
+namespace ui = rt::ui;
+
+w_message_popup::w_message_popup() : window("w_message_popup", ui::window_type::response) {
+    set_title("新的沟通信息");
+    place(0, 0, 2263, 1180);
+    set_background_color(message_lib::button_face);
+    message_lib::place_message_form(gb_1, dw_1);
+    cb_cancel.place(1824, 32, 357, 96);
+    cb_cancel.set_text("关闭(&C)");
+    cb_cancel.set_cancel(true);
+    cb_cancel.set_tab_order(20);
+    // Answer and acknowledge share one place: one of the two shows.
+    cb_read.place(1824, 160, 357, 96);
+    cb_read.set_text("我知道了");
+    cb_read.set_tab_order(30);
+    cb_renew.place(1824, 160, 357, 96);
+    cb_renew.set_text("回复(&R)");
+    cb_renew.set_tab_order(40);
+    cb_renew.hide();
+    cb_prior.place(1824, 288, 357, 96);
+    cb_prior.set_text("<<上一条");
+    cb_prior.set_tab_order(50);
+    cb_prior.set_enabled(false);
+    cb_next.place(1824, 416, 357, 96);
+    cb_next.set_text("下一条>>");
+    cb_next.set_tab_order(60);
+    cb_next.set_enabled(false);
+    for (ui::control* c : controls()) c->set_font({.face = "宋体", .size = 9});
+
+    dw_1.rowfocuschanged = [this](long) -> long {
+        dw_1_rowfocuschanged();
+        return 0;
+    };
+    cb_next.clicked = [this] { wf_step(1); };
+    cb_prior.clicked = [this] { wf_step(-1); };
+    cb_cancel.clicked = [this] { ui::close(*this); };
+    cb_renew.clicked = [this] { cb_renew_clicked(); };
+    cb_read.clicked = [this] { cb_read_clicked(); };
+}
+
+void w_message_popup::open() {
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+    dw_1.set_transaction(sqlca);
+    // Kept for every later read while the window is open.
+    dw_1.add_condition("sjr = ? AND tag = ? AND hfzt = ?", {rt::upper(gs_username), "N", 0L});
+    wf_reread();
+}
+
+bool w_message_popup::wf_reread() {
+    if (dw_1.retrieve() < 1) {
+        ui::close(*this);
+        return false;
+    }
+    dw_1_rowfocuschanged();
+    return true;
+}
+
+void w_message_popup::dw_1_rowfocuschanged() {
+    const long rows = dw_1.row_count(), row = dw_1.get_row();
+    if (rows == 1) {
+        cb_prior.set_enabled(false);
+        cb_next.set_enabled(false);
+    } else if (row == 1) {
+        cb_prior.set_enabled(false);
+        cb_next.set_enabled(true);
+    } else if (row == rows) {
+        cb_prior.set_enabled(true);
+        cb_next.set_enabled(false);
+    } else if (row > 1) {
+        // A row in the middle: both ways are open.
+        cb_prior.set_enabled(true);
+        cb_next.set_enabled(true);
+    }
+    // A message that asks for a reply leaves the pop-up only when answered.
+    const bool reply = row >= 1 && dw_1.get_item(row, "sfhf").long_or(0) == 1;
+    cb_renew.set_visible(reply);
+    cb_read.set_visible(!reply);
+}
+
+void w_message_popup::wf_step(long by) {
+    dw_1.scroll_to_row(dw_1.get_row() + by);
+    dw_1.set_focus();
+}
+
+void w_message_popup::cb_renew_clicked() {
+    gs_parm = "renew";
+    ui::open_with_parm("w_message_send", &dw_1, this);
+    wf_reread();
+}
+
+// The recipient copy acknowledged, then the sender copy marked answered; each
+// a unit of work of its own, judged by the rows it changed.
+void w_message_popup::cb_read_clicked() {
+    const long row = dw_1.get_row();
+    if (row < 1) return;
+    const rt::value bh = dw_1.get_item(row, "bh"), obh = dw_1.get_item(row, "obh");
+    const rt::datetime now = rt::current_datetime();
+    const std::string day = now.date.yyyymmdd(), time = now.time.hhmmss();
+    const std::string title = gs_inc + "软件";
+    long rc = sqlca.execute("UPDATE sys_message SET tag = ?, hfzt = ?, hfrq = ?, hfsj = ? WHERE bh = ?",
+                            {"ON", 1L, day, time, bh});
+    if (rc != rt::db::sql_ok || sqlca.sqlnrows < 1 || sqlca.commit() != rt::db::sql_ok) {
+        sqlca.rollback();
+        ui::message_box(title, "1沟通信息数据库更新失败!!!", ui::icon::exclamation);
+        return;
+    }
+    rc = sqlca.execute("UPDATE sys_message SET hfzt = ?, hfrq = ?, hfsj = ? WHERE bh = ?", {1L, day, time, obh});
+    if (rc != rt::db::sql_ok || sqlca.sqlnrows < 1 || sqlca.commit() != rt::db::sql_ok) {
+        sqlca.rollback();
+        ui::message_box(title, "2沟通信息数据库更新失败!!!", ui::icon::exclamation);
+    }
+    wf_reread();
+}
