@@ -148,6 +148,9 @@ void w_message_send::dw_1_clicked(const std::string& column) {
     ole_1.hide();
     long row = dw_1.get_row();
     if (column != "sfhf" || row < 1 || dw_1.protected_item(row, dw_1.column_index("sfhf"))) return;
+    // A deadline still being typed goes in first, or it would come back over
+    // the emptied one when the focus leaves it.
+    dw_1.accept_text();
     if (dw_1.get_item(row, "sfhf").long_or(-1) == 0) {
         pb_1.show();
     } else {
