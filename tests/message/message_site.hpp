@@ -38,6 +38,8 @@ struct copy {
     rt::value hfzt = 0L;
     std::string zt = "主题";
     std::string rq = "20240105";
+    std::string zrr = "张三";
+    rt::value hfrq;
 };
 
 // A window with a list of messages, as the mailbox and the pop-up are for the
@@ -72,9 +74,10 @@ class site : public engine_site::fixture {
     }
 
     void store(const copy& c) {
-        exec("INSERT INTO sys_message (bh, sjr, fjr, zt, nr, rq, sj, at, tag, zrr, sfhf, hfqx, hfzt, obh) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {c.bh, c.sjr, c.fjr, c.zt, "内容", c.rq, "093000", 0L, c.tag, "张三", c.sfhf, c.hfqx, c.hfzt, c.obh});
+        exec("INSERT INTO sys_message (bh, sjr, fjr, zt, nr, rq, sj, at, tag, zrr, sfhf, hfqx, hfzt, hfrq, obh) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {c.bh, c.sjr, c.fjr, c.zt, "内容", c.rq, "093000", 0L, c.tag, c.zrr, c.sfhf, c.hfqx, c.hfzt, c.hfrq,
+              c.obh});
     }
     // Both copies of a message: the sender copy `bh` and the recipient copy
     // `bh`+"R" pointing at it.
