@@ -3,6 +3,7 @@
 // form as fields at their layout positions. Edits go through the runtime's
 // input paths, the same edit protocol as under the headless driver.
 #include <QtWidgets>
+#include <algorithm>
 #include <climits>
 
 #include "runtime/dw/display_format.hpp"
@@ -263,6 +264,13 @@ class form_edit : public QLineEdit {
         QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) {
             if (d_.syncing || life_.expired()) return;
             enter();
+            if (life_.expired()) return;
+            // Entering the cell shows its stored text again: keep what was typed
+            // (a first edit without a click before it, an input method's commit).
+            if (text() != t) {
+                sync_guard g(d_.syncing);
+                setText(t);
+            }
             if (!in::text_edited(dw_, ss(t))) {
                 sync_guard g(d_.syncing);
                 setText(qs(dw_.get_text()));
@@ -364,7 +372,9 @@ class dw_frame : public QWidget {
                 y += 26;
             } else {
                 r = px_rect(col.box.x, col.box.y, col.box.width, col.box.height);
-                label->setGeometry(std::max(0, r.x() - 104), r.y(), 100, r.height());
+                // The label ends just left of its field, never under it.
+                const int label_w = std::clamp(r.x() - 4, 0, 100);
+                label->setGeometry(r.x() - 4 - label_w, r.y(), label_w, r.height());
                 label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
             field->setGeometry(r);
