@@ -185,13 +185,14 @@ void uo_message::cb_query_clicked() {
     if (ddlb_2.text() == "未回复") add("hfzt = ?", {0L});
     where = rt::trim(where);
     if (rt::right(where, 3) == "AND") where = rt::trim(rt::left(where, rt::len(where) - 3));
-    is_query = where.empty() ? iw_syntax : iw_syntax + " WHERE " + where;
+    is_where = where;
     il_params = std::move(params);
     wf_retrieve();
 }
 
 void uo_message::wf_retrieve() {
-    dw_1.set_sql_select(is_query, il_params);
+    dw_1.set_sql_select(iw_syntax);
+    if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
     dw_1.retrieve();
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
     dw_1.set_sql_select(iw_syntax);

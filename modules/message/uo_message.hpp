@@ -5,7 +5,7 @@
 // query bar above the list finds them by recipient, subject, send dates,
 // sender, responsible person, reply dates, reply asked and reply state, every
 // typed value bound. The list is read only by a query. The user views a copy
-// (double click, Ctrl-less menu) and deletes the selected copies (Delete, the
+// (double click) and deletes the selected copies (Delete, the right-click
 // menu, the delete picture) with the delete right; nothing on the page adds,
 // copies or changes a message.
 #pragma once
@@ -27,13 +27,12 @@ class uo_message : public uo_brows {
   public:
     uo_message();
 
-    // The query bar, created in this order.
+    // The query bar. The date buttons lie over the right ends of their boxes,
+    // so they come after them (later controls show in front).
     uo_hline uo_5{this, "uo_5"};
     rt::ui::line ln_1{this, "ln_1"};
     rt::ui::line ln_2{this, "ln_2"};
     rt::ui::static_text st_1{this, "st_1"};
-    rt::ui::picture_button pb_2{this, "pb_2"};
-    rt::ui::picture_button pb_1{this, "pb_1"};
     rt::ui::command_button cb_query{this, "cb_query"};
     rt::ui::single_line_edit sle_1{this, "sle_1"};
     rt::ui::static_text st_3{this, "st_3"};
@@ -46,12 +45,14 @@ class uo_message : public uo_brows {
     rt::ui::single_line_edit sle_6{this, "sle_6"};
     rt::ui::static_text st_7{this, "st_7"};
     rt::ui::single_line_edit sle_7{this, "sle_7"};
-    rt::ui::picture_button pb_3{this, "pb_3"};
-    rt::ui::picture_button pb_4{this, "pb_4"};
     rt::ui::single_line_edit sle_2{this, "sle_2"};
     rt::ui::single_line_edit sle_8{this, "sle_8"};
     rt::ui::static_text st_8{this, "st_8"};
     rt::ui::static_text st_2{this, "st_2"};
+    rt::ui::picture_button pb_2{this, "pb_2"};
+    rt::ui::picture_button pb_1{this, "pb_1"};
+    rt::ui::picture_button pb_3{this, "pb_3"};
+    rt::ui::picture_button pb_4{this, "pb_4"};
     rt::ui::month_calendar ole_1{this, "ole_1"};
     rt::ui::static_text st_9{this, "st_9"};
     rt::ui::drop_down_list_box ddlb_1{this, "ddlb_1"};
@@ -77,10 +78,10 @@ class uo_message : public uo_brows {
     void ue_see();
     void pb_clicked(const char* obj);
     void ole_1_dateclick();
-    // Retrieves the statement of the last query and sets the SELECT back.
+    // Retrieves with the last query's condition and sets the SELECT back.
     void wf_retrieve();
 
-    std::string is_query;               // the last query's statement
+    std::string is_where;              // the last query's condition
     std::vector<rt::value> il_params;  // and its bound values
 };
 

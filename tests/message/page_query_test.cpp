@@ -61,6 +61,8 @@ TEST_P(page_query, each_part_of_the_bar_is_one_bound_condition) {
         {"both send dates", {{&page.sle_1, "20240105"}, {&page.sle_2, "20240110"}}, "全部", "全部", {"M1", "M2"}},
         {"last send date alone", {{&page.sle_2, "20240105"}}, "全部", "全部", {"M1", "M2", "M3"}},
         {"dates the wrong way", {{&page.sle_1, "20240120"}, {&page.sle_2, "20240101"}}, "全部", "全部", {}},
+        {"a date in another form, as text", {{&page.sle_1, "2024-01-06"}, {&page.sle_2, "2024-01-1"}}, "全部",
+         "全部", {}},
         {"typed wildcards", {{&page.sle_3, "0%_"}}, "全部", "全部", {"M2"}},
         {"AND as a subject", {{&page.sle_3, "AND"}}, "全部", "全部", {"M3"}},
         {"a quote", {{&page.sle_5, "O'N"}}, "全部", "全部", {"M2"}},

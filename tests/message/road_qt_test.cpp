@@ -11,7 +11,9 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
+#include "modules/message/uo_message.hpp"
 #include "modules/message/w_message.hpp"
+#include "modules/message/w_message_bill.hpp"
 #include "modules/message/w_message_popup.hpp"
 #include "modules/message/w_message_send.hpp"
 #include "tests/support/qt_site.hpp"
@@ -132,6 +134,40 @@ TEST_F(message_road_qt, b_answers_in_the_pop_up_and_a_sees_the_answer_in_the_out
         w(*mailbox)->close();
     });
     open_menu_item(*main, "我的沟通信息");
+    EXPECT_TRUE(looked);
+}
+
+// The administrator finds copies on the message page and looks at the
+// overdue list, both from the main window's menu.
+TEST_F(message_road_qt, the_page_finds_copies_and_the_overdue_list_shows_every_users) {
+    tavrel app;
+    auto* main = log_in(app, "admin");
+    ASSERT_NE(main, nullptr);
+    auto* page = dynamic_cast<uo_message*>(open_menu_item(*main, "内部消息"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->dw_1.row_count(), 0);
+    auto* sender = qobject_cast<QLineEdit*>(w(page->sle_4));
+    ASSERT_NE(sender, nullptr);
+    QTest::mouseClick(sender, Qt::LeftButton);
+    QTest::keyClicks(sender, "zhang");
+    click(page->cb_query);
+    // zhangsan's two messages, each as its two copies.
+    EXPECT_EQ(page->dw_1.row_count(), 4);
+    EXPECT_EQ(grid(page->dw_1)->model()->rowCount(), 4);
+    QTest::qWait(50);
+    qt_site::save_screenshot(w(*main), "message", "message_page.png");
+
+    bool looked = false;
+    qt_site::when([&] { return shown<w_message_bill>() != nullptr; }, [&] {
+        auto* bill = shown<w_message_bill>();
+        ASSERT_EQ(bill->dw_1.row_count(), 1);
+        EXPECT_EQ(bill->dw_1.get_item(1, "sjr"), rt::value("zhaoliu"));
+        QTest::qWait(50);
+        qt_site::save_screenshot(w(*bill), "message", "message_bill.png");
+        looked = true;
+        click(bill->cb_cancel);
+    });
+    open_menu_item(*main, "沟通信息报警");
     EXPECT_TRUE(looked);
 }
 
