@@ -2,7 +2,7 @@
 
 #include "modules/base/uf_save_dw_as_excel.hpp"
 #include "modules/message/w_message_display.hpp"
-#include "modules/message/w_message_send.hpp"
+#include "modules/message/message_form.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -11,9 +11,7 @@
 namespace ui = rt::ui;
 
 w_message::w_message() : window("w_message", ui::window_type::response) {
-    set_title("我的沟通信息");
-    place(0, 0, 3600, 1560);
-    set_background_color(message_lib::button_face);
+    message_lib::set_up_window(*this, "我的沟通信息", 3600, 1560);
     cb_send.place(3180, 40, 360, 100);
     cb_send.set_text("撰写信息(&N)");
     cb_send.set_tab_order(20);
@@ -37,7 +35,7 @@ w_message::w_message() : window("w_message", ui::window_type::response) {
     dw_1.hscroll_bar = true;
     dw_1.vscroll_bar = true;
     dw_1.set_tab_order(60);
-    for (ui::control* c : controls()) c->set_font({.face = "宋体", .size = 9});
+    message_lib::set_fonts(*this);
 
     plb_1.selectionchanged = [this](int index) { wf_load(index); };
     ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {

@@ -2,7 +2,7 @@
 
 #include "modules/base/uf_save_dw_as_excel.hpp"
 #include "modules/message/w_message_display.hpp"
-#include "modules/message/w_message_send.hpp"
+#include "modules/message/message_form.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -20,9 +20,7 @@ void add_overdue_condition(rt::dw::datastore& dw) {
 }  // namespace message_lib
 
 w_message_bill::w_message_bill() : window("w_message_bill", ui::window_type::response) {
-    set_title("沟通信息报警");
-    place(0, 0, 3600, 1500);
-    set_background_color(message_lib::button_face);
+    message_lib::set_up_window(*this, "沟通信息报警", 3600, 1500);
     cb_cancel.place(3180, 40, 360, 100);
     cb_cancel.set_text("关闭(&C)");
     cb_cancel.set_cancel(true);
@@ -40,7 +38,7 @@ w_message_bill::w_message_bill() : window("w_message_bill", ui::window_type::res
     dw_1.vscroll_bar = true;
     dw_1.set_read_only(true);
     dw_1.set_tab_order(40);
-    for (ui::control* c : controls()) c->set_font({.face = "宋体", .size = 9});
+    message_lib::set_fonts(*this);
 
     cb_see.clicked = [this] { message_lib::view_current(dw_1, this); };
     cb_excel.clicked = [this] { uf_save_dw_as_excel(dw_1); };

@@ -1,6 +1,6 @@
 #include "modules/message/w_message_display.hpp"
 
-#include "modules/message/w_message_send.hpp"
+#include "modules/message/message_form.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -9,17 +9,6 @@
 namespace ui = rt::ui;
 
 namespace message_lib {
-
-void place_message_form(ui::group_box& gb, ui::datawindow_control& dw) {
-    gb.place(37, 8, 1733, 1060);
-    dw.place(64, 60, 1673, 990);
-    dw.set_dataobject("dw_message_display");
-    dw.border = false;
-    dw.vscroll_bar = false;
-    dw.live_scroll = true;
-    dw.set_read_only(true);
-    dw.set_tab_order(10);
-}
 
 void view_current(const rt::dw::datawindow& list, ui::window* owner) {
     long row = list.get_row();
@@ -30,16 +19,11 @@ void view_current(const rt::dw::datawindow& list, ui::window* owner) {
 }  // namespace message_lib
 
 w_message_display::w_message_display() : window("w_message_display", ui::window_type::response) {
-    set_title("沟通信息查看");
-    place(0, 0, 2263, 1180);
-    set_background_color(message_lib::button_face);
-    message_lib::place_message_form(gb_1, dw_1);
-    cb_cancel.place(1824, 32, 357, 96);
-    cb_cancel.set_text("关闭(&C)");
-    cb_cancel.set_cancel(true);
-    cb_cancel.set_tab_order(20);
-    for (ui::control* c : controls()) c->set_font({.face = "宋体", .size = 9});
-    cb_cancel.clicked = [this] { ui::close(*this); };
+    message_lib::set_up_window(*this, "沟通信息查看", 2263, 1180);
+    message_lib::place_form(gb_1, dw_1, "dw_message_display", 990);
+    dw_1.set_read_only(true);
+    message_lib::cancel_button(cb_cancel, "关闭(&C)", 32, 20);
+    message_lib::set_fonts(*this);
 }
 
 void w_message_display::open() {

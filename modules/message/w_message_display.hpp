@@ -29,10 +29,6 @@ class w_message_display : public rt::ui::window {
 
 namespace message_lib {
 
-// The message form's frame, as the viewer and the pop-up place it: the form
-// inside a group box at the window's left.
-void place_message_form(rt::ui::group_box& gb, rt::ui::datawindow_control& dw);
-
 // Opens the viewer on the list's current copy (its number without the blanks
 // around it); nothing without a current row.
 void view_current(const rt::dw::datawindow& list, rt::ui::window* owner);

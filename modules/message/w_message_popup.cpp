@@ -1,7 +1,6 @@
 #include "modules/message/w_message_popup.hpp"
 
-#include "modules/message/w_message_display.hpp"
-#include "modules/message/w_message_send.hpp"
+#include "modules/message/message_form.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -12,14 +11,10 @@
 namespace ui = rt::ui;
 
 w_message_popup::w_message_popup() : window("w_message_popup", ui::window_type::response) {
-    set_title("新的沟通信息");
-    place(0, 0, 2263, 1180);
-    set_background_color(message_lib::button_face);
-    message_lib::place_message_form(gb_1, dw_1);
-    cb_cancel.place(1824, 32, 357, 96);
-    cb_cancel.set_text("关闭(&C)");
-    cb_cancel.set_cancel(true);
-    cb_cancel.set_tab_order(20);
+    message_lib::set_up_window(*this, "新的沟通信息", 2263, 1180);
+    message_lib::place_form(gb_1, dw_1, "dw_message_display", 990);
+    dw_1.set_read_only(true);
+    message_lib::cancel_button(cb_cancel, "关闭(&C)", 32, 20);
     // Answer and acknowledge share one place: one of the two shows.
     cb_read.place(1824, 160, 357, 96);
     cb_read.set_text("我知道了");
@@ -36,7 +31,7 @@ w_message_popup::w_message_popup() : window("w_message_popup", ui::window_type::
     cb_next.set_text("下一条>>");
     cb_next.set_tab_order(60);
     cb_next.set_enabled(false);
-    for (ui::control* c : controls()) c->set_font({.face = "宋体", .size = 9});
+    message_lib::set_fonts(*this);
 
     dw_1.rowfocuschanged = [this](long) -> long {
         dw_1_rowfocuschanged();
@@ -44,7 +39,6 @@ w_message_popup::w_message_popup() : window("w_message_popup", ui::window_type::
     };
     cb_next.clicked = [this] { wf_step(1); };
     cb_prior.clicked = [this] { wf_step(-1); };
-    cb_cancel.clicked = [this] { ui::close(*this); };
     cb_renew.clicked = [this] { cb_renew_clicked(); };
     cb_read.clicked = [this] { cb_read_clicked(); };
 }

@@ -1,6 +1,7 @@
 #include "modules/message/w_message_send.hpp"
 
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/message/message_form.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -26,24 +27,12 @@ bool empty_item(const rt::value& v) {
 }  // namespace
 
 w_message_send::w_message_send() : window("w_message_send", ui::window_type::response) {
-    set_title("沟通信息");
-    place(0, 0, 2263, 1088);
-    set_background_color(message_lib::button_face);
-    const ui::font_spec font{.face = "宋体", .size = 9};
-    gb_1.place(37, 8, 1733, 960);
-    dw_1.place(64, 60, 1673, 888);
-    dw_1.set_dataobject("dw_message_send");
-    dw_1.border = false;
-    dw_1.vscroll_bar = false;
-    dw_1.live_scroll = true;
-    dw_1.set_tab_order(10);
+    message_lib::set_up_window(*this, "沟通信息", 2263, 1088);
+    message_lib::place_form(gb_1, dw_1, "dw_message_send", 888);
     cb_send.place(1824, 32, 357, 96);
     cb_send.set_text("发送(&S)");
     cb_send.set_tab_order(20);
-    cb_cancel.place(1824, 144, 357, 96);
-    cb_cancel.set_text("取消(&C)");
-    cb_cancel.set_cancel(true);
-    cb_cancel.set_tab_order(40);
+    message_lib::cancel_button(cb_cancel, "取消(&C)", 144, 40);
     pb_2.place(777, 520, 78, 64);
     pb_2.set_picture_name("down.gif");
     pb_2.set_tab_order(40);
@@ -53,10 +42,9 @@ w_message_send::w_message_send() : window("w_message_send", ui::window_type::res
     ole_1.place(489, 12, 1239, 592);
     ole_1.set_tab_order(50);
     ole_1.hide();
-    for (ui::control* c : controls()) c->set_font(font);
+    message_lib::set_fonts(*this);
 
     cb_send.clicked = [this] { trigger_event("ue_save", {0L}); };
-    cb_cancel.clicked = [this] { ui::close(*this); };
     on("ue_save", [this] { ue_save(); });
     pb_1.clicked = [this] { pb_clicked("hfqx"); };
     pb_2.clicked = [this] { pb_clicked("rq"); };

@@ -61,10 +61,3 @@ class w_message_send : public rt::ui::window {
     void wf_reply_marks();
     long il_copy = 0;  // the recipient copy of the attempt in progress
 };
-
-namespace message_lib {
-
-// The compose form's background where a field is locked: the window's own.
-inline constexpr long button_face = 240 + 256 * 240 + 65536 * 240;
-
-}  // namespace message_lib

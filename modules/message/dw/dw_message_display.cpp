@@ -5,7 +5,6 @@
 // reply is asked, grey otherwise) and the remark.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/message/dw/objects.hpp"
-#include "runtime/dw/row_view.hpp"
 
 namespace message_lib {
 
@@ -18,32 +17,15 @@ rt::dw::dw_object dw_message_display() {
                              4099);
     d.select = m.select;
     d.columns = std::move(m.columns);
-    for (auto& c : d.columns) {
-        c.protect = true;
-        c.visible = false;
-    }
-    struct field {
-        const char* name;
-        const char* label;
-        int x, y, width, height, tab;
-    };
-    const field fields[] = {
+    for (auto& c : d.columns) c.protect = true;
+    const form_field fields[] = {
         {"fjr", "发 件 人：", 400, 12, 1255, 64, 10},  {"sjr", "收 件 人：", 400, 100, 1255, 64, 20},
         {"zt", "主    题：", 400, 188, 1255, 64, 30},  {"nr", "内    容：", 400, 276, 1255, 196, 40},
         {"rq", "日    期：", 400, 496, 440, 64, 50},   {"sj", "发送时间：", 1215, 496, 440, 64, 60},
         {"zrr", "指定责任人：", 400, 584, 1255, 64, 70}, {"sfhf", "是否回复：", 400, 672, 440, 64, 80},
         {"hfqx", "回复期限：", 1215, 672, 440, 64, 90}, {"bz", "备    注：", 400, 760, 1255, 196, 100}};
-    for (const field& f : fields) {
-        rt::dw::column_def& c = *d.column(f.name);
-        c.visible = true;
-        c.header = f.label;
-        c.box = {.band = rt::dw::band::detail, .x = f.x, .y = f.y, .width = f.width, .height = f.height};
-        c.tab_order = f.tab;
-    }
-    const int sfhf = d.column_index("sfhf");
-    d.column("hfqx")->background_expr = [sfhf](const rt::dw::row_view& r) -> std::int32_t {
-        return r.get(sfhf).long_or(0) == 1 ? 0xffffff : 218 + 256 * 208 + 65536 * 200;
-    };
+    place_fields(d, fields);
+    colour_deadline(d);
     d.detail_height = 980;
     d.update = {.table = "sys_message", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     return d;

@@ -20,37 +20,21 @@ rt::dw::dw_object dw_message_send() {
     d.select = m.select + " WHERE bh = :ls_bh";
     d.arguments = {{"ls_bh", rt::value_type::string}};
     d.columns = std::move(m.columns);
-    for (auto& c : d.columns) c.visible = false;
-    struct field {
-        const char* name;
-        const char* label;
-        int x, y, width, height, tab, limit;
-    };
     // The subject and the responsible person take no more than their columns
     // hold: a longer text could never be stored on the network database.
-    const field fields[] = {
+    const form_field fields[] = {
         {"sjr", "收 件 人：", 302, 12, 1353, 64, 10, 0},     {"zt", "主    题：", 302, 116, 1353, 64, 20, 40},
         {"nr", "内    容：", 302, 220, 1353, 196, 30, 4099}, {"rq", "日    期：", 302, 456, 494, 64, 40, 30},
         {"zrr", "指定责任人：", 1161, 456, 494, 64, 50, 30}, {"sfhf", "是否回复：", 302, 560, 494, 64, 60, 0},
         {"hfqx", "回复期限：", 1161, 560, 494, 64, 70, 0},   {"bz", "备    注：", 302, 664, 1353, 196, 80, 200}};
-    for (const field& f : fields) {
-        rt::dw::column_def& c = *d.column(f.name);
-        c.visible = true;
-        c.header = f.label;
-        c.box = {.band = rt::dw::band::detail, .x = f.x, .y = f.y, .width = f.width, .height = f.height};
-        c.tab_order = f.tab;
-        c.edit.limit = f.limit;
-    }
+    place_fields(d, fields);
     base::drop_down(*d.column("sjr"), "dw_user_username", "username", "username");
     d.column("at")->initial = rt::value(0L);
     d.column("sfhf")->initial = rt::value(1L);
     d.column("hfzt")->initial = rt::value(0L);
     const int sfhf = d.column_index("sfhf");
-    rt::dw::column_def& hfqx = *d.column("hfqx");
-    hfqx.protect_expr = [sfhf](const rt::dw::row_view& r) { return r.get(sfhf).long_or(0) != 1; };
-    hfqx.background_expr = [sfhf](const rt::dw::row_view& r) -> std::int32_t {
-        return r.get(sfhf).long_or(0) == 1 ? 0xffffff : 218 + 256 * 208 + 65536 * 200;
-    };
+    d.column("hfqx")->protect_expr = [sfhf](const rt::dw::row_view& r) { return r.get(sfhf).long_or(0) != 1; };
+    colour_deadline(d);
     d.detail_height = 880;
     d.update = {.table = "sys_message", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     return d;

@@ -80,6 +80,25 @@ message_select message_columns(std::initializer_list<const char*> order, int lon
     return out;
 }
 
+void place_fields(rt::dw::dw_object& d, std::span<const form_field> fields) {
+    for (auto& c : d.columns) c.visible = false;
+    for (const form_field& f : fields) {
+        rt::dw::column_def& c = *d.column(f.name);
+        c.visible = true;
+        c.header = f.label;
+        c.box = {.band = rt::dw::band::detail, .x = f.x, .y = f.y, .width = f.width, .height = f.height};
+        c.tab_order = f.tab;
+        c.edit.limit = f.limit;
+    }
+}
+
+void colour_deadline(rt::dw::dw_object& d) {
+    const int sfhf = d.column_index("sfhf");
+    d.column("hfqx")->background_expr = [sfhf](const rt::dw::row_view& r) -> std::int32_t {
+        return r.get(sfhf).long_or(0) == 1 ? 0xffffff : 218 + 256 * 208 + 65536 * 200;
+    };
+}
+
 void register_objects() {
     for (auto make : {dw_message_send, dw_message_brow, dw_message_display}) rt::dw::register_object(make());
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,18 @@ struct message_select {
     std::string select;  // "SELECT bh, ... FROM sys_message"
 };
 message_select message_columns(std::initializer_list<const char*> order, int long_text);
+
+// A field of a form: its column, label, box, tab order and how many
+// characters it takes (0: no limit).
+struct form_field {
+    const char* name;
+    const char* label;
+    int x, y, width, height, tab;
+    int limit = 0;
+};
+// Shows the fields on the form, every other column hidden.
+void place_fields(rt::dw::dw_object& d, std::span<const form_field> fields);
+// The deadline hfqx on white while a reply is asked (sfhf 1), grey otherwise.
+void colour_deadline(rt::dw::dw_object& d);
 
 }  // namespace message_lib
