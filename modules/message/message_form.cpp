@@ -20,11 +20,15 @@ void place_form(rt::ui::group_box& gb, rt::ui::datawindow_control& dw, const cha
     dw.set_tab_order(10);
 }
 
-void cancel_button(rt::ui::command_button& cb, const char* text, int y, int tab) {
-    cb.place(1824, y, 357, 96);
+void place_button(rt::ui::command_button& cb, const char* text, int x, int y, int tab) {
+    cb.place(x, y, 357, 96);
     cb.set_text(text);
-    cb.set_cancel(true);
     cb.set_tab_order(tab);
+}
+
+void cancel_button(rt::ui::command_button& cb, const char* text, int x, int y, int tab) {
+    place_button(cb, text, x, y, tab);
+    cb.set_cancel(true);
     cb.clicked = [&cb] {
         if (auto* w = cb.parent_window()) rt::ui::close(*w);
     };

@@ -19,8 +19,10 @@ void set_up_window(rt::ui::window& w, const char* title, int width, int height);
 // by the group box.
 void place_form(rt::ui::group_box& gb, rt::ui::datawindow_control& dw, const char* dataobject, int height);
 
-// A Cancel button (Esc presses it) at `y` in the buttons' column, closing its window.
-void cancel_button(rt::ui::command_button& cb, const char* text, int y, int tab);
+// A button of the column of buttons at the right, at (x, y).
+void place_button(rt::ui::command_button& cb, const char* text, int x, int y, int tab);
+// Such a button as the window's Cancel button (Esc presses it), closing it.
+void cancel_button(rt::ui::command_button& cb, const char* text, int x, int y, int tab);
 
 // Every control of the window in the windows' font, 宋体 9 points.
 void set_fonts(rt::ui::window& w);

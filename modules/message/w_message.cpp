@@ -1,8 +1,8 @@
 #include "modules/message/w_message.hpp"
 
 #include "modules/base/uf_save_dw_as_excel.hpp"
-#include "modules/message/w_message_display.hpp"
 #include "modules/message/message_form.hpp"
+#include "modules/message/w_message_display.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -12,18 +12,10 @@ namespace ui = rt::ui;
 
 w_message::w_message() : window("w_message", ui::window_type::response) {
     message_lib::set_up_window(*this, "我的沟通信息", 3600, 1560);
-    cb_send.place(3180, 40, 360, 100);
-    cb_send.set_text("撰写信息(&N)");
-    cb_send.set_tab_order(20);
-    cb_see.place(3180, 170, 360, 100);
-    cb_see.set_text("查看信息(&E)");
-    cb_see.set_tab_order(30);
-    cb_return.place(3180, 300, 360, 100);
-    cb_return.set_text("转发信息(&T)");
-    cb_return.set_tab_order(40);
-    cb_excel.place(3180, 430, 360, 100);
-    cb_excel.set_text("导出EXCEL");
-    cb_excel.set_tab_order(50);
+    message_lib::place_button(cb_send, "撰写信息(&N)", 3180, 40, 20);
+    message_lib::place_button(cb_see, "查看信息(&E)", 3180, 170, 30);
+    message_lib::place_button(cb_return, "转发信息(&T)", 3180, 300, 40);
+    message_lib::place_button(cb_excel, "导出EXCEL", 3180, 430, 50);
     for (ui::command_button* b : {&cb_see, &cb_return, &cb_excel}) b->set_enabled(false);
     plb_1.place(30, 40, 340, 1400);
     plb_1.set_sorted(false);

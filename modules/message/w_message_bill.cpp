@@ -1,8 +1,8 @@
 #include "modules/message/w_message_bill.hpp"
 
 #include "modules/base/uf_save_dw_as_excel.hpp"
-#include "modules/message/w_message_display.hpp"
 #include "modules/message/message_form.hpp"
+#include "modules/message/w_message_display.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -21,16 +21,9 @@ void add_overdue_condition(rt::dw::datastore& dw) {
 
 w_message_bill::w_message_bill() : window("w_message_bill", ui::window_type::response) {
     message_lib::set_up_window(*this, "沟通信息报警", 3600, 1500);
-    cb_cancel.place(3180, 40, 360, 100);
-    cb_cancel.set_text("关闭(&C)");
-    cb_cancel.set_cancel(true);
-    cb_cancel.set_tab_order(10);
-    cb_see.place(3180, 170, 360, 100);
-    cb_see.set_text("查看信息");
-    cb_see.set_tab_order(20);
-    cb_excel.place(3180, 300, 360, 100);
-    cb_excel.set_text("导出EXCEL");
-    cb_excel.set_tab_order(30);
+    message_lib::cancel_button(cb_cancel, "关闭(&C)", 3180, 40, 10);
+    message_lib::place_button(cb_see, "查看信息", 3180, 170, 20);
+    message_lib::place_button(cb_excel, "导出EXCEL", 3180, 300, 30);
     gb_1.place(30, 8, 3110, 1400);
     dw_1.place(60, 60, 3050, 1320);
     dw_1.set_dataobject("dw_message_brow");
@@ -42,7 +35,6 @@ w_message_bill::w_message_bill() : window("w_message_bill", ui::window_type::res
 
     cb_see.clicked = [this] { message_lib::view_current(dw_1, this); };
     cb_excel.clicked = [this] { uf_save_dw_as_excel(dw_1); };
-    cb_cancel.clicked = [this] { ui::close(*this); };
     ui::extend_function(dw_1.doubleclicked, [this](long, const std::string&) -> long {
         cb_see.clicked();
         return 0;

@@ -22,7 +22,7 @@ w_message_display::w_message_display() : window("w_message_display", ui::window_
     message_lib::set_up_window(*this, "沟通信息查看", 2263, 1180);
     message_lib::place_form(gb_1, dw_1, "dw_message_display", 990);
     dw_1.set_read_only(true);
-    message_lib::cancel_button(cb_cancel, "关闭(&C)", 32, 20);
+    message_lib::cancel_button(cb_cancel, "关闭(&C)", 1824, 32, 20);
     message_lib::set_fonts(*this);
 }
 

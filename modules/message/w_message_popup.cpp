@@ -14,22 +14,14 @@ w_message_popup::w_message_popup() : window("w_message_popup", ui::window_type::
     message_lib::set_up_window(*this, "新的沟通信息", 2263, 1180);
     message_lib::place_form(gb_1, dw_1, "dw_message_display", 990);
     dw_1.set_read_only(true);
-    message_lib::cancel_button(cb_cancel, "关闭(&C)", 32, 20);
+    message_lib::cancel_button(cb_cancel, "关闭(&C)", 1824, 32, 20);
     // Answer and acknowledge share one place: one of the two shows.
-    cb_read.place(1824, 160, 357, 96);
-    cb_read.set_text("我知道了");
-    cb_read.set_tab_order(30);
-    cb_renew.place(1824, 160, 357, 96);
-    cb_renew.set_text("回复(&R)");
-    cb_renew.set_tab_order(40);
+    message_lib::place_button(cb_read, "我知道了", 1824, 160, 30);
+    message_lib::place_button(cb_renew, "回复(&R)", 1824, 160, 40);
     cb_renew.hide();
-    cb_prior.place(1824, 288, 357, 96);
-    cb_prior.set_text("<<上一条");
-    cb_prior.set_tab_order(50);
+    message_lib::place_button(cb_prior, "<<上一条", 1824, 288, 50);
     cb_prior.set_enabled(false);
-    cb_next.place(1824, 416, 357, 96);
-    cb_next.set_text("下一条>>");
-    cb_next.set_tab_order(60);
+    message_lib::place_button(cb_next, "下一条>>", 1824, 416, 60);
     cb_next.set_enabled(false);
     message_lib::set_fonts(*this);
 

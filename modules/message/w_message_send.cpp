@@ -29,10 +29,8 @@ bool empty_item(const rt::value& v) {
 w_message_send::w_message_send() : window("w_message_send", ui::window_type::response) {
     message_lib::set_up_window(*this, "沟通信息", 2263, 1088);
     message_lib::place_form(gb_1, dw_1, "dw_message_send", 888);
-    cb_send.place(1824, 32, 357, 96);
-    cb_send.set_text("发送(&S)");
-    cb_send.set_tab_order(20);
-    message_lib::cancel_button(cb_cancel, "取消(&C)", 144, 40);
+    message_lib::place_button(cb_send, "发送(&S)", 1824, 32, 20);
+    message_lib::cancel_button(cb_cancel, "取消(&C)", 1824, 144, 40);
     pb_2.place(777, 520, 78, 64);
     pb_2.set_picture_name("down.gif");
     pb_2.set_tab_order(40);
