@@ -2,25 +2,18 @@
 
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/pages/brow_page.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
 #include "modules/message/w_message_display.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
-#include "runtime/ui/message_box.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
 
 namespace ui = rt::ui;
-
-namespace {
-
-std::string title() {
-    return gs_inc + "软件";
-}
-
-}  // namespace
 
 uo_message::uo_message() : uo_brows("uo_message") {
     iw_mk = "U1";
@@ -36,7 +29,7 @@ uo_message::uo_message() : uo_brows("uo_message") {
     define_function("of_initialize", [this](const ui::event_args& a) {
         of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
     });
-    on("ue_message", [] { ui::message_box(title(), "对不起，你没有权限查看!!!"); });
+    on("ue_message", [] { base::brow_no_right(); });
     extend("ue_key", [this] { return ue_key(); });
     extend("ue_delete", [this] { ue_delete(); });
     extend("ue_see", [this] { ue_see(); });
@@ -156,37 +149,30 @@ void uo_message::of_resize() {
 // What the bar holds, as one condition with every typed value bound; the
 // SELECT is the page's own again afterwards, whatever the opener added.
 void uo_message::cb_query_clicked() {
-    std::string where;
-    std::vector<rt::value> params;
-    auto add = [&](const std::string& condition, std::vector<rt::value> values) {
-        where += "(" + condition + ") AND ";
-        params.insert(params.end(), values.begin(), values.end());
-    };
-    auto like = [&](const char* column, const ui::single_line_edit& sle) {
-        if (!sle.text().empty()) add(std::string(column) + " LIKE ?", {"%" + sle.text() + "%"});
+    base::bound_conditions where;
+    auto like = [&](const char* condition, const ui::single_line_edit& sle) {
+        if (!sle.text().empty()) where.add(condition, {"%" + sle.text() + "%"});
     };
     auto dates = [&](const char* column, const ui::single_line_edit& first, const ui::single_line_edit& last) {
         if (first.text().empty()) return;
         const std::string c(column);
         if (!last.text().empty())
-            add(c + " >= ? AND " + c + " <= ?", {first.text(), last.text()});
+            where.add(("(" + c + " >= ? AND " + c + " <= ?)").c_str(), {first.text(), last.text()});
         else
-            add(c + " = ?", {first.text()});
+            where.add(("(" + c + " = ?)").c_str(), {first.text()});
     };
-    like("sjr", sle_6);
+    like("(sjr LIKE ?)", sle_6);
     dates("rq", sle_1, sle_2);
-    like("zt", sle_3);
-    like("fjr", sle_4);
-    like("zrr", sle_5);
+    like("(zt LIKE ?)", sle_3);
+    like("(fjr LIKE ?)", sle_4);
+    like("(zrr LIKE ?)", sle_5);
     dates("hfrq", sle_7, sle_8);
-    if (ddlb_1.text() == "是") add("sfhf = ?", {1L});
-    if (ddlb_1.text() == "否") add("sfhf = ?", {0L});
-    if (ddlb_2.text() == "已回复") add("hfzt = ?", {1L});
-    if (ddlb_2.text() == "未回复") add("hfzt = ?", {0L});
-    where = rt::trim(where);
-    if (rt::right(where, 3) == "AND") where = rt::trim(rt::left(where, rt::len(where) - 3));
-    is_where = where;
-    il_params = std::move(params);
+    if (ddlb_1.text() == "是") where.add("(sfhf = ?)", {1L});
+    if (ddlb_1.text() == "否") where.add("(sfhf = ?)", {0L});
+    if (ddlb_2.text() == "已回复") where.add("(hfzt = ?)", {1L});
+    if (ddlb_2.text() == "未回复") where.add("(hfzt = ?)", {0L});
+    is_where = where.text;
+    il_params = std::move(where.params);
     wf_retrieve();
 }
 
@@ -240,10 +226,7 @@ long uo_message::ue_key() {
 // The selected copies leave sys_message in one unit of work; the other copy
 // of a message stays unless it was selected too.
 void uo_message::ue_delete() {
-    if (!of_right("-") || dw_1.get_row() < 1) return;
-    if (ui::message_box(title(), "确定删除选定的行及相关的数据吗???", ui::icon::question, ui::button_set::yes_no, 1) !=
-        1)
-        return;
+    if (!base::brow_may_delete(*this)) return;
     dw_1.set_redraw(false);
     // Every row in view again, as the list is left afterwards.
     dw_1.set_filter({});
@@ -254,8 +237,7 @@ void uo_message::ue_delete() {
         dw_1.reset_update();
         if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
     } else {
-        sqlca.rollback();
-        ui::message_box(title(), "沟通信息数据更新失败!!!", ui::icon::exclamation);
+        base::brow_delete_failed("沟通信息数据更新失败!!!");
         // What the database holds: no copy stays pending for a later delete.
         wf_retrieve();
     }
@@ -267,10 +249,7 @@ void uo_message::ue_see() {
 }
 
 void uo_message::pb_clicked(const char* obj) {
-    ole_1.set_value(rt::today());
-    is_obj = obj;
-    ole_1.show();
-    ole_1.set_focus();
+    base::open_calendar(ole_1, is_obj, obj);
 }
 
 void uo_message::ole_1_dateclick() {

@@ -1,5 +1,6 @@
 #include "modules/message/w_message_send.hpp"
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/message/message_form.hpp"
 #include "runtime/core/clock.hpp"
@@ -46,7 +47,7 @@ w_message_send::w_message_send() : window("w_message_send", ui::window_type::res
     on("ue_save", [this] { ue_save(); });
     pb_1.clicked = [this] { pb_clicked("hfqx"); };
     pb_2.clicked = [this] { pb_clicked("rq"); };
-    ole_1.date_clicked = [this](const std::string& d) { ole_1_dateclick(d); };
+    ole_1.date_clicked = [this](const std::string&) { ole_1_dateclick(); };
     // The save reports its own failures.
     dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
     dw_1.clicked = [this](long, const std::string& column) -> long {
@@ -58,10 +59,7 @@ w_message_send::w_message_send() : window("w_message_send", ui::window_type::res
 void w_message_send::open() {
     if (uo_fun) uo_fun->f_movetocenter(*this);
     dw_1.set_transaction(sqlca);
-    if (auto* users = dw_1.get_child("sjr")) {
-        users->set_transaction(sqlca);
-        users->retrieve();
-    }
+    base::read_child_lists(dw_1, {"sjr"});
     iw_stat = gs_parm;
     iw_dw = dynamic_cast<ui::datawindow_control*>(ui::message().power_object_parm);
     auto opened = [this](const char* column) {
@@ -147,14 +145,11 @@ void w_message_send::dw_1_clicked(const std::string& column) {
 
 void w_message_send::pb_clicked(const char* column) {
     iw_col = column;
-    ole_1.set_value(rt::today());
-    ole_1.show();
-    ole_1.set_focus();
+    base::open_calendar(ole_1);
 }
 
-void w_message_send::ole_1_dateclick(const std::string& date) {
-    if (!iw_col.empty() && dw_1.get_row() >= 1) dw_1.set_item(dw_1.get_row(), iw_col, date);
-    ole_1.hide();
+void w_message_send::ole_1_dateclick() {
+    base::take_calendar_date(ole_1, dw_1, iw_col);
 }
 
 void w_message_send::ue_save() {

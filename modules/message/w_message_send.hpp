@@ -51,7 +51,7 @@ class w_message_send : public rt::ui::window {
     void wf_lock(const char* column);
     void dw_1_clicked(const std::string& column);
     void pb_clicked(const char* column);
-    void ole_1_dateclick(const std::string& date);
+    void ole_1_dateclick();
 
     // The save (ue_save) and its steps.
     void ue_save();
