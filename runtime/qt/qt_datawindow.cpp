@@ -3,6 +3,7 @@
 // form as fields at their layout positions. Edits go through the runtime's
 // input paths, the same edit protocol as under the headless driver.
 #include <QtWidgets>
+#include <algorithm>
 #include <climits>
 
 #include "runtime/dw/display_format.hpp"
@@ -263,6 +264,13 @@ class form_edit : public QLineEdit {
         QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) {
             if (d_.syncing || life_.expired()) return;
             enter();
+            if (life_.expired()) return;
+            // Entering the cell shows its stored text again: keep what was typed
+            // (a first edit without a click before it, an input method's commit).
+            if (text() != t) {
+                sync_guard g(d_.syncing);
+                setText(t);
+            }
             if (!in::text_edited(dw_, ss(t))) {
                 sync_guard g(d_.syncing);
                 setText(qs(dw_.get_text()));
@@ -339,7 +347,9 @@ class dw_frame : public QWidget {
             const auto& col = cols[std::size_t(c)];
             auto* label = new QLabel(qs(dw.header_text(col.name + "_t")), form);
             QWidget* field = nullptr;
-            if (is_drop_down(dw, c)) {
+            if (col.edit.kind == edit_kind::radio_buttons) {
+                field = radio_field(c);
+            } else if (is_drop_down(dw, c)) {
                 auto* cb = new QComboBox(form);
                 QObject::connect(cb, &QComboBox::activated, [this, cb, c](int) {
                     if (d.syncing || life.expired()) return;
@@ -362,7 +372,9 @@ class dw_frame : public QWidget {
                 y += 26;
             } else {
                 r = px_rect(col.box.x, col.box.y, col.box.width, col.box.height);
-                label->setGeometry(std::max(0, r.x() - 104), r.y(), 100, r.height());
+                // The label ends just left of its field, never under it.
+                const int label_w = std::clamp(r.x() - 4, 0, 100);
+                label->setGeometry(r.x() - 4 - label_w, r.y(), label_w, r.height());
                 label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
             field->setGeometry(r);
@@ -370,6 +382,28 @@ class dw_frame : public QWidget {
             fields.push_back(field);
         }
         form_for = dw.dataobject();
+    }
+
+    // A column of radio buttons: a click on a button is a click on the cell
+    // (the cell's clicked event sees the value before it), then its choice.
+    QWidget* radio_field(int c) {
+        auto* box = new QWidget(form);
+        auto* lay = new QHBoxLayout(box);
+        lay->setContentsMargins(4, 0, 4, 0);
+        for (const auto& code : dw.definition().columns[std::size_t(c)].edit.codes) {
+            auto* rb = new QRadioButton(qs(code.first), box);
+            rb->setAutoExclusive(false);
+            QObject::connect(rb, &QRadioButton::clicked, [this, c, shown = code.first](bool) {
+                if (d.syncing || life.expired()) return;
+                in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
+                if (!life.expired()) in::choose(dw, shown);
+                // A refused choice leaves the buttons as the value stands.
+                if (!life.expired()) sync(false);
+            });
+            lay->addWidget(rb);
+        }
+        lay->addStretch();
+        return box;
     }
 
     void sync_form() {
@@ -396,6 +430,23 @@ class dw_frame : public QWidget {
             } else if (auto* le = qobject_cast<QLineEdit*>(f)) {
                 if (le->text() != text) le->setText(text);
                 le->setReadOnly(!editable);
+            } else {
+                for (QRadioButton* rb : f->findChildren<QRadioButton*>()) {
+                    rb->setChecked(dw.row_count() >= 1 && rb->text() == qs(dw.display_text(row, c)));
+                    rb->setEnabled(editable);
+                }
+            }
+            std::int32_t bg = dw.row_count() >= 1 ? dw.background(row, c) : -1;
+            if (bg >= 0) {
+                QPalette p = f->palette();
+                QColor colour(int(bg & 0xff), int((bg >> 8) & 0xff), int((bg >> 16) & 0xff));
+                p.setColor(QPalette::Base, colour);
+                p.setColor(QPalette::Window, colour);
+                f->setPalette(p);
+                f->setAutoFillBackground(true);
+            } else if (f->autoFillBackground()) {
+                f->setPalette(QPalette());
+                f->setAutoFillBackground(false);
             }
             if (current && dw.has_focus() && !f->hasFocus()) f->setFocus(Qt::OtherFocusReason);
         }

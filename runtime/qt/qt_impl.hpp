@@ -18,6 +18,7 @@
 
 namespace rt::ui {
 class datawindow_control;
+class picture_list_box;
 }
 
 namespace rt::qt {
@@ -95,6 +96,9 @@ struct qt_driver::impl {
     // The model object shown by the widget or by the nearest widget holding it.
     rt::ui::object* model_of(const QObject* o) const;
     QWidget* widget_of(const rt::ui::object* o) const;
+
+    // --- picture list boxes (qt_picture_list.cpp) ------------------------------------------
+    void sync_picture_list(rt::ui::picture_list_box& plb, QListWidget* lw);
 
     // --- data windows (qt_datawindow.cpp) -------------------------------------------------
     QWidget* build_datawindow(rt::ui::datawindow_control& dw, QWidget* parent);

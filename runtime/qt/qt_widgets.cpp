@@ -13,6 +13,7 @@
 #include "runtime/ui/multi_line_edit.hpp"
 #include "runtime/ui/picture.hpp"
 #include "runtime/ui/picture_button.hpp"
+#include "runtime/ui/picture_list_box.hpp"
 #include "runtime/ui/progress_bar.hpp"
 #include "runtime/ui/radio_button.hpp"
 #include "runtime/ui/single_line_edit.hpp"
@@ -440,6 +441,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
                                                                : Qt::AlignLeft) |
                         Qt::AlignVCenter);
         l->setFrameStyle(st->border ? QFrame::Box : QFrame::NoFrame);
+        // A text given the room of more than one line breaks into lines.
+        l->setWordWrap(2 * l->height() >= 3 * l->fontMetrics().height());
     } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
         auto* te = static_cast<QPlainTextEdit*>(w);
         if (te->toPlainText() != qs(ml->text())) te->setPlainText(qs(ml->text()));
@@ -474,6 +477,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         le->setMaxLength(te->limit() > 0 ? te->limit() : 32767);
         if (auto* s = dynamic_cast<ui::single_line_edit*>(&c))
             le->setEchoMode(s->password ? QLineEdit::Password : QLineEdit::Normal);
+    } else if (auto* plb = dynamic_cast<ui::picture_list_box*>(&c)) {
+        sync_picture_list(*plb, static_cast<QListWidget*>(w));
     } else if (auto* lb = dynamic_cast<ui::list_box*>(&c)) {
         auto* lw = static_cast<QListWidget*>(w);
         QStringList items;
