@@ -1,7 +1,8 @@
 #include "modules/base/brows_tools.hpp"
 
 #include "runtime/ui/app.hpp"
-#include "runtime/ui/command_button.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
 
 namespace base {
 
@@ -30,6 +31,27 @@ void place_ok_cancel(rt::ui::window& w, rt::ui::control& ok, rt::ui::control& ca
     if (auto* b = dynamic_cast<rt::ui::command_button*>(&ok)) b->set_default(true);
     if (auto* b = dynamic_cast<rt::ui::command_button*>(&cancel)) b->set_cancel(true);
     for (rt::ui::control* c : {&ok, &cancel}) c->set_font(rt::song_9());
+}
+
+w_brows_tool::w_brows_tool(std::string class_name, std::string title, int width, int height)
+    : window(std::move(class_name), rt::ui::window_type::response) {
+    set_title(std::move(title));
+    place(0, 0, width, height);
+    place_ok_cancel(*this, cb_ok, cb_cancel);
+    cb_ok.clicked = [this] {
+        if (iw_dw) {
+            wf_ok();
+            iw_dw->set_focus();
+        }
+        rt::ui::close(*this);
+    };
+    cb_cancel.clicked = [this] { rt::ui::close(*this); };
+}
+
+void w_brows_tool::open() {
+    iw_dw = tool_list();
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+    wf_open();
 }
 
 }  // namespace base

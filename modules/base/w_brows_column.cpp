@@ -5,6 +5,7 @@
 #include "modules/base/brows_tools.hpp"
 #include "modules/base/uo_brows.hpp"
 #include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
 namespace ui = rt::ui;

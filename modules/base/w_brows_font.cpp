@@ -1,9 +1,6 @@
 #include "modules/base/w_brows_font.hpp"
 
-#include "modules/base/brows_tools.hpp"
 #include "runtime/core/convert.hpp"
-#include "runtime/ui/app.hpp"
-#include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
 
@@ -14,9 +11,7 @@ const int sizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24};
 
 }  // namespace
 
-w_brows_font::w_brows_font() : window("w_brows_font", ui::window_type::response) {
-    set_title("设置字体");
-    place(0, 0, 1500, 860);
+w_brows_font::w_brows_font() : w_brows_tool("w_brows_font", "设置字体", 1500, 860) {
     st_1.place(60, 92, 300, 64);
     st_1.set_text("字体：");
     st_1.set_align(ui::alignment::right);
@@ -34,14 +29,9 @@ w_brows_font::w_brows_font() : window("w_brows_font", ui::window_type::response)
     cbx_1.set_tab_order(30);
     for (ui::control* c : std::initializer_list<ui::control*>{&st_1, &ddlb_1, &st_2, &ddlb_2, &cbx_1})
         c->set_font(rt::song_9());
-    base::place_ok_cancel(*this, cb_ok, cb_cancel);
-    cb_ok.clicked = [this] { cb_ok_clicked(); };
-    cb_cancel.clicked = [this] { ui::close(*this); };
 }
 
-void w_brows_font::open() {
-    iw_dw = base::tool_list();
-    if (uo_fun) uo_fun->f_movetocenter(*this);
+void w_brows_font::wf_open() {
     const rt::font_spec now = iw_dw ? iw_dw->definition().font : rt::song_9();
     if (ddlb_1.select_item(now.face.empty() ? "宋体" : now.face) < 1) ddlb_1.select_item(1);
     if (ddlb_2.select_item(std::to_string(now.size > 0 ? now.size : 9)) < 1) ddlb_2.select_item("9");
@@ -49,16 +39,12 @@ void w_brows_font::open() {
     ddlb_1.set_focus();
 }
 
-void w_brows_font::cb_ok_clicked() {
-    if (iw_dw) {
-        rt::font_spec f = iw_dw->definition().font;
-        f.face = ddlb_1.text();
-        f.size = int(rt::to_long_or_zero(ddlb_2.text()));
-        if (f.size <= 0) f.size = 9;
-        f.bold = cbx_1.checked();
-        f.charset = 134;
-        iw_dw->set_font(f);
-        iw_dw->set_focus();
-    }
-    ui::close(*this);
+void w_brows_font::wf_ok() {
+    rt::font_spec f = iw_dw->definition().font;
+    f.face = ddlb_1.text();
+    f.size = int(rt::to_long_or_zero(ddlb_2.text()));
+    if (f.size <= 0) f.size = 9;
+    f.bold = cbx_1.checked();
+    f.charset = 134;
+    iw_dw->set_object_font(f);
 }

@@ -3,14 +3,12 @@
 // bold, and OK sets the list's font.
 #pragma once
 
+#include "modules/base/brows_tools.hpp"
 #include "runtime/ui/check_box.hpp"
-#include "runtime/ui/command_button.hpp"
-#include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/static_text.hpp"
-#include "runtime/ui/window.hpp"
 
-class w_brows_font : public rt::ui::window {
+class w_brows_font : public base::w_brows_tool {
   public:
     w_brows_font();
 
@@ -19,14 +17,8 @@ class w_brows_font : public rt::ui::window {
     rt::ui::static_text st_2{this, "st_2"};
     rt::ui::drop_down_list_box ddlb_2{this, "ddlb_2"};
     rt::ui::check_box cbx_1{this, "cbx_1"};
-    rt::ui::command_button cb_ok{this, "cb_ok"};
-    rt::ui::command_button cb_cancel{this, "cb_cancel"};
-
-    rt::ui::datawindow_control* iw_dw = nullptr;  // the page's list, not owned
 
   protected:
-    void open() override;
-
-  private:
-    void cb_ok_clicked();
+    void wf_open() override;
+    void wf_ok() override;
 };

@@ -4,6 +4,7 @@
 
 #include "modules/base/brows_tools.hpp"
 #include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
 namespace ui = rt::ui;

@@ -1,9 +1,7 @@
 #include "modules/base/w_brows_size.hpp"
 
-#include "modules/base/brows_tools.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/app.hpp"
-#include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
 
@@ -22,16 +20,12 @@ std::string percent(int p) {
 
 }  // namespace
 
-w_brows_size::w_brows_size() : window("w_brows_size", ui::window_type::response) {
-    place(0, 0, 1400, 640);
+w_brows_size::w_brows_size() : w_brows_tool("w_brows_size", "", 1400, 640) {
     st_1.place(60, 92, 400, 64);
     st_1.set_align(ui::alignment::right);
     ddlb_1.place(480, 80, 600, 500);
     ddlb_1.set_tab_order(10);
     for (ui::control* c : std::initializer_list<ui::control*>{&st_1, &ddlb_1}) c->set_font(rt::song_9());
-    base::place_ok_cancel(*this, cb_ok, cb_cancel);
-    cb_ok.clicked = [this] { cb_ok_clicked(); };
-    cb_cancel.clicked = [this] { ui::close(*this); };
 }
 
 // The row height of the list's object as designed, whatever was chosen since.
@@ -40,10 +34,8 @@ int w_brows_size::designed_height() const {
     return def ? def->detail_height : iw_dw->definition().detail_height;
 }
 
-void w_brows_size::open() {
+void w_brows_size::wf_open() {
     ib_zoom = ui::message().string_parm != "rowheight";
-    iw_dw = base::tool_list();
-    if (uo_fun) uo_fun->f_movetocenter(*this);
     set_title(ib_zoom ? "放大放小" : "调整间距");
     st_1.set_text(ib_zoom ? "显示比例：" : "行距(倍)：");
     if (ib_zoom) {
@@ -61,14 +53,11 @@ void w_brows_size::open() {
     ddlb_1.set_focus();
 }
 
-void w_brows_size::cb_ok_clicked() {
+void w_brows_size::wf_ok() {
     const int i = ddlb_1.selected_index();
-    if (iw_dw && i >= 1) {
-        if (ib_zoom)
-            iw_dw->set_zoom(zooms[i - 1]);
-        else
-            iw_dw->set_detail_height(designed_height() * spacings[i - 1].percent / 100);
-        iw_dw->set_focus();
-    }
-    ui::close(*this);
+    if (i < 1) return;
+    if (ib_zoom)
+        iw_dw->set_zoom(zooms[i - 1]);
+    else
+        iw_dw->set_detail_height(designed_height() * spacings[i - 1].percent / 100);
 }

@@ -7,28 +7,23 @@
 
 #include <string>
 
-#include "runtime/ui/command_button.hpp"
-#include "runtime/ui/datawindow_control.hpp"
+#include "modules/base/brows_tools.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/static_text.hpp"
-#include "runtime/ui/window.hpp"
 
-class w_brows_size : public rt::ui::window {
+class w_brows_size : public base::w_brows_tool {
   public:
     w_brows_size();
 
     rt::ui::static_text st_1{this, "st_1"};
     rt::ui::drop_down_list_box ddlb_1{this, "ddlb_1"};
-    rt::ui::command_button cb_ok{this, "cb_ok"};
-    rt::ui::command_button cb_cancel{this, "cb_cancel"};
 
-    rt::ui::datawindow_control* iw_dw = nullptr;  // the page's list, not owned
-    bool ib_zoom = true;                          // false: the row height
+    bool ib_zoom = true;  // false: the row height
 
   protected:
-    void open() override;
+    void wf_open() override;
+    void wf_ok() override;
 
   private:
-    void cb_ok_clicked();
     int designed_height() const;
 };

@@ -1,14 +1,10 @@
 #include "modules/base/w_brows_sort.hpp"
 
-#include "modules/base/brows_tools.hpp"
-#include "runtime/ui/app.hpp"
-#include "services/uo_function.hpp"
+#include <utility>
 
 namespace ui = rt::ui;
 
-w_brows_sort::w_brows_sort() : window("w_brows_sort", ui::window_type::response) {
-    set_title("排序");
-    place(0, 0, 1800, 900);
+w_brows_sort::w_brows_sort() : w_brows_tool("w_brows_sort", "排序", 1800, 900) {
     struct row {
         ui::static_text& st;
         ui::drop_down_list_box& column;
@@ -35,14 +31,9 @@ w_brows_sort::w_brows_sort() : window("w_brows_sort", ui::window_type::response)
         y += 140;
         tab += 10;
     }
-    base::place_ok_cancel(*this, cb_ok, cb_cancel);
-    cb_ok.clicked = [this] { cb_ok_clicked(); };
-    cb_cancel.clicked = [this] { ui::close(*this); };
 }
 
-void w_brows_sort::open() {
-    iw_dw = base::tool_list();
-    if (uo_fun) uo_fun->f_movetocenter(*this);
+void w_brows_sort::wf_open() {
     if (!iw_dw) return;
     il_columns = base::shown_columns(*iw_dw);
     for (ui::drop_down_list_box* d : {&ddlb_1, &ddlb_2, &ddlb_3}) {
@@ -53,7 +44,7 @@ void w_brows_sort::open() {
 }
 
 // "col A, col2 D": the columns chosen in order, an empty choice skipped.
-void w_brows_sort::cb_ok_clicked() {
+void w_brows_sort::wf_ok() {
     std::string criteria;
     const std::pair<ui::drop_down_list_box*, ui::drop_down_list_box*> picks[] = {
         {&ddlb_1, &ddlb_4}, {&ddlb_2, &ddlb_5}, {&ddlb_3, &ddlb_6}};
@@ -64,13 +55,10 @@ void w_brows_sort::cb_ok_clicked() {
         criteria += iw_dw->definition().columns[std::size_t(il_columns[std::size_t(i)])].name;
         criteria += order->selected_index() == 2 ? " D" : " A";
     }
-    if (iw_dw && !criteria.empty()) {
-        iw_dw->set_sort(criteria);
-        iw_dw->sort();
-        // Another document may stand at the current row now: the page's
-        // panes follow it.
-        if (iw_dw->rowfocuschanged) iw_dw->rowfocuschanged(iw_dw->get_row());
-        iw_dw->set_focus();
-    }
-    ui::close(*this);
+    if (criteria.empty()) return;
+    iw_dw->set_sort(criteria);
+    iw_dw->sort();
+    // Another document may stand at the current row now: the page's panes
+    // follow it.
+    if (iw_dw->rowfocuschanged) iw_dw->rowfocuschanged(iw_dw->get_row());
 }

@@ -5,13 +5,11 @@
 
 #include <vector>
 
-#include "runtime/ui/command_button.hpp"
-#include "runtime/ui/datawindow_control.hpp"
+#include "modules/base/brows_tools.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/static_text.hpp"
-#include "runtime/ui/window.hpp"
 
-class w_brows_sort : public rt::ui::window {
+class w_brows_sort : public base::w_brows_tool {
   public:
     w_brows_sort();
 
@@ -24,15 +22,11 @@ class w_brows_sort : public rt::ui::window {
     rt::ui::static_text st_3{this, "st_3"};
     rt::ui::drop_down_list_box ddlb_3{this, "ddlb_3"};
     rt::ui::drop_down_list_box ddlb_6{this, "ddlb_6"};
-    rt::ui::command_button cb_ok{this, "cb_ok"};
-    rt::ui::command_button cb_cancel{this, "cb_cancel"};
-
-    rt::ui::datawindow_control* iw_dw = nullptr;  // the page's list, not owned
 
   protected:
-    void open() override;
+    void wf_open() override;
+    void wf_ok() override;
 
   private:
-    void cb_ok_clicked();
     std::vector<int> il_columns;  // the columns offered, in the order of the lists' entries
 };

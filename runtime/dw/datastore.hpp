@@ -172,7 +172,7 @@ public:
     long set_x(std::string_view object, int x);
     long set_background(std::string_view object, std::int32_t colour);
     // The object's font (columns and texts with a font of their own keep it).
-    long set_font(const font_spec& f);
+    long set_object_font(const font_spec& f);
     // The size shown, in percent of the design (10 to 400): 1, or -1.
     long set_zoom(int percent);
     int zoom() const { return def_.zoom; }

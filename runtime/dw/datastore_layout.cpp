@@ -108,7 +108,7 @@ long datastore::set_background(std::string_view object, std::int32_t colour) {
     return 1;
 }
 
-long datastore::set_font(const font_spec& f) {
+long datastore::set_object_font(const font_spec& f) {
     def_.font = f;
     notify({change::layout_changed});
     return 1;

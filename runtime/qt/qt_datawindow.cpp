@@ -227,7 +227,9 @@ class dw_table : public QTableView {
         long row = i.isValid() ? i.row() + 1 : 0;
         int c = i.isValid() ? m_.column_at(i.column()) : -1;
         std::string col = c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string();
-        QPoint at = viewport()->mapTo(this, p);
+        // Positions within the whole data window (either pane of a split grid).
+        QWidget* frame = qobject_cast<QSplitter*>(parentWidget()) ? parentWidget()->parentWidget() : this;
+        QPoint at = viewport()->mapTo(frame, p);
         if (e->button() == Qt::RightButton)
             in::right_click_cell(dw_, row, col, to_units(at.x()), to_units(at.y()));
         else if (e->button() == Qt::LeftButton)
@@ -335,6 +337,8 @@ class dw_frame : public QWidget {
         left = new dw_table(dw, model, split);
         left->setModel(&model);
         left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Its own horizontal scroll bar keeps its rows level with the right pane's.
+        left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         left->after_input = [this] { sync(false); };
         table = new dw_table(dw, model, split);
         table->setModel(&model);
@@ -555,7 +559,10 @@ class dw_frame : public QWidget {
         form->setVisible(!grid);
         sync_font();
         sync_split(grid);
-        table->setHorizontalScrollBarPolicy(dw.hscroll_bar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        // A grid that splits keeps its scroll bar, and the grip on it, in view.
+        table->setHorizontalScrollBarPolicy(!dw.hscroll_bar ? Qt::ScrollBarAlwaysOff
+                                            : dw.hsplit_scroll ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAsNeeded);
         table->setVerticalScrollBarPolicy(dw.vscroll_bar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         if (!dw.redraw()) return;
         // Rows changed while redrawing was off are drawn when it comes back on.

@@ -501,8 +501,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         QTreeWidgetItem* current = nullptr;
         fill_tree(tw, *tv, nullptr, 0, current);
         if (current) tw->setCurrentItem(current);
-    } else if (auto* g = dynamic_cast<ui::graph*>(&c)) {
-        sync_graph(*g, w);
+    } else if (auto* gr = dynamic_cast<ui::graph*>(&c)) {
+        sync_graph(*gr, w);
     } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
         const rt::date& d = mc->value();
         if (d.valid()) static_cast<QCalendarWidget*>(w)->setSelectedDate(QDate(d.year, d.month, d.day));
