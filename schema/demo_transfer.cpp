@@ -15,10 +15,13 @@ long staff(rt::db::transaction& tx) {
         const char* ygbh;
         const char* name;
         const char* ckdm;
+        const char* char1 = "正式";  // the staff kind: "正式", "试用" or "借用"
     };
     for (const row& r : {row{"001", "张三", "001"}, row{"002", "王五", "001"}, row{"003", "李四", "002"},
-                         row{"004", "赵六", "002"}, row{"005", "钱七", "000"}})
-        if (demo_insert(tx, "yg_ygxx", {"ygbh", "name", "ckdm", "char1"}, {r.ygbh, r.name, r.ckdm, "正式"}) !=
+                         row{"004", "赵六", "002"}, row{"005", "钱七", "000"},
+                         row{"006", "孙八", "001", "试用"}, row{"007", "周九", "001", "借用"},
+                         row{"008", "吴十", "002", "试用"}})
+        if (demo_insert(tx, "yg_ygxx", {"ygbh", "name", "ckdm", "char1"}, {r.ygbh, r.name, r.ckdm, r.char1}) !=
             0)
             return tx.sqlcode;
     return 0;

@@ -381,6 +381,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         // A drop-down list's height counts its open list; the box itself is one line.
         if (dynamic_cast<ui::drop_down_list_box*>(&c))
             r.setHeight(std::min(r.height(), w->sizeHint().height()));
+        // A line one unit thick is less than a pixel, but is drawn one pixel thick.
+        if (dynamic_cast<ui::line*>(&c)) r.setSize(r.size().expandedTo(QSize(1, 1)));
         if (w->geometry() != r) w->setGeometry(r);
         if (w->isVisibleTo(w->parentWidget()) != c.visible() || w->isHidden() == c.visible())
             w->setVisible(c.visible());

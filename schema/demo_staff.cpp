@@ -1,0 +1,52 @@
+// Demo rows for the time clock: the shifts of the two stores (and one of
+// head office) and the two swipe limits: 30 minutes early at most, and no
+// clock-in more than 60 minutes after a shift has begun. The staff who clock
+// in are the transfers' demo staff.
+#include "schema/demo.hpp"
+
+namespace schema {
+
+namespace {
+
+using rt::value;
+
+long shifts(rt::db::transaction& tx) {
+    struct row {
+        const char* ckdm;
+        const char* bcname;
+        const char* sbsj;
+        const char* xbsj;
+        const char* ts;
+    };
+    const row rows[] = {
+        {"001", "早班", "08:30", "14:30", "0.5"}, {"001", "晚班", "14:30", "21:30", "0.5"},
+        {"001", "全天班", "09:00", "18:00", "1"}, {"002", "早班", "09:00", "15:00", "0.5"},
+        {"002", "晚班", "15:00", "22:00", "0.5"}, {"000", "办公室", "08:30", "17:30", "1"},
+    };
+    long bh = 0;
+    for (const row& r : rows) {
+        ++bh;
+        if (demo_insert(tx, "yg_ban", {"bh", "ckdm", "bcname", "sbsj", "xbsj", "xh", "ts"},
+                        {bh, r.ckdm, r.bcname, r.sbsj, r.xbsj, bh,
+                         value(r.ts).converted_to(rt::value_type::decimal)}) != 0)
+            return tx.sqlcode;
+    }
+    return 0;
+}
+
+long swipe_limits(rt::db::transaction& tx) {
+    if (demo_insert(tx, "sys_option", {"name", "xm01", "xm02"}, {"提前刷卡", "提前刷卡分钟数", "30"}) != 0 ||
+        demo_insert(tx, "sys_option", {"name", "xm01", "xm02"}, {"禁止刷卡", "上班后禁止刷卡分钟数", "60"}) !=
+            0)
+        return tx.sqlcode;
+    return 0;
+}
+
+}  // namespace
+
+long demo_staff(rt::db::transaction& tx, const demo_settings&) {
+    if (shifts(tx) != 0 || swipe_limits(tx) != 0) return tx.sqlcode;
+    return 0;
+}
+
+}  // namespace schema
