@@ -538,9 +538,14 @@ class dw_frame : public QWidget {
         QFont f = qt_font(def.font, def.zoom);
         if (font() != f) setFont(f);
         int row = std::max(to_pixels(def.detail_height) * def.zoom / 100, QFontMetrics(f).height() + 4);
+        // Both panes of a split grid keep their headers, and so their rows, level.
+        QFont bold = f;
+        bold.setBold(true);
+        const int header = QFontMetrics(bold).height() + 8;
         for (QTableView* t : {static_cast<QTableView*>(table), static_cast<QTableView*>(left)}) {
             t->verticalHeader()->setMinimumSectionSize(std::min(row, 12));
             if (t->verticalHeader()->defaultSectionSize() != row) t->verticalHeader()->setDefaultSectionSize(row);
+            if (t->horizontalHeader()->height() != header) t->horizontalHeader()->setFixedHeight(header);
         }
     }
 

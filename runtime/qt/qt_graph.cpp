@@ -48,8 +48,8 @@ void qt_driver::impl::sync_graph(ui::graph& g, QWidget* wid) {
         chart->addAxis(x, Qt::AlignBottom);
         bars->attachAxis(x);
         auto* y = new QValueAxis;
-        y->setRange(0, top > 0 ? top * 1.1 : 1);
-        y->setLabelFormat("%.0f");
+        y->setRange(0, top > 0 ? top : 1);
+        y->applyNiceNumbers();
         chart->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(y);
         chart->legend()->setVisible(false);

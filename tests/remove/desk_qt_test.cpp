@@ -51,7 +51,9 @@ TEST(desk_pictures, every_name_the_windows_use_has_its_picture) {
             }
         EXPECT_GT(drawn, 40);
         // The greyed look (digit 4) has no colour left.
-        if (std::string(n).find('4') != std::string::npos) EXPECT_EQ(coloured, 0);
+        if (std::string(n).find('4') != std::string::npos) {
+            EXPECT_EQ(coloured, 0);
+        }
     }
     EXPECT_FALSE(rt::qt::drawn_picture("nothing.gif"));
     EXPECT_FALSE(rt::qt::picture_of("", "nothing.gif").isNull());

@@ -18,8 +18,6 @@ struct w_busy : ui::window {
 
 struct w_ask : ui::window {
     w_ask() : window("w_ask", ui::window_type::response) {}
-    pointer_shape seen = pointer_shape::hourglass;
-    void open() override { seen = ui::current_pointer(); }
 };
 
 TEST_F(pointer_test, the_hourglass_lasts_while_the_script_works_and_no_longer) {
@@ -54,7 +52,7 @@ TEST_F(pointer_test, the_hourglass_lasts_while_the_script_works_and_no_longer) {
     // script's hourglass comes back when it closes.
     pointer_shape seen = pointer_shape::hourglass, after = pointer_shape::arrow;
     ui.on_modal("w_ask", [&](ui::window& m) {
-        seen = dynamic_cast<w_ask&>(m).seen;
+        seen = ui::current_pointer();
         ui::close(m);
     });
     w.cb_1.clicked = [&] {
