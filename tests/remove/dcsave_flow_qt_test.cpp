@@ -41,7 +41,7 @@ class dcsave_qt : public qt_site::window_test {
 };
 
 TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
-    auto* list = remove_site::open_list<w_test_dcdj_list>();
+    auto* list = store_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
 
     bool question_seen = false;
@@ -99,7 +99,7 @@ TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
 // (tests/remove/dcsp_print.pdf, its pages as dcsp_print-1.png and -2.png); a
 // second print goes to a numbered file instead of overwriting the first.
 TEST_F(dcsave_qt, a_long_document_printed_through_the_layout_keeps_every_job) {
-    auto* list = remove_site::open_list<w_test_dcdj_list>();
+    auto* list = store_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
     const auto dir = qt_site::output_dir("remove");
     const auto pdf = dir / "dcsp_print.pdf", second = dir / "dcsp_print-2.pdf";
