@@ -113,24 +113,30 @@ long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to) {
     return to.row_count();
 }
 
+namespace {
+
+// A copy of `row` of `from` appended to `to` for `store` under key `key`,
+// and indexed: its row number, or -1.
+long add_indexed_row(rt::dw::datastore& from, long row, rt::dw::datastore& to, stock_index& at,
+                     const char* key_column, const std::string& store, const std::string& key) {
+    const long fresh = append_copy(from, row, to);
+    if (fresh < 1) return -1;
+    to.set_item(fresh, key_column, key);
+    to.set_item(fresh, "ckdm", store);
+    at.add(to, fresh);
+    return fresh;
+}
+
+}  // namespace
+
 long stock_posting::add_goods_row(rt::dw::datastore& from, long row, const std::string& store,
                                   const std::string& key) {
-    const long fresh = append_copy(from, row, goods);
-    if (fresh < 1) return -1;
-    goods.set_item(fresh, "code", key);
-    goods.set_item(fresh, "ckdm", store);
-    goods_at_.add(goods, fresh);
-    return fresh;
+    return add_indexed_row(from, row, goods, goods_at_, "code", store, key);
 }
 
 long stock_posting::add_colour_row(rt::dw::datastore& from, long row, const std::string& store,
                                    const std::string& key) {
-    const long fresh = append_copy(from, row, colours);
-    if (fresh < 1) return -1;
-    colours.set_item(fresh, "bh", key);
-    colours.set_item(fresh, "ckdm", store);
-    colours_at_.add(colours, fresh);
-    return fresh;
+    return add_indexed_row(from, row, colours, colours_at_, "bh", store, key);
 }
 
 // --- the arithmetic ---------------------------------------------------------------------
