@@ -99,6 +99,8 @@ void w_sfmd_brow::cb_add_clicked(bool append) {
     const long row = dw_1.insert_row(append ? 0 : std::max(0L, dw_1.get_row()));
     renumber();
     dw_1.scroll_to_row(row);
+    // The first place of an empty list becomes current without moving there.
+    dw_1_rowfocuschanged();
     dw_1.set_focus();
 }
 
