@@ -2,10 +2,12 @@
 #include <QtWidgets>
 
 #include "runtime/qt/qt_impl.hpp"
+#include "runtime/qt/qt_pictures.hpp"
 #include "runtime/ui/check_box.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
+#include "runtime/ui/graph.hpp"
 #include "runtime/ui/group_box.hpp"
 #include "runtime/ui/line.hpp"
 #include "runtime/ui/list_box.hpp"
@@ -222,23 +224,12 @@ void qt_driver::impl::forget(const ui::object& o) {
 }
 
 void qt_driver::impl::apply_font(QWidget* w, const ui::font_spec& f) {
-    QFont font = QApplication::font();
-    if (!f.face.empty()) font.setFamily(qs(f.face));
-    if (f.size > 0) font.setPointSize(f.size);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
+    QFont font = qt_font(f);
     if (w->font() != font) w->setFont(font);
 }
 
 QPixmap qt_driver::impl::picture(const std::string& name) const {
-    if (name.empty()) return {};
-    QString n = qs(name);
-    for (const QString& base : {qs(pictures), QString("pictures"), QString(".")}) {
-        QString path = QDir(base).filePath(n);
-        if (QFileInfo::exists(path)) return QPixmap(path);
-    }
-    return {};
+    return picture_of(qs(pictures), name);
 }
 
 QWidget* qt_driver::impl::build_window(ui::window& w) {
@@ -314,6 +305,8 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
         w = new QProgressBar(parent);
     } else if (auto* tv = dynamic_cast<ui::tree_view*>(&c)) {
         w = new tree_widget(*this, *tv, parent);
+    } else if (auto* g = dynamic_cast<ui::graph*>(&c)) {
+        w = build_graph(*g, parent);
     } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
         auto* cal = new QCalendarWidget(parent);
         QObject::connect(cal, &QCalendarWidget::clicked, guarded(*this, *mc, [](ui::control& x, QDate d) {
@@ -363,6 +356,11 @@ void qt_driver::impl::sync(ui::object& o) {
 void qt_driver::impl::sync_window(ui::window& w, QWidget* wid) {
     sync_guard g(syncing);
     wid->setWindowTitle(qs(w.title()));
+    const std::string& icon = w.icon().empty() ? std::string("AppIcon!") : w.icon();
+    if (wid->property("tavrel_icon").toString() != qs(icon)) {
+        wid->setWindowIcon(QIcon(picture(icon)));
+        wid->setProperty("tavrel_icon", qs(icon));
+    }
     QRect r = px_rect(w.x(), w.y(), w.width(), w.height());
     if (wid->size() != r.size()) wid->resize(r.size());
     if (wid->pos() != r.topLeft()) wid->move(r.topLeft());
@@ -392,7 +390,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
     }
     w->setEnabled(c.enabled());
     w->setToolTip(qs(c.tip()));
-    apply_font(w, c.font());
+    // A data window's font is its object's.
+    if (!dynamic_cast<ui::datawindow_control*>(&c)) apply_font(w, c.font());
     if (c.text_color() != ui::default_color || c.background_color() != ui::default_color) {
         QPalette p = w->palette();
         if (c.text_color() != ui::default_color) {
@@ -415,24 +414,21 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         QPixmap pm = picture(!pb->enabled() && !pb->disabled_name().empty() ? pb->disabled_name()
                                                                             : pb->picture_name());
         b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-        if (pm.isNull() && pb->text().empty() && pb->picture_name() == "down.gif")
-            b->setText(QString::fromUtf8("▼"));
+        if (!pm.isNull()) {
+            int side = std::max(8, std::min(b->width(), b->height()) - 8);
+            b->setIconSize(QSize(side, side));
+        }
     } else if (auto* cb = dynamic_cast<ui::command_button*>(&c)) {
         static_cast<QPushButton*>(w)->setText(qs(cb->text()));
     } else if (auto* p = dynamic_cast<ui::picture*>(&c)) {
         auto* l = static_cast<QLabel*>(w);
-        QPixmap pm = picture(p->picture_name());
-        if (pm.isNull()) {
-            // A missing picture file still shows where the picture is.
-            l->setPixmap({});
-            l->setText(qs(p->picture_name()));
-            l->setFrameStyle(QFrame::Box);
-        } else {
-            l->setText({});
-            l->setPixmap(pm);
-            l->setScaledContents(!p->original_size);
-        }
-        if (p->hand_pointer) l->setCursor(Qt::PointingHandCursor);
+        l->setText({});
+        l->setPixmap(picture(p->picture_name()));
+        l->setScaledContents(!p->original_size);
+        if (p->hand_pointer)
+            l->setCursor(Qt::PointingHandCursor);
+        else
+            l->unsetCursor();
     } else if (auto* st = dynamic_cast<ui::static_text*>(&c)) {
         auto* l = static_cast<QLabel*>(w);
         l->setText(qs(st->text()));
@@ -512,6 +508,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         QTreeWidgetItem* current = nullptr;
         fill_tree(tw, *tv, nullptr, 0, current);
         if (current) tw->setCurrentItem(current);
+    } else if (auto* gr = dynamic_cast<ui::graph*>(&c)) {
+        sync_graph(*gr, w);
     } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
         const rt::date& d = mc->value();
         if (d.valid()) static_cast<QCalendarWidget*>(w)->setSelectedDate(QDate(d.year, d.month, d.day));

@@ -103,7 +103,11 @@ rt::dw::dw_object dw_dcdj_print() {
     d.name = "dw_dcdj_print";
     d.style = rt::dw::presentation::print_layout;
     const auto h = rt::dw::band::header;
-    d.texts = {text("st_title", "调  拔  单", h, 0, 20, 1200),
+    rt::dw::text_def title = text("st_title", "调  拔  单", h, 0, 10, 1200);
+    title.box.height = 112;
+    title.font = {.face = "楷体_GB2312", .size = 20, .bold = true, .charset = 134};
+    title.align = rt::dw::text_align::center;
+    d.texts = {title,
                text("djbh_t", "单  号：", h, 0, 140, 240),
                text("djbh", "", h, 240, 140, 700),
                text("dcd_t", "调出店：", h, 1000, 140, 240),

@@ -4,6 +4,7 @@
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
+#include "runtime/ui/pointer.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
@@ -26,7 +27,10 @@ w_goods_query::w_goods_query(std::string class_name, const std::string& title, c
     ole_1.date_clicked = [this](const std::string&) { wf_take_date(ole_1, sle_3, sle_4); };
     cb_query.clicked = [this] { cb_query_clicked(); };
     cb_clean.clicked = [this] { cb_clean_clicked(); };
-    cb_excel.clicked = [this] { uf_save_dw_as_excel(dw_1); };
+    cb_excel.clicked = [this] {
+        ui::busy_pointer busy;
+        uf_save_dw_as_excel(dw_1);
+    };
     cb_print.clicked = [this] { ui::open_with_parm("w_preview", &dw_1, this); };
     pb_cancel.clicked = [this] { ui::close(*this); };
     ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
@@ -65,6 +69,7 @@ void w_goods_query::place_controls(int left, int height, int grid_height) {
     dw_1.place(40, 390, width - 80, grid_height);
     dw_1.hscroll_bar = true;
     dw_1.vscroll_bar = true;
+    dw_1.hsplit_scroll = true;
     dw_1.set_tab_order(110);
     ole_1.place(left + 330, 344, 1239, 592);
     ole_1.hide();
@@ -102,6 +107,7 @@ bool w_goods_query::wf_store_given(const ui::drop_down_list_box& ddlb) const {
 // Each condition goes to the grid's SELECT through the data window, with its
 // values bound: a value typed never becomes statement text.
 void w_goods_query::cb_query_clicked() {
+    ui::busy_pointer busy;
     const goods_columns c = wf_columns();
     auto column = [](const char* name, const char* test) { return std::string(name) + test; };
     dw_1.set_sql_select(iw_syntax);

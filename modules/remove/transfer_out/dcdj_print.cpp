@@ -148,7 +148,11 @@ void w_dcsp_add::cb_print_clicked() {
             dw_2.scroll_to_row(i);
         // A line without goods leaves the size pane on the line before.
         if (!rt::trim(dw_2.get_item(i, "barcode").string_or("")).empty()) print.add_line(dw_2, i, dw_3);
-        if (print.table.row_count() >= 15 || i == dw_2.row_count()) print.finish_batch();
+        if ((print.table.row_count() >= 15 || i == dw_2.row_count()) && print.finish_batch() != 1) {
+            // Without a printer no batch prints: one message, not one per batch.
+            rt::ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!", rt::ui::icon::exclamation);
+            break;
+        }
     }
     dw_2.set_redraw(true);
     dw_3.set_redraw(true);

@@ -13,6 +13,7 @@
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
+#include "runtime/ui/pointer.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
@@ -297,6 +298,8 @@ void w_dcsp_add::cb_yes_clicked() {
         ui::message().return_value = 1;
         return;
     }
+    // The hourglass from the stock load to the end of the save, failures included.
+    ui::busy_pointer busy;
     remove_lib::dcdj_save save(sqlca, dw_1, dw_2, dw_3, iw_stat == "modify");
     const remove_lib::dcdj_save::step failed = save.run();
     if (failed != remove_lib::dcdj_save::step::none) {

@@ -695,5 +695,6 @@ void w_cktb_add::cb_print_clicked() {
     ds_print.set_header_text("tbrq", shown_date(dw_1.get_item(h, "tbrq").string_or("")));
     ds_print.set_header_text("dcr", dw_1.get_item(h, "dcr").string_or(""));
     ds_print.set_header_text("jsr", dw_1.get_item(h, "jsr").string_or(""));
-    ui::print(ds_print, "调拔单据");
+    if (ui::print(ds_print, "调拔单据") != 1)
+        ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
 }
