@@ -41,25 +41,6 @@ class note_list : public ui::window {
 
 class thgl_road_qt : public qt_site::test {
   protected:
-    template <class W>
-    W* shown() {
-        auto* win = ui::find_window<W>();
-        return win && w(*win) && w(*win)->isVisible() ? win : nullptr;
-    }
-    // The widget of a form's field.
-    QWidget* field(const ui::datawindow_control& dw, const char* column) {
-        const int c = dw.column_index(column);
-        for (QWidget* f : w(dw)->findChildren<QWidget*>())
-            if (f->property("dw_column").isValid() && f->property("dw_column").toInt() == c) return f;
-        ADD_FAILURE() << "no field " << column;
-        return nullptr;
-    }
-    // Chinese text as an input method commits it into the focused field.
-    static void commit_text(QWidget* into, const char* text) {
-        QInputMethodEvent e;
-        e.setCommitString(QString::fromUtf8(text));
-        QApplication::sendEvent(into, &e);
-    }
     // A pick from a form's drop-down, as the list's choice gives it.
     void pick(ui::datawindow_control& dw, const char* column, const char* shown_text) {
         auto* cb = qobject_cast<QComboBox*>(field(dw, column));

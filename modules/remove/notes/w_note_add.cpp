@@ -155,17 +155,7 @@ void w_note_add::copy_note() {
 
 long w_note_add::closequery() {
     if (lb_exit) return 0;
-    dw_1.accept_text();
-    if (dw_1.deleted_count() + dw_1.modified_count() < 1) return 0;
-    const int answer = ui::message_box(box_title(), "数据已被改变，是否要保存???", ui::icon::question,
-                                       ui::button_set::yes_no_cancel, 3);
-    if (answer == 2) return 0;
-    if (answer != 1) return 1;
-    // The save leaves 1 when it did not store the note: the window then stays
-    // open with the entries.
-    ui::message().return_value = 0;
-    cb_yes.clicked();
-    return ui::message().return_value;
+    return base::close_asking_to_save(dw_1, cb_yes);
 }
 
 // --- the form's fields -----------------------------------------------------------------------
