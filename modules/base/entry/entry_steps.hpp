@@ -77,6 +77,13 @@ void show_size_captions(rt::ui::datawindow_control& sizes, const rt::dw::datasto
 // 3 stay. 2 when nothing changed.
 int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_control& lines,
                         rt::ui::datawindow_control& sizes);
+int ask_to_save_changes(std::initializer_list<rt::ui::datawindow_control*> panes);
+
+// The close question of a window of one pane whose OK button saves it: Yes
+// runs the save, which leaves 1 in the message object's return value when it
+// did not store the pane, so that the window stays open with the entries.
+// The window's closequery result: 1 keeps the window open.
+long close_asking_to_save(rt::ui::datawindow_control& pane, rt::ui::command_button& ok);
 
 // The current row of a pane highlighted alone.
 void highlight_current_row(rt::ui::datawindow_control& dw);
