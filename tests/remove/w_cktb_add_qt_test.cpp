@@ -19,11 +19,6 @@ namespace {
 
 class cktb_qt : public qt_site::window_test {
   protected:
-    // The size dialog is up on the screen.
-    bool size_dialog_shown() {
-        auto* d = ui::find_window<w_cktb_spmx>();
-        return d && driver->widget(*d) && driver->widget(*d)->isVisible();
-    }
     // The scan field is emptied for the next code.
     void scan(w_cktb_add& w, const char* code) {
         QLineEdit* edit = test::scan(w.sle_1, code);
@@ -72,7 +67,7 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
                 break;
             case 2:
                 ui::input::click_cell(w->dw_2, 1, "sphh");
-                qt_site::when([&] { return size_dialog_shown(); }, handle_dialog);
+                qt_site::when([&] { return shown<w_cktb_spmx>() != nullptr; }, handle_dialog);
                 QTest::mouseClick(driver->widget(w->cb_modify), Qt::LeftButton);
                 EXPECT_EQ(w->dw_2.get_item(1, "tbsl"), value(3));
                 break;
@@ -133,7 +128,7 @@ TEST_F(cktb_qt, a_size_code_of_goods_in_two_colours_asks_the_size_dialog) {
                 ui::input::click_cell(w->dw_1, 1, "rkc");
                 ui::input::choose(w->dw_1, "岚川服饰二店");
                 QTest::mouseClick(driver->widget(w->cb_add), Qt::LeftButton);
-                qt_site::when([&] { return size_dialog_shown(); }, handle_dialog);
+                qt_site::when([&] { return shown<w_cktb_spmx>() != nullptr; }, handle_dialog);
                 ui::input::click_cell(w->dw_2, 1, "barcode");
                 ui::input::text_edited(w->dw_2, "6901003XL");
                 ui::input::key_down(ui::key::tab, 0);
