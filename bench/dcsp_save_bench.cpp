@@ -8,21 +8,17 @@
 //
 // The saves alternate between the two files, a few rounds each, and the
 // medians are compared: the machines this runs on are shared.
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "modules/base/dw/dw_columns.hpp"
+#include "bench/transfer_saves.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/base/dw/transfer_out_objects.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
-#include "modules/remove/transfer_out/dcdj_save.hpp"
 #include "services/globals.hpp"
 
 namespace {
-
-using rt::value;
 
 constexpr int lines = 50;
 constexpr int colours = 5;
@@ -39,27 +35,7 @@ const bench::stock_kind kind = {
 
 // One save of the transfer into `stock`, in seconds.
 double save(bench::stock_file& stock) {
-    rt::db::transaction& tx = stock.tx;
-    rt::dw::datastore header("dw_dcdj_add"), goods("dw_dcsp_add"), sizes("dw_dcsp_spmx");
-    header.insert_row(0);
-    header.set_item(1, "dcdh", "S001");
-    header.set_item(1, "jsdh", "S002");
-    header.set_item(1, "dcrq", "20260309");
-    header.set_item(1, "jsr", "张三");
-    for (int l = 1; l <= lines; ++l) {
-        std::string barcode = bench::barcode(l);
-        long r = goods.insert_row(0);
-        goods.set_item(r, "barcode", barcode);
-        goods.set_item(r, "amount", value(colours));
-        goods.set_item(r, "money", value(rt::decimal(colours * 99)));
-        bench::add_size_rows(sizes, barcode, colours);
-    }
-    for (rt::dw::datastore* ds : {&header, &goods, &sizes}) ds->set_transaction(tx);
-    auto start = std::chrono::steady_clock::now();
-    remove_lib::dcdj_save save(tx, header, goods, sizes, false);
-    if (save.run() != remove_lib::dcdj_save::step::none)
-        throw std::runtime_error("save failed: " + save.last_error());
-    return bench::seconds_since(start);
+    return bench::save_transfer_out(stock.tx, lines, colours);
 }
 
 }  // namespace

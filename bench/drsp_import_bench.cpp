@@ -9,24 +9,18 @@
 // The imports alternate between the two files, a few rounds each, and the
 // medians are compared: the machines this runs on are shared. Each round the
 // file carries a new document number, as each file a store receives does.
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.hpp"
+#include "bench/transfer_saves.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
-#include "modules/remove/transfer_in/drsp_import.hpp"
-#include "schema/exchange.hpp"
 #include "services/globals.hpp"
 
 namespace {
-
-using bench::numbers;
-using bench::run;
-using rt::value;
 
 constexpr int lines = 50;
 constexpr int colours = 5;
@@ -40,57 +34,6 @@ const bench::stock_kind kind = {
     "00000000",
     {"sphh, name, unit, nsprice, qcsl, bqdr, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}};
 
-// The goods transfer file: one document of 50 lines, 5 size rows each.
-struct transfer_file {
-    bench::fs::path file = bench::temp_file("drsp_bench_", "file");
-    rt::db::transaction tx;
-    int document = 0;
-
-    transfer_file() {
-        std::string error;
-        const std::vector<std::string> tables = {"kc_dcdj", "kc_dcsp", "kc_dcmx",
-                                                 "kc_spxx", "kc_spmc", "state"};
-        if (!schema::make_exchange_template(file.string(), tables, error)) throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = true;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
-        run(tx, "INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, amount) VALUES ('D', 'S001', 'S002', ?)",
-            {value(lines * colours)});
-        run(tx,
-            numbers +
-                "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, amount) SELECT printf('L%02d', i), 'D', "
-                "printf('69%05d', i + 1), 'SP', ? FROM n",
-            {value(lines), value(colours)});
-        run(tx,
-            numbers +
-                "INSERT INTO kc_dcmx (bh, dcbh, mxbh, barcode, color, xh01) SELECT printf('M%04d', i), 'D', "
-                "printf('L%02d', i / ?), printf('69%05d', i / ? + 1), '色' || (i % ?), 1 FROM n",
-            {value(lines * colours), value(colours), value(colours), value(colours)});
-    }
-    ~transfer_file() {
-        tx.disconnect();
-        bench::fs::remove(file);
-    }
-    // The next document: a new number, as every file a store receives.
-    void renumber() {
-        std::string dcbh = "D" + std::to_string(++document);
-        run(tx, "UPDATE kc_dcdj SET dcbh = ?", {value(dcbh)});
-        run(tx, "UPDATE kc_dcsp SET dcbh = ?", {value(dcbh)});
-    }
-};
-
-// One import of the file into the stock, in seconds.
-double import(bench::stock_file& stock, transfer_file& file) {
-    file.renumber();
-    auto start = std::chrono::steady_clock::now();
-    remove_lib::drsp_import imp(stock.tx, file.tx);
-    if (imp.check("S002") != remove_lib::drsp_import::outcome::imported ||
-        imp.run("S002", "张三", "20260309") != remove_lib::drsp_import::outcome::imported)
-        throw std::runtime_error("import failed: " + imp.last_error());
-    return bench::seconds_since(start);
-}
-
 }  // namespace
 
 int main() {
@@ -100,9 +43,9 @@ int main() {
         remove_lib::register_drsp_objects();
         gs_ckdm = "S002";
         gs_pos = "01";
-        transfer_file file;
-        bench::medians m = bench::compare_stocks(kind, colours, rounds,
-                                                 [&](bench::stock_file& s) { return import(s, file); });
+        bench::transfer_file file("drsp_bench_", "file", lines, colours);
+        bench::medians m = bench::compare_stocks(
+            kind, colours, rounds, [&](bench::stock_file& s) { return bench::import_file(s.tx, file); });
         bench::print_ratio(
             "import of " + std::to_string(lines) + " lines x " + std::to_string(colours) + " colours", m,
             1.5);

@@ -1,8 +1,9 @@
 // Goods stock per store: kc_spxx per store and barcode (with the goods'
 // description, prices, size names and quantity counters) and kc_spmc per
-// store, barcode and colour with twenty size quantities. The pairs (store,
-// barcode) and triples (store, barcode, colour) are not unique in the
-// database: postings take the first row in key order.
+// store, barcode and colour with twenty size quantities. A store holds one row
+// of a barcode and one of a barcode and colour (unique indexes): two saves
+// that each make the row a store lacks cannot both make it, and the later
+// one fails instead of leaving pieces on a second row that no posting finds.
 #include "schema/columns.hpp"
 #include "schema/schema.hpp"
 
@@ -23,7 +24,7 @@ void add_kc_spxx(rt::db::table_registry& registry) {
     // In kc_spxx the size slots hold the captions of the goods' sizes.
     for (int n = 1; n <= 20; ++n) t.columns.push_back(text(slot(n), 10, "尺码" + slot(n).substr(2)));
     t.primary_key = {"code"};
-    t.indexes = {{.name = "", .columns = {"ckdm", "barcode"}},
+    t.indexes = {{.name = "", .columns = {"ckdm", "barcode"}, .unique = true},
                  {.name = "", .columns = {"sphh"}},
                  {.name = "", .columns = {"ckdm", "sphh"}}};
     registry.add(std::move(t));
@@ -35,7 +36,7 @@ void add_kc_spmc(rt::db::table_registry& registry) {
                  text("color", 20, "颜色")};
     for (int n = 1; n <= 20; ++n) t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
     t.primary_key = {"bh"};
-    t.indexes = {{.name = "", .columns = {"ckdm", "barcode", "color"}}};
+    t.indexes = {{.name = "", .columns = {"ckdm", "barcode", "color"}, .unique = true}};
     registry.add(std::move(t));
 }
 

@@ -84,6 +84,33 @@ void apply_db_settings(const db_settings& s, rt::db::transaction& t) {
     t.servername = s.servername;
 }
 
+bool settings_readable(const std::string& folder) {
+    return rt::profile_readable(settings_file(folder));
+}
+
+std::string unreadable_settings_text(const std::string& folder) {
+    return "不能读取设置文件'" + settings_file(folder) + "'，请查看文件的读写权限!!!";
+}
+
+long connect_site_database(rt::db::transaction& t) {
+    if (t.connect() != rt::db::sql_ok) return t.sqlcode;
+    // Reads only, so that nothing is written into a database that is not ours.
+    for (const char* table : {"sys_company", "sys_user", "sys_pos", "sys_option"}) {
+        std::vector<rt::value> row;
+        if (t.select_into(std::string("SELECT COUNT(*) FROM ") + table + " WHERE 1 = 0", {}, row) ==
+            rt::db::sql_ok)
+            continue;
+        const std::string text = t.sqlerrtext;
+        t.rollback();
+        t.disconnect();
+        t.sqlcode = rt::db::sql_error;
+        t.sqlerrtext = "the database has no table " + std::string(table) + ": " + text;
+        return t.sqlcode;
+    }
+    t.rollback();
+    return t.sqlcode;
+}
+
 bool write_db_settings(const std::string& folder, const db_settings& s) {
     const std::string ini = settings_file(folder);
     bool ok = rt::set_profile_string(ini, "option", "DBMS", s.dbms) == 1 &&

@@ -46,6 +46,17 @@ db_settings read_db_settings(const std::string& folder);
 // can add settings of its own.
 void apply_db_settings(const db_settings& s, rt::db::transaction& t);
 
+// False when tavrel.ini is there but cannot be read (no read permission, a
+// folder in its place): the defaults would stand in for the settings made.
+bool settings_readable(const std::string& folder);
+// What the user is told of such a file.
+std::string unreadable_settings_text(const std::string& folder);
+
+// Connects t as set and checks that the database is a site's database: one
+// without the system's tables (an empty file, another program's database) is
+// a failed connection, left as it was and disconnected. Returns the sqlcode.
+long connect_site_database(rt::db::transaction& t);
+
 // Writes the settings back: the six connection keys of tavrel.ini and the
 // ODBC login of install.ini. False when either file cannot be written.
 bool write_db_settings(const std::string& folder, const db_settings& s);

@@ -1,5 +1,7 @@
 #include "modules/base/startup.hpp"
 
+#include <algorithm>
+
 #include "modules/base/db_settings.hpp"
 #include "modules/base/gf_log.hpp"
 #include "runtime/core/convert.hpp"
@@ -31,10 +33,24 @@ void apply_branding() {
     if (uo_fun->f_oem() && !st_oem.gsjc.empty()) gs_inc = st_oem.gsjc;
 }
 
+// A settings file that is there but cannot be read is not taken for a
+// missing one: its defaults would connect another database and register a new
+// POS number at every start. The user is told, and the settings window is
+// offered; the start-up goes on only when the file can be read after it.
 bool connect_sqlca() {
     rt::db::transaction::set_data_source_folder(rt::native_path(gs_path));
+    if (!settings_readable(gs_path)) {
+        const std::string text = unreadable_settings_text(gs_path);
+        ui::message_box(gs_inc + "软件", text, ui::icon::exclamation);
+        ui::open("w_set_database");
+        if (ui::message().string_parm != "success") return false;
+        if (settings_readable(gs_path)) return true;
+        ui::message_box(gs_inc + "软件", text, ui::icon::exclamation);
+        sqlca.disconnect();
+        return false;
+    }
     apply_db_settings(read_db_settings(gs_path), sqlca);
-    if (sqlca.connect() == rt::db::sql_ok) return true;
+    if (connect_site_database(sqlca) == rt::db::sql_ok) return true;
     ui::message_box(gs_inc + "软件", "不能连接到指定的数据库!!!", ui::icon::exclamation);
     ui::open("w_set_database");
     return ui::message().string_parm == "success";
@@ -65,28 +81,46 @@ bool sign_in() {
     return rt::lower(rt::trim(ui::message().string_parm)) == "success";
 }
 
-// The number is remembered before the insert: a till whose insert the
-// database refuses (another computer took the number at the same moment)
-// still keeps one number from start to start.
-void take_pos_number() {
+bool take_pos_number() {
     const std::string ini = settings_file(gs_path);
+    gs_pos.clear();
+    if (!settings_readable(gs_path)) return false;
     std::string number = rt::profile_string(ini, "option", "POS", "");
-    if (number.empty()) {
+    if (number.empty()) number = register_pos_number(sqlca, ini, uo_fun->f_computername(), gs_truename);
+    gs_pos = number;
+    return true;
+}
+
+// The number is remembered before the insert: a till whose insert fails for
+// another reason still keeps one number from start to start. Two computers
+// registering at the same moment read the same highest number; the one whose
+// insert comes second meets the other's key and draws the next, so that no
+// two computers share a number (their keys would collide at head office).
+std::string register_pos_number(rt::db::transaction& t, const std::string& ini, const std::string& computer,
+                                const std::string& czy) {
+    std::string number;
+    std::int64_t refused = 0;  // the last number another computer held
+    // A bound on the rounds, for a database that refuses every number.
+    for (int round = 0; round < 100; ++round) {
         std::vector<rt::value> row;
         std::string highest = "0";
-        if (sqlca.select_into("SELECT MAX(pos) FROM sys_pos", {}, row) == rt::db::sql_ok)
+        if (t.select_into("SELECT MAX(pos) FROM sys_pos", {}, row) == rt::db::sql_ok)
             highest = row[0].string_or("0");
-        number = rt::fill_left(std::to_string(whole_number(highest) + 1), 2, '0');
-        const std::string computer = uo_fun->f_computername();
+        const std::int64_t next = std::max(whole_number(highest), refused) + 1;
+        number = rt::fill_left(std::to_string(next), 2, '0');
         rt::set_profile_string(ini, "option", "POS", number);
-        sqlca.execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES (?, ?, ?, ?, ?)",
-                      {number, computer, 0L, 0L, gs_truename});
-        if (sqlca.sqlcode == rt::db::sql_ok && sqlca.sqlnrows >= 1)
-            sqlca.commit();
-        else
-            sqlca.rollback();
+        t.execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES (?, ?, ?, ?, ?)",
+                  {number, computer, 0L, 0L, czy});
+        if (t.sqlcode == rt::db::sql_ok && t.sqlnrows >= 1) {
+            t.commit();
+            break;
+        }
+        const bool held = t.duplicate_key();
+        t.rollback();
+        if (!held) break;
+        refused = next;
     }
-    gs_pos = number;
+    return number;
 }
 
 long log_login(std::string_view text) {

@@ -6,7 +6,10 @@
 // left to them.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "runtime/db/transaction.hpp"
 
 namespace base {
 
@@ -32,12 +35,21 @@ void read_store_row();
 bool sign_in();
 
 // This computer's POS number into gs_pos: key POS of the settings when it is
-// set, used as it is; otherwise the next after the highest in sys_pos (a
-// highest that is no whole number, or none, gives "01"; no limit of two
-// characters), written to the settings first, then registered in sys_pos
-// for gs_truename and committed, or rolled back when the insert fails:
-// gs_pos and the settings keep the number either way.
-void take_pos_number();
+// set, used as it is; otherwise one registered by register_pos_number for
+// this computer and gs_truename. False, with nothing registered and gs_pos
+// empty, when the settings file is there but cannot be read: a number that
+// the settings cannot remember would be registered anew at every start.
+bool take_pos_number();
+
+// Registers the next POS number in sys_pos on t: the next after the highest
+// there (a highest that is no whole number, or none, gives "01"; no limit of
+// two characters), written to key POS of the settings file `ini` first, then
+// inserted for `computer` and `czy` and committed. When another computer
+// holds the number (the insert meets its key), the unit is rolled back and
+// the next number drawn. Any other failure rolls back and keeps the number,
+// in the settings as in the result.
+std::string register_pos_number(rt::db::transaction& t, const std::string& ini, const std::string& computer,
+                                const std::string& czy);
 
 // The log line of a login, under the module "登录"; the result of gf_log.
 long log_login(std::string_view text);

@@ -115,7 +115,7 @@ void w_set_database::cb_ok_clicked() {
     base::db_settings applied = s;
     applied.servername = rt::upper(s.servername);
     base::apply_db_settings(applied, sqlca);
-    if (sqlca.connect() != rt::db::sql_ok) {
+    if (base::connect_site_database(sqlca) != rt::db::sql_ok) {
         ui::message_box(title, "不能连接到指定的数据库!!!", ui::icon::exclamation);
         ddlb_dbms.set_focus();
         return;

@@ -70,7 +70,11 @@ bool clockin::open(std::string_view) {
     }
     sqlca.set_autocommit(false);
     base::read_store_row();
-    base::take_pos_number();
+    // A settings file that cannot be read cannot remember a number.
+    if (!base::take_pos_number()) {
+        result_ = outcome::no_database;
+        return false;
+    }
     ui::open("w_clockin");
     const bool open = ui::find_window("w_clockin") != nullptr;
     result_ = open ? outcome::window : outcome::no_shift;
@@ -81,8 +85,14 @@ bool clockin::open(std::string_view) {
 // and there is no settings window to try again.
 bool clockin::connect() {
     rt::db::transaction::set_data_source_folder(rt::native_path(gs_path));
+    // Settings that cannot be read are not missing ones: their defaults
+    // would reach another database.
+    if (!base::settings_readable(gs_path)) {
+        ui::message_box(gs_inc + "软件", base::unreadable_settings_text(gs_path), ui::icon::exclamation);
+        return false;
+    }
     base::apply_db_settings(clockin_settings(gs_path), sqlca);
-    if (sqlca.connect() == rt::db::sql_ok) return true;
+    if (base::connect_site_database(sqlca) == rt::db::sql_ok) return true;
     ui::message_box(gs_inc + "软件", "不能连接到指定的数据库!!!\n错误信息：" + sqlca.sqlerrtext,
                     ui::icon::exclamation);
     return false;

@@ -100,7 +100,11 @@ bool pos::store_code() {
 // The till works only with a number of two characters; one it has just
 // registered stays registered all the same.
 bool pos::pos_number() {
-    base::take_pos_number();
+    // A settings file that cannot be read cannot remember a number.
+    if (!base::take_pos_number()) {
+        result_ = outcome::no_database;
+        return false;
+    }
     if (rt::len(gs_pos) == 2) return true;
     return stop(outcome::bad_pos_number,
                 "本机的收银机号[" + gs_pos + "]不是两位，请在tavrel.ini中设置POS!!!");

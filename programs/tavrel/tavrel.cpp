@@ -52,7 +52,11 @@ bool tavrel::open(std::string_view) {
         result_ = outcome::no_login;
         return false;
     }
-    base::take_pos_number();
+    // A settings file that cannot be read cannot remember a number.
+    if (!base::take_pos_number()) {
+        result_ = outcome::no_database;
+        return false;
+    }
     base::log_login("登录后台管理系统");
     if (!user_kind()) return false;
     ui::open("w_tavro_main");

@@ -9,9 +9,19 @@ bool word_char(char c) {
            c == '$' || static_cast<unsigned char>(c) >= 0x80;
 }
 
+bool same_word(std::string_view w, std::string_view lower) {
+    if (w.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if ((w[i] | 0x20) != lower[i]) return false;
+    return true;
+}
+
 bool is_like(std::string_view w) {
-    return w.size() == 4 && (w[0] | 0x20) == 'l' && (w[1] | 0x20) == 'i' && (w[2] | 0x20) == 'k' &&
-           (w[3] | 0x20) == 'e';
+    return same_word(w, "like");
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // Copies a quoted run ('...' or "...", the quote doubled inside) starting at i.
@@ -77,11 +87,33 @@ pg_statement_text to_postgresql(std::string_view sql) {
             std::size_t j = i;
             while (j < sql.size() && word_char(sql[j])) ++j;
             auto word = sql.substr(i, j - i);
-            if (is_like(word))
-                r.text += "ILIKE";
-            else
-                r.text.append(word);
             i = j;
+            if (!is_like(word)) {
+                r.text.append(word);
+                continue;
+            }
+            r.text += "ILIKE";
+            // A backslash in a pattern is a character as on SQLite, not an
+            // escape: a pattern that is one placeholder or one literal gets
+            // ESCAPE '' (unless the statement names its own escape). A pattern
+            // that is an expression is left alone: ESCAPE would bind to its tail.
+            std::size_t k = i;
+            while (k < sql.size() && is_space(sql[k])) ++k;
+            if (k >= sql.size() || (sql[k] != '?' && sql[k] != '\'')) continue;
+            r.text.append(sql.substr(i, k - i));
+            if (sql[k] == '?') {
+                r.text += '$';
+                r.text += std::to_string(++r.params);
+                i = k + 1;
+            } else {
+                i = copy_quoted(sql, k, r.text);
+            }
+            std::size_t m = i;
+            while (m < sql.size() && is_space(sql[m])) ++m;
+            std::size_t e = m;
+            while (e < sql.size() && word_char(sql[e])) ++e;
+            const bool ends = m >= sql.size() || sql[m] == ')' || sql[m] == ',' || e > m;
+            if (ends && !same_word(sql.substr(m, e - m), "escape")) r.text += " ESCAPE ''";
         } else {
             r.text += c;
             ++i;

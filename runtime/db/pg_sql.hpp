@@ -13,7 +13,9 @@ struct pg_statement_text {
 };
 
 // Numbers the ? placeholders $1, $2, ... and turns LIKE into ILIKE (SQLite's
-// LIKE ignores the case of ASCII letters; this keeps both engines alike).
+// LIKE ignores the case of ASCII letters; this keeps both engines alike). A
+// pattern that is one placeholder or one literal gets ESCAPE '', so that "\"
+// in it is a plain character on both engines (SQLite has no default escape).
 // Text inside string literals, quoted names and comments stays as it is.
 pg_statement_text to_postgresql(std::string_view sql);
 

@@ -73,6 +73,11 @@ long transaction::not_found() {
 bool transaction::connected() const {
     return conn_ != nullptr;
 }
+bool transaction::duplicate_key() const {
+    // SQLite's SQLITE_CONSTRAINT_PRIMARYKEY and _UNIQUE; PostgreSQL's unique_violation.
+    return sqlcode == sql_error && (sqldbcode == 1555 || sqldbcode == 2067 || sqldbcode == 23505);
+}
+
 engine transaction::kind() const {
     return conn_ ? conn_->kind() : engine::none;
 }

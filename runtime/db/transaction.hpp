@@ -126,6 +126,9 @@ public:
     long sqldbcode = 0;
     std::string sqlerrtext;  // the database's error text ("" after success)
     long sqlnrows = 0;       // rows affected or fetched
+    // The last statement was refused because a row with the same primary or
+    // unique key is there (or is being written by another connection).
+    bool duplicate_key() const;
 
     // --- connection ----------------------------------------------------------
     // Each returns the new sqlcode.

@@ -135,11 +135,11 @@ long datawindow::type_text(std::string_view text) {
     if (row_ < 1 || column_ < 0) return fail("no current cell");
     if (protected_item(row_, column_)) return fail("the item is protected");
     const column_def& c = definition().columns[std::size_t(column_)];
-    if (c.edit.limit > 0) {
+    if (const int limit = edit_limit(c); limit > 0) {
         // The limit counts characters, not bytes.
         std::size_t chars = 0;
         for (unsigned char ch : text) chars += (ch & 0xc0) != 0x80;
-        if (chars > std::size_t(c.edit.limit)) return fail("the text is longer than the edit takes");
+        if (chars > std::size_t(limit)) return fail("the text is longer than the edit takes");
     }
     text_ = std::string(text);
     dirty_ = true;

@@ -14,6 +14,14 @@ bool same_name(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+int edit_limit(const column_def& c) {
+    if (c.edit.limit > 0) return c.edit.limit;
+    if (c.type != value_type::string || c.length <= 0) return 0;
+    if (c.edit.kind == edit_kind::edit) return c.length;
+    if (c.edit.kind == edit_kind::dddw && c.edit.display_column == c.edit.data_column) return c.length;
+    return 0;
+}
+
 int dw_object::column_index(std::string_view n) const {
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (same_name(columns[i].name, n)) return int(i);

@@ -127,6 +127,12 @@ struct update_def {
     bool key_in_place = true;
 };
 
+// The characters a user may type into the column: the edit's own limit, or
+// else the length of a text column typed as it is stored (a plain edit, or a
+// drop-down that shows what it holds), so that what is typed is what the
+// database keeps, on every engine. 0: no limit.
+int edit_limit(const column_def& c);
+
 struct argument_def {
     std::string name;
     value_type type = value_type::string;

@@ -164,6 +164,10 @@ class dw_model : public QAbstractTableModel {
     std::vector<int> cols_;
 };
 
+void limit_length(QLineEdit& le, const rt::dw::column_def& c) {
+    if (const int limit = rt::dw::edit_limit(c); limit > 0) le.setMaxLength(limit);
+}
+
 // The editor of the current cell: the runtime's edit text, typed into through
 // input::text_edited, or a drop-down list of the cell's choices.
 class dw_delegate : public QStyledItemDelegate {
@@ -184,6 +188,8 @@ class dw_delegate : public QStyledItemDelegate {
         }
         auto* le = new QLineEdit(parent);
         le->setFrame(false);
+        // A paste longer than the column takes is cut to what fits.
+        if (c >= 0) limit_length(*le, dw_.definition().columns[std::size_t(c)]);
         QObject::connect(le, &QLineEdit::textEdited, [this, le](const QString& t) {
             if (d_.syncing || life_.expired()) return;
             if (!in::text_edited(dw_, ss(t))) {
@@ -293,6 +299,7 @@ class form_edit : public QLineEdit {
   public:
     form_edit(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent)
         : QLineEdit(parent), d_(d), dw_(dw), column_(column), life_(dw.life()) {
+        limit_length(*this, dw.definition().columns[std::size_t(column)]);
         QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) {
             if (d_.syncing || life_.expired()) return;
             enter();

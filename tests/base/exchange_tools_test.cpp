@@ -115,6 +115,32 @@ TEST_F(exchange_tools, cut_foreign_or_unchecked_inputs_are_refused_and_leave_no_
     EXPECT_EQ(names_in(root), expected);
 }
 
+// A small file must not expand into gigabytes: a whole database followed by
+// padding inside the frame stops at the database's end, and a frame that
+// declares more than an exchange file may hold is refused before anything
+// is written. Nothing is left behind either way.
+TEST_F(exchange_tools, an_expansion_past_the_database_or_the_limit_is_refused_early) {
+    const std::string whole = bytes(bin + "/out.db");
+    ASSERT_TRUE(rt::write_file(root + "/padded.db", whole + std::string(16 << 20, '\0')));
+    ASSERT_EQ(rt::run_process("/usr/bin/zstd", {"-q", root + "/padded.db", "-o", root + "/padded.cdb"}).exit_code,
+              0);
+    fs::remove(root + "/padded.db");
+    // A frame header that declares 80 GB, with a checksum, and nothing after.
+    std::string huge = "\x28\xB5\x2F\xFD\xC4\x58";
+    unsigned long long size = 80ULL << 30;
+    for (int i = 0; i < 8; ++i) huge += char((size >> (8 * i)) & 0xFF);
+    ASSERT_TRUE(rt::write_file(root + "/huge.cdb", huge + std::string(64, 'x')));
+    for (const char* name : {"padded", "huge"}) {
+        SCOPED_TRACE(name);
+        const auto r = rt::run_process(bin + "/dbexpand", {"-y", root + "/" + name + ".cdb"});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_FALSE(exists(root + "/" + name + ".db"));
+    }
+    std::vector<std::string> expected = {"huge.cdb", "padded.cdb", fs::path(program).filename()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(root), expected);
+}
+
 TEST_F(exchange_tools, wrong_command_lines_are_refused) {
     const std::string db = database("a.db");
     EXPECT_EQ(run("dbshrink", {"-q", "-y"}), 2);

@@ -1,12 +1,15 @@
 // The stock rules of a transfer, on both engines: what a posting does to the
 // sending and the receiving store's goods and colour rows, null counters,
-// rows made for the receiving store, the first of two rows of one store and
-// barcode, loading only the rows posted to, and writing back so that a
-// change made meanwhile to a posted column fails the update while a change
-// to another column survives it.
+// rows made for the receiving store, one row per store and barcode, loading
+// only the rows posted to (in batches), sums a column cannot hold, and
+// writing back so that a change made meanwhile to a posted column fails the
+// update while a change to another column survives it.
 #include "modules/base/stock/stock_posting.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "modules/base/register.hpp"
 #include "schema/demo.hpp"
@@ -34,7 +37,7 @@ class stock_posting_test : public dbtest::both_engines {
         for (const goods& g :
              {goods{"K1", "A", "G1", 10, nullptr, 0}, goods{"K2", "B", "G1", nullptr, nullptr, nullptr},
               goods{"K3", "A", "G2", 5, 0, 0}, goods{"K4", "B", "G3", 4, 0, 1},
-              goods{"K5", "A", "G4", 10, 0, 0}, goods{"K6", "A", "G4", 20, 0, 0},
+              goods{"K5", "A", "G4", 10, 0, 0}, goods{"K6", "C", "G4", 20, 0, 0},
               goods{"K7", "C", "G1", 9, 0, 0}, goods{"K8", "A", "G6", 2, 0, 0}})
             exec(
                 "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, nsprice, qcsl, bqjh, bqxs, bqth, "
@@ -82,12 +85,23 @@ class stock_posting_test : public dbtest::both_engines {
 
 TEST_P(stock_posting_test, loads_only_the_rows_of_the_stores_and_barcodes_posted_to_in_key_order) {
     base::stock_posting p(*tx_);
-    ASSERT_EQ(p.load({"A", "B"}, {"G1", "G4"}), 1) << p.last_error();
+    // Many barcodes are read in batches, every row found by its store and barcode.
+    std::vector<std::string> barcodes;
+    for (int i = 0; i < 1200; ++i) barcodes.push_back("NONE" + std::to_string(i));
+    barcodes.insert(barcodes.begin() + 700, "G4");
+    barcodes.push_back("G1");
+    ASSERT_EQ(p.load({"A", "B"}, barcodes), 1) << p.last_error();
     std::vector<std::string> codes;
     for (long r = 1; r <= p.goods.row_count(); ++r)
         codes.push_back(p.goods.get_item(r, "code").string_or(""));
-    EXPECT_EQ(codes, (std::vector<std::string>{"K1", "K2", "K5", "K6"}));
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<std::string>{"K1", "K2", "K5"}));
     EXPECT_EQ(p.colours.row_count(), 3);
+    EXPECT_EQ(p.goods.get_item(p.goods_row("A", "G4"), "code"), value("K5"));
+    EXPECT_EQ(p.goods.get_item(p.goods_row("B", "G1"), "code"), value("K2"));
+    EXPECT_EQ(p.colours.get_item(p.colour_row("B", "G1", "黑"), "bh"), value("M4"));
+    EXPECT_EQ(p.goods_row("C", "G4"), 0);
+    EXPECT_EQ(p.colour_row("A", "G1", "黑"), 0);
     // The object's own SELECT is not changed by the narrowing.
     EXPECT_EQ(p.goods.sql_select(), p.goods.definition().select);
     ASSERT_EQ(p.load({"A", "B"}, {}), 1);
@@ -109,7 +123,6 @@ TEST_P(stock_posting_test, a_transfer_moves_goods_and_colours_by_the_stock_rules
     EXPECT_TRUE(p.transfer_goods_in("A", "B", "G3", 1, "N3"));
     p.transfer_goods_out("A", "G5", 1);
     EXPECT_TRUE(p.transfer_goods_in("A", "B", "G5", 1, "N5"));
-    // Two rows of A for G4: the first in key order is posted.
     p.transfer_goods_out("A", "G4", 4);
     // Below 1 posts nothing, but a row made for it carries the quantity.
     p.transfer_goods_out("A", "G6", -1);
@@ -137,7 +150,7 @@ TEST_P(stock_posting_test, a_transfer_moves_goods_and_colours_by_the_stock_rules
     EXPECT_EQ(goods("N3"), "");
     EXPECT_EQ(goods("N5"), "");
     EXPECT_EQ(goods("K5"), "A G4 名称 8 2 1 3 4 0 6");
-    EXPECT_EQ(goods("K6"), "A G4 名称 8 2 1 3 0 0 20");
+    EXPECT_EQ(goods("K6"), "C G4 名称 8 2 1 3 0 0 20");
     EXPECT_EQ(goods("K8"), "A G6 名称 8 2 1 3 0 0 2");
     EXPECT_EQ(goods("N6"), "B G6 名称 0 0 0 3 0 -1 -1");
     EXPECT_EQ(row("SELECT nsprice, xh01 FROM kc_spxx WHERE code = 'N2'", {}), "12.5 S");
@@ -166,6 +179,48 @@ TEST_P(stock_posting_test, a_posted_column_changed_meanwhile_fails_the_update_an
     EXPECT_EQ(p.update_goods(), -1);
     tx_->rollback();
     EXPECT_EQ(goods("K1"), "A G1 新名称 8 2 1 3 1 0 4");
+}
+
+// A store keeps one row of a barcode and one of a barcode and colour.
+TEST_P(stock_posting_test, a_store_holds_one_row_per_barcode_and_colour) {
+    EXPECT_NE(tx_->execute("INSERT INTO kc_spxx (code, ckdm, barcode) VALUES ('K9', 'A', 'G4')"), 0);
+    EXPECT_TRUE(tx_->duplicate_key());
+    EXPECT_NE(tx_->execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('M9', 'A', 'G1', '白')"), 0);
+    EXPECT_TRUE(tx_->duplicate_key());
+    EXPECT_EQ(tx_->execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('M9', 'A', 'G1', '黑')"), 0);
+    tx_->rollback();
+}
+
+// A sum that a whole-number column cannot hold (32 bits on every engine) is
+// no posting: the row stays as it was and the posting says so.
+TEST_P(stock_posting_test, a_sum_a_column_cannot_hold_leaves_the_row_and_is_told) {
+    struct row {
+        const char* name;
+        std::function<void(base::stock_posting&)> post;
+        const char* code;  // the goods row that must stay as it was
+    };
+    const row rows[] = {
+        {"out of a row", [](base::stock_posting& p) { p.transfer_goods_out("A", "G1", 2147483650LL); }, "K1"},
+        {"into a row", [](base::stock_posting& p) { p.transfer_goods_in("A", "B", "G3", 2147483647LL, "N1"); },
+         "K4"},
+        {"a row made", [](base::stock_posting& p) { p.transfer_goods_in("A", "B", "G2", 3000000000LL, "N2"); },
+         "K3"},
+        {"sizes", [](base::stock_posting& p) { p.transfer_colour_in("A", "B", "G1", "白", slots(2147483648LL, 1), ""); },
+         "K1"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        base::stock_posting p(*tx_);
+        ASSERT_EQ(p.load({"A", "B"}, {"G1", "G2", "G3"}), 1);
+        const std::string before = goods(r.code) + colours("M2");
+        r.post(p);
+        EXPECT_TRUE(p.overflowed());
+        ASSERT_EQ(p.update_goods(), 1);
+        ASSERT_EQ(p.update_colours(), 1);
+        ASSERT_EQ(tx_->commit(), 0);
+        EXPECT_EQ(goods(r.code) + colours("M2"), before);
+        EXPECT_EQ(goods("N2"), "");
+    }
 }
 
 TAVREL_BOTH_ENGINES(stock_posting_test);

@@ -182,6 +182,17 @@ TEST_F(clockin_start, registers_the_next_number_on_a_second_computer) {
     other.close();
 }
 
+// Settings that are there but cannot be read are said, and nothing is
+// registered: the defaults would reach the folder's database all the same.
+TEST_F(clockin_start, ends_when_its_settings_file_cannot_be_read) {
+    std::filesystem::create_directory(folder + "/tavrel.ini");
+    ui.expect_message("不能读取设置文件'" + folder + "\\tavrel.ini'，请查看文件的读写权限!!!")
+        .icon(ui::icon::exclamation);
+    EXPECT_FALSE(app.open());
+    EXPECT_EQ(app.result(), clockin::outcome::no_database);
+    EXPECT_TRUE(rows("SELECT pos FROM sys_pos").empty());
+}
+
 // A refused connection shows the database's reason and ends the program:
 // no settings window, no window of its own.
 TEST_F(clockin_start, ends_with_the_databases_reason_when_it_cannot_connect) {

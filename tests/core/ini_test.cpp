@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/core/files.hpp"
+#include "runtime/core/text.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -137,6 +138,60 @@ TEST_F(Ini, WriteIsAtomicAndKeepsPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(rt::list_files(dir.path(), "*"), std::vector<std::string>{"tavrel.ini"});
     EXPECT_TRUE(rt::list_files(dir.path(), ".*").empty());
+}
+
+// Files a Chinese Windows writes: GBK, or UTF-16 with its mark. Names and
+// values are found in them as UTF-8, and a write changes the one key's line in
+// the file's own encoding, every other byte kept.
+TEST(IniEncodings, ReadAndWriteInTheFilesOwnEncoding) {
+    auto utf16 = [](std::u16string_view text, bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t u : text) {
+            const char lo = char(u & 0xFF), hi = char(u >> 8);
+            out += little ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        return out;
+    };
+    struct row {
+        const char* name;
+        std::string before, after;  // the file's bytes
+    };
+    const row rows[] = {
+        {"GBK", rt::to_gbk("[选项]\r\n名称=中文值\r\n; 注释\r\n").value(),
+         rt::to_gbk("[选项]\r\n名称=新值\r\n; 注释\r\n").value()},
+        {"UTF-16LE", utf16(u"[选项]\r\n名称=中文值\r\n; 注释 \U0001F600\r\n", true),
+         utf16(u"[选项]\r\n名称=新值\r\n; 注释 \U0001F600\r\n", true)},
+        {"UTF-16BE", utf16(u"[选项]\n名称=中文值", false), utf16(u"[选项]\n名称=新值", false)},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        temp_folder dir;
+        const std::string path = dir / "tavrel.ini";
+        ASSERT_TRUE(rt::write_file(path, r.before));
+        EXPECT_EQ(rt::profile_string(path, "选项", "名称", ""), "中文值");
+        ASSERT_EQ(rt::set_profile_string(path, "选项", "名称", "新值"), 1);
+        EXPECT_EQ(rt::read_file(path).value_or(""), r.after);
+        EXPECT_EQ(rt::profile_string(path, "选项", "名称", ""), "新值");
+    }
+    // A value that GBK cannot hold is refused, the file left alone.
+    temp_folder dir;
+    const std::string path = dir / "tavrel.ini";
+    ASSERT_TRUE(rt::write_file(path, rows[0].before));
+    EXPECT_EQ(rt::set_profile_string(path, "选项", "名称", "\U0001F600"), -1);
+    EXPECT_EQ(rt::read_file(path).value_or(""), rows[0].before);
+}
+
+TEST(IniEncodings, ASettingsFileThatCannotBeReadIsNoMissingOne) {
+    temp_folder dir;
+    EXPECT_TRUE(rt::profile_readable(dir / "missing.ini"));
+    ASSERT_TRUE(rt::write_file(dir / "t.ini", "[option]\nPOS=01\n"));
+    EXPECT_TRUE(rt::profile_readable(dir / "t.ini"));
+    EXPECT_TRUE(rt::profile_readable(dir.path() + "\\t.ini"));
+    ASSERT_TRUE(rt::create_directory(dir / "folder.ini"));
+    EXPECT_FALSE(rt::profile_readable(dir / "folder.ini"));
+    // Without read permission (the superuser reads it all the same).
+    ::chmod((dir / "t.ini").c_str(), 0);
+    EXPECT_EQ(rt::profile_readable(dir / "t.ini"), rt::read_file(dir / "t.ini").has_value());
 }
 
 // Whatever the shape of a file, the key that a write changes is the key that

@@ -26,7 +26,12 @@ TEST(PostgresText, PlaceholdersAndLikeOutsideLiteralsAndComments) {
          "SELECT '?', 'it''s ?', \"odd?\" FROM t WHERE x=$1", 1},
         {"SELECT ? -- a ? here\n, ?", "SELECT $1 -- a ? here\n, $2", 2},
         {"/* ? /* ? */ ? */ SELECT ?", "/* ? /* ? */ ? */ SELECT $1", 1},
-        {"WHERE a LIKE ? AND b not like ?", "WHERE a ILIKE $1 AND b not ILIKE $2", 2},
+        {"WHERE a LIKE ? AND b not like ?", "WHERE a ILIKE $1 ESCAPE '' AND b not ILIKE $2 ESCAPE ''", 2},
+        {"WHERE (a LIKE 'x\\_%'), b LIKE ? ESCAPE '!'", "WHERE (a ILIKE 'x\\_%' ESCAPE ''), b ILIKE $1 ESCAPE '!'",
+         1},
+        // A pattern that is an expression: ESCAPE would bind to its tail.
+        {"WHERE a LIKE ? || '%'", "WHERE a ILIKE $1 || '%'", 1},
+        {"WHERE a LIKE UPPER(?)", "WHERE a ILIKE UPPER($1)", 1},
         {"SELECT likes, unlike, 'like' FROM liked", "SELECT likes, unlike, 'like' FROM liked", 0},
         {"SELECT 'unterminated ?", "SELECT 'unterminated ?", 0},
     };
@@ -152,6 +157,18 @@ TEST_P(Dialect, LikeIgnoresCaseOnEveryTextColumn) {
     EXPECT_EQ(count("zt LIKE ?", {"%spring%"}), 1);
     EXPECT_EQ(count("zt NOT LIKE ?", {"%SALE"}), 0);
     EXPECT_EQ(count("zt LIKE ?", {"Spring_Sale"}), 1);
+}
+
+// A backslash typed into a search box is a character on both engines, while
+// "%" and "_" keep their wildcard meaning.
+TEST_P(Dialect, LikeTakesABackslashAsACharacter) {
+    for (const char* z : {"A_B", "A\\_B", "A\\xB", "AxB"})
+        ASSERT_EQ(tx_->execute("INSERT INTO msg (sjr, fjr, zt) VALUES (?, 'b', ?)", {z, z}), sql_ok);
+    EXPECT_EQ(count("zt LIKE ?", {"A\\_B"}), 2);  // A\_B and A\xB
+    EXPECT_EQ(count("zt LIKE ?", {"%\\%"}), 2);
+    EXPECT_EQ(count("zt LIKE ?", {"A_B"}), 2);  // A_B and AxB
+    EXPECT_EQ(count("sjr LIKE ?", {"a\\%"}), 2);  // a column without case
+    EXPECT_EQ(count("zt LIKE 'A\\_B'", {}), 2);
 }
 
 TEST_P(Dialect, TextSortsByCodePoint) {

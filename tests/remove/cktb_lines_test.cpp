@@ -4,6 +4,7 @@
 // dialog, the scan box, deleting lines and clearing them, and the print.
 #include "modules/base/gf_barcode.hpp"
 #include "runtime/core/clock.hpp"
+#include "runtime/dw/row_view.hpp"
 #include "tests/remove/cktb_fixture.hpp"
 
 namespace cktb {
@@ -106,20 +107,38 @@ TEST_F(cktb_lines_test, rule_4_cuts_a_size_code_and_opens_the_next_line) {
         other().execute("INSERT INTO sys_option (name, xm01, xm02) VALUES ('条形码编码规则', '4', '7+2')"),
         0);
     run("add", [&](w_cktb_add& w) {
-        type_line(w, "barcode", " 6901001XL ");
+        // The goods is kept in one colour: the piece goes there at once.
+        type_line(w, "barcode", " 690100229 ");
         ASSERT_EQ(w.dw_2.row_count(), 2);
         EXPECT_EQ(w.dw_2.get_row(), 2);  // the next line is open
-        EXPECT_EQ(w.dw_2.get_item(1, "barcode"), value("6901001"));
+        EXPECT_EQ(w.dw_2.get_item(1, "barcode"), value("6901002"));
         EXPECT_EQ(w.dw_2.get_item(1, "tbsl"), value(1));
-        EXPECT_EQ(w.dw_2.get_item(1, "tbje"), value(rt::decimal::parse("99").value()));
+        EXPECT_EQ(w.dw_2.get_item(1, "tbje"), value(rt::decimal::parse("259").value()));
         w.dw_3.set_filter(nullptr);
         w.dw_3.filter();
+        ASSERT_EQ(column(w.dw_3, "color"), (std::vector<std::string>{"蓝色"}));
+        EXPECT_EQ(slots(w.dw_3, 1, 5), (std::vector<long>{0, 1, 0, 0, 0}));
+        // Kept in two colours: the size dialog asks, and the line takes what it gives.
+        size_dialog_enters({{"黑色", {0, 0, 0, 1}}});
+        ui.type_cell(w.dw_2, 2, "barcode", "6901001XL");
+        ui.press_key(ui::key::tab);
+        EXPECT_EQ(w.dw_2.row_count(), 2);
+        EXPECT_EQ(w.dw_2.get_item(2, "tbsl"), value(1));
+        w.dw_3.set_filter(nullptr);
+        w.dw_3.filter();
+        // The line's rows: the dialog's colours, the piece in black only.
+        const int bc = w.dw_3.column_index("barcode");
+        w.dw_3.set_filter([bc](const rt::dw::row_view& r) { return !r.is_null(bc) && r.text(bc) == "6901001"; });
+        w.dw_3.filter();
+        w.dw_3.set_sort("color A");
+        w.dw_3.sort();
         ASSERT_EQ(column(w.dw_3, "color"), (std::vector<std::string>{"白色", "黑色"}));
-        EXPECT_EQ(slots(w.dw_3, 1), (std::vector<long>{0, 0, 0, 1}));
+        EXPECT_EQ(slots(w.dw_3, 1), (std::vector<long>{0, 0, 0, 0}));
         EXPECT_EQ(slots(w.dw_3, 2), (std::vector<long>{0, 0, 0, 1}));
+        ui.click(w.cb_add);
         // A code of no length of the rule finds nothing.
         ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!");
-        ui.type_cell(w.dw_2, 2, "barcode", "69010");
+        ui.type_cell(w.dw_2, 3, "barcode", "69010");
         ui.press_key(ui::key::tab);
     });
     // With no rule the whole code is the barcode.

@@ -169,9 +169,52 @@ TEST_P(drsp_import_test, a_document_recorded_meanwhile_fails_the_import) {
         "INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('OUT', '001', '00000101000001', 'X', "
         "'20260101')");
     const std::vector<long> before = state();
-    EXPECT_EQ(import.run("002", "李四", "20260309"), remove_lib::drsp_import::outcome::failed);
+    // The later of two imports of one file is told the file was imported.
+    EXPECT_EQ(import.run("002", "李四", "20260309"), remove_lib::drsp_import::outcome::already_imported);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(import.headers.row_count(), 0);
+}
+
+// The program's own template (or any database of its folder) picked as a
+// received file is refused, by whatever name it is reached, and stays as it
+// was: a template marked imported would make every file written from it read
+// as imported at its receiver.
+TEST_P(drsp_import_test, the_programs_own_template_is_never_imported_nor_written) {
+    fs::copy_file(bin + "/out.db", program + "/out.db");
+    fs::create_hard_link(program + "/out.db", root + "/linked.db");
+    fs::create_symlink(program + "/out.db", root + "/pointing.db");
+    const std::string bytes = rt::read_file(program + "/out.db").value();
+    open_page();
+    const std::vector<long> before = state();
+    for (const std::string& picked : {program + "/out.db", root + "/linked.db", root + "/pointing.db"}) {
+        SCOPED_TRACE(picked);
+        ui.expect_message("文件" + picked + "不是数据交换文件!");
+        import(picked, {});
+        EXPECT_EQ(rt::read_file(program + "/out.db").value(), bytes);
+        EXPECT_EQ(state(), before);
+    }
+}
+
+// An amount whose posting a stock column cannot hold fails the import on
+// both engines, on a row the store has and on one made for it; nothing is
+// stored, and no stock becomes null.
+TEST_P(drsp_import_test, an_amount_past_what_stock_holds_is_refused) {
+    open_page();
+    const std::vector<long> before = state();
+    for (const char* barcode : {"6901004", "6909999"}) {
+        SCOPED_TRACE(barcode);
+        const std::string b = barcode;
+        const std::string file = make_file(
+            "big" + b + ".cdb",
+            {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('B" + b + "', '001', 1, '002')",
+             "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, amount, money, ckdm) VALUES ('L" + b + "', 'B" + b +
+                 "', '" + b + "', 'SP', 9223372036854775807, 1.00, '001')",
+             "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, kcsl) VALUES ('K" + b + "', '001', '" + b +
+                 "', 'SP', '货', 1)"});
+        import(file, {"导入失败!!!"});
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(query("SELECT COUNT(*) FROM kc_spxx WHERE kcsl IS NULL").long_or(-1), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, drsp_import_test,

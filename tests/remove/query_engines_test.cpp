@@ -52,6 +52,23 @@ TEST_P(query_engines, goods_lines_by_patterns_quotes_stores_and_dates) {
     });
 }
 
+// A backslash typed into the goods-number box is a character on both
+// engines; "_" stays a wildcard.
+TEST_P(query_engines, a_typed_backslash_is_a_character) {
+    open_other();
+    exec("UPDATE kc_dcsp SET sphh = ? WHERE mxbh = 'L4'", {"X\\_1"});
+    run<w_goods_query>("w_dcsp_query", [&](w_goods_query& w) {
+        for (const auto& [typed, lines] : {std::pair<const char*, texts>{"X\\_", {"L4"}},
+                                           std::pair<const char*, texts>{"X_", {"L2", "L4"}}}) {
+            SCOPED_TRACE(typed);
+            ui.click(w.cb_clean);
+            ui.type(w.sle_2, typed);
+            ui.click(w.cb_query);
+            EXPECT_EQ(column(w.dw_1, "mxbh"), lines);
+        }
+    });
+}
+
 TEST_P(query_engines, goods_lines_of_both_directions_with_their_sizes) {
     run<w_drdcsp_query>("w_drdcsp_query", [&](w_drdcsp_query& w) {
         ui.select_item(w.ddlb_1, "002");

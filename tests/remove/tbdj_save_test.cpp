@@ -292,18 +292,20 @@ TEST_P(tbdj_save_test, a_lost_connection_in_the_middle_of_the_save_changes_nothi
 // Two saves on two connections, read before either wrote.
 class two_saves {
   public:
-    two_saves(rt::db::transaction& t, const std::string& barcode, long q) : tx(t) {
+    two_saves(rt::db::transaction& t, const std::string& barcode, long q, const char* from = "001",
+              const char* color = "白色")
+        : tx(t) {
         header.set_dataobject("dw_tbdj_add");
         lines.set_dataobject("dw_tbdj_spxx");
         sizes.set_dataobject("dw_tbdj_spmx");
         header.insert_row(0);
-        for (auto [c, v] : {std::pair{"ckc", "001"}, {"rkc", "002"}, {"tbrq", "20260309"}, {"dcr", "张三"}})
+        for (auto [c, v] : {std::pair{"ckc", from}, {"rkc", "002"}, {"tbrq", "20260309"}, {"dcr", "张三"}})
             header.set_item(1, c, v);
         lines.insert_row(0);
         lines.set_item(1, "barcode", barcode);
         lines.set_item(1, "tbsl", value(q));
         sizes.insert_row(0);
-        for (auto [c, v] : {std::pair{"ckdm", "001"}, {"barcode", barcode.c_str()}, {"color", "白色"}})
+        for (auto [c, v] : {std::pair{"ckdm", from}, {"barcode", barcode.c_str()}, {"color", color}})
             sizes.set_item(1, c, v);
         sizes.set_item(1, "xh01", value(q));
         for (rt::dw::datastore* ds : {&header, &lines, &sizes}) {
@@ -368,6 +370,54 @@ TEST_P(tbdj_save_test, two_saves_at_once_never_share_a_key_nor_lose_a_posting) {
     EXPECT_EQ(retry.run(), remove_lib::tbdj_save::step::none) << retry.last_error();
     EXPECT_EQ(stock("001", "6901001"), kcsl - 4);
     EXPECT_EQ(colour("001", "6901001", "白色", "xh01"), white_s - 4);
+}
+
+// Two computers each bring store 002 a goods it has no row of, from two
+// stores at once: both make the row, but a store holds one row per barcode
+// (and per barcode and colour), so the later save fails whole with the
+// stock message, and saved again it posts onto the row the first one made.
+TEST_P(tbdj_save_test, two_saves_making_the_same_new_stock_row_never_leave_two) {
+    auto second = db_->connect();
+    ASSERT_TRUE(second);
+    exec("UPDATE kc_spxx SET kcsl = 100 WHERE ckdm = '000'");
+    exec("UPDATE kc_spmc SET xh01 = 20, xh02 = 20, xh03 = 20 WHERE ckdm = '000'");
+    two_saves a(sqlca, "6901003", 1, "001", "红色"), b(*second, "6901003", 2, "000", "红色");
+    remove_lib::tbdj_save sa(a.tx, a.header, a.lines, a.sizes);
+    ASSERT_TRUE(sa.load_stock() && sa.number_and_post());
+    gs_pos = "02";
+    remove_lib::tbdj_save sb(b.tx, b.header, b.lines, b.sizes);
+    ASSERT_TRUE(sb.load_stock() && sb.number_and_post());
+    ASSERT_EQ(sa.write(), remove_lib::tbdj_save::step::none) << sa.last_error();
+    ASSERT_EQ(a.tx.commit(), 0);
+    const std::string after_a = snapshot();
+    EXPECT_EQ(sb.write(), remove_lib::tbdj_save::step::goods);
+    EXPECT_EQ(remove_lib::tbdj_save::message(sb.failed()), "库存商品数据库更新失败，请再试更新一遍!!!");
+    b.tx.rollback();
+    EXPECT_EQ(snapshot(), after_a);
+    remove_lib::tbdj_save retry(b.tx, b.header, b.lines, b.sizes);
+    EXPECT_EQ(retry.run(), remove_lib::tbdj_save::step::none) << retry.last_error();
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'"), value(1));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003'"), value(1));
+    EXPECT_EQ(stock("002", "6901003"), 3);
+    EXPECT_EQ(stock("002", "6901003", "bqdr"), 3);
+    EXPECT_EQ(colour("002", "6901003", "红色", "xh01"), 3);
+    // The database itself refuses a second row, whoever writes it.
+    EXPECT_NE(other_->execute("INSERT INTO kc_spxx (code, ckdm, barcode) VALUES ('X1', '002', '6901003')"), 0);
+    EXPECT_NE(other_->execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('X1', '002', '6901003', "
+                              "'红色')"),
+              0);
+}
+
+// A quantity whose posting a stock column cannot hold fails the save with
+// the stock message; no stock becomes null or wraps around.
+TEST_P(tbdj_save_test, a_posting_past_what_a_column_holds_fails_the_save) {
+    exec("UPDATE kc_spxx SET kcsl = 2147483000 WHERE ckdm = '002' AND barcode = '6901001'");
+    const std::string before = snapshot();
+    two_saves a(sqlca, "6901001", 1000);
+    remove_lib::tbdj_save save(a.tx, a.header, a.lines, a.sizes);
+    EXPECT_EQ(save.run(), remove_lib::tbdj_save::step::goods);
+    EXPECT_EQ(remove_lib::tbdj_save::message(save.failed()), "库存商品数据库更新失败，请再试更新一遍!!!");
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_P(tbdj_save_test, keys_past_six_digits_are_refused_and_nothing_is_written) {

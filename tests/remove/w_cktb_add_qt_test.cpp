@@ -67,12 +67,7 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
                 break;
             case 2:
                 ui::input::click_cell(w->dw_2, 1, "sphh");
-                qt_site::when(
-                    [&] {
-                        auto* d = ui::find_window<w_cktb_spmx>();
-                        return d && driver->widget(*d) && driver->widget(*d)->isVisible();
-                    },
-                    handle_dialog);
+                qt_site::when([&] { return shown<w_cktb_spmx>() != nullptr; }, handle_dialog);
                 QTest::mouseClick(driver->widget(w->cb_modify), Qt::LeftButton);
                 EXPECT_EQ(w->dw_2.get_item(1, "tbsl"), value(3));
                 break;
@@ -102,6 +97,71 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
     EXPECT_EQ(list->dw_1.row_count(), 3);
     EXPECT_EQ(first_value("SELECT SUM(tbsl) FROM kc_tbsp WHERE tbbh = '00000101000003'"), value(5));
+}
+
+// Under the barcode rule 7+2, a typed code with a size of goods kept in two
+// colours opens the size dialog, which says which colour; a fraction typed as
+// a quantity leaves the line without one. Screenshots of both are left.
+TEST_F(cktb_qt, a_size_code_of_goods_in_two_colours_asks_the_size_dialog) {
+    ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES ('条形码编码规则', '4', '7+2')"), 0);
+    ASSERT_EQ(sqlca.commit(), 0);
+    auto* list = store_site::open_list<w_test_list>();
+    ASSERT_NE(list, nullptr);
+    bool dialog_seen = false;
+    auto handle_dialog = [&] {
+        auto* d = ui::find_window<w_cktb_spmx>();
+        ASSERT_NE(d, nullptr);
+        QWidget* wid = driver->widget(*d);
+        ASSERT_TRUE(wid && wid->isVisible());
+        dialog_seen = true;
+        EXPECT_EQ(d->dw_2.row_count(), 2);  // red and grey
+        ui::input::click_cell(d->dw_2, 2, "xh03");
+        ui::input::text_edited(d->dw_2, "1");
+        QTest::qWait(50);
+        qt_site::save_screenshot(wid, "remove", "w_cktb_spmx_two_colours.png");
+        QTest::mouseClick(driver->widget(d->pb_ok), Qt::LeftButton);
+    };
+    int step = 0;
+    auto tick = [&](w_cktb_add* w, QWidget* wid) {
+        switch (step++) {
+            case 0:
+                ui::input::click_cell(w->dw_1, 1, "rkc");
+                ui::input::choose(w->dw_1, "岚川服饰二店");
+                QTest::mouseClick(driver->widget(w->cb_add), Qt::LeftButton);
+                qt_site::when([&] { return shown<w_cktb_spmx>() != nullptr; }, handle_dialog);
+                ui::input::click_cell(w->dw_2, 1, "barcode");
+                ui::input::text_edited(w->dw_2, "6901003XL");
+                ui::input::key_down(ui::key::tab, 0);
+                EXPECT_EQ(w->dw_2.get_item(1, "tbsl"), value(1));
+                EXPECT_EQ(w->dw_2.row_count(), 1);
+                break;
+            case 1:
+                QTest::mouseClick(driver->widget(w->cb_add), Qt::LeftButton);
+                ui::input::click_cell(w->dw_2, 2, "barcode");
+                ui::input::text_edited(w->dw_2, "6901004");
+                ui::input::key_down(ui::key::tab, 0);
+                ui::input::click_cell(w->dw_2, 2, "tbsl");
+                ui::input::text_edited(w->dw_2, "2.7");
+                ui::input::key_down(ui::key::tab, 0);
+                EXPECT_TRUE(w->dw_2.get_item(2, "tbsl").is_null());
+                EXPECT_TRUE(w->dw_2.get_item(2, "tbje").is_null());
+                break;
+            case 2:
+                ui::input::click_cell(w->dw_2, 1, "sphh");
+                QTest::qWait(50);
+                qt_site::save_screenshot(wid, "remove", "w_cktb_add_two_colours.png");
+                break;
+            default:
+                QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
+                break;
+        }
+    };
+    while_shown<w_cktb_add>([&] { return ui::find_window<w_cktb_spmx>() != nullptr; }, tick, [&] {
+        gs_parm = "add";
+        ui::open_with_parm("w_cktb_add", &list->dw_1);
+    });
+    EXPECT_GE(step, 4);
+    EXPECT_TRUE(dialog_seen);
 }
 
 }  // namespace

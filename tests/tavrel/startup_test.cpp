@@ -5,11 +5,16 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "modules/base/w_set_database.hpp"
 #include "modules/base/exchange/exchange_lock.hpp"
 #include "runtime/core/ini.hpp"
+#include "runtime/core/text.hpp"
 #include "services/base64.hpp"
 #include "services/uo_function.hpp"
 #include "tests/db/scratch_db.hpp"
@@ -152,9 +157,9 @@ TEST_F(startup, the_pos_number_is_the_settings_one_or_the_next_free_one) {
         {"after 99 comes 100", nullptr, {"99"}, "100", 2},
         {"a highest value that is no number gives 01", nullptr, {"abc"}, "01", 2},
         {"the settings' number is used as it is", "7", {"01"}, "7", 1},
-        // The text maximum of "100" and "99" is "99": the insert of "100" is
-        // refused and rolled back, and the number is kept all the same.
-        {"a refused insert keeps the number", nullptr, {"100", "99"}, "100", 2},
+        // The text maximum of "100" and "99" is "99": "100" is held by
+        // another computer, so the next number is drawn.
+        {"a number another computer holds is passed over", nullptr, {"100", "99"}, "101", 3},
     };
     make_demo_db();
     for (const row& r : rows) {
@@ -323,6 +328,153 @@ TEST_F(startup, starts_in_the_native_mode_on_postgresql) {
     ASSERT_EQ(check->select_into("SELECT COUNT(*) FROM sys_log", {}, row), 0);
     EXPECT_EQ(row[0].long_or(0), 1);
     app.close();
+}
+
+// Settings that are there but cannot be read are no missing settings: the
+// user is told and offered the settings window; the start-up ends while the
+// file stays unreadable, without opening the local database or registering a
+// POS number that the settings could not remember.
+TEST_F(startup, a_settings_file_that_cannot_be_read_is_said_and_registers_nothing) {
+    struct row {
+        const char* name;
+        std::function<void()> make;
+        bool settings_confirmed;  // the settings window connects and says "success"
+    };
+    const row rows[] = {
+        {"a folder in its place", [&] { std::filesystem::create_directory(path("tavrel.ini")); }, false},
+        {"a folder in its place, the settings window confirmed",
+         [&] { std::filesystem::create_directory(path("tavrel.ini")); }, true},
+        {"no read permission",
+         [&] {
+             write("tavrel.ini", "[option]\nDBMS=PG\nDatabase=site\n");
+             ::chmod(path("tavrel.ini").c_str(), 0);
+         },
+         false},
+    };
+    make_demo_db();
+    const std::string unreadable = "不能读取设置文件'" + folder + "\\tavrel.ini'，请查看文件的读写权限!!!";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove_all(path("tavrel.ini"));
+        r.make();
+        // The superuser reads any file.
+        if (rt::read_file(path("tavrel.ini")) && std::filesystem::is_regular_file(path("tavrel.ini"))) continue;
+        ui.expect_message(unreadable).title("岚川软件").icon(ui::icon::exclamation);
+        ui.on_modal("w_set_database", [&](ui::window& w) {
+            auto& d = dynamic_cast<w_set_database&>(w);
+            if (!r.settings_confirmed) {
+                ui.click(d.cb_cancel);
+                return;
+            }
+            ui.expect_message("写文件错误，请查看'" + folder + "'文件夹是否有读写权限!!!");
+            ui.expect_message(unreadable);
+            ui.type(d.sle_dsn, "tavrel", true);
+            ui.click(d.cb_ok);
+        });
+        tavrel run;
+        run.program_folder = folder;
+        EXPECT_FALSE(run.open());
+        EXPECT_EQ(run.result(), outcome::no_database);
+        EXPECT_FALSE(sqlca.connected());
+        EXPECT_EQ(gs_pos, "");
+        EXPECT_EQ(query("SELECT COUNT(*) FROM sys_pos"), rt::value(0));
+        run.close();
+    }
+    std::filesystem::remove_all(path("tavrel.ini"));
+}
+
+// Settings written on a Chinese Windows: GBK, or UTF-16 with its mark. They
+// are read as such (the data source is named in Chinese, and tavrel.db is
+// not there for a misread file's defaults to find), and the POS number goes
+// back in the file's own encoding, every other byte kept.
+TEST_F(startup, settings_of_a_chinese_windows_are_read_and_written_in_their_encoding) {
+    auto utf16 = [](const std::string& text, bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t n = rt::char_bytes(text, i);
+            auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(text[i + k])); };
+            const char32_t c = n == 1 ? b(0)
+                               : n == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F)
+                                        : ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+            const char lo = char(c & 0xFF), hi = char(c >> 8);
+            out += little ? std::string{lo, hi} : std::string{hi, lo};
+            i += n;
+        }
+        return out;
+    };
+    const std::string before = "; 本机设置\r\n[option]\r\nDBMS=单机\r\nDSN=门店\r\n; 收银机号\r\n";
+    const std::string after = "; 本机设置\r\n[option]\r\nDBMS=单机\r\nDSN=门店\r\nPOS=01\r\n; 收银机号\r\n";
+    struct row {
+        const char* name;
+        std::function<std::string(const std::string&)> encode;
+    };
+    const row rows[] = {
+        {"GBK", [](const std::string& t) { return rt::to_gbk(t).value(); }},
+        {"UTF-16 little-endian", [&](const std::string& t) { return utf16(t, true); }},
+        {"UTF-16 big-endian", [&](const std::string& t) { return utf16(t, false); }},
+    };
+    make_demo_db();
+    std::filesystem::rename(path("tavrel.db"), path("门店.db"));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        write("tavrel.ini", r.encode(before));
+        log_in_as("admin");
+        tavrel run;
+        run.program_folder = folder;
+        ASSERT_TRUE(run.open());
+        EXPECT_EQ(rt::profile_string(path("tavrel.ini"), "option", "DSN", ""), "门店");
+        EXPECT_EQ(gs_pos, "01");
+        EXPECT_EQ(rt::read_file(path("tavrel.ini")).value_or(""), r.encode(after));
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        run.close();
+        rt::db::transaction db;
+        db.dbms = "SQLITE";
+        db.database = path("门店.db");
+        db.autocommit = true;
+        ASSERT_EQ(db.connect(), 0);
+        ASSERT_EQ(db.execute("DELETE FROM sys_pos"), 0);
+    }
+}
+
+// An empty file, or another program's database, answers the connection but
+// is no site's database: the connection fails as any other, and the file is
+// left exactly as it was.
+TEST_F(startup, a_database_without_the_system_tables_is_a_failed_connection) {
+    struct row {
+        const char* name;
+        std::function<void()> make;
+    };
+    const row rows[] = {
+        {"a zero-byte tavrel.db", [&] { write("tavrel.db", ""); }},
+        {"a database of other tables",
+         [&] {
+             std::string error;
+             ASSERT_TRUE(rt::db::transaction::create_sqlite_database(path("tavrel.db"), error)) << error;
+             rt::db::transaction db;
+             db.dbms = "SQLITE";
+             db.database = path("tavrel.db");
+             db.autocommit = true;
+             ASSERT_EQ(db.connect(), 0);
+             ASSERT_EQ(db.execute("CREATE TABLE notes (line TEXT)"), 0);
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove(path("tavrel.db"));
+        r.make();
+        const std::string bytes = rt::read_file(path("tavrel.db")).value();
+        ui.expect_message("不能连接到指定的数据库!!!").icon(ui::icon::exclamation);
+        ui.on_modal("w_set_database",
+                    [&](ui::window& w) { ui.click(dynamic_cast<w_set_database&>(w).cb_cancel); });
+        tavrel run;
+        run.program_folder = folder;
+        EXPECT_FALSE(run.open());
+        EXPECT_EQ(run.result(), outcome::no_database);
+        EXPECT_FALSE(sqlca.connected());
+        run.close();
+        EXPECT_EQ(rt::read_file(path("tavrel.db")).value(), bytes);
+        EXPECT_FALSE(std::filesystem::exists(path("tavrel.db-journal")));
+    }
 }
 
 // A valid branding file gives the brand word of the message titles, from

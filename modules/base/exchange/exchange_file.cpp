@@ -1,5 +1,7 @@
 #include "modules/base/exchange/exchange_file.hpp"
 
+#include <filesystem>
+
 #include "runtime/core/files.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/core/text.hpp"
@@ -23,6 +25,18 @@ bool looks_like_database(const std::string& path) {
     const auto bytes = rt::read_file(path);
     static const std::string header("SQLite format 3\0", 16);
     return bytes && bytes->compare(0, header.size(), header) == 0;
+}
+
+// A database of the program folder itself (a template, the work database,
+// the site's own database), under whatever name or link it was picked.
+bool own_database(const std::string& folder, const std::string& picked) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        if (!ends_with_ci(e.path().filename().string(), ".db") || !e.is_regular_file(ec)) continue;
+        if (fs::equivalent(e.path(), picked, ec)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -106,6 +120,9 @@ bool exchange_file::fill_from_received(std::string_view picked, const exchange_l
     if (!require_lock()) return false;
     const std::string path = rt::native_path(rt::trim(picked));
     if (!rt::file_exists(path)) return fail("文件" + path + "不存在!");
+    // Importing one would write the import's mark into it: a marked template
+    // makes every file written from it read as imported at its receiver.
+    if (own_database(folder_, path)) return fail("文件" + path + "不是数据交换文件!");
     const bool compressed = ends_with_ci(path, "cdb");
     if (!erase_work()) return false;
     if (compressed) {

@@ -71,7 +71,9 @@ class exchange_file {
     // which refuses a cut or foreign file by its checksum; any other file must
     // be a whole database file and is copied. The work database is then
     // checked (integrity, and the tables and columns of `layout`) before
-    // anything reads it. The picked file is remembered for write_back().
+    // anything reads it. The picked file is remembered for write_back(). A
+    // database of the program folder itself (a template, the work database,
+    // the site's database) is never taken, so never written back either.
     bool fill_from_received(std::string_view picked, const exchange_layout& layout);
 
     // Connects the exchange connection: always the SQLite driver on the work

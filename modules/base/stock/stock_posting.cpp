@@ -1,5 +1,7 @@
 #include "modules/base/stock/stock_posting.hpp"
 
+#include <climits>
+
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -10,22 +12,51 @@ namespace {
 
 using rt::value;
 
-value plus(const value& a, std::int64_t n) {
-    return value(a.long_or(0) + n);
-}
+// Barcodes bound to one SELECT: far below what either engine takes.
+constexpr std::size_t barcodes_per_load = 500;
 
-// Rows of the stores and barcodes; both lists are bound, never spliced.
-long load_rows(rt::dw::datastore& ds, const std::vector<std::string>& stores,
-               const std::vector<std::string>& barcodes) {
-    std::vector<value> s(stores.begin(), stores.end()), b(barcodes.begin(), barcodes.end());
-    ds.restore_sql_select();
-    if (ds.add_in_condition("ckdm", s) != 1 || ds.add_in_condition("barcode", b) != 1) return -1;
-    long n = ds.retrieve();
-    ds.restore_sql_select();
-    return n < 0 ? -1 : 1;
+// The index key of a store, barcode and colour: the texts with a separator
+// that none of them holds.
+std::string key_of(const std::string& store, const std::string& barcode, const std::string& color) {
+    std::string k;
+    k.reserve(store.size() + barcode.size() + color.size() + 2);
+    k += store;
+    k += '\x1f';
+    k += barcode;
+    k += '\x1f';
+    k += color;
+    return k;
 }
 
 }  // namespace
+
+std::optional<std::int64_t> stock_sum(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a, b, &r) || r < INT32_MIN || r > INT32_MAX) return std::nullopt;
+    return r;
+}
+
+// --- the index ---------------------------------------------------------------------
+
+void stock_index::build(const rt::dw::datastore& ds) {
+    at_.clear();
+    at_.reserve(std::size_t(ds.row_count()));
+    for (long r = 1; r <= ds.row_count(); ++r) add(ds, r);
+}
+
+void stock_index::add(const rt::dw::datastore& ds, long row) {
+    const value store = ds.get_item(row, "ckdm"), barcode = ds.get_item(row, "barcode");
+    const value color = colours_ ? ds.get_item(row, "color") : value("");
+    if (store.is_null() || barcode.is_null() || color.is_null()) return;
+    at_.emplace(key_of(store.string_or(), barcode.string_or(), color.string_or()), row);
+}
+
+long stock_index::find(const std::string& store, const std::string& barcode, const std::string& color) const {
+    auto it = at_.find(key_of(store, barcode, colours_ ? color : std::string()));
+    return it == at_.end() ? 0 : it->second;
+}
+
+// --- loading -------------------------------------------------------------------------
 
 stock_posting::stock_posting(rt::db::transaction& t) {
     goods.set_dataobject("dw_storage_spxx_brow");
@@ -37,35 +68,44 @@ stock_posting::stock_posting(rt::db::transaction& t) {
     colours.dberror = goods.dberror;
 }
 
+// The rows of the stores and barcodes, a batch of barcodes at a time, each
+// batch appended; every value is bound, never spliced.
 long stock_posting::load(const std::vector<std::string>& stores, const std::vector<std::string>& barcodes) {
+    overflowed_ = false;
+    const std::vector<value> s(stores.begin(), stores.end());
     for (rt::dw::datastore* ds : {&goods, &colours}) {
-        if (load_rows(*ds, stores, barcodes) != 1) {
-            error_ = ds->last_error();
-            return -1;
+        ds->reset();
+        bool first = true;
+        ds->retrievestart = [&first] { return first ? 0L : 2L; };
+        for (std::size_t at = 0; at < barcodes.size(); at += barcodes_per_load) {
+            const auto end = barcodes.begin() + std::ptrdiff_t(std::min(barcodes.size(), at + barcodes_per_load));
+            std::vector<value> b(barcodes.begin() + std::ptrdiff_t(at), end);
+            ds->restore_sql_select();
+            long n = -1;
+            if (ds->add_in_condition("ckdm", s) == 1 && ds->add_in_condition("barcode", b) == 1) n = ds->retrieve();
+            first = false;
+            if (n < 0) {
+                error_ = ds->last_error();
+                ds->retrievestart = nullptr;
+                ds->restore_sql_select();
+                return -1;
+            }
         }
+        ds->retrievestart = nullptr;
+        ds->restore_sql_select();
     }
+    goods_at_.build(goods);
+    colours_at_.build(colours);
     return 1;
 }
 
-long find_goods_row(const rt::dw::datastore& goods, const std::string& store, const std::string& barcode) {
-    int ckdm = goods.column_index("ckdm"), code = goods.column_index("barcode");
-    return goods.find(
-        [&](const rt::dw::row_view& r) {
-            return !r.is_null(ckdm) && !r.is_null(code) && r.text(ckdm) == store && r.text(code) == barcode;
-        },
-        1, goods.row_count());
+long stock_posting::goods_row(const std::string& store, const std::string& barcode) const {
+    return goods_at_.find(store, barcode);
 }
 
-long find_colour_row(const rt::dw::datastore& colours, const std::string& store, const std::string& barcode,
-                     const std::string& color) {
-    int ckdm = colours.column_index("ckdm"), code = colours.column_index("barcode"),
-        col = colours.column_index("color");
-    return colours.find(
-        [&](const rt::dw::row_view& r) {
-            return !r.is_null(ckdm) && !r.is_null(code) && !r.is_null(col) && r.text(ckdm) == store &&
-                   r.text(code) == barcode && r.text(col) == color;
-        },
-        1, colours.row_count());
+long stock_posting::colour_row(const std::string& store, const std::string& barcode,
+                               const std::string& color) const {
+    return colours_at_.find(store, barcode, color);
 }
 
 long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to) {
@@ -73,63 +113,128 @@ long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to) {
     return to.row_count();
 }
 
+namespace {
+
+// A copy of `row` of `from` appended to `to` for `store` under key `key`,
+// and indexed: its row number, or -1.
+long add_indexed_row(rt::dw::datastore& from, long row, rt::dw::datastore& to, stock_index& at,
+                     const char* key_column, const std::string& store, const std::string& key) {
+    const long fresh = append_copy(from, row, to);
+    if (fresh < 1) return -1;
+    to.set_item(fresh, key_column, key);
+    to.set_item(fresh, "ckdm", store);
+    at.add(to, fresh);
+    return fresh;
+}
+
+}  // namespace
+
+long stock_posting::add_goods_row(rt::dw::datastore& from, long row, const std::string& store,
+                                  const std::string& key) {
+    return add_indexed_row(from, row, goods, goods_at_, "code", store, key);
+}
+
+long stock_posting::add_colour_row(rt::dw::datastore& from, long row, const std::string& store,
+                                   const std::string& key) {
+    return add_indexed_row(from, row, colours, colours_at_, "bh", store, key);
+}
+
+// --- the arithmetic ---------------------------------------------------------------------
+
+bool stock_posting::move_goods(long row, std::int64_t by, const char* counter, std::int64_t counted) {
+    const value kcsl = goods.get_item(row, "kcsl");
+    std::optional<std::int64_t> k = kcsl.is_null() ? std::optional<std::int64_t>(0) : stock_sum(kcsl.long_or(0), by);
+    std::optional<std::int64_t> c = stock_sum(goods.get_item(row, counter).long_or(0), counted);
+    if (!k || !c) {
+        overflowed_ = true;
+        return false;
+    }
+    if (!kcsl.is_null()) goods.set_item(row, "kcsl", value(*k));
+    goods.set_item(row, counter, value(*c));
+    return true;
+}
+
+bool stock_posting::move_sizes(long row, const size_slots& m, int sign) {
+    std::array<std::int64_t, 20> sums{};
+    for (int n = 1; n <= 20; ++n) {
+        std::int64_t q = 0;
+        std::optional<std::int64_t> sum;
+        if (!__builtin_mul_overflow(m[std::size_t(n - 1)].long_or(0), sign, &q))
+            sum = stock_sum(colours.get_item(row, slot(n)).long_or(0), q);
+        if (!sum) {
+            overflowed_ = true;
+            return false;
+        }
+        sums[std::size_t(n - 1)] = *sum;
+    }
+    for (int n = 1; n <= 20; ++n) colours.set_item(row, slot(n), value(sums[std::size_t(n - 1)]));
+    return true;
+}
+
+bool stock_posting::set_quantity(rt::dw::datastore& ds, long row, const char* column, const value& q) {
+    if (!q.is_null() && !stock_sum(q.long_or(0), 0)) {
+        overflowed_ = true;
+        return false;
+    }
+    ds.set_item(row, column, q);
+    return true;
+}
+
+// --- the transfer's rules ---------------------------------------------------------------
+
 void stock_posting::transfer_goods_out(const std::string& s, const std::string& b, std::int64_t q) {
-    long row = find_goods_row(goods, s, b);
+    long row = goods_row(s, b);
     if (row < 1 || q <= 0) return;
-    goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") - value(q));
-    goods.set_item(row, "bqtb", plus(goods.get_item(row, "bqtb"), q));
+    move_goods(row, -q, "bqtb", q);
 }
 
 void stock_posting::transfer_colour_out(const std::string& s, const std::string& b, const std::string& color,
                                         const size_slots& m) {
-    long row = find_colour_row(colours, s, b, color);
+    long row = colour_row(s, b, color);
     if (row < 1) return;
-    for (int n = 1; n <= 20; ++n) {
-        std::string c = base::slot(n);
-        colours.set_item(row, c, plus(colours.get_item(row, c), -m[std::size_t(n - 1)].long_or(0)));
-    }
+    move_sizes(row, m, -1);
 }
 
 bool stock_posting::transfer_goods_in(const std::string& s, const std::string& r, const std::string& b,
                                       std::int64_t q, const std::string& code) {
-    long row = find_goods_row(goods, r, b);
+    long row = goods_row(r, b);
     if (row >= 1) {
-        if (q <= 0) return true;
-        goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") + value(q));
-        goods.set_item(row, "bqdr", plus(goods.get_item(row, "bqdr"), q));
+        if (q > 0) move_goods(row, q, "bqdr", q);
         return true;
     }
-    long from = find_goods_row(goods, s, b);
+    long from = goods_row(s, b);
     if (from < 1) return true;
     if (code.empty()) return false;
-    long fresh = append_copy(goods, from, goods);
+    if (!stock_sum(q, 0)) {
+        overflowed_ = true;
+        return true;
+    }
+    long fresh = add_goods_row(goods, from, r, code);
     if (fresh < 1) return false;
-    goods.set_item(fresh, "code", code);
-    goods.set_item(fresh, "ckdm", r);
     for (const char* zero : {"qcsl", "bqxs", "bqtb", "bqjh"}) goods.set_item(fresh, zero, value(0));
-    goods.set_item(fresh, "bqdr", value(q));
-    goods.set_item(fresh, "kcsl", value(q));
+    set_quantity(goods, fresh, "bqdr", value(q));
+    set_quantity(goods, fresh, "kcsl", value(q));
     return true;
 }
 
 bool stock_posting::transfer_colour_in(const std::string& s, const std::string& r, const std::string& b,
                                        const std::string& color, const size_slots& m, const std::string& bh) {
-    long row = find_colour_row(colours, r, b, color);
+    long row = colour_row(r, b, color);
     if (row >= 1) {
-        for (int n = 1; n <= 20; ++n) {
-            std::string c = base::slot(n);
-            colours.set_item(row, c, plus(colours.get_item(row, c), m[std::size_t(n - 1)].long_or(0)));
-        }
+        move_sizes(row, m, 1);
         return true;
     }
-    long from = find_colour_row(colours, s, b, color);
+    long from = colour_row(s, b, color);
     if (from < 1) return true;
     if (bh.empty()) return false;
-    long fresh = append_copy(colours, from, colours);
+    for (const value& q : m)
+        if (!q.is_null() && !stock_sum(q.long_or(0), 0)) {
+            overflowed_ = true;
+            return true;
+        }
+    long fresh = add_colour_row(colours, from, r, bh);
     if (fresh < 1) return false;
-    colours.set_item(fresh, "bh", bh);
-    colours.set_item(fresh, "ckdm", r);
-    for (int n = 1; n <= 20; ++n) colours.set_item(fresh, base::slot(n), m[std::size_t(n - 1)]);
+    for (int n = 1; n <= 20; ++n) set_quantity(colours, fresh, slot(n).c_str(), m[std::size_t(n - 1)]);
     return true;
 }
 

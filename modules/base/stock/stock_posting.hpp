@@ -1,21 +1,33 @@
 // The stock rules of a goods document's save: the rows of kc_spxx (one per
 // store and barcode) and kc_spmc (one per store, barcode and colour) that the
-// save posts to, loaded in key order so that the first matching row wins,
-// changed in memory and written back inside the caller's unit of work.
+// save posts to, loaded, changed in memory and written back inside the
+// caller's unit of work.
 //
-// Only the rows of the stores and barcodes given to load() are read, so a
-// save costs the same however large the chain's stock is. Rows go back with
-// their key and the changed columns' old values in the WHERE clause: a row
-// that another save changed since the load makes update_goods() or
+// Only the rows of the stores and barcodes given to load() are read (in
+// batches of barcodes, so that a file of many goods binds no more values to a
+// statement than an engine takes), so a save costs the same however large the
+// chain's stock is. Rows are found through an index by store, barcode and
+// colour, so a document of many lines costs the same per line as a small one.
+// The database keeps one row per store and barcode and per store, barcode and
+// colour (unique indexes): a row another save made meanwhile makes the
+// insert of this one fail, and the caller rolls back. Rows go back with their
+// key and the changed columns' old values in the WHERE clause: a row that
+// another save changed since the load makes update_goods() or
 // update_colours() fail, and the caller rolls back instead of overwriting
 // that posting.
 //
 // Each movement changes kcsl together with one period counter. A null
-// counter or size quantity counts as 0; a null kcsl stays null.
+// counter or size quantity counts as 0; a null kcsl stays null. A result that
+// a whole-number column cannot hold (32 bits on every engine) is no result:
+// the posting leaves the row as it was and overflowed() tells the caller,
+// which fails the save, so that stock never becomes null or wraps around.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/dw/datastore.hpp"
@@ -29,6 +41,27 @@ namespace base {
 // Twenty size quantities, xh01 to xh20 (null allowed).
 using size_slots = std::array<rt::value, 20>;
 
+// a + b when a stock column can hold it; nothing otherwise.
+std::optional<std::int64_t> stock_sum(std::int64_t a, std::int64_t b);
+
+// The rows of a data store of goods stock (by store and barcode) or colour
+// stock (by store, barcode and colour): the first row of each, in the order
+// the rows were given. Rows are found in constant time however many there are.
+class stock_index {
+  public:
+    explicit stock_index(bool colours) : colours_(colours) {}
+    // Every row of ds, replacing what was indexed.
+    void build(const rt::dw::datastore& ds);
+    // One more row, unless a row of its store, barcode (and colour) is there.
+    void add(const rt::dw::datastore& ds, long row);
+    // The row; 0 for none.
+    long find(const std::string& store, const std::string& barcode, const std::string& color = {}) const;
+
+  private:
+    bool colours_;
+    std::unordered_map<std::string, long> at_;
+};
+
 class stock_posting {
   public:
     explicit stock_posting(rt::db::transaction& t);
@@ -36,6 +69,28 @@ class stock_posting {
     // Reads the rows of these stores and barcodes: 1, or -1 when the
     // database refused (last_error() says why).
     long load(const std::vector<std::string>& stores, const std::vector<std::string>& barcodes);
+
+    // The row of a store and barcode (goods) or of a store, barcode and
+    // colour (colours) among the loaded and added rows; 0 for none.
+    long goods_row(const std::string& store, const std::string& barcode) const;
+    long colour_row(const std::string& store, const std::string& barcode, const std::string& color) const;
+
+    // A new row for `store`: a copy of `row` of `from` (an object with the
+    // columns of goods, or of colours), keyed `key`; its row, or -1.
+    long add_goods_row(rt::dw::datastore& from, long row, const std::string& store, const std::string& key);
+    long add_colour_row(rt::dw::datastore& from, long row, const std::string& store, const std::string& key);
+
+    // Moves a goods row: kcsl by `by` (a null kcsl stays null) and the
+    // period counter `counter` by `counted` (null as 0), both or neither.
+    // False, with the row unchanged and overflowed() set, when a column
+    // cannot hold its sum.
+    bool move_goods(long row, std::int64_t by, const char* counter, std::int64_t counted);
+    // Adds (sign 1) or takes (sign -1) the size quantities m to or from a
+    // colour row, nulls as 0; all or none, as move_goods().
+    bool move_sizes(long row, const size_slots& m, int sign);
+    // Sets a whole-number column of a new row to q (null stays null); false,
+    // with overflowed() set, when the column cannot hold it.
+    bool set_quantity(rt::dw::datastore& ds, long row, const char* column, const rt::value& q);
 
     // A transfer of q pieces of barcode b from store s to store r.
     // Goods row of s: kcsl - q, bqtb + q; only for q > 0 and an existing row.
@@ -55,6 +110,9 @@ class stock_posting {
     bool transfer_colour_in(const std::string& s, const std::string& r, const std::string& b,
                             const std::string& color, const size_slots& m, const std::string& bh);
 
+    // A posting met a sum that its column cannot hold.
+    bool overflowed() const { return overflowed_; }
+
     // Write the changed and new rows: 1, or -1.
     long update_goods();
     long update_colours();
@@ -65,19 +123,13 @@ class stock_posting {
     rt::dw::datastore colours;  // dw_storage_spmc_update
 
   private:
+    stock_index goods_at_{false}, colours_at_{true};
+    bool overflowed_ = false;
     std::string error_;
 };
 
-// The stock rows a posting finds: the first row, in the rows' order (key
-// order as loaded), of the store and barcode (goods) or of the store,
-// barcode and colour (colours); 0 for none. Every stock posting of the
-// system, a save's or an import's, takes the row these find.
-long find_goods_row(const rt::dw::datastore& goods, const std::string& store, const std::string& barcode);
-long find_colour_row(const rt::dw::datastore& colours, const std::string& store, const std::string& barcode,
-                     const std::string& color);
-
-// Appends a copy of `row` of `from` to `to` (of the same object): the new
-// row, or -1. A store's first stock row of goods is such a copy.
+// Appends a copy of `row` of `from` to `to` (of the same columns): the new
+// row, or -1.
 long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to);
 
 }  // namespace base

@@ -82,6 +82,12 @@ void transfer_save::sizes_unfiltered() {
 }
 
 transfer_save::step transfer_save::write() {
+    // A posting whose sum its column cannot hold writes nothing.
+    if (stock_.overflowed()) {
+        error_ = "a stock quantity would pass what its column holds";
+        fail(step::goods);
+        return failed_;
+    }
     struct stage {
         step s;
         std::function<long()> update;

@@ -5,6 +5,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/stock/transfer_save.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -91,6 +92,20 @@ drsp_import::outcome drsp_import::check(const std::string& store) {
     return outcome::imported;
 }
 
+// Some document of the file is recorded as imported (read after a rollback).
+bool drsp_import::recorded() const {
+    bool found = false;
+    for (long h = 1; h <= ds_dcdj_.row_count() && !found; ++h) {
+        std::vector<value> row;
+        found = sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
+                                   {value(record_kind), value(rt::trim(ds_dcdj_.get_item(h, "dcdh").string_or())),
+                                    ds_dcdj_.get_item(h, "dcbh")},
+                                   row) == 0;
+    }
+    sqlca_.rollback();
+    return found;
+}
+
 bool drsp_import::draw_keys() {
     keys_ = {base::max_bh(sqlca_, "drbh", "kc_drdj", 6), base::max_bh(sqlca_, "mxbh", "kc_drsp", 6),
              base::max_bh(sqlca_, "bh", "kc_drmx", 6), base::max_bh(sqlca_, "code", "kc_spxx", 6),
@@ -116,12 +131,15 @@ bool drsp_import::load_stock() {
 
 drsp_import::outcome drsp_import::run(const std::string& store, const std::string& handler,
                                       const std::string& day) {
+    error_.clear();
     store_ = store;
     handler_ = handler;
     day_ = day;
     for (rt::dw::datastore* ds : {&headers, &lines, &sizes}) ds->reset();
     if (!draw_keys()) return fail("no key left to draw");
     if (!load_stock()) return fail(stock_.last_error());
+    file_goods_.build(ds_sp_);
+    file_colours_.build(ds_mx_);
     auto lines_of = rows_by(ds_dcsp_, "dcbh");
     sizes_of_ = rows_by(ds_dcmx_, "mxbh");
     struct record {
@@ -140,20 +158,26 @@ drsp_import::outcome drsp_import::run(const std::string& store, const std::strin
         if (found != lines_of.end()) {
             for (long l : found->second) {
                 ref.line = l;
-                if (!make_line(l, ref)) return fail("no key left for a line");
+                if (!make_line(l, ref)) return fail(error_.empty() ? "no key left for a line" : error_);
                 keys_.mxbh = base::next_bh(keys_.mxbh);
                 keys_.code = base::next_bh(keys_.code);
             }
         }
         keys_.drbh = base::next_bh(keys_.drbh);
     }
-    if (!save()) return fail(error_);
+    // Another computer importing the same file at the same moment meets this
+    // one's stock rows or record: whichever comes second is refused whole.
+    auto lost = [this](std::string why) {
+        outcome o = fail(std::move(why));
+        return recorded() ? outcome::already_imported : o;
+    };
+    if (!save()) return lost(error_);
     for (const record& r : records) {
         if (sqlca_.execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES (?, ?, ?, ?, ?)",
                            {value(record_kind), value(r.sender), r.number, value(r.drbh), value(day_)}) != 0)
-            return fail(sqlca_.sqlerrtext);
+            return lost(sqlca_.sqlerrtext);
     }
-    if (sqlca_.commit() != 0) return fail(sqlca_.sqlerrtext);
+    if (sqlca_.commit() != 0) return lost(sqlca_.sqlerrtext);
     for (rt::dw::datastore* ds : {&headers, &lines, &sizes}) ds->reset_update();
     return outcome::imported;
 }
@@ -189,32 +213,33 @@ bool drsp_import::make_line(long l, const line_ref& ref) {
 // amount whatever its sign (a null amount leaves its counters null).
 bool drsp_import::post_goods(const line_ref& ref, const value& barcode, const value& q) {
     if (barcode.is_null()) return true;
-    rt::dw::datastore& goods = stock_.goods;
     const std::string b = barcode.string_or();
-    long row = base::find_goods_row(goods, ref.receiver, b);
+    long row = stock_.goods_row(ref.receiver, b);
     if (row >= 1) {
         if (q.is_null() || q.long_or(0) <= 0) return true;
-        goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") + q);
-        goods.set_item(row, "bqdr", value(goods.get_item(row, "bqdr").long_or(0)) + q);
-        return true;
+        return stock_.move_goods(row, q.long_or(0), "bqdr", q.long_or(0)) || overflow();
     }
-    long fresh = -1;
-    bool from_file = false;
-    if (long from = base::find_goods_row(goods, ref.sender, b); from >= 1) {
-        fresh = base::append_copy(goods, from, goods);
-    } else if (long in_file = base::find_goods_row(ds_sp_, ref.sender, b); in_file >= 1) {
-        fresh = base::append_copy(ds_sp_, in_file, goods);
-        from_file = true;
-    } else {
-        return true;
-    }
-    if (fresh < 1 || keys_.code.empty()) return false;
-    goods.set_item(fresh, "code", value(keys_.code));
-    goods.set_item(fresh, "ckdm", value(ref.receiver));
-    for (const char* amount : {"qcsl", "bqjh", "bqdr", "kcsl"}) goods.set_item(fresh, amount, q);
+    const long from = stock_.goods_row(ref.sender, b);
+    const long in_file = from >= 1 ? 0 : file_goods_.find(ref.sender, b);
+    if (from < 1 && in_file < 1) return true;
+    if (keys_.code.empty()) return false;
+    const bool from_file = from < 1;
+    const long fresh = from_file ? stock_.add_goods_row(ds_sp_, in_file, ref.receiver, keys_.code)
+                                 : stock_.add_goods_row(stock_.goods, from, ref.receiver, keys_.code);
+    if (fresh < 1) return false;
+    rt::dw::datastore& goods = stock_.goods;
+    for (const char* amount : {"qcsl", "bqjh", "bqdr", "kcsl"})
+        if (!stock_.set_quantity(goods, fresh, amount, q)) return overflow();
     for (const char* zero : {"bqxs", "bqtb"}) goods.set_item(fresh, zero, value(0));
     if (from_file) goods.set_item(fresh, "bqth", value(0));
     return true;
+}
+
+// A sum that a stock column cannot hold stops the import: nothing of it is
+// kept, and stock never becomes null or wraps around.
+bool drsp_import::overflow() {
+    error_ = "a stock quantity would pass what its column holds";
+    return false;
 }
 
 bool drsp_import::make_size_rows(long l, const line_ref& ref, const value& barcode) {
@@ -246,28 +271,20 @@ bool drsp_import::make_size_rows(long l, const line_ref& ref, const value& barco
 bool drsp_import::post_colour(const line_ref& ref, const value& barcode, long m) {
     value color = ds_dcmx_.get_item(m, "color");
     if (barcode.is_null() || color.is_null()) return true;
-    rt::dw::datastore& colours = stock_.colours;
     const std::string b = barcode.string_or(), c = color.string_or();
-    long row = base::find_colour_row(colours, ref.receiver, b, c);
-    if (row >= 1) {
-        for (int n = 1; n <= 20; ++n) {
-            std::string s = base::slot(n);
-            colours.set_item(row, s,
-                             value(colours.get_item(row, s).long_or(0) + ds_dcmx_.get_item(m, s).long_or(0)));
-        }
-        return true;
-    }
-    long fresh = -1;
-    if (long from = base::find_colour_row(colours, ref.sender, b, c); from >= 1)
-        fresh = base::append_copy(colours, from, colours);
-    else if (long in_file = base::find_colour_row(ds_mx_, ref.sender, b, c); in_file >= 1)
-        fresh = base::append_copy(ds_mx_, in_file, colours);
-    else
-        return true;
-    if (fresh < 1 || keys_.bh2.empty()) return false;
-    colours.set_item(fresh, "bh", value(keys_.bh2));
-    colours.set_item(fresh, "ckdm", value(ref.receiver));
-    for (int n = 1; n <= 20; ++n) colours.set_item(fresh, base::slot(n), ds_dcmx_.get_item(m, base::slot(n)));
+    const base::size_slots sizes = base::slots_of(ds_dcmx_, m);
+    long row = stock_.colour_row(ref.receiver, b, c);
+    if (row >= 1) return stock_.move_sizes(row, sizes, 1) || overflow();
+    const long from = stock_.colour_row(ref.sender, b, c);
+    const long in_file = from >= 1 ? 0 : file_colours_.find(ref.sender, b, c);
+    if (from < 1 && in_file < 1) return true;
+    if (keys_.bh2.empty()) return false;
+    const long fresh = from >= 1 ? stock_.add_colour_row(stock_.colours, from, ref.receiver, keys_.bh2)
+                                 : stock_.add_colour_row(ds_mx_, in_file, ref.receiver, keys_.bh2);
+    if (fresh < 1) return false;
+    for (int n = 1; n <= 20; ++n)
+        if (!stock_.set_quantity(stock_.colours, fresh, base::slot(n).c_str(), sizes[std::size_t(n - 1)]))
+            return overflow();
     return true;
 }
 

@@ -50,7 +50,9 @@ class drsp_import {
 
     // After a passing check: makes the documents, posts the stock, saves the
     // five tables and the record, and commits. failed: everything rolled back
-    // (last_error() says why). `store` goes on the size rows, `handler` on
+    // (last_error() says why); already_imported when, by then, another
+    // computer has imported the file's documents (two imports of one file at
+    // once: the later one is refused whole). `store` goes on the size rows, `handler` on
     // the headers, `day` ("yyyymmdd") on every row.
     outcome run(const std::string& store, const std::string& handler, const std::string& day);
 
@@ -79,12 +81,15 @@ class drsp_import {
     bool make_size_rows(long file_line, const line_ref& ref, const rt::value& barcode);
     bool post_colour(const line_ref& ref, const rt::value& barcode, long size_row);
     bool save();
+    bool overflow();
     outcome fail(std::string why);
+    bool recorded() const;
 
     rt::db::transaction& sqlca_;
     rt::db::transaction& sqlca1_;
     rt::dw::datastore ds_dcdj_, ds_dcsp_, ds_dcmx_, ds_sp_, ds_mx_;
     base::stock_posting stock_;
+    base::stock_index file_goods_{false}, file_colours_{true};  // the file's stock rows
     keys keys_;
     std::unordered_map<std::string, std::vector<long>> sizes_of_;  // the file's size rows by line
     std::string store_, handler_, day_;

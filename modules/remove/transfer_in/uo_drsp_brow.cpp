@@ -246,9 +246,14 @@ void uo_drsp_brow::ue_add() {
         case remove_lib::drsp_import::outcome::imported:
             break;
     }
-    if (import.run(gs_ckdm, gs_truename, rt::today().yyyymmdd()) !=
-        remove_lib::drsp_import::outcome::imported)
-        return refuse("导入失败!!!");
+    switch (import.run(gs_ckdm, gs_truename, rt::today().yyyymmdd())) {
+        case remove_lib::drsp_import::outcome::imported:
+            break;
+        case remove_lib::drsp_import::outcome::already_imported:
+            return refuse("对不起，此文件已经导入，不能再导入!!!");
+        default:
+            return refuse("导入失败!!!");
+    }
     base::exchange_file::set_imported(sqlca1);
     sqlca1.disconnect();
     if (!file.write_back()) {

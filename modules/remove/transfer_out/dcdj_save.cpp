@@ -1,6 +1,7 @@
 #include "modules/remove/transfer_out/dcdj_save.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/core/text.hpp"
@@ -101,7 +102,12 @@ dcdj_save::refusal dcdj_save::check_sizes(const rt::dw::datastore& header, const
                                           const rt::dw::datastore& sizes) {
     const std::string s = trimmed(header.get_item(header_row(header), "dcdh"));
     std::vector<std::string> barcodes;
-    for (long n = 1; n <= lines.row_count(); ++n) barcodes.push_back(trimmed(lines.get_item(n, "barcode")));
+    // The first line of each barcode, found at once however many lines.
+    std::unordered_map<std::string, std::size_t> line_of;
+    for (long n = 1; n <= lines.row_count(); ++n) {
+        barcodes.push_back(trimmed(lines.get_item(n, "barcode")));
+        line_of.emplace(barcodes.back(), barcodes.size() - 1);
+    }
     refusal out;
     std::vector<std::int64_t> totals(barcodes.size(), 0);
     std::vector<bool> has_rows(barcodes.size(), false);
@@ -109,12 +115,12 @@ dcdj_save::refusal dcdj_save::check_sizes(const rt::dw::datastore& header, const
         if (!out.text.empty()) return;
         const std::string bc = sizes.get_item(r, "barcode", b).string_or("");
         const std::string store = sizes.get_item(r, "ckdm", b).string_or("");
-        auto it = std::find(barcodes.begin(), barcodes.end(), bc);
-        if (store != s || it == barcodes.end()) {
+        auto it = line_of.find(bc);
+        if (store != s || it == line_of.end()) {
             out.text = "商品 " + rt::trim(bc) + " 的尺码明细不属于本单调出店的任何一行,请重新输入!!!";
             return;
         }
-        auto i = std::size_t(it - barcodes.begin());
+        const std::size_t i = it->second;
         has_rows[i] = true;
         totals[i] += total_of(base::slots_of(sizes, r, b));
     });
@@ -195,21 +201,21 @@ bool dcdj_save::load_stock() {
 // What the stored document took out of its sending store goes back, line by
 // line, under the rule its save posted it by.
 void dcdj_save::give_back_stored() {
-    rt::dw::datastore& goods = stock_.goods;
+    std::unordered_map<std::string, std::vector<long>> sizes_of;
+    for (long i = 1; i <= stored_sizes_.row_count(); ++i)
+        sizes_of[stored_sizes_.get_item(i, "mxbh").string_or("")].push_back(i);
     for (long n = 1; n <= stored_lines_.row_count(); ++n) {
         const std::string s = trimmed(stored_lines_.get_item(n, "ckdm"));
         const std::string b = trimmed(stored_lines_.get_item(n, "barcode"));
         const std::int64_t q = stored_lines_.get_item(n, "amount").long_or(0);
-        const long row = base::find_goods_row(goods, s, b);
+        const long row = stock_.goods_row(s, b);
         if (row < 1 || q <= 0) continue;
-        goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") + value(q));
-        goods.set_item(row, "bqtb", value(goods.get_item(row, "bqtb").long_or(0) - q));
-        const std::string mxbh = stored_lines_.get_item(n, "mxbh").string_or("");
-        for (long i = 1; i <= stored_sizes_.row_count(); ++i) {
-            if (stored_sizes_.get_item(i, "mxbh").string_or("") != mxbh) continue;
-            base::size_slots back = base::slots_of(stored_sizes_, i);
-            for (value& v : back) v = value(-v.long_or(0));
-            stock_.transfer_colour_out(s, b, stored_sizes_.get_item(i, "color").string_or(""), back);
+        stock_.move_goods(row, q, "bqtb", -q);
+        auto rows = sizes_of.find(stored_lines_.get_item(n, "mxbh").string_or(""));
+        if (rows == sizes_of.end()) continue;
+        for (long i : rows->second) {
+            const long c = stock_.colour_row(s, b, stored_sizes_.get_item(i, "color").string_or(""));
+            if (c >= 1) stock_.move_sizes(c, base::slots_of(stored_sizes_, i), 1);
         }
     }
 }
@@ -247,7 +253,11 @@ bool dcdj_save::post_lines() {
     key_sequence mxbh;
     bool drawn = false;
     const value dcrq = header_.get_item(header_row(header_), "dcrq");
-    int sc = sizes_.column_index("ckdm"), sb = sizes_.column_index("barcode");
+    // The size rows of each store and barcode, found at once for every line.
+    std::unordered_map<std::string, std::vector<long>> sizes_of;
+    for (long i = 1; i <= sizes_.row_count(); ++i)
+        sizes_of[sizes_.get_item(i, "ckdm").string_or("") + '\x1f' + sizes_.get_item(i, "barcode").string_or("")]
+            .push_back(i);
     for (long n = 1; n <= lines_.row_count(); ++n) {
         std::string key = modify_ && !is_new(lines_, n) ? trimmed(lines_.get_item(n, "mxbh")) : "";
         if (key.empty()) {
@@ -260,15 +270,15 @@ bool dcdj_save::post_lines() {
         lines_.set_item(n, "dcrq", dcrq);
         const std::string b = trimmed(lines_.get_item(n, "barcode"));
         const std::int64_t q = lines_.get_item(n, "amount").long_or(0);
-        const long g = base::find_goods_row(stock_.goods, s_, b);
+        const long g = stock_.goods_row(s_, b);
         const bool posted = g > 0 && q > 0;
         if (posted) {
             stock_.transfer_goods_out(s_, b, q);
             cost_ += rt::decimal(q) * stock_.goods.get_item(g, "price").decimal_or(0);
         }
-        for (long i = 1; i <= sizes_.row_count(); ++i) {
-            if (sizes_.get_item(i, sc).string_or("") != s_ || sizes_.get_item(i, sb).string_or("") != b)
-                continue;
+        auto rows = sizes_of.find(s_ + '\x1f' + b);
+        if (rows == sizes_of.end()) continue;
+        for (long i : rows->second) {
             sizes_.set_item(i, "mxbh", key);
             if (posted)
                 stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""),

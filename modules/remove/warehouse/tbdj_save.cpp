@@ -42,14 +42,6 @@ bool tbdj_save::load_stock() {
     return load_stock_of({s_, r_}, barcodes);
 }
 
-void tbdj_save::show_sizes_of(const std::string& barcode) {
-    int col = sizes_.column_index("barcode");
-    if (col < 0) return;
-    sizes_.set_filter(
-        [col, barcode](const rt::dw::row_view& r) { return !r.is_null(col) && r.text(col) == barcode; });
-    sizes_.filter();
-}
-
 bool tbdj_save::number_and_post() {
     key_sequence spmc, mxbh, code, tbbh;
     if (!draw(spmc, "bh", "kc_spmc") || !draw(tbbh, "tbbh", "kc_tbdj") || !draw(mxbh, "mxbh", "kc_tbsp") ||
@@ -58,9 +50,12 @@ bool tbdj_save::number_and_post() {
     tbbh_ = tbbh.current;
     header_.set_item(header_row(header_), "tbbh", tbbh_);
     sizes_unfiltered();
+    // The size rows of each barcode, found at once for every line.
+    sizes_of_.clear();
+    for (long i = 1; i <= sizes_.row_count(); ++i)
+        sizes_of_[sizes_.get_item(i, "barcode").string_or("")].push_back(i);
     for (long n = 1; n <= lines_.row_count(); ++n)
         if (!post_line(n, mxbh, code, spmc)) return false;
-    sizes_unfiltered();
     key_sequence bh;
     if (!draw(bh, "bh", "kc_tbmx")) return false;
     for (long i = 1; i <= sizes_.row_count(); ++i, bh.advance()) {
@@ -80,16 +75,18 @@ bool tbdj_save::post_line(long line, key_sequence& mxbh, key_sequence& code, key
     const std::int64_t q = lines_.get_item(line, "tbsl").long_or(0);
 
     stock_.transfer_goods_out(s_, b, q);
-    show_sizes_of(b);
-    for (long i = 1; i <= sizes_.row_count(); ++i)
-        stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""),
-                                   base::slots_of(sizes_, i));
+    static const std::vector<long> none;
+    auto found = sizes_of_.find(b);
+    const std::vector<long>& rows = found == sizes_of_.end() ? none : found->second;
+    for (long i : rows)
+        stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""), base::slots_of(sizes_, i));
     if (!stock_.transfer_goods_in(s_, r_, b, q, code.current)) return used_up(code);
-    for (long i = 1; i <= sizes_.row_count(); ++i, spmc.advance()) {
+    for (long i : rows) {
         sizes_.set_item(i, "mxbh", mxbh.current);
         if (!stock_.transfer_colour_in(s_, r_, b, sizes_.get_item(i, "color").string_or(""),
                                        base::slots_of(sizes_, i), spmc.current))
             return used_up(spmc);
+        spmc.advance();
     }
     mxbh.advance();
     code.advance();

@@ -18,6 +18,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "modules/base/stock/transfer_save.hpp"
 
@@ -39,9 +41,9 @@ class tbdj_save : public base::transfer_save {
 
   private:
     bool post_line(long line, key_sequence& mxbh, key_sequence& code, key_sequence& spmc);
-    void show_sizes_of(const std::string& barcode);
 
     std::string s_, r_, tbbh_;
+    std::unordered_map<std::string, std::vector<long>> sizes_of_;  // size rows by barcode
 };
 
 }  // namespace remove_lib

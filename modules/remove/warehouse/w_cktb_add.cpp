@@ -60,6 +60,11 @@ decoded decode_barcode(const std::string& typed) {
     return {};
 }
 
+// A quantity typed as a whole number of pieces; "2.7" or "0.5" is none.
+bool whole_quantity(const std::string& typed) {
+    return rt::is_number(typed) && typed.find('.') == std::string::npos;
+}
+
 std::string shown_date(const std::string& d) {
     if (d.empty()) return {};
     return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
@@ -425,6 +430,13 @@ void w_cktb_add::cb_insert_clicked(bool append) {
 // --- goods lines ---------------------------------------------------------------------------
 
 long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std::string& data) {
+    // A fraction taken in would be cut to whole pieces while the amount was
+    // priced on the fraction: the line is left without quantity instead.
+    if (column == "tbsl" && !data.empty() && !whole_quantity(data)) {
+        dw_2.set_item(row, "tbsl", value());
+        dw_2.set_item(row, "tbje", value());
+        return 2;
+    }
     if (data.empty() || (column != "sphh" && column != "barcode")) return 0;
     iw_ckdm = sending_store();
     decoded code = column == "barcode" ? decode_barcode(data) : decoded{rt::trim(data), ""};
@@ -455,22 +467,37 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
     for (const char* c : {"name", "unit", "brand"}) dw_2.set_item(row, c, list->get_item(goods, c));
     const value price = list->get_item(goods, "nsprice");
     const std::string size = code.size.empty() ? std::string() : size_column(*list, goods, code.size);
-    if (!size.empty()) {
-        fill_size_rows(iw_ckdm, barcode, size, std::nullopt);
-        dw_2.set_item(row, "tbsl", value(1));
-        dw_2.set_item(row, "tbje", price);
-        cb_add.clicked();
-    }
+    const bool entered = !size.empty() && enter_one_piece(row, barcode, size, price);
     dw_2_rowfocuschanged();
-    if (size.empty() && base::has_size_names(xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);
+    if (!entered && base::has_size_names(xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);
     return 2;
 }
 
+// One piece of a recognised size goes into one colour: the only colour the
+// sending store keeps of the goods. With several (or none) the size dialog
+// asks, so that the line's quantity always agrees with its size rows and the
+// save moves the goods and colour stock alike.
+bool w_cktb_add::enter_one_piece(long row, const std::string& barcode, const std::string& size,
+                                 const value& price) {
+    rt::dw::datastore ds_size("dw_storage_spxx_size");
+    ds_size.set_transaction(sqlca);
+    if (ds_size.retrieve({iw_ckdm, barcode}) != 1) return false;
+    long r = dw_3.insert_row(0);
+    dw_3.set_item(r, "ckdm", iw_ckdm);
+    dw_3.set_item(r, "barcode", barcode);
+    dw_3.set_item(r, "color", ds_size.get_item(1, "color"));
+    dw_3.set_item(r, size, value(1));
+    dw_2.set_item(row, "tbsl", value(1));
+    dw_2.set_item(row, "tbje", price);
+    cb_add.clicked();
+    return true;
+}
+
 // One size row per colour the store keeps of the goods; the size column
-// holds one piece in the row of `colour`, or in every row when no colour is
-// given. Without a size column the rows get no quantity.
+// holds one piece in the row of `colour`. Without a size column the rows get
+// no quantity.
 void w_cktb_add::fill_size_rows(const std::string& store, const std::string& barcode, const std::string& size,
-                                const std::optional<std::string>& colour) {
+                                const std::string& colour) {
     rt::dw::datastore ds_size("dw_storage_spxx_size");
     ds_size.set_transaction(sqlca);
     ds_size.retrieve({store, barcode});
@@ -479,16 +506,16 @@ void w_cktb_add::fill_size_rows(const std::string& store, const std::string& bar
         dw_3.set_item(r, "ckdm", store);
         dw_3.set_item(r, "barcode", barcode);
         dw_3.set_item(r, "color", ds_size.get_item(i, "color"));
-        if (!size.empty() && (!colour || ds_size.get_item(i, "color").string_or("") == *colour))
-            dw_3.set_item(r, size, value(1));
+        if (!size.empty() && ds_size.get_item(i, "color").string_or("") == colour) dw_3.set_item(r, size, value(1));
     }
 }
 
 // A typed quantity is held to the stock on hand and prices the line.
 void w_cktb_add::dw_2_editchanged(long row, const std::string& column, const std::string& data) {
     if (column != "tbsl") return;
+    // Quantities are whole pieces: a fraction is no quantity.
     std::optional<rt::decimal> typed =
-        rt::is_number(data) ? rt::decimal::parse(rt::trim(data)) : std::nullopt;
+        whole_quantity(data) ? rt::decimal::parse(rt::trim(data)) : std::nullopt;
     if (!typed) {
         dw_2.set_item(row, "tbsl", value());
         dw_2.set_item(row, "tbje", value());

@@ -101,8 +101,9 @@ class w_cktb_add : public rt::ui::window {
     // Goods lines.
     long dw_2_itemchanged(long row, const std::string& column, const std::string& data);
     void dw_2_editchanged(long row, const std::string& column, const std::string& data);
+    bool enter_one_piece(long row, const std::string& barcode, const std::string& size, const rt::value& price);
     void fill_size_rows(const std::string& store, const std::string& barcode, const std::string& size,
-                        const std::optional<std::string>& colour);
+                        const std::string& colour);
 
     // The size pane following the current line, and the size dialog.
     void dw_2_rowfocuschanged();

@@ -12,9 +12,16 @@
 // file. Anything else (a cut file, another kind of file, bytes after the
 // frame) is refused, and the target is left as it was: the output is written
 // under a temporary name and renamed into place only when it has passed.
+// The expansion never grows without bound: the frame's declared size must be
+// within what an exchange file may hold (max_expanded) and the free space of
+// the target's disk, and the output stops as soon as it passes that size, or
+// the end of the database its header describes: a small file that would
+// expand to gigabytes of padding is refused before it fills the disk.
+//
 // Exit code 0 when it is written, 1 when the input is refused or the output
 // cannot be written (or the user said no), 2 for a wrong command line.
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <zstd.h>
 
 #include <cerrno>
@@ -53,9 +60,56 @@ std::string check_frame_header(std::FILE* in) {
     return "";
 }
 
+// The most an exchange file may expand to: far above any store's or head
+// office's database that travels as one, far below a disk.
+constexpr unsigned long long max_expanded = 4ULL << 30;
+
+// The content size the frame declares: ZSTD_CONTENTSIZE_UNKNOWN when it
+// declares none, ZSTD_CONTENTSIZE_ERROR for a broken header.
+unsigned long long declared_size(std::FILE* in) {
+    unsigned char head[18] = {};  // the longest frame header
+    const std::size_t n = std::fread(head, 1, sizeof head, in);
+    std::rewind(in);
+    return ZSTD_getFrameContentSize(head, n);
+}
+
+// "" when `size` bytes may be written beside `target`, else why not.
+std::string room_for(unsigned long long size, const std::string& target) {
+    if (size == ZSTD_CONTENTSIZE_ERROR) return "the file is damaged (frame header)";
+    if (size == ZSTD_CONTENTSIZE_UNKNOWN) return "";
+    if (size > max_expanded)
+        return "it would expand to " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(max_expanded) + " an exchange file may hold";
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) == 0 &&
+        size > static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_frsize))
+        return "it would expand to " + std::to_string(size) + " bytes, more than the disk has free";
+    return "";
+}
+
+// The size of the database that a header describes (its pages times their
+// size, when the header's page count holds); 0 when it does not say.
+unsigned long long database_size(const std::string& header) {
+    if (header.size() < dbtool::header_size) return 0;
+    auto number = [&](std::size_t at, std::size_t n) {
+        unsigned long long v = 0;
+        for (std::size_t i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(header[at + i]);
+        return v;
+    };
+    unsigned long long page = number(16, 2);
+    if (page == 1) page = 65536;
+    if (number(24, 4) != number(92, 4)) return 0;
+    return number(28, 4) * page;
+}
+
 using dctx_ptr = std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)>;
 
-std::string expand(std::FILE* in, std::FILE* out) {
+// The expansion, stopped as soon as it passes what may come out: the
+// declared size (or the limit), and the database's own end once its header
+// is there.
+std::string expand(std::FILE* in, std::FILE* out, unsigned long long declared) {
     dctx_ptr dctx(ZSTD_createDCtx(), &ZSTD_freeDCtx);
     if (!dctx) return "out of memory";
     std::string in_buf(ZSTD_DStreamInSize(), '\0');
@@ -63,6 +117,13 @@ std::string expand(std::FILE* in, std::FILE* out) {
     std::string header;
     unsigned long long total = 0;
     bool frame_done = false;
+    const unsigned long long most = declared == ZSTD_CONTENTSIZE_UNKNOWN ? max_expanded : declared;
+    auto too_much = [most](unsigned long long so_far, const std::string& head) -> std::string {
+        if (so_far > most) return "the file expands to more than it declares";
+        const unsigned long long end = database_size(head);
+        if (end != 0 && so_far > end) return "there are bytes after the compressed database";
+        return "";
+    };
     for (;;) {
         const std::size_t n = std::fread(in_buf.data(), 1, in_buf.size(), in);
         if (std::ferror(in)) return std::string("cannot read: ") + std::strerror(errno);
@@ -78,6 +139,7 @@ std::string expand(std::FILE* in, std::FILE* out) {
             if (header.size() < dbtool::header_size)
                 header.append(out_buf.data(), std::min(output.pos, dbtool::header_size - header.size()));
             total += output.pos;
+            if (std::string why = too_much(total, header); !why.empty()) return why;
             if (std::fwrite(out_buf.data(), 1, output.pos, out) != output.pos)
                 return std::string("cannot write: ") + std::strerror(errno);
             if (rc == 0) frame_done = true;
@@ -93,6 +155,7 @@ std::string expand(std::FILE* in, std::FILE* out) {
         if (header.size() < dbtool::header_size)
             header.append(out_buf.data(), std::min(output.pos, dbtool::header_size - header.size()));
         total += output.pos;
+        if (std::string why = too_much(total, header); !why.empty()) return why;
         if (std::fwrite(out_buf.data(), 1, output.pos, out) != output.pos)
             return std::string("cannot write: ") + std::strerror(errno);
         if (rc == 0) frame_done = true;
@@ -121,12 +184,14 @@ int main(int argc, char** argv) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return fail(std::strerror(errno));
     std::string why = check_frame_header(in);
+    const unsigned long long declared = why.empty() ? declared_size(in) : 0;
+    if (why.empty()) why = room_for(declared, target);
     struct stat st {};
     if (why.empty() && ::stat(target.c_str(), &st) == 0 && !o.yes && !dbtool::confirmed(target)) {
         std::fclose(in);
         return 1;
     }
-    if (why.empty()) why = dbtool::write_replacing(target, [&](std::FILE* out) { return expand(in, out); });
+    if (why.empty()) why = dbtool::write_replacing(target, [&](std::FILE* out) { return expand(in, out, declared); });
     std::fclose(in);
     if (!why.empty()) return fail(why);
     if (!o.quiet) std::cout << "Database " << file << " expanded into " << target << "\n";

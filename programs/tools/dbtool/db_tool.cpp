@@ -53,9 +53,12 @@ std::string check_database(const std::string& header, unsigned long long size) {
     // The page count in the header holds only when the change counter and
     // the version it was written with agree.
     const unsigned long pages = big_endian(header, 28, 4);
-    if (pages != 0 && big_endian(header, 24, 4) == big_endian(header, 92, 4) &&
-        static_cast<unsigned long long>(pages) * page > size)
-        return "the file is cut short (fewer pages than its header counts)";
+    if (pages != 0 && big_endian(header, 24, 4) == big_endian(header, 92, 4)) {
+        if (static_cast<unsigned long long>(pages) * page > size)
+            return "the file is cut short (fewer pages than its header counts)";
+        if (static_cast<unsigned long long>(pages) * page < size)
+            return "there are bytes after the database (more pages than its header counts)";
+    }
     return "";
 }
 

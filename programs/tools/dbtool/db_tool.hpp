@@ -27,8 +27,9 @@ inline constexpr std::size_t header_size = 100;
 
 // "" when a file that starts with `header` (its first bytes, up to
 // header_size) and is `size` bytes long is a whole database file of the
-// engine: its header, a page size it allows, whole pages, and at least the
-// pages its header counts (a cut file has fewer). Otherwise what is wrong.
+// engine: its header, a page size it allows, whole pages, and the pages its
+// header counts (a cut file has fewer, a padded one more). Otherwise what is
+// wrong.
 std::string check_database(const std::string& header, unsigned long long size);
 // The same for a file on disk; a journal beside it that still holds changes
 // means the file alone is not the whole database.
