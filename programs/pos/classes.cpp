@@ -3,6 +3,7 @@
 #include "modules/base/register.hpp"
 #include "modules/base/w_sale_main.hpp"
 #include "modules/base/w_unlock.hpp"
+#include "modules/order/register.hpp"
 #include "programs/pos/pos.hpp"
 #include "runtime/ui/registry.hpp"
 
@@ -10,4 +11,5 @@ void pos_register_classes() {
     base::register_classes();
     rt::ui::register_window<w_sale_main>("w_sale_main");
     rt::ui::register_window<w_unlock>("w_unlock");
+    order_lib::register_classes();
 }

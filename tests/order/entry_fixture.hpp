@@ -1,0 +1,149 @@
+// The purchase order window on the demo database, as a user works it under
+// the headless driver: this installation is store 001 on computer 01, signed
+// in as 张三. The window is opened the way the order pages open it (gs_parm,
+// the page's list as the object parameter); a test body runs while it is
+// open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/order/entry/w_order_add.hpp"
+#include "modules/order/entry/w_order_spmx.hpp"
+#include "modules/order/register.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "tests/base/site_fixture.hpp"
+
+namespace order_entry {
+
+namespace ui = rt::ui;
+using rt::value;
+
+// The demo's orders of store 001, as the order pages list them.
+inline const std::string first_order = "00000101000001";   // G001: T-shirts by size, scarves
+inline const std::string second_order = "00000101000002";  // G002: jeans by size
+
+// The order page's list as the window sees it: rows of dd_dingdan.
+class w_test_order_list : public ui::window {
+  public:
+    w_test_order_list() : window("w_test_order_list", ui::window_type::main) {
+        rt::dw::dw_object d;
+        d.name = "d_test_order_list";
+        d.select = "SELECT ddbh, ckdm, cjdm FROM dd_dingdan ORDER BY ddbh";
+        d.columns = {base::text_column("ddbh", 30), base::text_column("ckdm", 30), base::text_column("cjdm", 30)};
+        dw_1.set_definition(d);
+        dw_1.set_transaction(sqlca);
+        dw_1.rowfocuschanged = [this](long) -> long {
+            ++row_focus_events;
+            return 0;
+        };
+    }
+    ui::datawindow_control dw_1{this, "dw_1"};
+    int row_focus_events = 0;
+};
+
+// One column of every row, null as "<null>".
+inline std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {
+    std::vector<std::string> out;
+    for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
+    return out;
+}
+
+class entry_fixture : public site_fixture {
+  protected:
+    void SetUp() override {
+        site_fixture::SetUp();
+        order_lib::register_classes();
+        make_demo_db();
+        connect_sqlca();
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+        gs_userstatus = "店长";
+        ui::open(std::make_unique<w_test_order_list>());
+        list = ui::find_window<w_test_order_list>();
+        ASSERT_NE(list, nullptr);
+        list->dw_1.retrieve();
+    }
+
+    // Opens w_order_add in `mode` with the list as its object parameter (and
+    // the order number as text when given) and runs `body` while it is open;
+    // the window is cancelled if still open. Whether it was still open.
+    bool run(const std::string& mode, const std::function<void(w_order_add&)>& body, const std::string& ddbh = "") {
+        bool ran = false, open_after = false;
+        ui.on_modal("w_order_add", [&](ui::window& w) {
+            auto& entry = dynamic_cast<w_order_add&>(w);
+            ran = true;
+            body(entry);
+            open_after = entry.is_open();
+            if (open_after) ui.click(entry.pb_cancel);
+        });
+        gs_parm = mode;
+        if (ddbh.empty())
+            ui::open_with_parm("w_order_add", &list->dw_1);
+        else
+            ui::open_with_parm("w_order_add", ddbh, &list->dw_1);
+        EXPECT_TRUE(ran);
+        return open_after;
+    }
+
+    // The list on the demo order of that number.
+    void list_on(const std::string& ddbh) {
+        for (long r = 1; r <= list->dw_1.row_count(); ++r)
+            if (list->dw_1.get_item(r, "ddbh").string_or("") == ddbh) list->dw_1.scroll_to_row(r);
+        ASSERT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "ddbh").string_or(""), ddbh);
+    }
+
+    // The size dialog, when it opens, gets these quantities per colour and
+    // size slot ({"白色", {1, 2}}: one S, two M) and OK; with `ok` false,
+    // Cancel.
+    using quantities = std::vector<std::pair<std::string, std::vector<long>>>;
+    void size_dialog_enters(const quantities& q, bool ok = true) {
+        ui.on_modal("w_order_spmx", [this, q, ok](ui::window& w) {
+            auto& d = dynamic_cast<w_order_spmx&>(w);
+            ++dialogs;
+            dialog_barcode = d.iw_barcode;
+            for (const auto& [colour, slots] : q) {
+                long row = 0;
+                for (long r = 1; r <= d.dw_2.row_count(); ++r)
+                    if (d.dw_2.get_item(r, "color").string_or("") == colour) row = r;
+                ASSERT_GT(row, 0) << colour;
+                for (std::size_t n = 0; n < slots.size(); ++n)
+                    if (slots[n] != 0) ui.type_cell(d.dw_2, row, base::slot(int(n + 1)), std::to_string(slots[n]));
+            }
+            ui.click(ok ? d.pb_ok : d.pb_cancel);
+        });
+    }
+
+    // A goods typed into a new line's goods number, then Tab.
+    void enter_goods(w_order_add& w, const char* sphh) {
+        ui.click(w.cb_add);
+        ui.type_cell(w.dw_2, w.dw_2.get_row(), "sphh", sphh);
+        ui.press_key(ui::key::tab);
+    }
+
+    // The header of a new order filled so that it passes the checks.
+    void fill_header(w_order_add& w) {
+        w.dw_1.set_item(1, "ddmc", "夏季补货");
+        w.dw_1.set_item(1, "cjdm", "G001");
+        w.dw_1.set_item(1, "yqdhr", "20991231");
+    }
+
+    long count(const std::string& sql, std::initializer_list<value> params = {}) {
+        return query(sql, params).long_or(-1);
+    }
+
+    int dialogs = 0;
+    std::string dialog_barcode;
+    w_test_order_list* list = nullptr;
+};
+
+}  // namespace order_entry
