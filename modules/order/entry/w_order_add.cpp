@@ -181,7 +181,7 @@ void w_order_add::open() {
     if (iw_dw) iw_dw_life_ = iw_dw->life();
     iw_ddbh = ui::message().string_parm;
     for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3}) dw->set_transaction(sqlca);
-    load_header_lists();
+    load_lists();
     const auto caller_row_ddbh = [this] {
         return iw_dw && iw_dw->get_row() > 0 ? iw_dw->get_item(iw_dw->get_row(), "ddbh").string_or("")
                                              : std::string();
@@ -234,9 +234,15 @@ void w_order_add::see_layout() {
         c->hide();
 }
 
-// The store and supplier fields show the names of the codes they hold from
-// the start; entering a drop-down field reads its list afresh.
-void w_order_add::load_header_lists() {
+// The goods lists are there before a line is typed into, and the store and
+// supplier fields show the names of the codes they hold from the start;
+// entering a drop-down field of the header reads its list afresh.
+void w_order_add::load_lists() {
+    for (const char* column : {"sphh", "barcode"}) {
+        rt::dw::datastore* list = dw_2.get_child(column);
+        list->set_transaction(sqlca);
+        list->retrieve();
+    }
     for (const char* column : {"ckdm", "cjdm", "jsr", "czy"}) dw_1_itemfocuschanged(column);
 }
 

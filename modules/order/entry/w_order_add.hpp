@@ -77,7 +77,7 @@ class w_order_add : public rt::ui::window {
     void place_buttons();
     void start_new_order();
     void see_layout();
-    void load_header_lists();
+    void load_lists();
     bool caller_list_alive() const;
 
     // OK: the checks, the save and what follows a committed save.
