@@ -27,7 +27,7 @@ void each_row(const rt::dw::datastore& ds, F f) {
     for (long r = 1; r <= ds.filtered_count(); ++r) f(r, buffer::filter);
 }
 
-std::int64_t total_of(const size_slots& m) {
+std::int64_t total_of(const base::size_slots& m) {
     std::int64_t sum = 0;
     for (const value& v : m) sum += v.long_or(0);
     return sum;
@@ -116,7 +116,7 @@ dcdj_save::refusal dcdj_save::check_sizes(const rt::dw::datastore& header, const
         }
         auto i = std::size_t(it - barcodes.begin());
         has_rows[i] = true;
-        totals[i] += total_of(slots_of(sizes, r, b));
+        totals[i] += total_of(base::slots_of(sizes, r, b));
     });
     if (!out.text.empty()) return out;
     for (std::size_t i = 0; i < barcodes.size(); ++i) {
@@ -200,14 +200,14 @@ void dcdj_save::give_back_stored() {
         const std::string s = trimmed(stored_lines_.get_item(n, "ckdm"));
         const std::string b = trimmed(stored_lines_.get_item(n, "barcode"));
         const std::int64_t q = stored_lines_.get_item(n, "amount").long_or(0);
-        const long row = find_goods_row(goods, s, b);
+        const long row = base::find_goods_row(goods, s, b);
         if (row < 1 || q <= 0) continue;
         goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") + value(q));
         goods.set_item(row, "bqtb", value(goods.get_item(row, "bqtb").long_or(0) - q));
         const std::string mxbh = stored_lines_.get_item(n, "mxbh").string_or("");
         for (long i = 1; i <= stored_sizes_.row_count(); ++i) {
             if (stored_sizes_.get_item(i, "mxbh").string_or("") != mxbh) continue;
-            size_slots back = slots_of(stored_sizes_, i);
+            base::size_slots back = base::slots_of(stored_sizes_, i);
             for (value& v : back) v = value(-v.long_or(0));
             stock_.transfer_colour_out(s, b, stored_sizes_.get_item(i, "color").string_or(""), back);
         }
@@ -260,7 +260,7 @@ bool dcdj_save::post_lines() {
         lines_.set_item(n, "dcrq", dcrq);
         const std::string b = trimmed(lines_.get_item(n, "barcode"));
         const std::int64_t q = lines_.get_item(n, "amount").long_or(0);
-        const long g = find_goods_row(stock_.goods, s_, b);
+        const long g = base::find_goods_row(stock_.goods, s_, b);
         const bool posted = g > 0 && q > 0;
         if (posted) {
             stock_.transfer_goods_out(s_, b, q);
@@ -272,7 +272,7 @@ bool dcdj_save::post_lines() {
             sizes_.set_item(i, "mxbh", key);
             if (posted)
                 stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""),
-                                           slots_of(sizes_, i));
+                                           base::slots_of(sizes_, i));
         }
     }
     return true;

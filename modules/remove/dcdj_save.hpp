@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "modules/remove/transfer_save.hpp"
+#include "modules/base/stock/transfer_save.hpp"
 #include "runtime/core/value.hpp"
 
 namespace remove_lib {
 
-class dcdj_save : public transfer_save {
+class dcdj_save : public base::transfer_save {
   public:
     dcdj_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
               rt::dw::datastore& sizes, bool modify);

@@ -1,14 +1,10 @@
 #include "modules/remove/dcdj_slip.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/slip/slip_printer.hpp"
 #include "modules/remove/w_dcsp_add.hpp"
-#include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -40,33 +36,6 @@ std::string shown_date(const std::string& d) {
     return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
 }
 
-// UTF-8 to GBK, a character GBK cannot hold as "?".
-std::string gbk_bytes(const std::string& s) {
-    if (auto all = rt::to_gbk(s)) return *all;
-    std::string out;
-    for (std::int64_t i = 1; i <= rt::len(s); ++i) {
-        auto one = rt::to_gbk(rt::mid(s, i, 1));
-        out += one ? *one : std::string("?");
-    }
-    return out;
-}
-
-// Appends the lines to the port, holding it locked against other writers;
-// a port that cannot be opened or locked takes nothing.
-void write_port(const std::string& port, const std::vector<std::string>& lines) {
-    if (port.empty()) return;
-    int fd = ::open(rt::native_path(port).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        for (const std::string& l : lines) {
-            const std::string bytes = gbk_bytes(l) + "\r\n";
-            if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) break;
-        }
-        ::flock(fd, LOCK_UN);
-    }
-    ::close(fd);
-}
-
 const std::string rule(40, '=');
 const std::string blank(40, ' ');
 
@@ -77,19 +46,11 @@ dcdj_slip::dcdj_slip(rt::db::transaction& t, const rt::dw::datastore& header, lo
     : t_(t), header_(header), h_(header_row), lines_(lines), sizes_(sizes), never_saved_(never_saved) {}
 
 std::int64_t dcdj_slip::width(const std::string& s) {
-    return rt::gbk_len(s);
+    return base::slip_width(s);
 }
 
 void dcdj_slip::print() {
-    std::vector<value> option;
-    if (t_.select_into("SELECT xm01, xm02 FROM sys_option WHERE name = ?", {"直接打印"}, option) !=
-        rt::db::sql_ok)
-        return;
-    const std::string on = option[0].string_or("0");
-    if (on == "0") return;
-    const std::string port = option[1].string_or("");
-    std::vector<std::string> lines = text();
-    write_port(port, lines);
+    if (auto port = base::direct_print_port(t_)) base::write_port(*port, text());
 }
 
 std::vector<std::string> dcdj_slip::text() {

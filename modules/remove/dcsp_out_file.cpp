@@ -6,7 +6,7 @@
 #include <set>
 
 #include "modules/base/db_settings.hpp"
-#include "modules/remove/exchange_file.hpp"
+#include "modules/base/exchange/exchange_file.hpp"
 #include "modules/remove/w_dcsp_add.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/ini.hpp"
@@ -71,14 +71,14 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
         return false;
     }
     const std::string lower = rt::lower(ls_file);
-    if (!remove_lib::exchange_plain_name(ls_file) || lower.size() < 4 ||
+    if (!base::exchange_plain_name(ls_file) || lower.size() < 4 ||
         lower.substr(lower.size() - 3) != ".db") {
         warn("调出文件保存失败!\n文件名不合法：" + ls_file);
         return false;
     }
     const std::string auto_upload =
         rt::profile_string(base::settings_file(gs_path), "FTP", "AutoUpload", "0");
-    remove_lib::exchange_file x;
+    base::exchange_file x;
     struct running {
         w_dcsp_add& w;
         ~running() { w.iw_out = nullptr; }
@@ -91,7 +91,7 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
     }
     if (!sqlca1) sqlca1 = std::make_unique<rt::db::transaction>();
     if (x.connect(*sqlca1, true) != 0) {
-        warn(remove_lib::exchange_file::connect_error_text(*sqlca1));
+        warn(base::exchange_file::connect_error_text(*sqlca1));
         return false;
     }
     if (const std::string why = out_rows(); !why.empty()) {

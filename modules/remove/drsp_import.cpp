@@ -191,7 +191,7 @@ bool drsp_import::post_goods(const line_ref& ref, const value& barcode, const va
     if (barcode.is_null()) return true;
     rt::dw::datastore& goods = stock_.goods;
     const std::string b = barcode.string_or();
-    long row = find_goods_row(goods, ref.receiver, b);
+    long row = base::find_goods_row(goods, ref.receiver, b);
     if (row >= 1) {
         if (q.is_null() || q.long_or(0) <= 0) return true;
         goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") + q);
@@ -200,10 +200,10 @@ bool drsp_import::post_goods(const line_ref& ref, const value& barcode, const va
     }
     long fresh = -1;
     bool from_file = false;
-    if (long from = find_goods_row(goods, ref.sender, b); from >= 1) {
-        fresh = append_copy(goods, from, goods);
-    } else if (long in_file = find_goods_row(ds_sp_, ref.sender, b); in_file >= 1) {
-        fresh = append_copy(ds_sp_, in_file, goods);
+    if (long from = base::find_goods_row(goods, ref.sender, b); from >= 1) {
+        fresh = base::append_copy(goods, from, goods);
+    } else if (long in_file = base::find_goods_row(ds_sp_, ref.sender, b); in_file >= 1) {
+        fresh = base::append_copy(ds_sp_, in_file, goods);
         from_file = true;
     } else {
         return true;
@@ -248,7 +248,7 @@ bool drsp_import::post_colour(const line_ref& ref, const value& barcode, long m)
     if (barcode.is_null() || color.is_null()) return true;
     rt::dw::datastore& colours = stock_.colours;
     const std::string b = barcode.string_or(), c = color.string_or();
-    long row = find_colour_row(colours, ref.receiver, b, c);
+    long row = base::find_colour_row(colours, ref.receiver, b, c);
     if (row >= 1) {
         for (int n = 1; n <= 20; ++n) {
             std::string s = base::slot(n);
@@ -258,10 +258,10 @@ bool drsp_import::post_colour(const line_ref& ref, const value& barcode, long m)
         return true;
     }
     long fresh = -1;
-    if (long from = find_colour_row(colours, ref.sender, b, c); from >= 1)
-        fresh = append_copy(colours, from, colours);
-    else if (long in_file = find_colour_row(ds_mx_, ref.sender, b, c); in_file >= 1)
-        fresh = append_copy(ds_mx_, in_file, colours);
+    if (long from = base::find_colour_row(colours, ref.sender, b, c); from >= 1)
+        fresh = base::append_copy(colours, from, colours);
+    else if (long in_file = base::find_colour_row(ds_mx_, ref.sender, b, c); in_file >= 1)
+        fresh = base::append_copy(ds_mx_, in_file, colours);
     else
         return true;
     if (fresh < 1 || keys_.bh2.empty()) return false;

@@ -22,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "modules/remove/stock_posting.hpp"
+#include "modules/base/stock/stock_posting.hpp"
 #include "runtime/dw/datastore.hpp"
 
 namespace rt::db {
@@ -84,7 +84,7 @@ class drsp_import {
     rt::db::transaction& sqlca_;
     rt::db::transaction& sqlca1_;
     rt::dw::datastore ds_dcdj_, ds_dcsp_, ds_dcmx_, ds_sp_, ds_mx_;
-    stock_posting stock_;
+    base::stock_posting stock_;
     keys keys_;
     std::unordered_map<std::string, std::vector<long>> sizes_of_;  // the file's size rows by line
     std::string store_, handler_, day_;

@@ -5,14 +5,18 @@
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
+#include "modules/remove/dw/query_objects.hpp"
 #include "modules/remove/uo_cktb_brow.hpp"
 #include "modules/remove/uo_drsp_brow.hpp"
 #include "modules/remove/uo_dcsp_brow.hpp"
 #include "modules/remove/w_cktb_add.hpp"
 #include "modules/remove/w_cktb_spmx.hpp"
 #include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/w_dcsp_query.hpp"
 #include "modules/remove/w_dcsp_spmx.hpp"
-#include "modules/remove/w_query_panel.hpp"
+#include "modules/remove/w_drdc_query.hpp"
+#include "modules/remove/w_drdcsp_query.hpp"
+#include "modules/remove/w_drsp_query.hpp"
 #include "runtime/ui/registry.hpp"
 
 namespace remove_lib {
@@ -30,7 +34,11 @@ void register_classes() {
     register_dcsp_brow();
     rt::ui::register_window<w_dcsp_add>("w_dcsp_add");
     rt::ui::register_window<w_dcsp_spmx>("w_dcsp_spmx");
-    register_query_windows();
+    register_query_objects();
+    rt::ui::register_window<w_drsp_query>("w_drsp_query");
+    rt::ui::register_window<w_dcsp_query>("w_dcsp_query");
+    rt::ui::register_window<w_drdcsp_query>("w_drdcsp_query");
+    rt::ui::register_window<w_drdc_query>("w_drdc_query");
 }
 
 }  // namespace remove_lib

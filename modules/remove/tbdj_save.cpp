@@ -82,12 +82,12 @@ bool tbdj_save::post_line(long line, key_sequence& mxbh, key_sequence& code, key
     stock_.transfer_goods_out(s_, b, q);
     show_sizes_of(b);
     for (long i = 1; i <= sizes_.row_count(); ++i)
-        stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""), slots_of(sizes_, i));
+        stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""), base::slots_of(sizes_, i));
     if (!stock_.transfer_goods_in(s_, r_, b, q, code.current)) return used_up(code);
     for (long i = 1; i <= sizes_.row_count(); ++i, spmc.advance()) {
         sizes_.set_item(i, "mxbh", mxbh.current);
         if (!stock_.transfer_colour_in(s_, r_, b, sizes_.get_item(i, "color").string_or(""),
-                                       slots_of(sizes_, i), spmc.current))
+                                       base::slots_of(sizes_, i), spmc.current))
             return used_up(spmc);
     }
     mxbh.advance();

@@ -19,11 +19,11 @@
 
 #include <string>
 
-#include "modules/remove/transfer_save.hpp"
+#include "modules/base/stock/transfer_save.hpp"
 
 namespace remove_lib {
 
-class tbdj_save : public transfer_save {
+class tbdj_save : public base::transfer_save {
   public:
     tbdj_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
               rt::dw::datastore& sizes);

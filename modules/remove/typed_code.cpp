@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modules/remove/transfer_entry.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "services/globals.hpp"
@@ -100,8 +100,8 @@ decoded_code decode_typed_code(std::string_view ckdm, std::string_view typed) {
     const std::string store(ckdm);
     cut_code c =
         cut_typed_code(rule, xm02, typed, [&](const std::string& t) { return store_has_barcode(store, t); });
-    return {c.barcode, c.sized ? code_name("尺码", c.size_code) : std::string(),
-            c.colour_code.empty() ? std::string() : code_name("颜色", c.colour_code)};
+    return {c.barcode, c.sized ? base::code_name("尺码", c.size_code) : std::string(),
+            c.colour_code.empty() ? std::string() : base::code_name("颜色", c.colour_code)};
 }
 
 }  // namespace remove_lib

@@ -2,7 +2,7 @@
 
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_showcolumn.hpp"
-#include "modules/remove/brow_page.hpp"
+#include "modules/base/pages/brow_page.hpp"
 #include "modules/remove/dw/brow_objects.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -27,35 +27,35 @@ uo_cktb_brow::uo_cktb_brow() : uo_brows("uo_cktb_brow") {
     iw_mk = "G3";
     set_size(3411, 1664);
     dw_1.place(0, 232, dw_1.width(), 672);
-    remove_lib::brow_panes(*this, "店铺调拔单据", st_hs, dw_2, "dw_tbsp_brow", "仓 库 调 拔 明 细", 928, 70);
+    base::brow_panes(*this, "店铺调拔单据", st_hs, dw_2, "dw_tbsp_brow", "仓 库 调 拔 明 细", 928, 70);
 
-    remove_lib::brow_connect(
+    base::brow_connect(
         *this,
         {.resize = [this] { of_resize(); },
          .initialize = [this](const std::string& dw, const std::string& where) { of_initialize(dw, where); },
          .row_changed = [this] { dw_1_rowfocuschanged(); }});
-    remove_lib::brow_entry_events(*this, "w_cktb_add");
+    base::brow_entry_events(*this, "w_cktb_add");
     extend("ue_delete", [this] { ue_delete(); });
 }
 
 void uo_cktb_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
-    if (remove_lib::brow_open(*this, st_hs, dw_2, ls_dwname)) {
+    if (base::brow_open(*this, st_hs, dw_2, ls_dwname)) {
         iw_syntax = dw_2.sql_select();
         gf_showcolumn(dw_1);
         if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
         dw_1.retrieve();
     }
-    remove_lib::brow_opened(*this);
+    base::brow_opened(*this);
 }
 
 void uo_cktb_brow::of_resize() {
-    remove_lib::brow_layout(*this, st_hs, dw_2);
+    base::brow_layout(*this, st_hs, dw_2);
 }
 
 // The toolbar follows the rights and the current row; the lines pane shows
 // the current transfer's lines, read with its number bound.
 void uo_cktb_brow::dw_1_rowfocuschanged() {
-    remove_lib::brow_follow_row(*this, dw_2, "tbbh", [this](const std::string& ls_tbbh) {
+    base::brow_follow_row(*this, dw_2, "tbbh", [this](const std::string& ls_tbbh) {
         dw_2.set_sql_select(iw_syntax);
         dw_2.add_condition("tbbh = ?", {ls_tbbh});
         dw_2.retrieve();
@@ -64,7 +64,7 @@ void uo_cktb_brow::dw_1_rowfocuschanged() {
 }
 
 void uo_cktb_brow::ue_delete() {
-    if (remove_lib::brow_may_delete(*this)) wf_delete_selected();
+    if (base::brow_may_delete(*this)) wf_delete_selected();
 }
 
 // The selected transfers, their lines and the lines' size rows go in one unit
@@ -102,7 +102,7 @@ void uo_cktb_brow::wf_delete_selected() {
     }
     dw_1.sort();
 
-    if (!remove_lib::brow_write_delete(*this, ds_tbsp, ds_tbmx,
+    if (!base::brow_write_delete(*this, ds_tbsp, ds_tbmx,
                                        {.documents = "调拔单据数据更新失败!!!",
                                         .lines = "调拔明细数据更新失败!!!",
                                         .sizes = "调拔尺码数据更新失败!!!"})) {

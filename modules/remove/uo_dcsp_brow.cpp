@@ -3,9 +3,9 @@
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_showcolumn.hpp"
-#include "modules/remove/brow_page.hpp"
+#include "modules/base/pages/brow_page.hpp"
 #include "modules/remove/dw/dcsp_brow_objects.hpp"
-#include "modules/remove/transfer_lists.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -20,12 +20,12 @@ uo_dcsp_brow::uo_dcsp_brow() : uo_transfer_brow("uo_dcsp_brow") {
     set_size(3600, 1864);
     create_controls();
 
-    remove_lib::brow_connect(
+    base::brow_connect(
         *this,
         {.resize = [this] { of_resize(); },
          .initialize = [this](const std::string& dw, const std::string& where) { of_initialize(dw, where); },
          .row_changed = [this] { dw_1_rowfocuschanged(); }});
-    remove_lib::brow_entry_events(*this, "w_dcsp_add");
+    base::brow_entry_events(*this, "w_dcsp_add");
     extend("ue_delete", [this] { ue_delete(); });
 
     cb_query.clicked = [this] { cb_query_clicked(); };
@@ -34,10 +34,10 @@ uo_dcsp_brow::uo_dcsp_brow() : uo_transfer_brow("uo_dcsp_brow") {
 void uo_dcsp_brow::create_controls() {
     dw_1.place(dw_1.x(), 344, dw_1.width(), dw_1.height());
     dw_1.set_tab_order(70);
-    remove_lib::brow_panes(*this, "调出单据", st_hs, dw_2, "dw_dcsp_brow", "调 出 商 品 明 细", 1040, 90);
+    base::brow_panes(*this, "调出单据", st_hs, dw_2, "dw_dcsp_brow", "调 出 商 品 明 细", 1040, 90);
     uo_5.place(5, 320, 3584, uo_5.height());
 
-    using namespace remove_lib;
+    using namespace base;
     bar_caption(st_1, "开始日期：", 1435, 274);
     bar_caption(st_2, "结束日期：", 2066, 274);
     bar_caption(st_4, "接收店：", 485, 219);
@@ -61,24 +61,24 @@ void uo_dcsp_brow::create_controls() {
 
 void uo_dcsp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
     wf_open(ls_dwname, ls_where);
-    remove_lib::brow_opened(*this);
+    base::brow_opened(*this);
 }
 
 void uo_dcsp_brow::of_resize() {
     uo_5.set_width(width());
-    remove_lib::brow_layout(*this, st_hs, dw_2);
+    base::brow_layout(*this, st_hs, dw_2);
 }
 
 // The toolbar follows the rights and the current row; the lines pane shows
 // the current document's lines, read by its number without blanks.
 void uo_dcsp_brow::dw_1_rowfocuschanged() {
-    remove_lib::brow_follow_row(*this, dw_2, "dcbh");
+    base::brow_follow_row(*this, dw_2, "dcbh");
 }
 
 // --- the delete ------------------------------------------------------------------------------
 
 void uo_dcsp_brow::ue_delete() {
-    if (remove_lib::brow_may_delete(*this)) wf_delete_selected();
+    if (base::brow_may_delete(*this)) wf_delete_selected();
 }
 
 namespace {
@@ -136,7 +136,7 @@ void uo_dcsp_brow::wf_delete_selected() {
         for (long r = ds->row_count(); r >= 1; --r) ds->delete_row(r);
     dw_1.sort();
 
-    if (!remove_lib::brow_write_delete(*this, ds_dcsp, ds_dcmx,
+    if (!base::brow_write_delete(*this, ds_dcsp, ds_dcmx,
                                        {.documents = "调出单据数据更新失败!!!",
                                         .lines = "调出明细数据更新失败!!!",
                                         .sizes = "调出尺码数据更新失败!!!"})) {
@@ -158,10 +158,10 @@ void uo_dcsp_brow::wf_reread_list() {
 
 // The conditions of the fields that are filled, each value bound: the texts
 // as they stand, dates compared as text, the goods number's wildcards kept.
-remove_lib::bound_conditions uo_dcsp_brow::wf_conditions() const {
-    remove_lib::bound_conditions where;
-    if (remove_lib::store_chosen(ddlb_2)) where.add("kc_dcdj.dcdh = ?", {ddlb_2.text()});
-    if (remove_lib::store_chosen(ddlb_1)) where.add("kc_dcdj.jsdh = ?", {ddlb_1.text()});
+base::bound_conditions uo_dcsp_brow::wf_conditions() const {
+    base::bound_conditions where;
+    if (base::store_chosen(ddlb_2)) where.add("kc_dcdj.dcdh = ?", {ddlb_2.text()});
+    if (base::store_chosen(ddlb_1)) where.add("kc_dcdj.jsdh = ?", {ddlb_1.text()});
     if (!sle_3.text().empty()) where.add("kc_dcsp.sphh LIKE ?", {"%" + sle_3.text() + "%"});
     if (!sle_1.text().empty()) {
         if (!sle_2.text().empty())
@@ -181,7 +181,7 @@ void uo_dcsp_brow::cb_query_clicked() {
     if (iw_syntax1.empty()) {
         dw_1.reset();
     } else {
-        remove_lib::bound_conditions where = wf_conditions();
+        base::bound_conditions where = wf_conditions();
         rt::dw::datastore ds_dcbh("dw_dcdj_dcbh");
         if (!where.empty()) ds_dcbh.add_condition(where.text, where.params);
         dw_1.set_sql_select(iw_syntax1);

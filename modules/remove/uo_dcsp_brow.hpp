@@ -21,8 +21,8 @@
 
 #include <string>
 
-#include "modules/remove/transfer_lists.hpp"
-#include "modules/remove/uo_transfer_brow.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/pages/uo_transfer_brow.hpp"
 
 class uo_dcsp_brow : public uo_transfer_brow {
   public:
@@ -42,7 +42,7 @@ class uo_dcsp_brow : public uo_transfer_brow {
 
     // The query bar.
     void cb_query_clicked();
-    remove_lib::bound_conditions wf_conditions() const;
+    base::bound_conditions wf_conditions() const;
 };
 
 namespace remove_lib {

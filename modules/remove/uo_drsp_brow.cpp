@@ -4,11 +4,11 @@
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/w_stat.hpp"
-#include "modules/remove/brow_page.hpp"
+#include "modules/base/pages/brow_page.hpp"
 #include "modules/remove/drsp_import.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
-#include "modules/remove/exchange_file.hpp"
-#include "modules/remove/transfer_lists.hpp"
+#include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -35,9 +35,9 @@ rt::dw::row_predicate same_text(int column, const std::string& v) {
 }
 
 // The tables a goods transfer file must hold for the import.
-const remove_lib::exchange_layout& transfer_file_layout() {
-    static const remove_lib::exchange_layout layout =
-        remove_lib::exchange_layout_of({"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"});
+const base::exchange_layout& transfer_file_layout() {
+    static const base::exchange_layout layout =
+        base::exchange_layout_of({"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"});
     return layout;
 }
 
@@ -55,9 +55,9 @@ uo_drsp_brow::uo_drsp_brow() : uo_transfer_brow("uo_drsp_brow") {
     dw_3.place(3255, 28, 105, 64);
     dw_3.set_dataobject("dw_drmx_brow");
     dw_3.hide();
-    remove_lib::brow_panes(*this, "调入单据", st_hs, dw_2, "dw_drsp_brow", "调 入 商 品 明 细", 1040, 90);
+    base::brow_panes(*this, "调入单据", st_hs, dw_2, "dw_drsp_brow", "调 入 商 品 明 细", 1040, 90);
 
-    using namespace remove_lib;
+    using namespace base;
     bar_caption(st_1, "开始日期：", 1435, 274);
     bar_caption(st_2, "结束日期：", 2066, 274);
     bar_caption(st_4, "接收店：", 480, 219);
@@ -80,7 +80,7 @@ uo_drsp_brow::uo_drsp_brow() : uo_transfer_brow("uo_drsp_brow") {
     ln_2.set_line_color(ui::rgb(128, 128, 128));
     bar_calendar(ole_1, 1445);
 
-    remove_lib::brow_connect(
+    base::brow_connect(
         *this,
         {.resize = [this] { of_resize(); },
          .initialize = [this](const std::string& dw, const std::string& where) { of_initialize(dw, where); },
@@ -96,18 +96,18 @@ uo_drsp_brow::uo_drsp_brow() : uo_transfer_brow("uo_drsp_brow") {
 
 void uo_drsp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
     if (wf_open(ls_dwname, ls_where)) dw_3.set_transaction(sqlca);
-    remove_lib::brow_opened(*this);
+    base::brow_opened(*this);
 }
 
 void uo_drsp_brow::of_resize() {
-    remove_lib::brow_layout(*this, st_hs, dw_2);
+    base::brow_layout(*this, st_hs, dw_2);
     uo_5.set_width(width());
 }
 
 // The toolbar follows the rights and the current row; the lines pane shows
 // the current document's lines, read with its number bound.
 void uo_drsp_brow::dw_1_rowfocuschanged() {
-    remove_lib::brow_follow_row(*this, dw_2, "drbh");
+    base::brow_follow_row(*this, dw_2, "drbh");
 }
 
 // The bar's conditions find the documents through the number list, which
@@ -119,9 +119,9 @@ void uo_drsp_brow::wf_query() {
     if (iw_syntax1.empty()) {
         dw_1.reset();
     } else {
-        remove_lib::bound_conditions where;
-        if (remove_lib::store_chosen(ddlb_2)) where.add("kc_drdj.drdh = ?", {ddlb_2.text()});
-        if (remove_lib::store_chosen(ddlb_1)) where.add("kc_drdj.ckdm = ?", {ddlb_1.text()});
+        base::bound_conditions where;
+        if (base::store_chosen(ddlb_2)) where.add("kc_drdj.drdh = ?", {ddlb_2.text()});
+        if (base::store_chosen(ddlb_1)) where.add("kc_drdj.ckdm = ?", {ddlb_1.text()});
         if (!sle_3.text().empty()) where.add("kc_drsp.sphh LIKE ?", {"%" + sle_3.text() + "%"});
         if (!sle_1.text().empty()) {
             if (!sle_2.text().empty())
@@ -143,7 +143,7 @@ void uo_drsp_brow::wf_query() {
 }
 
 void uo_drsp_brow::ue_delete() {
-    if (!remove_lib::brow_may_delete(*this)) return;
+    if (!base::brow_may_delete(*this)) return;
     dw_1.set_redraw(false);
     wf_delete_selected();
     dw_1.set_redraw(true);
@@ -173,7 +173,7 @@ void uo_drsp_brow::wf_delete_selected() {
             failure = text;
     }
     if (failure) {
-        remove_lib::brow_delete_failed(failure);
+        base::brow_delete_failed(failure);
         wf_reread_list();
         return;
     }
@@ -191,7 +191,7 @@ void uo_drsp_brow::wf_delete_selected() {
     dw_1.set_filter({});
     dw_1.filter();
     dw_1.sort();
-    if (!remove_lib::brow_write_delete(*this, ds_drsp, ds_drmx,
+    if (!base::brow_write_delete(*this, ds_drsp, ds_drmx,
                                        {.documents = "调入单据数据更新失败!!!",
                                         .lines = "调入明细数据更新失败!!!",
                                         .sizes = "调入尺码数据更新失败!!!"})) {
@@ -218,14 +218,14 @@ void uo_drsp_brow::ue_add() {
     ui::get_file_open_name("选择要导入的数据文件", path, name, "db",
                            "数据文件 (*.cdb),*.cdb,数据文件 (*.db),*.db");
     if (name.empty()) return;
-    remove_lib::exchange_file file;
+    base::exchange_file file;
     if (!file.begin() || !file.fill_from_received(path, transfer_file_layout())) {
         say(file.error());
         return;
     }
     rt::db::transaction sqlca1;
     if (file.connect(sqlca1, true) != 0) {
-        ui::message_box(title(), remove_lib::exchange_file::connect_error_text(sqlca1),
+        ui::message_box(title(), base::exchange_file::connect_error_text(sqlca1),
                         ui::icon::exclamation);
         file.erase_work();
         return;
@@ -236,7 +236,7 @@ void uo_drsp_brow::ue_add() {
         say(text);
         file.erase_work();
     };
-    if (remove_lib::exchange_file::imported(sqlca1)) return refuse("对不起，此文件已经导入，不能再导入!!!");
+    if (base::exchange_file::imported(sqlca1)) return refuse("对不起，此文件已经导入，不能再导入!!!");
     remove_lib::drsp_import import(sqlca, sqlca1);
     switch (import.check(gs_ckdm)) {
         case remove_lib::drsp_import::outcome::foreign_file:
@@ -251,7 +251,7 @@ void uo_drsp_brow::ue_add() {
     if (import.run(gs_ckdm, gs_truename, rt::today().yyyymmdd()) !=
         remove_lib::drsp_import::outcome::imported)
         return refuse("导入失败!!!");
-    remove_lib::exchange_file::set_imported(sqlca1);
+    base::exchange_file::set_imported(sqlca1);
     sqlca1.disconnect();
     if (!file.write_back()) {
         const std::string& why = file.error();

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "modules/remove/uo_transfer_brow.hpp"
+#include "modules/base/pages/uo_transfer_brow.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 
 class uo_drsp_brow : public uo_transfer_brow {

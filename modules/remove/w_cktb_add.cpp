@@ -14,8 +14,8 @@
 
 namespace ui = rt::ui;
 using base::slot;
-using remove_lib::find_text;
-using remove_lib::size_column;
+using base::find_text;
+using base::size_column;
 using rt::value;
 
 namespace {
@@ -96,7 +96,7 @@ w_cktb_add::w_cktb_add() : window("w_cktb_add", ui::window_type::response) {
     pb_1.clicked = [this] { pb_date_clicked("tbrq", 172); };
     pb_2.clicked = [this] { pb_date_clicked("jsrq", 288); };
     ole_1.date_clicked = [this](const std::string&) {
-        remove_lib::take_calendar_date(ole_1, dw_1, iw_column);
+        base::take_calendar_date(ole_1, dw_1, iw_column);
     };
     cb_insert.clicked = [this] { cb_insert_clicked(false); };
     cb_add.clicked = [this] { cb_insert_clicked(true); };
@@ -253,7 +253,7 @@ void w_cktb_add::show_saved_document() {
 
 // The store and staff lists of the header, filled when the header gets its row.
 void w_cktb_add::load_header_lists() {
-    remove_lib::read_child_lists(dw_1, {"ckc", "rkc", "dcr", "jsr"});
+    base::read_child_lists(dw_1, {"ckc", "rkc", "dcr", "jsr"});
 }
 
 // A goods cell's list, of the store when one is given (a bound value), else
@@ -274,7 +274,7 @@ std::string w_cktb_add::sending_store() const {
 
 long w_cktb_add::closequery() {
     if (lb_exit) return 0;
-    const int answer = remove_lib::ask_to_save_changes(dw_1, dw_2, dw_3);
+    const int answer = base::ask_to_save_changes(dw_1, dw_2, dw_3);
     if (answer == 2) return 0;
     if (answer != 1) return 1;
     ui::message().return_value = 0;
@@ -362,7 +362,7 @@ bool w_cktb_add::lines_checked() {
 }
 
 void w_cktb_add::after_commit() {
-    remove_lib::refresh_caller_list(iw_dw, new_document());
+    base::refresh_caller_list(iw_dw, new_document());
     if (iw_stat != "add") {
         lb_exit = true;
         ui::close(*this);
@@ -379,13 +379,13 @@ void w_cktb_add::after_commit() {
 // --- header fields, the calendar and the line buttons --------------------------------------
 
 long w_cktb_add::dw_1_keyenter() {
-    return remove_lib::header_enter(dw_1, cb_yes);
+    return base::header_enter(dw_1, cb_yes);
 }
 
 void w_cktb_add::dw_1_itemfocuschanged(const std::string& column) {
     if (rt::dw::datastore* list = dw_1.get_child(column)) list->set_transaction(sqlca);
     if (rt::lower(column) != "rkc") return;
-    remove_lib::hide_sending_store(dw_1.get_child("rkc"), dw_1.get_item(dw_1.get_row(), "ckc").string_or(""));
+    base::hide_sending_store(dw_1.get_child("rkc"), dw_1.get_item(dw_1.get_row(), "ckc").string_or(""));
 }
 
 // A store typed or picked must be a code or a name of the field's own list.
@@ -395,7 +395,7 @@ long w_cktb_add::dw_1_itemchanged(long row, const std::string& column, const std
     rt::dw::datastore* list = dw_1.get_child(name);
     if (!list) return 0;
     list->set_transaction(sqlca);
-    if (remove_lib::find_store(*list, typed) > 0) return 0;
+    if (base::find_store(*list, typed) > 0) return 0;
     dw_1.set_item(row, name, "");
     info("对不起，没有找到此店号，请重新输入或选择!!!");
     return 2;
@@ -404,7 +404,7 @@ long w_cktb_add::dw_1_itemchanged(long row, const std::string& column, const std
 void w_cktb_add::pb_date_clicked(const char* column, int top) {
     iw_column = column;
     ole_1.set_y(top);
-    remove_lib::open_calendar(ole_1);
+    base::open_calendar(ole_1);
 }
 
 void w_cktb_add::cb_insert_clicked(bool append) {
@@ -464,7 +464,7 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
         cb_add.clicked();
     }
     dw_2_rowfocuschanged();
-    if (size.empty() && remove_lib::has_size_names(xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);
+    if (size.empty() && base::has_size_names(xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);
     return 2;
 }
 
@@ -554,7 +554,7 @@ void w_cktb_add::filter_line_rows(long line) {
 // size without a name; the sizes from there on are hidden.
 void w_cktb_add::size_captions(const std::string& barcode) {
     rt::dw::datastore* list = dw_2.get_child("barcode");
-    remove_lib::show_size_captions(dw_3, list, list ? find_text(*list, "barcode", barcode) : 0);
+    base::show_size_captions(dw_3, list, list ? find_text(*list, "barcode", barcode) : 0);
 }
 
 void w_cktb_add::dw_2_itemfocuschanged(const std::string& column) {
@@ -572,7 +572,7 @@ void w_cktb_add::dw_2_itemfocuschanged(const std::string& column) {
     if (auto cur = sqlca.open_cursor("SELECT xh01 FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
                                      params);
         cur && cur->fetch())
-        sized = remove_lib::has_size_names(cur->get(0));
+        sized = base::has_size_names(cur->get(0));
     dw_2.set_protect("tbsl", sized);
 }
 
@@ -587,7 +587,7 @@ void w_cktb_add::open_size_dialog(long row) {
 }
 
 void w_cktb_add::dw_3_rowfocuschanged() {
-    remove_lib::highlight_current_row(dw_3);
+    base::highlight_current_row(dw_3);
 }
 
 // --- the scan box ----------------------------------------------------------------------------
@@ -596,7 +596,7 @@ void w_cktb_add::sle_1_modified() {
     const std::string text = sle_1.text();
     if (text.empty()) return;
     const std::string store = sending_store();
-    const scanned code = remove_lib::read_label(store, text);
+    const scanned code = base::read_label(store, text);
     // Every size row of the transfer takes part in the searches.
     dw_3.set_filter(nullptr);
     dw_3.filter();

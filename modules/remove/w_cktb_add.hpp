@@ -23,7 +23,7 @@
 #include <string>
 
 #include "modules/base/uo_hline.hpp"
-#include "modules/remove/transfer_entry.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"
@@ -38,7 +38,7 @@ class w_cktb_add : public rt::ui::window {
     w_cktb_add();
 
     // A scanned label: the barcode and the names of its colour and size.
-    using scanned = remove_lib::scanned_label;
+    using scanned = base::scanned_label;
 
     // Created in this order, which is also the order of the control list.
     rt::ui::single_line_edit sle_1{this, "sle_1"};

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "modules/remove/w_size_dialog.hpp"
+#include "modules/base/entry/w_size_dialog.hpp"
 
 class w_cktb_spmx : public w_size_dialog {
   public:

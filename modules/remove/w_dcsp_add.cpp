@@ -4,7 +4,7 @@
 #include "modules/base/gf_check_spmx.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/remove/dcdj_save.hpp"
-#include "modules/remove/transfer_entry.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/remove/typed_code.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -18,7 +18,7 @@
 
 namespace ui = rt::ui;
 using base::slot;
-using remove_lib::find_text;
+using base::find_text;
 using rt::value;
 
 namespace {
@@ -40,7 +40,7 @@ std::string trimmed(const value& v) {
 // The first size column whose name, without blanks around it, is the size;
 // "" for none. A size without a name never matches.
 std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size) {
-    return size.empty() ? std::string() : remove_lib::size_column(goods, row, size);
+    return size.empty() ? std::string() : base::size_column(goods, row, size);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
         return 0;
     };
     pb_1.clicked = [this] { pb_1_clicked(); };
-    ole_1.date_clicked = [this](const std::string&) { remove_lib::take_calendar_date(ole_1, dw_1, "dcrq"); };
+    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, dw_1, "dcrq"); };
     dw_2.rowfocuschanged = [this](long) -> long {
         dw_2_rowfocuschanged();
         return 0;
@@ -247,8 +247,8 @@ void w_dcsp_add::see_layout() {
 // The lists of the header and the goods lists of the lines, loaded when the
 // window is set up.
 void w_dcsp_add::load_store_lists() {
-    remove_lib::read_child_lists(dw_2, {"barcode", "sphh"});
-    remove_lib::read_child_lists(dw_1, {"dcdh", "jsdh"});
+    base::read_child_lists(dw_2, {"barcode", "sphh"});
+    base::read_child_lists(dw_1, {"dcdh", "jsdh"});
     // The people lists as entering their fields fills them, so that the
     // names held show from the start.
     for (const char* column : {"jsr", "shy"}) dw_1_itemfocuschanged(column);
@@ -262,7 +262,7 @@ long w_dcsp_add::closequery() {
         return 1;
     }
     if (lb_exit) return 0;
-    const int answer = remove_lib::ask_to_save_changes(dw_1, dw_2, dw_3);
+    const int answer = base::ask_to_save_changes(dw_1, dw_2, dw_3);
     if (answer == 2) return 0;
     if (answer != 1) return 1;
     ui::message().return_value = 0;
@@ -336,7 +336,7 @@ void w_dcsp_add::after_commit(const std::string& dcbh) {
     }
     for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3}) dw->reset_update();
     // A document in "pos" is new all the same, but the list stays on its row.
-    remove_lib::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
     cb_yes.set_enabled(true);
     if (iw_stat == "add") {
         gf_log("调出商品", "添加明细编号为:" + dcbh + " 的记录");
@@ -389,7 +389,7 @@ bool w_dcsp_add::document_checked() {
 // --- the header form -------------------------------------------------------------------------
 
 long w_dcsp_add::dw_1_keyenter() {
-    return remove_lib::header_enter(dw_1, cb_yes);
+    return base::header_enter(dw_1, cb_yes);
 }
 
 // The people lists are read afresh at each entry; the receiving stores are
@@ -404,7 +404,7 @@ void w_dcsp_add::dw_1_itemfocuschanged(const std::string& column) {
                                            : "SELECT DISTINCT name FROM yg_ygxx");
         list->retrieve();
     } else if (name == "jsdh") {
-        remove_lib::hide_sending_store(list, dw_1.get_item(dw_1.get_row(), "dcdh").string_or(""));
+        base::hide_sending_store(list, dw_1.get_item(dw_1.get_row(), "dcdh").string_or(""));
     }
 }
 
@@ -417,7 +417,7 @@ long w_dcsp_add::dw_1_itemchanged(long row, const std::string& column, const std
     rt::dw::datastore* list = dw_1.get_child(name);
     if (!list) return 0;
     list->set_transaction(sqlca);
-    const long found = remove_lib::find_store(*list, typed);
+    const long found = base::find_store(*list, typed);
     if (found == 0) {
         dw_1.set_item(row, name, "");
         info("对不起，没有找到此店号，请重新输入或选择!!!");
@@ -432,7 +432,7 @@ long w_dcsp_add::dw_1_itemchanged(long row, const std::string& column, const std
 }
 
 void w_dcsp_add::pb_1_clicked() {
-    remove_lib::open_calendar(ole_1);
+    base::open_calendar(ole_1);
 }
 
 // --- the size pane -------------------------------------------------------------------------
@@ -480,11 +480,11 @@ void w_dcsp_add::filter_line_rows(long line) {
 void w_dcsp_add::size_captions(const std::string& store, const std::string& barcode) {
     rt::dw::datastore names("dw_storage_size_list");
     names.set_transaction(sqlca);
-    remove_lib::show_size_captions(dw_3, &names, names.retrieve({store, barcode}));
+    base::show_size_captions(dw_3, &names, names.retrieve({store, barcode}));
 }
 
 void w_dcsp_add::dw_3_rowfocuschanged() {
-    remove_lib::highlight_current_row(dw_3);
+    base::highlight_current_row(dw_3);
 }
 
 // --- the scan box ----------------------------------------------------------------------------
@@ -515,7 +515,7 @@ void w_dcsp_add::sle_1_modified() {
 
 // One piece of the scanned goods, colour and size, against the store's stock.
 void w_dcsp_add::scan(const std::string& store, const std::string& text) {
-    remove_lib::scanned_label label = remove_lib::read_label(store, text);
+    base::scanned_label label = base::read_label(store, text);
     std::string& barcode = label.barcode;
     const std::string& colour = label.colour;
     const std::string& size = label.size;
@@ -541,7 +541,7 @@ void w_dcsp_add::scan(const std::string& store, const std::string& text) {
         dw_2.set_item(line, "barcode", barcode);
         for (const char* c : {"sphh", "name", "unit", "brand"}) dw_2.set_item(line, c, goods.get_item(g, c));
     }
-    if (!remove_lib::has_size_names(goods.get_item(g, "xh01"))) return;
+    if (!base::has_size_names(goods.get_item(g, "xh01"))) return;
     const std::string column = size_column(goods, g, size);
     if (column.empty()) return;
     rt::dw::datastore colours("dw_storage_size_update");
@@ -740,7 +740,7 @@ long w_dcsp_add::dw_2_itemchanged(long row, const std::string& column, const std
     const bool entered = !slot_column.empty() && enter_one_piece(row, barcode, slot_column, code.colour_name,
                                                                  goods.get_item(g, "nsprice"));
     dw_2_rowfocuschanged();
-    if (!entered && remove_lib::has_size_names(goods.get_item(g, "xh01"))) open_size_dialog(barcode);
+    if (!entered && base::has_size_names(goods.get_item(g, "xh01"))) open_size_dialog(barcode);
     return 2;
 }
 

@@ -30,7 +30,7 @@
 #include "runtime/ui/static_text.hpp"
 #include "runtime/ui/window.hpp"
 
-namespace remove_lib {
+namespace base {
 class exchange_file;
 }
 
@@ -107,7 +107,7 @@ class w_dcsp_add : public rt::ui::window {
     void clicked() override;
 
   private:
-    remove_lib::exchange_file* iw_out = nullptr;  // the transfer file being written
+    base::exchange_file* iw_out = nullptr;  // the transfer file being written
 
     void place_controls();
     void place_buttons();

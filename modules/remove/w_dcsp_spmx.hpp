@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "modules/remove/w_size_dialog.hpp"
+#include "modules/base/entry/w_size_dialog.hpp"
 
 class w_dcsp_add;
 

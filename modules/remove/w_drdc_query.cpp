@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "modules/remove/transfer_lists.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -143,7 +143,7 @@ void w_drdc_query::wf_switch(bool out) {
 // Cost figures are hidden from users restricted by "zz" in their rights; the
 // super user sees them whatever the rights say.
 void w_drdc_query::wf_cost_rule() {
-    remove_lib::apply_cost_rule(dw_1);
+    base::apply_cost_rule(dw_1);
 }
 
 // Step one narrows this store's documents by the panel (a goods number through

@@ -15,7 +15,7 @@
 #include "modules/base/uo_dwsort.hpp"
 #include "modules/base/uo_hline.hpp"
 #include "modules/base/uo_vline.hpp"
-#include "modules/remove/w_query_panel.hpp"
+#include "modules/base/pages/w_query_panel.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/group_box.hpp"
 #include "runtime/ui/picture_button.hpp"

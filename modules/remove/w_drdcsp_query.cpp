@@ -1,6 +1,6 @@
 #include "modules/remove/w_drdcsp_query.hpp"
 
-#include "modules/remove/transfer_lists.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
 
@@ -67,7 +67,7 @@ goods_columns w_drdcsp_query::wf_columns() const {
 }
 
 bool w_drdcsp_query::wf_store_given(const ui::drop_down_list_box& ddlb) const {
-    return remove_lib::store_chosen(ddlb);
+    return base::store_chosen(ddlb);
 }
 
 // Choose-only lists: "全部" first, then the codes as read.

@@ -1,7 +1,7 @@
 #include "programs/tavrel/tavrel.hpp"
 
 #include "modules/base/startup.hpp"
-#include "modules/remove/exchange_lock.hpp"
+#include "modules/base/exchange/exchange_lock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/message_box.hpp"
@@ -77,7 +77,7 @@ bool tavrel::single_instance() {
 void tavrel::erase_work_file() {
     const std::string work = gs_path + "\\indata.db";
     if (!rt::file_exists(rt::native_path(work))) return;
-    remove_lib::exchange_lock lock;
+    base::exchange_lock lock;
     if (!lock.acquire(rt::native_path(gs_path)) && lock.busy()) return;
     uo_fun->f_run(gs_path + "\\dberase.exe", "-q -y \"" + work + "\"", true, false);
 }

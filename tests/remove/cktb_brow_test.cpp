@@ -12,12 +12,12 @@
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/base/site_fixture.hpp"
-#include "tests/remove/store_site.hpp"
+#include "tests/support/store_site.hpp"
 
 namespace {
 
 namespace ui = rt::ui;
-using remove_site::column;
+using store_site::column;
 
 class cktb_brow_test : public site_fixture {
   protected:
@@ -63,7 +63,7 @@ class cktb_brow_test : public site_fixture {
     uo_cktb_brow& open_page(const std::string& where = "") {
         EXPECT_EQ(other().execute("UPDATE sys_menu SET parm = ? WHERE objectname = 'uo_cktb_brow'", {where}),
                   0);
-        auto* page = dynamic_cast<uo_cktb_brow*>(remove_site::open_from_menu(ui, main, "仓库调拔"));
+        auto* page = dynamic_cast<uo_cktb_brow*>(store_site::open_from_menu(ui, main, "仓库调拔"));
         EXPECT_NE(page, nullptr);
         return *page;
     }

@@ -18,12 +18,12 @@
 #include "modules/remove/w_cktb_spmx.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/remove/store_site.hpp"
+#include "tests/support/store_site.hpp"
 
 namespace cktb {
 
 namespace ui = rt::ui;
-using remove_site::column;
+using store_site::column;
 using rt::value;
 
 // The transfer page's list as the window sees it: rows of kc_tbdj with tbbh.
@@ -46,11 +46,11 @@ class w_test_list : public ui::window {
     std::vector<long> focus_rows;  // rowfocuschanged, with the row it was raised for
 };
 
-class cktb_fixture : public remove_site::store_001 {
+class cktb_fixture : public store_site::store_001<remove_lib::register_classes> {
   protected:
     void SetUp() override {
         store_001::SetUp();
-        list = remove_site::open_list<w_test_list>();
+        list = store_site::open_list<w_test_list>();
         ASSERT_NE(list, nullptr);
     }
 
@@ -58,7 +58,7 @@ class cktb_fixture : public remove_site::store_001 {
     // runs `body` while it is open; the window is cancelled if still open.
     void run(const std::string& mode, const std::function<void(w_cktb_add&)>& body,
              const std::string& tbbh = "") {
-        remove_site::run_entry(ui, "w_cktb_add", list->dw_1, mode, tbbh, body);
+        store_site::run_entry(ui, "w_cktb_add", list->dw_1, mode, tbbh, body);
     }
 
     // The size dialog, when it opens, gets these quantities per colour and

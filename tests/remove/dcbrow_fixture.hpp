@@ -28,13 +28,13 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"
-#include "tests/remove/store_site.hpp"
+#include "tests/support/store_site.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace dcbrow {
 
 namespace ui = rt::ui;
-using remove_site::column;
+using store_site::column;
 using rt::value;
 using strings = std::vector<std::string>;
 
@@ -100,7 +100,7 @@ class dcbrow_fixture : public engine_site::fixture {
     // `where` as the item's extra condition).
     uo_dcsp_brow& open_page(const std::string& where = "") {
         exec("UPDATE sys_menu SET parm = ? WHERE objectname = 'uo_dcsp_brow'", {where});
-        auto* page = dynamic_cast<uo_dcsp_brow*>(remove_site::open_from_menu(ui, main, "商品调出"));
+        auto* page = dynamic_cast<uo_dcsp_brow*>(store_site::open_from_menu(ui, main, "商品调出"));
         EXPECT_NE(page, nullptr);
         return *page;
     }

@@ -33,7 +33,7 @@ class dcout_qt : public qt_site::window_test {
 };
 
 TEST_F(dcout_qt, a_stored_transfer_out_is_written_into_a_picked_folder) {
-    auto* list = remove_site::open_list<w_test_dcdj_list>();
+    auto* list = store_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
 
     const std::string written = picked + "/001OUT00200000101000001.cdb";

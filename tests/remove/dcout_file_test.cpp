@@ -17,7 +17,7 @@ namespace dcout {
 namespace {
 
 namespace fs = std::filesystem;
-using remove_lib::exchange_file;
+using base::exchange_file;
 
 using strings = std::vector<std::string>;
 

@@ -19,7 +19,7 @@
 #include "schema/demo.hpp"
 #include "tests/db/scratch_db.hpp"
 #include "tests/remove/dcsp_fixture.hpp"
-#include "tests/remove/exchange_fixture.hpp"
+#include "tests/support/exchange_fixture.hpp"
 #include "tests/support/app_globals.hpp"
 
 namespace dcout {
@@ -70,7 +70,7 @@ class dcout_site : public xch::exchange_folder, public testing::WithParamInterfa
         gs_ckdm = "001";
         gs_pos = "01";
         gs_truename = "张三";
-        list = remove_site::open_list<dcsp::w_test_dcdj_list>();
+        list = store_site::open_list<dcsp::w_test_dcdj_list>();
         ASSERT_NE(list, nullptr);
         picked = root + "/picked " + xch::odd;
         std::filesystem::create_directories(picked);
@@ -85,7 +85,7 @@ class dcout_site : public xch::exchange_folder, public testing::WithParamInterfa
     // runs `body` while it is open; returns whether it is still open after.
     bool run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body,
              const std::string& dcbh = "") {
-        return remove_site::run_entry(ui, "w_dcsp_add", list->dw_1, mode, dcbh, body);
+        return store_site::run_entry(ui, "w_dcsp_add", list->dw_1, mode, dcbh, body);
     }
 
     // A statement on the site database, committed.
@@ -119,7 +119,7 @@ class read_back {
         file.disconnect();
         x.erase_work();
     }
-    remove_lib::exchange_file x;
+    base::exchange_file x;
     rt::db::transaction file;
     bool ok = false;
 };

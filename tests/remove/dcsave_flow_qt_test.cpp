@@ -40,7 +40,7 @@ class dcsave_qt : public qt_site::window_test {
 };
 
 TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
-    auto* list = remove_site::open_list<w_test_dcdj_list>();
+    auto* list = store_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
 
     bool question_seen = false;
@@ -96,7 +96,7 @@ TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
 // The stored document through the print layout, into a PDF beside the
 // screenshots (tests/remove/dcsp_print.pdf).
 TEST_F(dcsave_qt, a_stored_document_printed_through_the_layout) {
-    auto* list = remove_site::open_list<w_test_dcdj_list>();
+    auto* list = store_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
     const auto pdf = qt_site::output_dir("remove") / "dcsp_print.pdf";
     fs::remove(pdf);

@@ -28,10 +28,10 @@ class dcsp_engines_test : public engine_site::fixture {
         base::register_classes();
         remove_lib::register_classes();
         sign_in_001();
-        list = remove_site::open_list<w_test_dcdj_list>();
+        list = store_site::open_list<w_test_dcdj_list>();
     }
     void run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body) {
-        remove_site::run_entry(ui, "w_dcsp_add", list->dw_1, mode, "", body);
+        store_site::run_entry(ui, "w_dcsp_add", list->dw_1, mode, "", body);
     }
 
     w_test_dcdj_list* list = nullptr;

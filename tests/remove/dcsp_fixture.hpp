@@ -17,12 +17,12 @@
 #include "modules/remove/w_dcsp_add.hpp"
 #include "modules/remove/w_dcsp_spmx.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/remove/store_site.hpp"
+#include "tests/support/store_site.hpp"
 
 namespace dcsp {
 
 namespace ui = rt::ui;
-using remove_site::column;
+using store_site::column;
 using rt::value;
 
 // The transfer-out page's list as the window sees it: rows of kc_dcdj.
@@ -40,11 +40,11 @@ class w_test_dcdj_list : public ui::window {
     ui::datawindow_control dw_1{this, "dw_1"};
 };
 
-class dcsp_fixture : public remove_site::store_001 {
+class dcsp_fixture : public store_site::store_001<remove_lib::register_classes> {
   protected:
     void SetUp() override {
         store_001::SetUp();
-        list = remove_site::open_list<w_test_dcdj_list>();
+        list = store_site::open_list<w_test_dcdj_list>();
         ASSERT_NE(list, nullptr);
     }
 
@@ -52,7 +52,7 @@ class dcsp_fixture : public remove_site::store_001 {
     // runs `body` while it is open; the window is cancelled if still open.
     void run(const std::string& mode, const std::function<void(w_dcsp_add&)>& body,
              const std::string& dcbh = "") {
-        remove_site::run_entry(ui, "w_dcsp_add", list->dw_1, mode, dcbh, body);
+        store_site::run_entry(ui, "w_dcsp_add", list->dw_1, mode, dcbh, body);
     }
 
     // The size dialog, when it opens, gets these quantities per colour and

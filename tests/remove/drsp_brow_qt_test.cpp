@@ -10,7 +10,7 @@
 #include <QtWidgets>
 
 #include "modules/remove/uo_drsp_brow.hpp"
-#include "tests/remove/exchange_fixture.hpp"
+#include "tests/support/exchange_fixture.hpp"
 #include "tests/support/qt_site.hpp"
 
 // Fontconfig keeps its caches for the life of the process.

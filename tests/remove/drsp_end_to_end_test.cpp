@@ -41,7 +41,7 @@ class drsp_end_to_end_test : public drsp_fixture {
         EXPECT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
         gs_path = sending;
         gs_ckdm = "001";
-        auto* list = remove_site::open_list<dcsp::w_test_dcdj_list>();
+        auto* list = store_site::open_list<dcsp::w_test_dcdj_list>();
         bool written = false;
         ui.on_modal("w_dcsp_add", [&](ui::window& w) {
             auto& add = dynamic_cast<w_dcsp_add&>(w);

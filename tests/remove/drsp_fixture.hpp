@@ -21,7 +21,7 @@
 #include "runtime/ui/registry.hpp"
 #include "runtime/ui/window.hpp"
 #include "schema/demo.hpp"
-#include "tests/remove/exchange_fixture.hpp"
+#include "tests/support/exchange_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace drsp {

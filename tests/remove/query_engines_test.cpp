@@ -22,7 +22,7 @@ class query_engines : public engine_site::fixture {
     }
     template <class W>
     void run(const char* class_name, const std::function<void(W&)>& body) {
-        remove_site::run_query_window(ui, class_name, body);
+        store_site::run_query_window(ui, class_name, body);
     }
 };
 

@@ -29,7 +29,7 @@
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"
-#include "tests/remove/store_site.hpp"
+#include "tests/support/store_site.hpp"
 
 namespace query {
 
@@ -120,7 +120,7 @@ inline void fill_transfers(rt::db::transaction& tx) {
     transfer_rows(tx).fill();
 }
 
-class query_fixture : public remove_site::store_001 {
+class query_fixture : public store_site::store_001<remove_lib::register_classes> {
   protected:
     void SetUp() override {
         store_001::SetUp();
@@ -135,7 +135,7 @@ class query_fixture : public remove_site::store_001 {
     // Opens a query window by class name and runs `body` while it is open.
     template <class W>
     void run(const char* class_name, const std::function<void(W&)>& body) {
-        remove_site::run_query_window(ui, class_name, body);
+        store_site::run_query_window(ui, class_name, body);
     }
 };
 

@@ -34,7 +34,7 @@ class tbdj_save_test : public engine_site::fixture {
         exec("UPDATE kc_spxx SET kcsl = 100 WHERE ckdm = '001'");
         exec("UPDATE kc_spmc SET xh01 = 20, xh02 = 20, xh03 = 20, xh04 = 20 WHERE ckdm = '001'");
         sign_in_001();
-        list = remove_site::open_list<w_test_list>();
+        list = store_site::open_list<w_test_list>();
     }
 
     std::string snapshot() {
@@ -61,7 +61,7 @@ class tbdj_save_test : public engine_site::fixture {
 
     // Opens the window in "add" and runs the body while it is open.
     void run_add(const std::function<void(w_cktb_add&)>& body) {
-        remove_site::run_entry(ui, "w_cktb_add", list->dw_1, "add", "", body);
+        store_site::run_entry(ui, "w_cktb_add", list->dw_1, "add", "", body);
     }
     void dialog_enters(const std::vector<std::pair<std::string, std::vector<long>>>& q) {
         ui.on_modal("w_cktb_spmx", [this, q](ui::window& w) {

@@ -28,7 +28,7 @@ class cktb_qt : public qt_site::window_test {
 };
 
 TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved) {
-    auto* list = remove_site::open_list<w_test_list>();
+    auto* list = store_site::open_list<w_test_list>();
     ASSERT_NE(list, nullptr);
     const auto pdf = qt_site::output_dir("remove") / "cktb_print.pdf";
     std::filesystem::remove(pdf);

@@ -26,7 +26,7 @@ class dcsp_qt : public qt_site::window_test {
 };
 
 TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
-    auto* list = remove_site::open_list<w_test_dcdj_list>();
+    auto* list = store_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
 
     // The size dialog, when it is up: white S becomes 1, then OK.

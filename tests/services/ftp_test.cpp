@@ -1,12 +1,8 @@
 // The FTP client against a real FTP server on loopback (pyftpdlib).
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,56 +10,9 @@
 #include <sstream>
 
 #include "site_fixture.hpp"
-
-extern char** environ;
+#include "tests/support/ftp_server.hpp"
 
 namespace {
-
-// The test server, started with Debian's own python3 (its modules load only
-// there) on a free port that it reports on its first output line.
-class ftp_server_process {
-public:
-    ftp_server_process(const std::string& root, const std::string& user, const std::string& password) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string python = "/usr/bin/python3";
-        std::string script = TAVREL_FTP_SERVER_SCRIPT;
-        std::vector<char*> argv{python.data(), script.data(), const_cast<char*>(root.c_str()),
-                                const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()), nullptr};
-        const bool spawned = posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (!spawned) pid_ = -1;
-        std::string line;
-        pollfd p{out[0], POLLIN, 0};
-        while (spawned && line.find('\n') == std::string::npos && poll(&p, 1, 10'000) > 0) {
-            char c[64];
-            const ssize_t n = read(out[0], c, sizeof c);
-            if (n <= 0) break;
-            line.append(c, static_cast<std::size_t>(n));
-        }
-        close(out[0]);
-        if (line.starts_with("PORT ")) port_ = std::stoi(line.substr(5));
-    }
-    ~ftp_server_process() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    ftp_server_process(const ftp_server_process&) = delete;
-    ftp_server_process& operator=(const ftp_server_process&) = delete;
-
-    int port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 // A loopback port that refuses connections (bound, never listening) or one
 // that takes them and never says a word (listening, never answering).
@@ -117,7 +66,7 @@ protected:
         root = folder / "server";
         std::filesystem::create_directories(root / "in");
         std::filesystem::create_directories(folder / "Dnload");
-        server = std::make_unique<ftp_server_process>(root.string(), user, password);
+        server = std::make_unique<test_ftp::server>(root.string(), user, password);
         ASSERT_GT(server->port(), 0) << "the FTP test server did not start";
     }
 
@@ -134,7 +83,7 @@ protected:
     }
 
     std::filesystem::path root;
-    std::unique_ptr<ftp_server_process> server;
+    std::unique_ptr<test_ftp::server> server;
 };
 
 TEST_F(ftp, put_uploads_under_the_remote_name_by_way_of_a_temporary_name) {

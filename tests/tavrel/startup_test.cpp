@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "modules/base/w_set_database.hpp"
-#include "modules/remove/exchange_lock.hpp"
+#include "modules/base/exchange/exchange_lock.hpp"
 #include "runtime/core/ini.hpp"
 #include "services/base64.hpp"
 #include "services/uo_function.hpp"
@@ -227,7 +227,7 @@ TEST_F(startup, the_work_database_of_an_exchange_running_in_another_program_stay
     make_demo_db();
     std::string error;
     ASSERT_TRUE(rt::db::transaction::create_sqlite_database(path("indata.db"), error)) << error;
-    remove_lib::exchange_lock running;  // as another program's exchange holds it
+    base::exchange_lock running;  // as another program's exchange holds it
     ASSERT_TRUE(running.acquire(folder)) << running.error();
     log_in_as("admin");
     ASSERT_TRUE(app.open());

@@ -1,0 +1,149 @@
+#include "modules/base/entry/entry_steps.hpp"
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/gf_barcode.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/row_view.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/command_button.hpp"
+#include "runtime/ui/datawindow_control.hpp"
+#include "runtime/ui/keys.hpp"
+#include "runtime/ui/month_calendar.hpp"
+#include "services/globals.hpp"
+
+namespace base {
+
+namespace ui = rt::ui;
+using base::slot;
+using rt::value;
+
+std::string code_name(const std::string& list, const std::string& code) {
+    std::vector<value> row;
+    if (sqlca.select_into("SELECT codename FROM pub_code WHERE codetype = ? AND code = ?", {list, code},
+                          row) != rt::db::sql_ok)
+        return {};
+    return row[0].string_or("");
+}
+
+long find_text(rt::dw::datastore& ds, const std::string& column, const std::string& text) {
+    int c = ds.column_index(column);
+    if (c < 0) return 0;
+    return ds.find([c, &text](const rt::dw::row_view& r) { return !r.is_null(c) && r.text(c) == text; }, 1,
+                   ds.row_count());
+}
+
+long find_store(rt::dw::datastore& list, const std::string& typed) {
+    long found = find_text(list, "ckdm", typed);
+    return found > 0 ? found : find_text(list, "ckmc", typed);
+}
+
+void read_child_lists(ui::datawindow_control& dw, std::initializer_list<const char*> columns) {
+    for (const char* column : columns) {
+        rt::dw::datastore* list = dw.get_child(column);
+        if (!list) continue;
+        list->set_transaction(sqlca);
+        list->retrieve();
+    }
+}
+
+void hide_sending_store(rt::dw::datastore* list, const std::string& sending) {
+    if (sending.empty() || !list) return;
+    int code = list->column_index("ckdm");
+    list->set_filter([code, sending](const rt::dw::row_view& r) { return r.text(code) != sending; });
+    list->filter();
+}
+
+long header_enter(ui::datawindow_control& header, ui::command_button& ok) {
+    if (rt::lower(rt::trim(header.get_column_name())) == "bz") {
+        ok.clicked();
+    } else {
+        ui::send_key(header, ui::key::tab);
+    }
+    return 1;
+}
+
+void open_calendar(ui::month_calendar& calendar) {
+    calendar.set_value(rt::today());
+    calendar.show();
+    calendar.set_focus();
+}
+
+void take_calendar_date(ui::month_calendar& calendar, ui::datawindow_control& header,
+                        const std::string& column) {
+    header.set_item(header.get_row(), column, calendar.value().yyyymmdd());
+    calendar.hide();
+}
+
+scanned_label read_label(const std::string& store, const std::string& text) {
+    const std::string code = gf_barcode(store, text);
+    const std::size_t p1 = code.find('+');
+    const std::string rest = p1 == std::string::npos ? std::string() : code.substr(p1 + 1);
+    const std::size_t p2 = rest.find('+');
+    scanned_label s{code.substr(0, p1), code_name("颜色", rest.substr(0, p2)),
+                    p2 == std::string::npos ? std::string() : code_name("尺码", rest.substr(p2 + 1))};
+    if (s.colour.empty()) s.colour = "不分色";
+    return s;
+}
+
+bool has_size_names(const value& xh01) {
+    const std::string name = xh01.string_or("");
+    return !name.empty() && name != "尺码01";
+}
+
+std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size) {
+    for (int n = 1; n <= 20; ++n) {
+        value name = goods.get_item(row, slot(n));
+        if (!name.is_null() && rt::trim(name.string_or("")) == size) return slot(n);
+    }
+    return {};
+}
+
+void show_size_captions(ui::datawindow_control& sizes, const rt::dw::datastore* names, long row) {
+    sizes.set_visible("heji", false);
+    int n = 1;
+    for (; n <= 20; ++n) {
+        const std::string caption = names && row > 0 ? names->get_item(row, slot(n)).string_or("") : "";
+        if (caption.empty()) break;
+        sizes.set_header_text(slot(n) + "_t", caption);
+        sizes.set_visible(slot(n), true);
+        sizes.set_visible("compute_" + std::to_string(n), true);
+    }
+    for (; n <= 20; ++n) {
+        sizes.set_visible(slot(n), false);
+        sizes.set_visible("compute_" + std::to_string(n), false);
+    }
+    sizes.set_visible("heji", true);
+}
+
+int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines,
+                        ui::datawindow_control& sizes) {
+    // Taking in a line's cell may change the other panes (totals, size rows):
+    // every pane takes in its edit before any is counted.
+    for (ui::datawindow_control* dw : {&header, &lines, &sizes}) dw->accept_text();
+    long changes = 0;
+    for (const ui::datawindow_control* dw : {&header, &lines, &sizes})
+        changes += dw->deleted_count() + dw->modified_count();
+    if (changes == 0) return 2;
+    return ui::message_box(gs_inc + "软件", "数据已被改变，是否要保存???", ui::icon::question,
+                           ui::button_set::yes_no_cancel, 3);
+}
+
+void highlight_current_row(ui::datawindow_control& dw) {
+    long row = dw.get_row();
+    if (row < 1) return;
+    dw.select_row(0, false);
+    dw.select_row(row, true);
+}
+
+void refresh_caller_list(ui::datawindow_control* list, bool new_document) {
+    if (!list) return;
+    list->set_redraw(false);
+    const long row = list->get_row();
+    list->retrieve();
+    list->scroll_to_row(new_document ? list->row_count() : row);
+    list->trigger_event("rowfocuschanged");
+    list->set_redraw(true);
+}
+
+}  // namespace base

@@ -1,0 +1,89 @@
+// What the document entry windows (the transfers' w_cktb_add and w_dcsp_add,
+// and the entry windows built after them) do alike with their panes: the
+// store fields of the header, the calendar, the scanned label, the size
+// pane's captions, the close question and the caller's list after a save.
+// The windows keep what differs (their columns, messages and checks); these
+// are the steps that read and act the same in each.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "runtime/core/value.hpp"
+#include "runtime/dw/datastore.hpp"
+
+namespace rt::ui {
+class command_button;
+class datawindow_control;
+class month_calendar;
+}  // namespace rt::ui
+
+namespace base {
+
+// The name of a code of one of the site's code lists (pub_code: "颜色",
+// "尺码"); "" when there is none.
+std::string code_name(const std::string& list, const std::string& code);
+
+// The first row of a list whose text column equals the text; 0 for none.
+long find_text(rt::dw::datastore& ds, const std::string& column, const std::string& text);
+
+// The row of a store list whose code (ckdm) or, failing that, name (ckmc)
+// is the typed text; 0 for none.
+long find_store(rt::dw::datastore& list, const std::string& typed);
+
+// The drop-down lists of these columns of a pane read in full on the
+// program's database (a column without a list is passed over).
+void read_child_lists(rt::ui::datawindow_control& dw, std::initializer_list<const char*> columns);
+
+// The receiving store's list without the sending store (nothing when either
+// is missing).
+void hide_sending_store(rt::dw::datastore* list, const std::string& sending);
+
+// Enter in the header form: on the remark (bz), the last field, it is OK;
+// elsewhere it moves on to the next field.
+long header_enter(rt::ui::datawindow_control& header, rt::ui::command_button& ok);
+
+// The calendar opened on today, and a day picked in it written as yyyymmdd
+// into the header's column.
+void open_calendar(rt::ui::month_calendar& calendar);
+void take_calendar_date(rt::ui::month_calendar& calendar, rt::ui::datawindow_control& header,
+                        const std::string& column);
+
+// A scanned label's code read for the sending store: "barcode+colour
+// code+size code", with the code lists' names of its colour and size; an
+// unknown colour is "不分色", an unknown size "".
+struct scanned_label {
+    std::string barcode;
+    std::string colour;
+    std::string size;
+};
+scanned_label read_label(const std::string& store, const std::string& text);
+
+// Goods kept by size: a first size name that is there and is not the
+// placeholder caption.
+bool has_size_names(const rt::value& xh01);
+
+// The first size column whose name in the goods row, without blanks around
+// it, is the size; "" for none.
+std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size);
+
+// The size pane's captions: the size names of row `row` of `names` up to the
+// first slot without one; the sizes from there on are hidden (all of them
+// with no names row).
+void show_size_captions(rt::ui::datawindow_control& sizes, const rt::dw::datastore* names, long row);
+
+// Closing a window whose panes hold unsaved changes (the cell being edited
+// taken in first) asks whether to save them: 1 save, 2 close without saving,
+// 3 stay. 2 when nothing changed.
+int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_control& lines,
+                        rt::ui::datawindow_control& sizes);
+
+// The current row of a pane highlighted alone.
+void highlight_current_row(rt::ui::datawindow_control& dw);
+
+// The caller's list read again after a save: on its last row after a new
+// document, else on the row it was on; its row-focus event raised so that
+// its panes follow.
+void refresh_caller_list(rt::ui::datawindow_control* list, bool new_document);
+
+}  // namespace base

@@ -1,0 +1,74 @@
+#include "modules/base/exchange/exchange_check.hpp"
+
+#include <algorithm>
+
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "schema/exchange.hpp"
+
+namespace base {
+
+exchange_layout exchange_layout_of(std::initializer_list<std::string> tables) {
+    exchange_layout layout;
+    for (const std::string& name : tables) {
+        exchange_table e{name, {}};
+        if (const rt::db::table_def* t = schema::exchange_table(name))
+            for (const auto& c : t->columns) e.columns.push_back(c.name);
+        layout.push_back(std::move(e));
+    }
+    return layout;
+}
+
+namespace {
+
+std::string damaged() {
+    return "文件已损坏，不能使用!";
+}
+
+std::string check_integrity(rt::db::transaction& tx) {
+    std::vector<rt::value> row;
+    if (tx.select_into("PRAGMA journal_mode=DELETE", {}, row) != 0) return damaged();
+    // The check gives the single row "ok", or one row per fault found.
+    auto cur = tx.open_cursor("PRAGMA integrity_check");
+    if (!cur || !cur->fetch() || cur->get(0).string_or("") != "ok" || cur->fetch()) return damaged();
+    return "";
+}
+
+std::string check_table(rt::db::transaction& tx, const exchange_table& t) {
+    std::vector<rt::value> row;
+    // Only an ordinary table will do: a view, or a virtual table whose module
+    // does something else, could stand under the same name.
+    const long rc = tx.select_into("SELECT sql FROM sqlite_schema WHERE type = 'table' AND lower(name) = ?",
+                                   {rt::value(t.name)}, row);
+    if (rc == -1) return damaged();
+    if (rc == 100) return "文件格式不对，缺少数据表" + t.name + "!";
+    const std::string sql = rt::upper(rt::trim(row[0].string_or("")));
+    if (sql.rfind("CREATE TABLE", 0) != 0) return "文件格式不对，" + t.name + "不是数据表!";
+    std::vector<std::string> have;
+    auto cur = tx.open_cursor("SELECT lower(name) FROM pragma_table_info(?)", std::vector<rt::value>{t.name});
+    if (!cur) return damaged();
+    while (cur->fetch()) have.push_back(cur->get(0).string_or(""));
+    if (tx.sqlcode == -1) return damaged();
+    for (const std::string& c : t.columns)
+        if (std::find(have.begin(), have.end(), rt::lower(c)) == have.end())
+            return "文件格式不对，数据表" + t.name + "缺少列" + c + "!";
+    return "";
+}
+
+}  // namespace
+
+std::string check_exchange_database(const std::string& path, const exchange_layout& layout) {
+    rt::db::transaction tx;
+    tx.dbms = "SQLITE";
+    tx.database = path;
+    tx.untrusted = true;
+    tx.autocommit = true;
+    if (tx.connect() != 0) return damaged();
+    std::string why = check_integrity(tx);
+    for (const exchange_table& t : layout)
+        if (why.empty()) why = check_table(tx, t);
+    tx.disconnect();
+    return why;
+}
+
+}  // namespace base

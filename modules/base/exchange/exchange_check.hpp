@@ -1,0 +1,33 @@
+// What a reader relies on in a received exchange file, and the check that the
+// file holds it before anything of it is read. A received file comes from
+// outside: it may be damaged, of another kind, or made to harm the reader
+// (triggers, views, tables that are something else under the expected name).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace base {
+
+// A table the reader reads or writes, with the columns it uses.
+struct exchange_table {
+    std::string name;
+    std::vector<std::string> columns;
+};
+using exchange_layout = std::vector<exchange_table>;
+
+// The named tables with every column the schema declares for them (site
+// tables, and "state" for the imported marker); a name the schema does not
+// know stands with no columns (the file must still hold the table).
+exchange_layout exchange_layout_of(std::initializer_list<std::string> tables);
+
+// Opens the database file with the defensive settings (nothing the file
+// carries runs), turns a write-ahead log into the plain journal, so that the
+// file stands whole on its own when it is copied back, runs the engine's
+// integrity check and checks that every table of the layout is an ordinary
+// table with at least its columns. "" when it passes, otherwise what is
+// wrong, for the user.
+std::string check_exchange_database(const std::string& path, const exchange_layout& layout);
+
+}  // namespace base

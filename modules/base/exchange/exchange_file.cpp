@@ -1,0 +1,253 @@
+#include "modules/base/exchange/exchange_file.hpp"
+
+#include "runtime/core/files.hpp"
+#include "runtime/core/process.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+#include "services/messages.hpp"
+
+namespace base {
+
+namespace {
+
+const char* const journals[] = {"-journal", "-wal", "-shm"};
+
+bool ends_with_ci(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && rt::lower(s.substr(s.size() - tail.size())) == tail;
+}
+
+// The first bytes of a file say whether it is a database of the engine at
+// all, before a received file is copied anywhere.
+bool looks_like_database(const std::string& path) {
+    const auto bytes = rt::read_file(path);
+    static const std::string header("SQLite format 3\0", 16);
+    return bytes && bytes->compare(0, header.size(), header) == 0;
+}
+
+}  // namespace
+
+bool exchange_plain_name(std::string_view name) {
+    if (name.empty() || name.front() == '.' || name.find("..") != std::string_view::npos) return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+exchange_file::exchange_file() : exchange_file(gs_path) {}
+
+exchange_file::exchange_file(std::string program_folder)
+    : folder_(rt::native_path(program_folder)), work_(folder_ + "/indata.db") {}
+
+bool exchange_file::fail(std::string text) {
+    error_ = std::move(text);
+    return false;
+}
+
+bool exchange_file::begin() {
+    error_.clear();
+    if (lock_.held()) return true;
+    return lock_.acquire(folder_) || fail(lock_.error());
+}
+
+void exchange_file::end() {
+    lock_.release();
+}
+
+bool exchange_file::require_lock() {
+    error_.clear();
+    // A caller that skipped begin() would share the work database with
+    // whatever else runs: a programming error, reported like any failure.
+    return lock_.held() || fail("数据交换没有开始(begin)，不能操作工作数据库!");
+}
+
+bool exchange_file::run_tool(const std::string& tool, const std::vector<std::string>& args) {
+    const std::string program = folder_ + "/" + tool;
+    if (!rt::file_exists(program)) return fail("找不到程序" + program + "!");
+    rt::process_options options;
+    // The user interface goes on while the tool runs; the lock keeps a
+    // second exchange operation out meanwhile.
+    options.on_wait = [] { services::yield_events(); };
+    const rt::process_result r = rt::run_process(program, args, options);
+    if (!r.started) return fail("不能运行程序" + program + "：" + r.error_text);
+    return r.exit_code == 0 || fail("程序" + tool + "运行失败(返回" + std::to_string(r.exit_code) + ")!");
+}
+
+bool exchange_file::erase_work() {
+    if (!require_lock()) return false;
+    if (rt::file_exists(work_)) {
+        if (!run_tool("dberase", {"-y", "-q", work_}) || rt::file_exists(work_))
+            return fail("不能删除工作数据库" + work_ + "!" + (error_.empty() ? "" : "\n" + error_));
+    }
+    // A journal without its database would be played back into the next
+    // database made under the same name.
+    for (const char* j : journals) {
+        const std::string path = work_ + j;
+        if (rt::file_exists(path) && !rt::file_delete(path))
+            return fail("不能删除工作数据库的日志文件" + path + "!");
+    }
+    return true;
+}
+
+bool exchange_file::fill_from_template(std::string_view template_name) {
+    picked_.clear();
+    if (!require_lock()) return false;
+    if (!exchange_plain_name(template_name))
+        return fail("模板数据库名称不合法：" + std::string(template_name));
+    const std::string source = folder_ + "/" + std::string(template_name);
+    if (!rt::file_exists(source)) return fail("模板数据库" + source + "不存在!");
+    if (!erase_work()) return false;
+    if (auto r = rt::file_copy(source, work_); !r) return fail("文件复制失败!!!\n" + r.error);
+    return true;
+}
+
+bool exchange_file::fill_from_received(std::string_view picked, const exchange_layout& layout) {
+    picked_.clear();
+    if (!require_lock()) return false;
+    const std::string path = rt::native_path(rt::trim(picked));
+    if (!rt::file_exists(path)) return fail("文件" + path + "不存在!");
+    const bool compressed = ends_with_ci(path, "cdb");
+    if (!erase_work()) return false;
+    if (compressed) {
+        if (!expand(path, work_)) return false;
+    } else {
+        if (!looks_like_database(path)) return fail("文件" + path + "不是数据交换文件!");
+        if (auto r = rt::file_copy(path, work_); !r) return fail("文件复制失败!!!\n" + r.error);
+    }
+    if (std::string why = check_exchange_database(work_, layout); !why.empty()) return fail(why);
+    picked_ = path;
+    picked_compressed_ = compressed;
+    return true;
+}
+
+long exchange_file::connect(rt::db::transaction& sqlca1, bool autocommit) {
+    if (sqlca1.connected()) sqlca1.disconnect();
+    sqlca1.dbms = "SQLITE";
+    sqlca1.database = work_;
+    sqlca1.dbparm.clear();
+    sqlca1.logid.clear();
+    sqlca1.logpass.clear();
+    sqlca1.servername.clear();
+    sqlca1.untrusted = true;
+    sqlca1.read_only = false;
+    sqlca1.autocommit = autocommit;
+    if (!lock_.held()) {
+        error_ = "数据交换没有开始(begin)，不能操作工作数据库!";
+        sqlca1.sqlcode = -1;
+        sqlca1.sqlerrtext = error_;
+        return -1;
+    }
+    if (sqlca1.connect() != 0) return sqlca1.sqlcode;
+    return sqlca1.set_autocommit(autocommit);
+}
+
+std::string exchange_file::connect_error_text(const rt::db::transaction& sqlca1) {
+    return "不能连接到指定的数据库!!!\n错误信息：" + sqlca1.sqlerrtext;
+}
+
+bool exchange_file::imported(rt::db::transaction& sqlca1) {
+    std::vector<rt::value> row;
+    if (sqlca1.select_into("SELECT state FROM state", {}, row) != 0) return true;
+    return row[0].long_or(0) == 0;
+}
+
+bool exchange_file::set_imported(rt::db::transaction& sqlca1) {
+    if (sqlca1.execute("update state SET state =0") != 0 || sqlca1.sqlnrows < 1) {
+        if (!sqlca1.autocommit) sqlca1.rollback();
+        return false;
+    }
+    return sqlca1.autocommit || sqlca1.commit() == 0;
+}
+
+// Copying or compressing the work database while a connection still writes
+// it could take half a unit of work; a journal that holds changes shows one.
+bool exchange_file::work_is_closed() {
+    for (const char* j : {"-journal", "-wal"})
+        if (rt::file_length(work_ + j) > 0) return fail("工作数据库还在使用中(交换连接没有断开)!");
+    return rt::file_exists(work_) || fail("工作数据库" + work_ + "不存在!");
+}
+
+bool exchange_file::compress(const std::string& database) {
+    if (!require_lock()) return false;
+    const std::string path = rt::native_path(database);
+    if (!ends_with_ci(path, ".db")) return fail("不是数据库文件名：" + path);
+    const std::string out = path.substr(0, path.size() - 2) + "cdb";
+    if (!run_tool("dbshrink", {"-y", "-q", path}) || !rt::file_exists(out))
+        return fail("文件压缩失败!" + (error_.empty() ? "" : "\n" + error_));
+    return true;
+}
+
+bool exchange_file::expand(const std::string& compressed, const std::string& target) {
+    if (!require_lock()) return false;
+    if (!run_tool("dbexpand", {"-q", "-y", rt::native_path(compressed), rt::native_path(target)}) ||
+        !rt::file_exists(rt::native_path(target)))
+        return fail("文件解压失败，文件已损坏或不是数据交换文件!" + (error_.empty() ? "" : "\n" + error_));
+    return true;
+}
+
+// The compressed work database, indata.cdb beside it.
+bool exchange_file::compress_work(std::string& compressed) {
+    if (!work_is_closed()) return false;
+    compressed = folder_ + "/indata.cdb";
+    return compress(work_);
+}
+
+// Puts the compressed work database under its final name: the copy lands
+// beside the target and is renamed over it, so the target is either its old
+// file or the whole new one.
+bool exchange_file::place_compressed(const std::string& target) {
+    std::string compressed;
+    if (!compress_work(compressed)) return false;
+    const rt::file_result r = rt::file_copy(compressed, target);
+    rt::file_delete(compressed);
+    return r || fail("文件复制失败!!!\n" + r.error);
+}
+
+bool exchange_file::spool(std::string_view file_name, std::string_view marker_key) {
+    written_.clear();
+    if (!require_lock()) return false;
+    if (!exchange_plain_name(file_name) || !ends_with_ci(file_name, ".db"))
+        return fail("文件名不合法：" + std::string(file_name));
+    if (!exchange_plain_name(marker_key)) return fail("上传标志名称不合法：" + std::string(marker_key));
+    const std::string upload = folder_ + "/Upload";
+    if (auto r = rt::create_directory(upload); !r) return fail("不能建立文件夹" + upload + "：" + r.error);
+    const std::string name = std::string(file_name.substr(0, file_name.size() - 2)) + "cdb";
+    if (!place_compressed(upload + "/" + name)) return false;
+    // The marker last: the outside sender takes only announced files.
+    if (auto r = rt::write_file(upload + "/" + std::string(marker_key) + ".ini", name + "\n"); !r)
+        return fail("上传标志文件写入失败：" + r.error);
+    written_ = upload + "/" + name;
+    return true;
+}
+
+std::string exchange_file::choose_folder() const {
+    std::string chosen;
+    if (rt::ui::get_folder("选择文件夹", chosen) != 1 || rt::trim(chosen).empty()) return folder_;
+    return chosen;
+}
+
+bool exchange_file::save_to_folder(std::string_view folder, std::string_view file_name) {
+    written_.clear();
+    if (!require_lock()) return false;
+    if (!exchange_plain_name(file_name) || !ends_with_ci(file_name, ".db"))
+        return fail("文件名不合法：" + std::string(file_name));
+    std::string target_folder = folder.empty() ? folder_ : rt::native_path(folder);
+    while (target_folder.size() > 1 && target_folder.back() == '/') target_folder.pop_back();
+    if (!rt::directory_exists(target_folder)) return fail("文件夹" + target_folder + "不存在!");
+    const std::string target =
+        target_folder + "/" + std::string(file_name.substr(0, file_name.size() - 2)) + "cdb";
+    if (!place_compressed(target)) return false;
+    written_ = target;
+    return true;
+}
+
+bool exchange_file::write_back() {
+    if (!require_lock()) return false;
+    if (picked_.empty()) return fail("没有要写回的文件!");
+    if (picked_compressed_) return place_compressed(picked_);
+    if (!work_is_closed()) return false;
+    if (auto r = rt::file_copy(work_, picked_); !r) return fail("文件复制失败!!!\n" + r.error);
+    return true;
+}
+
+}  // namespace base

@@ -1,0 +1,149 @@
+// The exchange-file mechanism that every writer and reader of exchange files
+// goes through (goods and gift transfer files, the head-office snapshot, the
+// store upload): the work database indata.db of the program folder, the
+// template databases, the exchange connection, the tools dberase, dbshrink
+// and dbexpand, the two destinations of a written file (the spool folder
+// Upload with its upload marker, or a folder the user picks), and the read
+// side with the imported marker `state`.
+//
+// A writer:                                  A reader:
+//   exchange_file x;                           exchange_file x;
+//   x.begin();                                 x.begin();
+//   x.fill_from_template("out.db");            x.fill_from_received(picked, layout);
+//   x.connect(sqlca1, true);                   x.connect(sqlca1, true);
+//   ... rows into the file ...                 if (exchange_file::imported(sqlca1)) refuse;
+//   sqlca1.disconnect();                       ... import, commit sqlca ...
+//   x.spool(name, "OUT" + R + date)            exchange_file::set_imported(sqlca1);
+//     or x.save_to_folder(x.choose_folder(),   sqlca1.disconnect();
+//                         name);               x.write_back();
+//   x.erase_work();                            x.erase_work();
+//
+// Each operation returns false at the first step that fails, with error() the
+// text for the user (the caller shows it, or its own message where it has
+// one); nothing after a failed step runs, so no success text or marker follows
+// a failure. A file is never erased before its replacement is complete: every
+// file placed under a final name (work database, compressed file, write-back,
+// marker) is written under a temporary name beside it and renamed over it.
+// Tools run as programs with argument lists, never through a shell, so no
+// path or name can change a command; their exit codes and the files they must
+// leave are checked.
+//
+// Everything but begin() requires the lock that begin() takes: one exchange
+// operation at a time per program folder, in this program or another.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "modules/base/exchange/exchange_check.hpp"
+#include "modules/base/exchange/exchange_lock.hpp"
+#include "runtime/db/transaction.hpp"
+
+namespace base {
+
+class exchange_file {
+  public:
+    // The program folder holds the work database, the templates, the tools,
+    // Upload and the lock; by default gs_path.
+    exchange_file();
+    explicit exchange_file(std::string program_folder);
+    exchange_file(const exchange_file&) = delete;
+    exchange_file& operator=(const exchange_file&) = delete;
+    // Releases the lock; erases nothing (a run that stopped early leaves the
+    // work database for the next run to erase).
+    ~exchange_file() = default;
+
+    // Takes the program folder's exchange lock; false (error() says why) when
+    // another exchange operation runs.
+    bool begin();
+    // Releases the lock before the object ends.
+    void end();
+    bool active() const { return lock_.held(); }
+
+    // --- the work database ------------------------------------------------------
+    // Erases the work database (with dberase) and any journal left beside it.
+    bool erase_work();
+    // Erases the work database and puts a copy of the template of the program
+    // folder in its place ("out.db", "zp.db", ...).
+    bool fill_from_template(std::string_view template_name);
+    // Erases the work database and brings a received file into it: a name
+    // ending in "cdb" (any case, blanks trimmed) is expanded with dbexpand,
+    // which refuses a cut or foreign file by its checksum; any other file must
+    // be a whole database file and is copied. The work database is then
+    // checked (integrity, and the tables and columns of `layout`) before
+    // anything reads it. The picked file is remembered for write_back().
+    bool fill_from_received(std::string_view picked, const exchange_layout& layout);
+
+    // Connects the exchange connection: always the SQLite driver on the work
+    // database, whatever engine the site runs on, with the defensive settings
+    // (no trigger or view of the file runs) and no login. Sets auto-commit
+    // after a successful connect. Returns the sqlcode; connect_error_text()
+    // gives the transfer files' message for a failure.
+    long connect(rt::db::transaction& sqlca1, bool autocommit);
+    // "不能连接到指定的数据库!!!", a line break, "错误信息：" and the error text.
+    static std::string connect_error_text(const rt::db::transaction& sqlca1);
+
+    // --- the imported marker ---------------------------------------------------
+    // True when the file reads as imported: `state` is 0 or NULL, or the table
+    // gives no row, more than one, or cannot be read.
+    static bool imported(rt::db::transaction& sqlca1);
+    // Marks the file imported ("update state SET state =0") and commits it when
+    // auto-commit is off. True when a row was marked.
+    static bool set_imported(rt::db::transaction& sqlca1);
+
+    // --- destinations of a written file (after sqlca1 is disconnected) ---------
+    // `file_name` is the plain name ending in ".db" that the writer builds; the
+    // file leaves compressed, as the same name with ".cdb". Names that would
+    // reach outside the folder (a separator, "..") are refused.
+    //
+    // Puts the compressed work database into Upload (created when missing) and
+    // then, last, the upload marker Upload/<marker_key>.ini naming it.
+    bool spool(std::string_view file_name, std::string_view marker_key);
+    // Asks for a folder with the dialog "选择文件夹"; a cancelled dialog (or an
+    // empty folder) gives the program folder.
+    std::string choose_folder() const;
+    // Puts the compressed work database into `folder` (the program folder when
+    // empty) as the .cdb of `file_name`.
+    bool save_to_folder(std::string_view folder, std::string_view file_name);
+    // The .cdb that spool() or save_to_folder() wrote, with its folder.
+    const std::string& written_path() const { return written_; }
+
+    // --- the read side's write-back (after sqlca1 is disconnected) -------------
+    // Puts the work database (now marked) back in place of the received file:
+    // compressed again when it came compressed. A failure leaves the received
+    // file as it was.
+    bool write_back();
+
+    // --- the tools ----------------------------------------------------------------
+    // dbshrink: F.db gives F.cdb beside it.
+    bool compress(const std::string& database);
+    // dbexpand: K into target.
+    bool expand(const std::string& compressed, const std::string& target);
+
+    const std::string& folder() const { return folder_; }
+    const std::string& work_path() const { return work_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    bool fail(std::string text);
+    bool require_lock();
+    bool run_tool(const std::string& tool, const std::vector<std::string>& args);
+    bool work_is_closed();
+    bool compress_work(std::string& compressed);
+    bool place_compressed(const std::string& target);
+
+    std::string folder_;
+    std::string work_;
+    exchange_lock lock_;
+    std::string picked_;  // the received file, for the write-back
+    bool picked_compressed_ = false;
+    std::string written_;
+    std::string error_;
+};
+
+// A name that can stand as a file name in a folder of ours: not empty, not
+// starting with "." (".." itself, or a hidden file), no separator, no "..",
+// no control character.
+bool exchange_plain_name(std::string_view name);
+
+}  // namespace base

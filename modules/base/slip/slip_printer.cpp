@@ -1,0 +1,50 @@
+#include "modules/base/slip/slip_printer.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "runtime/core/files.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+
+namespace base {
+
+std::optional<std::string> direct_print_port(rt::db::transaction& t) {
+    std::vector<rt::value> option;
+    if (t.select_into("SELECT xm01, xm02 FROM sys_option WHERE name = ?", {"直接打印"}, option) !=
+        rt::db::sql_ok)
+        return std::nullopt;
+    if (option[0].string_or("0") == "0") return std::nullopt;
+    return option[1].string_or("");
+}
+
+std::string gbk_bytes(const std::string& s) {
+    if (auto all = rt::to_gbk(s)) return *all;
+    std::string out;
+    for (std::int64_t i = 1; i <= rt::len(s); ++i) {
+        auto one = rt::to_gbk(rt::mid(s, i, 1));
+        out += one ? *one : std::string("?");
+    }
+    return out;
+}
+
+void write_port(const std::string& port, const std::vector<std::string>& lines) {
+    if (port.empty()) return;
+    int fd = ::open(rt::native_path(port).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        for (const std::string& l : lines) {
+            const std::string bytes = gbk_bytes(l) + "\r\n";
+            if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) break;
+        }
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+}
+
+std::int64_t slip_width(const std::string& s) {
+    return rt::gbk_len(s);
+}
+
+}  // namespace base

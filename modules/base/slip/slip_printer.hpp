@@ -1,0 +1,36 @@
+// The receipt printer of the 40-column slips (transfers, pickup and arrival
+// notes, gifts): the site names it in sys_option "直接打印" (xm01 the switch:
+// null or "0" is off; xm02 the port, a device or a file), and a slip goes
+// there as plain GBK text, each line ended by CRLF. Widths count GBK bytes:
+// a Chinese character takes two columns. Each slip keeps its own layout and
+// its own rule for null values; this is only how its lines reach the port.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt::db {
+class transaction;
+}
+
+namespace base {
+
+// The port of direct printing; nothing when it is off or the setting cannot
+// be read.
+std::optional<std::string> direct_print_port(rt::db::transaction& t);
+
+// Appends the lines to the port (CRLF after each), holding it under an
+// exclusive lock against other writers; the port is opened directly, never
+// through a shell. A port that is empty, or cannot be opened or locked,
+// takes nothing, and nothing is said.
+void write_port(const std::string& port, const std::vector<std::string>& lines);
+
+// UTF-8 to GBK, a character GBK cannot hold as "?".
+std::string gbk_bytes(const std::string& s);
+
+// The width of a text in slip columns.
+std::int64_t slip_width(const std::string& s);
+
+}  // namespace base

@@ -1,0 +1,103 @@
+#include "modules/base/stock/transfer_save.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/gf_max_bh.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/datawindow.hpp"
+
+namespace base {
+
+size_slots slots_of(const rt::dw::datastore& ds, long row, rt::dw::buffer b) {
+    size_slots m;
+    for (int n = 1; n <= 20; ++n) m[std::size_t(n - 1)] = ds.get_item(row, base::slot(n), b);
+    return m;
+}
+
+transfer_save::transfer_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
+                             rt::dw::datastore& sizes)
+    : t_(t), header_(header), lines_(lines), sizes_(sizes), stock_(t) {}
+
+long transfer_save::header_row(const rt::dw::datastore& header) {
+    auto* dw = dynamic_cast<const rt::dw::datawindow*>(&header);
+    return dw ? std::max(1L, dw->get_row()) : 1;
+}
+
+std::string transfer_save::stock_message(step s) {
+    if (s == step::stock_load || s == step::goods) return "库存商品数据库更新失败，请再试更新一遍!!!";
+    if (s == step::colours) return "库存商品明细数据库更新失败，请再试更新一遍!!!";
+    return {};
+}
+
+bool transfer_save::fail(step s) {
+    failed_ = s;
+    if (error_.empty()) error_ = t_.sqlerrtext;
+    return false;
+}
+
+transfer_save::step transfer_save::run() {
+    if (!load_stock() || !number_and_post() || write() != step::none) {
+        t_.rollback();
+        return failed_;
+    }
+    if (t_.commit() != rt::db::sql_ok) {
+        error_ = t_.sqlerrtext;
+        failed_ = step::commit;
+        t_.rollback();
+    }
+    return failed_;
+}
+
+bool transfer_save::load_stock_of(std::vector<std::string> stores, std::vector<std::string> barcodes) {
+    for (auto* v : {&stores, &barcodes}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    if (stock_.load(stores, barcodes) == 1) return true;
+    error_ = stock_.last_error();
+    return fail(step::stock_load);
+}
+
+void transfer_save::key_sequence::advance() {
+    if (!current.empty()) current = base::next_bh(current);
+}
+
+bool transfer_save::draw(key_sequence& k, const char* column, const char* table) {
+    k.table = table;
+    k.current = base::max_bh(t_, column, table, 6);
+    if (!k.current.empty()) return true;
+    return fail(t_.sqlcode == rt::db::sql_error ? step::keys : step::keys_used_up);
+}
+
+bool transfer_save::used_up(const key_sequence& k) {
+    base::report_keys_used_up(k.table);
+    return fail(step::keys_used_up);
+}
+
+void transfer_save::sizes_unfiltered() {
+    sizes_.set_filter(nullptr);
+    sizes_.filter();
+}
+
+transfer_save::step transfer_save::write() {
+    struct stage {
+        step s;
+        std::function<long()> update;
+    };
+    const stage stages[] = {{step::header, [this] { return header_.update(true, false); }},
+                            {step::lines, [this] { return lines_.update(true, false); }},
+                            {step::sizes, [this] { return sizes_.update(true, false); }},
+                            {step::goods, [this] { return stock_.update_goods(); }},
+                            {step::colours, [this] { return stock_.update_colours(); }}};
+    for (const stage& st : stages) {
+        if (st.update() == 1) continue;
+        error_ = st.s == step::goods || st.s == step::colours ? stock_.last_error() : t_.sqlerrtext;
+        fail(st.s);
+        return failed_;
+    }
+    return step::none;
+}
+
+}  // namespace base

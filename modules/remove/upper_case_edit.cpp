@@ -1,7 +1,0 @@
-#include "modules/remove/upper_case_edit.hpp"
-
-#include "runtime/core/text.hpp"
-
-bool upper_case_edit::user_edit(const std::string& text) {
-    return single_line_edit::user_edit(rt::upper(text));
-}

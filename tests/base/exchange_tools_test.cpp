@@ -1,0 +1,128 @@
+// dbshrink and dbexpand as programs: the switches in either order, outputs
+// beside the input or into a named target, replacing what is there; a cut,
+// foreign or checksum-less input is refused with a message and a non-zero
+// exit code and leaves nothing under the output's name.
+#include "tests/support/exchange_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xch::bin;
+
+class exchange_tools : public xch::exchange_folder {
+  protected:
+    int run(const std::string& tool, const std::vector<std::string>& args) {
+        return rt::run_process(bin + "/" + tool, args).exit_code;
+    }
+    std::string bytes(const std::string& path) { return rt::read_file(path).value_or("<missing>"); }
+    // A database with a row in it, at root/<name>.
+    std::string database(const std::string& name) {
+        const std::string path = root + "/" + name;
+        fs::copy_file(bin + "/out.db", path, fs::copy_options::overwrite_existing);
+        open(path)->execute("INSERT INTO kc_dcdj (dcbh, dcdh, jsdh) VALUES ('D1', '001', '002')");
+        return path;
+    }
+};
+
+TEST_F(exchange_tools, shrink_and_expand_round_trip_whatever_the_order_of_the_switches) {
+    const std::string db = database("x " + xch::odd + ".db");
+    const std::string cdb = db.substr(0, db.size() - 2) + "cdb";
+    const std::string original = bytes(db);
+    for (const auto& switches : {std::vector<std::string>{"-y", "-q"}, {"-q", "-y"}, {"-Y", "-Q"}}) {
+        auto args = switches;
+        args.push_back(db);
+        ASSERT_EQ(run("dbshrink", args), 0);
+        EXPECT_EQ(bytes(db), original);  // the database itself stays
+        ASSERT_TRUE(exists(cdb));
+        EXPECT_LT(fs::file_size(cdb), original.size());
+        // Beside itself (replacing the database there), and into a target.
+        args = switches;
+        args.push_back(cdb);
+        ASSERT_EQ(run("dbexpand", args), 0);
+        EXPECT_EQ(bytes(db), original);
+        args.push_back(root + "/target.db");
+        ASSERT_EQ(run("dbexpand", args), 0);
+        EXPECT_EQ(bytes(root + "/target.db"), original);
+    }
+    // The system's own path form, and a name in capitals.
+    fs::rename(cdb, root + "/UP.CDB");
+    EXPECT_EQ(run("dbexpand", {"-q", "-y", root + "\\UP.CDB"}), 0);
+    EXPECT_EQ(bytes(root + "/UP.db"), original);
+}
+
+TEST_F(exchange_tools, a_new_file_replaces_the_old_one_only_with_yes) {
+    const std::string db = database("a.db");
+    ASSERT_EQ(run("dbshrink", {"-q", db}), 0);  // nothing to replace: no question
+    const std::string first = bytes(root + "/a.cdb");
+    open(db)->execute("INSERT INTO kc_dcdj (dcbh) VALUES ('D2')");
+    EXPECT_EQ(run("dbshrink", {"-q", "-y", db}), 0);
+    EXPECT_NE(bytes(root + "/a.cdb"), first);
+    ASSERT_EQ(run("dbexpand", {"-q", "-y", root + "/a.cdb", root + "/b.db"}), 0);
+    EXPECT_EQ(xch::exchange_folder::query(root + "/b.db", "SELECT COUNT(*) FROM kc_dcdj"), rt::value(2L));
+}
+
+// Each bad input: the tool fails, and no file stands under the output's name
+// nor any half-made one beside it.
+TEST_F(exchange_tools, cut_foreign_or_unchecked_inputs_are_refused_and_leave_no_output) {
+    const std::string db = database("good.db");
+    ASSERT_EQ(run("dbshrink", {"-q", "-y", db}), 0);
+    const std::string good = bytes(root + "/good.cdb");
+    fs::remove(db);
+    auto put = [&](const std::string& name, const std::string& content) {
+        ASSERT_TRUE(rt::write_file(root + "/" + name, content));
+    };
+    put("cut.cdb", good.substr(0, good.size() / 2));
+    put("tail.cdb", good.substr(0, good.size() - 4));  // the checksum cut off
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 0x55;
+    put("flipped.cdb", flipped);
+    put("text.cdb", "no database here, only words");
+    put("extra.cdb", good + "more");
+    ASSERT_EQ(
+        rt::run_process("/usr/bin/zstd", {"-q", "--no-check", bin + "/out.db", "-o", root + "/nocheck.cdb"})
+            .exit_code,
+        0);
+    put("plain.txt", "hello");
+    ASSERT_EQ(
+        rt::run_process("/usr/bin/zstd", {"-q", root + "/plain.txt", "-o", root + "/prose.cdb"}).exit_code,
+        0);
+    for (const char* name : {"cut", "tail", "flipped", "text", "extra", "nocheck", "prose"}) {
+        EXPECT_EQ(run("dbexpand", {"-q", "-y", root + "/" + name + ".cdb"}), 1) << name;
+        EXPECT_FALSE(exists(root + "/" + name + ".db")) << name;
+    }
+    // A failed expansion leaves an existing target as it was.
+    put("kept.db", "old content");
+    EXPECT_EQ(run("dbexpand", {"-q", "-y", root + "/cut.cdb", root + "/kept.db"}), 1);
+    EXPECT_EQ(bytes(root + "/kept.db"), "old content");
+
+    // dbshrink takes only a whole database.
+    const std::string whole = bytes(bin + "/out.db");
+    put("half.db", whole.substr(0, whole.size() / 2 + 100));
+    put("pages.db", whole.substr(0, whole.size() - 4096));  // whole pages, fewer than counted
+    put("words.db", "hello");
+    for (const char* name : {"half", "pages", "words"}) {
+        EXPECT_EQ(run("dbshrink", {"-q", "-y", root + "/" + name + ".db"}), 1) << name;
+        EXPECT_FALSE(exists(root + "/" + name + ".cdb")) << name;
+    }
+    std::vector<std::string> expected = {"cut.cdb",     "extra.cdb",
+                                         "flipped.cdb", "good.cdb",
+                                         "half.db",     "kept.db",
+                                         "nocheck.cdb", "pages.db",
+                                         "plain.txt",   "prose.cdb",
+                                         "tail.cdb",    "text.cdb",
+                                         "words.db",    fs::path(program).filename()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(root), expected);
+}
+
+TEST_F(exchange_tools, wrong_command_lines_are_refused) {
+    const std::string db = database("a.db");
+    EXPECT_EQ(run("dbshrink", {"-q", "-y"}), 2);
+    EXPECT_EQ(run("dbshrink", {"-x", db}), 2);
+    EXPECT_EQ(run("dbshrink", {"-q", root + "/a.txt"}), 2);  // not a .db name
+    EXPECT_EQ(run("dbexpand", {"-q", root + "/a.zip"}), 2);  // no target, and none to make from the name
+    EXPECT_EQ(run("dbexpand", {"-q", "a.cdb", "b.db", "c.db"}), 2);
+    EXPECT_EQ(run("dbshrink", {"-q", "-y", root + "/missing.db"}), 1);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// A program folder for the exchange-file tests, as an installation lays it
+// out: the tools dberase, dbshrink and dbexpand and the template out.db of
+// the build's program folder, under a folder whose name holds blanks, quotes,
+// "%" and "&" (none of which may change a command or a path). gs_path points
+// at it; the headless driver answers the folder dialog.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "modules/base/exchange/exchange_file.hpp"
+#include "runtime/core/files.hpp"
+#include "runtime/core/process.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/ui/headless_driver.hpp"
+#include "services/globals.hpp"
+
+namespace xch {
+
+namespace fs = std::filesystem;
+
+inline const std::string bin = TAVREL_PROGRAM_DIR;
+// Characters a command interpreter would read: none may matter here.
+inline const std::string odd = "a b 'c' \"d\" 50% & e";
+
+// A connection of the test itself to a database file, trusting it.
+inline std::unique_ptr<rt::db::transaction> open_file(const std::string& path) {
+    auto t = std::make_unique<rt::db::transaction>();
+    t->dbms = "SQLITE";
+    t->database = path;
+    t->autocommit = true;
+    EXPECT_EQ(t->connect(), 0) << t->sqlerrtext;
+    return t;
+}
+
+// A file as another site sends it, made in `folder`: the template with rows
+// and whatever else `statements` put in, compressed unless the name ends in
+// ".db".
+inline std::string sent_file(const std::string& folder, const std::string& name,
+                             const std::vector<std::string>& statements) {
+    const bool plain = name.size() > 3 && name.substr(name.size() - 3) == ".db";
+    const std::string db = folder + "/" + (plain ? name : name.substr(0, name.size() - 3) + "db");
+    fs::copy_file(bin + "/out.db", db, fs::copy_options::overwrite_existing);
+    {
+        auto t = open_file(db);
+        for (const auto& s : statements) EXPECT_EQ(t->execute(s), 0) << s << ": " << t->sqlerrtext;
+    }
+    if (plain) return db;
+    EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+    fs::remove(db);
+    const std::string cdb = db.substr(0, db.size() - 2) + "cdb";
+    if (cdb != folder + "/" + name) fs::rename(cdb, folder + "/" + name);
+    return folder + "/" + name;
+}
+
+class exchange_folder : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tavrel-xch-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        program = root + "/prog " + odd;
+        fs::create_directories(program);
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            fs::create_symlink(bin + "/" + tool, program + "/" + tool);
+        fs::copy_file(bin + "/out.db", program + "/out.db");
+        gs_path = program;
+        gs_inc = "岚川";
+        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+    }
+    void TearDown() override {
+        ui.verify();
+        gs_path.clear();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    std::string in_program(const std::string& name) const { return program + "/" + name; }
+    static bool exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+    // The names in a folder, to see that nothing half-made stayed behind.
+    static std::vector<std::string> names_in(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::unique_ptr<rt::db::transaction> open(const std::string& path) { return open_file(path); }
+    static rt::value query(const std::string& path, const std::string& sql) {
+        auto t = open(path);
+        std::vector<rt::value> row;
+        const long rc = t->select_into(sql, {}, row);
+        EXPECT_NE(rc, -1) << t->sqlerrtext;
+        return rc == 0 ? row[0] : rt::value();
+    }
+    // A file as another site sends it, in the test's folder.
+    std::string received(const std::string& name, const std::vector<std::string>& statements) {
+        return sent_file(root, name, statements);
+    }
+
+    rt::ui::headless_driver ui;
+    std::string root, program;
+};
+
+// The tables of a goods transfer file, as its reader checks them.
+inline base::exchange_layout transfer_layout() {
+    return base::exchange_layout_of({"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"});
+}
+
+}  // namespace xch

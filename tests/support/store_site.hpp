@@ -1,0 +1,115 @@
+// What the module libraries' window tests share, whichever database they run
+// on: store 001's site on the program folder's demo database, the page's list
+// that an entry window is opened over, and an entry or query window run while
+// the test's body works it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/base/w_tavro_main.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/headless_driver.hpp"
+#include "tests/base/site_fixture.hpp"
+
+namespace store_site {
+
+// The demo database in the program folder with sqlca on it: this
+// installation is store 001 on computer 01, its manager 张三 signed in, and
+// the classes of the module under test registered by `register_module`.
+template <void (*register_module)()>
+class store_001 : public site_fixture {
+  protected:
+    void SetUp() override {
+        site_fixture::SetUp();
+        register_module();
+        make_demo_db();
+        connect_sqlca();
+        gs_ckdm = "001";
+        gs_pos = "01";
+        gs_truename = "张三";
+        gs_userstatus = "店长";
+    }
+};
+
+// The page's list window W opened and retrieved; nothing when it did not open.
+template <class W>
+W* open_list() {
+    rt::ui::open(std::make_unique<W>());
+    W* list = rt::ui::find_window<W>();
+    if (list) list->dw_1.retrieve();
+    return list;
+}
+
+// Opens the entry window `cls` the way its page does (gs_parm is the mode,
+// the page's list the object parameter, the document's number the string
+// parameter when there is one) and runs `body` while it is open; a window
+// still open after is cancelled with its button `cancel`. Returns whether it
+// was still open.
+template <class W>
+bool run_entry(rt::ui::headless_driver& ui, const char* cls, rt::ui::object& list, const std::string& mode,
+               const std::string& key, const std::function<void(W&)>& body, const char* cancel = "cb_cancel") {
+    bool ran = false, open_after = false;
+    ui.on_modal(cls, [&](rt::ui::window& w) {
+        auto& entry = dynamic_cast<W&>(w);
+        ran = true;
+        body(entry);
+        open_after = entry.is_open();
+        if (!open_after) return;
+        if (rt::ui::control* c = entry.find_control(cancel))
+            ui.click(*c);
+        else
+            ADD_FAILURE() << cls << " has no control " << cancel;
+    });
+    gs_parm = mode;
+    if (key.empty())
+        rt::ui::open_with_parm(cls, &list);
+    else
+        rt::ui::open_with_parm(cls, key, &list);
+    EXPECT_TRUE(ran);
+    return open_after;
+}
+
+// The main window opened as `main`, and a click on its menu item of that
+// label: the page the item opened.
+inline rt::ui::user_object* open_from_menu(rt::ui::headless_driver& ui, w_tavro_main*& main,
+                                           const char* label) {
+    rt::ui::open("w_tavro_main");
+    main = rt::ui::find_window<w_tavro_main>();
+    EXPECT_NE(main, nullptr);
+    if (!main) return nullptr;
+    for (long g : main->tv_menu.child_items(0))
+        for (long h : main->tv_menu.child_items(g)) {
+            rt::ui::tree_view_item item;
+            main->tv_menu.get_item(h, item);
+            if (item.label == label) ui.click_tree_item(main->tv_menu, h);
+        }
+    return main->page();
+}
+
+// One column of every row, null as "<null>".
+inline std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {
+    std::vector<std::string> out;
+    for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
+    return out;
+}
+
+// Opens a query window by class name and runs `body` while it is open.
+template <class W>
+void run_query_window(rt::ui::headless_driver& ui, const char* cls, const std::function<void(W&)>& body) {
+    bool ran = false;
+    ui.on_modal(cls, [&](rt::ui::window& w) {
+        ran = true;
+        body(dynamic_cast<W&>(w));
+        if (w.is_open()) rt::ui::close(w);
+    });
+    rt::ui::open(cls);
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace store_site
