@@ -20,7 +20,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/base/site_fixture.hpp"
+#include "tests/support/store_site.hpp"
 
 namespace order_entry {
 
@@ -50,49 +50,21 @@ class w_test_order_list : public ui::window {
     int row_focus_events = 0;
 };
 
-// One column of every row, null as "<null>".
-inline std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {
-    std::vector<std::string> out;
-    for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
-    return out;
-}
+using store_site::column;
 
-class entry_fixture : public site_fixture {
+class entry_fixture : public store_site::store_001<order_lib::register_classes> {
   protected:
     void SetUp() override {
-        site_fixture::SetUp();
-        order_lib::register_classes();
-        make_demo_db();
-        connect_sqlca();
-        gs_ckdm = "001";
-        gs_pos = "01";
-        gs_truename = "张三";
-        gs_userstatus = "店长";
-        ui::open(std::make_unique<w_test_order_list>());
-        list = ui::find_window<w_test_order_list>();
+        store_001::SetUp();
+        list = store_site::open_list<w_test_order_list>();
         ASSERT_NE(list, nullptr);
-        list->dw_1.retrieve();
     }
 
     // Opens w_order_add in `mode` with the list as its object parameter (and
     // the order number as text when given) and runs `body` while it is open;
     // the window is cancelled if still open. Whether it was still open.
     bool run(const std::string& mode, const std::function<void(w_order_add&)>& body, const std::string& ddbh = "") {
-        bool ran = false, open_after = false;
-        ui.on_modal("w_order_add", [&](ui::window& w) {
-            auto& entry = dynamic_cast<w_order_add&>(w);
-            ran = true;
-            body(entry);
-            open_after = entry.is_open();
-            if (open_after) ui.click(entry.pb_cancel);
-        });
-        gs_parm = mode;
-        if (ddbh.empty())
-            ui::open_with_parm("w_order_add", &list->dw_1);
-        else
-            ui::open_with_parm("w_order_add", ddbh, &list->dw_1);
-        EXPECT_TRUE(ran);
-        return open_after;
+        return store_site::run_entry(ui, "w_order_add", list->dw_1, mode, ddbh, body, "pb_cancel");
     }
 
     // The list on the demo order of that number.

@@ -1,6 +1,7 @@
 #include "modules/order/entry/w_order_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/base/uf_save_dw_as_excel.hpp"
@@ -76,10 +77,7 @@ w_order_add::w_order_add() : window("w_order_add", ui::window_type::response) {
     };
     pb_1.clicked = [this] { open_calendar(168, "riqi"); };
     pb_2.clicked = [this] { open_calendar(288, "yqdhr"); };
-    ole_1.date_clicked = [this](const std::string&) {
-        dw_1.set_item(dw_1.get_row(), iw_col, ole_1.value().yyyymmdd());
-        ole_1.hide();
-    };
+    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, dw_1, iw_col); };
 
     dw_2.itemchanged = [this](long row, const std::string& column, const std::string& data) {
         return dw_2_itemchanged(row, column, data);
@@ -238,11 +236,7 @@ void w_order_add::see_layout() {
 // supplier fields show the names of the codes they hold from the start;
 // entering a drop-down field of the header reads its list afresh.
 void w_order_add::load_lists() {
-    for (const char* column : {"sphh", "barcode"}) {
-        rt::dw::datastore* list = dw_2.get_child(column);
-        list->set_transaction(sqlca);
-        list->retrieve();
-    }
+    base::read_child_lists(dw_2, {"sphh", "barcode"});
     for (const char* column : {"ckdm", "cjdm", "jsr", "czy"}) dw_1_itemfocuschanged(column);
 }
 
@@ -337,7 +331,7 @@ bool w_order_add::header_checked() {
 // ("add") or the window closes.
 void w_order_add::after_commit() {
     const std::string ddbh = trimmed(dw_1.get_item(dw_1.get_row(), "ddbh"));
-    if (caller_list_alive()) refresh_caller_list();
+    if (caller_list_alive()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
     if (iw_stat == "add") {
         gf_log("采购管理", "添加了采购单号为:" + ddbh + " 的记录");
         dw_1.reset();
@@ -350,19 +344,6 @@ void w_order_add::after_commit() {
     gf_log("采购管理", "修改了采购单号为:" + ddbh + " 的记录");
     lb_exit = true;
     ui::close(*this);
-}
-
-// The caller's list read again without redrawing: on its last row after a
-// new order, else on the row it was on; its row-focus event raised so that
-// its panes follow.
-void w_order_add::refresh_caller_list() {
-    iw_dw->set_redraw(false);
-    const long row = iw_dw->get_row();
-    iw_dw->retrieve();
-    const bool new_order = iw_stat == "add" || iw_stat == "copy";
-    iw_dw->scroll_to_row(new_order ? iw_dw->row_count() : row);
-    iw_dw->trigger_event("rowfocuschanged");
-    iw_dw->set_redraw(true);
 }
 
 // --- the header form and its dates -----------------------------------------------------------
@@ -381,9 +362,7 @@ void w_order_add::dw_1_itemfocuschanged(const std::string& column) {
 void w_order_add::open_calendar(int y, const char* column) {
     ole_1.move(1230, y);
     iw_col = column;
-    ole_1.set_value(rt::today());
-    ole_1.show();
-    ole_1.set_focus();
+    base::open_calendar(ole_1);
 }
 
 // --- the goods line grid ---------------------------------------------------------------------
@@ -520,10 +499,7 @@ void w_order_add::dw_2_rowfocuschanged() {
         discard_size_rows();
         return;
     }
-    if (iw_stat == "see") {
-        dw_2.select_row(0, false);
-        dw_2.select_row(line, true);
-    }
+    if (iw_stat == "see") base::highlight_current_row(dw_2);
     const std::string store = dw_1.get_item(dw_1.get_row(), "ckdm").string_or("");
     const std::string barcode = dw_2.get_item(line, "barcode").string_or("");
     size_captions(store, barcode);

@@ -85,7 +85,6 @@ class w_order_add : public rt::ui::window {
     void header_total_from_lines();
     bool header_checked();
     void after_commit();
-    void refresh_caller_list();
 
     // The header form and its dates.
     void dw_1_itemfocuschanged(const std::string& column);

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "modules/remove/w_size_dialog.hpp"
+#include "modules/base/entry/w_size_dialog.hpp"
 
 class w_order_add;
 
