@@ -48,12 +48,69 @@ class w_test_order_list : public ui::window {
     }
     ui::datawindow_control dw_1{this, "dw_1"};
     int row_focus_events = 0;
+
+    // The list on the order of that number.
+    void go_to(const std::string& ddbh) {
+        for (long r = 1; r <= dw_1.row_count(); ++r)
+            if (dw_1.get_item(r, "ddbh").string_or("") == ddbh) dw_1.scroll_to_row(r);
+        EXPECT_EQ(dw_1.get_item(dw_1.get_row(), "ddbh").string_or(""), ddbh);
+    }
 };
 
 using store_site::column;
 
-class entry_fixture : public store_site::store_001<order_lib::register_classes> {
+// What a test does as the window's user, whatever site it runs on.
+class order_user {
+  public:
+    explicit order_user(ui::headless_driver& driver) : driver_(driver) {}
+
+    // The size dialog, when it opens, gets these quantities per colour and
+    // size slot ({"白色", {1, 2}}: one S, two M) and OK; with `ok` false,
+    // Cancel.
+    using quantities = std::vector<std::pair<std::string, std::vector<long>>>;
+    void size_dialog_enters(const quantities& q, bool ok = true) {
+        driver_.on_modal("w_order_spmx", [this, q, ok](ui::window& w) {
+            auto& d = dynamic_cast<w_order_spmx&>(w);
+            ++dialogs;
+            dialog_barcode = d.iw_barcode;
+            for (const auto& [colour, slots] : q) {
+                long row = 0;
+                for (long r = 1; r <= d.dw_2.row_count(); ++r)
+                    if (d.dw_2.get_item(r, "color").string_or("") == colour) row = r;
+                ASSERT_GT(row, 0) << colour;
+                for (std::size_t n = 0; n < slots.size(); ++n)
+                    if (slots[n] != 0)
+                        driver_.type_cell(d.dw_2, row, base::slot(int(n + 1)), std::to_string(slots[n]));
+            }
+            driver_.click(ok ? d.pb_ok : d.pb_cancel);
+        });
+    }
+
+    // A goods typed into a new line's goods number, then Tab.
+    void enter_goods(w_order_add& w, const char* sphh) {
+        driver_.click(w.cb_add);
+        driver_.type_cell(w.dw_2, w.dw_2.get_row(), "sphh", sphh);
+        driver_.press_key(ui::key::tab);
+    }
+
+    // The header of a new order filled so that it passes the checks.
+    static void fill_header(w_order_add& w) {
+        w.dw_1.set_item(1, "ddmc", "夏季补货");
+        w.dw_1.set_item(1, "cjdm", "G001");
+        w.dw_1.set_item(1, "yqdhr", "20991231");
+    }
+
+    int dialogs = 0;
+    std::string dialog_barcode;
+
+  private:
+    ui::headless_driver& driver_;
+};
+
+class entry_fixture : public store_site::store_001<order_lib::register_classes>, public order_user {
   protected:
+    entry_fixture() : order_user(ui) {}
+
     void SetUp() override {
         store_001::SetUp();
         list = store_site::open_list<w_test_order_list>();
@@ -67,54 +124,12 @@ class entry_fixture : public store_site::store_001<order_lib::register_classes> 
         return store_site::run_entry(ui, "w_order_add", list->dw_1, mode, ddbh, body, "pb_cancel");
     }
 
-    // The list on the demo order of that number.
-    void list_on(const std::string& ddbh) {
-        for (long r = 1; r <= list->dw_1.row_count(); ++r)
-            if (list->dw_1.get_item(r, "ddbh").string_or("") == ddbh) list->dw_1.scroll_to_row(r);
-        ASSERT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "ddbh").string_or(""), ddbh);
-    }
-
-    // The size dialog, when it opens, gets these quantities per colour and
-    // size slot ({"白色", {1, 2}}: one S, two M) and OK; with `ok` false,
-    // Cancel.
-    using quantities = std::vector<std::pair<std::string, std::vector<long>>>;
-    void size_dialog_enters(const quantities& q, bool ok = true) {
-        ui.on_modal("w_order_spmx", [this, q, ok](ui::window& w) {
-            auto& d = dynamic_cast<w_order_spmx&>(w);
-            ++dialogs;
-            dialog_barcode = d.iw_barcode;
-            for (const auto& [colour, slots] : q) {
-                long row = 0;
-                for (long r = 1; r <= d.dw_2.row_count(); ++r)
-                    if (d.dw_2.get_item(r, "color").string_or("") == colour) row = r;
-                ASSERT_GT(row, 0) << colour;
-                for (std::size_t n = 0; n < slots.size(); ++n)
-                    if (slots[n] != 0) ui.type_cell(d.dw_2, row, base::slot(int(n + 1)), std::to_string(slots[n]));
-            }
-            ui.click(ok ? d.pb_ok : d.pb_cancel);
-        });
-    }
-
-    // A goods typed into a new line's goods number, then Tab.
-    void enter_goods(w_order_add& w, const char* sphh) {
-        ui.click(w.cb_add);
-        ui.type_cell(w.dw_2, w.dw_2.get_row(), "sphh", sphh);
-        ui.press_key(ui::key::tab);
-    }
-
-    // The header of a new order filled so that it passes the checks.
-    void fill_header(w_order_add& w) {
-        w.dw_1.set_item(1, "ddmc", "夏季补货");
-        w.dw_1.set_item(1, "cjdm", "G001");
-        w.dw_1.set_item(1, "yqdhr", "20991231");
-    }
+    void list_on(const std::string& ddbh) { list->go_to(ddbh); }
 
     long count(const std::string& sql, std::initializer_list<value> params = {}) {
         return query(sql, params).long_or(-1);
     }
 
-    int dialogs = 0;
-    std::string dialog_barcode;
     w_test_order_list* list = nullptr;
 };
 

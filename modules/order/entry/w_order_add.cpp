@@ -240,8 +240,11 @@ void w_order_add::load_lists() {
     for (const char* column : {"ckdm", "cjdm", "jsr", "czy"}) dw_1_itemfocuschanged(column);
 }
 
+// The page that opened the window may have been closed meanwhile.
 bool w_order_add::caller_list_alive() const {
-    return iw_dw && !iw_dw_life_.expired();
+    if (!iw_dw || iw_dw_life_.expired()) return false;
+    const ui::window* page = iw_dw->parent_window();
+    return !page || !page->is_closed();
 }
 
 // A window whose header or lines changed asks before it closes; Yes saves as
