@@ -362,7 +362,10 @@ class dw_frame : public QWidget {
                 y += 26;
             } else {
                 r = px_rect(col.box.x, col.box.y, col.box.width, col.box.height);
-                label->setGeometry(std::max(0, r.x() - 104), r.y(), 100, r.height());
+                // A label ends left of its field, also where the field stands
+                // close to the form's edge.
+                const int left = std::max(0, r.x() - 104);
+                label->setGeometry(left, r.y(), std::max(0, std::min(100, r.x() - 4 - left)), r.height());
                 label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
             field->setGeometry(r);

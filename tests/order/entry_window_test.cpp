@@ -136,5 +136,45 @@ TEST_F(entry_window_test, line_events_and_cancel) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_dingdan"), 3);
 }
 
+TEST_F(entry_window_test, the_road_from_the_menu_to_a_saved_order_and_back) {
+    // The main window's menu item opens a new order.
+    bool opened = false;
+    ui.on_modal("w_order_add", [&](ui::window& win) {
+        auto& w = dynamic_cast<w_order_add&>(win);
+        opened = true;
+        EXPECT_EQ(w.title(), "采购单\"添加\"");
+        ui.type_cell(w.dw_1, 1, "ddmc", "秋季补货");
+        ui.choose(w.dw_1, 1, "cjdm", "广州云裳服饰有限公司");
+        w.dw_1.set_item(1, "yqdhr", "20991001");
+        size_dialog_enters({{"蓝色", {0, 2, 2}}});
+        ui.click(w.cb_add);
+        ui.type_cell(w.dw_2, 1, "barcode", "6901002");
+        ui.press_key(ui::key::enter);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(w.dw_2.get_column_name(), "name");
+        EXPECT_EQ(w.dw_1.get_item(1, "amount"), value(4));
+        ui.click(w.pb_ok);
+        EXPECT_EQ(w.dw_1.get_item(1, "ddbh"), value("00000101000004"));
+        ui.click(w.pb_cancel);
+    });
+    w_tavro_main* main = nullptr;
+    store_site::open_from_menu(ui, main, "采购单录入");
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(count("SELECT amount FROM dd_dingdan WHERE ddbh = '00000101000003' AND cjdm = 'G002'"), 4);
+
+    // Reopened to change it: its line and sizes are there.
+    list->dw_1.retrieve();
+    list_on("00000101000003");
+    run("modify", [&](w_order_add& w) {
+        EXPECT_EQ(column(w.dw_2, "sphh"), (std::vector<std::string>{"NZ2001"}));
+        EXPECT_EQ(w.dw_3.get_item(1, "xh03"), value(2));
+        EXPECT_EQ(w.dw_3.header_text("xh03_t"), "30");
+        ui.type_cell(w.dw_2, 1, "amount", "6");
+        ui.click(w.pb_ok);
+        EXPECT_FALSE(w.is_open());
+    });
+    EXPECT_EQ(count("SELECT amount FROM dd_dingdan WHERE ddbh = '00000101000003'"), 6);
+}
+
 }  // namespace
 }  // namespace order_entry

@@ -34,15 +34,15 @@ class w_order_add : public rt::ui::window {
   public:
     w_order_add();
 
-    // Created in this order, which is also the order of the control list.
-    rt::ui::picture_button pb_2{this, "pb_2"};
+    // Created in this order, which is also the order of the control list;
+    // the date buttons after the header form, so that they lie over its date
+    // fields.
     rt::ui::command_button cb_modify{this, "cb_modify"};
     rt::ui::command_button cb_excel{this, "cb_excel"};
     rt::ui::static_text st_2{this, "st_2"};
     rt::ui::single_line_edit sle_1{this, "sle_1"};
     uo_hline uo_2{this, "uo_2"};
     rt::ui::datawindow_control dw_3{this, "dw_3"};
-    rt::ui::picture_button pb_1{this, "pb_1"};
     rt::ui::picture_button pb_cancel{this, "pb_cancel"};
     rt::ui::picture_button pb_ok{this, "pb_ok"};
     rt::ui::command_button cb_clean{this, "cb_clean"};
@@ -51,6 +51,8 @@ class w_order_add : public rt::ui::window {
     rt::ui::command_button cb_add{this, "cb_add"};
     uo_hline uo_1{this, "uo_1"};
     rt::ui::datawindow_control dw_1{this, "dw_1"};
+    rt::ui::picture_button pb_1{this, "pb_1"};
+    rt::ui::picture_button pb_2{this, "pb_2"};
     rt::ui::group_box gb_1{this, "gb_1"};
     rt::ui::datawindow_control dw_2{this, "dw_2"};
     rt::ui::month_calendar ole_1{this, "ole_1"};
