@@ -116,17 +116,28 @@ void show_size_captions(ui::datawindow_control& sizes, const rt::dw::datastore* 
     sizes.set_visible("heji", true);
 }
 
-int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines,
-                        ui::datawindow_control& sizes) {
+namespace {
+
+int ask_if_changed(std::initializer_list<ui::datawindow_control*> panes) {
     // Taking in a line's cell may change the other panes (totals, size rows):
     // every pane takes in its edit before any is counted.
-    for (ui::datawindow_control* dw : {&header, &lines, &sizes}) dw->accept_text();
+    for (ui::datawindow_control* dw : panes) dw->accept_text();
     long changes = 0;
-    for (const ui::datawindow_control* dw : {&header, &lines, &sizes})
-        changes += dw->deleted_count() + dw->modified_count();
+    for (const ui::datawindow_control* dw : panes) changes += dw->deleted_count() + dw->modified_count();
     if (changes == 0) return 2;
     return ui::message_box(gs_inc + "软件", "数据已被改变，是否要保存???", ui::icon::question,
                            ui::button_set::yes_no_cancel, 3);
+}
+
+}  // namespace
+
+int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines,
+                        ui::datawindow_control& sizes) {
+    return ask_if_changed({&header, &lines, &sizes});
+}
+
+int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines) {
+    return ask_if_changed({&header, &lines});
 }
 
 void highlight_current_row(ui::datawindow_control& dw) {

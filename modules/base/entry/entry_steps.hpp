@@ -77,6 +77,9 @@ void show_size_captions(rt::ui::datawindow_control& sizes, const rt::dw::datasto
 // 3 stay. 2 when nothing changed.
 int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_control& lines,
                         rt::ui::datawindow_control& sizes);
+// The same where only the header and the lines count (a size row changes
+// with its line's quantity).
+int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_control& lines);
 
 // The current row of a pane highlighted alone.
 void highlight_current_row(rt::ui::datawindow_control& dw);

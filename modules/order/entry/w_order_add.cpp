@@ -1,6 +1,5 @@
 #include "modules/order/entry/w_order_add.hpp"
 
-#include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_max_bh.hpp"
@@ -16,7 +15,6 @@
 #include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
-using base::slot;
 using order_lib::order_save;
 using rt::value;
 
@@ -251,13 +249,7 @@ bool w_order_add::caller_list_alive() const {
 // OK does and keeps the window open when the save did not go through.
 long w_order_add::closequery() {
     if (lb_exit) return 0;
-    dw_1.accept_text();
-    dw_2.accept_text();
-    long changes = 0;
-    for (const ui::datawindow_control* dw : {&dw_1, &dw_2}) changes += dw->deleted_count() + dw->modified_count();
-    if (changes == 0) return 0;
-    const int answer = ui::message_box(box_title(), "数据已被改变，是否要保存???", ui::icon::question,
-                                       ui::button_set::yes_no_cancel, 3);
+    const int answer = base::ask_to_save_changes(dw_1, dw_2);
     if (answer == 2) return 0;
     if (answer != 1) return 1;
     ui::message().return_value = 0;
@@ -516,22 +508,7 @@ void w_order_add::dw_2_rowfocuschanged() {
 void w_order_add::size_captions(const std::string& store, const std::string& barcode) {
     rt::dw::datastore names("dw_storage_size");
     names.set_transaction(sqlca);
-    dw_3.set_visible("heji", false);
-    if (names.retrieve({store, barcode}) >= 1) {
-        int n = 1;
-        for (; n <= 20; ++n) {
-            const std::string name = names.get_item(1, slot(n)).string_or("");
-            if (name.empty()) break;
-            dw_3.set_header_text(slot(n) + "_t", name);
-            dw_3.set_visible(slot(n), true);
-            dw_3.set_visible("compute_" + std::to_string(n), true);
-        }
-        for (; n <= 20; ++n) {
-            dw_3.set_visible(slot(n), false);
-            dw_3.set_visible("compute_" + std::to_string(n), false);
-        }
-    }
-    dw_3.set_visible("heji", true);
+    if (names.retrieve({store, barcode}) >= 1) base::show_size_captions(dw_3, &names, 1);
 }
 
 // Without a current line the pane holds no size rows; rows deleted before
