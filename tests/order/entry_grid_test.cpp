@@ -43,6 +43,24 @@ TEST_F(entry_grid_test, a_goods_number_fills_the_line_and_sized_goods_open_the_s
     });
 }
 
+TEST_F(entry_grid_test, the_goods_are_read_as_the_orders_store_keeps_them) {
+    ASSERT_EQ(other().execute("UPDATE kc_spxx SET name = '二店围巾' WHERE barcode = '6901004' AND ckdm = '002'"), 0);
+    ASSERT_EQ(other().execute("UPDATE kc_spxx SET name = '总部围巾' WHERE barcode = '6901004' AND ckdm = '000'"), 0);
+    run("add", [&](w_order_add& w) {
+        enter_goods(w, "WJ4001");
+        EXPECT_EQ(w.dw_2.get_item(1, "name"), value("羊绒围巾"));
+        w.dw_1.set_item(1, "ckdm", "002");
+        ui.type_cell(w.dw_2, 1, "barcode", "6901004");
+        ui.press_key(ui::key::tab);
+        EXPECT_EQ(w.dw_2.get_item(1, "name"), value("二店围巾"));
+        // A store that does not keep it: the first store's row.
+        w.dw_1.set_item(1, "ckdm", "009");
+        ui.type_cell(w.dw_2, 1, "sphh", "WJ4001");
+        ui.press_key(ui::key::tab);
+        EXPECT_EQ(w.dw_2.get_item(1, "name"), value("总部围巾"));
+    });
+}
+
 TEST_F(entry_grid_test, a_barcode_opens_the_dialog_of_that_barcode_in_modify_too) {
     list_on(second_order);
     run("modify", [&](w_order_add& w) {

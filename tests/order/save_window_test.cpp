@@ -233,6 +233,25 @@ TEST_P(save_window_test, deleted_and_cleared_rows_and_size_rows_of_no_line_leave
     EXPECT_EQ(query("SELECT amount FROM dd_dingdan WHERE ddbh = ?", {first_order}), value(5));
 }
 
+TEST_P(save_window_test, a_stored_lines_new_goods_take_the_place_of_its_old_sizes) {
+    if (IsSkipped()) return;
+    // A long name: the size rows hold the line's name whole.
+    const std::string name(60, 'W');
+    exec("UPDATE kc_spxx SET name = ? WHERE barcode = '6901003'", {name});
+    list->go_to(first_order);
+    run("modify", [&](w_order_add& w) {
+        size_dialog_enters({{"灰色", {0, 1}}});
+        ui.type_cell(w.dw_2, 1, "sphh", "YM3001");
+        ui.press_key(ui::key::tab);
+        ui.click(w.pb_ok);
+        EXPECT_FALSE(w.is_open());
+    });
+    EXPECT_EQ(rows("SELECT barcode || color FROM dd_spmx WHERE ddbh = ? ORDER BY mxbh", {first_order}),
+              (strings{"6901003红色", "6901003灰色", "6901004不分色"}));
+    EXPECT_EQ(count("dd_spmx WHERE name = '" + name + "'"), 2);
+    EXPECT_EQ(query("SELECT amount FROM dd_dingdan WHERE ddbh = ?", {first_order}), value(11));
+}
+
 TEST_P(save_window_test, copy_stores_a_new_order_and_closes) {
     if (IsSkipped()) return;
     list->go_to(first_order);
