@@ -2,7 +2,8 @@
 // opened in "add" over a list of orders: a header entered, a goods by its
 // barcode with its sizes in the size dialog, a goods by its number with a
 // typed quantity, the order saved; screenshots of the window and of the
-// dialog are left in the build folder (tests/order/).
+// dialog are left in the build folder (tests/order/). And the program's menu
+// opening a new order, typed into and left with Esc.
 #include <gtest/gtest.h>
 
 #include <QtTest/QtTest>
@@ -112,6 +113,54 @@ TEST_F(order_qt, an_order_entered_with_its_sizes_and_saved) {
     EXPECT_EQ(first_value("SELECT amount FROM dd_dingdan WHERE ddbh = '00000101000003'"), value(8));
     EXPECT_EQ(first_value("SELECT COUNT(*) FROM dd_spmx WHERE ddbh = '00000101000003' AND xh02 = 2"), value(1));
     EXPECT_EQ(list->dw_1.row_count(), 4);
+}
+
+// The program as it starts, signed in through its login window.
+class order_menu_qt : public qt_site::test {};
+
+TEST_F(order_menu_qt, the_menu_opens_a_new_order_that_the_keyboard_fills_and_esc_leaves) {
+    tavrel app;
+    auto* main = log_in(app);
+    ASSERT_NE(main, nullptr);
+    // A field of the header form by its column.
+    auto field = [&](w_order_add& win, const char* column) -> QLineEdit* {
+        const int c = win.dw_1.column_index(column);
+        for (auto* e : w(win.dw_1)->findChildren<QLineEdit*>())
+            if (e->property("dw_column").toInt() == c) return e;
+        return nullptr;
+    };
+    int step = 0;
+    auto tick = [&](w_order_add* win, QWidget* wid) {
+        switch (step++) {
+            case 0: {
+                EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("采购单\"添加\""));
+                QLineEdit* name = field(*win, "ddmc");
+                ASSERT_NE(name, nullptr);
+                QTest::mouseClick(name, Qt::LeftButton);
+                QTest::keyClicks(name, "Autumn");
+                QTest::keyClick(name, Qt::Key_Tab);
+                EXPECT_EQ(win->dw_1.get_item(1, "ddmc"), value("Autumn"));
+                EXPECT_EQ(win->dw_1.get_column_name(), "yqdhr");
+                break;
+            }
+            case 1:
+                qt_site::save_screenshot(wid, "order", "w_order_add_menu.png");
+                // Esc is Cancel: no question, nothing saved.
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : wid, Qt::Key_Escape);
+                break;
+            default:
+                // Still open a few seconds after Esc: a failure, not a hang.
+                if (step < 50) break;
+                ADD_FAILURE() << "Esc left the window open";
+                win->lb_exit = true;
+                ui::close(*win);
+                break;
+        }
+    };
+    while_shown<w_order_add>({}, tick, [&] { open_menu_item(*main, "采购单录入"); });
+    EXPECT_GE(step, 2);
+    EXPECT_EQ(ui::find_window<w_order_add>(), nullptr);
+    EXPECT_EQ(first_value("SELECT COUNT(*) FROM dd_dingdan"), value(3));
 }
 
 }  // namespace

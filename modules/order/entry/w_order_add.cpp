@@ -1,5 +1,8 @@
 #include "modules/order/entry/w_order_add.hpp"
 
+#include <cstdint>
+#include <optional>
+
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_max_bh.hpp"
