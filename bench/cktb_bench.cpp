@@ -16,7 +16,7 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
-#include "modules/remove/tbdj_save.hpp"
+#include "modules/remove/warehouse/tbdj_save.hpp"
 #include "services/globals.hpp"
 
 namespace {

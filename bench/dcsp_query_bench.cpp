@@ -17,8 +17,8 @@
 
 #include "bench/bench_support.hpp"
 #include "modules/base/register.hpp"
+#include "modules/remove/lists/uo_dcsp_brow.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/uo_dcsp_brow.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "services/globals.hpp"
 

@@ -16,8 +16,8 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/base/dw/transfer_out_objects.hpp"
-#include "modules/remove/dcdj_save.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
+#include "modules/remove/transfer_out/dcdj_save.hpp"
 #include "services/globals.hpp"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "bench/bench_support.hpp"
 #include "modules/base/dw/stock_objects.hpp"
-#include "modules/remove/drsp_import.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
+#include "modules/remove/transfer_in/drsp_import.hpp"
 #include "schema/exchange.hpp"
 #include "services/globals.hpp"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/bench_support.hpp"
+#include "modules/remove/queries/w_dcsp_query.hpp"
+#include "modules/remove/queries/w_drdc_query.hpp"
+#include "modules/remove/queries/w_drsp_query.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/w_dcsp_query.hpp"
-#include "modules/remove/w_drdc_query.hpp"
-#include "modules/remove/w_drsp_query.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "services/globals.hpp"

@@ -14,6 +14,7 @@ const rt::db::table_registry& tables() {
         add_transfer_in_tables(r);
         add_staff_tables(r);
         add_code_tables(r);
+        add_message_tables(r);
         add_supplier_tables(r);
         add_order_tables(r);
         return r;

@@ -6,8 +6,13 @@
 #include "modules/base/dw/transfer_out_objects.hpp"
 #include "modules/base/m_poput_menu.hpp"
 #include "modules/base/m_public_menu.hpp"
+#include "modules/base/w_brows_column.hpp"
 #include "modules/base/w_brows_filter.hpp"
+#include "modules/base/w_brows_font.hpp"
 #include "modules/base/w_brows_goto.hpp"
+#include "modules/base/w_brows_graph.hpp"
+#include "modules/base/w_brows_size.hpp"
+#include "modules/base/w_brows_sort.hpp"
 #include "modules/base/w_login.hpp"
 #include "modules/base/w_preview.hpp"
 #include "modules/base/w_set_database.hpp"
@@ -28,6 +33,11 @@ void register_classes() {
     register_order_lists();
     rt::ui::register_window<w_brows_filter>("w_brows_filter");
     rt::ui::register_window<w_brows_goto>("w_brows_goto");
+    rt::ui::register_window<w_brows_sort>("w_brows_sort");
+    rt::ui::register_window<w_brows_column>("w_brows_column");
+    rt::ui::register_window<w_brows_font>("w_brows_font");
+    rt::ui::register_window<w_brows_size>("w_brows_size");
+    rt::ui::register_window<w_brows_graph>("w_brows_graph");
     rt::ui::register_window<w_stat>("w_stat");
     rt::ui::register_window<w_preview>("w_preview");
     rt::ui::register_menu<m_poput_menu>("m_poput_menu");

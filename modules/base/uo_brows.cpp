@@ -57,6 +57,8 @@ uo_brows::uo_brows(std::string class_name) : user_object(nullptr, std::move(clas
     }
     dw_1.place(0, list_top, 3401, 672);
     dw_1.set_tab_order(40);
+    dw_1.hscroll_bar = true;
+    dw_1.hsplit_scroll = true;
     wf_layout();
 
     // The page events: the ancestor's part of those the pages extend does
@@ -66,7 +68,10 @@ uo_brows::uo_brows(std::string class_name) : user_object(nullptr, std::move(clas
         on(e, [] {});
     on("ue_filter", [this] { ui::open_with_parm("w_brows_filter", &dw_1, parent_window()); });
     on("ue_goto", [this] { ui::open_with_parm("w_brows_goto", &dw_1, parent_window()); });
-    on("ue_print", [this] { dw_1.print(); });
+    on("ue_print", [this] {
+        if (dw_1.print(dw_1.title(), true) == -1)
+            ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
+    });
     on("ue_output", [this] { ue_output(); });
 
     p_add.clicked = [this] { trigger_event("ue_add"); };
@@ -75,6 +80,13 @@ uo_brows::uo_brows(std::string class_name) : user_object(nullptr, std::move(clas
     p_query.clicked = [this] { trigger_event("ue_filter"); };
     p_excel.clicked = [this] { trigger_event("ue_output"); };
     p_files.clicked = [] {};
+    // The list's tools: their settings last for the page's life.
+    p_sort.clicked = [this] { ui::open_with_parm("w_brows_sort", &dw_1, parent_window()); };
+    p_column.clicked = [this] { ui::open_with_parm("w_brows_column", this, parent_window()); };
+    p_font.clicked = [this] { ui::open_with_parm("w_brows_font", &dw_1, parent_window()); };
+    p_zoom.clicked = [this] { ui::open_with_parm("w_brows_size", "zoom", &dw_1, parent_window()); };
+    p_rowheight.clicked = [this] { ui::open_with_parm("w_brows_size", "rowheight", &dw_1, parent_window()); };
+    p_graph.clicked = [this] { ui::open_with_parm("w_brows_graph", &dw_1, parent_window()); };
 
     dw_1.clicked = [this](long row, const std::string&) -> long {
         dw_1_clicked(row);

@@ -14,6 +14,9 @@
 //   - dw_1's `clicked` (selection), `doubleclicked`, `key`, `rbuttondown`,
 //     `rowfocuschanged` and p_files's `clicked`: extended with
 //     rt::ui::extend_function / `.extend`.
+// The list's tools work on dw_1 for the page's life: p_sort sorts it,
+// p_column shows and hides columns, p_font sets its font, p_zoom and
+// p_rowheight its size and row height, p_graph charts it (w_brows_*).
 // The pictures `p_add`, `p_modify` and `p_delete` raise `ue_add`, `ue_modify`
 // and `ue_delete` when clicked (a disabled picture takes no click); the items
 // of the menus made by of_new_poput / of_new_popmenu raise the page's events
@@ -22,6 +25,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -62,6 +66,10 @@ class uo_brows : public rt::ui::user_object {
 
     // The page's module code in the user's rights string; the page sets it.
     std::string iw_mk;
+
+    // Columns of dw_1 that the user hid with the column tool (p_column): the
+    // tool offers them again, but never a column the page hid itself.
+    std::set<std::string> is_user_hidden;
 
     // Whether the signed-in user holds the page's right of the sign ("" view,
     // "+" add and copy, "*" modify and replace, "-" delete): the super user

@@ -26,7 +26,7 @@ w_preview::w_preview() : window("w_preview", ui::window_type::response) {
     for (ui::command_button* b : {&cb_print, &cb_close}) b->set_font(song);
 
     cb_print.clicked = [this] {
-        if (dw_1.print(title()) != 1)
+        if (dw_1.print(title(), true) == -1)
             ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
     };
     cb_close.clicked = [this] { ui::close(*this); };

@@ -31,7 +31,26 @@ bool present(const w_tavro_main::menu_item& m) {
     return ui::create_user_object(m.objectname) != nullptr;
 }
 
+struct after_open_step {
+    std::string name;
+    std::function<void(w_tavro_main&)> step;
+};
+
+std::vector<after_open_step>& after_open_steps() {
+    static std::vector<after_open_step> steps;
+    return steps;
+}
+
 }  // namespace
+
+void w_tavro_main::register_after_open(const std::string& name, std::function<void(w_tavro_main&)> step) {
+    for (after_open_step& s : after_open_steps())
+        if (s.name == name) {
+            s.step = std::move(step);
+            return;
+        }
+    after_open_steps().push_back({name, std::move(step)});
+}
 
 w_tavro_main::w_tavro_main() : window("w_tavro_main", ui::window_type::main) {
     set_title("服装分销管理系统 Ver " + gs_ver);
@@ -58,6 +77,17 @@ void w_tavro_main::open() {
                        gs_pos + "    日期：" + rt::today().iso());
     wf_menu();
     tv_menu.set_focus();
+    // After the open event, so that the window shows behind what the steps open.
+    post([this] { wf_after_open(); });
+}
+
+void w_tavro_main::wf_after_open() {
+    // A step may open modal windows: each runs to its end before the next.
+    const std::vector<after_open_step> steps = after_open_steps();
+    for (const after_open_step& s : steps) {
+        if (!is_open()) return;
+        s.step(*this);
+    }
 }
 
 void w_tavro_main::wf_menu() {

@@ -2,11 +2,13 @@
 // register call here.
 #include "modules/base/register.hpp"
 #include "modules/remove/register.hpp"
+#include "modules/message/register.hpp"
 #include "modules/order/register.hpp"
 #include "programs/tavrel/tavrel.hpp"
 
 void tavrel_register_classes() {
     base::register_classes();
     remove_lib::register_classes();
+    message_lib::register_classes();
     order_lib::register_classes();
 }

@@ -171,6 +171,14 @@ public:
     long set_width(std::string_view object, int width);
     long set_x(std::string_view object, int x);
     long set_background(std::string_view object, std::int32_t colour);
+    // The object's font (columns and texts with a font of their own keep it).
+    long set_object_font(const font_spec& f);
+    // The size shown, in percent of the design (10 to 400): 1, or -1.
+    long set_zoom(int percent);
+    int zoom() const { return def_.zoom; }
+    // The height of a row (the detail band) in window units (at least 20): 1, or -1.
+    long set_detail_height(int units);
+    int detail_height() const { return def_.detail_height; }
 
     // --- what a view and exports need ---------------------------------------------
     // Visible columns in x order.

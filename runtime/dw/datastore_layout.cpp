@@ -108,6 +108,26 @@ long datastore::set_background(std::string_view object, std::int32_t colour) {
     return 1;
 }
 
+long datastore::set_object_font(const font_spec& f) {
+    def_.font = f;
+    notify({change::layout_changed});
+    return 1;
+}
+
+long datastore::set_zoom(int percent) {
+    if (percent < 10 || percent > 400) return fail("zoom out of range: " + std::to_string(percent));
+    def_.zoom = percent;
+    notify({change::layout_changed});
+    return 1;
+}
+
+long datastore::set_detail_height(int units) {
+    if (units < 20) return fail("row height too small: " + std::to_string(units));
+    def_.detail_height = units;
+    notify({change::layout_changed});
+    return 1;
+}
+
 std::vector<int> datastore::visible_columns() const {
     std::vector<int> v;
     for (int i = 0; i < column_count(); ++i)

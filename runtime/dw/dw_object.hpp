@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/font.hpp"
 #include "runtime/core/value.hpp"
 
 namespace rt::dw {
@@ -70,6 +71,7 @@ struct column_def {
     std::function<std::string(const row_view&)> display_expr;  // text shown instead of the value
     bool updatable = true;  // written by update when the update table has it
     bool key = false;       // part of the update key
+    font_spec font;         // empty: the object's font
 };
 
 // A computed column (per row) or a summary field (over the rows in view).
@@ -81,7 +83,10 @@ struct computed_def {
     std::string format;
     layout_box box;
     bool visible = true;
+    font_spec font;     // empty: the object's font
 };
+
+enum class text_align { left, right, center };
 
 // A fixed text: header texts `<col>_t` and other labels.
 struct text_def {
@@ -90,6 +95,8 @@ struct text_def {
     layout_box box;
     bool visible = true;
     std::int32_t background = -1;
+    font_spec font;     // empty: the object's font
+    text_align align = text_align::left;
 };
 
 struct line_def {
@@ -143,6 +150,11 @@ public:
     int detail_height = 72;
     int summary_height = 0;
     int footer_height = 0;
+    // The font of every column and text that states none of its own: the
+    // designs' lists and forms are "宋体" at 9 points.
+    font_spec font = song_9();
+    // Percent of the designed size at which the object is shown.
+    int zoom = 100;
 
     // Index of the column named `n` (case-insensitive), or -1.
     int column_index(std::string_view n) const;

@@ -24,8 +24,9 @@ public:
             if (repeat_) repeat_();
         }
     }
-    void text(int x, int y, int w, int h, std::string s) {
-        pages_.back().items.push_back({print_item::text, x, y_ + y, w, h, std::move(s)});
+    void text(int x, int y, int w, int h, std::string s, const font_spec& f,
+              text_align a = text_align::left) {
+        pages_.back().items.push_back({print_item::text, x, y_ + y, w, h, std::move(s), f, a});
     }
     void line(int x1, int y1, int x2, int y2) {
         pages_.back().items.push_back({print_item::line, x1, y_ + y1, x2 - x1, y2 - y1, {}});
@@ -42,16 +43,27 @@ private:
     std::vector<print_page> pages_;
 };
 
+const font_spec& font_of(const dw_object& def, const font_spec& own) {
+    return own.empty() ? def.font : own;
+}
+
+text_align align_of(value_type t) {
+    bool number = t == value_type::long_ || t == value_type::decimal || t == value_type::double_;
+    return number ? text_align::right : text_align::left;
+}
+
 void band_objects(const datastore& ds, band b, page_writer& w, int dx, long row) {
     const dw_object& def = ds.definition();
     for (const auto& t : def.texts)
-        if (t.visible && t.box.band == b) w.text(dx + t.box.x, t.box.y, t.box.width, t.box.height, t.text);
+        if (t.visible && t.box.band == b)
+            w.text(dx + t.box.x, t.box.y, t.box.width, t.box.height, t.text, font_of(def, t.font), t.align);
     for (const auto& l : def.lines)
         if (l.band == b) w.line(dx + l.x1, l.y1, dx + l.x2, l.y2);
     for (const auto& c : def.computed) {
         if (!c.visible || c.box.band != b) continue;
         value v = (c.summary || row == 0) ? ds.get_item(1, c.name) : ds.get_item(row, c.name);
-        w.text(dx + c.box.x, c.box.y, c.box.width, c.box.height, format_value(v, c.format));
+        w.text(dx + c.box.x, c.box.y, c.box.width, c.box.height, format_value(v, c.format), font_of(def, c.font),
+               align_of(v.type()));
     }
 }
 
@@ -82,7 +94,7 @@ int layout_into(const datastore& ds, page_writer& w, int dx, bool top) {
         if (def.style == presentation::grid || def.style == presentation::tabular)
             for (int c : ds.visible_columns()) {
                 const column_def& col = def.columns[std::size_t(c)];
-                w.text(dx + col.box.x, 0, col.box.width, def.header_height, col.header);
+                w.text(dx + col.box.x, 0, col.box.width, def.header_height, col.header, def.font);
             }
         band_objects(ds, band::header, w, dx, 0);
         w.advance(def.header_height);
@@ -96,7 +108,8 @@ int layout_into(const datastore& ds, page_writer& w, int dx, bool top) {
         for (int c : ds.visible_columns()) {
             const column_def& col = def.columns[std::size_t(c)];
             if (col.box.band == band::detail)
-                w.text(dx + col.box.x, col.box.y, col.box.width, col.box.height, ds.display_text(r, c));
+                w.text(dx + col.box.x, col.box.y, col.box.width, col.box.height, ds.display_text(r, c),
+                       font_of(def, col.font), align_of(col.type));
         }
         band_objects(ds, band::detail, w, dx, r);
         int h = def.detail_height;

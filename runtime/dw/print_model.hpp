@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/font.hpp"
+#include "runtime/dw/dw_object.hpp"
+
 namespace rt::dw {
 
 class datastore;
@@ -18,6 +21,8 @@ struct print_item {
     int width = 0;   // texts: the box; lines: x2 - x
     int height = 0;  // lines: y2 - y
     std::string content;
+    font_spec font;  // the object's or the item's own font
+    text_align align = text_align::left;  // numbers stand at the right of their box
 };
 
 struct print_page {

@@ -3,6 +3,7 @@
 // form as fields at their layout positions. Edits go through the runtime's
 // input paths, the same edit protocol as under the headless driver.
 #include <QtWidgets>
+#include <algorithm>
 #include <climits>
 
 #include "runtime/dw/display_format.hpp"
@@ -227,7 +228,9 @@ class dw_table : public QTableView {
         long row = i.isValid() ? i.row() + 1 : 0;
         int c = i.isValid() ? m_.column_at(i.column()) : -1;
         std::string col = c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string();
-        QPoint at = viewport()->mapTo(this, p);
+        // Positions within the whole data window (either pane of a split grid).
+        QWidget* frame = qobject_cast<QSplitter*>(parentWidget()) ? parentWidget()->parentWidget() : this;
+        QPoint at = viewport()->mapTo(frame, p);
         if (e->button() == Qt::RightButton)
             in::right_click_cell(dw_, row, col, to_units(at.x()), to_units(at.y()));
         else if (e->button() == Qt::LeftButton)
@@ -255,6 +258,36 @@ class dw_table : public QTableView {
     std::weak_ptr<const ui::object*> life_;
 };
 
+// The grip at the left end of a grid's horizontal scroll bar: dragging it
+// splits the grid into two panes side by side (as spreadsheets do).
+class split_grip : public QWidget {
+  public:
+    split_grip(QSplitter& split, QWidget* parent) : QWidget(parent), split_(split) {
+        setCursor(Qt::SplitHCursor);
+        setToolTip(QString::fromUtf8("拖动以分割窗格"));
+        setFixedWidth(8);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        p.setPen(palette().dark().color());
+        p.drawLine(2, 2, 2, height() - 3);
+        p.drawLine(5, 2, 5, height() - 3);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!(e->buttons() & Qt::LeftButton)) return;
+        int x = mapTo(&split_, e->position().toPoint()).x();
+        int total = split_.width() - split_.handleWidth();
+        x = std::clamp(x, 0, std::max(0, total - 40));
+        split_.setSizes({x, total - x});
+    }
+
+  private:
+    QSplitter& split_;
+};
+
 // A field of a form: focusing it makes its column current.
 class form_edit : public QLineEdit {
   public:
@@ -263,6 +296,13 @@ class form_edit : public QLineEdit {
         QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) {
             if (d_.syncing || life_.expired()) return;
             enter();
+            if (life_.expired()) return;
+            // Entering the cell shows its stored text again: keep what was typed
+            // (a first edit without a click before it, an input method's commit).
+            if (text() != t) {
+                sync_guard g(d_.syncing);
+                setText(t);
+            }
             if (!in::text_edited(dw_, ss(t))) {
                 sync_guard g(d_.syncing);
                 setText(qs(dw_.get_text()));
@@ -295,14 +335,40 @@ class dw_frame : public QWidget {
         auto* lay = new QVBoxLayout(this);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->setSpacing(0);
-        table = new dw_table(dw, model, this);
+        // The grid: with split scrolling on, a second pane at the left shows
+        // the same rows, selection and vertical position, and scrolls
+        // horizontally on its own; it is closed (0 wide) until the user drags
+        // it open.
+        split = new QSplitter(Qt::Horizontal, this);
+        split->setChildrenCollapsible(true);
+        split->setHandleWidth(5);
+        left = new dw_table(dw, model, split);
+        left->setModel(&model);
+        left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Its own horizontal scroll bar keeps its rows level with the right pane's.
+        left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        left->after_input = [this] { sync(false); };
+        table = new dw_table(dw, model, split);
         table->setModel(&model);
         table->setItemDelegate(new dw_delegate(d, dw, model, table));
         table->after_input = [this] { sync(false); };
-        lay->addWidget(table);
+        QItemSelectionModel* own = left->selectionModel();
+        left->setSelectionModel(table->selectionModel());
+        delete own;
+        QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, left->verticalScrollBar(),
+                         &QScrollBar::setValue);
+        QObject::connect(left->verticalScrollBar(), &QScrollBar::valueChanged, table->verticalScrollBar(),
+                         &QScrollBar::setValue);
+        split->addWidget(left);
+        split->addWidget(table);
+        split->setSizes({0, 1});
+        grip = new split_grip(*split, table);
+        table->addScrollBarWidget(grip, Qt::AlignLeft);
+        lay->addWidget(split);
         footer = new QWidget(this);
         footer->setFixedHeight(22);
         lay->addWidget(footer);
+        QObject::connect(split, &QSplitter::splitterMoved, footer, [this] { place_footer(); });
         // The totals stay under their columns while the grid scrolls or a
         // column is resized.
         QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, footer,
@@ -339,7 +405,9 @@ class dw_frame : public QWidget {
             const auto& col = cols[std::size_t(c)];
             auto* label = new QLabel(qs(dw.header_text(col.name + "_t")), form);
             QWidget* field = nullptr;
-            if (is_drop_down(dw, c)) {
+            if (col.edit.kind == edit_kind::radio_buttons) {
+                field = radio_field(c);
+            } else if (is_drop_down(dw, c)) {
                 auto* cb = new QComboBox(form);
                 QObject::connect(cb, &QComboBox::activated, [this, cb, c](int) {
                     if (d.syncing || life.expired()) return;
@@ -362,10 +430,9 @@ class dw_frame : public QWidget {
                 y += 26;
             } else {
                 r = px_rect(col.box.x, col.box.y, col.box.width, col.box.height);
-                // A label ends left of its field, also where the field stands
-                // close to the form's edge.
-                const int left = std::max(0, r.x() - 104);
-                label->setGeometry(left, r.y(), std::max(0, std::min(100, r.x() - 4 - left)), r.height());
+                // The label ends just left of its field, never under it.
+                const int label_w = std::clamp(r.x() - 4, 0, 100);
+                label->setGeometry(r.x() - 4 - label_w, r.y(), label_w, r.height());
                 label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
             field->setGeometry(r);
@@ -373,6 +440,28 @@ class dw_frame : public QWidget {
             fields.push_back(field);
         }
         form_for = dw.dataobject();
+    }
+
+    // A column of radio buttons: a click on a button is a click on the cell
+    // (the cell's clicked event sees the value before it), then its choice.
+    QWidget* radio_field(int c) {
+        auto* box = new QWidget(form);
+        auto* lay = new QHBoxLayout(box);
+        lay->setContentsMargins(4, 0, 4, 0);
+        for (const auto& code : dw.definition().columns[std::size_t(c)].edit.codes) {
+            auto* rb = new QRadioButton(qs(code.first), box);
+            rb->setAutoExclusive(false);
+            QObject::connect(rb, &QRadioButton::clicked, [this, c, shown = code.first](bool) {
+                if (d.syncing || life.expired()) return;
+                in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
+                if (!life.expired()) in::choose(dw, shown);
+                // A refused choice leaves the buttons as the value stands.
+                if (!life.expired()) sync(false);
+            });
+            lay->addWidget(rb);
+        }
+        lay->addStretch();
+        return box;
     }
 
     void sync_form() {
@@ -399,6 +488,23 @@ class dw_frame : public QWidget {
             } else if (auto* le = qobject_cast<QLineEdit*>(f)) {
                 if (le->text() != text) le->setText(text);
                 le->setReadOnly(!editable);
+            } else {
+                for (QRadioButton* rb : f->findChildren<QRadioButton*>()) {
+                    rb->setChecked(dw.row_count() >= 1 && rb->text() == qs(dw.display_text(row, c)));
+                    rb->setEnabled(editable);
+                }
+            }
+            std::int32_t bg = dw.row_count() >= 1 ? dw.background(row, c) : -1;
+            if (bg >= 0) {
+                QPalette p = f->palette();
+                QColor colour(int(bg & 0xff), int((bg >> 8) & 0xff), int((bg >> 16) & 0xff));
+                p.setColor(QPalette::Base, colour);
+                p.setColor(QPalette::Window, colour);
+                f->setPalette(p);
+                f->setAutoFillBackground(true);
+            } else if (f->autoFillBackground()) {
+                f->setPalette(QPalette());
+                f->setAutoFillBackground(false);
             }
             if (current && dw.has_focus() && !f->hasFocus()) f->setFocus(Qt::OtherFocusReason);
         }
@@ -465,24 +571,54 @@ class dw_frame : public QWidget {
     }
 
     void place_footer() {
-        const int left = table->frameWidth() + (table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0);
         for (auto& f : footer_items) {
             if (f.section < 0) {
                 f.label->setGeometry(2, 0, footer->width() / 4, footer->height());
                 continue;
             }
-            int x = left + table->columnViewportPosition(f.section);
+            int x = table->viewport()->mapTo(this, QPoint(table->columnViewportPosition(f.section), 0)).x();
             f.label->setGeometry(x + 2, 0, std::max(table->columnWidth(f.section) - 4, 10), footer->height());
             f.label->setAlignment((f.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         }
     }
 
+    // The object's font at its zoom, and rows as high as its detail band
+    // (never lower than the text).
+    void sync_font() {
+        const auto& def = dw.definition();
+        QFont f = qt_font(def.font, def.zoom);
+        if (font() != f) setFont(f);
+        int row = std::max(to_pixels(def.detail_height) * def.zoom / 100, QFontMetrics(f).height() + 4);
+        // Both panes of a split grid keep their headers, and so their rows, level.
+        QFont bold = f;
+        bold.setBold(true);
+        const int header = QFontMetrics(bold).height() + 8;
+        for (QTableView* t : {static_cast<QTableView*>(table), static_cast<QTableView*>(left)}) {
+            t->verticalHeader()->setMinimumSectionSize(std::min(row, 12));
+            if (t->verticalHeader()->defaultSectionSize() != row) t->verticalHeader()->setDefaultSectionSize(row);
+            if (t->horizontalHeader()->height() != header) t->horizontalHeader()->setFixedHeight(header);
+        }
+    }
+
+    void sync_split(bool grid) {
+        const bool can_split = grid && dw.hsplit_scroll && dw.hscroll_bar;
+        grip->setVisible(can_split);
+        if (!can_split && left->isVisible()) split->setSizes({0, 1});
+        left->setVisible(can_split);
+        split->setHandleWidth(can_split ? 5 : 0);
+    }
+
     void sync(bool rows_too) {
         sync_guard g(d.syncing);
         bool grid = is_grid(dw);
-        table->setVisible(grid);
+        split->setVisible(grid);
         form->setVisible(!grid);
-        table->setHorizontalScrollBarPolicy(dw.hscroll_bar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        sync_font();
+        sync_split(grid);
+        // A grid that splits keeps its scroll bar, and the grip on it, in view.
+        table->setHorizontalScrollBarPolicy(!dw.hscroll_bar ? Qt::ScrollBarAlwaysOff
+                                            : dw.hsplit_scroll ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAsNeeded);
         table->setVerticalScrollBarPolicy(dw.vscroll_bar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         if (!dw.redraw()) return;
         // Rows changed while redrawing was off are drawn when it comes back on.
@@ -493,9 +629,13 @@ class dw_frame : public QWidget {
                 if (editor.isValid()) table->closePersistentEditor(editor);
                 editor = QPersistentModelIndex();
                 model.refresh();
+                const int zoom = dw.definition().zoom;
                 for (int s = 0; s < model.columnCount({}); ++s) {
                     int w = model.width_at(s);
-                    if (w > 0) table->setColumnWidth(s, std::max(30, to_pixels(w)));
+                    if (w <= 0) continue;
+                    int px = std::max(30, to_pixels(w) * zoom / 100);
+                    table->setColumnWidth(s, px);
+                    left->setColumnWidth(s, px);
                 }
             }
             sync_footer();
@@ -526,7 +666,10 @@ class dw_frame : public QWidget {
     ui::datawindow_control& dw;
     dw_model model;
     std::weak_ptr<const ui::object*> life;
-    dw_table* table = nullptr;
+    QSplitter* split = nullptr;
+    dw_table* left = nullptr;   // the pane split off at the left
+    dw_table* table = nullptr;  // the grid (the right pane when split)
+    split_grip* grip = nullptr;
     QWidget* footer = nullptr;
     struct footer_item {
         QLabel* label;

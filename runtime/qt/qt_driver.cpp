@@ -78,11 +78,10 @@ void add_items(QMenu& menu, ui::menu_item& item) {
 
 qt_driver::qt_driver(int& argc, char** argv) : d_(std::make_unique<impl>(*this)) {
     if (!QApplication::instance()) d_->own_app = std::make_unique<QApplication>(argc, argv);
-    for (const char* face : {"宋体", "楷体_GB2312", "楷体", "黑体", "仿宋_GB2312", "MS Sans Serif", "Arial"})
-        QFont::insertSubstitution(QString::fromUtf8(face), "Noto Sans CJK SC");
     QFont f("Noto Sans CJK SC");
     f.setPointSize(9);
     QApplication::setFont(f);
+    install_chinese();
     d_->filter = std::make_unique<key_filter>(*d_);
     qApp->installEventFilter(d_->filter.get());
     QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
@@ -95,6 +94,8 @@ qt_driver::qt_driver(int& argc, char** argv) : d_(std::make_unique<impl>(*this))
 }
 
 qt_driver::~qt_driver() {
+    d_->sink.finish();
+    show_pointer(ui::pointer_shape::arrow);
     if (ui::current_driver() == this) ui::install_driver(nullptr);
     qApp->removeEventFilter(d_->filter.get());
 }
@@ -109,7 +110,11 @@ void qt_driver::set_picture_folder(std::string folder) {
 }
 
 void qt_driver::set_print_file(std::string pdf_path) {
-    d_->sink.pdf_path = std::move(pdf_path);
+    d_->sink.set_file(std::move(pdf_path));
+}
+
+void qt_driver::end_print() {
+    d_->sink.finish();
 }
 
 QWidget* qt_driver::widget(const ui::object& o) const {
@@ -201,6 +206,7 @@ void qt_driver::run_modal(ui::window& w) {
 int qt_driver::message_box(const ui::message_box_request& r) {
     QWidget* parent = nullptr;
     if (ui::window* a = ui::active_window()) parent = d_->widget_of(a);
+    user_wait wait;
     QMessageBox box(parent);
     box.setWindowTitle(qs(r.title));
     box.setText(qs(r.text));
@@ -244,6 +250,7 @@ int qt_driver::message_box(const ui::message_box_request& r) {
 ui::menu_item* qt_driver::popup_menu(ui::menu_item& item, ui::window& w, int x, int y) {
     QWidget* wid = d_->widget_of(&w);
     if (!wid) return nullptr;
+    user_wait wait;
     QMenu menu(wid);
     add_items(menu, item);
     QAction* a = menu.exec(wid->mapToGlobal(QPoint(to_pixels(x), to_pixels(y))));
@@ -253,6 +260,7 @@ ui::menu_item* qt_driver::popup_menu(ui::menu_item& item, ui::window& w, int x, 
 ui::file_dialog_result qt_driver::file_dialog(const ui::file_dialog_request& r) {
     ui::file_dialog_result res;
     QWidget* parent = ui::active_window() ? d_->widget_of(ui::active_window()) : nullptr;
+    user_wait wait;
     QString path;
     if (r.kind == ui::file_dialog_request::folder) {
         path = QFileDialog::getExistingDirectory(parent, qs(r.title), qs(r.initial));
@@ -333,6 +341,10 @@ void qt_driver::set_clipboard(const std::string& text) {
 
 rt::dw::print_sink& qt_driver::printer() {
     return d_->sink;
+}
+
+int qt_driver::choose_printer(const std::string& job_name) {
+    return d_->sink.choose(job_name);
 }
 
 }  // namespace rt::qt

@@ -5,8 +5,10 @@
 //
 // Window units convert to pixels with one fixed ratio, the same both ways:
 // four window units make one pixel (a 2811 x 1904 window is 703 x 476 px).
-// Fonts are Noto Sans CJK SC (Debian's fonts-noto-cjk), which the designs'
-// faces (宋体, 楷体_GB2312, 黑体) map to, so Chinese text always has glyphs.
+// The designs' faces map to Debian's fonts: 宋体 to a Song face (AR PL
+// UMing), 楷体_GB2312 to a Kai face (AR PL UKai), 黑体 and the rest to Noto
+// Sans CJK SC, so Chinese text always has glyphs. The standard dialogs speak
+// Chinese (Qt's own translations).
 #pragma once
 
 #include <memory>
@@ -41,8 +43,12 @@ class qt_driver : public rt::ui::driver {
     // program folder's "pictures" folder, else the current folder.
     void set_picture_folder(std::string folder);
     // Print jobs go to this PDF file instead of the default printer ("" again
-    // for the printer).
+    // for the printer); a later print finding the file written in this run
+    // goes to a numbered file beside it ("x-2.pdf").
     void set_print_file(std::string pdf_path);
+    // Ends the document of the print in hand now (it ends by itself when the
+    // event loop runs again).
+    void end_print();
     // The widget that shows an object of the ui model (null when not shown).
     QWidget* widget(const rt::ui::object& o) const;
 
@@ -67,6 +73,8 @@ class qt_driver : public rt::ui::driver {
     std::string clipboard() const override;
     void set_clipboard(const std::string& text) override;
     rt::dw::print_sink& printer() override;
+    int choose_printer(const std::string& job_name) override;
+    void show_pointer(rt::ui::pointer_shape p) override;
 
     struct impl;
 

@@ -18,6 +18,8 @@
 
 namespace rt::ui {
 class datawindow_control;
+class picture_list_box;
+class graph;
 }
 
 namespace rt::qt {
@@ -36,18 +38,56 @@ inline QRect px_rect(int x, int y, int w, int h) {
 int virtual_key(const QKeyEvent& e);
 int key_flags(Qt::KeyboardModifiers m);
 
-// The print sink: pages onto a QPrinter (a PDF file or the default printer).
+// The print sink: pages onto a QPrinter (the default printer, the printer or
+// PDF file the user chose, or a PDF file the program set); see qt_print.cpp.
 class qt_print_sink : public rt::dw::print_sink {
   public:
-    std::string pdf_path;
+    explicit qt_print_sink(qt_driver::impl& d) : d_(d) {}
+    ~qt_print_sink() override;
+    // Print jobs go into this PDF file ("" again: the printer).
+    void set_file(std::string pdf_path);
+    // The print dialog: 1 chosen, 0 cancelled.
+    int choose(const std::string& job_name);
     long begin_job(const std::string& name) override;
     void page(const rt::dw::print_page& p) override;
     long end_job() override;
+    // Ends the document of the print in hand.
+    void finish();
 
   private:
+    QString numbered(const std::string& path);
+    bool ask_pdf_file();
+    void finish_later();
+    qt_driver::impl& d_;
+    std::string pdf_path_;
+    std::map<std::string, int> uses_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     bool first_page_ = true;
+    bool chosen_ = false;
+    bool finish_posted_ = false;
+    QObject context_;
+};
+
+// The designs' fonts (qt_fonts.cpp): the installed families that stand for a
+// face, and the font of a design at a zoom in percent.
+QStringList font_families(const std::string& face);
+QFont qt_font(const rt::font_spec& f, int zoom = 100);
+
+// Qt's translations and the Chinese locale (qt_locale.cpp).
+void install_chinese();
+
+// While the program waits for the user in a dialog or message box, the arrow
+// shows even if the script behind it shows the hourglass (qt_pointer.cpp).
+class user_wait {
+  public:
+    user_wait();
+    ~user_wait();
+    user_wait(const user_wait&) = delete;
+    user_wait& operator=(const user_wait&) = delete;
+
+  private:
+    bool pushed_ = false;
 };
 
 // Holds off the model while the driver writes the model's state into widgets
@@ -77,7 +117,7 @@ struct qt_driver::impl {
     int syncing = 0;
     std::set<int> keys;
     std::string pictures;
-    qt_print_sink sink;
+    qt_print_sink sink{*this};
     std::unique_ptr<QObject> filter;
 
     // --- widgets (qt_widgets.cpp) --------------------------------------------------------
@@ -96,10 +136,17 @@ struct qt_driver::impl {
     rt::ui::object* model_of(const QObject* o) const;
     QWidget* widget_of(const rt::ui::object* o) const;
 
+    // --- picture list boxes (qt_picture_list.cpp) ------------------------------------------
+    void sync_picture_list(rt::ui::picture_list_box& plb, QListWidget* lw);
+
     // --- data windows (qt_datawindow.cpp) -------------------------------------------------
     QWidget* build_datawindow(rt::ui::datawindow_control& dw, QWidget* parent);
     void sync_datawindow(rt::ui::datawindow_control& dw, QWidget* wid, bool rows_too);
     void forget_datawindow(rt::ui::datawindow_control& dw);
+
+    // --- charts (qt_graph.cpp) ------------------------------------------------------------
+    QWidget* build_graph(rt::ui::graph& g, QWidget* parent);
+    void sync_graph(rt::ui::graph& g, QWidget* wid);
 };
 
 }  // namespace rt::qt

@@ -1,30 +1,103 @@
 // Print layouts on paper or into a PDF file. Window units become printer
 // pixels by the same ratio as on screen at 96 dpi: 384 units to the inch.
+//
+// One print (the jobs that one event of the user makes, such as a layout
+// printed in batches) goes into one document: the jobs follow each other on
+// new pages, and the document ends when the event has been handled. A print
+// into a PDF file set by the program that finds the file already written in
+// this run goes into a numbered file beside it ("x-2.pdf"), so nothing the
+// user printed is overwritten. Without a printer the user names a PDF file.
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include "runtime/qt/qt_impl.hpp"
+#include "runtime/ui/app.hpp"
 
 namespace rt::qt {
 
-long qt_print_sink::begin_job(const std::string& name) {
+namespace {
+
+bool has_printer() {
+    return !QPrinterInfo::defaultPrinter().isNull();
+}
+
+}  // namespace
+
+qt_print_sink::~qt_print_sink() {
+    finish();
+}
+
+void qt_print_sink::set_file(std::string pdf_path) {
+    finish();
+    pdf_path_ = std::move(pdf_path);
+    uses_.clear();
+}
+
+QString qt_print_sink::numbered(const std::string& path) {
+    int n = ++uses_[path];
+    QString p = qs(path);
+    if (n == 1) return p;
+    QFileInfo f(p);
+    return f.dir().filePath(f.completeBaseName() + "-" + QString::number(n) + "." + f.suffix());
+}
+
+// The user names the PDF file a print goes into: false when cancelled.
+bool qt_print_sink::ask_pdf_file() {
+    std::string path, file;
+    if (rt::ui::get_file_save_name("打印到PDF文件", path, file, "pdf", "PDF文件 (*.pdf),*.pdf") != 1) return false;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setDocName(qs(name));
-    if (!pdf_path.empty()) {
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(qs(pdf_path));
-    } else if (QPrinterInfo::defaultPrinter().isNull()) {
-        printer_.reset();
-        return -1;
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(qs(path));
+    return true;
+}
+
+int qt_print_sink::choose(const std::string& job_name) {
+    if (!pdf_path_.empty()) return 1;
+    finish();
+    if (!has_printer()) {
+        if (!ask_pdf_file()) return 0;
+    } else {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setDocName(qs(job_name));
+        QWidget* parent = rt::ui::active_window() ? d_.widget_of(rt::ui::active_window()) : nullptr;
+        user_wait wait;
+        QPrintDialog dialog(printer_.get(), parent);
+        dialog.setWindowTitle(QString::fromUtf8("打印"));
+        if (dialog.exec() != QDialog::Accepted) {
+            printer_.reset();
+            return 0;
+        }
     }
+    chosen_ = true;
+    finish_later();
+    return 1;
+}
+
+long qt_print_sink::begin_job(const std::string& name) {
+    // A further job of the same print: on the next page of its document.
+    if (painter_ && painter_->isActive()) return 1;
+    if (!chosen_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!pdf_path_.empty()) {
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+            printer_->setOutputFileName(numbered(pdf_path_));
+        } else if (!has_printer() && !ask_pdf_file()) {
+            printer_.reset();
+            return -1;
+        }
+    }
+    printer_->setDocName(qs(name));
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
         painter_.reset();
         printer_.reset();
+        chosen_ = false;
         return -1;
     }
     first_page_ = true;
+    finish_later();
     return 1;
 }
 
@@ -34,26 +107,39 @@ void qt_print_sink::page(const rt::dw::print_page& p) {
     first_page_ = false;
     double scale = printer_->resolution() / 384.0;
     auto at = [scale](int units) { return int(units * scale); };
-    QFont f = QApplication::font();
-    f.setPointSize(9);
-    painter_->setFont(f);
     for (const auto& item : p.items) {
         if (item.kind == rt::dw::print_item::line) {
+            painter_->setPen(QPen(Qt::black, std::max(1, at(4))));
             painter_->drawLine(at(item.x), at(item.y), at(item.x + item.width), at(item.y + item.height));
-        } else {
-            QRect r(at(item.x), at(item.y), std::max(1, at(item.width)),
-                    std::max(1, at(std::max(item.height, 60))));
-            painter_->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, qs(item.content));
+            continue;
         }
+        painter_->setFont(qt_font(item.font));
+        // A box lower than its text (a 20-point title) grows to hold it.
+        int height = std::max({at(item.height), at(60), painter_->fontMetrics().height()});
+        QRect r(at(item.x), at(item.y), std::max(1, at(item.width)), height);
+        Qt::Alignment a = item.align == rt::dw::text_align::right    ? Qt::AlignRight
+                          : item.align == rt::dw::text_align::center ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft;
+        painter_->drawText(r, a | Qt::AlignVCenter | Qt::TextDontClip, qs(item.content));
     }
 }
 
 long qt_print_sink::end_job() {
-    if (!painter_) return -1;
-    bool ok = painter_->end();
+    return painter_ && painter_->isActive() ? 1 : -1;
+}
+
+void qt_print_sink::finish_later() {
+    if (finish_posted_) return;
+    finish_posted_ = true;
+    QTimer::singleShot(0, &context_, [this] { finish(); });
+}
+
+void qt_print_sink::finish() {
+    finish_posted_ = false;
+    chosen_ = false;
+    if (painter_) painter_->end();
     painter_.reset();
     printer_.reset();
-    return ok ? 1 : -1;
 }
 
 }  // namespace rt::qt

@@ -2,10 +2,12 @@
 #include <QtWidgets>
 
 #include "runtime/qt/qt_impl.hpp"
+#include "runtime/qt/qt_pictures.hpp"
 #include "runtime/ui/check_box.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
+#include "runtime/ui/graph.hpp"
 #include "runtime/ui/group_box.hpp"
 #include "runtime/ui/line.hpp"
 #include "runtime/ui/list_box.hpp"
@@ -13,6 +15,7 @@
 #include "runtime/ui/multi_line_edit.hpp"
 #include "runtime/ui/picture.hpp"
 #include "runtime/ui/picture_button.hpp"
+#include "runtime/ui/picture_list_box.hpp"
 #include "runtime/ui/progress_bar.hpp"
 #include "runtime/ui/radio_button.hpp"
 #include "runtime/ui/single_line_edit.hpp"
@@ -221,23 +224,12 @@ void qt_driver::impl::forget(const ui::object& o) {
 }
 
 void qt_driver::impl::apply_font(QWidget* w, const ui::font_spec& f) {
-    QFont font = QApplication::font();
-    if (!f.face.empty()) font.setFamily(qs(f.face));
-    if (f.size > 0) font.setPointSize(f.size);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
+    QFont font = qt_font(f);
     if (w->font() != font) w->setFont(font);
 }
 
 QPixmap qt_driver::impl::picture(const std::string& name) const {
-    if (name.empty()) return {};
-    QString n = qs(name);
-    for (const QString& base : {qs(pictures), QString("pictures"), QString(".")}) {
-        QString path = QDir(base).filePath(n);
-        if (QFileInfo::exists(path)) return QPixmap(path);
-    }
-    return {};
+    return picture_of(qs(pictures), name);
 }
 
 QWidget* qt_driver::impl::build_window(ui::window& w) {
@@ -313,6 +305,8 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
         w = new QProgressBar(parent);
     } else if (auto* tv = dynamic_cast<ui::tree_view*>(&c)) {
         w = new tree_widget(*this, *tv, parent);
+    } else if (auto* g = dynamic_cast<ui::graph*>(&c)) {
+        w = build_graph(*g, parent);
     } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
         auto* cal = new QCalendarWidget(parent);
         // The designs give the calendar a Windows month calendar's size,
@@ -365,6 +359,11 @@ void qt_driver::impl::sync(ui::object& o) {
 void qt_driver::impl::sync_window(ui::window& w, QWidget* wid) {
     sync_guard g(syncing);
     wid->setWindowTitle(qs(w.title()));
+    const std::string& icon = w.icon().empty() ? std::string("AppIcon!") : w.icon();
+    if (wid->property("tavrel_icon").toString() != qs(icon)) {
+        wid->setWindowIcon(QIcon(picture(icon)));
+        wid->setProperty("tavrel_icon", qs(icon));
+    }
     QRect r = px_rect(w.x(), w.y(), w.width(), w.height());
     if (wid->size() != r.size()) wid->resize(r.size());
     if (wid->pos() != r.topLeft()) wid->move(r.topLeft());
@@ -397,7 +396,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
     }
     w->setEnabled(c.enabled());
     w->setToolTip(qs(c.tip()));
-    apply_font(w, c.font());
+    // A data window's font is its object's.
+    if (!dynamic_cast<ui::datawindow_control*>(&c)) apply_font(w, c.font());
     if (c.text_color() != ui::default_color || c.background_color() != ui::default_color) {
         QPalette p = w->palette();
         if (c.text_color() != ui::default_color) {
@@ -420,24 +420,21 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         QPixmap pm = picture(!pb->enabled() && !pb->disabled_name().empty() ? pb->disabled_name()
                                                                             : pb->picture_name());
         b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-        if (pm.isNull() && pb->text().empty() && pb->picture_name() == "down.gif")
-            b->setText(QString::fromUtf8("▼"));
+        if (!pm.isNull()) {
+            int side = std::max(8, std::min(b->width(), b->height()) - 8);
+            b->setIconSize(QSize(side, side));
+        }
     } else if (auto* cb = dynamic_cast<ui::command_button*>(&c)) {
         static_cast<QPushButton*>(w)->setText(qs(cb->text()));
     } else if (auto* p = dynamic_cast<ui::picture*>(&c)) {
         auto* l = static_cast<QLabel*>(w);
-        QPixmap pm = picture(p->picture_name());
-        if (pm.isNull()) {
-            // A missing picture file still shows where the picture is.
-            l->setPixmap({});
-            l->setText(qs(p->picture_name()));
-            l->setFrameStyle(QFrame::Box);
-        } else {
-            l->setText({});
-            l->setPixmap(pm);
-            l->setScaledContents(!p->original_size);
-        }
-        if (p->hand_pointer) l->setCursor(Qt::PointingHandCursor);
+        l->setText({});
+        l->setPixmap(picture(p->picture_name()));
+        l->setScaledContents(!p->original_size);
+        if (p->hand_pointer)
+            l->setCursor(Qt::PointingHandCursor);
+        else
+            l->unsetCursor();
     } else if (auto* st = dynamic_cast<ui::static_text*>(&c)) {
         auto* l = static_cast<QLabel*>(w);
         l->setText(qs(st->text()));
@@ -446,6 +443,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
                                                                : Qt::AlignLeft) |
                         Qt::AlignVCenter);
         l->setFrameStyle(st->border ? QFrame::Box : QFrame::NoFrame);
+        // A text given the room of more than one line breaks into lines.
+        l->setWordWrap(2 * l->height() >= 3 * l->fontMetrics().height());
     } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
         auto* te = static_cast<QPlainTextEdit*>(w);
         if (te->toPlainText() != qs(ml->text())) te->setPlainText(qs(ml->text()));
@@ -480,6 +479,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         le->setMaxLength(te->limit() > 0 ? te->limit() : 32767);
         if (auto* s = dynamic_cast<ui::single_line_edit*>(&c))
             le->setEchoMode(s->password ? QLineEdit::Password : QLineEdit::Normal);
+    } else if (auto* plb = dynamic_cast<ui::picture_list_box*>(&c)) {
+        sync_picture_list(*plb, static_cast<QListWidget*>(w));
     } else if (auto* lb = dynamic_cast<ui::list_box*>(&c)) {
         auto* lw = static_cast<QListWidget*>(w);
         QStringList items;
@@ -513,6 +514,8 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         QTreeWidgetItem* current = nullptr;
         fill_tree(tw, *tv, nullptr, 0, current);
         if (current) tw->setCurrentItem(current);
+    } else if (auto* gr = dynamic_cast<ui::graph*>(&c)) {
+        sync_graph(*gr, w);
     } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
         const rt::date& d = mc->value();
         if (d.valid()) static_cast<QCalendarWidget*>(w)->setSelectedDate(QDate(d.year, d.month, d.day));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
@@ -29,16 +31,24 @@ void install_driver(driver* d) {
         rt::dw::set_item_error_reporter(nullptr);
         return;
     }
+    state().pointer = pointer_shape::arrow;
+    state().loop_pointer = pointer_shape::arrow;
+    state().dialog_folder.clear();
     rt::dw::set_db_error_reporter(
         [](const std::string& text) { message_box("数据库错误", text, icon::stop); });
     rt::dw::set_item_error_reporter(
         [](const std::string& text) { message_box("数据错误", text, icon::exclamation); });
 }
 
-long print(const rt::dw::datastore& ds, const std::string& job_name) {
+long print(const rt::dw::datastore& ds, const std::string& job_name, bool dialog) {
     driver* d = state().drv;
     if (!d) return -1;
-    return rt::dw::print(ds, d->printer(), job_name.empty() ? ds.dataobject() : job_name);
+    const std::string name = job_name.empty() ? ds.dataobject() : job_name;
+    if (dialog) {
+        int chosen = d->choose_printer(name);
+        if (chosen != 1) return chosen == 0 ? 0 : -1;
+    }
+    return rt::dw::print(ds, d->printer(), name);
 }
 
 message_object& message() {
@@ -143,6 +153,11 @@ long close_user_object(user_object& page) {
 
 namespace {
 
+std::string home_folder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) : std::string("/");
+}
+
 int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::string& path,
                 std::string& file, std::string_view extension, std::string_view filter) {
     driver* d = state().drv;
@@ -152,11 +167,17 @@ int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::s
     r.title = std::string(title);
     r.default_extension = std::string(extension);
     r.filter = std::string(filter);
+    // The folder the caller names, else the one last used, else the user's
+    // home: never the folder the program happened to be started from.
     r.initial = path;
+    if (r.initial.empty()) r.initial = state().dialog_folder;
+    if (r.initial.empty()) r.initial = home_folder();
     file_dialog_result res = d->file_dialog(r);
     if (res.result == 1) {
         path = res.path;
         file = res.file;
+        std::filesystem::path chosen(res.path);
+        state().dialog_folder = kind == file_dialog_request::folder ? chosen.string() : chosen.parent_path().string();
     }
     return res.result;
 }

@@ -84,7 +84,9 @@ T* open_user_object(object& holder, std::string_view class_name, int x = 0, int 
 long close_user_object(user_object& page);
 
 // --- dialogs ------------------------------------------------------------------
-// 1 with path and file filled, 0 when cancelled, -1 on failure.
+// 1 with path and file filled, 0 when cancelled, -1 on failure. The dialog
+// starts in `path` when the caller gives one, else in the folder last chosen
+// in a dialog, else in the user's home folder.
 int get_file_open_name(std::string_view title, std::string& path, std::string& file,
                        std::string_view extension = "", std::string_view filter = "");
 int get_file_save_name(std::string_view title, std::string& path, std::string& file,
@@ -93,8 +95,9 @@ int get_folder(std::string_view title, std::string& folder);
 
 // --- printing ------------------------------------------------------------------
 // Prints a data store through its print layout on the driver's printer: 1, or
-// -1 when no printer takes the job.
-long print(const rt::dw::datastore& ds, const std::string& job_name);
+// -1 when no printer takes the job. With `dialog` the user first chooses the
+// printer or a PDF file (0 when the user cancels).
+long print(const rt::dw::datastore& ds, const std::string& job_name, bool dialog = false);
 
 // --- keyboard, events, screen --------------------------------------------------
 // Whether the key (virtual-key code) is down at this moment.

@@ -9,19 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/font.hpp"
 #include "runtime/ui/object.hpp"
 
 namespace rt::ui {
 
-// A font as the designs give it: face, size in points, style.
-struct font_spec {
-    std::string face;  // "" for the front end's default face
-    int size = 0;      // points; 0 for the default size
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool operator==(const font_spec&) const = default;
-};
+// A font as the designs give it: face, size in points, weight, style, character set.
+using font_spec = rt::font_spec;
 
 // Colours are RGB values as scripts write them: red + 256 * green + 65536 *
 // blue. default_color leaves the front end's colour.

@@ -62,8 +62,8 @@ void datawindow_control::set_redraw(bool on) {
     changed();
 }
 
-long datawindow_control::print(const std::string& job_name) {
-    return rt::ui::print(*this, job_name);
+long datawindow_control::print(const std::string& job_name, bool dialog) {
+    return rt::ui::print(*this, job_name, dialog);
 }
 
 bool datawindow_control::cell_editable() const {

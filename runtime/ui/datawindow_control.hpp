@@ -52,8 +52,12 @@ class datawindow_control : public control, public rt::dw::datawindow {
     bool redraw() const { return redraw_; }
 
     // Prints the rows through the print layout: 1, or -1 when no printer
-    // takes the job.
-    long print(const std::string& job_name = "");
+    // takes the job; with `dialog` the user chooses the printer first (0:
+    // cancelled).
+    long print(const std::string& job_name = "", bool dialog = false);
+    // Horizontal split scrolling: the grid can be split into two panes side
+    // by side that scroll horizontally apart and share the rows.
+    bool hsplit_scroll = false;
 
     // Whether the current cell can be typed into now.
     bool cell_editable() const;

@@ -10,6 +10,7 @@
 
 #include "runtime/dw/print_model.hpp"
 #include "runtime/ui/message_box.hpp"
+#include "runtime/ui/pointer.hpp"
 
 namespace rt::ui {
 
@@ -80,6 +81,14 @@ class driver {
     virtual void set_clipboard(const std::string& text) = 0;
     // Where print jobs go (a printer, a PDF file, or a test's record).
     virtual rt::dw::print_sink& printer() = 0;
+    // Asks where the print jobs of the current print go (a print dialog): 1
+    // chosen, 0 cancelled, -1 when nothing can print.
+    virtual int choose_printer(const std::string& job_name) {
+        (void)job_name;
+        return 1;
+    }
+    // Shows the program's pointer.
+    virtual void show_pointer(pointer_shape p) { (void)p; }
 };
 
 // The driver in use; the runtime refuses to show anything without one.

@@ -419,8 +419,14 @@ int headless_driver::message_box(const message_box_request& r) {
         else if (e.answer_ > 0)
             answer = e.answer_;
     }
-    messages_.push_back({r, answer});
+    messages_.push_back({r, answer, current_pointer()});
     return answer;
+}
+
+int headless_driver::choose_printer(const std::string&) {
+    ++printer_dialogs;
+    if (!printer_ready) return -1;
+    return printer_choice;
 }
 
 menu_item* headless_driver::popup_menu(menu_item& item, window&, int x, int y) {

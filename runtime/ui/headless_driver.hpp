@@ -88,6 +88,7 @@ class headless_driver : public driver {
     struct shown_box {
         message_box_request request;
         int answer = 0;
+        pointer_shape pointer = pointer_shape::arrow;  // the program's pointer while it showed
     };
     const std::vector<shown_box>& messages() const { return messages_; }
 
@@ -134,6 +135,11 @@ class headless_driver : public driver {
     const std::vector<printed_job>& printed() const { return printed_; }
     // Without a printer every print job is refused.
     bool printer_ready = true;
+    // The print dialog's answer (1 print, 0 cancel) and how often it was shown.
+    int printer_choice = 1;
+    int printer_dialogs = 0;
+    // Every pointer the program showed, in order.
+    const std::vector<pointer_shape>& pointers() const { return pointers_; }
 
     // --- the user ---------------------------------------------------------------------------
     void click(control& c);
@@ -196,6 +202,8 @@ class headless_driver : public driver {
     std::string clipboard() const override { return clipboard_; }
     void set_clipboard(const std::string& text) override { clipboard_ = text; }
     rt::dw::print_sink& printer() override { return sink_; }
+    int choose_printer(const std::string& job_name) override;
+    void show_pointer(pointer_shape p) override { pointers_.push_back(p); }
 
   private:
     class record_sink : public rt::dw::print_sink {
@@ -237,6 +245,7 @@ class headless_driver : public driver {
     int screen_h_ = 3072;
     std::string clipboard_;
     std::vector<printed_job> printed_;
+    std::vector<pointer_shape> pointers_;
     record_sink sink_{*this};
 };
 

@@ -28,18 +28,30 @@ ui_state& state() {
 dispatch_scope::~dispatch_scope() {
     ui_state& s = state();
     --s.depth;
-    if (s.depth == s.loop_base) s.drain_posted();
+    if (s.depth == s.loop_base) {
+        s.drain_posted();
+        // The event is done: whatever pointer its script left shown goes.
+        if (s.depth == s.loop_base && s.pointer != s.loop_pointer) set_pointer(s.loop_pointer);
+    }
     if (s.depth == 0) s.collect_garbage();
 }
 
-loop_scope::loop_scope() : saved_base_(state().loop_base), saved_draining_(state().draining) {
+loop_scope::loop_scope(bool waits_for_user)
+    : saved_base_(state().loop_base),
+      saved_draining_(state().draining),
+      saved_pointer_(state().pointer),
+      saved_loop_pointer_(state().loop_pointer) {
     state().loop_base = state().depth;
     state().draining = false;
+    state().loop_pointer = waits_for_user ? pointer_shape::arrow : state().pointer;
+    set_pointer(state().loop_pointer);
 }
 
 loop_scope::~loop_scope() {
     state().loop_base = saved_base_;
     state().draining = saved_draining_;
+    state().loop_pointer = saved_loop_pointer_;
+    set_pointer(saved_pointer_);
 }
 
 void ui_state::user_input() {
@@ -139,7 +151,7 @@ long ui_state::open_window(std::unique_ptr<window> w, window* owner) {
     if (ref.visible_) show_first_time(ref);
     if (ref.is_response() && ref.is_open()) {
         ref.modal_ = true;
-        loop_scope loop;
+        loop_scope loop(true);
         drain_posted();
         if (ref.is_open()) drv->run_modal(ref);
     }

@@ -12,6 +12,7 @@
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/control.hpp"
 #include "runtime/ui/driver.hpp"
+#include "runtime/ui/pointer.hpp"
 #include "runtime/ui/window.hpp"
 
 namespace rt::ui {
@@ -44,6 +45,12 @@ struct ui_state {
     // The idle time (0: off) and what runs once it has passed without input.
     int idle_ms = 0;
     std::function<void()> idle_handler;
+    // The pointer shown, and the one the current event loop shows between
+    // events (the arrow, but the hourglass in a yield of a long step).
+    pointer_shape pointer = pointer_shape::arrow;
+    pointer_shape loop_pointer = pointer_shape::arrow;
+    // The folder of the last file or folder the user chose in a dialog.
+    std::string dialog_folder;
 
     // The user did something: the idle countdown starts again.
     void user_input();
@@ -88,9 +95,11 @@ class dispatch_scope {
 };
 
 // A nested event loop (a modal window, yield): posted events run at its level.
+// A modal window's loop waits for the user with the arrow; the pointer shown
+// before comes back when the loop ends.
 class loop_scope {
   public:
-    loop_scope();
+    explicit loop_scope(bool waits_for_user = false);
     ~loop_scope();
     loop_scope(const loop_scope&) = delete;
     loop_scope& operator=(const loop_scope&) = delete;
@@ -98,6 +107,8 @@ class loop_scope {
   private:
     int saved_base_;
     bool saved_draining_;
+    pointer_shape saved_pointer_;
+    pointer_shape saved_loop_pointer_;
 };
 
 // Whether a token from object::life() still names a live object.

@@ -34,6 +34,11 @@ bool window::is_open() const {
     return phase_ == phase::opening || phase_ == phase::open || phase_ == phase::closing;
 }
 
+void window::set_icon(std::string picture) {
+    icon_ = std::move(picture);
+    changed();
+}
+
 void window::set_title(std::string t) {
     title_ = std::move(t);
     changed();

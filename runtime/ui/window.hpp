@@ -47,6 +47,9 @@ class window : public object {
 
     const std::string& title() const { return title_; }
     void set_title(std::string t);
+    // The picture of the title bar ("ftp.ico"; "" for the program's own, "AppIcon!").
+    const std::string& icon() const { return icon_; }
+    void set_icon(std::string picture);
 
     // Position on the screen and size, in window units.
     int x() const { return x_; }
@@ -119,6 +122,7 @@ class window : public object {
 
     window_type type_;
     std::string title_;
+    std::string icon_;
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     long background_color_ = -1;

@@ -9,8 +9,13 @@
 #include "modules/base/uo_brows.hpp"
 #include "modules/base/uo_dwsort.hpp"
 #include "modules/base/uo_st_splitbar.hpp"
+#include "modules/base/w_brows_column.hpp"
 #include "modules/base/w_brows_filter.hpp"
+#include "modules/base/w_brows_font.hpp"
 #include "modules/base/w_brows_goto.hpp"
+#include "modules/base/w_brows_graph.hpp"
+#include "modules/base/w_brows_size.hpp"
+#include "modules/base/w_brows_sort.hpp"
 #include "modules/base/w_tavro_main.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/dw/registry.hpp"
@@ -406,6 +411,104 @@ TEST_F(brows_test, the_splitter_moves_the_boundary_and_keeps_both_panes) {
     EXPECT_EQ(st_hs.of_moveto(0), 232 + uo_st_splitbar::min_pane_height);
     EXPECT_EQ(page.dw_1.height(), uo_st_splitbar::min_pane_height);
     EXPECT_EQ(dw_2.y() + dw_2.height(), 1657);
+}
+
+TEST_F(brows_test, the_toolbar_tools_sort_hide_size_and_chart_the_list) {
+    gs_userstatus = "超级用户";
+    auto& page = open_page();
+    page.dw_1.set_row(1);
+    long focus_changes = 0;
+    rt::ui::extend_function(page.dw_1.rowfocuschanged, [&](long) -> long { return ++focus_changes; });
+
+    // Sort: by store code, descending; the page's panes follow the new row 1.
+    ui.on_modal("w_brows_sort", [&](ui::window& w) {
+        auto& s = dynamic_cast<w_brows_sort&>(w);
+        EXPECT_EQ(s.ddlb_1.total_items(), 4);  // no column, then the three shown
+        ui.select_item(s.ddlb_1, "店号");
+        ui.select_item(s.ddlb_4, "降序");
+        ui.click(s.cb_ok);
+    });
+    ui.click(page.p_sort);
+    EXPECT_EQ(codes(page), (std::vector<std::string>{"002", "001", "000"}));
+    EXPECT_EQ(focus_changes, 1);
+
+    // Columns: the user hides the store name and may show it again; a column
+    // the page hid itself is never offered.
+    page.dw_1.set_visible("iszd", false);
+    auto untick = [&](ui::window& w, const std::string& label, int state) {
+        auto& c = dynamic_cast<w_brows_column&>(w);
+        std::vector<std::string> labels;
+        for (long h : c.tv_1.child_items(0)) {
+            ui::tree_view_item item;
+            c.tv_1.get_item(h, item);
+            labels.push_back(item.label);
+            if (item.label == label && item.state_picture_index != state) ui.click_tree_item(c.tv_1, h, true);
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"店号", "店名"}));
+        ui.click(c.cb_ok);
+    };
+    ui.on_modal("w_brows_column", [&](ui::window& w) { untick(w, "店名", 1); });
+    ui.click(page.p_column);
+    EXPECT_FALSE(page.dw_1.definition().column("ckmc")->visible);
+    ui.on_modal("w_brows_column", [&](ui::window& w) { untick(w, "店名", 2); });
+    ui.click(page.p_column);
+    EXPECT_TRUE(page.dw_1.definition().column("ckmc")->visible);
+    EXPECT_FALSE(page.dw_1.definition().column("iszd")->visible);
+
+    // Font, zoom and row height of the list.
+    EXPECT_EQ(page.dw_1.definition().font, rt::song_9());
+    ui.on_modal("w_brows_font", [&](ui::window& w) {
+        auto& f = dynamic_cast<w_brows_font&>(w);
+        EXPECT_EQ(f.ddlb_1.text(), "宋体");
+        ui.select_item(f.ddlb_1, "黑体");
+        ui.select_item(f.ddlb_2, "12");
+        ui.click(f.cbx_1);
+        ui.click(f.cb_ok);
+    });
+    ui.click(page.p_font);
+    EXPECT_EQ(page.dw_1.definition().font, (rt::font_spec{.face = "黑体", .size = 12, .bold = true, .charset = 134}));
+    ui.on_modal("w_brows_size", [&](ui::window& w) {
+        auto& z = dynamic_cast<w_brows_size&>(w);
+        EXPECT_EQ(z.title(), "放大放小");
+        EXPECT_EQ(z.ddlb_1.text(), "100%");
+        ui.select_item(z.ddlb_1, "150%");
+        ui.click(z.cb_ok);
+    });
+    ui.click(page.p_zoom);
+    EXPECT_EQ(page.dw_1.zoom(), 150);
+    const int designed = page.dw_1.detail_height();
+    ui.on_modal("w_brows_size", [&](ui::window& w) {
+        auto& z = dynamic_cast<w_brows_size&>(w);
+        EXPECT_EQ(z.title(), "调整间距");
+        ui.select_item(z.ddlb_1, "2");
+        ui.click(z.cb_ok);
+    });
+    ui.click(page.p_rowheight);
+    EXPECT_EQ(page.dw_1.detail_height(), designed * 2);
+    // Cancel changes nothing.
+    ui.on_modal("w_brows_size", [&](ui::window& w) { ui.click(*w.find_control("cb_cancel")); });
+    ui.click(page.p_zoom);
+    EXPECT_EQ(page.dw_1.zoom(), 150);
+
+    // Chart: one bar per store name with the sum of a numeric column, or the
+    // count of rows when none is chosen; a pie on request.
+    page.dw_1.set_visible("iszd", true);
+    ui.on_modal("w_brows_graph", [&](ui::window& w) {
+        auto& g = dynamic_cast<w_brows_graph&>(w);
+        EXPECT_EQ(g.ddlb_2.text(), "iszd");
+        ASSERT_EQ(g.gr_1.points().size(), 3u);
+        double total = 0;
+        for (const auto& p : g.gr_1.points()) total += p.value;
+        EXPECT_EQ(total, query("SELECT SUM(iszd) FROM kc_cku").long_or(-1));
+        ui.select_item(g.ddlb_1, "店名");
+        ui.select_item(g.ddlb_2, "（行数）");
+        ui.click(g.rb_2);
+        EXPECT_EQ(g.gr_1.type(), ui::graph_type::pie);
+        EXPECT_EQ(g.gr_1.points().front().value, 1.0);
+        EXPECT_EQ(g.gr_1.points().size(), 3u);
+        ui.click(g.cb_close);
+    });
+    ui.click(page.p_graph);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/remove/uo_cktb_brow.hpp"
-#include "modules/remove/w_cktb_add.hpp"
+#include "modules/remove/lists/uo_cktb_brow.hpp"
+#include "modules/remove/warehouse/w_cktb_add.hpp"
 #include "runtime/ui/input.hpp"
 #include "tests/support/qt_site.hpp"
 

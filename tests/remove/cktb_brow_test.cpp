@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/w_tavro_main.hpp"
+#include "modules/remove/lists/uo_cktb_brow.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/uo_cktb_brow.hpp"
-#include "modules/remove/w_cktb_add.hpp"
+#include "modules/remove/warehouse/w_cktb_add.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/base/site_fixture.hpp"

@@ -14,8 +14,8 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/w_cktb_add.hpp"
-#include "modules/remove/w_cktb_spmx.hpp"
+#include "modules/remove/size/w_cktb_spmx.hpp"
+#include "modules/remove/warehouse/w_cktb_add.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/support/store_site.hpp"
@@ -23,8 +23,8 @@
 namespace cktb {
 
 namespace ui = rt::ui;
-using store_site::column;
 using rt::value;
+using store_site::column;
 
 // The transfer page's list as the window sees it: rows of kc_tbdj with tbbh.
 class w_test_list : public ui::window {

@@ -21,21 +21,21 @@
 #include "modules/base/password.hpp"
 #include "modules/base/register.hpp"
 #include "modules/base/w_tavro_main.hpp"
+#include "modules/remove/lists/uo_dcsp_brow.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/uo_dcsp_brow.hpp"
-#include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"
-#include "tests/support/store_site.hpp"
 #include "tests/support/engine_site.hpp"
+#include "tests/support/store_site.hpp"
 
 namespace dcbrow {
 
 namespace ui = rt::ui;
-using store_site::column;
 using rt::value;
+using store_site::column;
 using strings = std::vector<std::string>;
 
 class dcbrow_fixture : public engine_site::fixture {

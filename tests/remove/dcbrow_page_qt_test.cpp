@@ -10,8 +10,8 @@
 #include <QtWidgets>
 #include <filesystem>
 
-#include "modules/remove/uo_dcsp_brow.hpp"
-#include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/lists/uo_dcsp_brow.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/ui/input.hpp"
 #include "tests/support/qt_site.hpp"

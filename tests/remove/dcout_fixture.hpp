@@ -15,12 +15,12 @@
 
 #include "modules/base/register.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "schema/demo.hpp"
 #include "tests/db/scratch_db.hpp"
 #include "tests/remove/dcsp_fixture.hpp"
-#include "tests/support/exchange_fixture.hpp"
 #include "tests/support/app_globals.hpp"
+#include "tests/support/exchange_fixture.hpp"
 
 namespace dcout {
 

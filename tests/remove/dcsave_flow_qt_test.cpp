@@ -9,6 +9,7 @@
 #include <QtWidgets>
 
 #include "runtime/core/files.hpp"
+#include "runtime/core/process.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/input.hpp"
@@ -93,24 +94,47 @@ TEST_F(dcsave_qt, a_transfer_out_entered_saved_and_its_slip_printed) {
     EXPECT_EQ(first_value("SELECT amount FROM kc_dcdj WHERE dcbh = '00000101000002'"), value(3));
 }
 
-// The stored document through the print layout, into a PDF beside the
-// screenshots (tests/remove/dcsp_print.pdf).
-TEST_F(dcsave_qt, a_stored_document_printed_through_the_layout) {
+// A document of sixteen lines through the print layout: two print jobs (15
+// table rows, then 1), both kept in one PDF beside the screenshots
+// (tests/remove/dcsp_print.pdf, its pages as dcsp_print-1.png and -2.png); a
+// second print goes to a numbered file instead of overwriting the first.
+TEST_F(dcsave_qt, a_long_document_printed_through_the_layout_keeps_every_job) {
     auto* list = store_site::open_list<w_test_dcdj_list>();
     ASSERT_NE(list, nullptr);
-    const auto pdf = qt_site::output_dir("remove") / "dcsp_print.pdf";
-    fs::remove(pdf);
+    const auto dir = qt_site::output_dir("remove");
+    const auto pdf = dir / "dcsp_print.pdf", second = dir / "dcsp_print-2.pdf";
+    for (const auto& f : {pdf, second, dir / "dcsp_print-1.png", dir / "dcsp_print-2.png", dir / "dcsp_print-3.png"})
+        fs::remove(f);
     int step = 0;
     auto tick = [&](w_dcsp_add* w, QWidget*) {
-        if (step++ == 0) {
-            ui::input::select_item(w->ddlb_1, 2);
-            EXPECT_EQ(w->ddlb_1.text(), "针式打印机");
-            driver->set_print_file(pdf.string());
-            QTest::mouseClick(driver->widget(w->cb_print), Qt::LeftButton);
-            driver->set_print_file("");
-        } else {
+        if (step++ > 0) {
             QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
+            return;
         }
+        w->dw_2.reset();
+        w->dw_3.reset();
+        for (int g = 1; g <= 16; ++g) {
+            const std::string b = "G" + std::to_string(100 + g);
+            long line = w->dw_2.insert_row(0);
+            w->dw_2.set_item(line, "barcode", b);
+            w->dw_2.set_item(line, "sphh", "H" + b);
+            w->dw_2.set_item(line, "name", "货品" + std::to_string(g));
+            w->dw_2.set_item(line, "amount", 2);
+            w->dw_2.set_item(line, "money", rt::decimal(20));
+            long r = w->dw_3.insert_row(0);
+            w->dw_3.set_item(r, "ckdm", "001");
+            w->dw_3.set_item(r, "barcode", b);
+            w->dw_3.set_item(r, "color", "白色");
+            w->dw_3.set_item(r, "xh01", 1);
+            w->dw_3.set_item(r, "xh02", 1);
+        }
+        ui::input::select_item(w->ddlb_1, 2);
+        EXPECT_EQ(w->ddlb_1.text(), "针式打印机");
+        driver->set_print_file(pdf.string());
+        QTest::mouseClick(driver->widget(w->cb_print), Qt::LeftButton);
+        QCoreApplication::processEvents();  // the print's document ends with its event
+        QTest::mouseClick(driver->widget(w->cb_print), Qt::LeftButton);
+        driver->set_print_file("");
     };
     while_shown<w_dcsp_add>({}, tick, [&] {
         gs_parm = "see";
@@ -118,8 +142,15 @@ TEST_F(dcsave_qt, a_stored_document_printed_through_the_layout) {
     });
     EXPECT_GE(step, 2);
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_GT(fs::file_size(pdf), 1000u);
+    ASSERT_TRUE(fs::exists(second));
     EXPECT_FALSE(fs::exists(port));
+    // Both jobs are pages of the file; they are left as pictures to look at.
+    const std::string stem = (dir / "dcsp_print").string();
+    rt::process_result r = rt::run_process("/usr/bin/pdftoppm", {"-png", "-r", "60", pdf.string(), stem});
+    ASSERT_EQ(r.exit_code, 0) << r.error_text;
+    EXPECT_TRUE(fs::exists(stem + "-1.png"));
+    EXPECT_TRUE(fs::exists(stem + "-2.png"));
+    EXPECT_FALSE(fs::exists(stem + "-3.png"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // about fifteen table rows, each batch a job with its own size headings.
 #include <gtest/gtest.h>
 
-#include "modules/remove/dcdj_print.hpp"
+#include "modules/remove/transfer_out/dcdj_print.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "tests/remove/dcsp_fixture.hpp"
@@ -115,6 +115,28 @@ TEST_F(dcsave_print_test, sixteen_lines_print_as_two_jobs_with_their_own_heading
     EXPECT_EQ(count(second, "S/36"), 0);
     EXPECT_EQ(count(second, "HG116"), 1);
     EXPECT_EQ(count(second, "2"), 2);  // the row total and its sum
+    // The title in its Kai face, 20 points bold; the rest in 宋体 at 9 points.
+    const rt::font_spec kai{.face = "楷体_GB2312", .size = 20, .bold = true, .charset = 134};
+    for (const auto& item : ui.printed()[0].pages.at(0).items) {
+        if (item.content == "调  拔  单") {
+            EXPECT_EQ(item.font, kai);
+        } else if (item.content == "接收店：" || item.content == "HG101") {
+            EXPECT_EQ(item.font, rt::song_9()) << item.content;
+        }
+    }
+}
+
+TEST_F(dcsave_print_test, a_layout_print_without_a_printer_says_so_once) {
+    ui.printer_ready = false;
+    ui.expect_message("打印失败：没有可用的打印机!!!").icon(rt::ui::icon::exclamation);
+    run(
+        "see",
+        [&](w_dcsp_add& w) {
+            w.ddlb_1.select_item(2);
+            ui.click(w.cb_print);
+        },
+        "00000101000001");
+    EXPECT_TRUE(ui.printed().empty());
 }
 
 TEST(dcsave_print_headings, names_collect_by_containment) {

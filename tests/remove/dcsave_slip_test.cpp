@@ -2,7 +2,7 @@
 // the switch, and the rules of widths, unset values and remark lines.
 #include <gtest/gtest.h>
 
-#include "modules/remove/dcdj_slip.hpp"
+#include "modules/remove/transfer_out/dcdj_slip.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "tests/remove/dcsave_fixture.hpp"

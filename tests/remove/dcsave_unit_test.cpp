@@ -6,7 +6,7 @@
 // the difference of its stock effect.
 #include <gtest/gtest.h>
 
-#include "modules/remove/dcdj_save.hpp"
+#include "modules/remove/transfer_out/dcdj_save.hpp"
 #include "tests/remove/dcsave_fixture.hpp"
 
 namespace dcsave {

@@ -5,7 +5,7 @@
 // back 1 with the entries kept, also through the close question.
 #include <gtest/gtest.h>
 
-#include "modules/remove/w_dcsp_spmx.hpp"
+#include "modules/remove/size/w_dcsp_spmx.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "tests/remove/dcout_fixture.hpp"
@@ -86,6 +86,9 @@ TEST_P(dcsave_window_test, add_saves_and_starts_a_fresh_document) {
             .buttons(ui::button_set::yes_no)
             .answer(1);
         ui.click(w.cb_yes);
+        // The hourglass from the stock load to the end of the save.
+        EXPECT_EQ(ui.messages().back().pointer, ui::pointer_shape::hourglass);
+        EXPECT_EQ(ui::current_pointer(), ui::pointer_shape::arrow);
         EXPECT_EQ(ui::message().return_value, 0);
         EXPECT_TRUE(w.is_open());
         EXPECT_TRUE(w.cb_yes.enabled());
@@ -154,6 +157,8 @@ TEST_P(dcsave_window_test, every_failure_keeps_the_entries_and_hands_back_1) {
         ui::message().return_value = 0;
         ui.expect_message("数据已被其它用户改变，请刷新后再执行!!!");
         ui.click(w.cb_yes);
+        EXPECT_EQ(ui.messages().back().pointer, ui::pointer_shape::hourglass);
+        EXPECT_EQ(ui::current_pointer(), ui::pointer_shape::arrow);
         EXPECT_EQ(ui::message().return_value, 1);
         EXPECT_TRUE(w.is_open());
         EXPECT_TRUE(w.cb_yes.enabled());
@@ -171,6 +176,8 @@ TEST_P(dcsave_window_test, every_failure_keeps_the_entries_and_hands_back_1) {
         ui::message().return_value = 0;
         ui.expect_message("第 1 行调出数量与尺码明细合计不符,请重新输入!!!");
         ui.click(w.cb_yes);
+        // A failed check comes before the long work: no hourglass.
+        EXPECT_EQ(ui.messages().back().pointer, ui::pointer_shape::arrow);
         EXPECT_EQ(ui::message().return_value, 1);
         EXPECT_EQ(w.dw_2.get_row(), 1);
         EXPECT_EQ(w.dw_2.get_column_name(), "amount");

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "modules/base/gf_check_spmx.hpp"
-#include "modules/remove/typed_code.hpp"
+#include "modules/remove/transfer_out/typed_code.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "services/globals.hpp"
 #include "tests/base/site_fixture.hpp"

@@ -14,16 +14,16 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/w_dcsp_add.hpp"
-#include "modules/remove/w_dcsp_spmx.hpp"
+#include "modules/remove/size/w_dcsp_spmx.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/support/store_site.hpp"
 
 namespace dcsp {
 
 namespace ui = rt::ui;
-using store_site::column;
 using rt::value;
+using store_site::column;
 
 // The transfer-out page's list as the window sees it: rows of kc_dcdj.
 class w_test_dcdj_list : public ui::window {

@@ -9,7 +9,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/remove/uo_drsp_brow.hpp"
+#include "modules/remove/transfer_in/uo_drsp_brow.hpp"
 #include "tests/support/exchange_fixture.hpp"
 #include "tests/support/qt_site.hpp"
 

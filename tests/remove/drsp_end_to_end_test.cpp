@@ -5,7 +5,7 @@
 // neither the marked file nor a copy taken before the import goes in again.
 #include <gtest/gtest.h>
 
-#include "modules/remove/w_dcsp_add.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "tests/remove/dcsp_fixture.hpp"

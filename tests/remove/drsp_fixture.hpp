@@ -14,15 +14,15 @@
 
 #include "modules/base/register.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/uo_drsp_brow.hpp"
+#include "modules/remove/transfer_in/uo_drsp_brow.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/registry.hpp"
 #include "runtime/ui/window.hpp"
 #include "schema/demo.hpp"
-#include "tests/support/exchange_fixture.hpp"
 #include "tests/support/engine_site.hpp"
+#include "tests/support/exchange_fixture.hpp"
 
 namespace drsp {
 

@@ -3,7 +3,7 @@
 // marked and written back, and every refusal before anything is stored (a
 // file for another store, one imported before or a copy of it, a damaged
 // file, a database refusing any of the five updates).
-#include "modules/remove/drsp_import.hpp"
+#include "modules/remove/transfer_in/drsp_import.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "modules/base/w_preview.hpp"
-#include "modules/remove/w_dcsp_query.hpp"
-#include "modules/remove/w_drdc_query.hpp"
+#include "modules/remove/queries/w_dcsp_query.hpp"
+#include "modules/remove/queries/w_drdc_query.hpp"
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/input.hpp"
 #include "tests/support/qt_site.hpp"

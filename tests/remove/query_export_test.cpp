@@ -35,8 +35,13 @@ TEST_F(grid_out, the_export_writes_a_workbook_with_the_grid_s_headers_and_rows) 
         ui.type(w.sle_2, "TX");
         ui.click(w.cb_query);
         ASSERT_EQ(w.dw_1.row_count(), 2);
+        // The query and the export show the hourglass while they work.
+        const auto busy = std::vector<ui::pointer_shape>{ui::pointer_shape::hourglass, ui::pointer_shape::arrow};
+        EXPECT_EQ(ui.pointers(), busy);
         ui.expect_file_dialog(xlsx);
         ui.click(w.cb_excel);
+        EXPECT_EQ(ui.pointers().size(), 4u);
+        EXPECT_EQ(ui::current_pointer(), ui::pointer_shape::arrow);
         ui.expect_file_dialog("");  // cancelled: nothing written, nothing said
         ui.click(w.cb_excel);
     });

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "modules/remove/queries/w_dcsp_query.hpp"
+#include "modules/remove/queries/w_drdc_query.hpp"
+#include "modules/remove/queries/w_drdcsp_query.hpp"
+#include "modules/remove/queries/w_drsp_query.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/w_dcsp_add.hpp"
-#include "modules/remove/w_dcsp_query.hpp"
-#include "modules/remove/w_drdc_query.hpp"
-#include "modules/remove/w_drdcsp_query.hpp"
-#include "modules/remove/w_drsp_query.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"

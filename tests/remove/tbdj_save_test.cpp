@@ -3,7 +3,7 @@
 // receiving store has none), one unit of work that a refusal at any
 // statement, a stock row changed meanwhile or a lost connection rolls back
 // whole, and two saves at once on two connections.
-#include "modules/remove/tbdj_save.hpp"
+#include "modules/remove/warehouse/tbdj_save.hpp"
 
 #include <gtest/gtest.h>
 

@@ -175,15 +175,16 @@ class test : public ::testing::Test {
         gs_truename = "张三";
     }
 
-    // tavrel started on the folder, the store manager zhangsan signing in
-    // through the login dialog's own widgets: the main window once it shows,
-    // nothing (and a failure) when the program does not open.
-    w_tavro_main* log_in(tavrel& app) {
+    // tavrel started on the folder, a user (the store manager zhangsan unless
+    // named) signing in through the login dialog's own widgets: the main
+    // window once it shows, nothing (and a failure) when the program does not
+    // open.
+    w_tavro_main* log_in(tavrel& app, const char* username = "zhangsan") {
         QTimer login_timer;
         std::vector<std::function<void()>> login = {[&] {
             auto* l = rt::ui::find_window<w_login>();
             QTest::mouseClick(w(l->sle_username), Qt::LeftButton);
-            QTest::keyClicks(w(l->sle_username), "zhangsan");
+            QTest::keyClicks(w(l->sle_username), username);
             QTest::mouseClick(w(l->sle_password), Qt::LeftButton);
             QTest::keyClicks(w(l->sle_password), password);
             click(l->cb_ok);

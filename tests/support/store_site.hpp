@@ -19,6 +19,7 @@
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "tests/base/site_fixture.hpp"
+#include "tests/support/main_menu.hpp"
 
 namespace store_site {
 
@@ -78,22 +79,7 @@ bool run_entry(rt::ui::headless_driver& ui, const char* cls, rt::ui::object& lis
     return open_after;
 }
 
-// The main window opened as `main`, and a click on its menu item of that
-// label: the page the item opened.
-inline rt::ui::user_object* open_from_menu(rt::ui::headless_driver& ui, w_tavro_main*& main,
-                                           const char* label) {
-    rt::ui::open("w_tavro_main");
-    main = rt::ui::find_window<w_tavro_main>();
-    EXPECT_NE(main, nullptr);
-    if (!main) return nullptr;
-    for (long g : main->tv_menu.child_items(0))
-        for (long h : main->tv_menu.child_items(g)) {
-            rt::ui::tree_view_item item;
-            main->tv_menu.get_item(h, item);
-            if (item.label == label) ui.click_tree_item(main->tv_menu, h);
-        }
-    return main->page();
-}
+using main_menu::open_from_menu;
 
 // One column of every row, null as "<null>".
 inline std::vector<std::string> column(const rt::dw::datastore& dw, const char* name) {

@@ -269,8 +269,14 @@ TEST_F(datawindow_test, printing_goes_to_the_drivers_printer) {
     bool found = false;
     for (const auto& item : ui.printed()[0].pages[0].items) found = found || item.content == "6901";
     EXPECT_TRUE(found);
+    // With the print dialog: the user's choice, or a cancel that prints nothing.
+    ui.printer_choice = 0;
+    EXPECT_EQ(w->dw_2.print("调拔单", true), 0);
+    EXPECT_EQ(ui.printer_dialogs, 1);
+    EXPECT_EQ(ui.printed().size(), 1u);
     ui.printer_ready = false;
     EXPECT_EQ(w->dw_2.print(), -1);
+    EXPECT_EQ(w->dw_2.print("调拔单", true), -1);
 }
 
 }  // namespace

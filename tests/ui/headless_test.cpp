@@ -1,6 +1,8 @@
 // The headless driver's own checks: a message box that differs from the
 // script, one nobody expected, and expectations that never came are failures
 // the test sees; what was shown is recorded.
+#include <cstdlib>
+
 #include "tests/ui/samples.hpp"
 
 namespace samples {
@@ -66,6 +68,23 @@ TEST_F(headless_test, file_dialogs_are_answered_from_the_script) {
     EXPECT_EQ(ui.file_dialogs()[0].default_extension, "DB");
     EXPECT_EQ(ui.file_dialogs()[1].kind, ui::file_dialog_request::folder);
     EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(headless_test, a_dialog_starts_in_the_folder_named_else_the_last_used_else_home) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
+    ui.expect_file_dialog("/data/Upload/001_SALE.cdb");
+    ui.expect_file_dialog("/data/Dnload");
+    ui.expect_file_dialog("");
+    std::string path, file;
+    ui::get_file_open_name("选择文件", path, file);
+    std::string folder;
+    ui::get_folder("选择文件夹", folder);
+    std::string named = "/srv/exchange";
+    ui::get_folder("选择文件夹", named);
+    ASSERT_EQ(ui.file_dialogs().size(), 3u);
+    EXPECT_EQ(ui.file_dialogs()[0].initial, home);
+    EXPECT_EQ(ui.file_dialogs()[1].initial, "/data/Upload");
+    EXPECT_EQ(ui.file_dialogs()[2].initial, "/srv/exchange");
 }
 
 TEST_F(headless_test, the_driver_closes_what_a_test_left_open) {

@@ -1,5 +1,5 @@
-// The data-window objects of base: the pages' title bar and the general
-// code list that forms use as a drop-down.
+// The data-window objects of base: the pages' title bar, the general code
+// list that forms use as a drop-down and the list of login names.
 #pragma once
 
 #include "runtime/dw/dw_object.hpp"
@@ -16,6 +16,10 @@ rt::dw::dw_object dw_title_bar();
 // as a drop-down and replace its SELECT with a code list of two columns
 // (name, code) or one (name).
 rt::dw::dw_object dw_alone_record();
+
+// dw_user_username: the login names of sys_user (`username`), one row per
+// user, for the recipient drop-down of a message.
+rt::dw::dw_object dw_user_username();
 
 // Registers the objects above (again: no change).
 void register_objects();

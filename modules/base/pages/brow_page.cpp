@@ -22,12 +22,14 @@ void brow_panes(uo_brows& page, const char* list_title, uo_st_splitbar& st_hs, u
     page.dw_1.set_title(list_title);
     page.dw_1.hscroll_bar = true;
     page.dw_1.vscroll_bar = true;
+    page.dw_1.hsplit_scroll = true;
     pane.set_dataobject(pane_object);
     pane.set_title(pane_title);
     pane.place(0, pane_y, 3401, 668);
     pane.set_tab_order(pane_tab);
     pane.hscroll_bar = true;
     pane.vscroll_bar = true;
+    pane.hsplit_scroll = true;
     pane.border = true;
     st_hs.place(0, pane_y - 24, 3401, 24);
     st_hs.set_background_color(ui::rgb(240, 240, 240));

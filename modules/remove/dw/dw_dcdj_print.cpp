@@ -6,7 +6,7 @@
 // batch. Neither reads anything: the print button fills them. The table is
 // 2,860 units wide, within a portrait A4 page at 384 units to the inch.
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/remove/dcdj_print.hpp"
+#include "modules/remove/transfer_out/dcdj_print.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -103,7 +103,11 @@ rt::dw::dw_object dw_dcdj_print() {
     d.name = "dw_dcdj_print";
     d.style = rt::dw::presentation::print_layout;
     const auto h = rt::dw::band::header;
-    d.texts = {text("st_title", "调  拔  单", h, 0, 20, 1200),
+    rt::dw::text_def title = text("st_title", "调  拔  单", h, 0, 10, 1200);
+    title.box.height = 112;
+    title.font = {.face = "楷体_GB2312", .size = 20, .bold = true, .charset = 134};
+    title.align = rt::dw::text_align::center;
+    d.texts = {title,
                text("djbh_t", "单  号：", h, 0, 140, 240),
                text("djbh", "", h, 240, 140, 700),
                text("dcd_t", "调出店：", h, 1000, 140, 240),

@@ -1,0 +1,50 @@
+#include "modules/message/w_message_bill.hpp"
+
+#include "modules/base/uf_save_dw_as_excel.hpp"
+#include "modules/message/message_form.hpp"
+#include "modules/message/w_message_display.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
+
+namespace ui = rt::ui;
+
+namespace message_lib {
+
+void add_overdue_condition(rt::dw::datastore& dw) {
+    dw.add_condition("tag = ? AND sfhf = ? AND hfqx < ? AND hfzt = ?", {"N", 1L, rt::today().yyyymmdd(), 0L});
+}
+
+}  // namespace message_lib
+
+w_message_bill::w_message_bill() : window("w_message_bill", ui::window_type::response) {
+    message_lib::set_up_window(*this, "沟通信息报警", 3600, 1500);
+    message_lib::cancel_button(cb_cancel, "关闭(&C)", 3180, 40, 10);
+    message_lib::place_button(cb_see, "查看信息", 3180, 170, 20);
+    message_lib::place_button(cb_excel, "导出EXCEL", 3180, 300, 30);
+    gb_1.place(30, 8, 3110, 1400);
+    dw_1.place(60, 60, 3050, 1320);
+    dw_1.set_dataobject("dw_message_brow");
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+    dw_1.set_read_only(true);
+    dw_1.set_tab_order(40);
+    message_lib::set_fonts(*this);
+
+    cb_see.clicked = [this] { message_lib::view_current(dw_1, this); };
+    cb_excel.clicked = [this] { uf_save_dw_as_excel(dw_1); };
+    ui::extend_function(dw_1.doubleclicked, [this](long, const std::string&) -> long {
+        cb_see.clicked();
+        return 0;
+    });
+}
+
+void w_message_bill::open() {
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+    dw_1.set_transaction(sqlca);
+    message_lib::add_overdue_condition(dw_1);
+    if (dw_1.retrieve() < 1) ui::close(*this);
+}
+

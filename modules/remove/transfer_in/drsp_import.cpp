@@ -1,0 +1,290 @@
+#include "modules/remove/transfer_in/drsp_import.hpp"
+
+#include <set>
+#include <unordered_map>
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/gf_max_bh.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/row_view.hpp"
+
+namespace remove_lib {
+
+namespace {
+
+using rt::value;
+using rt::dw::buffer;
+
+// The rows of `ds` by the text of one column, in their order; nulls left out.
+std::unordered_map<std::string, std::vector<long>> rows_by(const rt::dw::datastore& ds, const char* column) {
+    std::unordered_map<std::string, std::vector<long>> by;
+    int c = ds.column_index(column);
+    for (long r = 1; r <= ds.row_count(); ++r) {
+        value v = ds.get_item(r, c);
+        if (!v.is_null()) by[v.string_or()].push_back(r);
+    }
+    return by;
+}
+
+long quiet_dberror(long, const std::string&, const std::string&, buffer, long) {
+    return 1;
+}
+
+}  // namespace
+
+drsp_import::drsp_import(rt::db::transaction& sqlca, rt::db::transaction& sqlca1)
+    : sqlca_(sqlca), sqlca1_(sqlca1), stock_(sqlca) {
+    struct use {
+        rt::dw::datastore* ds;
+        const char* object;
+        rt::db::transaction* t;
+    };
+    for (const use& u :
+         {use{&ds_dcdj_, "dw_dcdj_update", &sqlca1}, use{&ds_dcsp_, "dw_dcsp_update", &sqlca1},
+          use{&ds_dcmx_, "dw_dcmx_update", &sqlca1}, use{&ds_sp_, "dw_storage_spxx_brow", &sqlca1},
+          use{&ds_mx_, "dw_storage_spmc_update", &sqlca1}, use{&headers, "dw_drdj_brow", &sqlca},
+          use{&lines, "dw_drsp_brow", &sqlca}, use{&sizes, "dw_drmx_brow", &sqlca}}) {
+        u.ds->set_dataobject(u.object);
+        u.ds->set_transaction(*u.t);
+        // The import reports a failure with its own message.
+        u.ds->dberror = quiet_dberror;
+    }
+}
+
+drsp_import::outcome drsp_import::fail(std::string why) {
+    error_ = std::move(why);
+    sqlca_.rollback();
+    for (rt::dw::datastore* ds : {&headers, &lines, &sizes}) ds->reset();
+    return outcome::failed;
+}
+
+bool drsp_import::read_file() {
+    for (rt::dw::datastore* ds : {&ds_dcdj_, &ds_dcsp_, &ds_dcmx_, &ds_sp_, &ds_mx_}) {
+        if (ds->retrieve() < 0) {
+            error_ = ds->last_error();
+            return false;
+        }
+    }
+    return true;
+}
+
+drsp_import::outcome drsp_import::check(const std::string& store) {
+    if (!read_file()) return fail(error_);
+    const std::string here = rt::lower(store);
+    for (long h = 1; h <= ds_dcdj_.row_count(); ++h) {
+        value number = ds_dcdj_.get_item(h, "dcbh"), receiver = ds_dcdj_.get_item(h, "jsdh");
+        if (number.is_null() || rt::trim(number.string_or()).empty() || receiver.is_null() ||
+            rt::lower(rt::trim(receiver.string_or())) != here)
+            return outcome::foreign_file;
+    }
+    for (long h = 1; h <= ds_dcdj_.row_count(); ++h) {
+        std::vector<value> row;
+        long rc =
+            sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
+                               {value(record_kind), value(rt::trim(ds_dcdj_.get_item(h, "dcdh").string_or())),
+                                ds_dcdj_.get_item(h, "dcbh")},
+                               row);
+        if (rc == 0) return outcome::already_imported;
+        if (rc != 100) return fail(sqlca_.sqlerrtext);
+    }
+    return outcome::imported;
+}
+
+bool drsp_import::draw_keys() {
+    keys_ = {base::max_bh(sqlca_, "drbh", "kc_drdj", 6), base::max_bh(sqlca_, "mxbh", "kc_drsp", 6),
+             base::max_bh(sqlca_, "bh", "kc_drmx", 6), base::max_bh(sqlca_, "code", "kc_spxx", 6),
+             base::max_bh(sqlca_, "bh", "kc_spmc", 6)};
+    for (const std::string* k : {&keys_.drbh, &keys_.mxbh, &keys_.bh, &keys_.code, &keys_.bh2})
+        if (k->empty()) return false;
+    return true;
+}
+
+bool drsp_import::load_stock() {
+    std::set<std::string> stores, barcodes;
+    for (long h = 1; h <= ds_dcdj_.row_count(); ++h) {
+        stores.insert(rt::trim(ds_dcdj_.get_item(h, "dcdh").string_or()));
+        stores.insert(rt::trim(ds_dcdj_.get_item(h, "jsdh").string_or()));
+    }
+    for (long l = 1; l <= ds_dcsp_.row_count(); ++l) {
+        value b = ds_dcsp_.get_item(l, "barcode");
+        if (!b.is_null()) barcodes.insert(b.string_or());
+    }
+    if (barcodes.empty()) return true;
+    return stock_.load({stores.begin(), stores.end()}, {barcodes.begin(), barcodes.end()}) == 1;
+}
+
+drsp_import::outcome drsp_import::run(const std::string& store, const std::string& handler,
+                                      const std::string& day) {
+    store_ = store;
+    handler_ = handler;
+    day_ = day;
+    for (rt::dw::datastore* ds : {&headers, &lines, &sizes}) ds->reset();
+    if (!draw_keys()) return fail("no key left to draw");
+    if (!load_stock()) return fail(stock_.last_error());
+    auto lines_of = rows_by(ds_dcsp_, "dcbh");
+    sizes_of_ = rows_by(ds_dcmx_, "mxbh");
+    struct record {
+        std::string sender;
+        value number;
+        std::string drbh;
+    };
+    std::vector<record> records;
+    for (long h = 1; h <= ds_dcdj_.row_count(); ++h) {
+        if (!make_header(h)) return fail("no key left for a document");
+        line_ref ref{.line = 0,
+                     .sender = rt::trim(ds_dcdj_.get_item(h, "dcdh").string_or()),
+                     .receiver = rt::trim(ds_dcdj_.get_item(h, "jsdh").string_or())};
+        records.push_back({ref.sender, ds_dcdj_.get_item(h, "dcbh"), keys_.drbh});
+        auto found = lines_of.find(ds_dcdj_.get_item(h, "dcbh").string_or());
+        if (found != lines_of.end()) {
+            for (long l : found->second) {
+                ref.line = l;
+                if (!make_line(l, ref)) return fail("no key left for a line");
+                keys_.mxbh = base::next_bh(keys_.mxbh);
+                keys_.code = base::next_bh(keys_.code);
+            }
+        }
+        keys_.drbh = base::next_bh(keys_.drbh);
+    }
+    if (!save()) return fail(error_);
+    for (const record& r : records) {
+        if (sqlca_.execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES (?, ?, ?, ?, ?)",
+                           {value(record_kind), value(r.sender), r.number, value(r.drbh), value(day_)}) != 0)
+            return fail(sqlca_.sqlerrtext);
+    }
+    if (sqlca_.commit() != 0) return fail(sqlca_.sqlerrtext);
+    for (rt::dw::datastore* ds : {&headers, &lines, &sizes}) ds->reset_update();
+    return outcome::imported;
+}
+
+bool drsp_import::make_header(long h) {
+    if (keys_.drbh.empty()) return false;
+    long row = headers.insert_row(0);
+    headers.set_item(row, "drbh", value(keys_.drbh));
+    for (const char* same : {"amount", "money", "jhje", "shy", "pos", "bz"})
+        headers.set_item(row, same, ds_dcdj_.get_item(h, same));
+    headers.set_item(row, "drdh", ds_dcdj_.get_item(h, "dcdh"));
+    headers.set_item(row, "ckdm", ds_dcdj_.get_item(h, "jsdh"));
+    headers.set_item(row, "drrq", value(day_));
+    headers.set_item(row, "jsr", value(handler_));
+    return true;
+}
+
+bool drsp_import::make_line(long l, const line_ref& ref) {
+    if (keys_.mxbh.empty()) return false;
+    long row = lines.insert_row(0);
+    lines.set_item(row, "mxbh", value(keys_.mxbh));
+    lines.set_item(row, "drbh", value(keys_.drbh));
+    lines.set_item(row, "ckdm", headers.get_item(headers.row_count(), "ckdm"));
+    lines.set_item(row, "drrq", value(day_));
+    for (const char* same : {"barcode", "sphh", "name", "unit", "brand", "amount", "money", "bz"})
+        lines.set_item(row, same, ds_dcsp_.get_item(l, same));
+    value barcode = ds_dcsp_.get_item(l, "barcode");
+    return post_goods(ref, barcode, lines.get_item(row, "amount")) && make_size_rows(l, ref, barcode);
+}
+
+// The receiver's goods row rises by a positive amount; a row it lacks is made
+// from the sender's, this database's first and the file's next, holding the
+// amount whatever its sign (a null amount leaves its counters null).
+bool drsp_import::post_goods(const line_ref& ref, const value& barcode, const value& q) {
+    if (barcode.is_null()) return true;
+    rt::dw::datastore& goods = stock_.goods;
+    const std::string b = barcode.string_or();
+    long row = base::find_goods_row(goods, ref.receiver, b);
+    if (row >= 1) {
+        if (q.is_null() || q.long_or(0) <= 0) return true;
+        goods.set_item(row, "kcsl", goods.get_item(row, "kcsl") + q);
+        goods.set_item(row, "bqdr", value(goods.get_item(row, "bqdr").long_or(0)) + q);
+        return true;
+    }
+    long fresh = -1;
+    bool from_file = false;
+    if (long from = base::find_goods_row(goods, ref.sender, b); from >= 1) {
+        fresh = base::append_copy(goods, from, goods);
+    } else if (long in_file = base::find_goods_row(ds_sp_, ref.sender, b); in_file >= 1) {
+        fresh = base::append_copy(ds_sp_, in_file, goods);
+        from_file = true;
+    } else {
+        return true;
+    }
+    if (fresh < 1 || keys_.code.empty()) return false;
+    goods.set_item(fresh, "code", value(keys_.code));
+    goods.set_item(fresh, "ckdm", value(ref.receiver));
+    for (const char* amount : {"qcsl", "bqjh", "bqdr", "kcsl"}) goods.set_item(fresh, amount, q);
+    for (const char* zero : {"bqxs", "bqtb"}) goods.set_item(fresh, zero, value(0));
+    if (from_file) goods.set_item(fresh, "bqth", value(0));
+    return true;
+}
+
+bool drsp_import::make_size_rows(long l, const line_ref& ref, const value& barcode) {
+    value line_number = ds_dcsp_.get_item(l, "mxbh");
+    if (line_number.is_null()) return true;
+    auto found = sizes_of_.find(line_number.string_or());
+    if (found == sizes_of_.end()) return true;
+    for (long m : found->second) {
+        if (keys_.bh.empty()) return false;
+        long row = sizes.insert_row(0);
+        sizes.set_item(row, "bh", value(keys_.bh));
+        sizes.set_item(row, "drbh", value(keys_.drbh));
+        sizes.set_item(row, "mxbh", value(keys_.mxbh));
+        sizes.set_item(row, "ckdm", value(store_));
+        sizes.set_item(row, "drrq", value(day_));
+        sizes.set_item(row, "barcode", ds_dcmx_.get_item(m, "barcode"));
+        sizes.set_item(row, "color", ds_dcmx_.get_item(m, "color"));
+        for (int n = 1; n <= 20; ++n) sizes.set_item(row, base::slot(n), ds_dcmx_.get_item(m, base::slot(n)));
+        if (!post_colour(ref, barcode, m)) return false;
+        keys_.bh = base::next_bh(keys_.bh);
+        keys_.bh2 = base::next_bh(keys_.bh2);
+    }
+    return true;
+}
+
+// The receiver's colour row adds the size row's quantities (nulls as 0); a
+// row it lacks is made from the sender's with the size row's quantities as
+// they are.
+bool drsp_import::post_colour(const line_ref& ref, const value& barcode, long m) {
+    value color = ds_dcmx_.get_item(m, "color");
+    if (barcode.is_null() || color.is_null()) return true;
+    rt::dw::datastore& colours = stock_.colours;
+    const std::string b = barcode.string_or(), c = color.string_or();
+    long row = base::find_colour_row(colours, ref.receiver, b, c);
+    if (row >= 1) {
+        for (int n = 1; n <= 20; ++n) {
+            std::string s = base::slot(n);
+            colours.set_item(row, s,
+                             value(colours.get_item(row, s).long_or(0) + ds_dcmx_.get_item(m, s).long_or(0)));
+        }
+        return true;
+    }
+    long fresh = -1;
+    if (long from = base::find_colour_row(colours, ref.sender, b, c); from >= 1)
+        fresh = base::append_copy(colours, from, colours);
+    else if (long in_file = base::find_colour_row(ds_mx_, ref.sender, b, c); in_file >= 1)
+        fresh = base::append_copy(ds_mx_, in_file, colours);
+    else
+        return true;
+    if (fresh < 1 || keys_.bh2.empty()) return false;
+    colours.set_item(fresh, "bh", value(keys_.bh2));
+    colours.set_item(fresh, "ckdm", value(ref.receiver));
+    for (int n = 1; n <= 20; ++n) colours.set_item(fresh, base::slot(n), ds_dcmx_.get_item(m, base::slot(n)));
+    return true;
+}
+
+// The five updates in their order; the first that fails stops the rest.
+bool drsp_import::save() {
+    struct step {
+        rt::dw::datastore* ds;
+        const char* table;
+    };
+    for (const step& s : {step{&headers, "kc_drdj"}, step{&lines, "kc_drsp"}, step{&sizes, "kc_drmx"},
+                          step{&stock_.goods, "kc_spxx"}, step{&stock_.colours, "kc_spmc"}}) {
+        if (s.ds->update(true, false) != 1) {
+            error_ = std::string(s.table) + ": " + s.ds->last_error();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace remove_lib

@@ -1,0 +1,151 @@
+#include "modules/remove/transfer_out/dcdj_slip.hpp"
+
+#include <algorithm>
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/slip/slip_printer.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/row_view.hpp"
+#include "services/globals.hpp"
+
+namespace remove_lib {
+
+namespace {
+
+using rt::value;
+using text_or_null = std::optional<std::string>;
+
+text_or_null text_of(const value& v) {
+    if (v.is_null()) return std::nullopt;
+    return v.string_or("");
+}
+
+std::string pad(std::int64_t n) {
+    return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
+}
+
+// A field followed by spaces up to `columns`; never cut.
+std::string field(const std::string& s, std::int64_t columns) {
+    return s + pad(columns - dcdj_slip::width(s));
+}
+
+// "yyyymmdd" as "yyyy-mm-dd".
+std::string shown_date(const std::string& d) {
+    return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
+}
+
+const std::string rule(40, '=');
+const std::string blank(40, ' ');
+
+}  // namespace
+
+dcdj_slip::dcdj_slip(rt::db::transaction& t, const rt::dw::datastore& header, long header_row,
+                     const rt::dw::datastore& lines, rt::dw::datastore& sizes, bool never_saved)
+    : t_(t), header_(header), h_(header_row), lines_(lines), sizes_(sizes), never_saved_(never_saved) {}
+
+std::int64_t dcdj_slip::width(const std::string& s) {
+    return base::slip_width(s);
+}
+
+void dcdj_slip::print() {
+    if (auto port = base::direct_print_port(t_)) base::write_port(*port, text());
+}
+
+std::vector<std::string> dcdj_slip::text() {
+    std::vector<std::string> out;
+    auto put = [&out](const text_or_null& line) {
+        if (line) out.push_back(*line);
+    };
+    auto item = [this](const char* c) { return text_of(header_.get_item(h_, c)); };
+    const text_or_null number = item("dcbh"), from = item("dcdh"), to = item("jsdh"), day = item("dcrq");
+    const std::string handler = item("jsr").value_or(""), delivery = item("shy").value_or("");
+    text_or_null route, date;
+    if (from && to) route = "调拔：" + *from + " 店 至 " + *to + " 店";
+    if (day) date = shown_date(*day);
+
+    put(pad(14) + "调 拔 单 据");
+    if (route) put(pad((40 - width(*route)) / 2) + *route);
+    put(blank);
+    if (number && date) put("NO:" + *number + pad(40 - width(*date) - width(*number) - 8) + "日期:" + *date);
+    put(rule);
+    put("     货  号    品牌     颜色  尺码  数量");
+    std::int64_t total = 0;
+    body(out, total);
+    put(rule);
+    const std::string t = std::to_string(total);
+    put("合计:" + pad(33 - width(t)) + t);
+    put("经手人:" + field(handler, 16) + "送货员:" + delivery);
+    put(rule);
+
+    std::string remark = item("bz").value_or("");
+    while (!remark.empty()) {
+        std::string piece;
+        if (std::size_t cr = remark.find('\r'); cr != std::string::npos) {
+            piece = remark.substr(0, cr);
+            remark = remark.substr(cr + 1);
+        } else {
+            piece = remark;
+            remark.clear();
+        }
+        while (width(piece) > 40) {
+            put(rt::left(piece, 20));
+            piece = rt::mid(piece, 21);
+        }
+        put(piece);
+    }
+    for (int i = 0; i < 6; ++i) put(blank);
+    return out;
+}
+
+void dcdj_slip::narrow_to(long line, const std::string& store) {
+    int c = sizes_.column_index("ckdm"), b = sizes_.column_index("barcode"), m = sizes_.column_index("mxbh");
+    if (never_saved_) {
+        const std::string barcode = rt::trim(lines_.get_item(line, "barcode").string_or(""));
+        sizes_.set_filter([=](const rt::dw::row_view& r) {
+            return !r.is_null(c) && !r.is_null(b) && r.text(c) == store && r.text(b) == barcode;
+        });
+    } else {
+        const std::string mxbh = rt::trim(lines_.get_item(line, "mxbh").string_or(""));
+        sizes_.set_filter([=](const rt::dw::row_view& r) { return !r.is_null(m) && r.text(m) == mxbh; });
+    }
+    sizes_.filter();
+}
+
+// A body line per colour and size with pieces: goods number, brand, colour,
+// size name, quantity. A line without a barcode matches no size rows.
+void dcdj_slip::body(std::vector<std::string>& out, std::int64_t& total) {
+    const std::string store = header_.get_item(h_, "dcdh").string_or("");
+    rt::dw::datastore names("dw_storage_size_list");
+    names.set_transaction(t_);
+    for (long line = 1; line <= lines_.row_count(); ++line) {
+        const std::string barcode = rt::trim(lines_.get_item(line, "barcode").string_or(""));
+        const std::string sphh = lines_.get_item(line, "sphh").string_or("");
+        const std::string brand = lines_.get_item(line, "brand").string_or("");
+        narrow_to(line, store);
+        // The goods' size names at the sending store, read once per line.
+        long named = -1;
+        for (long i = 1; i <= sizes_.row_count(); ++i) {
+            const text_or_null colour = text_of(sizes_.get_item(i, "color"));
+            for (int n = 1; n <= 20; ++n) {
+                const std::int64_t q = sizes_.get_item(i, base::slot(n)).long_or(0);
+                if (q < 1) continue;
+                if (named < 0) named = names.retrieve({store, barcode});
+                const std::string size = named > 0 ? names.get_item(named, base::slot(n)).string_or("") : "";
+                if (colour)
+                    out.push_back(field(sphh, 15) + field(brand, 8) + field(*colour, 8) + field(size, 6) +
+                                  std::to_string(q));
+                total += q;
+            }
+        }
+    }
+}
+
+}  // namespace remove_lib
+
+// The window's slip: a document never saved finds its size rows by store
+// and barcode, as the size pane does.
+void w_dcsp_add::wf_print() {
+    remove_lib::dcdj_slip(sqlca, dw_1, std::max(1L, dw_1.get_row()), dw_2, dw_3, new_document()).print();
+}
