@@ -140,6 +140,14 @@ int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& 
     return ask_if_changed({&header, &lines});
 }
 
+long close_after_answer(int answer, ui::command_button& ok) {
+    if (answer == 2) return 0;
+    if (answer != 1) return 1;
+    ui::message().return_value = 0;
+    ok.clicked();
+    return ui::message().return_value;
+}
+
 void highlight_current_row(ui::datawindow_control& dw) {
     long row = dw.get_row();
     if (row < 1) return;

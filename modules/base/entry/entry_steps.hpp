@@ -80,6 +80,10 @@ int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_c
 // The same where only the header and the lines count (a size row changes
 // with its line's quantity).
 int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_control& lines);
+// The close request's result after that question: No closes, Cancel stays;
+// Yes runs OK (`ok`) with the message object's return value cleared, and the
+// window stays when OK hands back 1 (a check or the database refused).
+long close_after_answer(int answer, rt::ui::command_button& ok);
 
 // The current row of a pane highlighted alone.
 void highlight_current_row(rt::ui::datawindow_control& dw);

@@ -263,12 +263,7 @@ long w_dcsp_add::closequery() {
         return 1;
     }
     if (lb_exit) return 0;
-    const int answer = base::ask_to_save_changes(dw_1, dw_2, dw_3);
-    if (answer == 2) return 0;
-    if (answer != 1) return 1;
-    ui::message().return_value = 0;
-    cb_yes.clicked();
-    return ui::message().return_value;
+    return base::close_after_answer(base::ask_to_save_changes(dw_1, dw_2, dw_3), cb_yes);
 }
 
 void w_dcsp_add::close() {
