@@ -10,7 +10,7 @@
 #include <QtWidgets>
 
 #include "modules/base/w_brows_graph.hpp"
-#include "modules/remove/uo_dcsp_brow.hpp"
+#include "modules/remove/lists/uo_dcsp_brow.hpp"
 #include "runtime/qt/qt_pictures.hpp"
 #include "runtime/ui/pointer.hpp"
 #include "tests/support/qt_site.hpp"
