@@ -134,6 +134,10 @@ TEST_F(order_menu_qt, the_menu_opens_a_new_order_that_the_keyboard_fills_and_esc
         switch (step++) {
             case 0: {
                 EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("采购单\"添加\""));
+                // The offscreen platform activates no window of its own, as a
+                // window manager does with a dialog that opens.
+                wid->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(wid));
                 QLineEdit* name = field(*win, "ddmc");
                 ASSERT_NE(name, nullptr);
                 QTest::mouseClick(name, Qt::LeftButton);

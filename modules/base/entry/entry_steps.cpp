@@ -148,6 +148,14 @@ long close_after_answer(int answer, ui::command_button& ok) {
     return ui::message().return_value;
 }
 
+void place_buttons(std::initializer_list<button_place> buttons) {
+    for (const button_place& b : buttons) {
+        b.b->place(b.x, b.y, b.w, b.h);
+        b.b->set_text(b.text);
+        b.b->set_tab_order(b.tab);
+    }
+}
+
 void highlight_current_row(ui::datawindow_control& dw) {
     long row = dw.get_row();
     if (row < 1) return;

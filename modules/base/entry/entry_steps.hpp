@@ -85,6 +85,15 @@ int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_c
 // window stays when OK hands back 1 (a check or the database refused).
 long close_after_answer(int answer, rt::ui::command_button& ok);
 
+// The buttons of an entry window, each placed with its caption and tab
+// order.
+struct button_place {
+    rt::ui::command_button* b;
+    const char* text;
+    int x, y, w, h, tab;
+};
+void place_buttons(std::initializer_list<button_place> buttons);
+
 // The current row of a pane highlighted alone.
 void highlight_current_row(rt::ui::datawindow_control& dw);
 

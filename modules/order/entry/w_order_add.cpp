@@ -150,23 +150,14 @@ void w_order_add::place_controls() {
 }
 
 void w_order_add::place_buttons() {
-    struct button {
-        ui::command_button* b;
-        const char* text;
-        int x, y, w, h, tab;
-    };
-    for (const button& b : {button{&cb_add, "增加(&A)", 2290, 540, 329, 96, 30},
-                            button{&cb_insert, "插入(&I)", 2290, 648, 329, 96, 40},
-                            button{&cb_modify, "修改(&M)", 2290, 756, 329, 96, 50},
-                            button{&cb_delete, "删除(&D)", 2290, 864, 329, 96, 60},
-                            button{&cb_clean, "清除(&L)", 2290, 972, 329, 96, 70},
-                            button{&cb_excel, "导出EXCEL", 2290, 1080, 329, 96, 80},
-                            button{&pb_ok, "确定(&O)", 1934, 1952, 357, 100, 100},
-                            button{&pb_cancel, "取消(&C)", 2309, 1952, 357, 100, 110}}) {
-        b.b->place(b.x, b.y, b.w, b.h);
-        b.b->set_text(b.text);
-        b.b->set_tab_order(b.tab);
-    }
+    base::place_buttons({{&cb_add, "增加(&A)", 2290, 540, 329, 96, 30},
+                         {&cb_insert, "插入(&I)", 2290, 648, 329, 96, 40},
+                         {&cb_modify, "修改(&M)", 2290, 756, 329, 96, 50},
+                         {&cb_delete, "删除(&D)", 2290, 864, 329, 96, 60},
+                         {&cb_clean, "清除(&L)", 2290, 972, 329, 96, 70},
+                         {&cb_excel, "导出EXCEL", 2290, 1080, 329, 96, 80},
+                         {&pb_ok, "确定(&O)", 1934, 1952, 357, 100, 100},
+                         {&pb_cancel, "取消(&C)", 2309, 1952, 357, 100, 110}});
     for (ui::command_button* b : {&cb_modify, &cb_excel, &cb_clean, &cb_delete}) b->set_enabled(false);
     pb_ok.set_tip("保存退出");
     pb_cancel.set_tip("不保存退出");
