@@ -68,6 +68,7 @@ long menu(rt::db::transaction& tx) {
         {"库存调拔", "商品调入", "uo_drsp_brow", "uo", "dw_drdj_brow"},
         {"库存管理", "提货管理", "uo_thgl_brow", "uo", "dw_thgl_brow"},
         {"库存管理", "到货管理", "uo_dhgl_brow", "uo", "dw_dhgl_brow"},
+        {"库存管理", "始发目的地", "w_sfmd_brow", "w", ""},
         {"采购管理", "采购订单", "uo_order_brow", "uo", "dw_order_brow"},
         {"采购管理", "订货明细", "uo_order_list", "uo", ""},
         {"采购管理", "到货跟踪", "uo_order_ydwdmx", "uo", ""},

@@ -29,5 +29,6 @@ void add_code_tables(rt::db::table_registry& registry);
 void add_message_tables(rt::db::table_registry& registry);
 void add_supplier_tables(rt::db::table_registry& registry);
 void add_order_tables(rt::db::table_registry& registry);
+void add_note_tables(rt::db::table_registry& registry);
 
 }  // namespace schema

@@ -4,10 +4,13 @@
 #include "modules/base/dw/transfer_out_objects.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
+#include "modules/remove/dw/note_objects.hpp"
 #include "modules/remove/dw/objects.hpp"
 #include "modules/remove/dw/query_objects.hpp"
 #include "modules/remove/lists/uo_cktb_brow.hpp"
 #include "modules/remove/lists/uo_dcsp_brow.hpp"
+#include "modules/remove/notes/w_sfmd_brow.hpp"
+#include "modules/remove/notes/w_thgl_add.hpp"
 #include "modules/remove/queries/w_dcsp_query.hpp"
 #include "modules/remove/queries/w_drdc_query.hpp"
 #include "modules/remove/queries/w_drdcsp_query.hpp"
@@ -39,6 +42,9 @@ void register_classes() {
     rt::ui::register_window<w_dcsp_query>("w_dcsp_query");
     rt::ui::register_window<w_drdcsp_query>("w_drdcsp_query");
     rt::ui::register_window<w_drdc_query>("w_drdc_query");
+    register_note_objects();
+    rt::ui::register_window<w_thgl_add>("w_thgl_add");
+    rt::ui::register_window<w_sfmd_brow>("w_sfmd_brow");
 }
 
 }  // namespace remove_lib

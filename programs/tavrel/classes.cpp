@@ -4,6 +4,7 @@
 #include "modules/remove/register.hpp"
 #include "modules/message/register.hpp"
 #include "modules/order/register.hpp"
+#include "modules/giftdesk/register.hpp"
 #include "programs/tavrel/tavrel.hpp"
 
 void tavrel_register_classes() {
@@ -11,4 +12,5 @@ void tavrel_register_classes() {
     remove_lib::register_classes();
     message_lib::register_classes();
     order_lib::register_classes();
+    giftdesk::register_classes();
 }

@@ -27,28 +27,7 @@ namespace {
 
 namespace ui = rt::ui;
 
-class message_road_qt : public qt_site::test {
-  protected:
-    template <class W>
-    W* shown() {
-        auto* win = ui::find_window<W>();
-        return win && w(*win) && w(*win)->isVisible() ? win : nullptr;
-    }
-    // The widget of a form's field.
-    QWidget* field(const ui::datawindow_control& dw, const char* column) {
-        const int c = dw.column_index(column);
-        for (QWidget* f : w(dw)->findChildren<QWidget*>())
-            if (f->property("dw_column").isValid() && f->property("dw_column").toInt() == c) return f;
-        ADD_FAILURE() << "no field " << column;
-        return nullptr;
-    }
-    // Chinese text as an input method commits it into the focused field.
-    static void commit_text(QWidget* into, const char* text) {
-        QInputMethodEvent e;
-        e.setCommitString(QString::fromUtf8(text));
-        QApplication::sendEvent(into, &e);
-    }
-};
+class message_road_qt : public qt_site::test {};
 
 TEST_F(message_road_qt, b_answers_in_the_pop_up_and_a_sees_the_answer_in_the_outbox) {
     driver->set_picture_folder(TAVREL_PROGRAM_DIR "/pictures");

@@ -25,6 +25,7 @@
 #include "runtime/db/transaction.hpp"
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/window_titles.hpp"
 #include "schema/demo.hpp"
 #include "tests/base/site_fixture.hpp"
@@ -245,6 +246,29 @@ class test : public ::testing::Test {
     QTableView* grid(const rt::ui::object& dw) {
         auto* view = qobject_cast<QTableView*>(w(dw));
         return view ? view : w(dw)->findChild<QTableView*>();
+    }
+
+    // The window of class W while it is shown, else nothing.
+    template <class W>
+    W* shown() {
+        auto* win = rt::ui::find_window<W>();
+        return win && w(*win) && w(*win)->isVisible() ? win : nullptr;
+    }
+
+    // The widget of a form's field.
+    QWidget* field(const rt::ui::datawindow_control& dw, const char* column) {
+        const int c = dw.column_index(column);
+        for (QWidget* f : w(dw)->findChildren<QWidget*>())
+            if (f->property("dw_column").isValid() && f->property("dw_column").toInt() == c) return f;
+        ADD_FAILURE() << "no field " << column;
+        return nullptr;
+    }
+
+    // Chinese text as an input method commits it into the focused field.
+    static void commit_text(QWidget* into, const char* text) {
+        QInputMethodEvent e;
+        e.setCommitString(QString::fromUtf8(text));
+        QApplication::sendEvent(into, &e);
     }
 
     // A code scanned into the entry window's scan field: typed, then Return.

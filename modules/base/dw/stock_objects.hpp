@@ -5,7 +5,8 @@
 //   dw_spxx_list            the goods list of the goods cells of a lines grid
 //   dw_storage_spxx_size    a store's stock of one barcode, one row per colour
 //   dw_cku_list             the stores, showing the name and holding the code
-//   dw_ygxx_list            the staff, showing and holding the name
+//   dw_ygxx_list            the staff, showing and holding the name, with
+//                           each one's store
 //   dw_report_tbd           the print layout of a warehouse transfer
 // The stock objects read in key order (the first matching row wins a posting)
 // and write back with the key and the changed columns in the WHERE clause,

@@ -116,9 +116,12 @@ void show_size_captions(ui::datawindow_control& sizes, const rt::dw::datastore* 
     sizes.set_visible("heji", true);
 }
 
-namespace {
+int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines,
+                        ui::datawindow_control& sizes) {
+    return ask_to_save_changes({&header, &lines, &sizes});
+}
 
-int ask_if_changed(std::initializer_list<ui::datawindow_control*> panes) {
+int ask_to_save_changes(std::initializer_list<ui::datawindow_control*> panes) {
     // Taking in a line's cell may change the other panes (totals, size rows):
     // every pane takes in its edit before any is counted.
     for (ui::datawindow_control* dw : panes) dw->accept_text();
@@ -129,15 +132,8 @@ int ask_if_changed(std::initializer_list<ui::datawindow_control*> panes) {
                            ui::button_set::yes_no_cancel, 3);
 }
 
-}  // namespace
-
-int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines,
-                        ui::datawindow_control& sizes) {
-    return ask_if_changed({&header, &lines, &sizes});
-}
-
-int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines) {
-    return ask_if_changed({&header, &lines});
+long close_asking_to_save(ui::datawindow_control& pane, ui::command_button& ok) {
+    return close_after_answer(ask_to_save_changes({&pane}), ok);
 }
 
 long close_after_answer(int answer, ui::command_button& ok) {

@@ -243,7 +243,7 @@ bool w_order_add::caller_list_alive() const {
 // OK does and keeps the window open when the save did not go through.
 long w_order_add::closequery() {
     if (lb_exit) return 0;
-    return base::close_after_answer(base::ask_to_save_changes(dw_1, dw_2), pb_ok);
+    return base::close_after_answer(base::ask_to_save_changes({&dw_1, &dw_2}), pb_ok);
 }
 
 void w_order_add::clicked() {

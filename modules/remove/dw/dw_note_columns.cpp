@@ -1,0 +1,65 @@
+// The columns of a note, shared by its form and its list.
+#include "modules/base/dw/dw_columns.hpp"
+#include "modules/remove/dw/note_objects.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/registry.hpp"
+#include "runtime/dw/row_view.hpp"
+
+namespace remove_lib {
+
+namespace {
+
+using base::long_column;
+using base::money_column;
+using base::text_column;
+
+// "yyyymmdd" shown as "yyyy-mm-dd", "hhmmss" as "hh:mm:ss", sliced as the
+// text stands; nothing for an unset value.
+void show_sliced(rt::dw::dw_object& d, const std::string& column, char separator) {
+    const int c = d.column_index(column);
+    const bool date = separator == '-';
+    d.column(column)->display_expr = [c, date, separator](const rt::dw::row_view& r) {
+        const std::string t(r.text(c));
+        if (t.empty()) return t;
+        const std::string s(1, separator);
+        return date ? rt::left(t, 4) + s + rt::mid(t, 5, 2) + s + rt::right(t, 2)
+                    : rt::left(t, 2) + s + rt::mid(t, 3, 2) + s + rt::right(t, 2);
+    };
+}
+
+}  // namespace
+
+std::vector<rt::dw::column_def> note_columns(const note_kind& k) {
+    rt::dw::dw_object d;
+    d.columns = {text_column(k.number, 30, k.number_caption),
+                 text_column("ckdm", 30, "店号"),
+                 long_column("amount", "件数"),
+                 text_column("sfmd", 60, "始发地目的地"),
+                 money_column("cs", "次数"),
+                 text_column("jsr", 30, "经手人"),
+                 text_column("czy", 30, "操作员"),
+                 text_column("riqi", 30, "日期"),
+                 text_column("times", 20, "时间"),
+                 text_column("pos", 10, "POS"),
+                 text_column("bz", 4099, "备注"),
+                 text_column(k.transfer, 30, k.transfer_caption),
+                 long_column(k.flag, k.flag_caption),
+                 text_column(k.person, 30, k.person_caption),
+                 text_column(k.person_date, 30, k.person_date_caption),
+                 text_column(k.person_time, 30, k.person_time_caption)};
+    d.column(k.number)->key = true;
+    d.column("amount")->format = "#########";
+    for (const std::string& date : {std::string("riqi"), k.person_date}) show_sliced(d, date, '-');
+    for (const std::string& time : {std::string("times"), k.person_time}) show_sliced(d, time, ':');
+    return d.columns;
+}
+
+void register_note_objects() {
+    const note_kind& pickup = pickup_note();
+    rt::dw::register_object(dw_note_add(pickup));
+    rt::dw::register_object(dw_note_brow(pickup));
+    rt::dw::register_object(dw_sfmd_brow());
+    rt::dw::register_object(dw_sfmd_list());
+}
+
+}  // namespace remove_lib
