@@ -43,6 +43,7 @@ long demo_transfer_out(rt::db::transaction& tx, const demo_settings& settings);
 long demo_transfer_in(rt::db::transaction& tx, const demo_settings& settings);
 long demo_staff(rt::db::transaction& tx, const demo_settings& settings);
 long demo_message(rt::db::transaction& tx, const demo_settings& settings);
+long demo_order(rt::db::transaction& tx, const demo_settings& settings);
 long demo_notes(rt::db::transaction& tx, const demo_settings& settings);
 
 // The number of a row the demo makes: the eight digits of the store and the

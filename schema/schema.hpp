@@ -27,6 +27,8 @@ void add_transfer_in_tables(rt::db::table_registry& registry);
 void add_staff_tables(rt::db::table_registry& registry);
 void add_code_tables(rt::db::table_registry& registry);
 void add_message_tables(rt::db::table_registry& registry);
+void add_supplier_tables(rt::db::table_registry& registry);
+void add_order_tables(rt::db::table_registry& registry);
 void add_note_tables(rt::db::table_registry& registry);
 
 }  // namespace schema

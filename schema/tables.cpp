@@ -15,6 +15,8 @@ const rt::db::table_registry& tables() {
         add_staff_tables(r);
         add_code_tables(r);
         add_message_tables(r);
+        add_supplier_tables(r);
+        add_order_tables(r);
         add_note_tables(r);
         return r;
     }();

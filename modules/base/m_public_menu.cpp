@@ -10,6 +10,12 @@ m_public_menu::m_public_menu() : menu("m_public_menu") {
     files.add("m_dcsp", "调出商品导出");
     files.add("m_print", "打印(&P)");
     base::raise_page_events(files, [this] { return target_; });
+    auto& column = add("m_column", "行");
+    column.add("m_delrow", "删除当前行(&D)");
+    column.add("m_delall", "删除所有行(&L)");
+    column.add("m_-5", "-");
+    column.add("m_settxt", "修改列标题(&T)");
+    base::raise_page_events(column, [this] { return target_; });
 }
 
 void m_public_menu::of_target(rt::ui::object& page) {

@@ -2,6 +2,7 @@
 
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/base/dw/objects.hpp"
+#include "modules/base/dw/order_lists.hpp"
 #include "modules/base/dw/transfer_out_objects.hpp"
 #include "modules/base/m_poput_menu.hpp"
 #include "modules/base/m_public_menu.hpp"
@@ -29,6 +30,7 @@ void register_classes() {
     rt::ui::register_window<w_system_error>("w_system_error");
     register_stock_objects();
     register_transfer_out_objects();
+    register_order_lists();
     rt::ui::register_window<w_brows_filter>("w_brows_filter");
     rt::ui::register_window<w_brows_goto>("w_brows_goto");
     rt::ui::register_window<w_brows_sort>("w_brows_sort");

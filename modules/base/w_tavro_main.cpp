@@ -138,7 +138,9 @@ void w_tavro_main::tv_menu_clicked(long handle) {
 }
 
 void w_tavro_main::wf_open(const menu_item& m) {
+    // A window takes the item's initial condition as its mode.
     if (is_window_item(m)) {
+        gs_parm = m.parm;
         ui::open(m.objectname, this);
         return;
     }

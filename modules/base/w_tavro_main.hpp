@@ -4,7 +4,8 @@
 // grouped by groupname; an item opens its class by name: a page (objecttype
 // "uo") into the page area, where it gets of_resize and then of_initialize
 // with the item's data-window object and its initial condition; a window
-// (objecttype "w") with Open. Items whose class the program does not have
+// (objecttype "w") with Open, its initial condition handed over in gs_parm
+// (an entry window's mode). Items whose class the program does not have
 // are not listed, nor groups left without items.
 //
 // Once the window shows after sign-in it runs the steps that module libraries

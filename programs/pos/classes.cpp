@@ -4,6 +4,7 @@
 #include "modules/base/w_sale_main.hpp"
 #include "modules/base/w_unlock.hpp"
 #include "modules/message/register.hpp"
+#include "modules/order/register.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "programs/pos/pos.hpp"
 #include "runtime/ui/registry.hpp"
@@ -13,5 +14,6 @@ void pos_register_classes() {
     rt::ui::register_window<w_sale_main>("w_sale_main");
     rt::ui::register_window<w_unlock>("w_unlock");
     message_lib::register_classes();
+    order_lib::register_classes();
     giftdesk::register_classes();
 }

@@ -3,6 +3,7 @@
 #include "modules/base/register.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/message/register.hpp"
+#include "modules/order/register.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "programs/tavrel/tavrel.hpp"
 
@@ -10,5 +11,6 @@ void tavrel_register_classes() {
     base::register_classes();
     remove_lib::register_classes();
     message_lib::register_classes();
+    order_lib::register_classes();
     giftdesk::register_classes();
 }

@@ -309,6 +309,9 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
         w = build_graph(*g, parent);
     } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
         auto* cal = new QCalendarWidget(parent);
+        // The designs give the calendar a Windows month calendar's size,
+        // which has no week numbers.
+        cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         QObject::connect(cal, &QCalendarWidget::clicked, guarded(*this, *mc, [](ui::control& x, QDate d) {
                              in::calendar_click(static_cast<ui::month_calendar&>(x),
                                                 rt::date{d.year(), d.month(), d.day()});
@@ -384,6 +387,9 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
             r.setHeight(std::min(r.height(), w->sizeHint().height()));
         // A line one unit thick is less than a pixel, but is drawn one pixel thick.
         if (dynamic_cast<ui::line*>(&c)) r.setSize(r.size().expandedTo(QSize(1, 1)));
+        // A month calendar shows its six weeks whole, also where the design
+        // made it smaller.
+        if (dynamic_cast<ui::month_calendar*>(&c)) r.setSize(r.size().expandedTo(w->minimumSizeHint()));
         if (w->geometry() != r) w->setGeometry(r);
         if (w->isVisibleTo(w->parentWidget()) != c.visible() || w->isHidden() == c.visible())
             w->setVisible(c.visible());

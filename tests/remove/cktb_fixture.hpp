@@ -63,19 +63,11 @@ class cktb_fixture : public store_site::store_001<remove_lib::register_classes> 
 
     // The size dialog, when it opens, gets these quantities per colour and
     // size slot ({"白色", {1, 2}}: one S, two M) and OK.
-    using quantities = std::vector<std::pair<std::string, std::vector<long>>>;
+    using quantities = store_site::size_quantities;
     void size_dialog_enters(const quantities& q) {
         ui.on_modal("w_cktb_spmx", [this, q](ui::window& w) {
             auto& d = dynamic_cast<w_cktb_spmx&>(w);
-            for (const auto& [colour, slots] : q) {
-                long row = 0;
-                for (long r = 1; r <= d.dw_2.row_count(); ++r)
-                    if (d.dw_2.get_item(r, "color").string_or("") == colour) row = r;
-                ASSERT_GT(row, 0) << colour;
-                for (std::size_t n = 0; n < slots.size(); ++n)
-                    if (slots[n] != 0)
-                        ui.type_cell(d.dw_2, row, base::slot(int(n + 1)), std::to_string(slots[n]));
-            }
+            store_site::type_sizes(ui, d.dw_2, q);
             ui.click(d.pb_ok);
         });
     }

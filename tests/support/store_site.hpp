@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/w_tavro_main.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "tests/base/site_fixture.hpp"
 #include "tests/support/main_menu.hpp"
@@ -83,6 +86,21 @@ inline std::vector<std::string> column(const rt::dw::datastore& dw, const char* 
     std::vector<std::string> out;
     for (long r = 1; r <= dw.row_count(); ++r) out.push_back(dw.get_item(r, name).string_or("<null>"));
     return out;
+}
+
+// Quantities as a user types them into a size dialog's rows: per colour, the
+// pieces of each size slot ({"白色", {1, 2}}: one of slot 1, two of slot 2;
+// 0 types nothing).
+using size_quantities = std::vector<std::pair<std::string, std::vector<long>>>;
+inline void type_sizes(rt::ui::headless_driver& ui, rt::ui::datawindow_control& rows, const size_quantities& q) {
+    for (const auto& [colour, slots] : q) {
+        long row = 0;
+        for (long r = 1; r <= rows.row_count(); ++r)
+            if (rows.get_item(r, "color").string_or("") == colour) row = r;
+        ASSERT_GT(row, 0) << colour;
+        for (std::size_t n = 0; n < slots.size(); ++n)
+            if (slots[n] != 0) ui.type_cell(rows, row, base::slot(int(n + 1)), std::to_string(slots[n]));
+    }
 }
 
 // Opens a query window by class name and runs `body` while it is open.

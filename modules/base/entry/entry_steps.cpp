@@ -133,12 +133,23 @@ int ask_to_save_changes(std::initializer_list<ui::datawindow_control*> panes) {
 }
 
 long close_asking_to_save(ui::datawindow_control& pane, ui::command_button& ok) {
-    const int answer = ask_to_save_changes({&pane});
+    return close_after_answer(ask_to_save_changes({&pane}), ok);
+}
+
+long close_after_answer(int answer, ui::command_button& ok) {
     if (answer == 2) return 0;
     if (answer != 1) return 1;
     ui::message().return_value = 0;
     ok.clicked();
     return ui::message().return_value;
+}
+
+void place_buttons(std::initializer_list<button_place> buttons) {
+    for (const button_place& b : buttons) {
+        b.b->place(b.x, b.y, b.w, b.h);
+        b.b->set_text(b.text);
+        b.b->set_tab_order(b.tab);
+    }
 }
 
 void highlight_current_row(ui::datawindow_control& dw) {

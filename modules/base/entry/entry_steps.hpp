@@ -78,12 +78,25 @@ void show_size_captions(rt::ui::datawindow_control& sizes, const rt::dw::datasto
 int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_control& lines,
                         rt::ui::datawindow_control& sizes);
 int ask_to_save_changes(std::initializer_list<rt::ui::datawindow_control*> panes);
+// The close request's result after that question: No closes, Cancel stays;
+// Yes runs OK (`ok`) with the message object's return value cleared, and the
+// window stays when OK hands back 1 (a check or the database refused).
+long close_after_answer(int answer, rt::ui::command_button& ok);
 
 // The close question of a window of one pane whose OK button saves it: Yes
 // runs the save, which leaves 1 in the message object's return value when it
 // did not store the pane, so that the window stays open with the entries.
 // The window's closequery result: 1 keeps the window open.
 long close_asking_to_save(rt::ui::datawindow_control& pane, rt::ui::command_button& ok);
+
+// The buttons of an entry window, each placed with its caption and tab
+// order.
+struct button_place {
+    rt::ui::command_button* b;
+    const char* text;
+    int x, y, w, h, tab;
+};
+void place_buttons(std::initializer_list<button_place> buttons);
 
 // The current row of a pane highlighted alone.
 void highlight_current_row(rt::ui::datawindow_control& dw);

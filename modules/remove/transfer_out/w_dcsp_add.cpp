@@ -160,24 +160,15 @@ void w_dcsp_add::place_controls() {
 }
 
 void w_dcsp_add::place_buttons() {
-    struct button {
-        ui::command_button* b;
-        const char* text;
-        int x, y, w, h, tab;
-    };
-    for (const button& b : {button{&cb_add, "添加(&A)", 2414, 448, 293, 96, 40},
-                            button{&cb_insert, "插入(&I)", 2414, 560, 293, 96, 50},
-                            button{&cb_modify, "修改(&M)", 2414, 672, 293, 96, 60},
-                            button{&cb_delete, "删除(&D)", 2414, 784, 293, 96, 70},
-                            button{&cb_reset, "清除(&L)", 2414, 896, 293, 96, 80},
-                            button{&cb_1, "生成文件", 2414, 1008, 293, 96, 85},
-                            button{&cb_print, "打印(&P)", 2414, 1120, 293, 96, 110},
-                            button{&cb_yes, "确定(&O)", 1979, 1760, 375, 100, 120},
-                            button{&cb_cancel, "取消(&C)", 2377, 1760, 375, 100, 130}}) {
-        b.b->place(b.x, b.y, b.w, b.h);
-        b.b->set_text(b.text);
-        b.b->set_tab_order(b.tab);
-    }
+    base::place_buttons({{&cb_add, "添加(&A)", 2414, 448, 293, 96, 40},
+                         {&cb_insert, "插入(&I)", 2414, 560, 293, 96, 50},
+                         {&cb_modify, "修改(&M)", 2414, 672, 293, 96, 60},
+                         {&cb_delete, "删除(&D)", 2414, 784, 293, 96, 70},
+                         {&cb_reset, "清除(&L)", 2414, 896, 293, 96, 80},
+                         {&cb_1, "生成文件", 2414, 1008, 293, 96, 85},
+                         {&cb_print, "打印(&P)", 2414, 1120, 293, 96, 110},
+                         {&cb_yes, "确定(&O)", 1979, 1760, 375, 100, 120},
+                         {&cb_cancel, "取消(&C)", 2377, 1760, 375, 100, 130}});
     for (ui::command_button* b : {&cb_modify, &cb_delete, &cb_reset}) b->set_enabled(false);
     cb_print.hide();
     cb_cancel.set_cancel(true);
@@ -263,12 +254,7 @@ long w_dcsp_add::closequery() {
         return 1;
     }
     if (lb_exit) return 0;
-    const int answer = base::ask_to_save_changes(dw_1, dw_2, dw_3);
-    if (answer == 2) return 0;
-    if (answer != 1) return 1;
-    ui::message().return_value = 0;
-    cb_yes.clicked();
-    return ui::message().return_value;
+    return base::close_after_answer(base::ask_to_save_changes(dw_1, dw_2, dw_3), cb_yes);
 }
 
 void w_dcsp_add::close() {

@@ -1,6 +1,7 @@
 #include "modules/remove/warehouse/w_cktb_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/remove/warehouse/tbdj_save.hpp"
 #include "runtime/core/clock.hpp"
@@ -168,24 +169,17 @@ void w_cktb_add::place_controls() {
     dw_3.place(78, 1224, 2299, 368);
     dw_3.hscroll_bar = true;
     dw_3.set_tab_order(90);
-    struct button {
-        ui::command_button* b;
-        const char* text;
-        int x, y, w, h, tab;
-    };
-    for (const button& b : {button{&cb_add, "添加(&A)", 2414, 432, 293, 96, 40},
-                            button{&cb_insert, "插入(&I)", 2414, 544, 293, 96, 50},
-                            button{&cb_modify, "修改(&M)", 2414, 656, 293, 96, 60},
-                            button{&cb_delete, "删除(&D)", 2414, 768, 293, 96, 70},
-                            button{&cb_reset, "清除(&L)", 2414, 880, 293, 96, 80},
-                            button{&cb_print, "打印(&P)", 2418, 992, 293, 96, 110},
-                            button{&cb_yes, "确定(&O)", 1979, 1664, 375, 100, 90},
-                            button{&cb_cancel, "取消(&C)", 2377, 1664, 375, 100, 100}}) {
-        b.b->place(b.x, b.y, b.w, b.h);
-        b.b->set_text(b.text);
-        b.b->set_tab_order(b.tab);
-        b.b->set_font(song);
-    }
+    base::place_buttons({{&cb_add, "添加(&A)", 2414, 432, 293, 96, 40},
+                         {&cb_insert, "插入(&I)", 2414, 544, 293, 96, 50},
+                         {&cb_modify, "修改(&M)", 2414, 656, 293, 96, 60},
+                         {&cb_delete, "删除(&D)", 2414, 768, 293, 96, 70},
+                         {&cb_reset, "清除(&L)", 2414, 880, 293, 96, 80},
+                         {&cb_print, "打印(&P)", 2418, 992, 293, 96, 110},
+                         {&cb_yes, "确定(&O)", 1979, 1664, 375, 100, 90},
+                         {&cb_cancel, "取消(&C)", 2377, 1664, 375, 100, 100}});
+    for (ui::command_button* b :
+         {&cb_add, &cb_insert, &cb_modify, &cb_delete, &cb_reset, &cb_print, &cb_yes, &cb_cancel})
+        b->set_font(song);
     for (ui::command_button* b : {&cb_modify, &cb_delete, &cb_reset}) b->set_enabled(false);
     cb_cancel.set_cancel(true);
     st_1.place(37, 1688, 224, 48);

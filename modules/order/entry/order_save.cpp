@@ -1,0 +1,142 @@
+#include "modules/order/entry/order_save.hpp"
+
+#include <algorithm>
+
+#include "modules/base/gf_max_bh.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/datawindow.hpp"
+
+namespace order_lib {
+
+namespace {
+
+using rt::value;
+
+std::string trimmed(const value& v) {
+    return rt::trim(v.string_or(""));
+}
+
+long header_row(const rt::dw::datastore& header) {
+    auto* dw = dynamic_cast<const rt::dw::datawindow*>(&header);
+    return dw ? std::max(1L, dw->get_row()) : 1;
+}
+
+void unfiltered(rt::dw::datastore& ds) {
+    ds.set_filter(nullptr);
+    ds.filter();
+}
+
+}  // namespace
+
+order_save::order_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
+                       rt::dw::datastore& sizes)
+    : t_(t), header_(header), lines_(lines), sizes_(sizes) {}
+
+bool order_save::belongs(const value& size_barcode, const value& line_barcode) {
+    return !size_barcode.is_null() && trimmed(size_barcode) == trimmed(line_barcode);
+}
+
+std::string order_save::message(step s) {
+    switch (s) {
+        case step::header:
+        case step::commit: return "采购单数据库更新失败，请再试更新一遍!!!";
+        case step::lines: return "采购商品明细数据库更新失败，请再试更新一遍!!!";
+        case step::sizes: return "采购单尺码数据库更新失败，请再试更新一遍!!!";
+        default: return {};
+    }
+}
+
+bool order_save::fail(step s) {
+    failed_ = s;
+    if (error_.empty()) error_ = t_.sqlerrtext;
+    return false;
+}
+
+order_save::step order_save::run() {
+    if (!number() || write() != step::none) {
+        t_.rollback();
+        return failed_;
+    }
+    if (t_.commit() != rt::db::sql_ok) {
+        error_ = t_.sqlerrtext;
+        failed_ = step::commit;
+        t_.rollback();
+        return failed_;
+    }
+    for (rt::dw::datastore* ds : {&header_, &lines_, &sizes_}) ds->reset_update();
+    return step::none;
+}
+
+// A key that cannot be drawn fails the save: a database that could not be
+// read with the message of the table's write, used-up serials with the key
+// function's own message.
+bool order_save::draw(key_sequence& k, const char* column, step on_failure) {
+    k.key = base::max_bh(t_, column, k.table, 6);
+    if (!k.key.empty()) return true;
+    return fail(t_.sqlcode == rt::db::sql_error ? on_failure : step::keys_used_up);
+}
+
+bool order_save::take(key_sequence& k, std::string& key) {
+    if (k.taken) k.key = base::next_bh(k.key);
+    k.taken = true;
+    key = k.key;
+    if (!key.empty()) return true;
+    base::report_keys_used_up(k.table);
+    return fail(step::keys_used_up);
+}
+
+// Size rows left behind by a line whose goods changed or was refused: a new
+// one would go out without keys, a stored one would stay behind its line.
+void order_save::drop_size_rows_of_no_line() {
+    for (long s = sizes_.row_count(); s >= 1; --s) {
+        const value barcode = sizes_.get_item(s, "barcode");
+        bool carried = false;
+        for (long n = 1; n <= lines_.row_count() && !carried; ++n)
+            carried = belongs(barcode, lines_.get_item(n, "barcode"));
+        if (!carried) sizes_.delete_row(s);
+    }
+}
+
+bool order_save::number() {
+    key_sequence lines{"dd_spxx", {}}, sizes{"dd_spmx", {}};
+    if (!draw(lines, "spbh", step::lines) || !draw(sizes, "mxbh", step::sizes)) return false;
+    unfiltered(lines_);
+    unfiltered(sizes_);
+    drop_size_rows_of_no_line();
+    const long h = header_row(header_);
+    const value ddbh = header_.get_item(h, "ddbh");
+    std::string spbh, mxbh;
+    for (long n = 1; n <= lines_.row_count(); ++n) {
+        if (!take(lines, spbh)) return false;
+        lines_.set_item(n, "spbh", spbh);
+        lines_.set_item(n, "ddbh", trimmed(ddbh));
+        for (const char* c : {"ckdm", "riqi", "cjdm", "yqdhr"}) lines_.set_item(n, c, header_.get_item(h, c));
+        const value barcode = lines_.get_item(n, "barcode");
+        for (long s = 1; s <= sizes_.row_count(); ++s) {
+            if (!belongs(sizes_.get_item(s, "barcode"), barcode)) continue;
+            if (!take(sizes, mxbh)) return false;
+            sizes_.set_item(s, "mxbh", mxbh);
+            sizes_.set_item(s, "ddbh", ddbh);
+            for (const char* c : {"cjdm", "ckdm", "yqdhr", "riqi"}) sizes_.set_item(s, c, header_.get_item(h, c));
+            sizes_.set_item(s, "spbh", spbh);
+            for (const char* c : {"sphh", "name"}) sizes_.set_item(s, c, lines_.get_item(n, c));
+        }
+    }
+    return true;
+}
+
+// Each write keeps the change flags, so that a failure later in the chain
+// leaves every list ready to be sent again.
+order_save::step order_save::write() {
+    const std::pair<step, rt::dw::datastore*> writes[] = {
+        {step::header, &header_}, {step::lines, &lines_}, {step::sizes, &sizes_}};
+    for (const auto& [s, ds] : writes) {
+        if (ds->update(true, false) == 1) continue;
+        error_ = ds->last_error();
+        fail(s);
+        return failed_;
+    }
+    return step::none;
+}
+
+}  // namespace order_lib

@@ -1,0 +1,73 @@
+// The writing half of a purchase order's save, after the window's checks:
+// the unit of work of OK in w_order_add. It numbers every goods line and the
+// size rows that belong to it (a size row belongs to the line whose barcode
+// it carries; until a save it has no line key) and copies the header's
+// values into them, drops the size rows that belong to no line, and writes
+// the header, the lines and the size rows, each only when the one before
+// succeeded; then it commits. At the first failure everything is rolled back
+// and the panes keep the user's entries and every change flag, so that the
+// next press of OK sends the same changes again. An order moves no stock.
+//
+// Every save numbers every line and size row afresh: a stored row gets its
+// new key in place (an UPDATE of its key), and new keys lie above every key
+// of this site's prefix, so they never meet a stored row.
+//
+// The panes: the header (dw_order_add, its current row), the lines
+// (dw_order_spmx) and the size rows (dw_order_cmmx, all of them whatever the
+// filter; the save removes the filters of both lists).
+#pragma once
+
+#include <string>
+
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/datastore.hpp"
+
+namespace order_lib {
+
+class order_save {
+  public:
+    // What stopped the save (none: it committed). keys_used_up has been told
+    // to the user already.
+    enum class step { none, keys_used_up, header, lines, sizes, commit };
+
+    order_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
+               rt::dw::datastore& sizes);
+
+    // Numbering, the three writes and the commit; rolled back at a failure.
+    step run();
+
+    // The stages, for a test that stops between them.
+    bool number();
+    step write();
+
+    // The message a window shows for the step ("" for none and for used-up
+    // keys). A commit that fails is the header's failure.
+    static std::string message(step s);
+    const std::string& last_error() const { return error_; }
+
+    // Whether a size row's barcode is a line's: both without the blanks
+    // around them.
+    static bool belongs(const rt::value& size_barcode, const rt::value& line_barcode);
+
+  private:
+    // One column's keys in this save: the first from gf_max_bh, each next
+    // one from the one before, formed only when it is needed.
+    struct key_sequence {
+        const char* table;
+        std::string key;
+        bool taken = false;
+    };
+    bool draw(key_sequence& k, const char* column, step on_failure);
+    bool take(key_sequence& k, std::string& key);
+    void drop_size_rows_of_no_line();
+    bool fail(step s);
+
+    rt::db::transaction& t_;
+    rt::dw::datastore& header_;
+    rt::dw::datastore& lines_;
+    rt::dw::datastore& sizes_;
+    step failed_ = step::none;
+    std::string error_;
+};
+
+}  // namespace order_lib

@@ -1,0 +1,22 @@
+#include "modules/order/register.hpp"
+
+#include "modules/base/dw/order_lists.hpp"
+#include "modules/base/dw/stock_objects.hpp"
+#include "modules/base/dw/transfer_out_objects.hpp"
+#include "modules/order/dw/objects.hpp"
+#include "modules/order/entry/w_order_add.hpp"
+#include "modules/order/entry/w_order_spmx.hpp"
+#include "runtime/ui/registry.hpp"
+
+namespace order_lib {
+
+void register_classes() {
+    base::register_stock_objects();
+    base::register_transfer_out_objects();
+    base::register_order_lists();
+    register_objects();
+    rt::ui::register_window<w_order_add>("w_order_add");
+    rt::ui::register_window<w_order_spmx>("w_order_spmx");
+}
+
+}  // namespace order_lib
