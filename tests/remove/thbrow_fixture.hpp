@@ -120,6 +120,35 @@ class fixture : public thgl::site {
         return 0;
     }
 
+    // A refused write of kc_thgl: every DELETE or UPDATE ("DELETE",
+    // "UPDATE") refused at once, or (PostgreSQL only) at the COMMIT.
+    void refuse(const std::string& statement, bool at_commit = false) {
+        // The page's reads hold a PostgreSQL unit open, which would keep the
+        // trigger's DDL waiting.
+        sqlca.rollback();
+        if (!pg()) {
+            exec("CREATE TRIGGER refuse_thgl BEFORE " + statement + " ON kc_thgl BEGIN SELECT RAISE(ABORT, "
+                 "'kept'); END");
+            return;
+        }
+        exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+             "'BEGIN RAISE EXCEPTION ''kept''; END'");
+        exec(std::string(at_commit ? "CREATE CONSTRAINT TRIGGER refuse_thgl AFTER " : "CREATE TRIGGER refuse_thgl "
+                                                                                       "BEFORE ") +
+             statement + " ON kc_thgl " + (at_commit ? "DEFERRABLE INITIALLY DEFERRED " : "") +
+             "FOR EACH ROW EXECUTE FUNCTION refuse()");
+    }
+    void allow() {
+        sqlca.rollback();
+        exec(std::string("DROP TRIGGER refuse_thgl") + (pg() ? " ON kc_thgl" : ""));
+    }
+    // The engine's own box for a refused statement comes before the page's.
+    void tolerate_engine_box(const std::function<void()>& act) {
+        ui.on_failure = [](const std::string&) {};
+        act();
+        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+    }
+
     w_tavro_main* main = nullptr;
 };
 
