@@ -3,6 +3,7 @@
 // note collected meanwhile at another station, and a refused write.
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
+#include "runtime/core/text.hpp"
 #include "tests/remove/thbrow_fixture.hpp"
 
 namespace thbrow {

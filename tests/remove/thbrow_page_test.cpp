@@ -4,7 +4,9 @@
 // delete of the selected notes.
 #include <algorithm>
 
+#include "runtime/core/clock.hpp"
 #include "runtime/dw/registry.hpp"
+#include "runtime/dw/row_view.hpp"
 #include "tests/remove/thbrow_fixture.hpp"
 
 namespace thbrow {
@@ -156,6 +158,7 @@ TEST_P(thbrow_page_test, rights_decide_pictures_keys_menus_and_the_entry_window)
         for (const char* e : {"ue_add", "ue_copy", "ue_modify", "ue_see", "ue_delete"}) page.trigger_event(e);
         ui.click_cell(page.dw_1, row_of(page.dw_1, "T1"), "thdh");
         page.trigger_event("ue_modify");
+        ui.click_cell(page.dw_1, row_of(page.dw_1, "T5"), "sfmd");
         ui.double_click_cell(page.dw_1, row_of(page.dw_1, "T5"), "sfmd");
         ui.double_click_cell(page.dw_1, 0, "sfmd");
         texts opened;
@@ -261,6 +264,7 @@ TEST_P(thbrow_page_test, a_delete_drops_the_selected_notes_and_logs_their_number
     ASSERT_EQ(numbers(page.dw_1), (texts{"T1", "T2", "T5"}));
 
     // No: nothing changes.
+    ui.click_cell(page.dw_1, 1, "thdh");
     for (long r : {1L, 2L, 3L}) page.dw_1.select_row(r, true);
     ui.expect_message("确定删除选定的行及相关的数据吗???").answer(2);
     ui.press_key(ui::key::del);
@@ -277,6 +281,7 @@ TEST_P(thbrow_page_test, a_delete_drops_the_selected_notes_and_logs_their_number
     EXPECT_EQ(page.dw_1.row_count(), 0);
     EXPECT_TRUE(page.dw_1.redraw());
     EXPECT_EQ(count("kc_thgl"), 2);
+    ASSERT_FALSE(log_lines().empty());
     EXPECT_EQ(log_lines().back(), "提货管理 删除提货单号为:T5;T2;T1; 的记录");
     EXPECT_FALSE(page.p_delete.enabled());
 
@@ -287,6 +292,7 @@ TEST_P(thbrow_page_test, a_delete_drops_the_selected_notes_and_logs_their_number
     page.dw_1.set_filter([c](const rt::dw::row_view& v) { return v.text(c) == "T3"; });
     page.dw_1.filter();
     ASSERT_EQ(page.dw_1.row_count(), 1);
+    ui.click_cell(page.dw_1, 1, "thdh");
     page.dw_1.select_row(0, false);
     ui.expect_message("确定删除选定的行及相关的数据吗???").answer(1);
     ui.press_key(ui::key::del);

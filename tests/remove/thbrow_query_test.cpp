@@ -3,6 +3,7 @@
 // marking and the calendar.
 #include <algorithm>
 
+#include "runtime/core/clock.hpp"
 #include "runtime/dw/registry.hpp"
 #include "tests/remove/thbrow_fixture.hpp"
 

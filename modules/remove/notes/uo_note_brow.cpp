@@ -82,7 +82,7 @@ void uo_note_brow::connect_events() {
 
     ui::extend_function(dw_1.clicked, [this](long row, const std::string& column) -> long {
         remove_lib::mark_note(kind, dw_1, row, column, [this] { wf_reread_list(); });
-        return ui::message().return_value;
+        return 0;
     });
     ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
         dw_1_doubleclicked(row);
