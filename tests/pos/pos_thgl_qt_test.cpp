@@ -70,7 +70,9 @@ class pos_thgl_qt : public qt_site::test {
         login_timer.stop();
         EXPECT_TRUE(opened);
         auto* sale = opened ? ui::find_window<w_sale_main>() : nullptr;
-        if (sale) EXPECT_TRUE(QTest::qWaitForWindowExposed(w(*sale)));
+        if (sale) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w(*sale)));
+        }
         return sale;
     }
 };
@@ -95,39 +97,45 @@ TEST_F(pos_thgl_qt, the_till_finds_a_note_collects_it_and_enters_another) {
             ASSERT_NE(place, nullptr);
             ASSERT_TRUE(place->isEditable());
             QTest::mouseClick(place->lineEdit(), Qt::LeftButton);
-            QTest::keyClicks(place->lineEdit(), "火车站");
+            commit_text(place->lineEdit(), "火车站");
+            EXPECT_EQ(q->ddlb_2.text(), "火车站");
             click(q->cb_query);
         },
         [&] {
             ASSERT_EQ(q->dw_1.row_count(), 1);
             EXPECT_EQ(q->dw_1.get_item(1, "thdh"), value(waiting));
             EXPECT_TRUE(w(q->cb_modify)->isEnabled());
+            // The chooser, answered from a timer of its own while this step waits.
+            qt_site::when(
+                [this] {
+                    auto* ch = ui::find_window<w_thgl_ygxz>();
+                    return ch && w(*ch) && w(*ch)->isVisible() && !qt_site::box_shown();
+                },
+                [&] {
+                    auto* ch = ui::find_window<w_thgl_ygxz>();
+                    pick(ch->dw_1, "name", "张三");
+                    qt_site::when(qt_site::box_shown, [&] {
+                        answer("确定是:'张三' 提货吗???", QMessageBox::YesRole);
+                        collected_asked = true;
+                    });
+                    click(ch->cb_yes);
+                });
             ui::input::click_cell(q->dw_1, 1, "isth");
-        },
-        [&] {
-            auto* ch = ui::find_window<w_thgl_ygxz>();
-            ASSERT_NE(ch, nullptr);
-            pick(ch->dw_1, "name", "张三");
-            qt_site::when(qt_site::box_shown, [&] {
-                answer("确定是:'张三' 提货吗???", QMessageBox::YesRole);
-                collected_asked = true;
-            });
-            click(ch->cb_yes);
         },
         [&] {
             EXPECT_EQ(q->dw_1.get_item(1, "isth"), value(0L));
             QTest::qWait(50);
             qt_site::save_screenshot(w(*q), "pos", "w_thgl_query.png");
-            QTest::keyClick(w(*q), Qt::Key_Escape);
+            // Esc closes it, wherever the focus is.
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : w(*q), Qt::Key_Escape);
         },
     };
     play(
         query_timer,
         [&] {
             q = ui::find_window<w_thgl_query>();
-            auto* ch = ui::find_window<w_thgl_ygxz>();
-            QWidget* top = ch ? w(*ch) : q ? w(*q) : nullptr;
-            return q && top && top->isVisible() && !qt_site::box_shown();
+            return q && w(*q) && w(*q)->isVisible() && !ui::find_window<w_thgl_ygxz>() && !qt_site::box_shown();
         },
         steps);
     click(sale->cb_thgl_query);

@@ -146,6 +146,18 @@ TEST_F(thbrow_road_qt, a_note_added_on_the_page_is_marked_collected_by_a_click_o
     EXPECT_EQ(ui::find_window<w_thgl_ygxz>(), nullptr);
     EXPECT_EQ(first_value("SELECT isth || '|' || thr FROM kc_thgl WHERE thdh = '" + saved + "'"), value("0|王五"));
     EXPECT_EQ(page->dw_1.get_item(row, "isth"), value(0L));
+    // On the screen the flag is a tick box: ticked now, clear on the note still waiting.
+    QTableView* view = grid(page->dw_1);
+    int flag = -1;
+    for (int s = 0; s < view->model()->columnCount(); ++s)
+        if (view->model()->headerData(s, Qt::Horizontal).toString() == QString::fromUtf8("是否提货")) flag = s;
+    ASSERT_GE(flag, 0);
+    auto state = [&](long r) { return view->model()->index(int(r - 1), flag).data(Qt::CheckStateRole); };
+    EXPECT_EQ(state(row), QVariant(Qt::Checked));
+    for (long r = 1; r <= page->dw_1.row_count(); ++r)
+        if (page->dw_1.get_item(r, "isth") == value(1L)) {
+            EXPECT_EQ(state(r), QVariant(Qt::Unchecked));
+        }
     QTest::qWait(50);
     qt_site::save_screenshot(w(*main), "remove", "uo_thgl_brow.png");
     app.close();

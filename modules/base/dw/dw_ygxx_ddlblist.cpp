@@ -12,7 +12,7 @@ rt::dw::dw_object dw_ygxx_ddlblist() {
     d.style = rt::dw::presentation::freeform;
     // One row to fill in, on either engine.
     d.select = "SELECT CAST(NULL AS VARCHAR(30)) AS name";
-    rt::dw::column_def name = text_column("name", 30);
+    rt::dw::column_def name = text_column("name", 30, "姓名");
     place_field(name, 8, 8, 620, 10);
     drop_down(name, "dw_ygxx_number_list", "name", "name");
     d.columns = {name};
