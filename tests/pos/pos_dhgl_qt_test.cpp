@@ -17,10 +17,8 @@
 #include "runtime/ui/input.hpp"
 #include "tests/support/qt_site.hpp"
 
-// Fontconfig keeps its caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
+// (The leak suppressions for fontconfig's caches are the binary's, in
+// pos_thgl_qt_test.cpp.)
 
 namespace {
 
@@ -102,7 +100,7 @@ TEST_F(pos_dhgl_qt, the_till_finds_an_arrival_note_changes_it_and_marks_it_deliv
             EXPECT_EQ(q->dw_1.get_item(1, "dhdh"), value(waiting));
             // Changed in the entry window: the remark typed, OK, No to the slip.
             qt_site::when(
-                [] {
+                [this] {
                     auto* add = ui::find_window<w_dhgl_add>();
                     return add && w(*add) && w(*add)->isVisible() && !qt_site::box_shown();
                 },
@@ -127,7 +125,7 @@ TEST_F(pos_dhgl_qt, the_till_finds_an_arrival_note_changes_it_and_marks_it_deliv
             EXPECT_TRUE(changed);
             EXPECT_EQ(ui::find_window<w_dhgl_add>(), nullptr);
             qt_site::when(
-                [] {
+                [this] {
                     auto* ch = ui::find_window<w_thgl_ygxz>();
                     return ch && w(*ch) && w(*ch)->isVisible() && !qt_site::box_shown();
                 },

@@ -25,6 +25,7 @@
 #include "modules/remove/register.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
 #include "tests/support/engine_site.hpp"
 #include "tests/support/store_site.hpp"
 
@@ -124,7 +125,8 @@ class site : public engine_site::fixture {
 
     // A stored note's columns joined by "|" (null as "~"), "" for none.
     std::string note(const std::string& dhdh, const std::string& columns) {
-        auto cur = other_->open_cursor("SELECT " + columns + " FROM kc_dhgl WHERE dhdh = ?", {value(dhdh)});
+        const std::vector<value> key{value(dhdh)};
+        auto cur = other_->open_cursor("SELECT " + columns + " FROM kc_dhgl WHERE dhdh = ?", key);
         EXPECT_TRUE(cur) << other_->sqlerrtext;
         if (!cur || !cur->fetch()) return "";
         std::string line;

@@ -123,7 +123,7 @@ TEST_P(dhgl_page, a_refused_marking_is_rolled_back_and_read_again) {
 // quote matching itself; a delivered note opens for change; marking there.
 TEST_P(dhgl_page, the_query_window_finds_changes_and_marks_arrival_notes) {
     gs_module = "G5*";
-    exec("UPDATE kc_dhgl SET sfmd = 'O''Brien-一店' WHERE dhdh = 'D3'");
+    exec("UPDATE kc_dhgl SET sfmd = 'O''Brien-三店' WHERE dhdh = 'D3'");
     store_site::run_query_window<w_dhgl_query>(ui, "w_dhgl_query", [&](w_dhgl_query& w) {
         EXPECT_EQ(w.title(), "到货管理");
         EXPECT_EQ(w.st_4.text(), "送 货 人：");

@@ -4,6 +4,7 @@
 // window, and the slip byte for byte against golden/dhgl_worked.slip.
 #include <gtest/gtest.h>
 
+#include "modules/base/gf_max_bh.hpp"
 #include "modules/remove/notes/note_slip.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
@@ -20,6 +21,7 @@ class dhgl_save : public site {
     void SetUp() override {
         site::SetUp();
         if (IsSkipped() || HasFailure()) return;
+        gs_module = "G5+G5*G5-";
         direct_printing("1");
     }
     // The entry window over the page's list in `mode`, the list on `on`.
