@@ -40,8 +40,10 @@ TEST_P(browse_delete_test, the_current_order_goes_whole) {
     delete_order(page, "P1", 2);
     EXPECT_EQ(all_orders(), before);
     // Selected rows play no part: only the current order goes.
+    ui.click_cell(page.dw_1, row_of(page.dw_1, "ddbh", "P1"), "ddbh");
     page.dw_1.select_row(row_of(page.dw_1, "ddbh", "P2"), true);
-    delete_order(page, "P1");
+    ui.expect_message("确定删除此单据及相关的所有数据吗???").answer(1);
+    ui.press_key(ui::key::del);
     EXPECT_EQ(keys("dd_dingdan", "ddbh"), (strings{"P2", "P3", "P4 "}));
     EXPECT_EQ(keys("dd_spxx", "spbh"), (strings{"L3", "L4"}));
     EXPECT_EQ(keys("dd_spmx", "mxbh"), (strings{"M4", "M5"}));

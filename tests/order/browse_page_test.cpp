@@ -224,7 +224,7 @@ TEST_P(browse_page_test, the_lines_pane_follows_the_current_order) {
 
 TEST_P(browse_page_test, four_pickers_share_one_calendar) {
     auto& page = orders();
-    rt::clock_override pinned(rt::date(2024, 3, 9));
+    rt::clock_override pinned(rt::datetime{rt::date{2024, 3, 9}, {}});
     ui::single_line_edit* fields[] = {&page.sle_1, &page.sle_2, &page.sle_3, &page.sle_4};
     ui::picture_button* pickers[] = {&page.pb_1, &page.pb_2, &page.pb_3, &page.pb_4};
     for (int n = 0; n < 4; ++n) {
@@ -232,16 +232,16 @@ TEST_P(browse_page_test, four_pickers_share_one_calendar) {
         fields[n]->set_text("20200101");
         ui.click(*pickers[n]);
         EXPECT_TRUE(page.ole_1.visible());
-        EXPECT_EQ(page.ole_1.value(), rt::date(2024, 3, 9));
+        EXPECT_EQ(page.ole_1.value().yyyymmdd(), "20240309");
         EXPECT_EQ(page.is_obj, std::to_string(n + 1));
-        ui.click_calendar(page.ole_1, rt::date(2024, 2, n + 1));
+        ui.click_calendar(page.ole_1, rt::date{2024, 2, n + 1});
         EXPECT_FALSE(page.ole_1.visible());
         EXPECT_EQ(fields[n]->text(), "2024020" + std::to_string(n + 1));
     }
     // A second picker while the calendar is up takes it over.
     ui.click(page.pb_1);
     ui.click(page.pb_4);
-    ui.click_calendar(page.ole_1, rt::date(2024, 5, 6));
+    ui.click_calendar(page.ole_1, rt::date{2024, 5, 6});
     EXPECT_EQ(page.sle_1.text(), "20240201");
     EXPECT_EQ(page.sle_4.text(), "20240506");
 }
