@@ -24,6 +24,7 @@
 #include "modules/order/browse/uo_order_list.hpp"
 #include "modules/order/entry/w_order_add.hpp"
 #include "modules/order/register.hpp"
+#include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/keys.hpp"
