@@ -163,6 +163,9 @@ TEST_P(browse_list_test, the_size_pane_shows_the_lines_colours_under_its_size_na
         size_names("6901001", c.names);
         page.dw_1.rowfocuschanged(page.dw_1.get_row());
         EXPECT_EQ(shown_sizes(page), c.shown);
+        for (int n = 1; n <= 20; ++n)
+            EXPECT_EQ(page.dw_2.definition().computed_field("compute_" + std::to_string(n))->visible,
+                      page.dw_2.definition().column(base::slot(n))->visible);
         EXPECT_TRUE(page.dw_2.definition().computed_field("heji")->visible);
         EXPECT_TRUE(page.dw_2.definition().column("color")->visible);
         EXPECT_EQ(page.dw_2.row_count(), 3);

@@ -45,7 +45,8 @@ void uo_order_list::dw_1_rbuttondown() {
 }
 
 // The size columns take the names of the goods' sizes at the line's store, up
-// to the first slot without a name; the slots from there on are hidden. No
+// to the first slot without a name; the slots from there on are hidden with
+// their totals. No
 // size row for the goods there leaves the captions as they were.
 void uo_order_list::wf_size_captions(const std::string& ls_ckdm, const std::string& ls_barcode) {
     rt::dw::datastore ds_temp("dw_storage_size");
@@ -58,8 +59,12 @@ void uo_order_list::wf_size_captions(const std::string& ls_ckdm, const std::stri
             if (name.is_null() || name.string_or("").empty()) break;
             dw_2.set_header_text(base::slot(n) + "_t", name.string_or(""));
             dw_2.set_visible(base::slot(n), true);
+            dw_2.set_visible("compute_" + std::to_string(n), true);
         }
-        for (; n <= 20; ++n) dw_2.set_visible(base::slot(n), false);
+        for (; n <= 20; ++n) {
+            dw_2.set_visible(base::slot(n), false);
+            dw_2.set_visible("compute_" + std::to_string(n), false);
+        }
     }
     dw_2.set_visible("heji", true);
 }
