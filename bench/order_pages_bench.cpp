@@ -4,7 +4,8 @@
 // query by a supplier and a range of order dates. The supplier queried has
 // 20 orders in both files, and both reads go through indexes (the lines by
 // order number, by supplier and date), so the large case should cost little
-// more than the small one. Prints the median time of each and their ratios
+// more than the small one. The page lists the 20 orders of that supplier in
+// both files (its opener's condition). Prints the median time of each and their ratios
 // (goal: the large case within 3 times the small one).
 //
 // The cases alternate between the two files, a few rounds each, and the
@@ -59,11 +60,14 @@ struct order_file {
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         lines = bench::count(tx, "SELECT COUNT(*) FROM dd_spxx");
 
-        // The page as the main window sets it up, then reading this file.
+        // The page as the main window sets it up, then reading this file: its
+        // list opened on GQ's orders, so that both lists hold 20 orders and
+        // the pane's reload is what differs.
         sqlca.dbms = "SQLITE";
         sqlca.database = file.string();
         if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
-        page.call_function("of_initialize", {value("dw_order_brow"), value("")});
+        page.call_function("of_initialize", {value("dw_order_brow"), value("cjdm = 'GQ'")});
+        if (page.dw_1.row_count() != queried_orders) throw std::runtime_error("the list holds other orders");
         sqlca.disconnect();
         page.dw_1.set_transaction(tx);
         page.dw_2.set_transaction(tx);
