@@ -35,6 +35,43 @@ TEST_P(browse_page_test, opens_with_every_order_and_the_lines_of_the_current_one
     EXPECT_EQ(page.dw_2.sql_select(), page.iw_syntax2);
 }
 
+// The lists' columns as the user reads them: headers, places, dates shown
+// as yyyy-mm-dd, the quantities' total; the two spare objects are there.
+TEST_P(browse_page_test, the_lists_show_their_columns_under_their_headers) {
+    auto& page = orders();
+    const long p1 = row_of(page.dw_1, "ddbh", "P1");
+    ui.click_cell(page.dw_1, p1, "ddbh");
+    struct shown {
+        const ui::datawindow_control& dw;
+        strings columns;
+        strings headers;
+    };
+    const shown lists[] = {
+        {page.dw_1,
+         {"ddbh", "ckdm", "cjdm", "ddmc", "riqi", "yqdhr", "amount", "jsr", "czy", "bz"},
+         {"采购单号", "店  号", "供应商", "采购单名称", "采购日期", "预期到货日", "数量", "经 手 人", "操 作 员", "备注"}},
+        {page.dw_2,
+         {"ddbh", "ckdm", "cjdm", "sphh", "barcode", "name", "amount", "riqi", "yqdhr", "bz"},
+         {"采购单号", "店号", "供应商", "货  号", "条形码", "商品名称", "数量", "采购日期", "预期到货日", "备注"}},
+    };
+    for (const shown& l : lists) {
+        SCOPED_TRACE(l.dw.dataobject());
+        strings columns, headers;
+        for (int c : l.dw.visible_columns()) {
+            columns.push_back(l.dw.definition().columns[c].name);
+            headers.push_back(l.dw.header_text(l.dw.definition().columns[c].name + "_t"));
+        }
+        EXPECT_EQ(columns, l.columns);
+        EXPECT_EQ(headers, l.headers);
+    }
+    EXPECT_EQ(page.dw_1.definition().column("ddmc")->box.x, 1074);
+    EXPECT_EQ(page.dw_2.definition().column("bz")->box.width, 1198);
+    EXPECT_EQ(page.dw_1.display_text(p1, page.dw_1.column_index("riqi")), "2024-01-05");
+    EXPECT_EQ(page.dw_2.display_text(1, page.dw_2.column_index("yqdhr")), "2024-01-20");
+    EXPECT_EQ(page.dw_1.definition().computed_field("compute_1")->summary_expr(page.dw_1), value(11));
+    for (const char* spare : {"dw_dingdan_query", "dw_order_riqi"}) EXPECT_NE(rt::dw::find_object(spare), nullptr);
+}
+
 TEST_P(browse_page_test, the_openers_condition_narrows_the_first_list_only) {
     auto& page = orders("cjdm = 'G001'");
     EXPECT_EQ(sorted(page.dw_1, "ddbh"), (strings{"P1", "P3"}));
