@@ -43,6 +43,90 @@ QStringList choices(ui::datawindow_control& dw, int column) {
     return out;
 }
 
+void limit_length(QLineEdit& le, const rt::dw::column_def& c);
+
+// The column of a drop-down data window shown beside the one that is
+// chosen: its name (a goods' name beside its number) where the list has one,
+// else the code the item holds when the list shows a name; -1 for none.
+int beside_column(const rt::dw::datastore& child, const rt::dw::edit_style& e) {
+    const auto& cols = child.definition().columns;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const std::string& n = cols[i].name;
+        const bool a_name = n == "name" || (n.size() > 2 && n.compare(n.size() - 2, 2, "mc") == 0);
+        if (a_name && n != e.display_column && cols[i].visible) return int(i);
+    }
+    return e.data_column != e.display_column ? child.column_index(e.data_column) : -1;
+}
+
+// A drop-down cell or field: the list of its choices (with what stands
+// beside each, in a second column) and, where the column takes typing, an
+// edit whose text goes through the edit protocol like any cell's: typing
+// narrows the list to the choices that begin with the text and only Enter,
+// Tab or a choice from the list takes it in, never the first letter alone.
+QComboBox* drop_down_box(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent) {
+    auto* cb = new QComboBox(parent);
+    const auto& c = dw.definition().columns[std::size_t(column)];
+    auto* model = new QStandardItemModel(cb);
+    int beside = -1;
+    if (c.edit.kind == edit_kind::dddw) {
+        if (auto* child = dw.get_child(c.name)) {
+            const int shown = child->column_index(c.edit.display_column);
+            beside = beside_column(*child, c.edit);
+            for (long r = 1; shown >= 0 && r <= child->row_count(); ++r) {
+                QList<QStandardItem*> row{new QStandardItem(qs(child->display_text(r, shown)))};
+                if (beside >= 0) row << new QStandardItem(qs(child->display_text(r, beside)));
+                model->appendRow(row);
+            }
+        }
+    } else {
+        for (const auto& [shown, code] : c.edit.codes) model->appendRow(new QStandardItem(qs(shown)));
+    }
+    cb->setModel(model);
+    cb->setModelColumn(0);
+    if (beside >= 0) {
+        // Both columns in the open list, the chosen one first.
+        auto* view = new QTableView(cb);
+        view->horizontalHeader()->hide();
+        view->verticalHeader()->hide();
+        view->setShowGrid(false);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->setMinimumWidth(260);
+        cb->setView(view);
+    }
+    auto life = dw.life();
+    QObject::connect(cb, &QComboBox::activated, [&d, &dw, cb, life](int i) {
+        if (d.syncing || life.expired() || i < 0) return;
+        in::choose(dw, ss(cb->itemText(i)));
+    });
+    if (c.edit.kind != edit_kind::dddw || !c.edit.allow_edit) return cb;
+    cb->setEditable(true);
+    cb->setInsertPolicy(QComboBox::NoInsert);
+    auto* typed = new QCompleter(model, cb);
+    typed->setCaseSensitivity(Qt::CaseInsensitive);
+    typed->setFilterMode(Qt::MatchStartsWith);
+    typed->setCompletionMode(QCompleter::PopupCompletion);
+    typed->setCompletionColumn(0);
+    if (beside >= 0) {
+        auto* list = new QTreeView;
+        list->setHeaderHidden(true);
+        list->setRootIsDecorated(false);
+        list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        typed->setPopup(list);
+    }
+    cb->setCompleter(typed);
+    QLineEdit* le = cb->lineEdit();
+    limit_length(*le, c);
+    QObject::connect(le, &QLineEdit::textEdited, [&d, &dw, le, life](const QString& t) {
+        if (d.syncing || life.expired()) return;
+        if (!in::text_edited(dw, ss(t))) {
+            sync_guard g(d.syncing);
+            le->setText(qs(dw.get_text()));
+        }
+    });
+    return cb;
+}
+
 bool is_drop_down(const ui::datawindow_control& dw, int column) {
     auto k = dw.definition().columns[std::size_t(column)].edit.kind;
     return k == edit_kind::dddw || k == edit_kind::ddlb;
@@ -177,15 +261,7 @@ class dw_delegate : public QStyledItemDelegate {
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& i) const override {
         int c = m_.column_at(i.column());
-        if (c >= 0 && is_drop_down(dw_, c)) {
-            auto* cb = new QComboBox(parent);
-            cb->addItems(choices(dw_, c));
-            QObject::connect(cb, &QComboBox::activated, [this, cb](int) {
-                if (d_.syncing || life_.expired()) return;
-                in::choose(dw_, ss(cb->currentText()));
-            });
-            return cb;
-        }
+        if (c >= 0 && is_drop_down(dw_, c)) return drop_down_box(d_, dw_, c, parent);
         auto* le = new QLineEdit(parent);
         le->setFrame(false);
         // A paste longer than the column takes is cut to what fits.
