@@ -147,6 +147,7 @@ struct qt_driver::impl {
 
     // --- widgets (qt_widgets.cpp) --------------------------------------------------------
     QWidget* build_window(rt::ui::window& w);
+    void raise_small_buttons(const rt::ui::object& holder);
     // Builds the widget of a control and of everything it holds.
     QWidget* build(rt::ui::control& c, QWidget* parent);
     void map(const rt::ui::object& o, QWidget* w);
