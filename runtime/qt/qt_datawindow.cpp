@@ -277,8 +277,15 @@ class dw_delegate : public QStyledItemDelegate {
     }
     void setEditorData(QWidget* editor, const QModelIndex&) const override {
         sync_guard g(d_.syncing);
-        if (auto* cb = qobject_cast<QComboBox*>(editor))
-            cb->setCurrentText(qs(dw_.get_text()));
+        if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+            // The entry of the cell's text current, so that an editable list
+            // leaving the focus untouched takes nothing in again (Qt reports a
+            // text that names another entry as the user's choice).
+            const QString text = qs(dw_.get_text());
+            const int i = cb->findText(text);
+            if (i >= 0) cb->setCurrentIndex(i);
+            cb->setCurrentText(text);
+        }
         else if (auto* le = qobject_cast<QLineEdit*>(editor))
             le->setText(qs(dw_.get_text()));
     }
@@ -619,16 +626,16 @@ class dw_frame : public QWidget {
     }
 
     // The grid section under which an object of the summary band at x
-    // stands: the one whose column spans x, else the last one starting
-    // before it; -1 before every section.
-    int section_under(int x) const {
+    // stands: the one whose column spans x, else (not `exact`) the last one
+    // starting before it; -1 before every section.
+    int section_under(int x, bool exact = false) const {
         int best = -1, best_x = INT_MIN;
         for (int sec = 0; sec < model.columnCount({}); ++sec) {
             int at = model.x_at(sec), w = model.width_at(sec);
             if (x >= at && x < at + std::max(w, 1)) return sec;
             if (at <= x && at > best_x) best = sec, best_x = at;
         }
-        return best;
+        return exact ? -1 : best;
     }
 
     // The summary band as one line under the grid: each total and label
@@ -645,8 +652,12 @@ class dw_frame : public QWidget {
         for (const auto& c : def.computed) {
             if (!c.summary || !c.visible || !c.summary_expr) continue;
             any_total = true;
+            // A total under a hidden column (a size the goods lack) goes with
+            // it: shown under the next column it would cover another.
+            const int under = section_under(c.box.x, true);
+            if (under < 0) continue;
             footer_items.push_back({new QLabel(qs(rt::dw::format_value(c.summary_expr(dw), c.format)), footer),
-                                    section_under(c.box.x), true});
+                                    under, true});
         }
         footer->setVisible(any_total);
         place_footer();

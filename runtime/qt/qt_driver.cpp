@@ -294,6 +294,13 @@ int qt_driver::message_box(const ui::message_box_request& r) {
         box.setDefaultButton(static_cast<QPushButton*>(buttons[std::size_t(r.default_button - 1)]));
     int esc = ui::escape_button(r.buttons);
     if (esc > 0) box.setEscapeButton(buttons[std::size_t(esc - 1)]);
+    // The box is as wide as its title needs (a box sizes itself to its text
+    // alone and would cut a longer title); the room beside it is the title
+    // bar's icon and buttons.
+    const int title_width = QFontMetrics(QApplication::font("QWorkspaceTitleBar")).horizontalAdvance(box.windowTitle());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(title_width + 120, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return int(i) + 1;

@@ -679,6 +679,61 @@ TEST_F(qt_test, a_window_closed_while_a_box_shows_over_it_goes_after_the_box) {
     EXPECT_TRUE(wid.isNull());
 }
 
+// Enter in a file dialog over a window with a default button saves: the
+// window's OK stays untouched.
+TEST_F(qt_test, enter_in_a_file_dialog_is_the_dialog_s) {
+    EXPECT_EQ(ui::open("w_qt_entry"), 1);
+    auto* w = ui::find_window<w_qt_entry>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(driver->widget(*w)));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    bool typed = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&typed, poll] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || typed) return;
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return;
+        typed = true;
+        poll->stop();
+        poll->deleteLater();
+        name->setFocus();
+        QTest::keyClicks(name, "tavrel_enter_test.xlsx");
+        QTest::keyClick(name, Qt::Key_Return);
+        // Whatever happened, no dialog stays to hold the test.
+        QTimer::singleShot(3000, [] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "Enter did not close the file dialog";
+                d->reject();
+            }
+        });
+    });
+    poll->start(20);
+    std::string path = folder.path().toStdString(), file;
+    const int rc = ui::get_file_save_name("导出", path, file, "xlsx", "Excel文件 (*.xlsx),*.xlsx");
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(file, "tavrel_enter_test.xlsx");
+    EXPECT_EQ(w->boxes, 0);
+    ui::close(*w);
+}
+
+// A box with a short text and a long title is wide enough for the title.
+TEST_F(qt_test, a_message_box_fits_its_title) {
+    open_sample();
+    const QString title = QString::fromUtf8("岚川服装分销管理系统 商品调入");
+    int width = 0, needed = 0;
+    on_box([&](QMessageBox* box) {
+        width = box->width();
+        needed = QFontMetrics(QApplication::font("QWorkspaceTitleBar")).horizontalAdvance(title);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ui::message_box(title.toStdString(), "导入成功!!!");
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(width, needed + 100);
+}
+
 TEST_F(qt_test, the_title_bars_close_box_asks_the_close_query) {
     auto& w = open_sample();
     w.refuse_close = true;
