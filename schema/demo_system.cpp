@@ -71,6 +71,7 @@ long menu(rt::db::transaction& tx) {
         {"库存调拔", "调出商品查询", "w_dcsp_query", "w", ""},
         {"库存调拔", "调入调出商品查询", "w_drdcsp_query", "w", ""},
         {"库存调拔", "调入调出查询", "w_drdc_query", "w", ""},
+        {"库存管理", "提货管理", "uo_thgl_brow", "uo", "dw_thgl_brow"},
         {"库存管理", "始发目的地", "w_sfmd_brow", "w", ""},
         {"沟通信息", "内部消息", "uo_message", "uo", "dw_message_brow"},
         {"沟通信息", "我的沟通信息", "w_message", "w", ""},
