@@ -124,6 +124,8 @@ public:
 
     // --- SELECT changed at run time --------------------------------------------
     const std::string& sql_select() const { return select_; }
+    // The values the SELECT's ? placeholders take.
+    const std::vector<value>& sql_select_params() const { return select_params_; }
     // Replaces the SELECT; its ? placeholders take `params`. 1, or -1 when the
     // counts differ.
     long set_sql_select(std::string_view sql, std::vector<value> params = {});
