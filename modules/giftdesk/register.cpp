@@ -1,11 +1,13 @@
 #include "modules/giftdesk/register.hpp"
 
+#include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
 #include "modules/giftdesk/pickup/dw/objects.hpp"
 
 namespace giftdesk {
 
 void register_classes() {
     register_pickup_objects();
+    register_zpjh();
 }
 
 }  // namespace giftdesk

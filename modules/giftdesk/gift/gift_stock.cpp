@@ -1,0 +1,14 @@
+#include "modules/giftdesk/gift/gift_stock.hpp"
+
+#include "services/globals.hpp"
+
+namespace giftdesk {
+
+long read_gift_stock(rt::dw::datastore& ds, const std::string& ckdm, const std::string& barcode) {
+    if (ds.set_dataobject("dw_giftdesk_brow") != 1) return -1;
+    ds.set_transaction(sqlca);
+    if (ds.add_condition("ckdm = ? AND barcode = ?", {ckdm, barcode}) != 1) return -1;
+    return ds.retrieve();
+}
+
+}  // namespace giftdesk
