@@ -1,11 +1,13 @@
 #include "modules/giftdesk/register.hpp"
 
+#include "modules/giftdesk/items/register_items.hpp"
 #include "modules/giftdesk/pickup/dw/objects.hpp"
 
 namespace giftdesk {
 
 void register_classes() {
     register_pickup_objects();
+    register_items();
 }
 
 }  // namespace giftdesk
