@@ -1,6 +1,7 @@
 #include "modules/base/w_sale_main.hpp"
 
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
@@ -20,6 +21,11 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_exit.set_text("退出(&X)");
     cb_exit.set_tab_order(10);
     cb_exit.clicked = [this] { ui::close(*this); };
+    cb_gift.place(100, 1760, 460, 110);
+    cb_gift.set_text("赠品查询(&Z)");
+    cb_gift.set_tab_order(20);
+    // The lookup answers with a barcode; the till has no sale to put it in yet.
+    cb_gift.clicked = [this] { ui::open_with_parm("w_giftdesk_query", "pos", this); };
 }
 
 void w_sale_main::open() {
@@ -29,5 +35,6 @@ void w_sale_main::open() {
     st_pos.set_text("收银机号：" + gs_pos);
     st_company.set_text("店    铺：" + gs_company + "(" + gs_ckdm + ")");
     st_user.set_text("收 银 员：" + gs_truename);
+    cb_gift.set_visible(ui::is_window_class("w_giftdesk_query"));
     cb_exit.set_focus();
 }

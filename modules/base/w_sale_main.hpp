@@ -1,7 +1,8 @@
 // w_sale_main: the main window of the point-of-sale program, opened by its
 // start-up once the till is ready. It shows this till's POS number, the store
-// and the signed-in user; the point-of-sale entries of the module libraries
-// are to be offered here. Closing it ends the program.
+// and the signed-in user, and offers the point-of-sale entries of the module
+// libraries loaded (the gift stock lookup in mode "pos"). Closing it ends the
+// program.
 #pragma once
 
 #include "runtime/ui/command_button.hpp"
@@ -17,6 +18,7 @@ class w_sale_main : public rt::ui::window {
     rt::ui::static_text st_company{this, "st_company"};
     rt::ui::static_text st_user{this, "st_user"};
     rt::ui::command_button cb_exit{this, "cb_exit"};
+    rt::ui::command_button cb_gift{this, "cb_gift"};
 
   protected:
     void open() override;
