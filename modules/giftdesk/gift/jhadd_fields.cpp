@@ -3,8 +3,8 @@
 // fields from the gift items, the code fields resolve or record codes, and a
 // handler must be one of this store's staff.
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/giftdesk/gift/code_lists.hpp"
 #include "modules/giftdesk/gift/w_giftdesk_jhadd.hpp"
+#include "modules/giftdesk/items/code_lists.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"
@@ -16,6 +16,9 @@ namespace {
 
 const char* const goods_fields[] = {"barcode", "size", "name", "unit", "price", "nsprice", "jfed"};
 
+// The fields whose lists are code lists, of the type their labels spell.
+constexpr giftdesk::code_columns code_fields = {"name", "size", "unit"};
+
 }  // namespace
 
 void w_giftdesk_jhadd::dw_1_itemfocuschanged(const std::string& column) {
@@ -26,13 +29,15 @@ void w_giftdesk_jhadd::dw_1_itemfocuschanged(const std::string& column) {
 // the operators by their own SELECT, the handlers narrowed to this store's
 // staff whatever store the form names.
 void w_giftdesk_jhadd::wf_load_list(const std::string& column) {
-    rt::dw::datastore* list = dw_1.get_child(column);
+    const std::string name = rt::lower(rt::trim(column));
+    if (name == "name" || name == "size" || name == "unit") {
+        giftdesk::load_code_list(dw_1, name, code_fields);
+        return;
+    }
+    rt::dw::datastore* list = dw_1.get_child(name);
     if (!list) return;
     list->set_transaction(sqlca);
-    const std::string name = rt::lower(rt::trim(column));
-    if (const std::string codes = giftdesk::code_list_select(name); !codes.empty()) {
-        list->set_sql_select(codes);
-    } else if (name == "jsr") {
+    if (name == "jsr") {
         const int store = list->column_index("ckdm");
         list->set_filter([store, ckdm = gs_ckdm](const rt::dw::row_view& r) {
             return !r.is_null(store) && r.text(store) == ckdm;
@@ -50,7 +55,7 @@ long w_giftdesk_jhadd::dw_1_itemchanged(const std::string& column, const std::st
         wf_find_goods(data);
         return 0;
     }
-    if (name == "name" || name == "size" || name == "unit") return giftdesk::code_list_step(dw_1, name, data);
+    if (name == "name" || name == "size" || name == "unit") return giftdesk::take_typed_code(dw_1, name, data, code_fields);
     if (name == "jsr" && !data.empty()) return wf_check_handler(data);
     return 0;
 }
