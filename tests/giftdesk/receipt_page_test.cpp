@@ -36,12 +36,13 @@ class page : public site {
     texts listed(uo_giftdesk_zpjh& p) { return sorted(store_site::column(p.dw_1, "spbh")); }
     long row_of(uo_giftdesk_zpjh& p, const std::string& spbh) { return base::find_text(p.dw_1, "spbh", spbh); }
     // Deletes the receipt as a user does: its row clicked, Delete, Yes.
-    void delete_receipt(uo_giftdesk_zpjh& p, const std::string& spbh) {
+    void delete_receipt(uo_giftdesk_zpjh& p, const std::string& spbh, const char* failure = nullptr) {
         ui.click(p.cb_query);
         const long row = row_of(p, spbh);
         ASSERT_GT(row, 0) << spbh;
         ui.click_cell(p.dw_1, row, "barcode");
         ui.expect_message("确定删除选定的行及相关的数据吗???").icon(ui::icon::question).answer(1);
+        if (failure) ui.expect_message(failure).icon(ui::icon::information);
         ui.press_key(ui::key::del);
     }
     w_tavro_main* main = nullptr;
@@ -105,10 +106,15 @@ TEST_P(page, the_query_bar_finds_receipts_by_its_conditions) {
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.store) + "/" + r.sphh + "/" + r.name + "/" + r.start + "/" + r.end);
         p.ddlb_1.set_text(r.store);
-        ui.type(p.ddlb_2, r.sphh, true);
-        ui.type(p.ddlb_3, r.name, true);
-        ui.type(p.sle_3, r.start, true);
-        ui.type(p.sle_4, r.end, true);
+        // Each box typed into afresh (typing nothing leaves it empty).
+        auto put = [&](ui::control& box, const char* text) {
+            box.set_text("");
+            if (*text) ui.type(box, text, true);
+        };
+        put(p.ddlb_2, r.sphh);
+        put(p.ddlb_3, r.name);
+        put(p.sle_3, r.start);
+        put(p.sle_4, r.end);
         ui.click(p.cb_query);
         EXPECT_EQ(listed(p), r.expected);
         EXPECT_EQ(p.dw_1.sql_select(), p.iw_syntax);
@@ -155,11 +161,12 @@ TEST_P(page, pictures_and_menu_follow_the_rights) {
         std::string opened;
         ui.on_modal("w_giftdesk_jhadd", [&](ui::window& w) {
             opened += gs_parm + " ";
-            ui::close(w);
+            ui.click(*w.find_control("cb_cancel"));
         });
         for (const char* e : {"ue_add", "ue_copy", "ue_modify", "ue_see"}) p.trigger_event(e);
         EXPECT_EQ(opened, std::string(r.add ? "add copy " : "") + (r.modify ? "modify " : "") + "see ");
-        p.trigger_event("ue_delete");  // without the right: no question
+        if (r.remove) ui.expect_message("确定删除选定的行及相关的数据吗???").answer(2);
+        p.trigger_event("ue_delete");
         ui::close(*main);
     }
 }
@@ -225,8 +232,7 @@ TEST_P(page, a_refused_delete_is_rolled_back_and_the_list_read_again) {
                          row{"kc_zpxx", "BEFORE UPDATE", "赠品数据更新失败!!!"}}) {
         SCOPED_TRACE(r.table);
         trigger("refuse", r.when, r.table, "RAISE");
-        ui.expect_message(r.message);
-        delete_receipt(p, cups_in);
+        delete_receipt(p, cups_in, r.message);
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(p.dw_1.row_count(), 3);  // as stored, nothing pending
         EXPECT_EQ(p.dw_1.deleted_count(), 0);

@@ -7,6 +7,7 @@
 // by a stale figure.
 #include <gtest/gtest.h>
 
+#include "runtime/ui/keys.hpp"
 #include "tests/giftdesk/receipt_site.hpp"
 
 namespace receipt {
@@ -19,43 +20,42 @@ TEST_P(save, each_mode_posts_its_quantity_to_the_gift_stock) {
         const char* what;
         const char* mode;
         std::string on;
-        std::function<void(save&, w_giftdesk_jhadd&)> type;
+        std::function<void(w_giftdesk_jhadd&)> type;
         const char* barcode;   // the gift stock row looked at afterwards
         const char* expected;  // its kcsl|price|nsprice
     };
     const row rows[] = {
         {"a gift the store lacks is made with the receipt's fields", "add", "",
-         [](save& t, w_giftdesk_jhadd& w) { t.type_receipt(w, "Z9001", "6"); }, "ZP0100", "6.00|20.00|45.00"},
+         [this](w_giftdesk_jhadd& w) { type_receipt(w, "Z9001", "6"); }, "ZP0100", "6.00|20.00|45.00"},
         {"a known gift is raised, its prices kept", "add", "",
-         [](save& t, w_giftdesk_jhadd& w) {
-             t.type_receipt(w, "Z1001", "5");
-             t.ui.type_cell(w.dw_1, 1, "price", "25");
+         [this](w_giftdesk_jhadd& w) {
+             type_receipt(w, "Z1001", "5");
+             ui.type_cell(w.dw_1, 1, "price", "25");
          },
          "ZP0001", "45.00|18.50|39.00"},
         {"a change up moves the stock by the difference and sets the prices", "modify", cups_in,
-         [](save& t, w_giftdesk_jhadd& w) {
-             t.ui.type_cell(w.dw_1, 1, "amount", "33");
-             t.ui.type_cell(w.dw_1, 1, "price", "19");
-             t.ui.type_cell(w.dw_1, 1, "jsr", "王五");
+         [this](w_giftdesk_jhadd& w) {
+             ui.type_cell(w.dw_1, 1, "amount", "33");
+             ui.type_cell(w.dw_1, 1, "price", "19");
+             ui.type_cell(w.dw_1, 1, "jsr", "王五");
          },
          "ZP0001", "43.00|19.00|39.00"},
         {"a change down may take the stock below zero", "modify", socks_in,
-         [](save& t, w_giftdesk_jhadd& w) {
-             t.exec("UPDATE kc_zpxx SET kcsl = 10 WHERE ckdm = '001' AND barcode = 'ZP0003'");
-             t.ui.type_cell(w.dw_1, 1, "amount", "2.5");
-             t.ui.type_cell(w.dw_1, 1, "jsr", "张三");
+         [this](w_giftdesk_jhadd& w) {
+             exec("UPDATE kc_zpxx SET kcsl = 10 WHERE ckdm = '001' AND barcode = 'ZP0003'");
+             ui.type_cell(w.dw_1, 1, "amount", "2.5");
+             ui.type_cell(w.dw_1, 1, "jsr", "张三");
          },
          "ZP0003", "-87.50|3.20|9.90"},
         {"a copy posts its quantity once more", "copy", cups_in,
-         [](save& t, w_giftdesk_jhadd& w) { t.ui.click_cell(w.dw_1, 1, "bz"); }, "ZP0001", "70.00|18.50|39.00"},
+         [this](w_giftdesk_jhadd& w) { ui.click_cell(w.dw_1, 1, "bz"); }, "ZP0001", "70.00|18.50|39.00"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        exec("DELETE FROM kc_zpxx WHERE barcode = 'ZP0100'");
         exec("UPDATE kc_zpxx SET kcsl = 40, price = 18.50 WHERE ckdm = '001' AND barcode = 'ZP0001'");
         exec("UPDATE kc_zpjh SET amount = 30 WHERE spbh = ?", {cups_in});
         const bool open = run(r.mode, [&](w_giftdesk_jhadd& w) {
-            r.type(*this, w);
+            r.type(w);
             ui.click(w.cb_yes);
         }, r.on);
         EXPECT_EQ(open, std::string(r.mode) == "add");
@@ -87,12 +87,12 @@ TEST_P(save, add_refreshes_the_list_on_the_new_receipt_and_starts_the_next) {
 TEST_P(save, checks_refuse_in_order_and_write_nothing) {
     struct row {
         const char* what;
-        std::function<void(save&, w_giftdesk_jhadd&)> change;
+        std::function<void(w_giftdesk_jhadd&)> change;
         const char* message;
         const char* column;
     };
     auto set = [](const char* column, rt::value v) {
-        return [column, v](save&, w_giftdesk_jhadd& w) { w.dw_1.set_item(1, column, v); };
+        return [column, v](w_giftdesk_jhadd& w) { w.dw_1.set_item(1, column, v); };
     };
     const row rows[] = {
         {"no store", set("ckdm", value()), "店号不能为空，请重新输入!!!", "ckdm"},
@@ -111,7 +111,7 @@ TEST_P(save, checks_refuse_in_order_and_write_nothing) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         run("copy", [&](w_giftdesk_jhadd& w) {
-            r.change(*this, w);
+            r.change(w);
             ui.expect_message(r.message).title("岚川软件");
             ui.click(w.cb_yes);
             EXPECT_TRUE(w.is_open());

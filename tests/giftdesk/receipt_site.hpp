@@ -75,14 +75,20 @@ class site : public engine_site::fixture {
         auto cur =
             other_->open_cursor("SELECT " + columns + " FROM kc_zpxx WHERE ckdm = ? AND barcode = ?", key);
         EXPECT_TRUE(cur) << other_->sqlerrtext;
-        return cur && cur->fetch() ? joined(cur->row()) : std::string();
+        return cur && cur->fetch() ? figures(cur->row()) : std::string();
+    }
+    // Values joined by "|", numbers with two places, null as "~".
+    static std::string figures(std::vector<value> row) {
+        for (value& v : row)
+            if (!v.is_null() && v.type() != rt::value_type::string) v = v.decimal_or(0).to_string(2);
+        return joined(row);
     }
     // A stored receipt's columns, "" for none.
     std::string stored(const std::string& spbh, const std::string& columns = "ckdm, barcode, amount, jsr, czy") {
         const std::vector<value> key{value(spbh)};
         auto cur = other_->open_cursor("SELECT " + columns + " FROM kc_zpjh WHERE spbh = ?", key);
         EXPECT_TRUE(cur) << other_->sqlerrtext;
-        return cur && cur->fetch() ? joined(cur->row()) : std::string();
+        return cur && cur->fetch() ? figures(cur->row()) : std::string();
     }
     std::string everything() {
         return snapshot({"SELECT * FROM kc_zpjh ORDER BY spbh", "SELECT * FROM kc_zpxx ORDER BY spbh"});
