@@ -231,12 +231,12 @@ TEST_P(page, a_refused_delete_is_rolled_back_and_the_list_read_again) {
     for (const row& r : {row{"kc_zpjh", "BEFORE DELETE", "赠品进货数据更新失败!!!"},
                          row{"kc_zpxx", "BEFORE UPDATE", "赠品数据更新失败!!!"}}) {
         SCOPED_TRACE(r.table);
-        trigger("refuse", r.when, r.table, "RAISE");
+        make_trigger(std::string("refuse_") + r.table, r.when, r.table, "RAISE");
         delete_receipt(p, cups_in, r.message);
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(p.dw_1.row_count(), 3);  // as stored, nothing pending
         EXPECT_EQ(p.dw_1.deleted_count(), 0);
-        drop("refuse", r.table);
+        drop_trigger(std::string("refuse_") + r.table, r.table);
     }
     delete_receipt(p, cups_in);
     EXPECT_EQ(stock("001", "ZP0001"), "10.00|18.50|39.00");

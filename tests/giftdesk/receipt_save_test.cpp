@@ -138,17 +138,17 @@ TEST_P(save, a_refused_write_stores_nothing_and_ok_again_saves) {
     const std::string before = everything();
     run("add", [&](w_giftdesk_jhadd& w) {
         type_receipt(w, "Z1001", "2.5");
-        trigger("no_receipt", "BEFORE INSERT", "kc_zpjh", "RAISE");
+        make_trigger("no_receipt", "BEFORE INSERT", "kc_zpjh", "RAISE");
         ui.expect_message("赠品进货数据库更新失败，请再试更新一遍!!!");
         ui.click(w.cb_yes);
         EXPECT_EQ(everything(), before);
-        drop("no_receipt", "kc_zpjh");
-        trigger("no_stock", "BEFORE UPDATE", "kc_zpxx", "RAISE");
+        drop_trigger("no_receipt", "kc_zpjh");
+        make_trigger("no_stock", "BEFORE UPDATE", "kc_zpxx", "RAISE");
         ui.expect_message("赠品数据库更新失败，请再试更新一遍!!!");
         ui.click(w.cb_yes);
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(w.dw_1.modified_count(), 1);  // the receipt as typed, for another try
-        drop("no_stock", "kc_zpxx");
+        drop_trigger("no_stock", "kc_zpxx");
         ui.click(w.cb_yes);
         EXPECT_EQ(w.dw_1.get_item(1, "sphh").string_or(""), "");  // the next receipt
     });
@@ -172,7 +172,7 @@ TEST_P(save, a_posting_made_since_the_read_fails_the_save) {
     EXPECT_EQ(stored(cups_in, "amount"), "31.00");
     EXPECT_EQ(stock("001", "ZP0001"), "41.00|18.50|39.00");
     // A posting to the gift's stock lands between the save's read and its write.
-    trigger("other_posting", "AFTER INSERT", "kc_zpjh",
+    make_trigger("other_posting", "AFTER INSERT", "kc_zpjh",
             "UPDATE kc_zpxx SET kcsl = kcsl + 100 WHERE ckdm = NEW.ckdm AND barcode = NEW.barcode");
     const std::string before = everything();
     run("add", [&](w_giftdesk_jhadd& w) {

@@ -112,6 +112,19 @@ class site : public engine_site::fixture {
         ui.click_cell(w.dw_1, 1, "bz");
     }
 
+    // A trigger made or dropped on the second connection. sqlca first ends
+    // the unit of work its reads opened, whose locks PostgreSQL would
+    // otherwise make the trigger's statement wait for.
+    void make_trigger(const std::string& name, const std::string& when, const std::string& table,
+                      const std::string& body) {
+        sqlca.rollback();
+        trigger(name, when, table, body);
+    }
+    void drop_trigger(const std::string& name, const std::string& table) {
+        sqlca.rollback();
+        drop(name, table);
+    }
+
     list_window* list = nullptr;
 };
 
