@@ -8,6 +8,7 @@
 #include "modules/base/w_sale_main.hpp"
 #include "modules/giftdesk/items/w_giftdesk_query.hpp"
 #include "runtime/ui/keys.hpp"
+#include "runtime/ui/registry.hpp"
 #include "tests/giftdesk/gift_site.hpp"
 
 namespace gift {
@@ -32,9 +33,15 @@ class lookup : public site {
         bool stock_only;
     };
     void find(w_giftdesk_query& w, const search& s) {
-        ui.type(w.ddlb_1, s.store, true);
-        ui.type(w.sle_1, s.barcode, true);
-        ui.type(w.sle_2, s.sphh, true);
+        auto enter = [&](ui::control& c, const char* text) {
+            if (*text)
+                ui.type(c, text, true);
+            else
+                c.set_text("");
+        };
+        enter(w.ddlb_1, s.store);
+        enter(w.sle_1, s.barcode);
+        enter(w.sle_2, s.sphh);
         if (w.rb_2.checked() != s.contains) ui.click(s.contains ? w.rb_2 : w.rb_1);
         if (w.cbx_1.checked() != s.stock_only) ui.click(w.cbx_1);
         ui.click(w.cb_query);
@@ -127,6 +134,7 @@ TEST_P(lookup, ok_hands_back_the_barcode_without_blanks_cancel_and_esc_nothing) 
 }
 
 TEST_P(lookup, the_till_opens_it_in_pos) {
+    ui::register_window<w_sale_main>("w_sale_main");
     ui::open("w_sale_main");
     auto* till = ui::find_window<w_sale_main>();
     ASSERT_NE(till, nullptr);
