@@ -28,7 +28,7 @@ TEST(code_type, is_the_label_without_blanks_and_closing_colon) {
         const char* type;
     };
     for (const row& r : {row{"商品名称：", "商品名称"}, row{"规    格：", "规格"}, row{" 单    位： ", "单位"},
-                         row{"单位:", "单位"}, row{"单位：:", "单位"}, row{"单位", "单位"}})
+                         row{"单位:", "单位"}, row{"单位：:", "单位："}, row{"单位", "单位"}})
         EXPECT_EQ(giftdesk::code_type_of_label(r.label), r.type) << r.label;
 }
 

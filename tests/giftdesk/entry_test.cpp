@@ -50,7 +50,9 @@ TEST_P(entry, an_item_gone_meanwhile_closes_modify_with_its_message) {
     point_list_at(bag_001);
     exec("DELETE FROM kc_zpxx WHERE spbh = ?", {bag_001});
     ui.expect_message("数据已被其它用户改变，请刷新后再执行!!!").icon(ui::icon::exclamation).title("岚川软件");
-    EXPECT_FALSE(run("modify", [](w_giftdesk_add&) {}));
+    gs_parm = "modify";
+    ui::open_with_parm("w_giftdesk_add", &list->dw_1);
+    EXPECT_EQ(ui::find_window("w_giftdesk_add"), nullptr);
     run("copy", [&](w_giftdesk_add& w) { EXPECT_EQ(w.dw_1.row_count(), 0); });
 }
 

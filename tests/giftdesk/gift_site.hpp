@@ -16,6 +16,7 @@
 #include "modules/base/register.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
 #include "modules/giftdesk/register.hpp"
+#include "runtime/core/convert.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/window.hpp"
@@ -46,11 +47,17 @@ class list_window : public ui::window {
     ui::datawindow_control dw_1{this, "dw_1"};
 };
 
-// Values joined by "|", null as "~".
+// Values joined by "|", null as "~", numbers with two places whichever type
+// the engine gives them.
 inline std::string joined(const std::vector<value>& values) {
     std::string line;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        line += (i ? "|" : "") + (values[i].is_null() ? std::string("~") : values[i].string_or(""));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const value& v = values[i];
+        const bool number = v.type() == rt::value_type::long_ || v.type() == rt::value_type::decimal ||
+                            v.type() == rt::value_type::double_;
+        line += (i ? "|" : "") +
+                (v.is_null() ? std::string("~") : number ? rt::format_number(v.decimal_or(0), "0.00") : v.string_or(""));
+    }
     return line;
 }
 

@@ -7,7 +7,10 @@
 
 #include "modules/base/w_sale_main.hpp"
 #include "modules/giftdesk/items/w_giftdesk_query.hpp"
+#include "runtime/core/files.hpp"
+#include "runtime/core/process.hpp"
 #include "runtime/ui/keys.hpp"
+#include "runtime/ui/registry.hpp"
 #include "tests/giftdesk/gift_site.hpp"
 
 namespace gift {
@@ -32,9 +35,15 @@ class lookup : public site {
         bool stock_only;
     };
     void find(w_giftdesk_query& w, const search& s) {
-        ui.type(w.ddlb_1, s.store, true);
-        ui.type(w.sle_1, s.barcode, true);
-        ui.type(w.sle_2, s.sphh, true);
+        auto enter = [&](ui::control& c, const char* text) {
+            if (*text)
+                ui.type(c, text, true);
+            else
+                c.set_text("");
+        };
+        enter(w.ddlb_1, s.store);
+        enter(w.sle_1, s.barcode);
+        enter(w.sle_2, s.sphh);
         if (w.rb_2.checked() != s.contains) ui.click(s.contains ? w.rb_2 : w.rb_1);
         if (w.cbx_1.checked() != s.stock_only) ui.click(w.cbx_1);
         ui.click(w.cb_query);
@@ -126,7 +135,29 @@ TEST_P(lookup, ok_hands_back_the_barcode_without_blanks_cancel_and_esc_nothing) 
               "");
 }
 
+TEST_P(lookup, the_export_writes_the_rows_shown_without_the_prices) {
+    make_folder("gift-export");
+    const std::string xlsx = folder + "/赠品.xlsx";
+    run_lookup("", [&](w_giftdesk_query& w) {
+        find(w, {"001", "", "", false, true});
+        ASSERT_EQ(w.dw_1.row_count(), 3);
+        ui.expect_file_dialog(xlsx);
+        ui.click(w.cb_excel);
+    });
+    const std::string out = folder + "/parts.txt";
+    const char* unpack =
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "open(sys.argv[2], 'wb').write(b''.join(z.read(n) for n in z.namelist() if n.endswith('.xml')))\n";
+    ASSERT_EQ(rt::run_process("/usr/bin/python3", {"-c", unpack, xlsx, out}).exit_code, 0);
+    const std::string book = rt::read_file(out).value_or("");
+    for (const char* shown : {"条形码", "库存数量", "ZP0003", "袜子", "会员赠品"})
+        EXPECT_NE(book.find(shown), std::string::npos) << shown;
+    for (const char* hidden : {"进价", "零售价", "18.5", "ZP0004"}) EXPECT_EQ(book.find(hidden), std::string::npos) << hidden;
+}
+
 TEST_P(lookup, the_till_opens_it_in_pos) {
+    ui::register_window<w_sale_main>("w_sale_main");
     ui::open("w_sale_main");
     auto* till = ui::find_window<w_sale_main>();
     ASSERT_NE(till, nullptr);

@@ -61,6 +61,7 @@ TEST_P(objects, list_and_form_write_only_what_changed_and_fail_over_a_change_mad
         SCOPED_TRACE(object);
         rt::dw::datastore ds(object);
         ds.set_transaction(sqlca);
+        ds.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
         if (std::string(object) == "dw_giftdesk_add")
             ASSERT_EQ(ds.retrieve({value(cup_001)}), 1);
         else

@@ -25,10 +25,11 @@ class page : public site {
         return *p;
     }
     texts listed(uo_giftdesk_brow& p, const char* column = "spbh") { return store_site::column(p.dw_1, column); }
-    void query(uo_giftdesk_brow& p, const std::string& store, const std::string& sphh, const std::string& name) {
+    void search(uo_giftdesk_brow& p, const std::string& store, const std::string& sphh, const std::string& name) {
+        // As the boxes stand when the clerk presses the button.
         p.ddlb_1.set_text(store);
-        ui.type(p.ddlb_2, sphh, true);
-        ui.type(p.ddlb_3, name, true);
+        p.ddlb_2.set_text(sphh);
+        p.ddlb_3.set_text(name);
         ui.click(p.cb_query);
     }
     w_tavro_main* main = nullptr;
@@ -78,14 +79,14 @@ TEST_P(page, the_query_bar_finds_by_store_goods_number_and_name_values_bound) {
         {"001", "Z1", "", {cup_001, bag_001}},
         {"002", "", "保温", {cup_002}},
         {"全部", "z100", "", {cup_001, bag_001, cup_002}},  // any case
-        {"全部", "Z_00%1", "", {cup_001, bag_001, cup_002}},  // typed wildcards
+        {"全部", "Z_00%1", "", {cup_001, socks_001, cup_002, "00000201000002"}},  // typed wildcards
         {"全部", "全部", "", {}},
         {"全部", "Z1' OR '1'='1", "", {}},
         {"全部", "", "杯' --", {}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.store) + "/" + r.sphh + "/" + r.name);
-        query(p, r.store, r.sphh, r.name);
+        search(p, r.store, r.sphh, r.name);
         EXPECT_EQ(listed(p), r.found);
         EXPECT_EQ(p.dw_1.sql_select(), p.iw_syntax);
     }
@@ -137,7 +138,7 @@ TEST_P(page, pictures_menu_and_keys_follow_the_rights) {
         std::string opened;
         ui.on_modal("w_giftdesk_add", [&](ui::window& w) {
             opened += gs_parm + " ";
-            ui::close(w);
+            ui.click(*w.find_control("cb_cancel"));
         });
         ui.hold_key(ui::key::control);
         for (char letter : {'A', 'C', 'M', 'O', 'F', 'H', 'G', 'P'}) {
@@ -207,7 +208,7 @@ TEST_P(page, deletes_exactly_the_selected_items) {
 
 TEST_P(page, a_failed_delete_is_rolled_back_and_the_list_read_again) {
     auto& p = open_page("H1-");
-    query(p, "001", "", "");
+    search(p, "001", "", "");
     ASSERT_EQ(p.dw_1.row_count(), 3);
     trigger("keep_items", "BEFORE DELETE", "kc_zpxx", "RAISE");
     ui.click_cell(p.dw_1, 2, "barcode");

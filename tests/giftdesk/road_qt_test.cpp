@@ -1,7 +1,8 @@
 // Gift items on the Qt front end (QT_QPA_PLATFORM=offscreen): tavrel started
 // on the demo database, store 001's manager opens the gift item page from the
 // menu, queries it by a goods-number fragment, adds a gift item with Ctrl+A
-// (the fields typed and picked, Enter moving on), leaves the next empty one
+// (the fields typed and picked from the store and code lists, Enter moving
+// on), leaves the next empty one
 // with Esc, then changes the barcode of the new item through the modify
 // picture, which carries it into the store's gift receipts. Screenshots of the
 // page and of the entry window are left in the build folder.
@@ -12,6 +13,8 @@
 
 #include "modules/giftdesk/items/uo_giftdesk_brow.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
+#include "modules/base/entry/entry_steps.hpp"
+#include "runtime/ui/input.hpp"
 #include "tests/support/qt_site.hpp"
 
 // Fontconfig keeps its caches for the life of the process.
@@ -85,17 +88,24 @@ TEST_F(gift_road_qt, a_clerk_queries_adds_and_renames_a_gift_item) {
                 type_field(win->dw_1, "sphh", "Z5001");
                 EXPECT_EQ(win->dw_1.get_column_name(), "barcode");
                 type_field(win->dw_1, "barcode", "ZP0050");
-                type_field(win->dw_1, "name", "围巾");
-                type_field(win->dw_1, "unit", "01");  // the unit list's code for 个
-                type_field(win->dw_1, "kcsl", "20");
+                // Entering the name reads its code list.
+                ui::input::click_cell(win->dw_1, 1, "name");
                 break;
             case 2:
-                EXPECT_EQ(win->dw_1.get_item(1, "unit").string_or(""), "个");
+                pick(win->dw_1, "name", "雨伞");
+                ui::input::click_cell(win->dw_1, 1, "unit");
+                break;
+            case 3:
+                pick(win->dw_1, "unit", "把");
+                type_field(win->dw_1, "kcsl", "20");
+                break;
+            case 4:
+                EXPECT_EQ(win->dw_1.get_item(1, "unit").string_or(""), "把");
                 QTest::qWait(50);
                 qt_site::save_screenshot(wid, "giftdesk", "w_giftdesk_add.png");
                 click(win->cb_yes);
                 break;
-            case 3: {
+            case 5: {
                 // Saved: the next item is ready; Esc leaves it without a question.
                 EXPECT_TRUE(win->dw_1.get_item(1, "barcode").is_null());
                 QWidget* focus = QApplication::focusWidget();
@@ -115,16 +125,22 @@ TEST_F(gift_road_qt, a_clerk_queries_adds_and_renames_a_gift_item) {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     });
-    EXPECT_GE(step, 4);
+    EXPECT_GE(step, 6);
     EXPECT_EQ(first_value("SELECT name || '|' || unit || '|' || kcsl FROM kc_zpxx WHERE barcode = 'ZP0050'"),
-              value("围巾|个|20"));
-    EXPECT_EQ(first_value("SELECT COUNT(*) FROM pub_code WHERE codename = '围巾'").long_or(0), 1);
+              value("雨伞|把|20"));
 
-    // The list stands on the new item; its barcode changed carries into the receipts.
-    ASSERT_EQ(page->dw_1.get_item(page->dw_1.get_row(), "barcode"), value("ZP0050"));
+    // The list, read again with the page's own SELECT, holds the new item;
+    // a click puts it on it, and its barcode changed carries into the receipts.
+    EXPECT_EQ(page->dw_1.row_count(), 6);
+    const long added = base::find_text(page->dw_1, "barcode", "ZP0050");
+    ASSERT_GT(added, 0);
+    QTableView* list = grid(page->dw_1);
+    const QModelIndex at = list->model()->index(int(added) - 1, 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+    ASSERT_EQ(page->dw_1.get_row(), added);
     {
         ASSERT_EQ(sqlca.execute("INSERT INTO kc_zpjh (spbh, ckdm, barcode, sphh, name, amount) VALUES "
-                                "('JH1', '001', 'ZP0050', 'Z5001', '围巾', 20)"),
+                                "('JH1', '001', 'ZP0050', 'Z5001', '雨伞', 20)"),
                   0);
         ASSERT_EQ(sqlca.commit(), 0);
     }

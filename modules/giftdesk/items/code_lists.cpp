@@ -105,6 +105,10 @@ void load_code_list(rt::ui::datawindow_control& form, const std::string& column,
     if (is_code_column(column, codes))
         list->set_sql_select("SELECT codename, code FROM pub_code WHERE codetype = ?", {code_type_of(form, column)});
     list->retrieve();
+    // The field on screen offers what was just read: a list read is no change
+    // of the form's own rows, so the form is drawn again.
+    form.set_redraw(false);
+    form.set_redraw(true);
 }
 
 long take_typed_code(rt::ui::datawindow_control& form, const std::string& column, const std::string& typed,
