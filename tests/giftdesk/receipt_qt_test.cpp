@@ -74,7 +74,7 @@ TEST_F(receipt_road_qt, a_clerk_adds_a_receipt_of_a_known_gift) {
                 EXPECT_EQ(win->dw_1.get_item(1, "barcode").string_or(""), "ZP0002");
                 EXPECT_TRUE(win->dw_1.protected_item(1, win->dw_1.column_index("barcode")));
                 type_field(win->dw_1, "amount", "12");
-                type_field(win->dw_1, "jsr", "王五");
+                pick(win->dw_1, "jsr", "王五");
                 click(win->pb_1);
                 break;
             case 3: {
