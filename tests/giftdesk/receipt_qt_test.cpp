@@ -26,7 +26,10 @@ using rt::value;
 
 class receipt_road_qt : public qt_site::test {
   protected:
+    // The field entered first, which reads its list, then the entry chosen.
     void pick(ui::datawindow_control& dw, const char* column, const char* shown_text) {
+        dw.set_column(column);
+        QApplication::processEvents();
         auto* cb = qobject_cast<QComboBox*>(field(dw, column));
         ASSERT_NE(cb, nullptr) << column;
         const int i = cb->findText(QString::fromUtf8(shown_text));

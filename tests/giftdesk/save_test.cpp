@@ -166,7 +166,8 @@ TEST_P(save, a_changed_barcode_not_saved_leaves_every_document_as_it_was) {
         ui.click(w.cb_yes);
         EXPECT_FALSE(w.is_open());
     }, cup_001);
-    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_zpjh WHERE barcode = 'ZP0101'").long_or(0), 1);
+    // The line added above and the demo's receipt of the store's cups.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_zpjh WHERE barcode = 'ZP0101'").long_or(0), 2);
 }
 
 TEST_P(save, a_quantity_typed_over_a_posting_made_meanwhile_is_refused) {
