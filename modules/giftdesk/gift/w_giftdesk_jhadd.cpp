@@ -74,8 +74,8 @@ void w_giftdesk_jhadd::open() {
     iw_dw = dynamic_cast<ui::datawindow_control*>(ui::message().power_object_parm);
     if (iw_dw) iw_dw_life_ = iw_dw->life();
     dw_1.set_transaction(sqlca);
-    // The store list, so that a store held shows by its name.
-    base::read_child_lists(dw_1, {"ckdm"});
+    // Every list read, so that what a field holds shows in it.
+    for (const char* column : {"ckdm", "size", "name", "unit", "jsr", "czy"}) wf_load_list(column);
     if (iw_stat == "add") {
         set_title("\"新增\"赠品");
         start_new_receipt();
