@@ -218,6 +218,9 @@ TEST_P(page, a_failed_delete_is_rolled_back_and_the_list_read_again) {
     EXPECT_EQ(count("kc_zpxx"), 5);
     EXPECT_EQ(p.dw_1.row_count(), 3);  // the last query's rows, nothing pending
     EXPECT_EQ(p.dw_1.deleted_count(), 0);
+    // The list read again holds its table on PostgreSQL until the unit of
+    // work ends, as the next delete's COMMIT ends it; the trigger goes first.
+    sqlca.rollback();
     drop("keep_items", "kc_zpxx");
     ui.click_cell(p.dw_1, 1, "barcode");
     ui.expect_message("确定删除选定的行及相关的数据吗???").answer(1);

@@ -61,8 +61,8 @@ void w_giftdesk_add::open() {
     iw_dw = dynamic_cast<ui::datawindow_control*>(ui::message().power_object_parm);
     if (iw_dw) iw_dw_life_ = iw_dw->life();
     dw_1.set_transaction(sqlca);
-    // The stores' list, so that the store held shows by its name.
-    base::read_child_lists(dw_1, {"ckdm"});
+    // The stores' list and the code lists, so that what the item holds shows.
+    for (const char* listed : {"ckdm", "size", "name", "unit"}) giftdesk::load_code_list(dw_1, listed, code_fields);
     if (iw_stat == "add") {
         dw_1.insert_row(0);
         set_title("\"新增\"赠品");
