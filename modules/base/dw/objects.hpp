@@ -21,6 +21,13 @@ rt::dw::dw_object dw_alone_record();
 // user, for the recipient drop-down of a message.
 rt::dw::dw_object dw_user_username();
 
+// dw_company, dw_pos_brow, dw_user_brow: every row and column of sys_company,
+// sys_pos and sys_user, updatable by the key (ckdm, pos, username), one
+// definition for the store's database and the head-office snapshot alike.
+rt::dw::dw_object dw_company();
+rt::dw::dw_object dw_pos_brow();
+rt::dw::dw_object dw_user_brow();
+
 // Registers the objects above (again: no change).
 void register_objects();
 
