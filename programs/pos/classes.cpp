@@ -6,6 +6,7 @@
 #include "modules/message/register.hpp"
 #include "modules/order/register.hpp"
 #include "modules/giftdesk/register.hpp"
+#include "modules/hqlink/register.hpp"
 #include "programs/pos/pos.hpp"
 #include "runtime/ui/registry.hpp"
 
@@ -16,4 +17,5 @@ void pos_register_classes() {
     message_lib::register_classes();
     order_lib::register_classes();
     giftdesk::register_classes();
+    hqlink::register_classes();
 }

@@ -1,0 +1,7 @@
+#include "modules/hqlink/register.hpp"
+
+namespace hqlink {
+
+void register_classes() {}
+
+}  // namespace hqlink
