@@ -21,6 +21,10 @@ rt::dw::dw_object dw_alone_record();
 // user, for the recipient drop-down of a message.
 rt::dw::dw_object dw_user_username();
 
+// dw_sys_option: the rows of sys_option (`name`, the key, and `xm01` to
+// `xm05`), written back by name: changed rows as updates, new rows as inserts.
+rt::dw::dw_object dw_sys_option();
+
 // Registers the objects above (again: no change).
 void register_objects();
 
