@@ -28,6 +28,10 @@ rt::dw::dw_object dw_company();
 rt::dw::dw_object dw_pos_brow();
 rt::dw::dw_object dw_user_brow();
 
+// dw_sys_option: the rows of sys_option (`name`, the key, and `xm01` to
+// `xm05`), written back by name: changed rows as updates, new rows as inserts.
+rt::dw::dw_object dw_sys_option();
+
 // Registers the objects above (again: no change).
 void register_objects();
 

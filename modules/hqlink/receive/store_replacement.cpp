@@ -137,15 +137,11 @@ bool store_replacement::carry(stage s, const char* dataobject, bool retrieve_sna
     return true;
 }
 
-// The record table of the store, where the snapshot lacks it.
-bool store_replacement::ensure_record_table() {
-    std::vector<rt::value> row;
-    if (sqlca1_.select_into("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?",
-                            {records_table}, row) != 0)
-        return false;
-    if (row[0].long_or(0) > 0) return true;
-    const std::string names[] = {records_table};
-    return schema::create_tables(sqlca1_, names) == 0;
+// Every table of the system that the snapshot lacks, made empty, so that the
+// store works on in the new database: among them the record of imported
+// transfer files, a table of the store alone.
+bool store_replacement::ensure_site_tables() {
+    return schema::create_tables(sqlca1_) == 0;
 }
 
 bool store_replacement::keep_store_rows(long ll_user) {
@@ -159,7 +155,7 @@ bool store_replacement::keep_store_rows(long ll_user) {
     // The snapshot's users stay; the store's join them when it asks so.
     ok = ok && carry(stage::users, "dw_user_brow", false, ll_user == 1, "4数据更新失败!!!");
     if (ok) progress(80, "");
-    ok = ok && (ensure_record_table() || fail("导入记录数据更新失败!!!\n" + sqlca1_.sqlerrtext));
+    ok = ok && (ensure_site_tables() || fail("数据库表建立失败!!!\n" + sqlca1_.sqlerrtext));
     ok = ok && carry(stage::records, "dw_import_record", true, true, "导入记录数据更新失败!!!");
     if (!ok) {
         sqlca1_.rollback();

@@ -91,7 +91,7 @@ class store_replacement {
     void progress(int position, const std::string& status);
     bool carry(stage s, const char* dataobject, bool retrieve_snapshot, bool take_store_rows,
                const char* failure_text);
-    bool ensure_record_table();
+    bool ensure_site_tables();
     bool write_snapshot();
     bool new_file_checked();
     bool back_to_old(const std::string& why);
