@@ -261,7 +261,7 @@ void w_dnload_data::wf_export() {
         return;
     }
     if (!x.fill_from_template("empty.db")) {
-        tell("文件复制失败!!!\n" + x.error());
+        tell("文件复制失败!!!");
         x.erase_work();
         cb_next.set_enabled(true);
         return;
