@@ -3,6 +3,7 @@
 // server's copy left as it was, so the day's snapshot can be received again.
 #include <sys/stat.h>
 
+#include "modules/hqlink/dnload/w_dnload_data.hpp"
 #include "runtime/core/clock.hpp"
 #include "receive_fixture.hpp"
 #include "tests/support/ftp_server.hpp"
@@ -87,6 +88,78 @@ TEST_F(receive_ftp, no_snapshot_of_today_on_the_server_fails_the_fetch) {
     });
     EXPECT_TRUE(fs::is_directory(path("Dnload")));
     expect_old_database_in_use();
+}
+
+// The road: head office writes today's snapshot with its send-down, the file
+// reaches the FTP server, and the store receives it and works on in it.
+TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_ftp_server) {
+    // Head office in its own program folder, "店铺资料" ticked alone.
+    const std::string hq = folder + "/hq", out = folder + "/hq out";
+    fs::create_directories(hq);
+    fs::create_directories(out);
+    for (const char* tool : {"dberase", "dbshrink", "dbexpand"}) fs::create_symlink(bin + "/" + tool, hq + "/" + tool);
+    for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, hq + "/" + t);
+    fs::copy_file(head_office_database(), hq + "/tavrel.db");
+    {
+        auto t = open_file(hq + "/tavrel.db");
+        ASSERT_EQ(t->execute("UPDATE sys_menu SET sfxz = 0"), 0);
+        ASSERT_EQ(t->execute("INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('009', '新店', 1)"), 0);
+    }
+    sqlca.disconnect();
+    gs_path = hq;
+    gs_ckdm = "000";
+    gs_username = gs_truename = "admin";
+    gs_userstatus = "超级用户";
+    sqlca.dbms = "SQLITE";
+    sqlca.dbparm.clear();
+    sqlca.database = hq + "/tavrel.db";
+    ASSERT_EQ(sqlca.connect(), 0);
+    bool sent = false;
+    ui.on_modal("w_dnload_data", [&](rt::ui::window& win) {
+        auto& w = dynamic_cast<w_dnload_data&>(win);
+        ui.click(w.cb_next);
+        for (long g : w.tv_1.child_items(0))
+            for (long i : w.tv_1.child_items(g)) {
+                rt::ui::tree_view_item n;
+                w.tv_1.get_item(i, n);
+                if (n.label == "店铺资料") ui.click_tree_item(w.tv_1, i, true);
+            }
+        ui.expect_file_dialog(out);
+        ui.click(w.cb_next);
+        sent = w.cb_next.text() == "完成(&F)";
+        ui.click(w.cb_next);
+    });
+    rt::ui::open("w_dnload_data");
+    ASSERT_TRUE(sent);
+    sqlca.disconnect();
+    fs::copy_file(out + "/KC" + today + ".cdb", server_root + "/down/KC" + today + ".cdb");
+
+    // The store.
+    gs_path = folder;
+    gs_ckdm = "001";
+    gs_username = "zhangsan";
+    gs_truename = "张三";
+    gs_userstatus = "店长";
+    connect_store();
+    ui.on_modal("w_dnload_data", nullptr);
+    const std::string result = run_wizard([&](w_receive_data& w) {
+        ui.click(w.rb_2);
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+        ui.click(w.cb_next);
+    });
+    EXPECT_EQ(result, "finish");
+    EXPECT_EQ(store_value("SELECT ckmc FROM kc_cku WHERE ckdm = '009'").string_or(""), "新店");
+    EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
+    EXPECT_EQ(store_value("SELECT computer FROM sys_pos").string_or(""), "STORE-PC");
+    // The template keeps the store's users; head office sent none.
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username = 'storeonly'").long_or(0), 1);
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_user").long_or(0), 6);
+    EXPECT_EQ(store_value("SELECT count(*) FROM kc_import").long_or(0), 1);
+    // The program works on in it.
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_message").long_or(-1), 0);
+    EXPECT_EQ(sqlca.execute("INSERT INTO sys_log (bh, mkmc, nr) VALUES ('X1', 't', 'works on')"), 0) << sqlca.sqlerrtext;
+    EXPECT_EQ(sqlca.commit(), 0);
 }
 
 }  // namespace

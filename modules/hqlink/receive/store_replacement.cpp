@@ -148,14 +148,14 @@ bool store_replacement::keep_store_rows(long ll_user) {
     error_.clear();
     kept_->snapshot_side.clear();
     if (!hold_) return fail("没有取得数据库的独占使用权!");
-    bool ok = carry(stage::company, "dw_company", true, true, "1数据更新失败!!!");
+    bool ok = ensure_site_tables() || fail("数据库表建立失败!!!\n" + sqlca1_.sqlerrtext);
+    ok = ok && carry(stage::company, "dw_company", true, true, "1数据更新失败!!!");
     if (ok) progress(50, "");
     ok = ok && carry(stage::terminals, "dw_pos_brow", true, true, "3数据更新失败!!!");
     if (ok) progress(70, "");
     // The snapshot's users stay; the store's join them when it asks so.
     ok = ok && carry(stage::users, "dw_user_brow", false, ll_user == 1, "4数据更新失败!!!");
     if (ok) progress(80, "");
-    ok = ok && (ensure_site_tables() || fail("数据库表建立失败!!!\n" + sqlca1_.sqlerrtext));
     ok = ok && carry(stage::records, "dw_import_record", true, true, "导入记录数据更新失败!!!");
     if (!ok) {
         sqlca1_.rollback();
