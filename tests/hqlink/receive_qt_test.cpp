@@ -38,6 +38,7 @@ TEST_F(receive_qt, the_menu_receives_a_picked_snapshot_and_the_program_works_on)
     ASSERT_NE(main, nullptr);
 
     auto wizard = [] { return rt::ui::find_window<w_receive_data>(); };
+    bool picked = false;
     QTimer timer;
     std::vector<std::function<void()>> steps = {
         [&] {
@@ -46,14 +47,16 @@ TEST_F(receive_qt, the_menu_receives_a_picked_snapshot_and_the_program_works_on)
             EXPECT_TRUE(wid->isModal());
             EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("导入总部数据"));
             qt_site::save_screenshot(wid, "hqlink", "w_receive_data_choice.png");
+            // The file dialog opens inside the click, with its own event loop.
+            qt_site::when([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                          [&] {
+                              auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                              EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件"));
+                              dialog->selectFile(QString::fromStdString(file));
+                              static_cast<QDialog*>(dialog)->accept();
+                              picked = true;
+                          });
             click(win->cb_next);
-        },
-        [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件"));
-            dialog->selectFile(QString::fromStdString(file));
-            static_cast<QDialog*>(dialog)->accept();
         },
         [&] {
             w_receive_data* win = wizard();
@@ -71,16 +74,15 @@ TEST_F(receive_qt, the_menu_receives_a_picked_snapshot_and_the_program_works_on)
         [&] {
             w_receive_data* win = wizard();
             if (!win || !w(*win) || !w(*win)->isVisible()) return false;
-            bool ready = shown == 0   ? true
-                         : shown == 1 ? qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr
-                                      : win->cb_next.text() == "完成(&F)";
+            const bool ready = shown == 0 || win->cb_next.text() == "完成(&F)";
             if (ready) ++shown;
             return ready;
         },
         steps);
     open_menu_item(*main, "导入总部数据");
     timer.stop();
-    EXPECT_EQ(shown, 3u);
+    EXPECT_EQ(shown, 2u);
+    EXPECT_TRUE(picked);
     EXPECT_EQ(wizard(), nullptr) << "Enter on the finished page closes the wizard";
 
     // The program works on in the new database, with the store's own row.

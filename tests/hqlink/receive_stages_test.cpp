@@ -3,6 +3,8 @@
 // stands under its name, and after a failure the old one is in use.
 #include <sys/wait.h>
 
+#include <cstdio>
+
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
 #include "receive_fixture.hpp"
