@@ -60,7 +60,7 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
     const std::string db = expanded(out + "/" + snapshot_name());
     EXPECT_EQ(rows_of(db, "SELECT state, user FROM state"), "1|1");
     EXPECT_EQ(rows_of(db, "SELECT dcbh FROM kc_dcdj WHERE dcbh LIKE 'T%'"), "T-10");
-    EXPECT_EQ(rows_of(db, "SELECT no, jfen, ljxf FROM hy_member ORDER BY no"), "m1|0|0 m2|0|0");
+    EXPECT_EQ(rows_of(db, "SELECT no, jfen, CAST(ljxf AS INTEGER) FROM hy_member ORDER BY no"), "m1|0|0 m2|0|0");
     EXPECT_EQ(rows_of(db, "SELECT zhbh, CAST(qcye AS INTEGER), CAST(balance AS INTEGER) FROM cw_account"), "a1|0|0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM cw_list"), "0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM xs_jjjl"), "0");

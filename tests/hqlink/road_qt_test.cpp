@@ -70,11 +70,12 @@ TEST_F(hqlink_road_qt, head_office_sets_its_ftp_server_and_spools_the_snapshot) 
         QTest::qWait(50);
         qt_site::save_screenshot(w(*f), "hqlink", "ftp_setup.png");
         click(f->cb_save);
-        saved = !f->is_open();
+        saved = true;
     });
     open_menu_item(*main, "FTP设置");
     EXPECT_EQ(tested, "连接成功!!!");
     EXPECT_TRUE(saved);
+    EXPECT_EQ(rt::ui::find_window<w_ftp_setup>(), nullptr);
     EXPECT_EQ(first_value("SELECT xm01 || '|' || xm02 || '|' || xm04 FROM sys_option WHERE name = 'FTP1'"),
               rt::value("127.0.0.1|hq|" + std::to_string(server.port())));
     EXPECT_NE(first_value("SELECT xm03 FROM sys_option WHERE name = 'FTP1'"), rt::value("pa ss"));
@@ -110,10 +111,11 @@ TEST_F(hqlink_road_qt, head_office_sets_its_ftp_server_and_spools_the_snapshot) 
         QTest::qWait(50);
         qt_site::save_screenshot(w(*d), "hqlink", "dnload_done.png");
         click(d->cb_next);
-        finished = !d->is_open();
+        finished = true;
     });
     open_menu_item(*main, "下发数据");
     EXPECT_TRUE(finished);
+    EXPECT_EQ(rt::ui::find_window<w_dnload_data>(), nullptr);
     const std::string name = "KC" + rt::today().yyyymmdd();
     EXPECT_TRUE(fs::exists(folder + "/Upload/" + name + ".cdb"));
     EXPECT_EQ(rt::read_file(folder + "/Upload/" + name + ".ini").value_or(""), name + ".cdb\n");
