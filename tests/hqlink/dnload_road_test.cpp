@@ -100,7 +100,9 @@ TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacin
         }));
         EXPECT_FALSE(work_left());
         EXPECT_EQ(ticked("供应商资料"), answer == 1 ? 1 : 0);
-        if (answer == 2) EXPECT_EQ(fs::file_size(spooled), size);
+        if (answer == 2) {
+            EXPECT_EQ(fs::file_size(spooled), size);
+        }
     }
     EXPECT_EQ(rows_of(expanded(spooled), "SELECT COUNT(*) FROM kc_cku"), std::to_string(count("kc_cku")));
     EXPECT_EQ(log_lines("通讯管理"), (texts{"下发总部数据!!!", "下发总部数据!!!"}));
