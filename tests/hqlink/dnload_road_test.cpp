@@ -60,7 +60,7 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
     const std::string db = expanded(out + "/" + snapshot_name());
     EXPECT_EQ(rows_of(db, "SELECT state, user FROM state"), "1|1");
     EXPECT_EQ(rows_of(db, "SELECT dcbh FROM kc_dcdj WHERE dcbh LIKE 'T%'"), "T-10");
-    EXPECT_EQ(rows_of(db, "SELECT no, jfen, ljxf FROM hy_member ORDER BY no"), "m1|0|0 m2|0|0");
+    EXPECT_EQ(rows_of(db, "SELECT no, jfen, CAST(ljxf AS INTEGER) FROM hy_member ORDER BY no"), "m1|0|0 m2|0|0");
     EXPECT_EQ(rows_of(db, "SELECT zhbh, CAST(qcye AS INTEGER), CAST(balance AS INTEGER) FROM cw_account"), "a1|0|0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM cw_list"), "0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM xs_jjjl"), "0");
@@ -100,7 +100,9 @@ TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacin
         }));
         EXPECT_FALSE(work_left());
         EXPECT_EQ(ticked("供应商资料"), answer == 1 ? 1 : 0);
-        if (answer == 2) EXPECT_EQ(fs::file_size(spooled), size);
+        if (answer == 2) {
+            EXPECT_EQ(fs::file_size(spooled), size);
+        }
     }
     EXPECT_EQ(rows_of(expanded(spooled), "SELECT COUNT(*) FROM kc_cku"), std::to_string(count("kc_cku")));
     EXPECT_EQ(log_lines("通讯管理"), (texts{"下发总部数据!!!", "下发总部数据!!!"}));

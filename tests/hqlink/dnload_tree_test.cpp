@@ -7,6 +7,7 @@
 #include "modules/base/db_settings.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "runtime/core/ini.hpp"
+#include "runtime/ui/keys.hpp"
 #include "tests/hqlink/dnload_site.hpp"
 
 namespace hqlink_test {

@@ -85,14 +85,13 @@ TEST_P(ftp_setup, saves_all_four_rows_in_one_unit_with_the_prefix_dropped_and_th
         ui.type(w.sle_3, " secret ", true);
         ui.type(w.sle_4, "abc", true);
         ui.type(w.sle_5, "/up", true);
-        ui.type(w.sle_19, "", true);
         ui.click(w.cb_save);
         EXPECT_FALSE(w.is_open());
     }));
     EXPECT_EQ(stored("FTP1"), "Upper.example|user one| secret |abc|/up");
     EXPECT_EQ(stored("FTP2"), "mixed|||21|");
     EXPECT_EQ(stored("FTP3"), "|u|p|21|");
-    EXPECT_EQ(stored("FTP4"), " ftp://blank||||");
+    EXPECT_EQ(stored("FTP4"), " ftp://blank|||21|");
     // Stored protected, never in the clear.
     EXPECT_NE(query("SELECT xm03 FROM sys_option WHERE name = 'FTP1'").string_or(""), " secret ");
     EXPECT_EQ(log_lines("通讯管理"), texts{"修改了FTP设置"});
@@ -100,7 +99,7 @@ TEST_P(ftp_setup, saves_all_four_rows_in_one_unit_with_the_prefix_dropped_and_th
 
 TEST_P(ftp_setup, a_refused_save_rolls_back_says_so_and_a_second_save_adds_no_second_row) {
     store_server("FTP1", "h1", "u1", "p1", "21", "");
-    trigger("no_ftp4", "BEFORE INSERT", "sys_option", pg() ? "IF NEW.name = 'FTP4' THEN RAISE EXCEPTION 'refused'; END IF" : "SELECT RAISE(ABORT, 'refused') WHERE NEW.name = 'FTP4'");
+    trigger("no_ftp4", "AFTER INSERT", "sys_option", pg() ? "IF NEW.name = 'FTP4' THEN RAISE EXCEPTION 'refused'; END IF" : "SELECT RAISE(ABORT, 'refused') WHERE NEW.name = 'FTP4'");
     EXPECT_TRUE(run<w_ftp_setup>("w_ftp_setup", [&](w_ftp_setup& w) {
         ui.type(w.sle_1, "changed", true);
         ui.expect_message("数据更新失败!!!");

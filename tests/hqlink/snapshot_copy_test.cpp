@@ -147,9 +147,14 @@ TEST_P(snapshot_copy, sends_members_amounts_and_vouchers_by_their_filters) {
     EXPECT_EQ(keys("cw_djgl", "djbh"), "d1");
     EXPECT_EQ(keys("cw_dbj", "dbjbh"), "v0");
     EXPECT_EQ(keys("xs_szzb", "szbh"), "s1");
-    // A second item listing the table adds its own members.
+    // A second item listing the table adds its own members; rows the file
+    // holds already are passed over, where a plain second pass fails whole.
     skip_present = true;
     EXPECT_EQ(copy("hy_member", "消费卡"), "");
+    EXPECT_EQ(copy("hy_member", "会员资料"), "");
+    EXPECT_EQ(keys("hy_member", "no"), "m1 m2");
+    skip_present = false;
+    EXPECT_EQ(copy("hy_member", "会员资料"), "hy_member表更新失败，请重新下发!!!");
     EXPECT_EQ(keys("hy_member", "no"), "m1 m2");
 }
 

@@ -8,6 +8,7 @@
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "runtime/core/clock.hpp"
+#include "runtime/core/files.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"

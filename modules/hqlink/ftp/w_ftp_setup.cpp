@@ -80,6 +80,8 @@ w_ftp_setup::w_ftp_setup() : window("w_ftp_setup", ui::window_type::response) {
     cb_cancel.set_tab_order(230);
     dw_1.hide();
     dw_1.set_dataobject("dw_sys_option");
+    // The window says itself what failed, once.
+    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
 
     cb_save.clicked = [this] { cb_save_clicked(); };
     cb_cancel.clicked = [this] { ui::close(*this); };
