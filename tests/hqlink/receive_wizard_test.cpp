@@ -103,8 +103,9 @@ TEST_F(receive, the_snapshot_decides_whether_the_store_keeps_its_users) {
         });
         EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username = 'storeonly'").long_or(-1),
                   c.store_users_kept ? 1 : 0);
-        if (c.store_users_kept)
+        if (c.store_users_kept) {
             EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username IN ('admin', 'zhangsan', 'wangwu')").long_or(0), 3);
+        }
         remake_store();
     }
 }
@@ -166,7 +167,9 @@ TEST_F(receive, refusals_before_anything_changes) {
         });
         expect_old_database_in_use();
         EXPECT_EQ(success_log_lines(), 0);
-        if (!file.empty()) EXPECT_TRUE(fs::exists(file)) << "the received file stays";
+        if (!file.empty()) {
+            EXPECT_TRUE(fs::exists(file)) << "the received file stays";
+        }
     }
 }
 
