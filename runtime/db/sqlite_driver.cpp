@@ -481,8 +481,14 @@ public:
             r = driver_result::error(SQLITE_BUSY, "another connection has the database file open");
             return -1;
         }
-        const int fd = use_fd_;
-        use_fd_ = -1;
+        // The hold shares the lock with the connection: it stays while
+        // either is open, and the hold turns it back into a shared one when
+        // it ends before the connection does.
+        const int fd = fcntl(use_fd_, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            flock(use_fd_, LOCK_SH);
+            r = driver_result::error(SQLITE_CANTOPEN, "the use lock cannot be held");
+        }
         return fd;
     }
 

@@ -1,5 +1,6 @@
 #include "runtime/db/transaction.hpp"
 
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,7 +109,10 @@ long transaction::disconnect() {
 }
 
 void sole_use::release() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    // A connection still open on the file keeps its shared use.
+    flock(fd_, LOCK_SH | LOCK_NB);
+    ::close(fd_);
     fd_ = -1;
 }
 

@@ -50,7 +50,8 @@ class driver_connection;
 // it lives no other connection, in this program or another, has the file open
 // and none can open it. It outlives the connection's disconnect, so that the
 // file can be replaced before anyone opens it again; release it before
-// connecting to the file again.
+// connecting to the file again. Released while its connection is still open,
+// the connection goes on with its shared use.
 class sole_use {
 public:
     explicit sole_use(int fd) : fd_(fd) {}

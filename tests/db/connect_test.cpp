@@ -173,6 +173,16 @@ TEST_F(SqliteFiles, SoleUseOfASiteFileKeepsEveryoneElseOut) {
     hold->release();
     EXPECT_EQ(connect_dsn(b, "tavrel"), sql_ok) << b.sqlerrtext;
 
+    // Released while the holder is still connected, the holder goes on in
+    // shared use, and sole use can be taken again.
+    hold = b.take_sole_use();
+    ASSERT_NE(hold, nullptr) << b.sqlerrtext;
+    hold->release();
+    ASSERT_EQ(connect_dsn(a, "tavrel"), sql_ok) << a.sqlerrtext;
+    EXPECT_EQ(b.take_sole_use(), nullptr) << "a has the file open";
+    a.disconnect();
+    EXPECT_NE(b.take_sole_use(), nullptr) << b.sqlerrtext;
+
     // A file opened by path is no site data source: no sole use of it.
     transaction c;
     c.dbms = "SQLITE";

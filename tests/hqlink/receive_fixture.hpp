@@ -140,6 +140,8 @@ class receive_site : public site_fixture {
         if (plain) return db;
         EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
         fs::remove(db);
+        const std::string cdb = db.substr(0, db.size() - 2) + "cdb";
+        if (cdb != dir + "/" + name) fs::rename(cdb, dir + "/" + name);
         return dir + "/" + name;
     }
 

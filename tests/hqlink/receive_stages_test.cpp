@@ -50,7 +50,8 @@ TEST_F(replacement, a_failure_at_any_step_leaves_the_old_database_in_use) {
     }
     // Then a run that nothing stops does its work.
     const std::string file = snapshot("KC.cdb", 1, 1, {"DELETE FROM sys_user"});
-    EXPECT_TRUE(run(file, nullptr));
+    std::string error;
+    EXPECT_TRUE(run(file, nullptr, &error)) << error;
     EXPECT_EQ(store_value("SELECT xm01 FROM sys_option WHERE name = '总部资料'").string_or(""), "hq");
     EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username = 'storeonly'").long_or(0), 1);
 }

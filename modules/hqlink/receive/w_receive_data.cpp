@@ -167,6 +167,7 @@ void w_receive_data::receive() {
     status(10, "请稍候，正从压缩包提取数据...");
     st_3.set_text("请稍候，正在导入数据...");
     const bool lb_zip = rt::lower(rt::right(rt::trim(ls_file), 3)) == "cdb";
+    const std::string received = rt::trim(ls_file);
     if (!x.fill_from_received(ls_file, hqlink::store_replacement::snapshot_layout())) {
         back_to_choice("文件复制失败，请重新导入!!!\n" + x.error());
         return;
@@ -197,7 +198,7 @@ void w_receive_data::receive() {
     long ll_user = 0;
     if (sqlca1.select_into("SELECT \"user\" FROM state", {}, row) == 0) ll_user = row[0].long_or(0);
     status(40, "请稍候，正在处理数据...");
-    if (!replace_database(x, sqlca1, ls_file, lb_zip, ll_user)) return;
+    if (!replace_database(x, sqlca1, ls_file, lb_zip ? received : std::string(), ll_user)) return;
     x.erase_work();
     status(100, "");
     st_3.set_text("恭喜：数据已经成功导入。");
@@ -208,7 +209,7 @@ void w_receive_data::receive() {
 // The store's rows into the snapshot and the snapshot in the place of the
 // store's database; the received file goes only once sqlca works on the new one.
 bool w_receive_data::replace_database(base::exchange_file& x, rt::db::transaction& sqlca1,
-                                      const std::string& ls_file, bool lb_zip, long ll_user) {
+                                      const std::string& ls_file, const std::string& compressed, long ll_user) {
     hqlink::store_replacement r(sqlca, sqlca1, x);
     r.on_progress = [this](int position, const std::string& text) { status(position, text); };
     // Nobody else may have the database open: refused before anything changes.
@@ -222,12 +223,9 @@ bool w_receive_data::replace_database(base::exchange_file& x, rt::db::transactio
         finished_page();
         return false;
     }
-    // A fetched snapshot is read-only.
+    // The received file, and for a compressed one a ".db" of its name beside
+    // it; a fetched snapshot is read-only.
     if (rt::file_exists(ls_file)) uo_fun->f_deletefile(ls_file, true);
-    if (lb_zip) {
-        const std::string trimmed = rt::trim(ls_file);
-        const std::string compressed = trimmed.substr(0, trimmed.size() - 2) + "cdb";
-        if (rt::file_exists(compressed)) uo_fun->f_deletefile(compressed, true);
-    }
+    if (!compressed.empty() && rt::file_exists(compressed)) uo_fun->f_deletefile(compressed, true);
     return true;
 }

@@ -55,7 +55,9 @@ class w_receive_data : public rt::ui::window {
     void cb_next_clicked();
     void receive();
     bool take_file(std::string& ls_file, std::string& ls_name);
-    bool replace_database(base::exchange_file& x, rt::db::transaction& sqlca1, const std::string& ls_file, bool lb_zip, long ll_user);
+    // `compressed`: the received compressed file, "" for a plain one.
+    bool replace_database(base::exchange_file& x, rt::db::transaction& sqlca1, const std::string& ls_file,
+                          const std::string& compressed, long ll_user);
     // A failure of the receive: the message, the choice page again.
     void back_to_choice(const std::string& text);
     // The end of the run: the finished page.
