@@ -93,6 +93,8 @@ TEST_F(receive_qt, the_menu_receives_a_picked_snapshot_and_the_program_works_on)
     ASSERT_EQ(sqlca.select_into("SELECT ckdm FROM sys_company", {}, row), 0);
     EXPECT_EQ(row[0].string_or(""), "001");
     EXPECT_NE(open_menu_item(*main, "商品调入"), nullptr);
+    // The page's grids lay themselves out before the program closes.
+    QTest::qWait(200);
     EXPECT_FALSE(std::filesystem::exists(file));
     app.close();
 }

@@ -29,7 +29,7 @@ w_receive_data::w_receive_data() : window("w_receive_data", ui::window_type::res
     st_2.set_text("提示：");
     st_2.set_font({.face = "宋体", .size = 9, .bold = true, .charset = 134});
     st_2.set_background_color(white);
-    st_3.place(290, 56, 1840, 180);
+    st_3.place(290, 56, 1840, 72);
     st_3.set_text("确定当天销售数据已经上传，如果已经上传，请选择接收方式。");
     st_3.set_background_color(white);
     uo_1.place(0, 284, 2200, 8);
