@@ -88,22 +88,26 @@ TEST_F(hqlink_road_qt, head_office_sets_its_ftp_server_and_spools_the_snapshot) 
         click(d->cb_next);
         auto* tree = qobject_cast<QTreeWidget*>(w(d->tv_1));
         ASSERT_NE(tree, nullptr);
-        // The group of the transfers open, the transfers in ticked on their box.
-        QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8("调入单据"), Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(found.size(), 1);
-        QTreeWidgetItem* item = found.front();
-        tree->scrollToItem(item);
-        if (!item->parent()->isExpanded()) {
-            const QRect group = tree->visualItemRect(item->parent());
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(group.left() + 40, group.center().y()));
-            item = tree->findItems(QString::fromUtf8("调入单据"), Qt::MatchExactly | Qt::MatchRecursive).front();
-            tree->scrollToItem(item);
+        // The group of the lending documents opened, their item ticked on its box.
+        // Items are made anew whenever the tree changes: each step finds its item again.
+        auto find = [tree](const char* label) {
+            const auto all = tree->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive);
+            return all.size() == 1 ? all.front() : nullptr;
+        };
+        ASSERT_NE(find("借用单据"), nullptr);
+        QTreeWidgetItem* group = find("借用单据")->parent();
+        if (!group->isExpanded()) {
+            tree->scrollToItem(group);
+            const QRect g = tree->visualItemRect(group);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(g.left() + 40, g.center().y()));
         }
+        ASSERT_TRUE(find("借用单据")->parent()->isExpanded());
+        tree->scrollToItem(find("借用单据"));
+        QTreeWidgetItem* item = find("借用单据");
         const QRect r = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
         QTest::qWait(50);
-        item = tree->findItems(QString::fromUtf8("调入单据"), Qt::MatchExactly | Qt::MatchRecursive).front();
-        EXPECT_EQ(item->checkState(0), Qt::Checked);
+        EXPECT_EQ(find("借用单据")->checkState(0), Qt::Checked);
         qt_site::save_screenshot(w(*d), "hqlink", "dnload_tree.png");
         click(d->cb_next);
         EXPECT_EQ(d->st_3.text(), "恭喜，数据已经成功下发到指定的FTP服务器。");
@@ -119,7 +123,7 @@ TEST_F(hqlink_road_qt, head_office_sets_its_ftp_server_and_spools_the_snapshot) 
     const std::string name = "KC" + rt::today().yyyymmdd();
     EXPECT_TRUE(fs::exists(folder + "/Upload/" + name + ".cdb"));
     EXPECT_EQ(rt::read_file(folder + "/Upload/" + name + ".ini").value_or(""), name + ".cdb\n");
-    EXPECT_EQ(first_value("SELECT sfxz FROM sys_menu WHERE itemname = '调入单据'"), rt::value(1L));
+    EXPECT_EQ(first_value("SELECT sfxz FROM sys_menu WHERE itemname = '借用单据'"), rt::value(1L));
     EXPECT_EQ(first_value("SELECT COUNT(*) FROM sys_log WHERE mkmc = '通讯管理'"), rt::value(2L));
 }
 
