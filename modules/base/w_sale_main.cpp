@@ -1,6 +1,7 @@
 #include "modules/base/w_sale_main.hpp"
 
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
@@ -16,9 +17,20 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     st_pos.place(300, 420, 2600, 100);
     st_company.place(300, 580, 2600, 100);
     st_user.place(300, 740, 2600, 100);
+    cb_thgl_query.place(300, 1000, 560, 110);
+    cb_thgl_query.set_text("提货管理(&T)");
+    cb_thgl_query.set_tab_order(10);
+    cb_thgl_add.place(940, 1000, 560, 110);
+    cb_thgl_add.set_text("新增提货单(&N)");
+    cb_thgl_add.set_tab_order(20);
     cb_exit.place(2640, 1760, 460, 110);
     cb_exit.set_text("退出(&X)");
-    cb_exit.set_tab_order(10);
+    cb_exit.set_tab_order(30);
+    cb_thgl_query.clicked = [this] { ui::open("w_thgl_query", this); };
+    cb_thgl_add.clicked = [this] {
+        gs_parm = "pos";
+        ui::open("w_thgl_add", this);
+    };
     cb_exit.clicked = [this] { ui::close(*this); };
 }
 
@@ -29,5 +41,7 @@ void w_sale_main::open() {
     st_pos.set_text("收银机号：" + gs_pos);
     st_company.set_text("店    铺：" + gs_company + "(" + gs_ckdm + ")");
     st_user.set_text("收 银 员：" + gs_truename);
+    for (const auto& [cb, cls] : {std::pair{&cb_thgl_query, "w_thgl_query"}, std::pair{&cb_thgl_add, "w_thgl_add"}})
+        cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
 }

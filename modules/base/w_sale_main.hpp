@@ -1,7 +1,9 @@
 // w_sale_main: the main window of the point-of-sale program, opened by its
 // start-up once the till is ready. It shows this till's POS number, the store
-// and the signed-in user; the point-of-sale entries of the module libraries
-// are to be offered here. Closing it ends the program.
+// and the signed-in user, and offers the till's entries of the module
+// libraries, each opened by class name when its library is linked: the pickup
+// notes' query window and a new pickup note in "pos" mode. Closing it ends
+// the program.
 #pragma once
 
 #include "runtime/ui/command_button.hpp"
@@ -16,6 +18,8 @@ class w_sale_main : public rt::ui::window {
     rt::ui::static_text st_pos{this, "st_pos"};
     rt::ui::static_text st_company{this, "st_company"};
     rt::ui::static_text st_user{this, "st_user"};
+    rt::ui::command_button cb_thgl_query{this, "cb_thgl_query"};
+    rt::ui::command_button cb_thgl_add{this, "cb_thgl_add"};
     rt::ui::command_button cb_exit{this, "cb_exit"};
 
   protected:

@@ -10,7 +10,10 @@
 #include "modules/remove/lists/uo_cktb_brow.hpp"
 #include "modules/remove/lists/uo_dcsp_brow.hpp"
 #include "modules/remove/notes/w_sfmd_brow.hpp"
+#include "modules/remove/notes/uo_thgl_brow.hpp"
 #include "modules/remove/notes/w_thgl_add.hpp"
+#include "modules/remove/notes/w_thgl_query.hpp"
+#include "modules/remove/notes/w_thgl_ygxz.hpp"
 #include "modules/remove/queries/w_dcsp_query.hpp"
 #include "modules/remove/queries/w_drdc_query.hpp"
 #include "modules/remove/queries/w_drdcsp_query.hpp"
@@ -45,6 +48,9 @@ void register_classes() {
     register_note_objects();
     rt::ui::register_window<w_thgl_add>("w_thgl_add");
     rt::ui::register_window<w_sfmd_brow>("w_sfmd_brow");
+    rt::ui::register_user_object<uo_thgl_brow>("uo_thgl_brow");
+    rt::ui::register_window<w_thgl_query>("w_thgl_query");
+    rt::ui::register_window<w_thgl_ygxz>("w_thgl_ygxz");
 }
 
 }  // namespace remove_lib

@@ -5,6 +5,7 @@
 #include "modules/base/w_unlock.hpp"
 #include "modules/message/register.hpp"
 #include "modules/order/register.hpp"
+#include "modules/remove/register.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "modules/hqlink/register.hpp"
 #include "programs/pos/pos.hpp"
@@ -14,6 +15,7 @@ void pos_register_classes() {
     base::register_classes();
     rt::ui::register_window<w_sale_main>("w_sale_main");
     rt::ui::register_window<w_unlock>("w_unlock");
+    remove_lib::register_classes();
     message_lib::register_classes();
     order_lib::register_classes();
     giftdesk::register_classes();

@@ -112,6 +112,14 @@ class dw_model : public QAbstractTableModel {
         if (s == INT_MIN) return {};
         if (s < 0) return computed_data(dw_.definition().computed[std::size_t(-s - 1)], row, role);
         int c = s;
+        // A check box column shows its box, ticked for the "on" code, and its
+        // text; the box changes only through the data, never by a click.
+        const auto& col = dw_.definition().columns[std::size_t(c)];
+        if (col.edit.kind == edit_kind::checkbox && !col.edit.codes.empty()) {
+            if (role == Qt::CheckStateRole)
+                return dw_.get_item(row, c) == col.edit.codes[0].second ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::DisplayRole || role == Qt::EditRole) return qs(col.edit.checkbox_text);
+        }
         if (role == Qt::DisplayRole || role == Qt::EditRole) return qs(dw_.display_text(row, c));
         if (role == Qt::TextAlignmentRole)
             return int(

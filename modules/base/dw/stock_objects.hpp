@@ -7,6 +7,8 @@
 //   dw_cku_list             the stores, showing the name and holding the code
 //   dw_ygxx_list            the staff, showing and holding the name, with
 //                           each one's store
+//   dw_ygxx_ddlblist        one empty row whose name is picked from the
+//                           staff (dw_ygxx_number_list: number and name)
 //   dw_report_tbd           the print layout of a warehouse transfer
 // The stock objects read in key order (the first matching row wins a posting)
 // and write back with the key and the changed columns in the WHERE clause,
@@ -24,6 +26,8 @@ rt::dw::dw_object dw_spxx_list();
 rt::dw::dw_object dw_storage_spxx_size();
 rt::dw::dw_object dw_cku_list();
 rt::dw::dw_object dw_ygxx_list();
+rt::dw::dw_object dw_ygxx_ddlblist();
+rt::dw::dw_object dw_ygxx_number_list();
 rt::dw::dw_object dw_report_tbd();
 
 // Registers the objects above by their names (again: replaces them).

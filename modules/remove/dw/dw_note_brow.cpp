@@ -29,7 +29,9 @@ rt::dw::dw_object dw_note_brow(const note_kind& k) {
     d.texts = {base::total_label("t_total", 9, 480)};
     d.computed = {base::column_total("compute_1", col("amount")), base::column_total("compute_2", col("cs"))};
     d.summary_height = 72;
-    d.update = {.table = k.table, .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    // A marking compares the flag and the marking's columns as read, so a note
+    // that another computer marked meanwhile is not marked over.
+    d.update = {.table = k.table, .where = rt::dw::where_mode::key_and_modified, .key_in_place = true};
     d.complete_layout();
     return d;
 }

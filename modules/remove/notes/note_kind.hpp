@@ -22,7 +22,7 @@ struct note_kind {
     std::string person_time;
 
     // The data-window objects, the entry window's class and the rights code
-    // of the kind's page.
+    // of the kind's page and query window.
     std::string add_object;
     std::string brow_object;
     std::string entry_window;
@@ -53,6 +53,19 @@ struct note_kind {
     std::string log_module;
     std::string log_added;
     std::string log_modified;
+
+    // The page and the query window: the log line's text before the numbers
+    // of deleted notes, a failed delete, a failed marking, the word the staff
+    // chooser asks with ("提" collected, "送" delivered), the query window's
+    // title and the captions of its place and person fields, and the page's
+    // person filter.
+    std::string log_deleted;
+    std::string delete_failed;
+    std::string mark_failed;
+    std::string mark_word;
+    std::string query_title;
+    std::string query_place_label;
+    std::string bar_person_label;
 
     // The slip: its title, the signature line and the number mask of the
     // route's trips.
