@@ -116,7 +116,7 @@ long one_order(rt::db::transaction& tx, const order& o, serials& n) {
     return 0;
 }
 
-// The menu item that opens a new order directly, until the order pages come.
+// The menu item that opens a new order directly.
 long menu_item(rt::db::transaction& tx) {
     return demo_insert(tx, "sys_menu",
                        {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",

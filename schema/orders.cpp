@@ -36,7 +36,9 @@ void add_dd_spxx(rt::db::table_registry& registry) {
                     text("barcode", 20, "条形码"), text("name", 200, "商品名称"), whole("amount", "数量"),
                     text("yqdhr", 30, "预期到货日"), text("ddbh", 30, "采购单号"), text("bz", 200, "备注")},
         .primary_key = {"spbh"},
-        .indexes = {{.name = "", .columns = {"ddbh"}}},
+        // The order pages read an order's lines, and query lines by supplier
+        // and order date.
+        .indexes = {{.name = "", .columns = {"ddbh"}}, {.name = "", .columns = {"cjdm", "riqi"}}},
     });
 }
 

@@ -6,6 +6,13 @@
 uo_st_splitbar::uo_st_splitbar(rt::ui::object* parent, std::string name)
     : static_text(parent, std::move(name)) {
     set_class_name("uo_st_splitbar");
+    set_mouse_pointer(rt::ui::pointer_shape::size_ns);
+    // Dragged with the left button, the bar follows the pointer, its middle
+    // under it, as far as the panes leave room.
+    mousemove = [this](int, int y, bool left_down) -> long {
+        if (left_down) of_moveto(this->y() + y - height() / 2);
+        return 0;
+    };
 }
 
 long uo_st_splitbar::of_register(rt::ui::control& pane, int position) {

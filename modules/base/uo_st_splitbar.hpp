@@ -1,7 +1,8 @@
 // uo_st_splitbar: the bar between two panes of a page (a list above, its
 // lines below). The page registers the panes with their side of the bar;
 // moving the bar moves the boundary: the panes above end at the bar, the panes
-// below start under it and keep their bottom edge.
+// below start under it and keep their bottom edge. The user drags it with the
+// mouse.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "modules/base/password.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
@@ -35,6 +36,13 @@ w_login::w_login() : window("w_login", ui::window_type::response) {
     cb_cancel.set_cancel(true);
     cb_cancel.set_tab_order(40);
 
+    // Enter in the user name goes on to the password, as Enter goes on from
+    // field to field in the other windows; Enter in the password signs in.
+    sle_username.keydown = [this](int key, int) -> long {
+        if (key != ui::key::enter) return 0;
+        sle_password.set_focus();
+        return 1;
+    };
     cb_ok.clicked = [this] { cb_ok_clicked(); };
     cb_cancel.clicked = [this] { ui::close(*this); };
 }

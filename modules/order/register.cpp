@@ -3,7 +3,10 @@
 #include "modules/base/dw/order_lists.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/base/dw/transfer_out_objects.hpp"
+#include "modules/order/browse/uo_order_brow.hpp"
+#include "modules/order/browse/uo_order_list.hpp"
 #include "modules/order/dw/objects.hpp"
+#include "modules/order/dw/page_objects.hpp"
 #include "modules/order/entry/w_order_add.hpp"
 #include "modules/order/entry/w_order_spmx.hpp"
 #include "runtime/ui/registry.hpp"
@@ -15,6 +18,9 @@ void register_classes() {
     base::register_transfer_out_objects();
     base::register_order_lists();
     register_objects();
+    register_page_objects();
+    register_order_brow();
+    register_order_list();
     rt::ui::register_window<w_order_add>("w_order_add");
     rt::ui::register_window<w_order_spmx>("w_order_spmx");
 }

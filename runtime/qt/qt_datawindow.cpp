@@ -43,6 +43,90 @@ QStringList choices(ui::datawindow_control& dw, int column) {
     return out;
 }
 
+void limit_length(QLineEdit& le, const rt::dw::column_def& c);
+
+// The column of a drop-down data window shown beside the one that is
+// chosen: its name (a goods' name beside its number) where the list has one,
+// else the code the item holds when the list shows a name; -1 for none.
+int beside_column(const rt::dw::datastore& child, const rt::dw::edit_style& e) {
+    const auto& cols = child.definition().columns;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const std::string& n = cols[i].name;
+        const bool a_name = n == "name" || (n.size() > 2 && n.compare(n.size() - 2, 2, "mc") == 0);
+        if (a_name && n != e.display_column && cols[i].visible) return int(i);
+    }
+    return e.data_column != e.display_column ? child.column_index(e.data_column) : -1;
+}
+
+// A drop-down cell or field: the list of its choices (with what stands
+// beside each, in a second column) and, where the column takes typing, an
+// edit whose text goes through the edit protocol like any cell's: typing
+// narrows the list to the choices that begin with the text and only Enter,
+// Tab or a choice from the list takes it in, never the first letter alone.
+QComboBox* drop_down_box(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent) {
+    auto* cb = new QComboBox(parent);
+    const auto& c = dw.definition().columns[std::size_t(column)];
+    auto* model = new QStandardItemModel(cb);
+    int beside = -1;
+    if (c.edit.kind == edit_kind::dddw) {
+        if (auto* child = dw.get_child(c.name)) {
+            const int shown = child->column_index(c.edit.display_column);
+            beside = beside_column(*child, c.edit);
+            for (long r = 1; shown >= 0 && r <= child->row_count(); ++r) {
+                QList<QStandardItem*> row{new QStandardItem(qs(child->display_text(r, shown)))};
+                if (beside >= 0) row << new QStandardItem(qs(child->display_text(r, beside)));
+                model->appendRow(row);
+            }
+        }
+    } else {
+        for (const auto& [shown, code] : c.edit.codes) model->appendRow(new QStandardItem(qs(shown)));
+    }
+    cb->setModel(model);
+    cb->setModelColumn(0);
+    if (beside >= 0) {
+        // Both columns in the open list, the chosen one first.
+        auto* view = new QTableView(cb);
+        view->horizontalHeader()->hide();
+        view->verticalHeader()->hide();
+        view->setShowGrid(false);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->setMinimumWidth(260);
+        cb->setView(view);
+    }
+    auto life = dw.life();
+    QObject::connect(cb, &QComboBox::activated, [&d, &dw, cb, life](int i) {
+        if (d.syncing || life.expired() || i < 0) return;
+        in::choose(dw, ss(cb->itemText(i)));
+    });
+    if (c.edit.kind != edit_kind::dddw || !c.edit.allow_edit) return cb;
+    cb->setEditable(true);
+    cb->setInsertPolicy(QComboBox::NoInsert);
+    auto* typed = new QCompleter(model, cb);
+    typed->setCaseSensitivity(Qt::CaseInsensitive);
+    typed->setFilterMode(Qt::MatchStartsWith);
+    typed->setCompletionMode(QCompleter::PopupCompletion);
+    typed->setCompletionColumn(0);
+    if (beside >= 0) {
+        auto* list = new QTreeView;
+        list->setHeaderHidden(true);
+        list->setRootIsDecorated(false);
+        list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        typed->setPopup(list);
+    }
+    cb->setCompleter(typed);
+    QLineEdit* le = cb->lineEdit();
+    limit_length(*le, c);
+    QObject::connect(le, &QLineEdit::textEdited, [&d, &dw, le, life](const QString& t) {
+        if (d.syncing || life.expired()) return;
+        if (!in::text_edited(dw, ss(t))) {
+            sync_guard g(d.syncing);
+            le->setText(qs(dw.get_text()));
+        }
+    });
+    return cb;
+}
+
 bool is_drop_down(const ui::datawindow_control& dw, int column) {
     auto k = dw.definition().columns[std::size_t(column)].edit.kind;
     return k == edit_kind::dddw || k == edit_kind::ddlb;
@@ -185,15 +269,7 @@ class dw_delegate : public QStyledItemDelegate {
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& i) const override {
         int c = m_.column_at(i.column());
-        if (c >= 0 && is_drop_down(dw_, c)) {
-            auto* cb = new QComboBox(parent);
-            cb->addItems(choices(dw_, c));
-            QObject::connect(cb, &QComboBox::activated, [this, cb](int) {
-                if (d_.syncing || life_.expired()) return;
-                in::choose(dw_, ss(cb->currentText()));
-            });
-            return cb;
-        }
+        if (c >= 0 && is_drop_down(dw_, c)) return drop_down_box(d_, dw_, c, parent);
         auto* le = new QLineEdit(parent);
         le->setFrame(false);
         // A paste longer than the column takes is cut to what fits.
@@ -209,8 +285,15 @@ class dw_delegate : public QStyledItemDelegate {
     }
     void setEditorData(QWidget* editor, const QModelIndex&) const override {
         sync_guard g(d_.syncing);
-        if (auto* cb = qobject_cast<QComboBox*>(editor))
-            cb->setCurrentText(qs(dw_.get_text()));
+        if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+            // The entry of the cell's text current, so that an editable list
+            // leaving the focus untouched takes nothing in again (Qt reports a
+            // text that names another entry as the user's choice).
+            const QString text = qs(dw_.get_text());
+            const int i = cb->findText(text);
+            if (i >= 0) cb->setCurrentIndex(i);
+            cb->setCurrentText(text);
+        }
         else if (auto* le = qobject_cast<QLineEdit*>(editor))
             le->setText(qs(dw_.get_text()));
     }
@@ -558,16 +641,16 @@ class dw_frame : public QWidget {
     }
 
     // The grid section under which an object of the summary band at x
-    // stands: the one whose column spans x, else the last one starting
-    // before it; -1 before every section.
-    int section_under(int x) const {
+    // stands: the one whose column spans x, else (not `exact`) the last one
+    // starting before it; -1 before every section.
+    int section_under(int x, bool exact = false) const {
         int best = -1, best_x = INT_MIN;
         for (int sec = 0; sec < model.columnCount({}); ++sec) {
             int at = model.x_at(sec), w = model.width_at(sec);
             if (x >= at && x < at + std::max(w, 1)) return sec;
             if (at <= x && at > best_x) best = sec, best_x = at;
         }
-        return best;
+        return exact ? -1 : best;
     }
 
     // The summary band as one line under the grid: each total and label
@@ -584,8 +667,12 @@ class dw_frame : public QWidget {
         for (const auto& c : def.computed) {
             if (!c.summary || !c.visible || !c.summary_expr) continue;
             any_total = true;
+            // A total under a hidden column (a size the goods lack) goes with
+            // it: shown under the next column it would cover another.
+            const int under = section_under(c.box.x, true);
+            if (under < 0) continue;
             footer_items.push_back({new QLabel(qs(rt::dw::format_value(c.summary_expr(dw), c.format)), footer),
-                                    section_under(c.box.x), true});
+                                    under, true});
         }
         footer->setVisible(any_total);
         place_footer();

@@ -35,6 +35,7 @@ class key_filter : public QObject {
         // where the focus is (or in a window without a focused control).
         QWidget* focus = QApplication::focusWidget();
         if (focus ? o != focus : !d_.objects.count(o)) return false;
+        if (!for_our_window(o)) return false;
         if (!d_.model_of(o)) return false;
         d_.keys.insert(vk);
         int flags = key_flags(ke->modifiers());
@@ -43,6 +44,19 @@ class key_filter : public QObject {
     }
 
   private:
+    // A key belongs to the window it is typed in: one of ours, and the modal
+    // one while a modal window shows. A message box, a file dialog or a menu
+    // of Qt's own sits on one of our windows but handles its keys itself
+    // (Enter, Esc): the window behind must not act on them as well.
+    bool for_our_window(QObject* o) const {
+        auto* wid = qobject_cast<QWidget*>(o);
+        if (!wid) return false;
+        QWidget* top = wid->window();
+        if (!d_.objects.count(top)) return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        return !modal || modal == top;
+    }
+
     qt_driver::impl& d_;
 };
 
@@ -75,6 +89,41 @@ void add_items(QMenu& menu, ui::menu_item& item) {
 }
 
 }  // namespace
+
+nested_loop::nested_loop(qt_driver::impl& d, QWidget* over) : d_(d) {
+    d_.loop_owners.emplace_back(over);
+}
+
+nested_loop::~nested_loop() {
+    d_.loop_owners.pop_back();
+    d_.dispose_released();
+}
+
+bool qt_driver::impl::held_by_loop(const QWidget* w) const {
+    for (const QPointer<QWidget>& owner : loop_owners)
+        for (const QWidget* p = owner.data(); p; p = p->parentWidget())
+            if (p == w) return true;
+    return false;
+}
+
+void qt_driver::impl::dispose(QWidget* w) {
+    if (held_by_loop(w))
+        doomed.emplace_back(w);
+    else
+        w->deleteLater();
+}
+
+void qt_driver::impl::dispose_released() {
+    std::vector<QPointer<QWidget>> still;
+    for (QPointer<QWidget>& w : doomed) {
+        if (!w) continue;
+        if (held_by_loop(w))
+            still.push_back(w);
+        else
+            w->deleteLater();
+    }
+    doomed = std::move(still);
+}
 
 qt_driver::qt_driver(int& argc, char** argv) : d_(std::make_unique<impl>(*this)) {
     if (!QApplication::instance()) d_->own_app = std::make_unique<QApplication>(argc, argv);
@@ -137,7 +186,7 @@ void qt_driver::unrealize(ui::window& w) {
     if (wid) {
         sync_guard g(d_->syncing);
         wid->hide();
-        wid->deleteLater();
+        d_->dispose(wid);
     }
     if (ui::open_windows().empty() && !d_->own_app.get()) return;
     if (ui::open_windows().empty()) QCoreApplication::quit();
@@ -199,7 +248,10 @@ void qt_driver::run_modal(ui::window& w) {
     if (!d_->widget_of(&w)) return;
     QEventLoop loop;
     d_->loops[&w] = &loop;
-    loop.exec(QEventLoop::AllEvents);
+    {
+        nested_loop over(*d_, d_->widget_of(&w));
+        loop.exec(QEventLoop::AllEvents);
+    }
     d_->loops.erase(&w);
 }
 
@@ -207,6 +259,7 @@ int qt_driver::message_box(const ui::message_box_request& r) {
     QWidget* parent = nullptr;
     if (ui::window* a = ui::active_window()) parent = d_->widget_of(a);
     user_wait wait;
+    nested_loop over(*d_, parent);
     QMessageBox box(parent);
     box.setWindowTitle(qs(r.title));
     box.setText(qs(r.text));
@@ -241,6 +294,13 @@ int qt_driver::message_box(const ui::message_box_request& r) {
         box.setDefaultButton(static_cast<QPushButton*>(buttons[std::size_t(r.default_button - 1)]));
     int esc = ui::escape_button(r.buttons);
     if (esc > 0) box.setEscapeButton(buttons[std::size_t(esc - 1)]);
+    // The box is as wide as its title needs (a box sizes itself to its text
+    // alone and would cut a longer title); the room beside it is the title
+    // bar's icon and buttons.
+    const int title_width = QFontMetrics(QApplication::font("QWorkspaceTitleBar")).horizontalAdvance(box.windowTitle());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(title_width + 120, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return int(i) + 1;
@@ -251,6 +311,7 @@ ui::menu_item* qt_driver::popup_menu(ui::menu_item& item, ui::window& w, int x, 
     QWidget* wid = d_->widget_of(&w);
     if (!wid) return nullptr;
     user_wait wait;
+    nested_loop over(*d_, wid);
     QMenu menu(wid);
     add_items(menu, item);
     QAction* a = menu.exec(wid->mapToGlobal(QPoint(to_pixels(x), to_pixels(y))));
@@ -261,6 +322,7 @@ ui::file_dialog_result qt_driver::file_dialog(const ui::file_dialog_request& r) 
     ui::file_dialog_result res;
     QWidget* parent = ui::active_window() ? d_->widget_of(ui::active_window()) : nullptr;
     user_wait wait;
+    nested_loop over(*d_, parent);
     QString path;
     if (r.kind == ui::file_dialog_request::folder) {
         path = QFileDialog::getExistingDirectory(parent, qs(r.title), qs(r.initial));

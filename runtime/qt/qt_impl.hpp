@@ -90,6 +90,19 @@ class user_wait {
     bool pushed_ = false;
 };
 
+// A nested event loop that runs over a widget (nothing: over no window), for
+// as long as the object lives.
+class nested_loop {
+  public:
+    nested_loop(qt_driver::impl& d, QWidget* over);
+    ~nested_loop();
+    nested_loop(const nested_loop&) = delete;
+    nested_loop& operator=(const nested_loop&) = delete;
+
+  private:
+    qt_driver::impl& d_;
+};
+
 // Holds off the model while the driver writes the model's state into widgets
 // (the widgets' signals must not come back as user input).
 class sync_guard {
@@ -113,6 +126,11 @@ struct qt_driver::impl {
     std::map<rt::ui::window*, QTimer*> timers;
     std::unique_ptr<QTimer> idle;  // single shot, started afresh by each input
     std::map<rt::ui::window*, QEventLoop*> loops;
+    // The widgets over which a nested event loop runs (a modal window, a
+    // message box, a file dialog, a pop-up menu), innermost last, and the
+    // widgets of closed windows that wait until no such loop holds them.
+    std::vector<QPointer<QWidget>> loop_owners;
+    std::vector<QPointer<QWidget>> doomed;
     std::map<const rt::ui::datawindow_control*, int> dw_observers;
     int syncing = 0;
     std::set<int> keys;
@@ -120,8 +138,16 @@ struct qt_driver::impl {
     qt_print_sink sink{*this};
     std::unique_ptr<QObject> filter;
 
+    // A closed window's widget goes once no nested loop runs over it: the
+    // loop (a message box's, a dialog's) and the script waiting in it would
+    // otherwise lose their window under them.
+    bool held_by_loop(const QWidget* w) const;
+    void dispose(QWidget* w);
+    void dispose_released();
+
     // --- widgets (qt_widgets.cpp) --------------------------------------------------------
     QWidget* build_window(rt::ui::window& w);
+    void raise_small_buttons(const rt::ui::object& holder);
     // Builds the widget of a control and of everything it holds.
     QWidget* build(rt::ui::control& c, QWidget* parent);
     void map(const rt::ui::object& o, QWidget* w);

@@ -22,7 +22,9 @@ void qt_driver::show_pointer(rt::ui::pointer_shape p) {
         overriding = false;
         return;
     }
-    QCursor c(p == rt::ui::pointer_shape::hourglass ? Qt::WaitCursor : Qt::PointingHandCursor);
+    QCursor c(p == rt::ui::pointer_shape::hourglass ? Qt::WaitCursor
+              : p == rt::ui::pointer_shape::size_ns ? Qt::SizeVerCursor
+                                                    : Qt::PointingHandCursor);
     if (overriding)
         QApplication::changeOverrideCursor(c);
     else

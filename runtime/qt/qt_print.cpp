@@ -63,6 +63,7 @@ int qt_print_sink::choose(const std::string& job_name) {
         printer_->setDocName(qs(job_name));
         QWidget* parent = rt::ui::active_window() ? d_.widget_of(rt::ui::active_window()) : nullptr;
         user_wait wait;
+        nested_loop over(d_, parent);
         QPrintDialog dialog(printer_.get(), parent);
         dialog.setWindowTitle(QString::fromUtf8("打印"));
         if (dialog.exec() != QDialog::Accepted) {

@@ -98,6 +98,11 @@ class click_label : public QLabel {
         else if (e->button() == Qt::RightButton)
             in::right_click(c_, to_units(p.x()), to_units(p.y()));
     }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (life_.expired()) return;
+        QPoint p = e->position().toPoint();
+        in::mouse_move(c_, to_units(p.x()), to_units(p.y()), e->buttons() & Qt::LeftButton);
+    }
     void mouseDoubleClickEvent(QMouseEvent*) override {
         if (!life_.expired()) in::double_click(c_);
     }
@@ -232,10 +237,23 @@ QPixmap qt_driver::impl::picture(const std::string& name) const {
     return picture_of(qs(pictures), name);
 }
 
+// A picture button placed over another control (a date field's calendar
+// button inside the field's right end) shows above it, whichever of the two
+// the window made first.
+void qt_driver::impl::raise_small_buttons(const ui::object& holder) {
+    for (ui::control* c : holder.controls()) {
+        if (dynamic_cast<ui::picture_button*>(c)) {
+            if (QWidget* b = widget_of(c)) b->raise();
+        }
+        raise_small_buttons(*c);
+    }
+}
+
 QWidget* qt_driver::impl::build_window(ui::window& w) {
     auto* wid = new window_widget(*this, w);
     map(w, wid);
     for (ui::control* c : w.controls()) build(*c, wid);
+    raise_small_buttons(w);
     sync_window(w, wid);
     return wid;
 }
@@ -396,6 +414,12 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
     }
     w->setEnabled(c.enabled());
     w->setToolTip(qs(c.tip()));
+    if (c.mouse_pointer() == ui::pointer_shape::size_ns)
+        w->setCursor(Qt::SizeVerCursor);
+    else if (c.mouse_pointer() == ui::pointer_shape::hand)
+        w->setCursor(Qt::PointingHandCursor);
+    else if (w->testAttribute(Qt::WA_SetCursor))
+        w->unsetCursor();
     // A data window's font is its object's.
     if (!dynamic_cast<ui::datawindow_control*>(&c)) apply_font(w, c.font());
     if (c.text_color() != ui::default_color || c.background_color() != ui::default_color) {

@@ -126,6 +126,11 @@ void control::set_tip(std::string t) {
     changed();
 }
 
+void control::set_mouse_pointer(pointer_shape p) {
+    pointer_ = p;
+    changed();
+}
+
 void control::set_font(font_spec f) {
     font_ = std::move(f);
     changed();

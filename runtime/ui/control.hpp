@@ -11,6 +11,7 @@
 
 #include "runtime/core/font.hpp"
 #include "runtime/ui/object.hpp"
+#include "runtime/ui/pointer.hpp"
 
 namespace rt::ui {
 
@@ -69,6 +70,9 @@ class control : public object {
     std::string tag;
     const std::string& tip() const { return tip_; }
     void set_tip(std::string t);
+    // The mouse pointer over the control.
+    pointer_shape mouse_pointer() const { return pointer_; }
+    void set_mouse_pointer(pointer_shape p);
     const font_spec& font() const { return font_; }
     void set_font(font_spec f);
     long text_color() const { return text_color_; }
@@ -89,6 +93,10 @@ class control : public object {
     event<> losefocus;
     // A key pressed while the control has the focus (key code, modifier flags).
     event<int, int> keydown;
+    // The mouse moved to (x, y), the control's units, over the control or,
+    // while the left button pressed on it is held (left_down), anywhere: a
+    // drag that started on the control.
+    event<int, int, bool> mousemove;
 
     // --- what the runtime calls for user input (see input.hpp) ---------------------
     // A mouse click on the control.
@@ -131,6 +139,7 @@ class control : public object {
     int tab_order_ = 0;
     std::string text_;
     std::string tip_;
+    pointer_shape pointer_ = pointer_shape::arrow;
     font_spec font_;
     long text_color_ = default_color;
     long background_color_ = default_color;

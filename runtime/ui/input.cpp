@@ -118,6 +118,15 @@ void right_click(control& c, int x, int y) {
     c.user_right_click(x, y);
 }
 
+void mouse_move(control& c, int x, int y, bool left_down) {
+    state().user_input();
+    window* w = c.parent_window();
+    if (!live(w) || !c.shown() || !c.usable()) return;
+    w->set_pointer(c.window_x() + x, c.window_y() + y);
+    dispatch_scope scope;
+    c.mousemove(x, y, left_down);
+}
+
 void click_window(window& w) {
     state().user_input();
     if (!live(&w)) return;

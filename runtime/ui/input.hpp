@@ -29,6 +29,9 @@ void double_click(control& c);
 // A press of the right mouse button at (x, y) in the control (window units
 // relative to it); the pointer moves there first.
 void right_click(control& c, int x, int y);
+// The mouse moved over c to (x, y), c's units; left_down while the left
+// button pressed on c is held (a drag goes on reaching c until the release).
+void mouse_move(control& c, int x, int y, bool left_down);
 // A click on the window's background.
 void click_window(window& w);
 // The mouse pointer is at (x, y), window units of w's client area.

@@ -7,7 +7,8 @@
 
 namespace rt::ui {
 
-enum class pointer_shape { arrow, hourglass, hand };
+// size_ns: the up-and-down arrow over a bar that moves a boundary.
+enum class pointer_shape { arrow, hourglass, hand, size_ns };
 
 // Shows p; returns the pointer shown before.
 pointer_shape set_pointer(pointer_shape p);

@@ -34,6 +34,8 @@ publisher& pub() {
 // environments still see each other.
 std::vector<std::string> folders() {
     std::vector<std::string> out;
+    // A space of its own (tests running beside the user's programs set one).
+    if (const char* own = std::getenv("TAVREL_WINDOW_TITLES"); own && own[0] == '/') return {own};
     if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/')
         out.push_back(std::string(xdg) + "/tavrel-windows");
     out.push_back("/tmp/tavrel-windows-" + std::to_string(geteuid()));

@@ -11,6 +11,9 @@
 // closes or changes its title, and removes it when no window is left and at
 // exit. A file whose process has ended, or whose number now belongs to
 // another process, is ignored and removed by the next reader.
+// TAVREL_WINDOW_TITLES, when it names an absolute folder, takes the place of
+// both folders: programs started with it see only one another (each test
+// runs in a space of its own, beside the user's running programs).
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,8 @@ class site_fixture : public ::testing::Test {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-site-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
+        // The test's windows and the programs it starts see no other program.
+        setenv("TAVREL_WINDOW_TITLES", (folder + "/windows").c_str(), 1);
         reset_globals();
         gs_path = folder;
         // As a program sets it at its start: the standalone data sources live

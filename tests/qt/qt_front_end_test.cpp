@@ -49,7 +49,12 @@ void register_objects() {
     lines.columns = {
         column("barcode", value_type::string, "条 形 码"), column("name", value_type::string, "商品名称"),
         column("tbsl", value_type::long_, "调拔数量"), column("price", value_type::decimal, "零售价"),
-        column("ckdm", value_type::string, "店铺")};
+        column("ckdm", value_type::string, "店铺"), column("sphh", value_type::string, "商品货号")};
+    lines.columns[5].edit.kind = rt::dw::edit_kind::dddw;
+    lines.columns[5].edit.dddw_name = "d_qt_goods";
+    lines.columns[5].edit.display_column = "sphh";
+    lines.columns[5].edit.data_column = "sphh";
+    lines.columns[5].box.width = 400;
     lines.columns[4].edit.kind = rt::dw::edit_kind::dddw;
     lines.columns[4].edit.dddw_name = "d_qt_stores";
     lines.columns[4].edit.display_column = "ckmc";
@@ -83,6 +88,11 @@ void register_objects() {
     stores.name = "d_qt_stores";
     stores.columns = {column("ckdm", value_type::string, "店号"), column("ckmc", value_type::string, "店名")};
     rt::dw::register_object(stores);
+
+    rt::dw::dw_object goods;
+    goods.name = "d_qt_goods";
+    goods.columns = {column("sphh", value_type::string, "商品货号"), column("name", value_type::string, "商品名称")};
+    rt::dw::register_object(goods);
 
     rt::dw::dw_object head;
     head.name = "d_qt_head";
@@ -188,6 +198,46 @@ class w_qt_dialog : public ui::window {
     ui::command_button cb_ok{this, "cb_ok"};
 };
 
+// An entry window in small: OK (the default button) refuses with a message
+// box, Cancel closes the window, as the entry windows do; as a main window or
+// as a modal dialog.
+class w_qt_entry : public ui::window {
+  public:
+    explicit w_qt_entry(ui::window_type type = ui::window_type::main) : window("w_qt_entry", type) {
+        set_title("调拔单据");
+        place(0, 0, 1600, 800);
+        sle_1.place(100, 100, 600, 84);
+        sle_1.set_tab_order(10);
+        cb_ok.place(100, 600, 375, 100);
+        cb_ok.set_text("确定(&O)");
+        cb_ok.set_default(true);
+        cb_ok.set_tab_order(20);
+        cb_cancel.place(600, 600, 375, 100);
+        cb_cancel.set_text("取消(&C)");
+        cb_cancel.set_cancel(true);
+        cb_ok.clicked = [this] {
+            ++boxes;
+            ui::message_box("调拔单", "第 1 行调拔数量为零，请重新输入!!!", ui::icon::exclamation);
+            ++answered;
+            if (on_answer) on_answer();
+        };
+        cb_cancel.clicked = [this] {
+            ++cancels;
+            ui::close(*this);
+        };
+    }
+    ui::single_line_edit sle_1{this, "sle_1"};
+    ui::command_button cb_ok{this, "cb_ok"};
+    ui::command_button cb_cancel{this, "cb_cancel"};
+    int boxes = 0, answered = 0, cancels = 0;
+    std::function<void()> on_answer;
+};
+
+class w_qt_entry_dialog : public w_qt_entry {
+  public:
+    w_qt_entry_dialog() : w_qt_entry(ui::window_type::response) { set_class_name("w_qt_entry_dialog"); }
+};
+
 // Hidden by its open event until its first timer tick, as the sign-in window.
 class w_qt_hidden : public ui::window {
   public:
@@ -218,6 +268,8 @@ class qt_test : public ::testing::Test {
         ui::register_window<w_qt_sample>("w_qt_sample");
         ui::register_window<w_qt_dialog>("w_qt_dialog");
         ui::register_window<w_qt_hidden>("w_qt_hidden");
+        ui::register_window<w_qt_entry>("w_qt_entry");
+        ui::register_window<w_qt_entry_dialog>("w_qt_entry_dialog");
     }
     void TearDown() override {
         for (ui::window* w : ui::open_windows()) {
@@ -251,6 +303,39 @@ class qt_test : public ::testing::Test {
                 if (b->text() == caption) return b->click();
             ADD_FAILURE() << "no button " << caption.toStdString();
         });
+    }
+
+    // Runs `act` on the message box as soon as one shows; any box still
+    // shown a while later is closed with a failure, so that no key left
+    // unanswered (or a box stacked on another) holds the test.
+    static void on_box(std::function<void(QMessageBox*)> act) {
+        auto* poll = new QTimer;
+        auto* clock = new QElapsedTimer;
+        clock->start();
+        QObject::connect(poll, &QTimer::timeout, [poll, clock, act = std::move(act), acted = false]() mutable {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!acted) {
+                if (box) {
+                    acted = true;
+                    clock->restart();
+                    act(box);
+                } else if (clock->elapsed() > 60000) {
+                    ADD_FAILURE() << "no message box showed";
+                } else {
+                    return;
+                }
+            } else if (box && clock->elapsed() > 3000) {
+                ADD_FAILURE() << "a message box is still shown: " << box->text().toStdString();
+                box->done(0);
+                return;
+            } else if (box || clock->elapsed() < 300) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+        });
+        poll->start(20);
     }
 
     static inline rt::qt::qt_driver* driver = nullptr;
@@ -343,6 +428,53 @@ TEST_F(qt_test, drop_down_cells_are_combo_boxes_that_store_the_code) {
     EXPECT_EQ(table->model()->index(0, 4).data().toString(), QString::fromUtf8("二店"));
 }
 
+// A goods number typed letter by letter into its drop-down cell: each letter
+// narrows the list (shown with the goods' names) and nothing is taken in
+// until Tab; the first letter alone never picks the first goods it begins.
+TEST_F(qt_test, a_goods_number_is_typed_whole_into_its_drop_down) {
+    auto& w = open_sample();
+    w.dw_2.insert_row(0);
+    auto* child = w.dw_2.get_child("sphh");
+    ASSERT_NE(child, nullptr);
+    for (auto [code, name] : {std::pair{"NZ2001", "女装连衣裙"}, std::pair{"NZ2002", "女装衬衫"},
+                              std::pair{"NZ3001", "女装长裤"}, std::pair{"MZ1001", "男装夹克"}}) {
+        long r = child->insert_row(0);
+        child->set_item(r, "sphh", value(code));
+        child->set_item(r, "name", value(name));
+    }
+    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+    const int col = [&] {
+        for (int i = 0; i < table->model()->columnCount(); ++i)
+            if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号")) return i;
+        return -1;
+    }();
+    ASSERT_GE(col, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, col)).center());
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget()->parentWidget());
+    if (!combo) combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isEditable());
+    // The list shows each goods' name beside its number.
+    ASSERT_EQ(combo->model()->columnCount(), 2);
+    EXPECT_EQ(combo->model()->index(0, 1).data().toString(), QString::fromUtf8("女装连衣裙"));
+
+    const std::string typed = "NZ2001";
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), typed[i]);
+        SCOPED_TRACE(typed.substr(0, i + 1));
+        EXPECT_TRUE(w.dw_2.get_item(1, "sphh").is_null());
+        EXPECT_EQ(w.dw_2.get_text(), typed.substr(0, i + 1));
+        EXPECT_TRUE(w.changes.empty());
+    }
+    // The list narrowed to the goods that begin with what was typed.
+    EXPECT_EQ(combo->completer()->completionCount(), 1);
+    EXPECT_EQ(combo->completer()->currentCompletion(), "NZ2001");
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w.dw_2.get_item(1, "sphh"), value("NZ2001"));
+    EXPECT_EQ(w.changes, std::vector<std::string>{"sphh=NZ2001"});
+}
+
 TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
     auto& w = open_sample();
     w.dw_2.insert_row(0);
@@ -432,6 +564,174 @@ TEST_F(qt_test, a_message_box_is_answered_and_a_modal_window_returns_its_result)
     });
     ui::open_with_parm("w_qt_dialog", "提");
     EXPECT_EQ(ui::message().string_parm, "张三");
+}
+
+// A key typed on a message box is the box's alone: Esc and Alt+F4 close it
+// as its escape button, Enter presses its own button; the window behind
+// neither closes (its Cancel) nor presses its OK again (boxes stacking).
+struct box_key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+const box_key box_keys[] = {{"Esc", Qt::Key_Escape, Qt::NoModifier},
+                            {"Enter", Qt::Key_Return, Qt::NoModifier},
+                            {"Alt+F4", Qt::Key_F4, Qt::AltModifier}};
+
+void press_on(QMessageBox* box, const box_key& k) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target && target->window() == box ? target : box, k.key, k.modifiers);
+    // Alt+F4 is the window manager's: it closes the active window, the box.
+    if (k.key == Qt::Key_F4 && box->isVisible()) box->close();
+}
+
+TEST_F(qt_test, keys_on_a_message_box_over_a_window_reach_the_box_only) {
+    for (const box_key& k : box_keys) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(ui::open("w_qt_entry"), 1);
+        auto* w = ui::find_window<w_qt_entry>();
+        ASSERT_NE(w, nullptr);
+        QWidget* wid = driver->widget(*w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wid));
+        QTest::mouseClick(driver->widget(w->sle_1), Qt::LeftButton);
+        QTest::keyClicks(driver->widget(w->sle_1), "0");
+        on_box([&k](QMessageBox* box) { press_on(box, k); });
+        QTest::keyClick(driver->widget(w->sle_1), Qt::Key_Return);  // the default button: OK
+        QTest::qWait(50);
+        ASSERT_EQ(ui::find_window<w_qt_entry>(), w);
+        EXPECT_EQ(w->boxes, 1);
+        EXPECT_EQ(w->answered, 1);
+        EXPECT_EQ(w->cancels, 0);
+        EXPECT_EQ(w->sle_1.text(), "0");  // the entry is still there
+        EXPECT_TRUE(wid->isVisible());
+        ui::close(*w);
+        QTest::qWait(20);
+    }
+}
+
+TEST_F(qt_test, keys_on_a_message_box_over_a_dialog_reach_the_box_only) {
+    for (const box_key& k : box_keys) {
+        SCOPED_TRACE(k.name);
+        int boxes = -1, answered = -1, cancels = -1;
+        bool open_after = false;
+        bool started = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = ui::find_window<w_qt_entry_dialog>();
+            if (started || !d || !driver->widget(*d) || !driver->widget(*d)->isVisible()) return;
+            started = true;
+            d->on_answer = [&, d] {
+                // Back in the dialog's script after the box: the dialog is
+                // there, then closed as the test is done with it.
+                QTimer::singleShot(50, [&, d] {
+                    auto* still = ui::find_window<w_qt_entry_dialog>();
+                    open_after = still == d && driver->widget(*d) && driver->widget(*d)->isVisible();
+                    boxes = d->boxes;
+                    answered = d->answered;
+                    cancels = d->cancels;
+                    if (still) ui::close(*still);
+                });
+            };
+            on_box([&k](QMessageBox* box) { press_on(box, k); });
+            QTest::keyClick(driver->widget(d->sle_1), Qt::Key_Return);
+        });
+        poll.start(20);
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the dialog never closed";
+            if (auto* d = ui::find_window<w_qt_entry_dialog>()) ui::close(*d);
+        });
+        rescue.start(60000);
+        ui::open("w_qt_entry_dialog");
+        poll.stop();
+        rescue.stop();
+        EXPECT_TRUE(open_after);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(answered, 1);
+        EXPECT_EQ(cancels, 0);
+    }
+}
+
+// A window that a script closes while a message box shows over it (a timer,
+// a posted event) keeps its widget until the box is answered; the script
+// waiting for the answer then goes on.
+TEST_F(qt_test, a_window_closed_while_a_box_shows_over_it_goes_after_the_box) {
+    EXPECT_EQ(ui::open("w_qt_entry"), 1);
+    auto* w = ui::find_window<w_qt_entry>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(driver->widget(*w)));
+    QPointer<QWidget> wid = driver->widget(*w);
+    bool parent_there = false;
+    on_box([&](QMessageBox* box) {
+        ui::close(*w);
+        QTest::qWait(50);
+        parent_there = !wid.isNull() && box->parentWidget() == wid;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    int answered = 0;
+    w->on_answer = [&] { answered = w->answered; };
+    QTest::mouseClick(driver->widget(w->cb_ok), Qt::LeftButton);
+    EXPECT_TRUE(parent_there);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(ui::find_window<w_qt_entry>(), nullptr);
+    QTest::qWait(50);
+    EXPECT_TRUE(wid.isNull());
+}
+
+// Enter in a file dialog over a window with a default button saves: the
+// window's OK stays untouched.
+TEST_F(qt_test, enter_in_a_file_dialog_is_the_dialog_s) {
+    EXPECT_EQ(ui::open("w_qt_entry"), 1);
+    auto* w = ui::find_window<w_qt_entry>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(driver->widget(*w)));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    bool typed = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&typed, poll] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || typed) return;
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return;
+        typed = true;
+        poll->stop();
+        poll->deleteLater();
+        name->setFocus();
+        QTest::keyClicks(name, "tavrel_enter_test.xlsx");
+        QTest::keyClick(name, Qt::Key_Return);
+        // Whatever happened, no dialog stays to hold the test.
+        QTimer::singleShot(3000, [] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "Enter did not close the file dialog";
+                d->reject();
+            }
+        });
+    });
+    poll->start(20);
+    std::string path = folder.path().toStdString(), file;
+    const int rc = ui::get_file_save_name("导出", path, file, "xlsx", "Excel文件 (*.xlsx),*.xlsx");
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(file, "tavrel_enter_test.xlsx");
+    EXPECT_EQ(w->boxes, 0);
+    ui::close(*w);
+}
+
+// A box with a short text and a long title is wide enough for the title.
+TEST_F(qt_test, a_message_box_fits_its_title) {
+    open_sample();
+    const QString title = QString::fromUtf8("岚川服装分销管理系统 商品调入");
+    int width = 0, needed = 0;
+    on_box([&](QMessageBox* box) {
+        width = box->width();
+        needed = QFontMetrics(QApplication::font("QWorkspaceTitleBar")).horizontalAdvance(title);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ui::message_box(title.toStdString(), "导入成功!!!");
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(width, needed + 100);
 }
 
 TEST_F(qt_test, the_title_bars_close_box_asks_the_close_query) {

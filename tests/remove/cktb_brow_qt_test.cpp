@@ -101,4 +101,48 @@ TEST_F(cktb_brow_qt, a_transfer_added_from_the_page_shows_in_its_list_with_its_l
     app.close();
 }
 
+// The bar between the list and the lines pane is dragged with the mouse:
+// the boundary follows it, and neither pane is made lower than its minimum
+// however far the bar is dragged.
+TEST_F(cktb_brow_qt, the_bar_between_list_and_pane_is_dragged_with_the_mouse) {
+    tavrel app;
+    auto* main = log_in(app);
+    ASSERT_NE(main, nullptr);
+    auto* page = dynamic_cast<uo_cktb_brow*>(open_menu_item(*main, "仓库调拔"));
+    ASSERT_NE(page, nullptr);
+    QWidget* bar = w(page->st_hs);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->cursor().shape(), Qt::SizeVerCursor);
+    QTest::qWait(50);
+    // Drags the bar by dy pixels in steps, as a hand moves the mouse.
+    auto drag = [&](int dy) {
+        const QPoint start = bar->mapToGlobal(bar->rect().center());
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint global = start + QPoint(0, dy * step / 4);
+            QMouseEvent move(QEvent::MouseMove, QPointF(bar->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+        }
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromGlobal(start + QPoint(0, dy)));
+    };
+    const int list_height = page->dw_1.height(), pane_top = page->dw_2.y();
+    const int pane_bottom = page->dw_2.y() + page->dw_2.height();
+    drag(-20);  // 20 pixels: 80 units up
+    EXPECT_NEAR(page->dw_1.height(), list_height - 80, 8);
+    EXPECT_NEAR(page->dw_2.y(), pane_top - 80, 8);
+    EXPECT_EQ(page->dw_2.y() + page->dw_2.height(), pane_bottom);
+    EXPECT_EQ(w(page->dw_1)->height(), rt::qt::to_pixels(page->dw_1.height()));
+    EXPECT_EQ(bar->y(), rt::qt::to_pixels(page->st_hs.y()));
+    // Far down: the pane keeps its minimum height.
+    drag(2000);
+    EXPECT_EQ(page->dw_2.height(), uo_st_splitbar::min_pane_height);
+    EXPECT_EQ(page->dw_2.y() + page->dw_2.height(), pane_bottom);
+    // Far up: the list keeps its own.
+    drag(-4000);
+    EXPECT_EQ(page->dw_1.height(), uo_st_splitbar::min_pane_height);
+    qt_site::save_screenshot(w(*main), "remove", "uo_cktb_brow_dragged.png");
+    app.close();
+}
+
 }  // namespace

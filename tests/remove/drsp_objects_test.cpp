@@ -60,6 +60,17 @@ TEST_P(drsp_objects_test, the_demo_document_reads_through_its_objects) {
     auto& sizes = store("dw_drmx_brow");
     ASSERT_EQ(sizes.retrieve({value("00000101000001")}), 2);
     EXPECT_EQ(sizes.get_item(1, "heji").long_or(-1), 2);
+    // The summary row "合  计": each slot's sum and the sum of the row totals.
+    EXPECT_EQ(sizes.header_text("t_1"), "合  计");
+    auto total = [&](const char* name) {
+        const auto* c = sizes.definition().computed_field(name);
+        return c && c->summary ? c->summary_expr(sizes).long_or(-1) : -1;
+    };
+    long slots = 0;
+    for (int n = 1; n <= 20; ++n) slots += total(("compute_" + std::to_string(n)).c_str());
+    const long rows_total = sizes.get_item(1, "heji").long_or(0) + sizes.get_item(2, "heji").long_or(0);
+    EXPECT_EQ(slots, rows_total);
+    EXPECT_EQ(total("compute_21"), rows_total);
     EXPECT_EQ(store("dw_drsp_brow").retrieve({value("nothing")}), 0);
 }
 

@@ -53,9 +53,24 @@ TEST_F(query_qt, the_documents_query_searches_and_switches_to_the_incoming_view)
                 EXPECT_EQ(w->dw_1.row_count(), 1);
                 EXPECT_GT(w->dw_2.row_count(), 0);
                 break;
-            case 2:
+            case 2: {
+                // The incoming size pane has its totals row, each total under
+                // its own column: no two overlap (hidden sizes take theirs along).
+                QStringList texts;
+                std::vector<QRect> places;
+                for (auto* l : driver->widget(w->dw_3)->findChildren<QLabel*>()) {
+                    if (!l->isVisible() || l->text().isEmpty()) continue;
+                    texts << l->text();
+                    places.push_back(QRect(l->mapTo(wid, QPoint(0, 0)), l->size()));
+                }
+                EXPECT_TRUE(texts.contains(QString::fromUtf8("合  计")));
+                for (std::size_t i = 0; i < places.size(); ++i)
+                    for (std::size_t j = i + 1; j < places.size(); ++j)
+                        EXPECT_FALSE(places[i].intersects(places[j]))
+                            << texts[int(i)].toStdString() << " / " << texts[int(j)].toStdString();
                 qt_site::save_screenshot(wid, "remove", "w_drdc_query.png");
                 break;
+            }
             default:
                 QTest::mouseClick(driver->widget(w->cb_exit), Qt::LeftButton);
                 break;

@@ -10,6 +10,7 @@
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/base/register.hpp"
 #include "runtime/core/clock.hpp"
+#include "runtime/dw/registry.hpp"
 #include "schema/demo.hpp"
 #include "tests/remove/cktb_fixture.hpp"
 #include "tests/support/engine_site.hpp"
@@ -106,11 +107,19 @@ TEST_P(tbdj_save_test, a_save_numbers_the_document_and_moves_the_stock_of_both_s
     exec("UPDATE kc_spxx SET bqth = 7 WHERE ckdm = '001' AND barcode = '6901003'");
     run_add([&](w_cktb_add& w) {
         enter_document(w);
+        const std::string plain = rt::dw::find_object(w.dw_3.dataobject())->column("xh01")->header;
+        w.dw_2.set_row(1);
+        w.dw_2.trigger_event("rowfocuschanged");
+        ASSERT_EQ(w.dw_3.header_text("xh01_t"), "S");
         ui.click(w.cb_yes);
-        // Saved: a fresh transfer in the same window.
+        // Saved: a fresh transfer in the same window, its size pane without
+        // the captions of the goods shown last.
         EXPECT_TRUE(w.is_open());
         EXPECT_EQ(w.dw_2.row_count(), 0);
         EXPECT_EQ(w.dw_3.row_count(), 0);
+        EXPECT_EQ(w.dw_3.header_text("xh01_t"), plain);
+        EXPECT_NE(plain, "S");
+        EXPECT_TRUE(w.dw_3.definition().column("xh05")->visible);
         EXPECT_EQ(w.dw_1.get_item(1, "ckc"), value("001"));
         EXPECT_EQ(w.dw_1.get_item(1, "dcr"), value("张三"));
         EXPECT_TRUE(w.dw_1.get_item(1, "rkc").is_null());

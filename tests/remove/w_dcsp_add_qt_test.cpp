@@ -73,9 +73,16 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
                 EXPECT_EQ(w->dw_2.get_item(1, "amount"), value(4));
                 EXPECT_EQ(w->dw_1.get_item(1, "amount"), value(4));
                 break;
-            case 3:
+            case 3: {
                 qt_site::save_screenshot(wid, "remove", "w_dcsp_add.png");
+                // The date's calendar button shows whole over the date field's end.
+                QWidget* date_button = driver->widget(w->pb_1);
+                for (QPoint corner : {QPoint(2, 2), QPoint(date_button->width() - 3, date_button->height() - 3)}) {
+                    QWidget* at = wid->childAt(date_button->mapTo(wid, corner));
+                    EXPECT_TRUE(at == date_button || date_button->isAncestorOf(at));
+                }
                 break;
+            }
             default:
                 QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
                 break;

@@ -96,6 +96,9 @@ class test : public ::testing::Test {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-qt-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
+        // A program of this user running beside the test (the back office
+        // in use) is not this test's: the test sees only its own windows.
+        setenv("TAVREL_WINDOW_TITLES", (folder + "/windows").c_str(), 1);
         reset_globals();
         tavrel_register_classes();
         std::string error;
@@ -125,10 +128,25 @@ class test : public ::testing::Test {
     void click(const rt::ui::object& o) { QTest::mouseClick(w(o), Qt::LeftButton); }
 
     // Runs the steps one per tick of a timer while `ready` holds, so that a
-    // modal dialog's own event loop carries them out.
+    // modal dialog's own event loop carries them out. A timer does not fire
+    // again while its step runs: a step that opens a box or dialog leaves the
+    // click or key that opens it to a single shot. A step that waits a
+    // minute for `ready` fails the test, and from then on every modal window
+    // or box that shows is closed, so that the work waiting for them ends.
     void play(QTimer& t, std::function<bool()> ready, std::vector<std::function<void()>>& steps) {
-        QObject::connect(&t, &QTimer::timeout, [ready, &steps, done = std::size_t(0)]() mutable {
-            if (done < steps.size() && ready()) steps[done++]();
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        QObject::connect(&t, &QTimer::timeout, [ready, &steps, clock, done = std::size_t(0)]() mutable {
+            if (done < steps.size() && ready()) {
+                steps[done++]();
+                clock->restart();
+            } else if (done < steps.size() && clock->elapsed() > 60000) {
+                ADD_FAILURE() << "step " << done + 1 << " of " << steps.size()
+                              << " waited a minute for its window";
+                done = steps.size() + 1;
+            } else if (done > steps.size()) {
+                if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            }
         });
         t.start(30);
     }

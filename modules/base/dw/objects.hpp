@@ -26,6 +26,17 @@ rt::dw::dw_object dw_alone_two();
 // user, for the recipient drop-down of a message.
 rt::dw::dw_object dw_user_username();
 
+// dw_company, dw_pos_brow, dw_user_brow: every row and column of sys_company,
+// sys_pos and sys_user, updatable by the key (ckdm, pos, username), one
+// definition for the store's database and the head-office snapshot alike.
+rt::dw::dw_object dw_company();
+rt::dw::dw_object dw_pos_brow();
+rt::dw::dw_object dw_user_brow();
+
+// dw_sys_option: the rows of sys_option (`name`, the key, and `xm01` to
+// `xm05`), written back by name: changed rows as updates, new rows as inserts.
+rt::dw::dw_object dw_sys_option();
+
 // Registers the objects above (again: no change).
 void register_objects();
 

@@ -4,6 +4,7 @@
 #include "modules/base/gf_barcode.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/dw/registry.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/command_button.hpp"
@@ -112,6 +113,19 @@ void show_size_captions(ui::datawindow_control& sizes, const rt::dw::datastore* 
     for (; n <= 20; ++n) {
         sizes.set_visible(slot(n), false);
         sizes.set_visible("compute_" + std::to_string(n), false);
+    }
+    sizes.set_visible("heji", true);
+}
+
+void plain_size_captions(ui::datawindow_control& sizes) {
+    const auto design = rt::dw::find_object(sizes.dataobject());
+    for (int n = 1; n <= 20; ++n) {
+        const rt::dw::column_def* c = design ? design->column(slot(n)) : nullptr;
+        if (!c) continue;
+        sizes.set_header_text(slot(n) + "_t", c->header);
+        sizes.set_visible(slot(n), c->visible);
+        if (design->computed_field("compute_" + std::to_string(n)))
+            sizes.set_visible("compute_" + std::to_string(n), c->visible);
     }
     sizes.set_visible("heji", true);
 }

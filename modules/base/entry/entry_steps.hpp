@@ -71,6 +71,9 @@ std::string size_column(const rt::dw::datastore& goods, long row, const std::str
 // first slot without one; the sizes from there on are hidden (all of them
 // with no names row).
 void show_size_captions(rt::ui::datawindow_control& sizes, const rt::dw::datastore* names, long row);
+// The size pane of no goods (no line current, a new document after a save):
+// the captions and sizes its object shows, not those of the goods last shown.
+void plain_size_captions(rt::ui::datawindow_control& sizes);
 
 // Closing a window whose panes hold unsaved changes (the cell being edited
 // taken in first) asks whether to save them: 1 save, 2 close without saving,

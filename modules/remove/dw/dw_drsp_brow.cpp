@@ -77,7 +77,9 @@ rt::dw::dw_object dw_drmx_brow() {
     d.column("bh")->key = true;
     for (const char* hidden : {"bh", "drbh", "drrq", "mxbh", "ckdm", "barcode"})
         d.column(hidden)->visible = false;
-    base::lay_out_size_grid(d, false);
+    base::lay_out_size_grid(d, true);
+    d.texts.push_back(base::total_label("t_1", 10, 240));
+    d.summary_height = 72;
     d.update = {.table = "kc_drmx", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     return d;
 }

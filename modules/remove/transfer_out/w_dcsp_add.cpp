@@ -433,7 +433,10 @@ void w_dcsp_add::dw_2_rowfocuschanged() {
     // The quantity cell's lock follows the line when the cursor stays in it.
     if (dw_2.get_column_name() == "amount") dw_2_itemfocuschanged("amount");
     for (ui::command_button* b : {&cb_modify, &cb_delete, &cb_reset}) b->set_enabled(line > 0);
-    if (line < 1) return;
+    if (line < 1) {
+        base::plain_size_captions(dw_3);
+        return;
+    }
     value barcode = dw_2.get_item(line, "barcode");
     if (barcode.is_null()) return;
     if (!new_document()) {

@@ -538,7 +538,10 @@ void w_cktb_add::dw_2_editchanged(long row, const std::string& column, const std
 void w_cktb_add::dw_2_rowfocuschanged() {
     long row = dw_2.get_row();
     for (ui::command_button* b : {&cb_modify, &cb_delete, &cb_reset}) b->set_enabled(row > 0);
-    if (row < 1) return;
+    if (row < 1) {
+        base::plain_size_captions(dw_3);
+        return;
+    }
     value barcode = dw_2.get_item(row, "barcode");
     if (barcode.is_null()) return;
     if (!new_document()) {

@@ -1,0 +1,204 @@
+#include "modules/order/browse/uo_order_frame.hpp"
+
+#include "modules/base/gf_add_where.hpp"
+#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/pages/brow_page.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+const ui::font_spec bar_font{.face = "宋体", .size = 9};
+
+void caption(ui::static_text& st, const char* text, int x, int y, int width) {
+    st.place(x, y, width, 48);
+    st.set_text(text);
+    st.set_font(bar_font);
+    st.set_background_color(base::bar_face);
+}
+
+void edit(ui::single_line_edit& sle, int x, int y, int width, int height, int tab) {
+    sle.place(x, y, width, height);
+    sle.set_tab_order(tab);
+    sle.set_font(bar_font);
+    sle.border = true;
+}
+
+void picker(ui::picture_button& pb, int x, int y) {
+    pb.place(x, y, 73, 64);
+    pb.set_picture_name("down.gif");
+    pb.set_tip("选择日期");
+}
+
+}  // namespace
+
+uo_order_frame::uo_order_frame(std::string class_name, const char* list_title, const char* pane_object,
+                               const char* pane_title)
+    : uo_brows(std::move(class_name)) {
+    iw_mk = "C1";
+    set_size(3411, 1704);
+    dw_1.place(dw_1.x(), 448, dw_1.width(), 452);
+    dw_1.set_tab_order(100);
+    base::brow_panes(*this, list_title, st_hs, dw_2, pane_object, pane_title, 924, 110);
+    create_controls();
+
+    define_function("of_resize", [this] { of_resize(); });
+    define_function("of_initialize", [this](const ui::event_args& a) {
+        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
+    });
+    on("ue_message", [] { base::brow_no_right(); });
+    extend("ue_key", [this] { return order_lib::order_keys(*this); });
+    p_files.clicked.extend([this] { return base::brow_file_menu(*this); });
+    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
+        dw_1_doubleclicked(row);
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.key, [this](int, int) -> long {
+        trigger_event("ue_key");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) -> long {
+        dw_1_rbuttondown();
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
+        dw_1_rowfocuschanged();
+        return 0;
+    });
+
+    const std::pair<ui::picture_button*, const char*> pickers[] = {
+        {&pb_1, "1"}, {&pb_2, "2"}, {&pb_3, "3"}, {&pb_4, "4"}};
+    for (auto [pb, n] : pickers) pb->clicked = [this, n] { base::open_calendar(ole_1, is_obj, n); };
+    ole_1.date_clicked = [this](const std::string&) { ole_1_date_clicked(); };
+    cb_query.clicked = [this] { cb_query_clicked(); };
+}
+
+void uo_order_frame::create_controls() {
+    caption(st_1, "供应商：", 46, 240, 219);
+    ddlb_1.place(261, 224, 407, 824);
+    ddlb_1.set_allow_edit(true);
+    ddlb_1.set_sorted(true);
+    ddlb_1.vscroll_bar = true;
+    ddlb_1.set_font(bar_font);
+    ddlb_1.set_tab_order(10);
+    caption(st_5, "采购开始日期：", 686, 244, 393);
+    edit(sle_1, 1079, 224, 329, 80, 30);
+    picker(pb_1, 1326, 232);
+    caption(st_6, "采购结束日期：", 1431, 244, 384);
+    edit(sle_2, 1819, 224, 329, 80, 40);
+    picker(pb_2, 2066, 232);
+    caption(st_4, "货号：", 46, 336, 169);
+    edit(sle_5, 261, 320, 407, 84, 20);
+    caption(st_2, "预期到货日期：", 686, 336, 393);
+    edit(sle_3, 1079, 320, 329, 80, 50);
+    picker(pb_3, 1326, 328);
+    caption(st_3, "预期到货日期：", 1431, 336, 384);
+    edit(sle_4, 1819, 320, 329, 80, 60);
+    picker(pb_4, 2066, 328);
+    cb_query.place(2176, 228, 288, 172);
+    cb_query.set_text("查询(&Q)");
+    cb_query.set_font(bar_font);
+    cb_query.set_tab_order(70);
+    ole_1.place(946, 420, 1239, 632);
+    ole_1.hide();
+    ln_1.set_ends(14, 212, 14, 416);
+    ln_1.set_thickness(4);
+    ln_1.set_line_color(ui::rgb(255, 255, 255));
+    ln_2.set_ends(23, 212, 23, 416);
+    ln_2.set_thickness(4);
+    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    uo_5.place(5, 420, 5179, uo_5.height());
+}
+
+void uo_order_frame::of_resize() {
+    uo_5.set_width(width());
+    base::brow_layout(*this, st_hs, dw_2);
+}
+
+bool uo_order_frame::wf_open(const std::string& ls_dwname, const std::string& ls_where) {
+    st_hs.of_register(dw_1, uo_st_splitbar::above);
+    st_hs.of_register(dw_2, uo_st_splitbar::below);
+    rt::dw::datastore ds("dw_gys_list");
+    ds.set_transaction(sqlca);
+    ds.retrieve();
+    for (long r = 1; r <= ds.row_count(); ++r) ddlb_1.add_item(ds.get_item(r, "cjdm").string_or(""));
+    wf_before_object();
+    dw_1.set_dataobject(ls_dwname);
+    dw_1.set_read_only(true);
+    dw_2.set_read_only(true);
+    if (!of_right("")) {
+        post_event("ue_message");
+        return false;
+    }
+    dw_1.set_transaction(sqlca);
+    iw_syntax1 = dw_1.sql_select();
+    dw_2.set_transaction(sqlca);
+    gf_showcolumn(dw_1);
+    if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
+    return true;
+}
+
+void uo_order_frame::ole_1_date_clicked() {
+    ui::single_line_edit* fields[] = {&sle_1, &sle_2, &sle_3, &sle_4};
+    for (int n = 1; n <= 4; ++n)
+        if (is_obj == std::to_string(n)) fields[n - 1]->set_text(ole_1.value().yyyymmdd());
+    ole_1.hide();
+}
+
+base::bound_conditions uo_order_frame::wf_conditions() const {
+    base::bound_conditions where;
+    auto filled = [](const ui::text_edit& t) { return !rt::trim(t.text()).empty(); };
+    if (filled(ddlb_1)) where.add("cjdm = ?", {ddlb_1.text()});
+    if (filled(sle_5)) where.add("sphh LIKE ?", {"%" + sle_5.text() + "%"});
+    auto range = [&](const ui::single_line_edit& from, const ui::single_line_edit& to, const std::string& column) {
+        if (!filled(from)) return;
+        if (filled(to))
+            where.add((column + " >= ? AND " + column + " <= ?").c_str(),
+                      {rt::trim(from.text()), rt::trim(to.text())});
+        else
+            where.add((column + " = ?").c_str(), {rt::trim(from.text())});
+    };
+    range(sle_1, sle_2, "riqi");
+    range(sle_3, sle_4, "yqdhr");
+    return where;
+}
+
+namespace order_lib {
+
+long order_keys(uo_brows& page) {
+    auto down = [](int key) { return ui::key_down(key); };
+    if (down(ui::key::control)) {
+        if (down(ui::key::letter('A')) && page.of_right("+")) page.trigger_event("ue_add");
+        if (down(ui::key::letter('C')) && page.of_right("+")) page.trigger_event("ue_copy");
+        if (down(ui::key::letter('M')) && page.of_right("*")) page.trigger_event("ue_modify");
+        if (down(ui::key::letter('F'))) page.trigger_event("ue_filter");
+        if (down(ui::key::letter('H')) && page.of_right("*")) page.trigger_event("ue_replace");
+        if (down(ui::key::letter('G'))) page.trigger_event("ue_goto");
+        if (down(ui::key::letter('P'))) page.trigger_event("ue_print");
+    } else if (down(ui::key::del) && page.of_right("-")) {
+        page.trigger_event("ue_delete");
+    }
+    return ui::message().return_value;
+}
+
+long order_edit_menu(uo_brows& page) {
+    m_poput_menu& m = page.of_new_poput();
+    if (!page.of_right("+"))
+        for (const char* item : {"m_add", "m_copy"}) m.item(item).enabled = false;
+    if (!page.of_right("*"))
+        for (const char* item : {"m_modify", "m_replace"}) m.item(item).enabled = false;
+    if (!page.of_right("-")) m.item("m_delete").enabled = false;
+    if (page.dw_1.row_count() < 1)
+        for (const char* item : {"m_copy", "m_modify", "m_delete", "m_see", "m_replace"})
+            m.item(item).enabled = false;
+    m.item("m_edit").popmenu(page.x() + page.pointer_x(), page.y() + page.pointer_y());
+    return ui::message().return_value;
+}
+
+}  // namespace order_lib
