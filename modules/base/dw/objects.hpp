@@ -17,6 +17,11 @@ rt::dw::dw_object dw_title_bar();
 // (name, code) or one (name).
 rt::dw::dw_object dw_alone_record();
 
+// dw_alone_two: a list of one shown text `pbc_cmnt`, by default the names of
+// every code list. Forms use it as a drop-down and replace its SELECT with a
+// code list (name first: a second column has no place and is dropped).
+rt::dw::dw_object dw_alone_two();
+
 // dw_user_username: the login names of sys_user (`username`), one row per
 // user, for the recipient drop-down of a message.
 rt::dw::dw_object dw_user_username();
