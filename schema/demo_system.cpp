@@ -113,10 +113,15 @@ long menu(rt::db::transaction& tx) {
         {"库存管理", "始发目的地", "w_sfmd_brow", "w", ""},
         {"采购管理", "采购订单", "uo_order_brow", "uo", "dw_order_brow"},
         {"采购管理", "订货明细", "uo_order_list", "uo", "dw_order_spxx"},
+        {"特殊商品", "赠品资料", "uo_giftdesk_brow", "uo", "dw_giftdesk_brow"},
+        {"特殊商品", "赠品进货", "uo_giftdesk_zpjh", "uo", "dw_giftdesk_jhbrow"},
         {"沟通信息", "内部消息", "uo_message", "uo", "dw_message_brow"},
         {"沟通信息", "我的沟通信息", "w_message", "w", ""},
         {"沟通信息", "新的沟通信息", "w_message_popup", "w", ""},
         {"沟通信息", "沟通信息报警", "w_message_bill", "w", ""},
+        {"系统维护", "FTP设置", "w_ftp_setup", "w", ""},
+        {"系统维护", "下发数据", "w_dnload_data", "w", ""},
+        {"系统维护", "导入总部数据", "w_receive_data", "w", ""},
     };
     long bh = 0;
     for (const item& i : items) {
