@@ -1,6 +1,7 @@
 // The site's code lists: one row per entry of a list (colours, sizes, units,
 // goods names, ...), the entry's two-digit code within its list and the name
-// shown for it.
+// shown for it. One row per list and code: the readers of a code's name rely
+// on it, and two computers adding the same next code meet the index.
 #include "schema/schema.hpp"
 
 namespace schema {
@@ -20,7 +21,7 @@ void add_code_tables(rt::db::table_registry& registry) {
                 {.name = "codename", .type = column_type::text, .length = 60, .label = "代码名称"},
             },
         .primary_key = {"bh"},
-        .indexes = {{.name = "", .columns = {"codetype", "code"}}},
+        .indexes = {{.name = "", .columns = {"codetype", "code"}, .unique = true}},
     });
 }
 

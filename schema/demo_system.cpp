@@ -52,6 +52,44 @@ long users(rt::db::transaction& tx, const demo_settings& s) {
     return 0;
 }
 
+// The items head office may send down to its stores (sfxf 1), each with the
+// tables behind it; sfxz 1 is ticked for the next send-down.
+long send_down_items(rt::db::transaction& tx, long bh) {
+    struct item {
+        const char* group;
+        const char* name;
+        const char* tables;
+        long ticked;
+    };
+    const item items[] = {
+        {"基本信息", "店铺资料", "kc_cku,pub_code", 1},
+        {"基本信息", "商品库存", "kc_spxx,kc_spmc", 1},
+        {"供 应 商", "供应商资料", "pub_gys", 1},
+        {"库存调拔", "调出单据", "kc_dcdj,kc_dcsp,kc_dcmx", 1},
+        {"库存调拔", "调入单据", "kc_drdj,kc_drsp,kc_drmx", 1},
+        {"库存管理", "借用单据", "kc_gygl,kc_gymx,kc_nbgy,kc_nbgymx", 0},
+        {"销售管理", "销售记录", "xs_qxgl,xs_sale,xs_xsmx,xs_spmc,xs_jjjl,xs_jjsb", 0},
+        {"销售管理", "批发单据", "xs_qxgl,xs_sale,xs_xsmx,xs_spmc", 0},
+        {"销售管理", "批发退货", "xs_qxgl,xs_sale,xs_xsmx,xs_spmc", 0},
+        {"客户管理", "会员资料", "hy_member,hy_xftj", 0},
+        {"消 费 卡", "消费卡", "hy_member", 0},
+        {"代 金 券", "代金券", "cw_dbj", 0},
+        {"定金管理", "定金", "cw_djgl", 0},
+        {"员工管理", "员工资料", "yg_ygxx,yg_ban", 1},
+        {"账户管理", "账户", "cw_account,cw_list", 0},
+        {"往 来 账", "赊账", "xs_szzb", 0},
+    };
+    for (const item& i : items) {
+        bh += 10;
+        if (demo_insert(tx, "sys_menu",
+                        {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
+                         "dwname", "sfxf", "sfxz", "tablename"},
+                        {bh, "tavrel", i.group, i.name, "", "", "", "T", "", 1L, i.ticked, i.tables}) != 0)
+            return tx.sqlcode;
+    }
+    return 0;
+}
+
 // The menu: groups of the back office and the pages and windows behind them,
 // by class name: what the programs have, each built page and window once.
 // (The main window lists only the items whose class exists.)
@@ -76,10 +114,15 @@ long menu(rt::db::transaction& tx) {
         {"库存管理", "始发目的地", "w_sfmd_brow", "w", ""},
         {"采购管理", "采购订单", "uo_order_brow", "uo", "dw_order_brow"},
         {"采购管理", "订货明细", "uo_order_list", "uo", "dw_order_spxx"},
+        {"特殊商品", "赠品资料", "uo_giftdesk_brow", "uo", "dw_giftdesk_brow"},
+        {"特殊商品", "赠品进货", "uo_giftdesk_zpjh", "uo", "dw_giftdesk_jhbrow"},
         {"沟通信息", "内部消息", "uo_message", "uo", "dw_message_brow"},
         {"沟通信息", "我的沟通信息", "w_message", "w", ""},
         {"沟通信息", "新的沟通信息", "w_message_popup", "w", ""},
         {"沟通信息", "沟通信息报警", "w_message_bill", "w", ""},
+        {"系统维护", "FTP设置", "w_ftp_setup", "w", ""},
+        {"系统维护", "下发数据", "w_dnload_data", "w", ""},
+        {"系统维护", "导入总部数据", "w_receive_data", "w", ""},
     };
     long bh = 0;
     for (const item& i : items) {
@@ -91,7 +134,7 @@ long menu(rt::db::transaction& tx) {
             0)
             return tx.sqlcode;
     }
-    return 0;
+    return send_down_items(tx, bh);
 }
 
 }  // namespace

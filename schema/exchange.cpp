@@ -20,8 +20,18 @@ const rt::db::table_def& marker_table() {
     return t;
 }
 
+const rt::db::table_def& snapshot_marker_table() {
+    static const rt::db::table_def t = [] {
+        rt::db::table_def d = marker_table();
+        d.columns.push_back(columns::whole("user", "保留用户"));
+        return d;
+    }();
+    return t;
+}
+
 const rt::db::table_def* exchange_table(const std::string& name) {
     if (name == marker_table_name) return &marker_table();
+    if (name == snapshot_marker_name) return &snapshot_marker_table();
     const rt::db::table_def* t = tables().find(name);
     return t && t->in_catalog ? t : nullptr;
 }
@@ -32,14 +42,15 @@ bool fill(const std::string& path, std::span<const std::string> names, std::stri
     rt::db::table_registry registry;
     for (const rt::db::table_def& t : tables().tables())
         if (!t.in_catalog) registry.add(t);  // the catalog tables, kept in step with what is made
-    bool marker = false;
+    std::string marker_row;
     for (const std::string& name : names) {
         const rt::db::table_def* t = exchange_table(name);
         if (!t) {
             error = "no table " + name + " in the schema";
             return false;
         }
-        marker = marker || name == marker_table_name;
+        if (name == marker_table_name) marker_row = "INSERT INTO state (state) VALUES (1)";
+        if (name == snapshot_marker_name) marker_row = "INSERT INTO state (state, user) VALUES (1, 1)";
         registry.add(*t);
     }
     rt::db::transaction tx;
@@ -47,7 +58,7 @@ bool fill(const std::string& path, std::span<const std::string> names, std::stri
     tx.database = path;
     tx.autocommit = false;
     if (tx.connect() == 0 && rt::db::create_tables(tx, registry) == 0 &&
-        (!marker || tx.execute("INSERT INTO state (state) VALUES (1)") == 0) && tx.commit() == 0 &&
+        (marker_row.empty() || tx.execute(marker_row) == 0) && tx.commit() == 0 &&
         tx.disconnect() == 0)
         return true;
     error = tx.sqlerrtext;

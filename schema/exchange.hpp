@@ -17,6 +17,11 @@ namespace schema {
 // does not have: one row, `state` 0 or NULL once the file has been imported.
 inline constexpr const char* marker_table_name = "state";
 const rt::db::table_def& marker_table();
+// The marker of the head-office snapshot, named so on a template's table list:
+// the table `state` with the further column `user`, its one row state 1 and
+// user 1 (a store that takes the snapshot keeps its own users).
+inline constexpr const char* snapshot_marker_name = "state+user";
+const rt::db::table_def& snapshot_marker_table();
 
 // The definition of a table an exchange file may carry: a site table, or the
 // marker table; null for any other name.
@@ -24,7 +29,8 @@ const rt::db::table_def* exchange_table(const std::string& name);
 
 // Makes the template database at `path` (replacing a file there, which keeps
 // its old content until the new one is complete): the named tables with
-// their catalog rows, and the marker row when "state" is among them. False
+// their catalog rows, and the marker row when "state" (or "state+user") is
+// among them. False
 // with the reason in `error` for a name that is no table, or when the file
 // cannot be made.
 bool make_exchange_template(const std::string& path, std::span<const std::string> tables, std::string& error);

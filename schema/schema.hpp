@@ -30,5 +30,8 @@ void add_message_tables(rt::db::table_registry& registry);
 void add_supplier_tables(rt::db::table_registry& registry);
 void add_order_tables(rt::db::table_registry& registry);
 void add_note_tables(rt::db::table_registry& registry);
+void add_gift_tables(rt::db::table_registry& registry);
+void add_gift_document_tables(rt::db::table_registry& registry);
+void add_exchanged_tables(rt::db::table_registry& registry);
 
 }  // namespace schema

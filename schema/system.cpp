@@ -91,6 +91,17 @@ void add_sys_menu(rt::db::table_registry& registry) {
     });
 }
 
+// The statement log: gf_insertsql draws its keys.
+void add_sys_sql(rt::db::table_registry& registry) {
+    registry.add({
+        .name = "sys_sql",
+        .comment = "语句日志",
+        .tid = 0,
+        .columns = {text("mxbh", 30, "编号", false)},
+        .primary_key = {"mxbh"},
+    });
+}
+
 }  // namespace
 
 void add_system_tables(rt::db::table_registry& registry) {
@@ -100,6 +111,7 @@ void add_system_tables(rt::db::table_registry& registry) {
     add_sys_user(registry);
     add_sys_log(registry);
     add_sys_menu(registry);
+    add_sys_sql(registry);
 }
 
 }  // namespace schema

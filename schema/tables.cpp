@@ -18,6 +18,9 @@ const rt::db::table_registry& tables() {
         add_supplier_tables(r);
         add_order_tables(r);
         add_note_tables(r);
+        add_gift_tables(r);
+        add_gift_document_tables(r);
+        add_exchanged_tables(r);
         return r;
     }();
     return registry;

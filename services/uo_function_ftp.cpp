@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/files.hpp"
 #include "services/ftp_password.hpp"
 #include "services/globals.hpp"
 #include "services/messages.hpp"
@@ -257,13 +258,14 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
     if (!chosen->dir.empty() && !session.change_dir(chosen->dir))
         services::show_message(ftp_title(), "设置FTP服务器目录失败!!!");
 
+    // The local file may be named the system's way, with "\" between folders.
     if (ls_model == "PUT") {
-        const bool ok = session.put(std::string(ls_file), std::string(ls_name));
+        const bool ok = session.put(rt::native_path(ls_file), std::string(ls_name));
         tell(lb_tip, ok, "数据上传成功!!!", "数据上传失败!!!");
         return ok;
     }
     if (ls_model == "GET") {
-        const bool ok = session.get(std::string(ls_file), std::string(ls_name));
+        const bool ok = session.get(rt::native_path(ls_file), std::string(ls_name));
         tell(lb_tip, ok, "数据下载成功!!!", "数据下载失败!!!");
         return ok;
     }

@@ -43,6 +43,11 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
         ui::open("w_dhgl_add", this);
     };
     cb_exit.clicked = [this] { ui::close(*this); };
+    cb_gift.place(1580, 1000, 560, 110);
+    cb_gift.set_text("赠品查询(&Z)");
+    cb_gift.set_tab_order(25);
+    // The lookup answers with a barcode; the till has no sale to put it in yet.
+    cb_gift.clicked = [this] { ui::open_with_parm("w_giftdesk_query", "pos", this); };
 }
 
 void w_sale_main::open() {
@@ -53,7 +58,8 @@ void w_sale_main::open() {
     st_company.set_text("店    铺：" + gs_company + "(" + gs_ckdm + ")");
     st_user.set_text("收 银 员：" + gs_truename);
     for (const auto& [cb, cls] : {std::pair{&cb_thgl_query, "w_thgl_query"}, std::pair{&cb_thgl_add, "w_thgl_add"},
-                                  std::pair{&cb_dhgl_query, "w_dhgl_query"}, std::pair{&cb_dhgl_add, "w_dhgl_add"}})
+                                  std::pair{&cb_dhgl_query, "w_dhgl_query"}, std::pair{&cb_dhgl_add, "w_dhgl_add"},
+                                  std::pair{&cb_gift, "w_giftdesk_query"}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
 }

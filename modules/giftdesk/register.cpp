@@ -1,11 +1,15 @@
 #include "modules/giftdesk/register.hpp"
 
+#include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
+#include "modules/giftdesk/items/register_items.hpp"
 #include "modules/giftdesk/pickup/dw/objects.hpp"
 
 namespace giftdesk {
 
 void register_classes() {
     register_pickup_objects();
+    register_items();
+    register_zpjh();
 }
 
 }  // namespace giftdesk

@@ -1,6 +1,7 @@
 // The classes of the module library giftdesk that programs open by name and
 // their data-window objects. Each subsystem of the library has its folder
-// (pickup: the library's object over the pickup notes).
+// (items: the gift items and their stock; pickup: the library's object over
+// the pickup notes).
 #pragma once
 
 namespace giftdesk {

@@ -7,6 +7,7 @@
 #include "modules/order/register.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/giftdesk/register.hpp"
+#include "modules/hqlink/register.hpp"
 #include "programs/pos/pos.hpp"
 #include "runtime/ui/registry.hpp"
 
@@ -18,4 +19,5 @@ void pos_register_classes() {
     message_lib::register_classes();
     order_lib::register_classes();
     giftdesk::register_classes();
+    hqlink::register_classes();
 }

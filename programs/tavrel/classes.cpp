@@ -5,6 +5,7 @@
 #include "modules/message/register.hpp"
 #include "modules/order/register.hpp"
 #include "modules/giftdesk/register.hpp"
+#include "modules/hqlink/register.hpp"
 #include "programs/tavrel/tavrel.hpp"
 
 void tavrel_register_classes() {
@@ -13,4 +14,5 @@ void tavrel_register_classes() {
     message_lib::register_classes();
     order_lib::register_classes();
     giftdesk::register_classes();
+    hqlink::register_classes();
 }

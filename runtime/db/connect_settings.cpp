@@ -100,6 +100,7 @@ std::string resolve_odbc(const transaction& t, const std::string& folder, connec
     if (dsn.find_first_of("/\\") != std::string::npos) return "data source name '" + dsn + "' is not a name";
     out.kind = engine::sqlite;
     out.path = folder.empty() ? dsn + ".db" : folder + "/" + dsn + ".db";
+    out.site_file = true;
     return {};
 }
 

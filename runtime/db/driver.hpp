@@ -71,6 +71,13 @@ public:
     // Prepares one statement; nothing comes back (and r tells why) on failure.
     virtual std::unique_ptr<driver_statement> prepare(std::string_view sql, driver_result& r) = 0;
     virtual driver_result describe(std::string_view sql, std::vector<column_info>& columns) = 0;
+    // Turns the connection's shared use of its database file into sole use
+    // and hands over the descriptor that holds it (see transaction::
+    // take_sole_use); -1, with r saying why, when that cannot be.
+    virtual int take_sole_use(driver_result& r) {
+        r = driver_result::error(-1, "sole use of a database is only taken on a site's own database file");
+        return -1;
+    }
 };
 
 // Where and how to connect, resolved from a transaction's settings.
@@ -84,6 +91,11 @@ struct connect_target {
     std::string password;
     bool read_only = false;
     bool untrusted = false;
+    // SQLite: a data source of the site (an "ODBC" connection without a
+    // link). Such a connection holds a shared use lock on the file
+    // "<path>-lock" while it is open, so that whoever replaces the database
+    // can tell that nobody has it open and keep everyone out meanwhile.
+    bool site_file = false;
     int busy_timeout_ms = 5000;
 };
 

@@ -10,7 +10,10 @@
 // Dates and times bind as ISO text ("yyyy-mm-dd", "hh:mm:ss",
 // "yyyy-mm-dd hh:mm:ss"), which is how DATE, TIME and DATETIME columns hold
 // them.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <charconv>
@@ -430,11 +433,13 @@ private:
 
 class sqlite_connection final : public driver_connection {
 public:
-    explicit sqlite_connection(sqlite3* db) : db_(db), cache_(std::make_shared<statement_cache>()) {}
+    sqlite_connection(sqlite3* db, int use_fd)
+        : db_(db), cache_(std::make_shared<statement_cache>()), use_fd_(use_fd) {}
     ~sqlite_connection() override {
         cache_->clear();
         cache_.reset();
         sqlite3_close_v2(db_);
+        if (use_fd_ >= 0) ::close(use_fd_);
     }
 
     engine kind() const override { return engine::sqlite; }
@@ -462,6 +467,29 @@ public:
         auto st = prepare_new(sql, r);
         if (st) columns = st->columns();
         return r;
+    }
+
+    int take_sole_use(driver_result& r) override {
+        r = {};
+        if (use_fd_ < 0) {
+            r = driver_result::error(SQLITE_CANTOPEN, "the database file has no use lock (its folder cannot be written)");
+            return -1;
+        }
+        if (flock(use_fd_, LOCK_EX | LOCK_NB) != 0) {
+            // A failed change of the lock may have dropped the shared one.
+            flock(use_fd_, LOCK_SH | LOCK_NB);
+            r = driver_result::error(SQLITE_BUSY, "another connection has the database file open");
+            return -1;
+        }
+        // The hold shares the lock with the connection: it stays while
+        // either is open, and the hold turns it back into a shared one when
+        // it ends before the connection does.
+        const int fd = fcntl(use_fd_, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            flock(use_fd_, LOCK_SH);
+            r = driver_result::error(SQLITE_CANTOPEN, "the use lock cannot be held");
+        }
+        return fd;
     }
 
 private:
@@ -495,7 +523,25 @@ private:
 
     sqlite3* db_;
     std::shared_ptr<statement_cache> cache_;
+    int use_fd_;  // the shared use lock of a site's database file, or -1
 };
+
+// The use lock of a site's database file (connect_target::site_file), held
+// shared by every connection to it: -1 when the lock file cannot be made (a
+// folder that cannot be written: the connection goes on without it), -2 with
+// r set when someone holds the file in sole use.
+int take_use_lock(const std::string& path, driver_result& r) {
+    const std::string lock = path + "-lock";
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        r = driver_result::error(SQLITE_BUSY, "database file '" + path +
+                                                  "' is being replaced; connect again when that is done");
+        return -2;
+    }
+    return fd;
+}
 
 driver_result configure(sqlite3* db, const connect_target& t) {
     sqlite3_extended_result_codes(db, 1);
@@ -536,21 +582,30 @@ std::unique_ptr<driver_connection> open_sqlite(const connect_target& t, driver_r
     // without it. Other connections in the process keep SQLite's default.
     int flags = (t.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE |
                 SQLITE_OPEN_NOMUTEX;
+    // The use lock before the file: whoever holds it alone may be about to
+    // put another file in this one's place.
+    const int use_fd = t.site_file ? take_use_lock(t.path, r) : -1;
+    if (use_fd == -2) return nullptr;
+    auto drop_use = [use_fd] {
+        if (use_fd >= 0) ::close(use_fd);
+    };
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(t.path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         r = driver_result::error(
             rc, "cannot open '" + t.path + "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
+        drop_use();
         return nullptr;
     }
     if (auto c = configure(db, t); c.failed()) {
         r = driver_result::error(c.dbcode, "cannot open '" + t.path + "': " + c.text);
         sqlite3_close_v2(db);
+        drop_use();
         return nullptr;
     }
     r = {};
-    return std::make_unique<sqlite_connection>(db);
+    return std::make_unique<sqlite_connection>(db, use_fd);
 }
 
 bool create_sqlite_file(const std::string& path, std::string& error) {

@@ -1,5 +1,8 @@
 #include "runtime/db/transaction.hpp"
 
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -103,6 +106,29 @@ long transaction::disconnect() {
     in_unit_ = false;
     unit_lost_ = false;
     return rc;
+}
+
+void sole_use::release() {
+    if (fd_ < 0) return;
+    // A connection still open on the file keeps its shared use.
+    flock(fd_, LOCK_SH | LOCK_NB);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+std::unique_ptr<sole_use> transaction::take_sole_use() {
+    if (!conn_) {
+        fail(-1, not_connected_text);
+        return nullptr;
+    }
+    driver_result r;
+    const int fd = conn_->take_sole_use(r);
+    if (fd < 0) {
+        fail(r.dbcode, r.text);
+        return nullptr;
+    }
+    succeed();
+    return std::make_unique<sole_use>(fd);
 }
 
 long transaction::set_autocommit(bool on) {

@@ -44,6 +44,26 @@ struct field {
 
 class driver_statement;
 class driver_connection;
+
+// Sole use of a site's database file (an "ODBC" data source of the program
+// folder), taken from its connection by transaction::take_sole_use(): while
+// it lives no other connection, in this program or another, has the file open
+// and none can open it. It outlives the connection's disconnect, so that the
+// file can be replaced before anyone opens it again; release it before
+// connecting to the file again. Released while its connection is still open,
+// the connection goes on with its shared use.
+class sole_use {
+public:
+    explicit sole_use(int fd) : fd_(fd) {}
+    ~sole_use() { release(); }
+    sole_use(const sole_use&) = delete;
+    sole_use& operator=(const sole_use&) = delete;
+    void release();
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
 struct driver_result;
 
 // Rows of one SELECT, read one at a time. Other statements may run on the
@@ -142,6 +162,10 @@ public:
     long set_autocommit(bool on);
     long commit();
     long rollback();
+    // Sole use of the connection's database file (see sole_use); nothing,
+    // with sqlcode -1 and sqlerrtext saying why, when another connection has
+    // the file open or the connection is not to a site's database file.
+    std::unique_ptr<sole_use> take_sole_use();
 
     // --- statements (every value bound, never spliced into the text) ---------
     // Statements use ? placeholders; the drivers translate what differs

@@ -70,6 +70,14 @@ public:
         return retrieve(std::span<const value>(args.begin(), args.size()));
     }
 
+    // Reads the rows of the SELECT `batch` at a time, for a copy of a table of
+    // any size in the memory of one batch: before each call of `each` every
+    // buffer is emptied and the primary buffer filled with the next rows (at
+    // most `batch`). `each` returns false to stop early. No filter or sort
+    // applies and no retrieve events run. The rows read in all, or -1 on a
+    // database error (reported as a retrieve's).
+    long retrieve_batches(long batch, const std::function<bool()>& each, std::span<const value> args = {});
+
     // --- rows and items ----------------------------------------------------
     long row_count() const;
     long filtered_count() const;

@@ -83,6 +83,60 @@ long datastore::retrieve(std::span<const value> args) {
     return n;
 }
 
+long datastore::retrieve_batches(long batch, const std::function<bool()>& each, std::span<const value> args) {
+    if (!trans_) return fail("no transaction: call set_transaction first");
+    if (def_.columns.empty()) return fail("no data-window object");
+    if (batch < 1) return fail("a batch holds at least one row");
+    bound_sql sql = bind_arguments(select_, def_.arguments, args, select_params_);
+    if (!sql.error.empty()) return fail(sql.error);
+    auto cur = trans_->open_cursor(sql.text, sql.params);
+    if (!cur) return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sql.text, buffer::primary, 0);
+
+    std::size_t ncols = def_.columns.size();
+    std::size_t ncur = std::min(ncols, cur->columns().size());
+    std::vector<value_type> types;
+    for (const auto& c : def_.columns) types.push_back(c.type);
+    packed_row::builder b(ncols);
+    db::field f;
+    long total = 0;
+    bool more = true;
+    while (more) {
+        std::vector<dw_row> fresh;
+        fresh.reserve(std::size_t(std::min(batch, 65536L)));
+        while (long(fresh.size()) < batch && (more = cur->fetch())) {
+            b.clear();
+            for (std::size_t i = 0; i < ncur; ++i) {
+                cur->read(i, f);
+                if (f.type == value_type::null) continue;
+                if (f.type == types[i])
+                    put_field(b, i, f);
+                else
+                    b.set(i, f.to_value().converted_to(types[i]));
+            }
+            dw_row r;
+            r.cur = b.finish();
+            r.status = row_status::not_modified;
+            fresh.push_back(std::move(r));
+        }
+        if (!more && trans_->sqlcode == db::sql_error)
+            return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sql.text, buffer::primary, 0);
+        if (fresh.empty()) break;
+        total += long(fresh.size());
+        rows_->primary = std::move(fresh);
+        rows_->filter.clear();
+        rows_->deleted.clear();
+        notify({change::reset});
+        if (!each()) break;
+    }
+    cur.reset();
+    rows_->primary.clear();
+    rows_->filter.clear();
+    rows_->deleted.clear();
+    notify({change::reset});
+    trans_->sqlnrows = total;
+    return total;
+}
+
 void datastore::apply_filter_and_sort_after_retrieve() {
     if (filter_) filter();
     if (!sort_.empty()) sort();

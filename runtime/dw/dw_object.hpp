@@ -58,6 +58,7 @@ struct column_def {
     int length = 0;         // characters for text
     int scale = 0;          // places for decimals
     std::string header;     // text of the header object <name>_t
+    std::int32_t label_color = -1;  // colour of that text as a form's label; -1: the window text's
     value initial;          // value of a new row
     edit_style edit;
     std::string format;     // display format, see display_format.hpp

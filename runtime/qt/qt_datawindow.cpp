@@ -502,6 +502,13 @@ class dw_frame : public QWidget {
         for (int c : visible) {
             const auto& col = cols[std::size_t(c)];
             auto* label = new QLabel(qs(dw.header_text(col.name + "_t")), form);
+            if (col.label_color >= 0) {
+                QPalette p = label->palette();
+                const std::int32_t rgb = col.label_color;
+                p.setColor(QPalette::WindowText,
+                           QColor(int(rgb & 0xff), int((rgb >> 8) & 0xff), int((rgb >> 16) & 0xff)));
+                label->setPalette(p);
+            }
             QWidget* field = nullptr;
             if (col.edit.kind == edit_kind::radio_buttons) {
                 field = radio_field(c);

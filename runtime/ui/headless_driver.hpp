@@ -61,6 +61,13 @@ class headless_driver : public driver {
         std::optional<button_set> buttons_;
         std::optional<int> default_;
         int answer_ = 0;  // 0: the default button
+        bool starting_ = false;
+        // The box's text need only begin with the expected one (a message
+        // followed by a reason that the system's error gives).
+        expected_box& starting() {
+            starting_ = true;
+            return *this;
+        }
         expected_box& title(std::string t) {
             title_ = std::move(t);
             return *this;

@@ -147,6 +147,50 @@ TEST_F(SqliteFiles, StandaloneDataSourceOpensItsFile) {
     EXPECT_EQ(t.sqlerrtext, "");
 }
 
+// A site's database file is in sole use only when no other connection, of
+// this program or another, has it open; meanwhile nobody can open it, even
+// after the holder has disconnected, until the hold ends.
+TEST_F(SqliteFiles, SoleUseOfASiteFileKeepsEveryoneElseOut) {
+    std::string err;
+    ASSERT_TRUE(transaction::create_sqlite_database((folder_ / "tavrel.db").string(), err)) << err;
+    transaction a, b;
+    ASSERT_EQ(connect_dsn(a, "tavrel"), sql_ok) << a.sqlerrtext;
+    ASSERT_EQ(connect_dsn(b, "tavrel"), sql_ok) << b.sqlerrtext;
+    EXPECT_EQ(a.take_sole_use(), nullptr) << "b has the file open";
+    EXPECT_EQ(a.sqlcode, sql_error);
+    EXPECT_NE(a.sqlerrtext.find("another connection"), std::string::npos) << a.sqlerrtext;
+    // The refused attempt leaves both connections as they were.
+    EXPECT_EQ(b.take_sole_use(), nullptr);
+    EXPECT_EQ(b.disconnect(), sql_ok);
+
+    std::unique_ptr<rt::db::sole_use> hold = a.take_sole_use();
+    ASSERT_NE(hold, nullptr) << a.sqlerrtext;
+    EXPECT_EQ(a.execute("CREATE TABLE t (x INTEGER)"), sql_ok) << "the holder goes on working";
+    EXPECT_EQ(connect_dsn(b, "tavrel"), sql_error);
+    EXPECT_NE(b.sqlerrtext.find("being replaced"), std::string::npos) << b.sqlerrtext;
+    a.disconnect();
+    EXPECT_EQ(connect_dsn(b, "tavrel"), sql_error) << "the hold outlives the disconnect";
+    hold->release();
+    EXPECT_EQ(connect_dsn(b, "tavrel"), sql_ok) << b.sqlerrtext;
+
+    // Released while the holder is still connected, the holder goes on in
+    // shared use, and sole use can be taken again.
+    hold = b.take_sole_use();
+    ASSERT_NE(hold, nullptr) << b.sqlerrtext;
+    hold->release();
+    ASSERT_EQ(connect_dsn(a, "tavrel"), sql_ok) << a.sqlerrtext;
+    EXPECT_EQ(b.take_sole_use(), nullptr) << "a has the file open";
+    a.disconnect();
+    EXPECT_NE(b.take_sole_use(), nullptr) << b.sqlerrtext;
+
+    // A file opened by path is no site data source: no sole use of it.
+    transaction c;
+    c.dbms = "SQLITE";
+    c.database = (folder_ / "tavrel.db").string();
+    ASSERT_EQ(c.connect(), sql_ok);
+    EXPECT_EQ(c.take_sole_use(), nullptr);
+}
+
 TEST_F(SqliteFiles, WhatIsNotADatabaseFailsToConnect) {
     std::ofstream(folder_ / "junk.db")
         << "this is a text file, not a database, and it is long enough to have a "

@@ -126,6 +126,19 @@ TEST_F(ftp, get_downloads_byte_for_byte_into_a_new_read_only_file) {
     EXPECT_EQ(slurp(path("Dnload/copy.cdb")), bytes);
 }
 
+// Paths named the system's way ("\" between folders) reach the same files.
+TEST_F(ftp, local_paths_with_backslashes_are_the_same_files) {
+    set_server(1, server->port(), password);
+    spit(root / "in" / "KC20240101.cdb", "down");
+    const std::string local = folder.string() + "\\Dnload\\KC20240101.cdb";
+    EXPECT_TRUE(fun.f_ftp("GET", local, "KC20240101.cdb", false));
+    EXPECT_EQ(slurp(folder / "Dnload" / "KC20240101.cdb"), "down");
+    spit(folder / "Dnload" / "up.cdb", "up");
+    EXPECT_TRUE(fun.f_ftp("PUT", folder.string() + "\\Dnload\\up.cdb", "up.cdb", false));
+    EXPECT_EQ(slurp(root / "in" / "up.cdb"), "up");
+    EXPECT_FALSE(std::filesystem::exists(folder.string() + "\\Dnload\\KC20240101.cdb"));
+}
+
 TEST_F(ftp, get_never_overwrites_a_local_file_and_leaves_no_partial_file) {
     set_server(1, server->port(), password);
     spit(root / "in" / "KC20240101.cdb", "server copy");

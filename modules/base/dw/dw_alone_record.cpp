@@ -25,7 +25,12 @@ rt::dw::dw_object dw_alone_record() {
 void register_objects() {
     rt::dw::register_object("dw_title_bar", [] { return dw_title_bar(); });
     rt::dw::register_object("dw_alone_record", [] { return dw_alone_record(); });
+    rt::dw::register_object("dw_alone_two", [] { return dw_alone_two(); });
     rt::dw::register_object("dw_user_username", [] { return dw_user_username(); });
+    rt::dw::register_object("dw_company", [] { return dw_company(); });
+    rt::dw::register_object("dw_pos_brow", [] { return dw_pos_brow(); });
+    rt::dw::register_object("dw_user_brow", [] { return dw_user_brow(); });
+    rt::dw::register_object("dw_sys_option", [] { return dw_sys_option(); });
 }
 
 }  // namespace base::dw

@@ -17,9 +17,25 @@ rt::dw::dw_object dw_title_bar();
 // (name, code) or one (name).
 rt::dw::dw_object dw_alone_record();
 
+// dw_alone_two: a list of one shown text `pbc_cmnt`, by default the names of
+// every code list. Forms use it as a drop-down and replace its SELECT with a
+// code list (name first: a second column has no place and is dropped).
+rt::dw::dw_object dw_alone_two();
+
 // dw_user_username: the login names of sys_user (`username`), one row per
 // user, for the recipient drop-down of a message.
 rt::dw::dw_object dw_user_username();
+
+// dw_company, dw_pos_brow, dw_user_brow: every row and column of sys_company,
+// sys_pos and sys_user, updatable by the key (ckdm, pos, username), one
+// definition for the store's database and the head-office snapshot alike.
+rt::dw::dw_object dw_company();
+rt::dw::dw_object dw_pos_brow();
+rt::dw::dw_object dw_user_brow();
+
+// dw_sys_option: the rows of sys_option (`name`, the key, and `xm01` to
+// `xm05`), written back by name: changed rows as updates, new rows as inserts.
+rt::dw::dw_object dw_sys_option();
 
 // Registers the objects above (again: no change).
 void register_objects();

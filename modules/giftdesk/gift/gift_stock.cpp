@@ -1,0 +1,16 @@
+#include "modules/giftdesk/gift/gift_stock.hpp"
+
+#include "services/globals.hpp"
+
+namespace giftdesk {
+
+long read_gift_stock(rt::dw::datastore& ds, const std::string& ckdm, const std::string& barcode) {
+    if (ds.set_dataobject("dw_giftdesk_brow") != 1) return -1;
+    ds.set_transaction(sqlca);
+    // The callers tell a failed read or write with their own messages.
+    ds.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    if (ds.add_condition("ckdm = ? AND barcode = ?", {ckdm, barcode}) != 1) return -1;
+    return ds.retrieve();
+}
+
+}  // namespace giftdesk

@@ -1,0 +1,152 @@
+// The OK of the gift receipt window: the checks, the receipt's number, its
+// quantity posted to the gift stock of its store and barcode (the gift item
+// created when the store has none), receipt and stock written and committed
+// in one unit of work, the page's list read again, then the next receipt
+// ("add") or the window closes. Whatever does not commit leaves 1 in the
+// message object's return value, so that a save started by the close
+// question keeps the window open with the entries.
+#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/gf_max_bh.hpp"
+#include "modules/giftdesk/gift/gift_stock.hpp"
+#include "modules/giftdesk/gift/w_giftdesk_jhadd.hpp"
+#include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+std::string box_title() {
+    return gs_inc + "软件";
+}
+
+const char* const receipt_failed = "赠品进货数据库更新失败，请再试更新一遍!!!";
+const char* const stock_failed = "赠品数据库更新失败，请再试更新一遍!!!";
+
+}  // namespace
+
+void w_giftdesk_jhadd::cb_yes_clicked() {
+    dw_1.accept_text();
+    if (iw_stat == "see") {
+        lb_exit = true;
+        ui::close(*this);
+        return;
+    }
+    // Until the commit, every way out keeps the window open.
+    ui::message().return_value = 1;
+    if (dw_1.get_row() < 1 || !receipt_checked()) return;
+    if (iw_stat == "add" || iw_stat == "copy") {
+        const std::string spbh = gf_max_bh("spbh", "kc_zpjh", 6);
+        if (spbh.empty()) return;  // the series is used up; gf_max_bh has said so
+        dw_1.set_item(dw_1.get_row(), "spbh", spbh);
+    }
+    rt::dw::datastore ds_zpxx;
+    if (!stock_applied(ds_zpxx) || !written(ds_zpxx)) return;
+    ui::message().return_value = 0;
+    after_commit();
+}
+
+// The checks in order; the first that fails is told, with the cursor in its
+// field. Texts are empty when null or "" (blanks pass); quantities and prices
+// below 1 are refused; a points value of 0 is asked about.
+bool w_giftdesk_jhadd::receipt_checked() {
+    const long row = dw_1.get_row();
+    auto refuse = [this](const std::string& text, const char* column) {
+        ui::message_box(box_title(), text, ui::icon::exclamation);
+        dw_1.set_column(column);
+        dw_1.set_focus();
+        return false;
+    };
+    auto empty = [&](const char* column) { return dw_1.get_item(row, column).string_or("").empty(); };
+    auto below_one = [&](const char* column) {
+        const rt::value v = dw_1.get_item(row, column);
+        return v.is_null() || v.decimal_or(0) < rt::decimal(1);
+    };
+    if (empty("ckdm")) return refuse("店号不能为空，请重新输入!!!", "ckdm");
+    if (empty("sphh")) return refuse("货号不能为空，请重新输入!!!", "sphh");
+    if (empty("barcode")) return refuse("条形码不能为空，请重新输入!!!", "barcode");
+    if (empty("name")) return refuse("商品名称不能为空，请重新输入!!!", "name");
+    if (below_one("amount")) return refuse("数量不能为零，请重新输入!!!", "amount");
+    if (below_one("price")) return refuse("进价不能为零，请重新输入!!!", "price");
+    if (below_one("nsprice")) return refuse("零售不能为零，请重新输入!!!", "nsprice");
+    if (empty("jsr")) return refuse("经手人不能为空，请重新输入!!!", "jsr");
+    if (empty("czy")) return refuse("操作员不能为空，请重新输入!!!", "czy");
+    const rt::value jfed = dw_1.get_item(row, "jfed");
+    if ((jfed.is_null() || jfed.decimal_or(0) == rt::decimal()) &&
+        ui::message_box(box_title(), "确定积分额度为零吗???", ui::icon::question, ui::button_set::yes_no) != 1) {
+        dw_1.set_column("jfed");
+        dw_1.set_focus();
+        return false;
+    }
+    return true;
+}
+
+// The receipt's quantity posted to the gift stock row of its store and
+// barcode, in the data store only. A new receipt adds its quantity, or makes
+// the gift item when the store has none; a changed one moves the stock by the
+// change and gives the item the receipt's prices. A stock read that fails
+// stops the save before anything is written.
+bool w_giftdesk_jhadd::stock_applied(rt::dw::datastore& ds_zpxx) {
+    const long row = dw_1.get_row();
+    auto form = [&](const char* column) { return dw_1.get_item(row, column); };
+    const long found =
+        giftdesk::read_gift_stock(ds_zpxx, form("ckdm").string_or(""), form("barcode").string_or(""));
+    if (found < 0) {
+        sqlca.rollback();
+        ui::message_box(box_title(), stock_failed);
+        return false;
+    }
+    const rt::decimal amount = form("amount").decimal_or(0);
+    const bool adding = iw_stat == "add" || iw_stat == "copy";
+    if (found >= 1) {
+        const rt::decimal kcsl = ds_zpxx.get_item(found, "kcsl").decimal_or(0);
+        if (adding) {
+            ds_zpxx.set_item(found, "kcsl", rt::value(kcsl + amount));
+        } else {
+            ds_zpxx.set_item(found, "kcsl", rt::value(kcsl + amount - iw_amount.decimal_or(0)));
+            ds_zpxx.set_item(found, "price", form("price"));
+            ds_zpxx.set_item(found, "nsprice", form("nsprice"));
+        }
+        return true;
+    }
+    if (!adding) return true;  // a changed receipt whose item is gone moves no stock
+    const std::string key = gf_max_bh("spbh", "kc_zpxx", 6);
+    if (key.empty()) return false;
+    const long added = ds_zpxx.insert_row(0);
+    ds_zpxx.set_item(added, "spbh", key);
+    for (const char* column : {"ckdm", "barcode", "sphh", "name", "size", "unit", "price", "nsprice", "jfed", "bz"})
+        ds_zpxx.set_item(added, column, form(column));
+    ds_zpxx.set_item(added, "kcsl", rt::value(amount));
+    return true;
+}
+
+// The receipt first, the stock second, then the commit; the first that fails
+// rolls everything back and tells which part failed. The form keeps what was
+// typed, so OK tries again from the database as it then stands.
+bool w_giftdesk_jhadd::written(rt::dw::datastore& ds_zpxx) {
+    const char* failed = nullptr;
+    if (dw_1.update(true, false) != 1)
+        failed = receipt_failed;
+    else if (ds_zpxx.update(true, false) != 1)
+        failed = stock_failed;
+    else if (sqlca.commit() != rt::db::sql_ok)
+        failed = receipt_failed;
+    if (!failed) {
+        dw_1.reset_update();
+        return true;
+    }
+    sqlca.rollback();
+    ui::message_box(box_title(), failed);
+    return false;
+}
+
+void w_giftdesk_jhadd::after_commit() {
+    if (!iw_dw_life_.expired()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    if (iw_stat == "add") {
+        dw_1.reset();
+        start_new_receipt();
+        return;
+    }
+    lb_exit = true;
+    ui::close(*this);
+}

@@ -1,0 +1,289 @@
+#include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
+
+#include <algorithm>
+
+#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/gf_add_where.hpp"
+#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/pages/brow_page.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
+#include "modules/giftdesk/gift/gift_stock.hpp"
+#include "modules/giftdesk/gift/w_giftdesk_jhadd.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "runtime/ui/registry.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+std::string box_title() {
+    return gs_inc + "软件";
+}
+
+}  // namespace
+
+uo_giftdesk_zpjh::uo_giftdesk_zpjh() : uo_brows("uo_giftdesk_zpjh") {
+    iw_mk = "H4";
+    set_size(3456, 1796);
+    dw_1.place(0, 340, 3401, 1308);
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+    dw_1.hsplit_scroll = true;
+    dw_1.set_title("补 货 清 单");
+    // A failed delete tells itself; a query that fails leaves the list empty.
+    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    wf_place_bar();
+
+    define_function("of_resize", [this] { of_resize(); });
+    define_function("of_initialize", [this](const ui::event_args& a) {
+        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
+    });
+    on("ue_message", [] { base::brow_no_right(); });
+    base::brow_entry_events(*this, "w_giftdesk_jhadd");
+    extend("ue_key", [this] { return ue_key(); });
+    extend("ue_delete", [this] { ue_delete(); });
+    p_files.clicked.extend([this] { return p_files_clicked(); });
+    ui::extend_function(dw_1.key, [this](int, int) -> long {
+        trigger_event("ue_key");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
+        dw_1_rowfocuschanged();
+        return 0;
+    });
+    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
+    // A row's gift stock in every store; what the lookup hands back is not used.
+    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
+        if (row < 1) return 0;
+        gs_parm = "query";
+        ui::open_with_parm("w_giftdesk_query", std::string("query"), parent_window());
+        return 0;
+    });
+
+    cb_query.clicked = [this] { cb_query_clicked(); };
+    pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
+    pb_2.clicked = [this] { base::open_calendar(ole_1, is_obj, "2"); };
+    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, is_obj, sle_3, sle_4); };
+}
+
+void uo_giftdesk_zpjh::wf_place_bar() {
+    uo_5.place(5, 316, 3456, 8);
+    uo_5.set_tab_order(30);
+    ln_1.set_ends(14, 216, 14, 312);
+    ln_1.set_line_color(ui::rgb(255, 255, 255));
+    ln_1.set_thickness(4);
+    ln_2.set_ends(23, 216, 23, 312);
+    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    ln_2.set_thickness(4);
+    base::bar_store_list(ddlb_1, 210, 70);
+    ddlb_1.place(210, 224, 224, 952);
+    base::bar_caption(st_4, "店号：", 41, 169);
+    base::bar_caption(st_1, "货号：", 453, 169);
+    base::bar_caption(st_2, "名称：", 978, 169);
+    base::bar_caption(st_5, "开始日期：", 1513, 274);
+    base::bar_caption(st_3, "结束日期：", 2139, 274);
+    for (ui::static_text* st : {&st_4, &st_1, &st_2, &st_5, &st_3}) st->set_y(236);
+    base::bar_query_button(cb_query, 2775, 80);
+    base::bar_edit(sle_3, 1792, 329, 90);
+    base::bar_edit(sle_4, 2423, 329, 90);
+    base::bar_calendar_button(pb_1, 2039);
+    pb_1.set_tab_order(140);
+    base::bar_calendar_button(pb_2, 2670);
+    pb_2.set_tab_order(130);
+    base::bar_calendar(ole_1, 1509);
+    ole_1.set_tab_order(40);
+    struct box {
+        ui::drop_down_list_box& ddlb;
+        int x, tab;
+    };
+    for (const box& b : {box{ddlb_2, 622, 140}, box{ddlb_3, 1152, 150}}) {
+        b.ddlb.place(b.x, 224, 338, 984);
+        b.ddlb.set_tab_order(b.tab);
+        b.ddlb.set_allow_edit(true);
+        b.ddlb.set_sorted(true);
+        b.ddlb.vscroll_bar = true;
+    }
+    for (ui::control* c : controls()) {
+        if (c == &dw_1 || c == &dw_bar) continue;
+        c->set_font({.face = "宋体", .size = 9, .charset = 134});
+    }
+}
+
+void uo_giftdesk_zpjh::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
+    dw_1.set_dataobject(ls_dwname);
+    dw_1.set_read_only(true);
+    wf_fill_boxes();
+    if (!of_right("")) {
+        post_event("ue_message");
+    } else {
+        dw_1.set_transaction(sqlca);
+        iw_syntax = dw_1.sql_select();
+        gf_showcolumn(dw_1);
+        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    dw_1.set_focus();
+}
+
+// The stores after "全部", the gift items' goods numbers and names, each in
+// the order read.
+void uo_giftdesk_zpjh::wf_fill_boxes() {
+    struct source {
+        const char* object;
+        const char* column;
+        ui::drop_down_list_box& ddlb;
+    };
+    for (const source& s : {source{"dw_cku_list", "ckdm", ddlb_1}, source{"dw_zpxx_sphh", "sphh", ddlb_2},
+                            source{"dw_zpxx_name", "name", ddlb_3}}) {
+        rt::dw::datastore ds_temp;
+        if (ds_temp.set_dataobject(s.object) != 1) continue;
+        ds_temp.set_transaction(sqlca);
+        ds_temp.retrieve();
+        for (long r = 1; r <= ds_temp.row_count(); ++r) s.ddlb.add_item(ds_temp.get_item(r, s.column).string_or(""));
+    }
+}
+
+void uo_giftdesk_zpjh::of_resize() {
+    for (ui::control* c : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) c->set_width(width());
+    dw_1.set_width(width() - 10);
+    dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
+    dw_bar.set_width(width());
+    dw_bar.set_x("p_3", dw_bar.width() - 46);
+    dw_bar.set_width("p_2", dw_bar.width() - 92);
+}
+
+// The bar's conditions, each value bound, texts without blanks around them:
+// the store when one is chosen, goods number and name as parts (typed
+// wildcards keep their meaning), and the receipt date from the start to the
+// end date, or on the start date alone when there is no end date.
+void uo_giftdesk_zpjh::cb_query_clicked() {
+    base::bound_conditions where;
+    const std::string store = rt::trim(ddlb_1.text());
+    if (!store.empty() && store != "全部") where.add("ckdm = ?", {store});
+    if (const std::string sphh = rt::trim(ddlb_2.text()); !sphh.empty()) where.add("sphh LIKE ?", {"%" + sphh + "%"});
+    if (const std::string name = rt::trim(ddlb_3.text()); !name.empty()) where.add("name LIKE ?", {"%" + name + "%"});
+    const std::string start = rt::trim(sle_3.text()), end = rt::trim(sle_4.text());
+    if (!start.empty()) {
+        if (!end.empty())
+            where.add("riqi >= ? AND riqi <= ?", {start, end});
+        else
+            where.add("riqi = ?", {start});
+    }
+    is_where = where.text;
+    il_params = std::move(where.params);
+    wf_retrieve();
+}
+
+// The list read with the last query's conditions; its SELECT is the saved one
+// again afterwards. A user who may not view the page has no saved SELECT: the
+// list stays empty.
+void uo_giftdesk_zpjh::wf_retrieve() {
+    if (iw_syntax.empty()) {
+        dw_1.reset();
+    } else {
+        dw_1.set_sql_select(iw_syntax);
+        if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
+        if (dw_1.retrieve() < 0) dw_1.reset();
+        dw_1.set_sql_select(iw_syntax);
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+}
+
+void uo_giftdesk_zpjh::dw_1_rowfocuschanged() {
+    of_picture(p_add, of_right("+"));
+    if (dw_1.get_row() > 0) {
+        base::highlight_current_row(dw_1);
+        of_picture(p_modify, of_right("*"));
+        of_picture(p_delete, of_right("-"));
+    } else {
+        of_picture(p_modify, false);
+        of_picture(p_delete, false);
+    }
+}
+
+long uo_giftdesk_zpjh::dw_1_rbuttondown() {
+    m_poput_menu& m = of_new_poput();
+    auto disable = [&m](std::initializer_list<const char*> items) {
+        for (const char* item : items) m.item(item).enabled = false;
+    };
+    if (!of_right("+")) disable({"m_add", "m_copy"});
+    if (!of_right("*")) disable({"m_modify", "m_replace"});
+    if (!of_right("-")) disable({"m_delete"});
+    if (dw_1.row_count() < 1) disable({"m_copy", "m_modify", "m_delete", "m_see", "m_replace"});
+    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
+    return ui::message().return_value;
+}
+
+long uo_giftdesk_zpjh::p_files_clicked() {
+    m_public_menu& m = of_new_popmenu();
+    for (const char* hidden : {"m_import", "m_output", "m_drsp", "m_dcsp"}) m.item(hidden).visible = false;
+    m.item("m_files").popmenu(x() + p_files.x(), y() + p_files.y() + p_files.height() + 16);
+    return ui::message().return_value;
+}
+
+// The shortcut keys from the keys held now, each for a user holding its right.
+long uo_giftdesk_zpjh::ue_key() {
+    auto down = [](int key) { return ui::key_down(key); };
+    if (down(ui::key::control)) {
+        struct shortcut {
+            char letter;
+            const char* event;
+            const char* right;  // nullptr: none needed
+        };
+        for (const shortcut& s : {shortcut{'A', "ue_add", "+"}, shortcut{'C', "ue_copy", "+"},
+                                  shortcut{'M', "ue_modify", "*"}, shortcut{'O', "ue_changeprice", "*"},
+                                  shortcut{'F', "ue_filter", nullptr}, shortcut{'H', "ue_replace", "*"},
+                                  shortcut{'G', "ue_goto", nullptr}, shortcut{'P', "ue_print", nullptr}})
+            if (down(ui::key::letter(s.letter)) && (!s.right || of_right(s.right))) trigger_event(s.event);
+    } else if (down(ui::key::del) && of_right("-")) {
+        trigger_event("ue_delete");
+    }
+    return ui::message().return_value;
+}
+
+// The current receipt leaves kc_zpjh and its whole quantity leaves the gift
+// stock of its store and barcode, in one unit of work; a receipt without a
+// quantity takes nothing back, and a store without the gift changes no stock.
+// Any failure rolls both back, and the list is read again so that nothing
+// stays pending for a later delete.
+void uo_giftdesk_zpjh::ue_delete() {
+    if (!base::brow_may_delete(*this)) return;
+    const long row = dw_1.get_row();
+    const std::string ckdm = dw_1.get_item(row, "ckdm").string_or("");
+    const std::string barcode = dw_1.get_item(row, "barcode").string_or("");
+    const rt::value amount = dw_1.get_item(row, "amount");
+    dw_1.set_redraw(false);
+    rt::dw::datastore ds_zpxx;
+    const long found = giftdesk::read_gift_stock(ds_zpxx, ckdm, barcode);
+    const char* failed = nullptr;
+    if (found < 0) {
+        failed = "赠品数据更新失败!!!";
+    } else {
+        if (found >= 1 && !amount.is_null()) {
+            const rt::value kcsl = ds_zpxx.get_item(found, "kcsl");
+            if (!kcsl.is_null()) ds_zpxx.set_item(found, "kcsl", rt::value(kcsl.decimal_or(0) - amount.decimal_or(0)));
+        }
+        dw_1.delete_row(row);
+        if (dw_1.update(true, false) != 1)
+            failed = "赠品进货数据更新失败!!!";
+        else if (ds_zpxx.update(true, false) != 1 || sqlca.commit() != rt::db::sql_ok)
+            failed = "赠品数据更新失败!!!";
+    }
+    if (failed) {
+        sqlca.rollback();
+        ui::message_box(box_title(), failed);
+        wf_retrieve();
+    } else {
+        dw_1.reset_update();
+        if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    }
+    dw_1.set_redraw(true);
+}
+
+void giftdesk::register_zpjh() {
+    register_jhadd();
+    ui::register_user_object<uo_giftdesk_zpjh>("uo_giftdesk_zpjh");
+}

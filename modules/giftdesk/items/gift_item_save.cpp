@@ -1,0 +1,143 @@
+// The OK of the gift item window. The checks come first, then the one row per
+// store and barcode, the question about a changed barcode, the barcode carried
+// into the store's gift documents, the quantity, the key, the write and the
+// COMMIT: all of it one unit of work, so a step that fails rolls back the
+// documents' rename with it. Every way that ends without a COMMIT leaves 1 in
+// the message object's return value, so that the close question's Yes keeps
+// the window open with the entries.
+#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/gf_max_bh.hpp"
+#include "modules/giftdesk/items/w_giftdesk_add.hpp"
+#include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+std::string box_title() {
+    return gs_inc + "软件";
+}
+
+constexpr const char* write_failed = "赠品数据库更新失败，请再试更新一遍!!!";
+
+}  // namespace
+
+void w_giftdesk_add::cb_yes_clicked() {
+    dw_1.accept_text();
+    if (iw_stat == "see") {
+        lb_exit = true;
+        ui::close(*this);
+        return;
+    }
+    const long row = dw_1.get_row();
+    if (row < 1) {
+        ui::message().return_value = 1;
+        return;
+    }
+    if (!fields_checked()) return;
+    const std::string store = dw_1.get_item(row, "ckdm").string_or("");
+    const std::string barcode = dw_1.get_item(row, "barcode").string_or("");
+    if (!barcode_free(store, barcode)) return;
+    if (!iw_barcode.empty() && barcode != iw_barcode) {
+        if (ui::message_box(box_title(), "确定修改条码吗，系统会对相关的数据进行调整??", ui::icon::question,
+                            ui::button_set::yes_no) != 1) {
+            ui::message().return_value = 1;
+            return;
+        }
+        if (carry_barcode(store) != rt::db::sql_ok) return failed();
+    }
+    const rt::value kcsl = dw_1.get_item(row, "kcsl");
+    if (kcsl.is_null() || kcsl.decimal_or(0) < rt::decimal(1)) {
+        sqlca.rollback();
+        refuse("数量不能为零，请重新输入!!!", "kcsl");
+        return;
+    }
+    if (iw_stat == "add" || iw_stat == "copy") {
+        const std::string key = gf_max_bh("spbh", "kc_zpxx", 6);
+        if (key.empty()) {
+            sqlca.rollback();
+            ui::message().return_value = 1;
+            return;
+        }
+        dw_1.set_item(row, "spbh", key);
+    }
+    if (!written()) return failed();
+    after_commit();
+}
+
+// The check's message, the cursor on its field; the save ends there.
+bool w_giftdesk_add::refuse(const char* text, const char* column) {
+    ui::message_box(box_title(), text, ui::icon::exclamation);
+    dw_1.set_column(column);
+    dw_1.set_focus();
+    ui::message().return_value = 1;
+    return false;
+}
+
+// Store, goods number and barcode, first failure only; a value is missing
+// when it is null or "" (nothing is trimmed).
+bool w_giftdesk_add::fields_checked() {
+    const long row = dw_1.get_row();
+    auto empty = [&](const char* column) { return dw_1.get_item(row, column).string_or("").empty(); };
+    if (empty("ckdm")) return refuse("店号不能为空，请重新输入!!!", "ckdm");
+    if (empty("sphh")) return refuse("货号不能为空，请重新输入!!!", "sphh");
+    if (empty("barcode")) return refuse("条形码不能为空，请重新输入!!!", "barcode");
+    return true;
+}
+
+// No other row of the store holds the barcode: the item being changed is
+// not counted against itself; a new or copied one has no key yet.
+bool w_giftdesk_add::barcode_free(const std::string& store, const std::string& barcode) {
+    const std::string self = iw_stat == "modify" ? iw_spbh : std::string();
+    std::vector<rt::value> count;
+    if (sqlca.select_into("SELECT COUNT(*) FROM kc_zpxx WHERE ckdm = ? AND barcode = ? AND spbh <> ?",
+                          {store, barcode, self}, count) != rt::db::sql_ok) {
+        failed();
+        return false;
+    }
+    if (count[0].long_or(0) < 1) return true;
+    return refuse("条形码不能重复，请重新输入!!!", "barcode");
+}
+
+// The store's documents under the old barcode take the item's new barcode,
+// goods number, name, specification and unit. A statement that finds no row
+// is fine; one that fails gives its sqlcode.
+int w_giftdesk_add::carry_barcode(const std::string& store) {
+    const long row = dw_1.get_row();
+    auto item = [&](const char* column) { return dw_1.get_item(row, column); };
+    for (const char* table : giftdesk::gift_document_tables) {
+        const std::string sql = std::string("UPDATE ") + table +
+                                " SET barcode = ?, sphh = ?, name = ?, size = ?, unit = ? WHERE ckdm = ? AND barcode = ?";
+        if (sqlca.execute(sql, {item("barcode"), item("sphh"), item("name"), item("size"), item("unit"), store,
+                                iw_barcode}) == rt::db::sql_error)
+            return rt::db::sql_error;
+    }
+    return rt::db::sql_ok;
+}
+
+bool w_giftdesk_add::written() {
+    if (dw_1.update(true, false) != 1 || sqlca.commit() != rt::db::sql_ok) return false;
+    dw_1.reset_update();
+    return true;
+}
+
+// A write, rename or COMMIT that failed: nothing of the save stays, the
+// entries stay in the form for another try.
+void w_giftdesk_add::failed() {
+    sqlca.rollback();
+    ui::message_box(box_title(), write_failed);
+    ui::message().return_value = 1;
+}
+
+void w_giftdesk_add::after_commit() {
+    if (!iw_dw_life_.expired()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    if (iw_stat == "add") {
+        dw_1.reset();
+        dw_1.insert_row(0);
+        dw_1.set_focus();
+        return;
+    }
+    lb_exit = true;
+    ui::close(*this);
+}

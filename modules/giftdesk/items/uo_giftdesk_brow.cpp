@@ -1,0 +1,225 @@
+#include "modules/giftdesk/items/uo_giftdesk_brow.hpp"
+
+#include "modules/base/gf_add_where.hpp"
+#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/pages/brow_page.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+uo_giftdesk_brow::uo_giftdesk_brow() : uo_brows("uo_giftdesk_brow") {
+    iw_mk = "H1";
+    set_size(3456, 1652);
+    dw_1.place(0, 340, 3401, 1308);
+    dw_1.set_title("补 货 清 单");
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+    dw_1.hsplit_scroll = true;
+    // A failed delete reports itself; a query that fails leaves the list empty.
+    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    place_bar();
+
+    define_function("of_resize", [this] { of_resize(); });
+    define_function("of_initialize", [this](const ui::event_args& a) {
+        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
+    });
+    on("ue_message", [] { base::brow_no_right(); });
+    base::brow_entry_events(*this, "w_giftdesk_add");
+    extend("ue_key", [this] { return ue_key(); });
+    extend("ue_delete", [this] { ue_delete(); });
+    p_files.clicked.extend([this] { return p_files_clicked(); });
+    ui::extend_function(dw_1.key, [this](int, int) -> long {
+        trigger_event("ue_key");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
+        dw_1_rowfocuschanged();
+        return 0;
+    });
+    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
+    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
+        if (row < 1) return 0;
+        gs_parm = "query";
+        ui::open_with_parm("w_giftdesk_query", "query", parent_window());
+        return 0;
+    });
+    cb_query.clicked = [this] { cb_query_clicked(); };
+}
+
+void uo_giftdesk_brow::place_bar() {
+    uo_5.place(5, 316, 3456, 8);
+    ln_1.set_ends(14, 216, 14, 312);
+    ln_1.set_line_color(ui::rgb(255, 255, 255));
+    ln_1.set_thickness(4);
+    ln_2.set_ends(23, 216, 23, 312);
+    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    ln_2.set_thickness(4);
+    struct label {
+        ui::static_text& st;
+        const char* text;
+        int x;
+    };
+    for (const label& l : {label{st_4, "店号：", 41}, label{st_1, "货号：", 517}, label{st_2, "名称：", 1202}}) {
+        l.st.set_text(l.text);
+        l.st.place(l.x, 236, 169, 48);
+        l.st.set_background_color(base::bar_face);
+    }
+    ddlb_1.place(210, 220, 279, 952);
+    ddlb_1.set_sorted(false);
+    ddlb_1.add_item("全部");
+    ddlb_1.set_text("全部");
+    ddlb_1.set_tab_order(70);
+    ddlb_2.place(686, 224, 498, 984);
+    ddlb_3.place(1371, 224, 489, 984);
+    for (ui::drop_down_list_box* d : {&ddlb_2, &ddlb_3}) {
+        d->set_allow_edit(true);
+        d->set_sorted(true);
+    }
+    ddlb_3.set_tab_order(160);
+    ddlb_2.set_tab_order(170);
+    cb_query.place(1883, 220, 274, 88);
+    cb_query.set_text("查询(&Q)");
+    cb_query.set_tab_order(80);
+    for (ui::control* c : std::initializer_list<ui::control*>{&st_1, &st_2, &st_4, &ddlb_1, &ddlb_2, &ddlb_3, &cb_query})
+        c->set_font({.face = "宋体", .size = 9});
+}
+
+void uo_giftdesk_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
+    of_picture(p_add, false);
+    dw_1.set_dataobject(ls_dwname);
+    dw_1.set_read_only(true);
+    fill_boxes();
+    if (!of_right("")) {
+        post_event("ue_message");
+    } else {
+        dw_1.set_transaction(sqlca);
+        iw_syntax = dw_1.sql_select();
+        gf_showcolumn(dw_1);
+        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
+    }
+    dw_1.trigger_event("rowfocuschanged");
+    dw_1.set_focus();
+}
+
+// The stores after "全部", the distinct goods numbers and names of the gift
+// items, each in the order read.
+void uo_giftdesk_brow::fill_boxes() {
+    struct box {
+        const char* object;
+        const char* column;
+        ui::drop_down_list_box& ddlb;
+    };
+    for (const box& b : {box{"dw_cku_list", "ckdm", ddlb_1}, box{"dw_zpxx_sphh", "sphh", ddlb_2},
+                         box{"dw_zpxx_name", "name", ddlb_3}}) {
+        rt::dw::datastore ds_temp(b.object);
+        ds_temp.set_transaction(sqlca);
+        ds_temp.retrieve();
+        for (long r = 1; r <= ds_temp.row_count(); ++r) b.ddlb.add_item(ds_temp.get_item(r, b.column).string_or(""));
+    }
+}
+
+void uo_giftdesk_brow::of_resize() {
+    for (ui::control* c : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) c->set_width(width());
+    dw_1.set_width(width() - 10);
+    dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
+    dw_bar.set_width(width());
+    dw_bar.set_x("p_3", dw_bar.width() - 46);
+    dw_bar.set_width("p_2", dw_bar.width() - 92);
+}
+
+// The store chosen, and the goods number and name contained in theirs, as
+// typed ("%" and "_" keep their meaning), every value bound.
+void uo_giftdesk_brow::cb_query_clicked() {
+    base::bound_conditions where;
+    const std::string store = rt::trim(ddlb_1.text());
+    if (!store.empty() && store != "全部") where.add("(ckdm = ?)", {store});
+    if (const std::string sphh = rt::trim(ddlb_2.text()); !sphh.empty()) where.add("(sphh LIKE ?)", {"%" + sphh + "%"});
+    if (const std::string name = rt::trim(ddlb_3.text()); !name.empty()) where.add("(name LIKE ?)", {"%" + name + "%"});
+    is_where = where.text;
+    il_params = std::move(where.params);
+    wf_retrieve();
+}
+
+void uo_giftdesk_brow::wf_retrieve() {
+    if (!dw_1.transaction()) return;
+    dw_1.set_sql_select(iw_syntax);
+    if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
+    dw_1.retrieve();
+    dw_1.trigger_event("rowfocuschanged");
+    dw_1.set_sql_select(iw_syntax);
+}
+
+void uo_giftdesk_brow::dw_1_rowfocuschanged() {
+    of_picture(p_add, false);
+    const bool row = dw_1.get_row() > 0;
+    of_picture(p_modify, row && of_right("*"));
+    of_picture(p_delete, row && of_right("-"));
+}
+
+long uo_giftdesk_brow::dw_1_rbuttondown() {
+    m_poput_menu& m = of_new_poput();
+    auto disable = [&m](std::initializer_list<const char*> items) {
+        for (const char* i : items) m.item(i).enabled = false;
+    };
+    disable({"m_add"});
+    if (!of_right("+")) disable({"m_add", "m_copy"});
+    if (!of_right("*")) disable({"m_modify", "m_replace"});
+    if (!of_right("-")) disable({"m_delete"});
+    if (dw_1.row_count() < 1) disable({"m_copy", "m_modify", "m_delete", "m_see", "m_replace"});
+    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
+    return ui::message().return_value;
+}
+
+long uo_giftdesk_brow::p_files_clicked() {
+    m_public_menu& m = of_new_popmenu();
+    for (const char* hidden : {"m_import", "m_output", "m_drsp", "m_dcsp"}) m.item(hidden).visible = false;
+    m.item("m_files").popmenu(x() + p_files.x(), y() + p_files.y() + p_files.height() + 16);
+    return ui::message().return_value;
+}
+
+// The shortcut keys from the keys held now, each for a user holding its
+// right; several may fire for one key.
+long uo_giftdesk_brow::ue_key() {
+    auto down = [](int key) { return ui::key_down(key); };
+    if (down(ui::key::control)) {
+        struct shortcut {
+            char letter;
+            const char* event;
+            const char* right;  // nullptr: none needed
+        };
+        for (const shortcut& s : {shortcut{'A', "ue_add", "+"}, shortcut{'C', "ue_copy", "+"},
+                                  shortcut{'M', "ue_modify", "*"}, shortcut{'O', "ue_changeprice", "*"},
+                                  shortcut{'F', "ue_filter", nullptr}, shortcut{'H', "ue_replace", "*"},
+                                  shortcut{'G', "ue_goto", nullptr}, shortcut{'P', "ue_print", nullptr}})
+            if (down(ui::key::letter(s.letter)) && (!s.right || of_right(s.right))) trigger_event(s.event);
+    } else if (down(ui::key::del) && of_right("-")) {
+        trigger_event("ue_delete");
+    }
+    return ui::message().return_value;
+}
+
+// The selected items leave kc_zpxx in one unit of work; nothing else moves.
+// A failed delete (the COMMIT too) is rolled back and the list read again, so
+// that no row stays pending for a later delete.
+void uo_giftdesk_brow::ue_delete() {
+    if (!base::brow_may_delete(*this)) return;
+    dw_1.set_redraw(false);
+    dw_1.set_filter({});
+    dw_1.filter();
+    for (long row = dw_1.row_count(); row >= 1; --row)
+        if (dw_1.is_selected(row)) dw_1.delete_row(row);
+    dw_1.sort();
+    if (dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok) {
+        dw_1.reset_update();
+        dw_1.trigger_event("rowfocuschanged");
+    } else {
+        base::brow_delete_failed("赠品数据更新失败!!!");
+        wf_retrieve();
+    }
+    dw_1.set_redraw(true);
+}

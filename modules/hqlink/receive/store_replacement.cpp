@@ -1,0 +1,264 @@
+#include "modules/hqlink/receive/store_replacement.hpp"
+
+#include "runtime/core/clock.hpp"
+#include "runtime/core/files.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/connect_settings.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "schema/schema.hpp"
+
+namespace hqlink {
+
+namespace {
+
+using rt::dw::buffer;
+using rt::dw::datastore;
+
+const char* const journals[] = {"-journal", "-wal", "-shm"};
+
+// The record of imported transfer files, a table of the store alone: the
+// snapshot carries it empty, if at all.
+constexpr const char* records_table = "kc_import";
+
+rt::dw::dw_object import_records() {
+    rt::dw::dw_object d;
+    d.name = "dw_import_record";
+    d.select = "SELECT kind, dcdh, dcbh, drbh, drrq FROM kc_import ORDER BY kind, dcdh, dcbh";
+    for (const char* c : {"kind", "dcdh", "dcbh", "drbh", "drrq"}) {
+        rt::dw::column_def col;
+        col.name = col.db_name = c;
+        col.type = rt::value_type::string;
+        col.length = 30;
+        col.key = std::string_view(c) != "drbh" && std::string_view(c) != "drrq";
+        d.columns.push_back(std::move(col));
+    }
+    d.update = {.table = records_table, .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    return d;
+}
+
+// A data store that reports its database errors to its script, not in a box:
+// the run shows its own message, with the reason.
+std::unique_ptr<datastore> store_on(rt::db::transaction& t, const char* dataobject) {
+    auto ds = std::make_unique<datastore>();
+    if (std::string_view(dataobject) == "dw_import_record")
+        ds->set_definition(import_records());
+    else
+        ds->set_dataobject(dataobject);
+    ds->set_transaction(t);
+    ds->dberror = [](long, const std::string&, const std::string&, buffer, long) { return 1L; };
+    return ds;
+}
+
+bool remove_journals(const std::string& path) {
+    for (const char* j : journals)
+        if (rt::file_exists(path + j) && !rt::file_delete(path + j)) return false;
+    return true;
+}
+
+}  // namespace
+
+// The data stores of one run: the store's side on sqlca, the snapshot's on sqlca1.
+struct store_replacement::kept {
+    std::vector<std::unique_ptr<datastore>> snapshot_side;
+};
+
+std::string store_replacement::replaceable(const rt::db::transaction& sqlca, std::string& path) {
+    path.clear();
+    const std::string dbms = rt::lower(rt::trim(sqlca.dbms));
+    rt::db::connect_target target;
+    if (auto err = rt::db::resolve_target(sqlca, rt::db::transaction::data_source_folder(), target); !err.empty())
+        return "数据库连接设置有误(" + err + ")，不能导入总部数据!!!";
+    if (dbms != "odbc")
+        return "数据库接口" + sqlca.dbms + "不是单机方式(ODBC)的本机数据库，总部数据只能替换单机方式的数据库，不能导入总部数据!!!";
+    if (target.kind != rt::db::engine::sqlite)
+        return "网络方式的数据库在数据库服务器上，本机不能用总部数据替换它，不能导入总部数据!!!";
+    path = rt::native_path(target.path);
+    return {};
+}
+
+base::exchange_layout store_replacement::snapshot_layout() {
+    // What the store needs to start on the new database, and the marker.
+    return base::exchange_layout_of({"state", "sys_company", "sys_pos", "sys_user", "sys_option", "sys_menu"});
+}
+
+store_replacement::store_replacement(rt::db::transaction& sqlca, rt::db::transaction& sqlca1,
+                                     base::exchange_file& x)
+    : sqlca_(sqlca), sqlca1_(sqlca1), x_(x), kept_(std::make_unique<kept>()) {}
+
+store_replacement::~store_replacement() = default;
+
+bool store_replacement::fail(std::string text) {
+    if (error_.empty()) error_ = std::move(text);
+    return false;
+}
+
+bool store_replacement::enter(stage s) {
+    return !at_stage || at_stage(s);
+}
+
+void store_replacement::progress(int position, const std::string& status) {
+    if (on_progress) on_progress(position, status);
+}
+
+bool store_replacement::take_sole_use() {
+    error_.clear();
+    if (std::string why = replaceable(sqlca_, path_); !why.empty()) return fail(why);
+    new_path_ = path_ + ".new";
+    hold_ = sqlca_.take_sole_use();
+    if (!hold_)
+        return fail("数据库正在被其他程序(收银程序或其他电脑)使用，请先关闭它们再导入总部数据!!!\n" +
+                    sqlca_.sqlerrtext);
+    return true;
+}
+
+// One table of kept rows: the store's rows (when taken) in place of the
+// snapshot's (when read). Nothing is written here; write_snapshot() sends all.
+bool store_replacement::carry(stage s, const char* dataobject, bool retrieve_snapshot, bool take_store_rows,
+                              const char* failure_text) {
+    if (!enter(s)) return fail(failure_text);
+    auto theirs = store_on(sqlca1_, dataobject);
+    if (take_store_rows) {
+        auto ours = store_on(sqlca_, dataobject);
+        if (ours->retrieve() < 0) return fail(std::string(failure_text) + "\n" + sqlca_.sqlerrtext);
+        if (s == stage::company) {
+            if (ours->row_count() < 1) return fail(std::string(failure_text) + "\n本店的公司资料不存在!");
+            store_code_ = ours->get_item(1, "ckdm").string_or("");
+        }
+        if (retrieve_snapshot) {
+            const long n = theirs->retrieve();
+            if (n < 0) return fail(std::string(failure_text) + "\n" + sqlca1_.sqlerrtext);
+            for (long r = n; r >= 1; --r) theirs->delete_row(r);
+        }
+        if (ours->row_count() > 0 &&
+            ours->rows_copy(1, ours->row_count(), buffer::primary, *theirs, 1, buffer::primary) != 1)
+            return fail(failure_text);
+    }
+    kept_->snapshot_side.push_back(std::move(theirs));
+    return true;
+}
+
+// Every table of the system that the snapshot lacks, made empty, so that the
+// store works on in the new database: among them the record of imported
+// transfer files, a table of the store alone.
+bool store_replacement::ensure_site_tables() {
+    return schema::create_tables(sqlca1_) == 0;
+}
+
+bool store_replacement::keep_store_rows(long ll_user) {
+    error_.clear();
+    kept_->snapshot_side.clear();
+    if (!hold_) return fail("没有取得数据库的独占使用权!");
+    bool ok = ensure_site_tables() || fail("数据库表建立失败!!!\n" + sqlca1_.sqlerrtext);
+    ok = ok && carry(stage::company, "dw_company", true, true, "1数据更新失败!!!");
+    if (ok) progress(50, "");
+    ok = ok && carry(stage::terminals, "dw_pos_brow", true, true, "3数据更新失败!!!");
+    if (ok) progress(70, "");
+    // The snapshot's users stay; the store's join them when it asks so.
+    ok = ok && carry(stage::users, "dw_user_brow", false, ll_user == 1, "4数据更新失败!!!");
+    if (ok) progress(80, "");
+    ok = ok && carry(stage::records, "dw_import_record", true, true, "导入记录数据更新失败!!!");
+    if (!ok) {
+        sqlca1_.rollback();
+        sqlca1_.disconnect();
+        return false;
+    }
+    progress(80, "请稍候，正在更新数据...");
+    return write_snapshot();
+}
+
+bool store_replacement::write_snapshot() {
+    static const char* const texts[] = {"1数据更新失败!!!", "3数据更新失败!!!", "4数据更新失败!!!",
+                                        "导入记录数据更新失败!!!"};
+    bool ok = enter(stage::update) || fail("数据更新失败!!!");
+    for (std::size_t i = 0; ok && i < kept_->snapshot_side.size(); ++i)
+        if (kept_->snapshot_side[i]->update() != 1) ok = fail(texts[i]);
+    if (ok && sqlca1_.commit() != 0) ok = fail("数据更新失败!!!\n" + sqlca1_.sqlerrtext);
+    if (!ok) {
+        sqlca1_.rollback();
+        sqlca1_.disconnect();
+        return false;
+    }
+    // The mark's outcome changes nothing for the store: its database is what
+    // comes next, and the received file itself is never marked.
+    base::exchange_file::set_imported(sqlca1_);
+    if (sqlca1_.disconnect() != 0) return fail("数据更新失败!!!\n" + sqlca1_.sqlerrtext);
+    progress(90, "");
+    return true;
+}
+
+// The new database beside the old one, whole, a database, and this store's.
+bool store_replacement::new_file_checked() {
+    progress(90, "请稍候，正在拷贝数据...");
+    remove_journals(new_path_);
+    if (!enter(stage::new_file)) return fail("文件复制失败，请重新导入!!!");
+    if (auto r = rt::file_copy(x_.work_path(), new_path_); !r)
+        return fail("文件复制失败，请重新导入!!!\n" + r.error);
+    if (!enter(stage::check)) return fail("新数据库检查失败，原数据库没有改变!!!");
+    if (std::string why = base::check_exchange_database(new_path_, snapshot_layout()); !why.empty())
+        return fail("新数据库检查失败，原数据库没有改变!!!\n" + why);
+    rt::db::transaction t;
+    t.dbms = "SQLITE";
+    t.database = new_path_;
+    t.read_only = true;
+    t.untrusted = true;
+    std::vector<rt::value> row;
+    if (t.connect() != 0 ||
+        t.select_into("SELECT count(*) FROM sys_company WHERE ckdm = ?", {store_code_}, row) != 0 ||
+        row[0].long_or(0) != 1)
+        return fail("新数据库检查失败，原数据库没有改变!!!\n新数据库中没有本店的公司资料!" +
+                    (t.sqlerrtext.empty() ? "" : "\n" + t.sqlerrtext));
+    return true;
+}
+
+bool store_replacement::replace() {
+    error_.clear();
+    if (!hold_) return fail("没有取得数据库的独占使用权!");
+    if (!new_file_checked()) return back_to_old(error_);
+
+    // From here sqlca is off the old file; every way out connects it again.
+    sqlca_.disconnect();
+    progress(90, "请稍候，正在删除旧数据库...");
+    // A journal beside the new file would be played back into it.
+    if (!enter(stage::journal)) return back_to_old("原数据库的日志文件不能删除，原数据库没有改变!!!");
+    for (const char* j : {"-journal", "-wal"})
+        if (rt::file_length(path_ + j) > 0)
+            return back_to_old("原数据库还有未写完的日志文件" + path_ + j + "，原数据库没有改变!!!");
+    if (!remove_journals(path_)) return back_to_old("原数据库的日志文件不能删除，原数据库没有改变!!!");
+
+    if (!enter(stage::backup)) return back_to_old("原数据库备份失败，原数据库没有改变!!!");
+    const rt::datetime now = rt::current_datetime();
+    backup_ = path_ + "." + now.date.yyyymmdd() + now.time.hhmmss() + ".bak";
+    if (auto r = rt::file_copy(path_, backup_); !r) {
+        backup_.clear();
+        return back_to_old("原数据库备份失败，原数据库没有改变!!!\n" + r.error);
+    }
+
+    if (!enter(stage::swap)) return back_to_old("文件复制失败，请重新导入!!!");
+    if (auto r = rt::file_move(new_path_, path_); !r) return back_to_old("文件复制失败，请重新导入!!!\n" + r.error);
+
+    progress(90, "请稍候，正在删除临时数据库...");
+    hold_->release();
+    if (!enter(stage::reconnect) || sqlca_.connect() != 0) {
+        const std::string why = sqlca_.sqlerrtext;
+        if (sqlca_.connected()) sqlca_.disconnect();
+        // The old database goes back in place, whole, from its backup.
+        if (auto r = rt::file_copy(backup_, path_); !r)
+            return fail("不能连接到新的数据库，原数据库也不能恢复!!!\n原数据库的备份：" + backup_ + "\n" + r.error);
+        return back_to_old("不能连接到新的数据库，已恢复原数据库!!!" + (why.empty() ? "" : "\n" + why));
+    }
+    hold_.reset();
+    return true;
+}
+
+// The failure's way out: the old file is in place; sqlca goes back onto it.
+bool store_replacement::back_to_old(const std::string& why) {
+    error_ = why;
+    rt::file_delete(new_path_);
+    if (hold_) hold_->release();
+    hold_.reset();
+    if (!sqlca_.connected() && sqlca_.connect() != 0)
+        error_ += "\n不能重新连接到原数据库：" + sqlca_.sqlerrtext;
+    return false;
+}
+
+}  // namespace hqlink

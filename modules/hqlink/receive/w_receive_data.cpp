@@ -1,0 +1,231 @@
+#include "modules/hqlink/receive/w_receive_data.hpp"
+
+#include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/gf_log.hpp"
+#include "modules/hqlink/receive/store_replacement.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/files.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/message_box.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+constexpr long white = 16777215;
+
+}  // namespace
+
+w_receive_data::w_receive_data() : window("w_receive_data", ui::window_type::response) {
+    set_title("导入总部数据");
+    place(0, 0, 2200, 1180);
+    st_1.place(0, 0, 2200, 280);
+    st_1.set_background_color(white);
+    st_2.place(60, 56, 220, 72);
+    st_2.set_text("提示：");
+    st_2.set_font({.face = "宋体", .size = 9, .bold = true, .charset = 134});
+    st_2.set_background_color(white);
+    st_3.place(290, 56, 1840, 72);
+    st_3.set_text("确定当天销售数据已经上传，如果已经上传，请选择接收方式。");
+    st_3.set_background_color(white);
+    uo_1.place(0, 284, 2200, 8);
+    rb_1.place(500, 440, 1200, 80);
+    rb_1.set_text("从文件中导入(&F)");
+    rb_1.set_checked(true);
+    rb_2.place(500, 600, 1200, 80);
+    rb_2.set_text("从FTP空间下载(&D)");
+    st_4.place(140, 440, 1920, 72);
+    st_4.set_visible(false);
+    hpb_1.place(140, 560, 1920, 80);
+    hpb_1.set_range(0, 100);
+    hpb_1.step = 10;
+    hpb_1.set_visible(false);
+    uo_2.place(0, 880, 2200, 8);
+    cb_help.place(60, 940, 360, 100);
+    cb_help.set_text("帮助(&H)");
+    cb_help.set_tab_order(40);
+    cb_next.place(1340, 940, 360, 100);
+    cb_next.set_text("下一步>>");
+    cb_next.set_tab_order(20);
+    cb_next.set_default(true);
+    cb_cancel.place(1760, 940, 360, 100);
+    cb_cancel.set_text("取消(&C)");
+    cb_cancel.set_tab_order(30);
+    cb_cancel.set_cancel(true);
+    cb_next.clicked = [this] { cb_next_clicked(); };
+    cb_cancel.clicked = [this] { ui::close(*this); };
+}
+
+std::string w_receive_data::box_title() const {
+    return gs_inc + "软件";
+}
+
+void w_receive_data::open() {
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+    sqlca.set_autocommit(true);
+}
+
+long w_receive_data::closequery() {
+    // The run's tools and the fetch let the user interface go on; the window
+    // stays until the run is done, whatever closes it.
+    if (running_) {
+        ui::message_box(box_title(), "正在导入总部数据，请稍候再关闭!!!", ui::icon::exclamation);
+        return 1;
+    }
+    return 0;
+}
+
+void w_receive_data::close() {
+    sqlca.set_autocommit(false);
+}
+
+void w_receive_data::cb_next_clicked() {
+    ++iw_num;
+    if (iw_num == 3) {
+        ui::close_with_return(*this, "finish");
+        return;
+    }
+    if (iw_num != 2) return;
+    running_ = true;
+    receive();
+    running_ = false;
+}
+
+void w_receive_data::status(int position, const std::string& text) {
+    hpb_1.set_position(position);
+    if (!text.empty()) st_4.set_text(text);
+}
+
+void w_receive_data::back_to_choice(const std::string& text) {
+    iw_num = 1;
+    ui::message_box(box_title(), text);
+    rb_1.set_visible(true);
+    rb_2.set_visible(true);
+    cb_next.set_enabled(true);
+}
+
+void w_receive_data::finished_page() {
+    st_4.set_visible(false);
+    hpb_1.set_visible(false);
+    cb_next.set_enabled(true);
+    cb_next.set_text("完成(&F)");
+}
+
+// The file picked, or today's snapshot fetched into Dnload.
+bool w_receive_data::take_file(std::string& ls_file, std::string& ls_name) {
+    if (rb_1.checked()) {
+        const int ll_rtn = ui::get_file_open_name("选择文件", ls_file, ls_name, "DB",
+                                                  "数据库文件 (*.cdb),*.cdb,数据库文件 (*.db),*.db");
+        if (ll_rtn < 1 || ls_name.empty()) {
+            back_to_choice("请选择要导入的文件!!!");
+            return false;
+        }
+        return true;
+    }
+    st_3.set_text("请稍后，正在从FTP服务器下载数据...");
+    st_4.set_text("正在从FTP服务器下载数据...");
+    const std::string dnload = gs_path + "\\Dnload";
+    if (!rt::directory_exists(dnload)) rt::create_directory(dnload);
+    const std::string today = rt::today().yyyymmdd();
+    ls_name = "KC" + today + ".cdb";
+    ls_file = dnload + "\\" + ls_name;
+    // Today's earlier copies go first: the fetch never writes over a file.
+    if (rt::file_exists(dnload + "\\KC" + today + ".db")) uo_fun->f_deletefile(dnload + "\\KC" + today + ".db", true);
+    if (rt::file_exists(ls_file)) uo_fun->f_deletefile(ls_file, true);
+    if (!uo_fun->f_ftp("GET", ls_file, ls_name, false)) {
+        st_3.set_text("从FTP服务器下载总部数据失败!!!");
+        back_to_choice("从FTP服务器下载总部数据失败!!!");
+        return false;
+    }
+    return true;
+}
+
+void w_receive_data::receive() {
+    // A database that the snapshot cannot replace is refused before anything.
+    std::string database;
+    if (std::string why = hqlink::store_replacement::replaceable(sqlca, database); !why.empty()) {
+        back_to_choice(why);
+        return;
+    }
+    rb_1.set_visible(false);
+    rb_2.set_visible(false);
+    std::string ls_file, ls_name;
+    if (!take_file(ls_file, ls_name)) return;
+
+    base::exchange_file x;
+    if (!x.begin()) {
+        back_to_choice(x.error());
+        return;
+    }
+    cb_next.set_enabled(false);
+    hpb_1.set_visible(true);
+    st_4.set_visible(true);
+    status(10, "请稍候，正从压缩包提取数据...");
+    st_3.set_text("请稍候，正在导入数据...");
+    const bool lb_zip = rt::lower(rt::right(rt::trim(ls_file), 3)) == "cdb";
+    const std::string received = rt::trim(ls_file);
+    if (!x.fill_from_received(ls_file, hqlink::store_replacement::snapshot_layout())) {
+        back_to_choice("文件复制失败，请重新导入!!!\n" + x.error());
+        return;
+    }
+    if (lb_zip) {
+        const std::string trimmed = rt::trim(ls_file);
+        ls_file = trimmed.substr(0, trimmed.size() - 3) + "db";
+        status(20, "");
+    }
+    status(30, "请稍候，正在连接数据库...");
+
+    rt::db::transaction sqlca1;
+    if (x.connect(sqlca1, false) != 0) {
+        iw_num = 1;
+        ui::message_box(box_title(), base::exchange_file::connect_error_text(sqlca1), ui::icon::exclamation);
+        rb_1.set_visible(true);
+        rb_2.set_visible(true);
+        cb_next.set_enabled(true);
+        return;
+    }
+    if (base::exchange_file::imported(sqlca1)) {
+        sqlca1.disconnect();
+        back_to_choice("对不起，此文件已经导入，不能再导入!!!");
+        return;
+    }
+    // "user" is a reserved word; a file without the column reads as 0.
+    std::vector<rt::value> row;
+    long ll_user = 0;
+    if (sqlca1.select_into("SELECT \"user\" FROM state", {}, row) == 0) ll_user = row[0].long_or(0);
+    status(40, "请稍候，正在处理数据...");
+    if (!replace_database(x, sqlca1, ls_file, lb_zip ? received : std::string(), ll_user)) return;
+    x.erase_work();
+    status(100, "");
+    st_3.set_text("恭喜：数据已经成功导入。");
+    gf_log("通讯管理", "导入总部数据成功!!!");
+    finished_page();
+}
+
+// The store's rows into the snapshot and the snapshot in the place of the
+// store's database; the received file goes only once sqlca works on the new one.
+bool w_receive_data::replace_database(base::exchange_file& x, rt::db::transaction& sqlca1,
+                                      const std::string& ls_file, const std::string& compressed, long ll_user) {
+    hqlink::store_replacement r(sqlca, sqlca1, x);
+    r.on_progress = [this](int position, const std::string& text) { status(position, text); };
+    // Nobody else may have the database open: refused before anything changes.
+    if (!r.take_sole_use()) {
+        sqlca1.disconnect();
+        back_to_choice(r.error());
+        return false;
+    }
+    if (!r.keep_store_rows(ll_user) || !r.replace()) {
+        ui::message_box(box_title(), r.error());
+        finished_page();
+        return false;
+    }
+    // The received file, and for a compressed one a ".db" of its name beside
+    // it; a fetched snapshot is read-only.
+    if (rt::file_exists(ls_file)) uo_fun->f_deletefile(ls_file, true);
+    if (!compressed.empty() && rt::file_exists(compressed)) uo_fun->f_deletefile(compressed, true);
+    return true;
+}

@@ -1,0 +1,18 @@
+#include "modules/hqlink/register.hpp"
+
+#include "modules/hqlink/receive/w_receive_data.hpp"
+#include "modules/hqlink/dnload/dw/objects.hpp"
+#include "modules/hqlink/dnload/w_dnload_data.hpp"
+#include "modules/hqlink/ftp/w_ftp_setup.hpp"
+#include "runtime/ui/registry.hpp"
+
+namespace hqlink {
+
+void register_classes() {
+    rt::ui::register_window<w_receive_data>("w_receive_data");
+    rt::ui::register_window<w_ftp_setup>("w_ftp_setup");
+    rt::ui::register_window<w_dnload_data>("w_dnload_data");
+    dw::register_objects();
+}
+
+}  // namespace hqlink

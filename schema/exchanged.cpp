@@ -1,0 +1,93 @@
+// Head-office tables of sales, money, members and goods lent out that the
+// head-office snapshot sends down and the store upload sends up: declared with
+// the columns that the send-down and the upload read (store, date, kind and
+// the figures the snapshot resets); the merges of the head-office import add
+// their further columns.
+#include <tuple>
+
+#include "schema/columns.hpp"
+#include "schema/schema.hpp"
+
+namespace schema {
+
+using namespace schema::columns;
+
+namespace {
+
+rt::db::column_def key(const char* name, const char* label) { return text(name, 30, label, false); }
+rt::db::column_def store() { return text("ckdm", 30, "店号"); }
+rt::db::column_def date(const char* name, const char* label) { return text(name, 8, label); }
+
+void add(rt::db::table_registry& registry, std::string name, std::string comment,
+         std::vector<rt::db::column_def> columns, std::string primary,
+         std::vector<rt::db::index_def> indexes = {}) {
+    registry.add({.name = std::move(name),
+                  .comment = std::move(comment),
+                  .tid = 0,
+                  .columns = std::move(columns),
+                  .primary_key = {std::move(primary)},
+                  .indexes = std::move(indexes)});
+}
+
+void add_money_tables(rt::db::table_registry& r) {
+    add(r, "cw_account", "账户",
+        {key("zhbh", "账户编号"), text("name", 60, "账户名称"), money("qcye", "期初余额"), money("earning", "收入"),
+         money("payout", "支出"), money("balance", "余额")},
+        "zhbh");
+    add(r, "cw_list", "账户明细", {key("mxbh", "明细编号"), store(), date("ywrq", "业务日期"), money("je", "金额")},
+        "mxbh");
+    add(r, "cw_djgl", "定金", {key("djbh", "定金编号"), store(), money("dinje", "定金金额")}, "djbh");
+    add(r, "cw_dbj", "代金券", {key("dbjbh", "代金券编号"), store(), date("yxqx", "有效期限"), money("je", "金额")},
+        "dbjbh");
+}
+
+void add_member_tables(rt::db::table_registry& r) {
+    add(r, "hy_member", "会员",
+        {key("no", "会员编号"), text("cardno", 30, "卡号"), text("name", 40, "姓名"), text("sex", 4, "性别"),
+         text("mtype", 20, "会员类型"), text("tjhy", 30, "推荐会员"), text("password", 200, "密码"),
+         whole("jfen", "积分"), whole("yfen", "已用积分"), text("sffk", 2, "是否发卡"),
+         date("initiateday", "入会日期"), text("fkr", 30, "发卡人"), text("mobile1", 30, "手机"), store(),
+         text("pos", 10, "POS"), date("zhgmrq", "最后购买日期"), money("zhxfje", "最后消费金额"),
+         text("zhdgy", 30, "最后导购员"), text("fczy", 30, "发卡操作员"), text("jlr", 30, "记录人"),
+         text("jczy", 30, "操作员"), whole("accumulatetime", "累计次数"), money("accumulatevalue", "累计金额"),
+         money("ljcz", "累计充值"), money("ljxf", "累计消费"), money("wjfye", "未积分余额")},
+        "no", {{.name = "", .columns = {"cardno"}}});
+    add(r, "hy_xftj", "会员消费统计", {key("mxbh", "明细编号"), store(), text("no", 30, "会员编号")}, "mxbh");
+}
+
+void add_sales_tables(rt::db::table_registry& r) {
+    const auto sale = [](const char* k, const char* label) {
+        return std::vector<rt::db::column_def>{key(k, label), store(), text("xslb", 20, "销售类别"),
+                                               date("xsrq", "销售日期")};
+    };
+    add(r, "xs_qxgl", "销售单据", sale("sybh", "单据编号"), "sybh", {{.name = "", .columns = {"xsrq"}}});
+    add(r, "xs_sale", "销售记录", sale("xsbh", "销售编号"), "xsbh", {{.name = "", .columns = {"xsrq"}}});
+    add(r, "xs_xsmx", "销售明细", sale("mxbh", "明细编号"), "mxbh", {{.name = "", .columns = {"xsrq"}}});
+    add(r, "xs_spmc", "销售尺码", sale("mxbh", "明细编号"), "mxbh", {{.name = "", .columns = {"xsrq"}}});
+    add(r, "xs_szzb", "赊账账户", {key("szbh", "赊账编号"), store(), money("wqje", "未清金额")}, "szbh");
+    add(r, "xs_jjjl", "交接记录", {key("mxbh", "明细编号"), store(), date("riqi", "日期")}, "mxbh");
+    add(r, "xs_jjsb", "交接上报", {key("mxbh", "明细编号"), store(), date("riqi", "日期")}, "mxbh");
+}
+
+// Goods lent out: documents (kc_gygl, kc_nbgy) and their lines, whose `sfqh`
+// marks a line whose goods are to be taken back.
+void add_lending_tables(rt::db::table_registry& r) {
+    for (const auto& [head, lines, comment] : {std::tuple{"kc_gygl", "kc_gymx", "借用管理"},
+                                               std::tuple{"kc_nbgy", "kc_nbgymx", "内部借用"}}) {
+        add(r, head, comment, {key("gybh", "单据编号"), store(), date("riqi", "日期")}, "gybh");
+        add(r, lines, std::string(comment) + "明细",
+            {key("mxbh", "明细编号"), text("gybh", 30, "单据编号"), store(), whole("sfqh", "是否取回")}, "mxbh",
+            {{.name = "", .columns = {"gybh"}}});
+    }
+}
+
+}  // namespace
+
+void add_exchanged_tables(rt::db::table_registry& registry) {
+    add_money_tables(registry);
+    add_member_tables(registry);
+    add_sales_tables(registry);
+    add_lending_tables(registry);
+}
+
+}  // namespace schema

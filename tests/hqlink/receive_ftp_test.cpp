@@ -1,0 +1,165 @@
+// The receive's FTP route against a real FTP server on loopback: today's
+// snapshot fetched into Dnload, today's earlier copies deleted first, the
+// server's copy left as it was, so the day's snapshot can be received again.
+#include <sys/stat.h>
+
+#include "modules/hqlink/dnload/w_dnload_data.hpp"
+#include "runtime/core/clock.hpp"
+#include "receive_fixture.hpp"
+#include "tests/support/ftp_server.hpp"
+
+namespace {
+
+using namespace receive_test;
+
+class receive_ftp : public receive_site {
+  protected:
+    const std::string user = "store";
+    const std::string password = "ftp-Pass1";
+
+    void SetUp() override {
+        receive_site::SetUp();
+        server_root = folder + "/server";
+        fs::create_directories(server_root + "/down");
+        server = std::make_unique<test_ftp::server>(server_root, user, password);
+        ASSERT_GT(server->port(), 0) << "the FTP test server did not start";
+        const auto stored = fun.f_ftppass_protect(password);
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'down')",
+                                {user, *stored, std::to_string(server->port())}),
+                  0);
+        ASSERT_EQ(sqlca.commit(), 0);
+        today = rt::today().yyyymmdd();
+    }
+    void TearDown() override {
+        server.reset();
+        receive_site::TearDown();
+    }
+
+    std::string server_root, today;
+    std::unique_ptr<test_ftp::server> server;
+};
+
+TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
+    const std::string on_server = snapshot("KC" + today + ".cdb", 1, 0, {}, server_root + "/down");
+    const auto bytes = rt::read_file(on_server);
+    // Copies of an earlier fetch today, read-only as the fetch leaves them.
+    fs::create_directories(path("Dnload"));
+    for (const std::string ext : {".db", ".cdb"}) {
+        ASSERT_TRUE(rt::write_file(path("Dnload/KC" + today + ext), "stale"));
+        chmod(path("Dnload/KC" + today + ext).c_str(), 0444);
+    }
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string result = run_wizard([&](w_receive_data& w) {
+            ui.click(w.rb_2);
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+            ui.click(w.cb_next);
+        });
+        EXPECT_EQ(result, "finish");
+        EXPECT_EQ(store_value("SELECT xm01 FROM sys_option WHERE name = '总部资料'").string_or(""), "hq");
+        EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
+        EXPECT_FALSE(fs::exists(path("Dnload/KC" + today + ".cdb")));
+        EXPECT_FALSE(fs::exists(path("Dnload/KC" + today + ".db")));
+        EXPECT_EQ(rt::read_file(on_server), bytes) << "the server's copy stays unmarked";
+        // The FTP rows came down with head office's database: the store's
+        // server settings go on for the second round.
+        ASSERT_EQ(sqlca.execute("DELETE FROM sys_option WHERE name = 'FTP1'"), 0);
+        ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'down')",
+                                {user, *fun.f_ftppass_protect(password), std::to_string(server->port())}),
+                  0);
+        ASSERT_EQ(sqlca.commit(), 0);
+    }
+    EXPECT_EQ(success_log_lines(), 1) << "the second database's own line";
+}
+
+TEST_F(receive_ftp, no_snapshot_of_today_on_the_server_fails_the_fetch) {
+    snapshot("KC19990101.cdb", 1, 0, {}, server_root + "/down");
+    ui.expect_message("从FTP服务器下载总部数据失败!!!");
+    run_wizard([&](w_receive_data& w) {
+        ui.click(w.rb_2);
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "从FTP服务器下载总部数据失败!!!");
+        EXPECT_EQ(w.iw_num, 1);
+        EXPECT_TRUE(w.rb_1.visible());
+        EXPECT_TRUE(w.cb_next.enabled());
+        EXPECT_FALSE(w.hpb_1.visible());
+    });
+    EXPECT_TRUE(fs::is_directory(path("Dnload")));
+    expect_old_database_in_use();
+}
+
+// The road: head office writes today's snapshot with its send-down, the file
+// reaches the FTP server, and the store receives it and works on in it.
+TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_ftp_server) {
+    // Head office in its own program folder, "店铺资料" ticked alone.
+    const std::string hq = folder + "/hq", out = folder + "/hq out";
+    fs::create_directories(hq);
+    fs::create_directories(out);
+    for (const char* tool : {"dberase", "dbshrink", "dbexpand"}) fs::create_symlink(bin + "/" + tool, hq + "/" + tool);
+    for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, hq + "/" + t);
+    fs::copy_file(head_office_database(), hq + "/tavrel.db");
+    {
+        auto t = open_file(hq + "/tavrel.db");
+        ASSERT_EQ(t->execute("UPDATE sys_menu SET sfxz = 0"), 0);
+        ASSERT_EQ(t->execute("INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('009', '新店', 1)"), 0);
+    }
+    sqlca.disconnect();
+    gs_path = hq;
+    gs_ckdm = "000";
+    gs_username = gs_truename = "admin";
+    gs_userstatus = "超级用户";
+    sqlca.dbms = "SQLITE";
+    sqlca.dbparm.clear();
+    sqlca.database = hq + "/tavrel.db";
+    ASSERT_EQ(sqlca.connect(), 0);
+    bool sent = false;
+    ui.on_modal("w_dnload_data", [&](rt::ui::window& win) {
+        auto& w = dynamic_cast<w_dnload_data&>(win);
+        ui.click(w.cb_next);
+        for (long g : w.tv_1.child_items(0))
+            for (long i : w.tv_1.child_items(g)) {
+                rt::ui::tree_view_item n;
+                w.tv_1.get_item(i, n);
+                if (n.label == "店铺资料") ui.click_tree_item(w.tv_1, i, true);
+            }
+        ui.expect_file_dialog(out);
+        ui.click(w.cb_next);
+        sent = w.cb_next.text() == "完成(&F)";
+        ui.click(w.cb_next);
+    });
+    rt::ui::open("w_dnload_data");
+    ASSERT_TRUE(sent);
+    sqlca.disconnect();
+    fs::copy_file(out + "/KC" + today + ".cdb", server_root + "/down/KC" + today + ".cdb");
+
+    // The store.
+    gs_path = folder;
+    gs_ckdm = "001";
+    gs_username = "zhangsan";
+    gs_truename = "张三";
+    gs_userstatus = "店长";
+    connect_store();
+    ui.on_modal("w_dnload_data", nullptr);
+    const std::string result = run_wizard([&](w_receive_data& w) {
+        ui.click(w.rb_2);
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+        ui.click(w.cb_next);
+    });
+    EXPECT_EQ(result, "finish");
+    EXPECT_EQ(store_value("SELECT ckmc FROM kc_cku WHERE ckdm = '009'").string_or(""), "新店");
+    EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
+    EXPECT_EQ(store_value("SELECT computer FROM sys_pos").string_or(""), "STORE-PC");
+    // The template keeps the store's users; head office sent none.
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username = 'storeonly'").long_or(0), 1);
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_user").long_or(0), 6);
+    EXPECT_EQ(store_value("SELECT count(*) FROM kc_import").long_or(0), 1);
+    // The program works on in it.
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_message").long_or(-1), 0);
+    EXPECT_EQ(sqlca.execute("INSERT INTO sys_log (bh, mkmc, nr) VALUES ('X1', 't', 'works on')"), 0) << sqlca.sqlerrtext;
+    EXPECT_EQ(sqlca.commit(), 0);
+}
+
+}  // namespace

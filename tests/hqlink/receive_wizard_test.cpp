@@ -1,0 +1,262 @@
+// The store's receive of the head-office snapshot through its wizard, as a
+// store user works it: a picked file, the refusals that change nothing, the
+// store's own rows carried into the new database.
+#include "receive_fixture.hpp"
+
+namespace {
+
+using namespace receive_test;
+
+const char* const hint = "确定当天销售数据已经上传，如果已经上传，请选择接收方式。";
+
+class receive : public receive_site {
+  protected:
+    void SetUp() override {
+        receive_site::SetUp();
+        auto t = open_file(path("tavrel.db"));
+        ASSERT_EQ(t->execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('OUT', '002', 'STORE-ONLY', 'D1', '20260101')"), 0);
+    }
+
+    // The choice page again after a refusal, with nothing changed.
+    void expect_choice_page(w_receive_data& w) {
+        EXPECT_EQ(w.iw_num, 1);
+        EXPECT_TRUE(w.rb_1.visible());
+        EXPECT_TRUE(w.rb_2.visible());
+        EXPECT_TRUE(w.cb_next.enabled());
+        EXPECT_EQ(w.cb_next.text(), "下一步>>");
+    }
+};
+
+TEST_F(receive, a_picked_snapshot_becomes_the_store_database_with_the_store_rows_kept) {
+    const std::string file = snapshot("KC20261217.cdb", 1, 0,
+                                      {"INSERT INTO kc_import (kind, dcdh, dcbh) VALUES ('OUT', '003', 'HQ-ONLY')"});
+    ui.expect_file_dialog(file);
+    const std::string result = run_wizard([&](w_receive_data& w) {
+        EXPECT_EQ(w.title(), "导入总部数据");
+        EXPECT_EQ(w.st_3.text(), hint);
+        EXPECT_TRUE(w.rb_1.checked());
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+        EXPECT_EQ(w.cb_next.text(), "完成(&F)");
+        EXPECT_TRUE(w.cb_next.enabled());
+        EXPECT_FALSE(w.hpb_1.visible());
+        EXPECT_FALSE(w.st_4.visible());
+        EXPECT_FALSE(w.rb_1.visible());
+        ui.click(w.cb_next);
+    });
+    EXPECT_EQ(result, "finish");
+    ASSERT_EQ(ui.file_dialogs().size(), 1u);
+    EXPECT_EQ(ui.file_dialogs()[0].title, "选择文件");
+    EXPECT_EQ(ui.file_dialogs()[0].default_extension, "DB");
+    EXPECT_EQ(ui.file_dialogs()[0].filter, "数据库文件 (*.cdb),*.cdb,数据库文件 (*.db),*.db");
+
+    // sqlca works on the new database: head office's data, the store's rows.
+    ASSERT_TRUE(sqlca.connected());
+    EXPECT_EQ(store_value("SELECT xm01 FROM sys_option WHERE name = '总部资料'").string_or(""), "hq");
+    EXPECT_TRUE(store_value("SELECT xm01 FROM sys_option WHERE name = '本店资料'").is_null());
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_company").long_or(0), 1);
+    EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_pos").long_or(0), 1);
+    EXPECT_EQ(store_value("SELECT computer FROM sys_pos WHERE pos = '01'").string_or(""), "STORE-PC");
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username = 'storeonly'").long_or(-1), 0)
+        << "user 0: head office's users only";
+    EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username = 'admin'").long_or(0), 1);
+    EXPECT_EQ(store_value("SELECT count(*) FROM kc_import WHERE dcbh = 'STORE-ONLY'").long_or(0), 1)
+        << "a transfer imported before stays refused";
+    EXPECT_EQ(store_value("SELECT count(*) FROM kc_import WHERE dcbh = 'HQ-ONLY'").long_or(-1), 0);
+    EXPECT_EQ(store_value("SELECT count(*) FROM kc_import").long_or(0), 2);
+    EXPECT_EQ(success_log_lines(), 1);
+    EXPECT_EQ(sqlca.execute("UPDATE sys_option SET xm02 = 'x' WHERE name = '总部资料'"), 0) << sqlca.sqlerrtext;
+    EXPECT_EQ(sqlca.commit(), 0);
+
+    // The received file, the work database and every half-made file are gone;
+    // the old database stays as a backup, whole.
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(path("indata.db")));
+    EXPECT_FALSE(fs::exists(path("tavrel.db.new")));
+    for (const char* j : {"-journal", "-wal"}) EXPECT_FALSE(fs::exists(path(std::string("tavrel.db") + j)));
+    std::vector<std::string> backups;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().ends_with(".bak")) backups.push_back(e.path().string());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(value_in(backups[0], "SELECT xm01 FROM sys_option WHERE name = '本店资料'").string_or(""), "store");
+}
+
+TEST_F(receive, the_snapshot_decides_whether_the_store_keeps_its_users) {
+    struct {
+        const char* name;
+        std::optional<long> user;
+        std::vector<std::string> statements;
+        bool store_users_kept;
+    } cases[] = {
+        {"user 1, head office sends no users", 1L, {"DELETE FROM sys_user"}, true},
+        {"user 1, head office's users beside", 1L, {"DELETE FROM sys_user WHERE ckdm <> '000'", "UPDATE sys_user SET username = 'hq_' || username"}, true},
+        {"user NULL counts as 0", std::nullopt, {}, false},
+        {"user 2 counts as not 1", 2L, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.expect_file_dialog(snapshot("KC.db", 1, c.user, c.statements));
+        run_wizard([&](w_receive_data& w) {
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+        });
+        EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username = 'storeonly'").long_or(-1),
+                  c.store_users_kept ? 1 : 0);
+        if (c.store_users_kept) {
+            EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username IN ('admin', 'zhangsan', 'wangwu')").long_or(0), 3);
+        }
+        remake_store();
+    }
+}
+
+TEST_F(receive, a_store_user_that_head_office_also_has_fails_the_users_and_changes_nothing) {
+    const std::string file = snapshot("KC20261217.cdb", 1, 1);
+    ui.expect_file_dialog(file);
+    ui.expect_message("4数据更新失败!!!");
+    const std::string result = run_wizard([&](w_receive_data& w) {
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "请稍候，正在导入数据...");
+        EXPECT_EQ(w.cb_next.text(), "完成(&F)");
+        EXPECT_FALSE(w.hpb_1.visible());
+        ui.click(w.cb_next);
+    });
+    EXPECT_EQ(result, "finish");
+    expect_old_database_in_use();
+    EXPECT_EQ(success_log_lines(), 0);
+    EXPECT_TRUE(fs::exists(file));
+    // None of the three writes stays in the snapshot.
+    EXPECT_EQ(value_in(path("indata.db"), "SELECT ckdm FROM sys_company").string_or(""), "000");
+}
+
+TEST_F(receive, refusals_before_anything_changes) {
+    struct {
+        const char* name;
+        std::function<std::string()> file;  // "" cancels the dialog
+        const char* message;
+        bool starting;  // the message goes on with the reason
+    } cases[] = {
+        {"dialog cancelled", [] { return std::string(); }, "请选择要导入的文件!!!", false},
+        {"state 0", [&] { return snapshot("A.cdb", 0L); }, "对不起，此文件已经导入，不能再导入!!!", false},
+        {"state NULL", [&] { return snapshot("B.db", std::nullopt); }, "对不起，此文件已经导入，不能再导入!!!", false},
+        {"no state row", [&] { return snapshot("C.cdb", 1L, 0L, {"DELETE FROM state"}); }, "对不起，此文件已经导入，不能再导入!!!", false},
+        {"a transfer file, no snapshot",
+         [&] {
+             fs::copy_file(bin + "/out.db", received + "/OUT001.db", fs::copy_options::overwrite_existing);
+             return received + "/OUT001.db";
+         },
+         "文件复制失败，请重新导入!!!\n", true},
+        {"no start-up tables", [&] { return snapshot("D.cdb", 1L, 0L, {"DROP TABLE sys_menu"}); }, "文件复制失败，请重新导入!!!\n", true},
+        {"a damaged file",
+         [&] {
+             const std::string f = snapshot("E.cdb");
+             fs::resize_file(f, fs::file_size(f) / 2);
+             return f;
+         },
+         "文件复制失败，请重新导入!!!\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.file();
+        ui.expect_file_dialog(file);
+        auto& box = ui.expect_message(c.message);
+        if (c.starting) box.starting();
+        run_wizard([&](w_receive_data& w) {
+            ui.click(w.cb_next);
+            expect_choice_page(w);
+        });
+        expect_old_database_in_use();
+        EXPECT_EQ(success_log_lines(), 0);
+        if (!file.empty()) {
+            EXPECT_TRUE(fs::exists(file)) << "the received file stays";
+        }
+    }
+}
+
+TEST_F(receive, only_a_standalone_database_of_this_computer_is_replaced) {
+    const std::string file = snapshot("KC.cdb");
+    struct {
+        const char* name;
+        const char* dbms;
+        std::string dbparm;
+        const char* message;
+    } cases[] = {
+        {"network mode", "ODBC", "ConnectString='DSN=tavrel;UID=dba;PWD=sql;LINKS=tcpip(host=127.0.0.1)'",
+         "网络方式的数据库在数据库服务器上，本机不能用总部数据替换它，不能导入总部数据!!!"},
+        {"native interface", "SQLITE", "",
+         "数据库接口SQLITE不是单机方式(ODBC)的本机数据库，总部数据只能替换单机方式的数据库，不能导入总部数据!!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlca.disconnect();
+        sqlca.dbms = c.dbms;
+        sqlca.dbparm = c.dbparm;
+        sqlca.database = path("tavrel.db");
+        ui.expect_message(c.message);
+        run_wizard([&](w_receive_data& w) {
+            ui.click(w.cb_next);
+            expect_choice_page(w);
+        });
+        EXPECT_TRUE(ui.file_dialogs().empty()) << "refused before the file is taken";
+        connect_store();
+        expect_old_database_in_use();
+        EXPECT_TRUE(fs::exists(file));
+    }
+}
+
+// The point-of-sale program on the same folder would go on writing into the
+// old file: the receive waits until nobody else has the database open.
+TEST_F(receive, another_program_on_the_database_is_refused_and_a_retry_then_works) {
+    const std::string file = snapshot("KC.cdb");
+    rt::db::transaction pos;
+    pos.dbms = "ODBC";
+    pos.dbparm = "ConnectString='DSN=tavrel'";
+    ASSERT_EQ(pos.connect(), 0);
+    ui.expect_file_dialog(file);
+    ui.expect_message("数据库正在被其他程序(收银程序或其他电脑)使用，请先关闭它们再导入总部数据!!!\n").starting();
+    ui.expect_file_dialog(file);
+    run_wizard([&](w_receive_data& w) {
+        ui.click(w.cb_next);
+        expect_choice_page(w);
+        expect_old_database_in_use();
+        EXPECT_TRUE(fs::exists(file));
+        pos.disconnect();
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+    });
+    EXPECT_EQ(store_value("SELECT xm01 FROM sys_option WHERE name = '总部资料'").string_or(""), "hq");
+    // The new database is open to everyone again.
+    EXPECT_EQ(pos.connect(), 0) << pos.sqlerrtext;
+}
+
+TEST_F(receive, a_store_side_read_that_fails_stops_before_the_snapshot_is_touched) {
+    const std::string file = snapshot("KC.cdb");
+    ASSERT_EQ(other().execute("ALTER TABLE sys_pos RENAME TO sys_pos_away"), 0);
+    ui.expect_file_dialog(file);
+    ui.expect_message("3数据更新失败!!!\n").starting();
+    run_wizard([&](w_receive_data& w) {
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.cb_next.text(), "完成(&F)");
+    });
+    ASSERT_EQ(other().execute("ALTER TABLE sys_pos_away RENAME TO sys_pos"), 0);
+    expect_old_database_in_use();
+    EXPECT_EQ(value_in(path("indata.db"), "SELECT ckdm FROM sys_company").string_or(""), "000");
+    EXPECT_EQ(value_in(path("indata.db"), "SELECT count(*) FROM sys_pos WHERE pos = '09'").long_or(0), 1);
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(receive, a_picked_plain_file_is_erased_and_a_capital_cdb_is_expanded) {
+    for (const char* name : {"KC20261217.db", "KC20261218.CDB"}) {
+        SCOPED_TRACE(name);
+        const std::string file = snapshot(name);
+        ui.expect_file_dialog(file);
+        run_wizard([&](w_receive_data& w) {
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+        });
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(store_value("SELECT xm01 FROM sys_option WHERE name = '总部资料'").string_or(""), "hq");
+    }
+}
+
+}  // namespace
