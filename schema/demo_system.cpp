@@ -110,6 +110,7 @@ long menu(rt::db::transaction& tx) {
         {"库存调拔", "调入调出商品查询", "w_drdcsp_query", "w", ""},
         {"库存调拔", "调入调出查询", "w_drdc_query", "w", ""},
         {"库存管理", "提货管理", "uo_thgl_brow", "uo", "dw_thgl_brow"},
+        {"库存管理", "到货管理", "uo_dhgl_brow", "uo", "dw_dhgl_brow"},
         {"库存管理", "始发目的地", "w_sfmd_brow", "w", ""},
         {"采购管理", "采购订单", "uo_order_brow", "uo", "dw_order_brow"},
         {"采购管理", "订货明细", "uo_order_list", "uo", "dw_order_spxx"},

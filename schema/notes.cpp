@@ -1,6 +1,7 @@
 // Pickup notes (kc_thgl): one row per consignment a store has to have
 // collected on a route, marked once collected with who collected it and when;
-// a note has no lines and moves no stock. The store upload copies a store's
+// arrival notes (kc_dhgl) the same for goods delivered to the store. A note
+// has no lines and moves no stock. The store upload copies a store's
 // rows by store and date, and head office merges them by the note number. The
 // places list (kc_sfmd) holds the routes that the notes copy their text and
 // trips from; a note keeps no reference to the place's row.
@@ -29,6 +30,24 @@ void add_kc_thgl(rt::db::table_registry& registry) {
     });
 }
 
+// Arrival notes (kc_dhgl): the same shape for goods delivered to a store,
+// marked once delivered with who brought them and when.
+void add_kc_dhgl(rt::db::table_registry& registry) {
+    registry.add({
+        .name = "kc_dhgl",
+        .comment = "到货管理",
+        .tid = 0,
+        .columns = {text("dhdh", 30, "到货单号", false), text("ckdm", 30, "店号"), whole("amount", "件数"),
+                    text("sfmd", 60, "始发地目的地"), money("cs", "次数"), text("jsr", 30, "经手人"),
+                    text("czy", 30, "操作员"), text("riqi", 30, "日期"), text("times", 20, "时间"),
+                    text("pos", 10, "POS"), text("bz", 4099, "备注"), text("drbh", 30, "调入单号"),
+                    whole("isdh", "是否到货"), text("shr", 30, "送货人"), text("shrq", 30, "送货日期"),
+                    text("shsj", 30, "送货时间")},
+        .primary_key = {"dhdh"},
+        .indexes = {{.name = "", .columns = {"ckdm", "riqi"}}, {.name = "", .columns = {"riqi"}}},
+    });
+}
+
 void add_kc_sfmd(rt::db::table_registry& registry) {
     registry.add({
         .name = "kc_sfmd",
@@ -45,6 +64,7 @@ void add_kc_sfmd(rt::db::table_registry& registry) {
 
 void add_note_tables(rt::db::table_registry& registry) {
     add_kc_thgl(registry);
+    add_kc_dhgl(registry);
     add_kc_sfmd(registry);
 }
 

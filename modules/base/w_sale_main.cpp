@@ -23,6 +23,12 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_thgl_add.place(940, 1000, 560, 110);
     cb_thgl_add.set_text("新增提货单(&N)");
     cb_thgl_add.set_tab_order(20);
+    cb_dhgl_query.place(300, 1160, 560, 110);
+    cb_dhgl_query.set_text("到货管理(&D)");
+    cb_dhgl_query.set_tab_order(22);
+    cb_dhgl_add.place(940, 1160, 560, 110);
+    cb_dhgl_add.set_text("新增到货单(&A)");
+    cb_dhgl_add.set_tab_order(24);
     cb_exit.place(2640, 1760, 460, 110);
     cb_exit.set_text("退出(&X)");
     cb_exit.set_tab_order(30);
@@ -30,6 +36,11 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_thgl_add.clicked = [this] {
         gs_parm = "pos";
         ui::open("w_thgl_add", this);
+    };
+    cb_dhgl_query.clicked = [this] { ui::open("w_dhgl_query", this); };
+    cb_dhgl_add.clicked = [this] {
+        gs_parm = "pos";
+        ui::open("w_dhgl_add", this);
     };
     cb_exit.clicked = [this] { ui::close(*this); };
     cb_gift.place(1580, 1000, 560, 110);
@@ -47,6 +58,7 @@ void w_sale_main::open() {
     st_company.set_text("店    铺：" + gs_company + "(" + gs_ckdm + ")");
     st_user.set_text("收 银 员：" + gs_truename);
     for (const auto& [cb, cls] : {std::pair{&cb_thgl_query, "w_thgl_query"}, std::pair{&cb_thgl_add, "w_thgl_add"},
+                                  std::pair{&cb_dhgl_query, "w_dhgl_query"}, std::pair{&cb_dhgl_add, "w_dhgl_add"},
                                   std::pair{&cb_gift, "w_giftdesk_query"}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();

@@ -1,9 +1,9 @@
 // w_sale_main: the main window of the point-of-sale program, opened by its
 // start-up once the till is ready. It shows this till's POS number, the store
 // and the signed-in user, and offers the till's entries of the module
-// libraries, each opened by class name when its library is linked: the pickup
-// notes' query window, a new pickup note in "pos" mode and the gift stock
-// lookup in "pos" mode. Closing it ends the program.
+// libraries, each opened by class name when its library is linked: the query
+// windows of the pickup and arrival notes, a new note of each kind in "pos"
+// mode and the gift stock lookup in "pos" mode. Closing it ends the program.
 #pragma once
 
 #include "runtime/ui/command_button.hpp"
@@ -20,6 +20,8 @@ class w_sale_main : public rt::ui::window {
     rt::ui::static_text st_user{this, "st_user"};
     rt::ui::command_button cb_thgl_query{this, "cb_thgl_query"};
     rt::ui::command_button cb_thgl_add{this, "cb_thgl_add"};
+    rt::ui::command_button cb_dhgl_query{this, "cb_dhgl_query"};
+    rt::ui::command_button cb_dhgl_add{this, "cb_dhgl_add"};
     rt::ui::command_button cb_exit{this, "cb_exit"};
     rt::ui::command_button cb_gift{this, "cb_gift"};
 

@@ -9,6 +9,9 @@
 #include "modules/remove/dw/query_objects.hpp"
 #include "modules/remove/lists/uo_cktb_brow.hpp"
 #include "modules/remove/lists/uo_dcsp_brow.hpp"
+#include "modules/remove/notes/uo_dhgl_brow.hpp"
+#include "modules/remove/notes/w_dhgl_add.hpp"
+#include "modules/remove/notes/w_dhgl_query.hpp"
 #include "modules/remove/notes/w_sfmd_brow.hpp"
 #include "modules/remove/notes/uo_thgl_brow.hpp"
 #include "modules/remove/notes/w_thgl_add.hpp"
@@ -51,6 +54,9 @@ void register_classes() {
     rt::ui::register_user_object<uo_thgl_brow>("uo_thgl_brow");
     rt::ui::register_window<w_thgl_query>("w_thgl_query");
     rt::ui::register_window<w_thgl_ygxz>("w_thgl_ygxz");
+    rt::ui::register_window<w_dhgl_add>("w_dhgl_add");
+    rt::ui::register_user_object<uo_dhgl_brow>("uo_dhgl_brow");
+    rt::ui::register_window<w_dhgl_query>("w_dhgl_query");
 }
 
 }  // namespace remove_lib

@@ -55,9 +55,10 @@ std::vector<rt::dw::column_def> note_columns(const note_kind& k) {
 }
 
 void register_note_objects() {
-    const note_kind& pickup = pickup_note();
-    rt::dw::register_object(dw_note_add(pickup));
-    rt::dw::register_object(dw_note_brow(pickup));
+    for (const note_kind* kind : {&pickup_note(), &arrival_note()}) {
+        rt::dw::register_object(dw_note_add(*kind));
+        rt::dw::register_object(dw_note_brow(*kind));
+    }
     rt::dw::register_object(dw_sfmd_brow());
     rt::dw::register_object(dw_sfmd_list());
 }

@@ -47,4 +47,49 @@ const note_kind& pickup_note() {
     return kind;
 }
 
+const note_kind& arrival_note() {
+    static const note_kind kind{
+        .table = "kc_dhgl",
+        .number = "dhdh",
+        .transfer = "drbh",
+        .flag = "isdh",
+        .person = "shr",
+        .person_date = "shrq",
+        .person_time = "shsj",
+        .add_object = "dw_dhgl_add",
+        .brow_object = "dw_dhgl_brow",
+        .entry_window = "w_dhgl_add",
+        .module_code = "G5",
+        .noun = "到货单",
+        .number_caption = "到货单号",
+        .transfer_caption = "调入单号",
+        .flag_caption = "是否到货",
+        .person_caption = "送货人",
+        .person_label = "送 货 人：",
+        .person_date_caption = "送货日期",
+        .person_time_caption = "送货时间",
+        .no_number = "到货单号不能为空，请重新输入!!!",
+        .duplicate_number = "到货单号不能重复，请重新输入!!!",
+        .no_store = "到货店号不能为空，请重新输入!!!",
+        .no_amount = "到货数量不能为零，请重新输入!!!",
+        .no_date = "日期不能为空，请重新输入!!!",
+        .write_failed = "到货单数据库更新失败，请再试更新一遍!!!",
+        .print_question = "是否打印到货小票???",
+        .log_module = "到货管理",
+        .log_added = "添加了到货单号为:",
+        .log_modified = "修改了到货单号为:",
+        .log_deleted = "删除到货单号为:",
+        .delete_failed = "到货单据数据更新失败!!!",
+        .mark_failed = "到货单据更新失败!!!",
+        .mark_word = "送",
+        .query_title = "到货管理",
+        .query_place_label = "始发地目的地：",
+        .bar_person_label = "送货人：",
+        .slip_title = "到 货 单 据",
+        .signature = "送货人签名:            到货时间:",
+        .trips_mask = "########.00",
+    };
+    return kind;
+}
+
 }  // namespace remove_lib

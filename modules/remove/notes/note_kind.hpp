@@ -77,4 +77,7 @@ struct note_kind {
 // Pickup notes (kc_thgl, "提货单"): pieces the store has to have collected.
 const note_kind& pickup_note();
 
+// Arrival notes (kc_dhgl, "到货单"): goods delivered to the store.
+const note_kind& arrival_note();
+
 }  // namespace remove_lib
