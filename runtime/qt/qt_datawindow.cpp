@@ -150,9 +150,16 @@ std::vector<int> grid_sections(const ui::datawindow_control& dw) {
 
 class dw_model : public QAbstractTableModel {
   public:
-    explicit dw_model(ui::datawindow_control& dw) : dw_(dw) { cols_ = grid_sections(dw); }
+    explicit dw_model(ui::datawindow_control& dw) : dw_(dw), life_(dw.life()) { cols_ = grid_sections(dw); }
 
-    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(dw_.row_count()); }
+    // A closed window's widgets can outlive its controls for a while (a loop
+    // still runs over them, or a view's layout timer fires late): the model
+    // then shows nothing and never reaches the control.
+    bool gone() const { return life_.expired(); }
+
+    int rowCount(const QModelIndex& p) const override {
+        return p.isValid() || gone() ? 0 : int(dw_.row_count());
+    }
     int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : int(cols_.size()); }
     // The column of a section; -1 for a computed field or no section.
     int column_at(int section) const {
@@ -165,13 +172,13 @@ class dw_model : public QAbstractTableModel {
     }
     int x_at(int section) const {
         int s = section_at(section);
-        if (s == INT_MIN) return 0;
+        if (s == INT_MIN || gone()) return 0;
         const auto& def = dw_.definition();
         return s >= 0 ? def.columns[std::size_t(s)].box.x : def.computed[std::size_t(-s - 1)].box.x;
     }
     int width_at(int section) const {
         int s = section_at(section);
-        if (s == INT_MIN) return 0;
+        if (s == INT_MIN || gone()) return 0;
         const auto& def = dw_.definition();
         return s >= 0 ? def.columns[std::size_t(s)].box.width : def.computed[std::size_t(-s - 1)].box.width;
     }
@@ -193,7 +200,7 @@ class dw_model : public QAbstractTableModel {
     QVariant data(const QModelIndex& i, int role) const override {
         int s = section_at(i.column());
         long row = i.row() + 1;
-        if (s == INT_MIN) return {};
+        if (s == INT_MIN || gone()) return {};
         if (s < 0) return computed_data(dw_.definition().computed[std::size_t(-s - 1)], row, role);
         int c = s;
         // A check box column shows its box, ticked for the "on" code, and its
@@ -224,7 +231,7 @@ class dw_model : public QAbstractTableModel {
         if (role != Qt::DisplayRole) return {};
         if (o == Qt::Vertical) return section + 1;
         int s = section_at(section);
-        if (s == INT_MIN) return {};
+        if (s == INT_MIN || gone()) return {};
         const auto& def = dw_.definition();
         const std::string& name = s >= 0 ? def.columns[std::size_t(s)].name : def.computed[std::size_t(-s - 1)].name;
         return qs(dw_.header_text(name + "_t"));
@@ -233,13 +240,14 @@ class dw_model : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& i) const override {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         int c = column_at(i.column());
-        if (c >= 0 && !dw_.read_only() && dw_.definition().columns[std::size_t(c)].tab_order > 0 &&
+        if (c >= 0 && !gone() && !dw_.read_only() && dw_.definition().columns[std::size_t(c)].tab_order > 0 &&
             !dw_.protected_item(i.row() + 1, c))
             f |= Qt::ItemIsEditable;
         return f;
     }
 
     void refresh() {
+        if (gone()) return;
         beginResetModel();
         cols_ = grid_sections(dw_);
         endResetModel();
@@ -253,6 +261,7 @@ class dw_model : public QAbstractTableModel {
 
   private:
     ui::datawindow_control& dw_;
+    std::weak_ptr<const ui::object*> life_;
     std::vector<int> cols_;
 };
 

@@ -120,7 +120,9 @@ TEST_F(tavrel_qt, the_demo_menu_reaches_every_built_window_and_the_queries_open_
     for (int g = 0; g < tree->topLevelItemCount(); ++g)
         for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i) shown << tree->topLevelItem(g)->child(i)->text(0);
     // Every row of the demo menu shows: none names a class the program lacks.
-    EXPECT_EQ(long(shown.size()), first_value("SELECT COUNT(*) FROM sys_menu WHERE show = 'T'").long_or(-1));
+    // (The send-down's item rows share the table but name no class.)
+    EXPECT_EQ(long(shown.size()),
+              first_value("SELECT COUNT(*) FROM sys_menu WHERE show = 'T' AND objectname <> ''").long_or(-1));
     const std::vector<std::pair<const char*, const char*>> queries = {{"调入商品查询", "w_drsp_query"},
                                                                       {"调出商品查询", "w_dcsp_query"},
                                                                       {"调入调出商品查询", "w_drdcsp_query"},
