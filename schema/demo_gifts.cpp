@@ -1,6 +1,6 @@
 // Demo rows of the gifts: gift items with their stock in stores 001 and 002
 // (one gift in both, each store with its own row and quantity), the code
-// lists of units, goods names and specifications that the gift forms offer,
+// lists of units, goods names and models (规格) that the gift forms offer,
 // and automatic saving of typed codes switched on.
 #include "schema/demo.hpp"
 

@@ -1,5 +1,5 @@
 // The lines of the gift documents that copy a gift item's barcode, goods
-// number, name, specification and unit: receipts (kc_zpjh), transfer-out and
+// number, name, model (规格) and unit: receipts (kc_zpjh), transfer-out and
 // transfer-in lines (kc_zpdcmx, kc_zpdrmx) and gifts given to customers
 // (kc_zpzs). Each row names its store (ckdm); a changed barcode of a gift
 // item is carried into the rows of its store.

@@ -1,4 +1,4 @@
-// The code lists behind the name, specification and unit fields: the code
+// The code lists behind the name, model (规格) and unit fields: the code
 // type read from a field's label, the next code read as a number, the switch,
 // each field's list read afresh on focus, and a typed value: a code gives way
 // to its name, a known name writes nothing, a new name is added and committed

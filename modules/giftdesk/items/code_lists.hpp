@@ -1,4 +1,4 @@
-// The code lists (pub_code) behind the name, specification and unit fields of
+// The code lists (pub_code) behind the name, model (规格) and unit fields of
 // the gift entry forms. Each such field's drop-down (dw_alone_record: the
 // entry's name as pbc_cmnt, its code as pbc_ownr) is read afresh whenever the
 // field gets the focus, from the list of the field's code type. With the

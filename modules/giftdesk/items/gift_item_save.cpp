@@ -101,7 +101,7 @@ bool w_giftdesk_add::barcode_free(const std::string& store, const std::string& b
 }
 
 // The store's documents under the old barcode take the item's new barcode,
-// goods number, name, specification and unit. A statement that finds no row
+// goods number, name, model (规格) and unit. A statement that finds no row
 // is fine; one that fails gives its sqlcode.
 int w_giftdesk_add::carry_barcode(const std::string& store) {
     const long row = dw_1.get_row();

@@ -8,7 +8,7 @@
 //            closed
 //   "see"    the current item, read-only
 // Any other mode shows a form without a row. Enter moves on as Tab does; Esc
-// is Cancel and never asks. The name, specification and unit fields are code
+// is Cancel and never asks. The name, model (规格) and unit fields are code
 // lists (code_lists.hpp). The save (OK, gift_item_save.cpp) refuses a
 // second row of one store and barcode in every mode, carries a changed
 // barcode into the gift documents of the store in its own unit of work, and
@@ -65,7 +65,7 @@ class w_giftdesk_add : public rt::ui::window {
 namespace giftdesk {
 
 // The tables of the gift documents whose lines copy an item's barcode, goods
-// number, name, specification and unit, in the order the save rewrites them.
+// number, name, model (规格) and unit, in the order the save rewrites them.
 inline constexpr const char* gift_document_tables[] = {"kc_zpzs", "kc_zpjh", "kc_zpdrmx", "kc_zpdcmx"};
 
 }  // namespace giftdesk

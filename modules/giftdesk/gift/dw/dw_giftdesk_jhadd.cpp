@@ -1,5 +1,5 @@
 // The entry form of one receipt: two columns of labelled fields in the order
-// store, specification / goods number, barcode / name, unit / quantity, cost
+// store, model (规格) / goods number, barcode / name, unit / quantity, cost
 // price / retail price, date / handler, operator / points value, and the
 // remark across both columns below them. The store, the code-list fields, the
 // handler and the operator are drop-downs; the labels of the nine fields the

@@ -1,6 +1,6 @@
 // The entry form of one gift item: its row by the key ls_spbh, the fields one
 // below the other in tab order, each labelled; the store a drop-down of the
-// stores (shows the name, holds the code), name, specification and unit
+// stores (shows the name, holds the code), name, model (规格) and unit
 // drop-downs of the code lists (dw_alone_record, its SELECT set when the
 // field gets the focus). Written back by spbh with the changed columns in the
 // WHERE, so that a quantity typed here never overwrites a posting made since

@@ -7,7 +7,7 @@
 //                      overwriting it. The page's list and the data stores
 //                      of every gift stock posting.
 //   dw_giftdesk_add    the entry form of one item (argument ls_spbh), the
-//                      store a drop-down of dw_cku_list, name, specification
+//                      store a drop-down of dw_cku_list, name, model (规格)
 //                      and unit code-list drop-downs of dw_alone_record;
 //                      written back as dw_giftdesk_brow is.
 //   dw_giftdesk_query  the lookup's result list with the total of kcsl.
