@@ -87,6 +87,12 @@ class uo_brows : public rt::ui::user_object {
     m_poput_menu& of_new_poput();
     // A fresh file menu in m_popmenu whose items raise this page's events.
     m_public_menu& of_new_popmenu();
+    // The files menu below p_files without its import, export and transfer
+    // items, for pages that only list and print.
+    long of_files_menu();
+    // Ctrl+A/C/M/O/F/H/G/P and Delete raise their events, each only for a user
+    // holding its right.
+    long of_shortcut_keys();
 
   private:
     void wf_layout();

@@ -176,31 +176,13 @@ long uo_giftdesk_brow::dw_1_rbuttondown() {
 }
 
 long uo_giftdesk_brow::p_files_clicked() {
-    m_public_menu& m = of_new_popmenu();
-    for (const char* hidden : {"m_import", "m_output", "m_drsp", "m_dcsp"}) m.item(hidden).visible = false;
-    m.item("m_files").popmenu(x() + p_files.x(), y() + p_files.y() + p_files.height() + 16);
-    return ui::message().return_value;
+    return of_files_menu();
 }
 
 // The shortcut keys from the keys held now, each for a user holding its
 // right; several may fire for one key.
 long uo_giftdesk_brow::ue_key() {
-    auto down = [](int key) { return ui::key_down(key); };
-    if (down(ui::key::control)) {
-        struct shortcut {
-            char letter;
-            const char* event;
-            const char* right;  // nullptr: none needed
-        };
-        for (const shortcut& s : {shortcut{'A', "ue_add", "+"}, shortcut{'C', "ue_copy", "+"},
-                                  shortcut{'M', "ue_modify", "*"}, shortcut{'O', "ue_changeprice", "*"},
-                                  shortcut{'F', "ue_filter", nullptr}, shortcut{'H', "ue_replace", "*"},
-                                  shortcut{'G', "ue_goto", nullptr}, shortcut{'P', "ue_print", nullptr}})
-            if (down(ui::key::letter(s.letter)) && (!s.right || of_right(s.right))) trigger_event(s.event);
-    } else if (down(ui::key::del) && of_right("-")) {
-        trigger_event("ue_delete");
-    }
-    return ui::message().return_value;
+    return of_shortcut_keys();
 }
 
 // The selected items leave kc_zpxx in one unit of work; nothing else moves.
