@@ -99,7 +99,7 @@ TEST_P(arrival_figures_test, both_windows_agree_over_the_edge_cases) {
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* table : {"dd_spxx", "dd_spmx", "kc_sprkmx", "kc_spth", "kc_spthmx"})
+        for (const char* table : {"dd_dingdan", "dd_spxx", "dd_spmx", "kc_sprkmx", "kc_spth", "kc_spthmx"})
             exec(std::string("DELETE FROM ") + table);
         line("L1", "001", value("G1"), "20240110", value("B1"));
         c.fill(*this);

@@ -25,7 +25,7 @@ using namespace order_browse;
 using sizes = std::vector<value>;
 
 class arrival_fixture : public browse_fixture {
-  protected:
+  public:
     void SetUp() override {
         browse_fixture::SetUp();
         if (HasFatalFailure() || !other_) return;
@@ -33,12 +33,16 @@ class arrival_fixture : public browse_fixture {
             exec(std::string("DELETE FROM ") + t);
     }
 
+    // The helpers are public: the tests' tables of cases call them.
     void line(const std::string& spbh, const std::string& ckdm, const value& cjdm, const std::string& riqi,
               const value& barcode, const std::string& sphh = "TX1001", long amount = 1,
               const value& yqdhr = value("20240201")) {
         exec("INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) "
              "VALUES (?, ?, ?, ?, ?, ?, '商品', ?, ?, ?)",
              {spbh, ckdm, cjdm, riqi, sphh, barcode, amount, yqdhr, "D" + spbh});
+        exec("INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) "
+             "VALUES (?, ?, ?, '订单', ?, ?, '张三', '张三', ?)",
+             {"D" + spbh, ckdm, cjdm, riqi, amount, yqdhr});
     }
     void ordered(const std::string& cjdm, const std::string& ckdm, const std::string& riqi,
                  const std::string& barcode, const value& color, const sizes& q) {

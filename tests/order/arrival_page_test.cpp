@@ -3,6 +3,7 @@
 // layout and splitters, the query bar with its type-ahead and calendar, the
 // size captions of its panes, and an order changed from it.
 #include "modules/order/entry/w_order_add.hpp"
+#include "modules/order/entry/w_order_spmx.hpp"
 #include "tests/order/arrival_fixture.hpp"
 
 namespace order_arrival {
@@ -76,7 +77,7 @@ TEST_P(arrival_page_test, opens_from_the_menu_empty_with_its_frame) {
 TEST_P(arrival_page_test, without_the_view_right_one_message_and_nothing_listed) {
     lines();
     gs_module = "G3";
-    ui.expect_message("对不起，你没有权限查看!!!").title("软件");
+    ui.expect_message("对不起，你没有权限查看!!!").title(gs_inc + "软件");
     auto& page = arrival("(barcode = 'B1')");
     ui::yield();
     EXPECT_EQ(page.dw_1.row_count(), 0);
@@ -107,6 +108,7 @@ TEST_P(arrival_page_test, rights_decide_modify_or_see_and_the_right_click_menu) 
         EXPECT_EQ(page.p_modify.picture_name(), r.modify ? "modify1.gif" : "modify4.gif");
         EXPECT_EQ(page.p_modify.enabled(), r.modify);
         ui.double_click_cell(page.dw_1, 0, "spbh");  // the header: nothing
+        ui.click_cell(page.dw_1, row_of(page.dw_1, "spbh", "L3"), "spbh");
         ui.double_click_cell(page.dw_1, row_of(page.dw_1, "spbh", "L3"), "spbh");
         page.trigger_event("ue_modify");  // a modify without the right does nothing
         strings expected = {std::string(r.modify ? "modify" : "see") + " DL3"};
@@ -222,7 +224,7 @@ TEST_P(arrival_page_test, query_bar_conditions_type_ahead_and_calendar) {
     ui.type(page.sle_5, "a", true);
     EXPECT_TRUE(page.lb_1.visible());
     EXPECT_EQ(page.lb_1.items().all(), (strings{"A1", "A3"}));
-    ui.type(page.sle_5, "", true);
+    ui.type(page.sle_5, " ", true);  // nothing left without the blanks: every one
     EXPECT_EQ(page.lb_1.total_items(), 5);
     ui.type(page.sle_5, "A", true);
     ui.select_item(page.lb_1, "A3");
@@ -294,11 +296,16 @@ TEST_P(arrival_page_test, an_order_changed_from_the_page_refreshes_list_and_pane
     ASSERT_EQ(page.dw_1.row_count(), 1);
     EXPECT_EQ(total(*page.dw4), 2);
     bool saved = false;
+    ui.on_modal("w_order_spmx", [&](ui::window& w) {
+        auto& d = dynamic_cast<w_order_spmx&>(w);
+        store_site::type_sizes(ui, d.dw_2, {{"白色", {0, 5}}});
+        ui.click(d.pb_ok);
+    });
     ui.on_modal("w_order_add", [&](ui::window& w) {
         auto& add = dynamic_cast<w_order_add&>(w);
         EXPECT_EQ(add.iw_stat, "modify");
-        ASSERT_GE(add.dw_3.row_count(), 1);
-        ui.type_cell(add.dw_3, 1, "xh02", "5");
+        ui.click_cell(add.dw_2, 1, "sphh");
+        ui.click(add.cb_modify);  // the line's sizes in the size dialog: white M becomes 5
         ui.click(add.pb_ok);
         saved = !add.is_open();
         if (add.is_open()) ui.click(add.pb_cancel);

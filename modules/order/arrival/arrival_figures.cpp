@@ -34,7 +34,7 @@ bool key_of(const datastore& ds, long row, int barcode, int color, key& k) {
 
 // The rows of `from` gathered into `into` by barcode and colour: a colour's
 // first row copied whole, every further row added slot by slot (null as 0).
-std::map<key, long> gather(const datastore& from, datastore& into) {
+std::map<key, long> gather(datastore& from, datastore& into) {
     std::map<key, long> rows;
     const int fb = from.column_index("barcode"), fc = from.column_index("color");
     const std::vector<int> fs = slot_columns(from), is = slot_columns(into);

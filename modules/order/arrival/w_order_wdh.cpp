@@ -100,6 +100,7 @@ void w_order_wdh::open() {
         dw_1.set_item(row, "ts", order_lib::days_to(yqdhr));
     }
     dw_1.set_redraw(true);
+    cb_excel.set_enabled(dw_1.get_row() >= 1);
     iw_figures.reset();
     if (dw_1.row_count() < 1) ui::close(*this);
 }
