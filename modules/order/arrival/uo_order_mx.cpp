@@ -19,6 +19,9 @@ uo_order_mx::uo_order_mx(ui::object* parent, std::string name) : user_object(par
     dw_1.hscroll_bar = true;
     dw_1.vscroll_bar = true;
     dw_1.hsplit_scroll = true;
+    // The grid keeps a plain white page under the panel's coloured strip.
+    dw_1.set_background_color(ui::rgb(255, 255, 255));
+    dw_1.set_text_color(ui::rgb(0, 0, 0));
 }
 
 void uo_order_mx::of_fit_grid() {
