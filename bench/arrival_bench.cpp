@@ -9,6 +9,7 @@
 //     reads go through the indexes by supplier, barcode and date.
 // The cases alternate between the files, a few rounds each, and the medians
 // are compared: the machines this runs on are shared.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -31,6 +32,9 @@ using rt::value;
 
 constexpr int rounds = 3;
 constexpr long goods = 10000;
+// Every goods stocked in has as many stock-ins in every file, so that the
+// page's line change reads as many rows from a small file as from a large one.
+constexpr long stock_ins_per_goods = 100;
 
 std::string slot_names() {
     std::string s;
@@ -68,7 +72,7 @@ struct arrival_file {
                       ", printf('202402%02d', 1 + i % 28), " + barcode +
                       ", CASE i % 3 WHEN 0 THEN '白' WHEN 1 THEN '黑' ELSE '灰' END"
                       ", 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0 FROM m",
-            {stock_ins, goods});
+            {stock_ins, std::max(1L, stock_ins / stock_ins_per_goods)});
         run(numbers + "INSERT INTO kc_spth (bh, thdh, ckdm, cjdm, thrq, barcode, amount) "
                       "SELECT printf('T%06d', i), printf('TH%06d', i), '001', printf('G%02d', (i * 10) % 50), "
                       "'20240220', printf('69%06d', i * 10), 1 FROM n",
@@ -115,7 +119,7 @@ struct arrival_file {
         use();
         if (!page) {
             page = std::make_unique<uo_order_ydwdmx>();
-            page->call_function("of_initialize", {value("dw_order_spxx"), value("barcode = '69000010'")});
+            page->call_function("of_initialize", {value("dw_order_spxx"), value("barcode = '69000001'")});
             if (page->dw_1.row_count() != 2) throw std::runtime_error("the page lists other lines");
         }
         auto start = std::chrono::steady_clock::now();
