@@ -127,6 +127,10 @@ TEST_P(arrival_figures_test, panes_of_ordered_arrived_and_not_arrived_per_colour
     EXPECT_EQ(slots(*page->dw4, "白", 3), (strings{"-1", "-1", "2"}));
     EXPECT_EQ(slots(*page->dw4, "黑", 3), (strings{"0", "4", "0"}));
     EXPECT_EQ(slots(*page->dw4, "灰", 1), strings{"no row 灰"});
+    // Without a current line all three panes are empty.
+    page->dw_1.reset();
+    page->dw_1.rowfocuschanged(0);
+    for (auto* g : {page->dw2, page->dw3, page->dw4}) EXPECT_EQ(g->row_count(), 0) << g->dataobject();
 }
 
 // The start date of a line is the earliest order date of its supplier and
