@@ -105,7 +105,9 @@ TEST_P(arrival_figures_test, both_windows_agree_over_the_edge_cases) {
         c.fill(*this);
         uo_order_ydwdmx* page = nullptr;
         EXPECT_EQ(both_windows(page), c.outstanding);
-        if (page && !c.arrived_white.empty()) EXPECT_EQ(slots(*page->dw3, "白", 3), c.arrived_white);
+        if (page && !c.arrived_white.empty()) {
+            EXPECT_EQ(slots(*page->dw3, "白", 3), c.arrived_white);
+        }
     }
 }
 
