@@ -224,8 +224,9 @@ TEST_F(startup, the_filter_share_is_read_from_the_sites_options) {
     make_demo_db();
     for (auto [stored, expected] : {std::pair{rt::value(), 100L}, {rt::value(" 95"), 95L}, {rt::value("全部"), 100L}}) {
         ASSERT_EQ(other().execute("DELETE FROM sys_option WHERE name = '过滤权限'"), 0);
-        if (!stored.is_null())
+        if (!stored.is_null()) {
             ASSERT_EQ(other().execute("INSERT INTO sys_option (name, xm01) VALUES ('过滤权限', ?)", {stored}), 0);
+        }
         gl_rate = 0;
         log_in_as("zhangsan");
         tavrel run;
