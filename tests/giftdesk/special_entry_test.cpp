@@ -96,7 +96,9 @@ TEST_P(entry, modify_rewrites_the_request_and_reads_the_list_again) {
     point_list_at(jeans);
     exec("DELETE FROM kc_tssp WHERE mxbh = ?", {jeans});
     ui.expect_message("数据已被其它用户改变，请刷新后再执行!!!").icon(ui::icon::exclamation);
-    EXPECT_FALSE(run("modify", [](w_tssp_add&) {}));
+    gs_parm = "modify";
+    ui::open_with_parm("w_tssp_add", &list->dw_1);
+    EXPECT_EQ(ui::find_window<w_tssp_add>(), nullptr);
 }
 
 TEST_P(entry, see_shows_the_request_read_only_and_ok_only_closes) {
@@ -137,7 +139,12 @@ TEST_P(entry, ok_stops_at_the_first_check_that_fails) {
         for (const row& r : rows) {
             SCOPED_TRACE(std::string(r.column) + "=" + r.value);
             type_request(w);
-            ui.type_cell(w.dw_1, 1, r.column, r.value);
+            if (*r.value) {
+                ui.type_cell(w.dw_1, 1, r.column, r.value);  // still in the edit at OK
+            } else {
+                // The empty text, and no value for the quantity.
+                w.dw_1.set_item(1, r.column, std::string(r.column) == "amount" ? value() : value(std::string()));
+            }
             ui.expect_message(r.message).icon(ui::icon::information);
             ui.click(w.cb_ok);
             EXPECT_EQ(w.dw_1.get_column_name(), r.column);
@@ -145,6 +152,7 @@ TEST_P(entry, ok_stops_at_the_first_check_that_fails) {
         // Blanks pass; barcode, price and remark may stay empty.
         type_request(w);
         ui.type_cell(w.dw_1, 1, "khxm", "  ");
+        ui.click_cell(w.dw_1, 1, "bz");
         ui.click(w.cb_ok);
     });
     EXPECT_EQ(stored("00000101000003", "khxm, barcode, nsprice, bz"), "  |~|~|~");

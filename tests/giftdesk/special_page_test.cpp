@@ -163,8 +163,9 @@ TEST_P(page, pictures_menus_keys_and_the_double_click_follow_the_rights) {
         const std::string by_rights = std::string(r.add ? "add " : "") + (r.add && rows ? "copy " : "") +
                                       (r.modify && rows ? "modify " : "");
         EXPECT_EQ(opened, by_rights);
-        EXPECT_EQ(raised, r.modify ? texts{"ue_changeprice", "ue_filter", "ue_replace", "ue_goto", "ue_print"}
-                                   : texts{"ue_filter", "ue_goto", "ue_print"});
+        const texts keys = r.modify ? texts{"ue_changeprice", "ue_filter", "ue_replace", "ue_goto", "ue_print"}
+                                    : texts{"ue_filter", "ue_goto", "ue_print"};
+        EXPECT_EQ(raised, keys);
         opened.clear();
         for (const char* e : {"ue_add", "ue_copy", "ue_modify", "ue_see"}) p.trigger_event(e);
         EXPECT_EQ(opened, by_rights + (rows ? "see " : ""));

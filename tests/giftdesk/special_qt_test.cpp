@@ -55,7 +55,16 @@ TEST_F(special_road_qt, a_clerk_notes_a_request_and_finds_it_again) {
     tavrel app;
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
-    auto* page = dynamic_cast<uo_tssp_brow*>(open_menu_item(*main, "特殊商品"));
+    // The item, not its group of the same name.
+    auto* tree = qobject_cast<QTreeWidget*>(w(main->tv_menu));
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItem* found : tree->findItems(QString::fromUtf8("特殊商品"), Qt::MatchExactly | Qt::MatchRecursive))
+        if (found->parent()) item = found;
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    auto* page = dynamic_cast<uo_tssp_brow*>(main->page());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->dw_1.row_count(), 0);
 
