@@ -9,8 +9,10 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
+#include "modules/giftdesk/special/uo_member_jfdh.hpp"
 #include "modules/giftdesk/special/uo_tssp_brow.hpp"
 #include "modules/giftdesk/special/w_tssp_add.hpp"
+#include "modules/giftdesk/special/w_tssp_query.hpp"
 #include "tests/support/qt_site.hpp"
 
 // Fontconfig keeps its caches for the life of the process.
@@ -136,6 +138,58 @@ TEST_F(special_road_qt, a_clerk_notes_a_request_and_finds_it_again) {
     EXPECT_EQ(page->dw_1.get_item(1, "khxm").string_or(""), "黄女士");
     QTest::qWait(50);
     qt_site::save_screenshot(w(*main), "giftdesk", "uo_tssp_brow.png");
+}
+
+}  // namespace
+
+namespace {
+
+namespace ui = rt::ui;
+
+// The points page searched by a store picked from its list, and the till's
+// query window searched by a customer's name; screenshots of both.
+TEST_F(special_road_qt, the_points_page_and_the_query_window_find_their_records) {
+    driver->set_picture_folder(TAVREL_PROGRAM_DIR "/pictures");
+    tavrel app;
+    auto* main = log_in(app);
+    ASSERT_NE(main, nullptr);
+    auto* page = dynamic_cast<uo_member_jfdh*>(open_menu_item(*main, "积分兑换"));
+    ASSERT_NE(page, nullptr);
+    auto* stores = qobject_cast<QComboBox*>(w(page->ddlb_1));
+    ASSERT_NE(stores, nullptr);
+    const int i = stores->findText("001");
+    ASSERT_GE(i, 0);
+    stores->setCurrentIndex(i);
+    Q_EMIT stores->activated(i);
+    click(page->cb_query);
+    EXPECT_EQ(page->dw_1.row_count(), 2);
+    QTest::qWait(50);
+    qt_site::save_screenshot(w(*main), "giftdesk", "uo_member_jfdh.png");
+
+    bool shown = false;
+    while_shown<w_tssp_query>(
+        qt_site::box_shown,
+        [&](w_tssp_query* q, QWidget* wid) {
+            if (shown) {
+                ADD_FAILURE() << "Esc left the query window open";
+                click(q->cb_cancel);  // 关闭
+                return;
+            }
+            shown = true;
+            auto* name = qobject_cast<QLineEdit*>(w(q->sle_5));
+            ASSERT_NE(name, nullptr);
+            QTest::mouseClick(name, Qt::LeftButton);
+            commit_text(name, "陈");
+            click(q->cb_query);
+            EXPECT_EQ(q->dw_1.row_count(), 1);
+            EXPECT_TRUE(q->cb_see.enabled());
+            QTest::qWait(50);
+            qt_site::save_screenshot(wid, "giftdesk", "w_tssp_query.png");
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : wid, Qt::Key_Escape);
+        },
+        [&] { ui::open("w_tssp_query", main); });
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace
