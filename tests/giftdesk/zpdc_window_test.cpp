@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/clock.hpp"
+#include "modules/base/w_sale_main.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/registry.hpp"
 #include "tests/giftdesk/zpdc_site.hpp"
 
 namespace zpdc {
@@ -300,6 +302,30 @@ TEST_P(zpdc_window, a_typed_quantity_is_held_to_the_stock) {
         ui.click_cell(w.dw_1, 1, "bz");
         EXPECT_EQ(w.dw_1.get_item(1, "amount").decimal_or(-1), rt::decimal(5));
     });
+}
+
+// The till opens a new document in "pos", without a list to refresh; the
+// save closes it.
+TEST_P(zpdc_window, the_till_opens_a_new_document_in_pos) {
+    ui::register_window<w_sale_main>("w_sale_main");
+    ui::open("w_sale_main");
+    auto* till = ui::find_window<w_sale_main>();
+    ASSERT_NE(till, nullptr);
+    ASSERT_TRUE(till->cb_zpdc.visible());
+    bool ran = false;
+    ui.on_modal("w_giftdesk_zpdc", [&](ui::window& win) {
+        auto& w = dynamic_cast<w_giftdesk_zpdc&>(win);
+        ran = true;
+        EXPECT_EQ(w.iw_stat, "pos");
+        EXPECT_EQ(w.iw_dw, nullptr);
+        fill(w, {"ZP0001"});
+        save_with_file(w, "001ZP00200000101000002");
+        EXPECT_FALSE(w.is_open());
+    });
+    ui.click(till->cb_zpdc);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(rows("SELECT dcbh, dcck, drck FROM kc_zpdc WHERE dcbh <> ?", {demo_dcbh}),
+              texts{"00000101000002|001|002"});
 }
 
 INSTANTIATE_TEST_SUITE_P(sqlite, zpdc_window, testing::Values(dbtest::backend::sqlite), dbtest::engine_name);
