@@ -123,6 +123,36 @@ TEST_P(zpdc_saves, each_refused_write_stores_nothing_and_a_retry_stores_it_all) 
     }
 }
 
+// The stock that cannot be read, and a COMMIT the database refuses (a check
+// PostgreSQL defers to it): the save stops, stores nothing and says so.
+TEST_P(zpdc_saves, a_failed_stock_read_or_commit_stores_nothing) {
+    const std::string before = everything();
+    auto attempt = [&](const char* text) {
+        run("add", [&](w_giftdesk_zpdc& w) {
+            w.dw_1.set_item(1, "drck", "002");
+            const long line = w.dw_2.insert_row(0);
+            w.dw_2.set_item(line, "barcode", "ZP0001");
+            w.dw_2.set_item(line, "amount", value(rt::decimal(1)));
+            ui.expect_message(text);
+            ui.click(w.cb_yes);
+            EXPECT_TRUE(w.is_open());
+            EXPECT_EQ(ui::message().return_value, 1);
+        });
+    };
+    sqlca.rollback();
+    exec("ALTER TABLE kc_zpxx RENAME TO kc_zpxx_away");
+    attempt("库存商品数据库更新失败，请再试更新一遍!!!");
+    sqlca.rollback();
+    exec("ALTER TABLE kc_zpxx_away RENAME TO kc_zpxx");
+    EXPECT_EQ(everything(), before);
+    if (!pg()) return;
+    exec("CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION 'refused'; END $f$");
+    exec("CREATE CONSTRAINT TRIGGER late AFTER INSERT ON kc_zpdc DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+         "EXECUTE FUNCTION late_f()");
+    attempt("调出商品数据库更新失败，请再试更新一遍!!!");
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_P(zpdc_saves, modify_moves_the_stock_by_the_difference_and_keeps_the_numbers) {
     // The demo's document took 2 cups and 10 pairs of socks.
     run("modify", [&](w_giftdesk_zpdc& w) {
