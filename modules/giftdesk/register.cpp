@@ -3,6 +3,7 @@
 #include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
 #include "modules/giftdesk/items/register_items.hpp"
 #include "modules/giftdesk/pickup/dw/objects.hpp"
+#include "modules/giftdesk/special/uo_tssp_brow.hpp"
 #include "modules/giftdesk/transfer/register_transfer.hpp"
 
 namespace giftdesk {
@@ -11,6 +12,7 @@ void register_classes() {
     register_pickup_objects();
     register_items();
     register_zpjh();
+    register_special();
     register_zpdc();
 }
 
