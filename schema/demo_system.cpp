@@ -100,6 +100,7 @@ long menu(rt::db::transaction& tx) {
         const char* object;
         const char* type;
         const char* dwname;
+        const char* parm = "";  // a window's mode (gs_parm)
     };
     const item items[] = {
         {"库存调拔", "仓库调拔", "uo_cktb_brow", "uo", "dw_tbdj_brow"},
@@ -118,6 +119,7 @@ long menu(rt::db::transaction& tx) {
         {"采购管理", "采购单提醒", "w_order_wdh", "w", ""},
         {"特殊商品", "赠品资料", "uo_giftdesk_brow", "uo", "dw_giftdesk_brow"},
         {"特殊商品", "赠品进货", "uo_giftdesk_zpjh", "uo", "dw_giftdesk_jhbrow"},
+        {"特殊商品", "赠品调出单据", "w_giftdesk_zpdc", "w", "", "add"},
         {"特殊商品", "特殊商品", "uo_tssp_brow", "uo", "dw_tssp_brow"},
         {"特殊商品", "积分兑换", "uo_member_jfdh", "uo", "dw_jfdh_brow"},
         {"沟通信息", "内部消息", "uo_message", "uo", "dw_message_brow"},
@@ -134,7 +136,7 @@ long menu(rt::db::transaction& tx) {
         if (demo_insert(tx, "sys_menu",
                         {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
                          "dwname", "sfxf", "sfxz", "tablename"},
-                        {bh, "tavrel", i.group, i.name, i.object, i.type, "", "T", i.dwname, 0L, 0L, ""}) !=
+                        {bh, "tavrel", i.group, i.name, i.object, i.type, i.parm, "T", i.dwname, 0L, 0L, ""}) !=
             0)
             return tx.sqlcode;
     }
