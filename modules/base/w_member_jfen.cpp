@@ -1,6 +1,7 @@
 #include "modules/base/w_member_jfen.hpp"
 
 #include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
 namespace ui = rt::ui;

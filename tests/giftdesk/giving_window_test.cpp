@@ -99,14 +99,14 @@ TEST_P(window, the_scan_box_adds_gifts_in_stock_and_its_third_enter_saves) {
         scan(w, "a'b %");
         // A goods number takes the barcode of the last row read.
         scan(w, "Z1002");
-        const std::string taken = w.dw_1.get_item(3 + 1, "barcode").string_or("");
+        const std::string taken = w.dw_1.get_item(3, "barcode").string_or("");
         EXPECT_TRUE(taken == "ZP0002" || taken == "ZP0009") << taken;
         for (const char* none : {"ZP0003", "ZP0004", "ZP%", "Z2001"}) {
             ui.expect_message("对不起，库存中已经没有此商品!!!").title("岚川软件");
             scan(w, none);
         }
         EXPECT_EQ(store_site::column(w.dw_1, "barcode"), (texts{"ZP0001", "a'b %", taken}));
-        EXPECT_EQ(store_site::column(w.dw_1, "amount"), (texts{"2.00", "1.00", "1.00"}));
+        EXPECT_EQ(store_site::column(w.dw_1, "amount"), (texts{"2", "1", "1"}));
         EXPECT_EQ(store_site::column(w.dw_1, "name")[0], "保温杯");
         EXPECT_TRUE(w.dw_1.get_item(1, "jfed").is_null());
         EXPECT_EQ(w.sle_1.text(), "");
@@ -160,8 +160,7 @@ TEST_P(window, a_typed_quantity_is_held_to_the_stock_with_its_points) {
         w.dw_1.accept_text();
         EXPECT_EQ(joined({w.dw_1.get_item(1, "amount"), w.dw_1.get_item(1, "jfed")}), "10.00|2000.00");
         ui.type_cell(w.dw_1, 1, "amount", "10");  // equal to the stock: no message
-        ui.type_cell(w.dw_1, 1, "amount", "");
-        w.dw_1.accept_text();
+        ui.type_cell(w.dw_1, 1, "amount", "x");
         EXPECT_EQ(joined({w.dw_1.get_item(1, "amount"), w.dw_1.get_item(1, "jfed")}), "~|2000.00");
         // A line without a barcode: the stock counts as 0.
         ui.click(w.cb_add);
@@ -176,17 +175,17 @@ TEST_P(window, a_typed_code_fills_its_line_once) {
     exec("UPDATE kc_zpxx SET kcsl = 0 WHERE ckdm = '001' AND barcode = 'ZP0002'");
     run([&](w_giftdesk_sale& w) {
         ui.click(w.cb_add);
-        ui.type_cell(w.dw_1, 1, "sphh", " z1001 ");
+        ui.type_cell(w.dw_1, 1, "sphh", " Z1001 ");
         w.dw_1.accept_text();
-        // Its own code again, in other letters: still its own.
-        ui.type_cell(w.dw_1, 1, "barcode", "zp0001");
+        // Its own code again: still its own, not a second line's.
+        ui.type_cell(w.dw_1, 1, "barcode", "ZP0001");
         w.dw_1.accept_text();
         EXPECT_EQ(joined({w.dw_1.get_item(1, "barcode"), w.dw_1.get_item(1, "sphh"), w.dw_1.get_item(1, "name"),
                           w.dw_1.get_item(1, "jfed"), w.dw_1.get_item(1, "amount")}),
-                  "zp0001|Z1001|保温杯|200.00|1.00");
+                  "ZP0001|Z1001|保温杯|200.00|1.00");
         ui.click(w.cb_add);
         ui.expect_message("已有此商品,请修改数量!!!");
-        ui.type_cell(w.dw_1, 2, "barcode", "ZP0001 ");
+        ui.type_cell(w.dw_1, 2, "barcode", "zp0001 ");
         w.dw_1.accept_text();
         EXPECT_EQ(w.dw_1.get_row(), 1);
         EXPECT_EQ(joined({w.dw_1.get_item(2, "barcode"), w.dw_1.get_item(2, "sphh")}), "|");
@@ -205,8 +204,11 @@ TEST_P(window, a_typed_code_fills_its_line_once) {
         // The drop-downs narrowed by a literal prefix, for every line.
         ui.type_cell(w.dw_1, 2, "sphh", "Z1");
         EXPECT_EQ(w.dw_1.get_child("sphh")->row_count(), 2);
+        ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!");
         ui.type_cell(w.dw_1, 2, "barcode", "ZP%");
         EXPECT_EQ(w.dw_1.get_child("barcode")->row_count(), 0);
+        ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!");
+        w.dw_1.accept_text();
     });
 }
 

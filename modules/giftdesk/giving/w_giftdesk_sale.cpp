@@ -241,6 +241,8 @@ void w_giftdesk_sale::dw_1_rowfocuschanged() {
 void w_giftdesk_sale::cb_insert_clicked(bool append) {
     const long row = dw_1.insert_row(append ? 0 : std::max(dw_1.get_row(), 0L));
     dw_1.scroll_to_row(row);
+    // The first line of an empty grid is current without a change of row.
+    dw_1_rowfocuschanged();
     dw_1.set_column("barcode");
     dw_1.set_focus();
 }
