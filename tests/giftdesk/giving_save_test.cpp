@@ -160,6 +160,24 @@ TEST_P(save_test, nothing_is_stored_when_the_database_refuses) {
     }
 }
 
+// A COMMIT the database refuses (a check deferred to it, on PostgreSQL) is a
+// failed save, not a saved giving.
+TEST_P(save_test, a_refused_commit_is_a_failed_save) {
+    if (!pg()) GTEST_SKIP() << "SQLite checks nothing at COMMIT";
+    exec("CREATE FUNCTION refuse_at_commit_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
+         "'refused'; END $f$");
+    exec("CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER INSERT ON kc_zpzs DEFERRABLE INITIALLY DEFERRED FOR "
+         "EACH ROW EXECUTE FUNCTION refuse_at_commit_f()");
+    const std::string before = everything();
+    EXPECT_TRUE(run([&](w_giftdesk_sale& w) {
+        fill(w, {"ZP0001"});
+        ui.expect_message("调出商品明细数据库更新失败，请再试更新一遍!!!");
+        ui.click(w.cb_yes);
+        EXPECT_EQ(ui::message().return_value, 1);
+    }));
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_P(save_test, a_stock_that_cannot_be_read_stops_the_save) {
     const std::string before = everything();
     EXPECT_TRUE(run([&](w_giftdesk_sale& w) {
@@ -179,7 +197,7 @@ TEST_P(save_test, line_numbers_stop_at_the_last_serial) {
     const std::string before = everything();
     EXPECT_TRUE(run([&](w_giftdesk_sale& w) {
         fill(w, {"ZP0001", "ZP0002"});
-        ui.expect_message("").starting();  // the used-up numbering
+        ui.expect_message("表kc_zpzs的编号已经用完，不能再增加记录!!!").icon(ui::icon::exclamation);
         ui.click(w.cb_yes);
         EXPECT_EQ(w.dw_1.get_item(1, "mxbh").string_or(""), "00000101999999");
     }));
