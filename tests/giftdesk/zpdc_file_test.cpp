@@ -88,17 +88,37 @@ TEST_P(zpdc_file, the_file_button_writes_a_stored_document_only) {
                      "00000101000003|001|ZP0003|120.00", "--"}));
 }
 
+// The template missing, a template without the file's tables (the write into
+// the file fails), a store code that makes no plain file name: each told,
+// and the document saved all the same.
 TEST_P(zpdc_file, a_file_that_cannot_be_made_is_told_and_the_document_stays_saved) {
-    fs::remove(program + "/zp.db");
-    run("add", [&](w_giftdesk_zpdc& w) {
-        fill(w, {"ZP0001"});
-        ui.expect_message("数据库文件复制失败!!!").starting();
-        ui.expect_message("调出单据已保存，但调拔文件没有生成，请稍后用\"生成文件\"重新生成!!!");
-        ui.expect_message("是否打印调拔单据???").answer(2);
-        ui.click(w.cb_yes);
-    });
-    EXPECT_EQ(count("kc_zpdc"), 2);
-    EXPECT_EQ(stock("001", "ZP0001"), "39.00");
+    struct failure {
+        std::function<void()> prepare;
+        const char* receiver;
+        const char* text;
+    };
+    const failure failures[] = {
+        {[&] { fs::remove(program + "/zp.db"); }, "002", "数据库文件复制失败!!!"},
+        {[&] { fs::copy_file(bin + "/out.db", program + "/zp.db", fs::copy_options::overwrite_existing); }, "002",
+         "调出文件保存失败!\nkc_zpdc"},
+        {[&] { fs::copy_file(bin + "/zp.db", program + "/zp.db", fs::copy_options::overwrite_existing); }, "0/2",
+         "调出文件保存失败!\n文件名不合法：001ZP0/2"},
+    };
+    long saved = count("kc_zpdc");
+    for (const failure& f : failures) {
+        SCOPED_TRACE(f.text);
+        f.prepare();
+        run("add", [&](w_giftdesk_zpdc& w) {
+            fill(w, {"ZP0001"}, f.receiver);
+            ui.expect_message(f.text).starting();
+            ui.expect_message("调出单据已保存，但调拔文件没有生成，请稍后用\"生成文件\"重新生成!!!");
+            ui.expect_message("是否打印调拔单据???").answer(2);
+            ui.click(w.cb_yes);
+            EXPECT_TRUE(w.is_open());
+        });
+        EXPECT_EQ(count("kc_zpdc"), ++saved);
+    }
+    EXPECT_EQ(stock("001", "ZP0001"), "37.00");
     EXPECT_TRUE(names_in(picked).empty());
 }
 
