@@ -44,6 +44,7 @@ long demo_transfer_in(rt::db::transaction& tx, const demo_settings& settings);
 long demo_staff(rt::db::transaction& tx, const demo_settings& settings);
 long demo_message(rt::db::transaction& tx, const demo_settings& settings);
 long demo_order(rt::db::transaction& tx, const demo_settings& settings);
+long demo_stock_in(rt::db::transaction& tx, const demo_settings& settings);
 long demo_notes(rt::db::transaction& tx, const demo_settings& settings);
 long demo_gifts(rt::db::transaction& tx, const demo_settings& settings);
 long demo_gift_receipts(rt::db::transaction& tx, const demo_settings& settings);

@@ -115,6 +115,8 @@ long menu(rt::db::transaction& tx) {
         {"库存管理", "始发目的地", "w_sfmd_brow", "w", ""},
         {"采购管理", "采购订单", "uo_order_brow", "uo", "dw_order_brow"},
         {"采购管理", "订货明细", "uo_order_list", "uo", "dw_order_spxx"},
+        {"采购管理", "采购已到未到明细", "uo_order_ydwdmx", "uo", "dw_order_spxx"},
+        {"采购管理", "采购单提醒", "w_order_wdh", "w", ""},
         {"特殊商品", "赠品资料", "uo_giftdesk_brow", "uo", "dw_giftdesk_brow"},
         {"特殊商品", "赠品进货", "uo_giftdesk_zpjh", "uo", "dw_giftdesk_jhbrow"},
         {"特殊商品", "赠品调出单据", "w_giftdesk_zpdc", "w", "", "add"},

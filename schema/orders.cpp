@@ -52,7 +52,9 @@ void add_dd_spmx(rt::db::table_registry& registry) {
     t.columns.push_back(text("yqdhr", 30, "预期到货日"));
     t.columns.push_back(text("riqi", 30, "采购日期"));
     t.primary_key = {"mxbh"};
-    t.indexes = {{.name = "", .columns = {"ddbh"}}};
+    // The arrival tracking reads the size rows of a supplier and barcode from
+    // a date on.
+    t.indexes = {{.name = "", .columns = {"ddbh"}}, {.name = "", .columns = {"cjdm", "barcode", "riqi"}}};
     registry.add(std::move(t));
 }
 

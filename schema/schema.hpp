@@ -29,6 +29,7 @@ void add_code_tables(rt::db::table_registry& registry);
 void add_message_tables(rt::db::table_registry& registry);
 void add_supplier_tables(rt::db::table_registry& registry);
 void add_order_tables(rt::db::table_registry& registry);
+void add_stock_in_tables(rt::db::table_registry& registry);
 void add_note_tables(rt::db::table_registry& registry);
 void add_gift_tables(rt::db::table_registry& registry);
 void add_gift_document_tables(rt::db::table_registry& registry);

@@ -17,6 +17,7 @@ const rt::db::table_registry& tables() {
         add_message_tables(r);
         add_supplier_tables(r);
         add_order_tables(r);
+        add_stock_in_tables(r);
         add_note_tables(r);
         add_gift_tables(r);
         add_gift_document_tables(r);

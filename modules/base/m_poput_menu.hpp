@@ -3,7 +3,8 @@
 // instance at each right click, switches items off by rights and rows, and
 // pops `m_edit` up at the pointer. Each item, when chosen, raises the page's
 // event of the same name with "ue_" for "m_" (`m_add` raises `ue_add`); an
-// event the page does not have does nothing.
+// event the page does not have does nothing. After `m_copy` stands the
+// separator `m_-0`; the query item `m_query` is hidden unless a page shows it.
 #pragma once
 
 #include "runtime/ui/menu.hpp"

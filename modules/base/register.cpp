@@ -18,6 +18,7 @@
 #include "modules/base/w_preview.hpp"
 #include "modules/base/w_set_database.hpp"
 #include "modules/base/w_stat.hpp"
+#include "modules/base/w_today.hpp"
 #include "modules/base/w_system_error.hpp"
 #include "modules/base/w_tavro_main.hpp"
 #include "runtime/ui/registry.hpp"
@@ -40,6 +41,7 @@ void register_classes() {
     rt::ui::register_window<w_brows_size>("w_brows_size");
     rt::ui::register_window<w_brows_graph>("w_brows_graph");
     rt::ui::register_window<w_stat>("w_stat");
+    rt::ui::register_window<w_today>("w_today");
     rt::ui::register_window<w_preview>("w_preview");
     rt::ui::register_window<w_member_jfen>("w_member_jfen");
     rt::ui::register_menu<m_poput_menu>("m_poput_menu");

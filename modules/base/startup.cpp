@@ -68,6 +68,17 @@ void read_hidden_store_switch() {
     gb_hide = !word.empty() && stored == uo_fun->f_encrypt(word);
 }
 
+// The site's share for the list filter (gl_rate): the sys_option row
+// "过滤权限"'s first value, a whole number; 100 (everybody filters) when the
+// site keeps none or it is no number.
+void read_filter_rate() {
+    std::vector<rt::value> row;
+    gl_rate = 100;
+    if (sqlca.select_into("SELECT xm01 FROM sys_option WHERE name = ?", {"过滤权限"}, row) != rt::db::sql_ok)
+        return;
+    if (auto n = rt::value(rt::trim(row[0].string_or(""))).as_long()) gl_rate = *n;
+}
+
 void read_store_row() {
     std::vector<rt::value> row;
     if (sqlca.select_into("SELECT ckdm, company, dqyf FROM sys_company", {}, row) != rt::db::sql_ok) return;

@@ -30,6 +30,8 @@ void read_hidden_store_switch();
 // gs_ckdm, gs_company and gs_dqyf from the installation's one sys_company
 // row; when the read fails or finds nothing they stay as they were.
 void read_store_row();
+// gl_rate from the site's options (the share that lets a user filter lists).
+void read_filter_rate();
 
 // w_login; true when it reports "success" (blanks around and case ignored).
 bool sign_in();

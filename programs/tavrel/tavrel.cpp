@@ -48,6 +48,7 @@ bool tavrel::open(std::string_view) {
     erase_work_file();
     base::read_hidden_store_switch();
     base::read_store_row();
+    base::read_filter_rate();
     if (!base::sign_in()) {
         result_ = outcome::no_login;
         return false;

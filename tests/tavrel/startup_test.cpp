@@ -219,6 +219,25 @@ TEST_F(startup, the_hidden_store_switch_needs_the_scrambled_word) {
     }
 }
 
+// The share that lets a user filter lists comes from the site's options.
+TEST_F(startup, the_filter_share_is_read_from_the_sites_options) {
+    make_demo_db();
+    for (auto [stored, expected] : {std::pair{rt::value(), 100L}, {rt::value(" 95"), 95L}, {rt::value("全部"), 100L}}) {
+        ASSERT_EQ(other().execute("DELETE FROM sys_option WHERE name = '过滤权限'"), 0);
+        if (!stored.is_null()) {
+            ASSERT_EQ(other().execute("INSERT INTO sys_option (name, xm01) VALUES ('过滤权限', ?)", {stored}), 0);
+        }
+        gl_rate = 0;
+        log_in_as("zhangsan");
+        tavrel run;
+        run.program_folder = folder;
+        ASSERT_TRUE(run.open());
+        EXPECT_EQ(gl_rate, expected) << stored.string_or("(no row)");
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        run.close();
+    }
+}
+
 TEST_F(startup, a_left_over_work_database_is_erased_quietly) {
     make_demo_db();
     std::string error;
