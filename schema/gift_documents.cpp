@@ -2,7 +2,8 @@
 // number, name, model (规格) and unit: receipts (kc_zpjh), transfer-out and
 // transfer-in lines (kc_zpdcmx, kc_zpdrmx) and gifts given to customers
 // (kc_zpzs). Each row names its store (ckdm); a changed barcode of a gift
-// item is carried into the rows of its store. The gift transfers out have
+// item is carried into the rows of its store. The gifts given are read by
+// store and day (the store upload), by member and by goods number. The gift transfers out have
 // their headers (kc_zpdc): sending and receiving store, total, date, people.
 #include "schema/columns.hpp"
 #include "schema/schema.hpp"
@@ -76,7 +77,10 @@ void add_kc_zpzs(rt::db::table_registry& registry) {
                     text("pos", 30, "POS"), text("xsbh", 30, "销售编号"), text("sybh", 30, "收银编号"),
                     text("bz", 4099, "备注"), money("jfed", "积分额度")},
         .primary_key = {"mxbh"},
-        .indexes = {{.name = "", .columns = {"ckdm", "barcode"}}, {.name = "", .columns = {"zsrq"}}},
+        .indexes = {{.name = "", .columns = {"ckdm", "zsrq"}},
+                    {.name = "", .columns = {"ckdm", "barcode"}},
+                    {.name = "", .columns = {"cardno"}},
+                    {.name = "", .columns = {"sphh"}}},
     });
 }
 

@@ -14,6 +14,7 @@
 #include "modules/base/w_brows_size.hpp"
 #include "modules/base/w_brows_sort.hpp"
 #include "modules/base/w_login.hpp"
+#include "modules/base/w_member_jfen.hpp"
 #include "modules/base/w_preview.hpp"
 #include "modules/base/w_set_database.hpp"
 #include "modules/base/w_stat.hpp"
@@ -42,6 +43,7 @@ void register_classes() {
     rt::ui::register_window<w_stat>("w_stat");
     rt::ui::register_window<w_today>("w_today");
     rt::ui::register_window<w_preview>("w_preview");
+    rt::ui::register_window<w_member_jfen>("w_member_jfen");
     rt::ui::register_menu<m_poput_menu>("m_poput_menu");
     rt::ui::register_menu<m_public_menu>("m_public_menu");
     base::dw::register_objects();

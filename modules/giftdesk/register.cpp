@@ -1,6 +1,7 @@
 #include "modules/giftdesk/register.hpp"
 
 #include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
+#include "modules/giftdesk/giving/register_giving.hpp"
 #include "modules/giftdesk/items/register_items.hpp"
 #include "modules/giftdesk/pickup/dw/objects.hpp"
 #include "modules/giftdesk/special/uo_tssp_brow.hpp"
@@ -12,6 +13,7 @@ void register_classes() {
     register_pickup_objects();
     register_items();
     register_zpjh();
+    register_giving();
     register_special();
     register_zpdc();
 }

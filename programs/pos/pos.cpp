@@ -2,6 +2,7 @@
 
 #include "modules/base/db_settings.hpp"
 #include "modules/base/startup.hpp"
+#include "modules/base/uo_sale.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/core/text.hpp"
@@ -42,6 +43,7 @@ pos::~pos() {
     // The runtime must not call back into an application object that is gone.
     if (locks_) ui::set_idle(0, nullptr);
     if (uo_fun == fun_.get()) uo_fun = nullptr;
+    if (gu_sale == sale_.get()) gu_sale = nullptr;
 }
 
 void pos::create() {
@@ -69,6 +71,8 @@ bool pos::open(std::string_view) {
     rounding_options();
     if (!pos_number()) return false;
     base::log_login("登录前台销售系统");
+    sale_ = std::make_unique<uo_sale>();
+    gu_sale = sale_.get();
     ui::open("w_sale_main");
     result_ = outcome::sale_window;
     if (!ui::find_window("w_sale_main")) return false;
@@ -138,6 +142,8 @@ void pos::close() {
     locks_ = false;
     if (uo_fun == fun_.get()) uo_fun = nullptr;
     fun_.reset();
+    if (gu_sale == sale_.get()) gu_sale = nullptr;
+    sale_.reset();
     sqlca.disconnect();
 }
 

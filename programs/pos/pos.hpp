@@ -3,7 +3,7 @@
 // open() is the whole start-up: branding, settings, connection, the
 // hidden-store switch, the store row, the login, the store code, the user's
 // store, the till's rounding options, the POS number, the login log, the
-// sales window and the idle time.
+// till's sale object (uo_sale), the sales window and the idle time.
 //
 // The idle time comes from the key LockTime of section "option" of
 // tavrel.ini: the minutes a till may be left without input before idle()
@@ -15,6 +15,7 @@
 #include <string_view>
 
 class uo_function;
+class uo_sale;
 
 class pos {
   public:
@@ -65,6 +66,7 @@ class pos {
     std::string name_;
     outcome result_ = outcome::none;
     std::unique_ptr<uo_function> fun_;
+    std::unique_ptr<uo_sale> sale_;  // the global uo_sale while the till runs
     bool locks_ = false;  // the idle time is set
 };
 

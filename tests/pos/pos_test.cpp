@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 
+#include "modules/base/uo_sale.hpp"
 #include "modules/base/w_sale_main.hpp"
 #include "modules/base/w_set_database.hpp"
 #include "modules/base/w_unlock.hpp"
@@ -53,9 +54,13 @@ TEST_F(pos_start, opens_the_sales_window_on_the_demo_database) {
     EXPECT_EQ(sale->st_company.text(), "店    铺：岚川服饰一店(001)");
     EXPECT_EQ(sale->st_user.text(), "收 银 员：张三");
     EXPECT_TRUE(ui.messages().empty());
+    // The till's sale object, between receipts.
+    ASSERT_NE(gu_sale, nullptr);
+    EXPECT_EQ(gu_sale->iw_sybh, "");
 
     app.close();
     EXPECT_EQ(uo_fun, nullptr);
+    EXPECT_EQ(gu_sale, nullptr);
     EXPECT_FALSE(sqlca.connected());
 }
 

@@ -1,0 +1,22 @@
+// The twenty columns of kc_zpzs in table order, with their captions; the
+// objects over the table take them from here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/dw/dw_object.hpp"
+
+namespace giftdesk {
+
+std::vector<rt::dw::column_def> zpzs_columns();
+
+// "SELECT mxbh, ckdm, ..., jfed FROM kc_zpzs"
+std::string zpzs_select();
+
+// The objects' display of a day "yyyymmdd" as yyyy-mm-dd, and of a time
+// "hhmmss" as hh:mm:ss, on the column `c` of `d`.
+void show_as_date(rt::dw::dw_object& d, const char* column);
+void show_as_time(rt::dw::dw_object& d, const char* column);
+
+}  // namespace giftdesk

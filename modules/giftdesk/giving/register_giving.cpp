@@ -1,0 +1,14 @@
+#include "modules/giftdesk/giving/register_giving.hpp"
+
+#include "modules/giftdesk/giving/dw/giving_objects.hpp"
+#include "modules/giftdesk/giving/w_giftdesk_sale.hpp"
+#include "runtime/ui/registry.hpp"
+
+namespace giftdesk {
+
+void register_giving() {
+    register_giving_objects();
+    rt::ui::register_window<w_giftdesk_sale>("w_giftdesk_sale");
+}
+
+}  // namespace giftdesk

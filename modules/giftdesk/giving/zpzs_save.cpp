@@ -1,0 +1,151 @@
+#include "modules/giftdesk/giving/zpzs_save.hpp"
+
+#include <set>
+#include <vector>
+
+#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/uo_sale.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/row_view.hpp"
+#include "services/globals.hpp"
+
+namespace giftdesk {
+
+namespace {
+
+using rt::value;
+
+// More barcodes than this read the store's whole gift stock instead of
+// binding one value per barcode.
+constexpr std::size_t most_bound_barcodes = 500;
+
+std::string trimmed(const value& v) {
+    return rt::trim(v.string_or(""));
+}
+
+long quiet(long, const std::string&, const std::string&, rt::dw::buffer, long) {
+    return 1;
+}
+
+}  // namespace
+
+zpzs_save::zpzs_save(rt::db::transaction& t, const rt::dw::datastore& header, long header_row,
+                     rt::dw::datastore& lines)
+    : t_(t), header_(header), h_(header_row), lines_(lines) {}
+
+std::string zpzs_save::message(step s) {
+    switch (s) {
+        case step::quantity:
+            return "数量不能为零，请重新输入!!!";
+        case step::stock_short:
+            return "库存数量不足，请重新输入!!!";
+        case step::keys:
+        case step::lines:
+        case step::commit:
+            return "调出商品明细数据库更新失败，请再试更新一遍!!!";
+        case step::stock_load:
+        case step::stock:
+            return "库存商品数据库更新失败，请再试更新一遍!!!";
+        default:
+            return {};
+    }
+}
+
+zpzs_save::step zpzs_save::fail(step s) {
+    failed_ = s;
+    if (error_.empty()) error_ = t_.sqlerrtext;
+    return s;
+}
+
+bool zpzs_save::load_stock() {
+    std::set<std::string> barcodes;
+    for (long n = 1; n <= lines_.row_count(); ++n) barcodes.insert(trimmed(lines_.get_item(n, "barcode")));
+    ds_zpxx_.set_dataobject("dw_giftdesk_brow");
+    ds_zpxx_.set_transaction(t_);
+    ds_zpxx_.dberror = quiet;
+    bool narrowed = ds_zpxx_.add_condition("ckdm = ?", {gs_ckdm}) == 1;
+    if (narrowed && !barcodes.empty() && barcodes.size() <= most_bound_barcodes)
+        narrowed = ds_zpxx_.add_in_condition("barcode", std::vector<value>(barcodes.begin(), barcodes.end())) == 1;
+    if (!narrowed || ds_zpxx_.retrieve() < 0) {
+        error_ = ds_zpxx_.last_error();
+        fail(step::stock_load);
+        return false;
+    }
+    return true;
+}
+
+zpzs_save::step zpzs_save::number_and_post() {
+    const value cardno = header_.get_item(h_, "cardno"), khxm = header_.get_item(h_, "khxm"),
+                lxdh = header_.get_item(h_, "lxdh"), zsrq = header_.get_item(h_, "zsrq"),
+                dgy = header_.get_item(h_, "dgy"), bz = header_.get_item(h_, "bz");
+    const int barcode_col = ds_zpxx_.column_index("barcode");
+    std::string mxbh;
+    // The number of lines is read again at every pass.
+    for (long n = 1; n <= lines_.row_count(); ++n) {
+        mxbh = mxbh.empty() ? base::max_bh(t_, "mxbh", "kc_zpzs", 6) : base::next_bh(mxbh);
+        if (mxbh.empty()) {
+            failed_line_ = n;
+            if (t_.sqlcode == rt::db::sql_error) return fail(step::keys);
+            // gf_max_bh has told a used-up numbering itself.
+            if (n > 1) base::report_keys_used_up("kc_zpzs");
+            return fail(step::keys_used_up);
+        }
+        lines_.set_item(n, "mxbh", mxbh);
+        lines_.set_item(n, "ckdm", gs_ckdm);
+        lines_.set_item(n, "cardno", cardno);
+        lines_.set_item(n, "khxm", khxm);
+        lines_.set_item(n, "zsrq", zsrq);
+        lines_.set_item(n, "zssj", rt::now().hhmmss());
+        lines_.set_item(n, "syy", gs_truename);
+        lines_.set_item(n, "dgy", dgy);
+        lines_.set_item(n, "lxdh", lxdh);
+        lines_.set_item(n, "pos", gs_pos);
+        if (gu_sale) lines_.set_item(n, "sybh", gu_sale->iw_sybh);
+        lines_.set_item(n, "bz", bz);
+
+        const std::string barcode = trimmed(lines_.get_item(n, "barcode"));
+        const std::int64_t q = lines_.get_item(n, "amount").long_or(0);
+        if (q < 1) {
+            failed_line_ = n;
+            return fail(step::quantity);
+        }
+        // Values, never an expression: any character of a barcode is its own.
+        const long row = ds_zpxx_.find(
+            [&](const rt::dw::row_view& r) { return !r.is_null(barcode_col) && r.text(barcode_col) == barcode; }, 1,
+            ds_zpxx_.row_count());
+        if (row < 1) continue;
+        const value kcsl = ds_zpxx_.get_item(row, "kcsl");
+        if (kcsl.is_null()) continue;
+        const rt::decimal left = kcsl.decimal_or(0) - rt::decimal(q);
+        if (left < rt::decimal(0)) {
+            failed_line_ = n;
+            return fail(step::stock_short);
+        }
+        ds_zpxx_.set_item(row, "kcsl", value(left));
+    }
+    return step::none;
+}
+
+zpzs_save::step zpzs_save::write() {
+    if (lines_.update(true, false) != 1) {
+        error_ = lines_.last_error().empty() ? t_.sqlerrtext : lines_.last_error();
+        return fail(step::lines);
+    }
+    if (ds_zpxx_.update(true, false) != 1) {
+        error_ = ds_zpxx_.last_error().empty() ? t_.sqlerrtext : ds_zpxx_.last_error();
+        return fail(step::stock);
+    }
+    return step::none;
+}
+
+zpzs_save::step zpzs_save::commit() {
+    if (t_.commit() != rt::db::sql_ok) {
+        error_ = t_.sqlerrtext;
+        return fail(step::commit);
+    }
+    return step::none;
+}
+
+}  // namespace giftdesk

@@ -1,0 +1,93 @@
+#include "modules/giftdesk/giving/zpzs_slip.hpp"
+
+#include <algorithm>
+
+#include "modules/base/slip/slip_printer.hpp"
+#include "modules/giftdesk/giving/w_giftdesk_sale.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "services/globals.hpp"
+
+namespace giftdesk {
+
+namespace {
+
+std::string blanks(std::int64_t n) {
+    return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
+}
+
+// A value followed by blanks to 15 columns; never cut.
+std::string padded(const std::string& s) {
+    return s + blanks(15 - base::slip_width(s));
+}
+
+std::string centred(const std::string& s) {
+    return blanks((40 - base::slip_width(s)) / 2) + s;
+}
+
+const std::string rule(40, '=');
+const std::string blank_line(40, ' ');
+
+}  // namespace
+
+std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h, const rt::dw::datastore& lines,
+                                        const std::string& phone) {
+    auto item = [&](const char* c) { return header.get_item(h, c).string_or(""); };
+    const std::string day = item("zsrq");
+    const std::string date = rt::mid(day, 1, 4) + "-" + rt::mid(day, 5, 2) + "-" + rt::mid(day, 7, 2);
+    std::vector<std::string> out = {blanks(16) + "赠品小票",
+                                    centred(gs_company),
+                                    centred(phone),
+                                    blank_line,
+                                    "店号:" + padded(gs_ckdm) + "操作员:" + gs_truename,
+                                    "日期:" + padded(date) + "导购员:" + item("dgy"),
+                                    rule,
+                                    "会员卡号:" + padded(item("cardno")) + "客户姓名:" + item("khxm"),
+                                    "联系电话:" + padded(item("lxdh"))};
+    for (long n = 1; n <= lines.row_count(); ++n) {
+        out.push_back("货号:" + padded(lines.get_item(n, "sphh").string_or("")) +
+                      "商品名称:" + lines.get_item(n, "name").string_or(""));
+        out.push_back("规格:" + padded(lines.get_item(n, "size").string_or("")) + "    数量:" +
+                      std::to_string(lines.get_item(n, "amount").long_or(0)));
+    }
+    out.push_back(rule);
+    // The remark by its carriage returns (a line feed after one starts the
+    // next piece); a piece wider than the slip in slices of 20 characters.
+    std::string remark = item("bz");
+    while (!remark.empty()) {
+        std::string piece;
+        if (const std::size_t cr = remark.find('\r'); cr != std::string::npos) {
+            piece = remark.substr(0, cr);
+            remark = remark.substr(cr + 1);
+        } else {
+            piece = remark;
+            remark.clear();
+        }
+        while (base::slip_width(piece) > 40) {
+            out.push_back(rt::left(piece, 20));
+            piece = rt::mid(piece, 21);
+        }
+        out.push_back(piece);
+    }
+    out.push_back(blank_line);
+    out.push_back(blanks(16) + "客户签名:");
+    for (int i = 0; i < 6; ++i) out.push_back(blank_line);
+    return out;
+}
+
+void print_zpzs_slip(rt::db::transaction& t, const rt::dw::datastore& header, long h,
+                     const rt::dw::datastore& lines) {
+    const auto port = base::direct_print_port(t);
+    if (!port) return;
+    std::vector<rt::value> row;
+    std::string phone;
+    if (t.select_into("SELECT phone FROM sys_company WHERE company = ?", {gs_company}, row) == rt::db::sql_ok)
+        phone = row[0].string_or("");
+    base::write_port(*port, zpzs_slip_text(header, h, lines, phone));
+}
+
+}  // namespace giftdesk
+
+void w_giftdesk_sale::wf_print() {
+    giftdesk::print_zpzs_slip(sqlca, dw_2, std::max(1L, dw_2.get_row()), dw_1);
+}

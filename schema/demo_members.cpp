@@ -1,0 +1,47 @@
+// Demo rows of the members and the gifts given to them: three members of the
+// chain (one without a phone on record) and a giving at store 001 yesterday
+// of a canvas bag to the first, by the cashier 张三 with the guide 王五.
+#include "runtime/core/clock.hpp"
+#include "schema/demo.hpp"
+
+namespace schema {
+
+namespace {
+
+using rt::value;
+
+long members(rt::db::transaction& tx) {
+    struct row {
+        const char* no;
+        const char* cardno;
+        const char* name;
+        const char* mobile1;
+        const char* ckdm;
+    };
+    for (const row& r : {row{"M0001", "C0001", "刘一", "13800000001", "001"},
+                         row{"M0002", "C0002", "陈二", nullptr, "001"},
+                         row{"M0003", "C0003", "黄三", "13900000003", "002"}})
+        if (demo_insert(tx, "hy_member", {"no", "cardno", "name", "mobile1", "ckdm"},
+                        {r.no, r.cardno, r.name, r.mobile1 ? value(r.mobile1) : value(), r.ckdm}) != 0)
+            return tx.sqlcode;
+    return 0;
+}
+
+long giving(rt::db::transaction& tx) {
+    auto amount = [](const char* text) { return value(text).converted_to(rt::value_type::decimal); };
+    return demo_insert(tx, "kc_zpzs",
+                       {"mxbh", "ckdm", "barcode", "sphh", "name", "size", "unit", "amount", "cardno", "khxm",
+                        "lxdh", "zsrq", "zssj", "syy", "dgy", "pos", "bz", "jfed"},
+                       {demo_key("00000101", 1), "001", "ZP0002", "Z1002", "帆布包", "大号", "个", amount("1"),
+                        "M0001", "刘一", "13800000001", rt::today().add_days(-1).yyyymmdd(), "153000", "张三", "王五",
+                        "01", "会员日", amount("150")});
+}
+
+}  // namespace
+
+long demo_members(rt::db::transaction& tx, const demo_settings&) {
+    if (members(tx) != 0 || giving(tx) != 0) return tx.sqlcode;
+    return 0;
+}
+
+}  // namespace schema
