@@ -41,7 +41,9 @@ void add_transfer_lines(rt::db::table_registry& registry, const char* table, con
                     money("price", "进价"), money("nsprice", "零售价"), money("amount", amount_label),
                     text(link, 30, "单号"), text("ckdm", 30, "店号"), text("riqi", 30, "日期")},
         .primary_key = {"mxbh"},
-        .indexes = {{.name = "", .columns = {link}}, {.name = "", .columns = {"ckdm", "barcode"}}},
+        .indexes = {{.name = "", .columns = {link}},
+                    {.name = "", .columns = {"ckdm", "barcode"}},
+                    {.name = "", .columns = {"ckdm", "riqi"}}},
     });
 }
 
@@ -58,7 +60,9 @@ void add_kc_zpzs(rt::db::table_registry& registry) {
                     text("pos", 30, "POS"), text("xsbh", 30, "销售编号"), text("sybh", 30, "收银编号"),
                     text("bz", 4099, "备注"), money("jfed", "积分额度")},
         .primary_key = {"mxbh"},
-        .indexes = {{.name = "", .columns = {"ckdm", "barcode"}}, {.name = "", .columns = {"zsrq"}}},
+        .indexes = {{.name = "", .columns = {"ckdm", "barcode"}},
+                    {.name = "", .columns = {"zsrq"}},
+                    {.name = "", .columns = {"ckdm", "zsrq"}}},
     });
 }
 
