@@ -21,17 +21,15 @@ namespace {
 struct uploaded_table {
     const char* name;
     const char* comment;
-    const char* key;    // "" for a table without a key
+    const char* key;
     const char* store;  // the store column
     const char* date;   // "" for a table without a date
 };
 
 void add_table(rt::db::table_registry& registry, const uploaded_table& u) {
     rt::db::table_def t{.name = u.name, .comment = u.comment, .tid = 0, .columns = {}};
-    if (*u.key) {
-        t.columns.push_back(text(u.key, 30, "编号", false));
-        t.primary_key = {u.key};
-    }
+    t.columns.push_back(text(u.key, 30, "编号", false));
+    t.primary_key = {u.key};
     t.columns.push_back(text(u.store, 30, "店号"));
     if (*u.date) {
         t.columns.push_back(text(u.date, 8, "日期"));
@@ -74,8 +72,7 @@ void add_uploaded_tables(rt::db::table_registry& registry) {
         {"xs_jfgz", "积分规则", "mxbh", "ckdm", "riqi"},
         {"xs_szgl", "赊账明细", "mxbh", "ckdm", ""},
         {"xs_szqz", "赊账清账", "mxbh", "ckdm", ""},
-        // The message log has no key: head office takes its rows as they come.
-        {"msg_log", "短信记录", "", "ckdm", "fsrq"},
+        {"msg_log", "短信记录", "mxbh", "ckdm", "fsrq"},
     };
     for (const uploaded_table& u : list) add_table(registry, u);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/hqlink/upload/upload_tables.hpp"
+#include "runtime/ui/keys.hpp"
 #include "runtime/core/clock.hpp"
 #include "tests/hqlink/upload_site.hpp"
 
@@ -127,8 +129,8 @@ TEST_P(upload_pages, the_date_checks_keep_the_date_page_with_the_focus_in_the_fi
     EXPECT_TRUE(run_upload("", [&](w_upload_data& w) {
         ui.click(w.cb_next);
         for (const check& c : checks) {
-            ui.type(w.sle_1, c.start, true);
-            ui.type(w.sle_2, c.end, true);
+            enter(w.sle_1, c.start);
+            enter(w.sle_2, c.end);
             ui.expect_message(c.message);
             ui.click(w.cb_next);
             EXPECT_EQ(w.iw_num, 2) << c.start << "/" << c.end;
@@ -144,8 +146,8 @@ TEST_P(upload_pages, no_sales_asks_first_and_ten_digits_use_the_first_eight) {
     EXPECT_TRUE(run_upload("", [&](w_upload_data& w) {
         ui.click(w.cb_next);
         // Another store's lines on the day count: no question.
-        ui.type(w.sle_1, "2024010299", true);
-        ui.type(w.sle_2, "", true);
+        enter(w.sle_1, "2024010299");
+        enter(w.sle_2, "");
         ui.expect_file_dialog(out);
         ui.click(w.cb_next);
         EXPECT_EQ(w.cb_next.text(), "完成(&F)");

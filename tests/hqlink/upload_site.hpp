@@ -7,6 +7,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/process.hpp"
+#include "runtime/ui/input.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
 
 namespace hqlink_test {
@@ -38,8 +39,15 @@ class upload_site : public site {
     void choose(w_upload_data& w, bool spool, const std::string& start, const std::string& end = "") {
         if (spool) ui.click(w.rb_2);
         ui.click(w.cb_next);
-        ui.type(w.sle_1, start, true);
-        if (w.sle_2.visible()) ui.type(w.sle_2, end, true);
+        enter(w.sle_1, start);
+        if (w.sle_2.visible()) enter(w.sle_2, end);
+    }
+    // A field's text replaced by `text` as the user types it (emptied, as
+    // by selecting it all and deleting it, when `text` is empty).
+    void enter(rt::ui::single_line_edit& field, const std::string& text) {
+        if (!text.empty()) return ui.type(field, text, true);
+        rt::ui::input::focus(field);
+        rt::ui::input::text_edited(field, "");
     }
 
     // The delivered upload expanded into a database file of the test.

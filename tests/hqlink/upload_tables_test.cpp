@@ -27,10 +27,8 @@ class upload_tables : public upload_site {
                         std::vector<rt::value> values;
                         const rt::db::table_def* def = schema::tables().find(t.name);
                         ASSERT_NE(def, nullptr) << t.name;
-                        if (!def->primary_key.empty()) {
-                            columns.push_back(def->primary_key[0]);
-                            values.emplace_back(label);
-                        }
+                        columns.push_back(def->primary_key.at(0));
+                        values.emplace_back(label);
                         const std::string store_column = *t.store ? t.store : has(*def, "ckdm") ? "ckdm" : "";
                         if (!store_column.empty()) {
                             columns.push_back(store_column);
@@ -81,13 +79,7 @@ class upload_tables : public upload_site {
         std::map<std::string, std::string> found;
         for (const hqlink::upload_table& t : hqlink::upload_tables()) {
             const rt::db::table_def* def = schema::tables().find(t.name);
-            const std::string label =
-                def->primary_key.empty() ? std::string(t.store) + " || '/' || " + t.date : def->primary_key[0];
-            std::string labels = rows_of(db, "SELECT " + label + " FROM " + t.name);
-            // msg_log has no key: its rows are told by store and date.
-            for (const row& r : rows())
-                if (labels.find(std::string(r.store) + "/" + r.date) != std::string::npos)
-                    labels.replace(labels.find(std::string(r.store) + "/" + r.date), 4 + r.date.size(), r.label);
+            const std::string labels = rows_of(db, "SELECT " + def->primary_key.at(0) + " FROM " + t.name);
             std::vector<std::string> sorted;
             for (std::size_t from = 0; from < labels.size();) {
                 const std::size_t blank = std::min(labels.find(' ', from), labels.size());

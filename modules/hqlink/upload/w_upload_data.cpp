@@ -63,13 +63,11 @@ w_upload_data::w_upload_data() : window("w_upload_data", ui::window_type::respon
     st_4.place(700, 672, 300, 64);
     st_4.set_text("开始日期：");
     sle_1.place(1010, 660, 500, 80);
-    sle_1.set_limit(10);
     pb_1.place(1510, 660, 80, 80);
     pb_1.set_picture_name("down.gif");
     st_5.place(700, 792, 300, 64);
     st_5.set_text("结束日期：");
     sle_2.place(1010, 780, 500, 80);
-    sle_2.set_limit(10);
     pb_2.place(1510, 780, 80, 80);
     pb_2.set_picture_name("down.gif");
     ole_1.place(1010, 764, 1239, 592);
