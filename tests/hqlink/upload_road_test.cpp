@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/w_sale_main.hpp"
+#include "runtime/ui/registry.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/core/clock.hpp"
@@ -199,6 +201,22 @@ TEST_P(upload_pages, back_keeps_the_dates_and_the_calendar_fills_its_field_from_
     }));
     EXPECT_FALSE(work_left());
     EXPECT_FALSE(fs::exists(folder + "/Upload"));
+}
+
+TEST_P(upload_pages, the_till_opens_it_for_one_sales_day) {
+    rt::ui::register_window<w_sale_main>("w_sale_main");
+    ui::open("w_sale_main");
+    auto* till = ui::find_window<w_sale_main>();
+    ASSERT_NE(till, nullptr);
+    ASSERT_TRUE(till->cb_upload.visible());
+    std::string mode;
+    ui.on_modal("w_upload_data", [&](ui::window& w) {
+        mode = dynamic_cast<w_upload_data&>(w).iw_stat;
+        ui::close(w);
+    });
+    ui.click(till->cb_upload);
+    EXPECT_EQ(mode, "pos");
+    ui::close(*till);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, upload_pages, testing::Values(backend::sqlite), dbtest::engine_name);
