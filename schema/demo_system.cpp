@@ -116,6 +116,8 @@ long menu(rt::db::transaction& tx) {
         {"采购管理", "订货明细", "uo_order_list", "uo", "dw_order_spxx"},
         {"特殊商品", "赠品资料", "uo_giftdesk_brow", "uo", "dw_giftdesk_brow"},
         {"特殊商品", "赠品进货", "uo_giftdesk_zpjh", "uo", "dw_giftdesk_jhbrow"},
+        {"特殊商品", "特殊商品", "uo_tssp_brow", "uo", "dw_tssp_brow"},
+        {"特殊商品", "积分兑换", "uo_member_jfdh", "uo", "dw_jfdh_brow"},
         {"沟通信息", "内部消息", "uo_message", "uo", "dw_message_brow"},
         {"沟通信息", "我的沟通信息", "w_message", "w", ""},
         {"沟通信息", "新的沟通信息", "w_message_popup", "w", ""},

@@ -1,6 +1,6 @@
 // Store tables that the store upload carries to head office and that no window
 // of ours writes yet: money, expenses, member records, staff figures, credit
-// sales, gift transfer headers, special goods and the message log. Each is
+// sales, gift transfer headers and the message log. Each is
 // declared with its key, its store column and its date column, the columns
 // the upload selects by; the subsystems that write them add their further
 // columns (and move the table to their own file).
@@ -52,7 +52,6 @@ void add_uploaded_tables(rt::db::table_registry& registry) {
         {"cw_pay", "付款明细", "mxbh", "ckdm", "fkrq"},
         {"hy_czlog", "储值卡充值", "czbh", "ckdm", "czrq"},
         {"hy_xfmx", "储值卡消费", "mxbh", "ckdm", "xsrq"},
-        {"hy_jfdh", "积分兑换", "mxbh", "ckdm", "riqi"},
         {"hy_dhgt", "会员电话沟通", "mxbh", "ckdm", "riqi"},
         {"hy_wlgt", "会员网络沟通", "mxbh", "ckdm", "riqi"},
         {"hy_dxgt", "会员短信沟通", "mxbh", "ckdm", "riqi"},
@@ -62,7 +61,6 @@ void add_uploaded_tables(rt::db::table_registry& registry) {
         {"hy_kllfx", "客流量分析", "mxbh", "ckdm", "riqi"},
         {"hy_xfsd", "会员消费时段", "mxbh", "ckdm", "xsrq"},
         {"kc_bhd", "补货单", "mxbh", "ckdm", "riqi"},
-        {"kc_tssp", "特殊商品", "mxbh", "ckdm", ""},
         {"kc_zpdc", "赠品调出", "dcbh", "dcck", "riqi"},
         {"kc_zpdr", "赠品调入", "drbh", "drck", "riqi"},
         {"fy_fygl", "费用管理", "bh", "ckdm", "fkrq"},

@@ -48,9 +48,13 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_gift.set_tab_order(25);
     // The lookup answers with a barcode; the till has no sale to put it in yet.
     cb_gift.clicked = [this] { ui::open_with_parm("w_giftdesk_query", "pos", this); };
-    cb_upload.place(1580, 1160, 560, 110);
+    cb_tssp.place(1580, 1160, 560, 110);
+    cb_tssp.set_text("特殊商品(&S)");
+    cb_tssp.set_tab_order(26);
+    cb_tssp.clicked = [this] { ui::open("w_tssp_query", this); };
+    cb_upload.place(2220, 1000, 560, 110);
     cb_upload.set_text("上传数据(&U)");
-    cb_upload.set_tab_order(26);
+    cb_upload.set_tab_order(27);
     // The till sends the store's sales of one day.
     cb_upload.clicked = [this] { ui::open_with_parm("w_upload_data", "pos", this); };
 }
@@ -64,7 +68,8 @@ void w_sale_main::open() {
     st_user.set_text("收 银 员：" + gs_truename);
     for (const auto& [cb, cls] : {std::pair{&cb_thgl_query, "w_thgl_query"}, std::pair{&cb_thgl_add, "w_thgl_add"},
                                   std::pair{&cb_dhgl_query, "w_dhgl_query"}, std::pair{&cb_dhgl_add, "w_dhgl_add"},
-                                  std::pair{&cb_gift, "w_giftdesk_query"}, std::pair{&cb_upload, "w_upload_data"}})
+                                  std::pair{&cb_gift, "w_giftdesk_query"}, std::pair{&cb_tssp, "w_tssp_query"},
+                                  std::pair{&cb_upload, "w_upload_data"}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
 }

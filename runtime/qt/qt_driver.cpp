@@ -206,6 +206,8 @@ void qt_driver::control_added(ui::control& c) {
         return;
     }
     QWidget* w = d_->build(c, holder);
+    // A page opened into a window keeps its calendar buttons above its date fields.
+    d_->raise_small_buttons(c);
     if (c.visible()) w->show();
 }
 

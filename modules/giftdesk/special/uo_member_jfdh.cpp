@@ -1,0 +1,169 @@
+#include "modules/giftdesk/special/uo_member_jfdh.hpp"
+
+#include <algorithm>
+
+#include "modules/base/gf_add_where.hpp"
+#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/pages/brow_page.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
+#include "modules/giftdesk/special/uo_tssp_brow.hpp"
+#include "runtime/core/convert.hpp"
+#include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+uo_member_jfdh::uo_member_jfdh() : uo_brows("uo_member_jfdh") {
+    iw_mk = "H1";
+    set_size(3456, 1760);
+    dw_1.set_dataobject("dw_jfdh_brow");
+    dw_1.place(0, 340, 3401, 1420);
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+    dw_1.hsplit_scroll = true;
+    dw_1.set_title("积分兑换记录");
+    // A failed delete tells itself; a search that fails leaves the list empty.
+    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    wf_place_bar();
+
+    define_function("of_resize", [this] { of_resize(); });
+    define_function("of_initialize", [this](const ui::event_args& a) {
+        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
+    });
+    on("ue_message", [] { base::brow_no_right(); });
+    extend("ue_key", [this] { return of_shortcut_keys(); });
+    extend("ue_delete", [this] { ue_delete(); });
+    p_files.clicked.extend([this] { return of_files_menu(); });
+    ui::extend_function(dw_1.key, [this](int, int) -> long {
+        trigger_event("ue_key");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
+
+    cb_query.clicked = [this] { cb_query_clicked(); };
+    pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
+    pb_2.clicked = [this] { base::open_calendar(ole_1, is_obj, "2"); };
+    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, is_obj, sle_1, sle_2); };
+}
+
+void uo_member_jfdh::wf_place_bar() {
+    uo_5.place(5, 316, 3456, 8);
+    ln_1.set_ends(14, 216, 14, 312);
+    ln_1.set_line_color(ui::rgb(255, 255, 255));
+    ln_1.set_thickness(4);
+    ln_2.set_ends(23, 216, 23, 312);
+    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    ln_2.set_thickness(4);
+    base::bar_caption(st_5, "店号：", 41, 169);
+    base::bar_store_list(ddlb_1, 210, 10);
+    ddlb_1.place(210, 224, 256, 952);
+    base::bar_caption(st_3, "客户姓名：", 485, 274);
+    base::bar_edit(sle_3, 759, 400, 20);
+    base::bar_caption(st_4, "积分：", 1178, 169);
+    em_1.place(1347, 224, 300, 80);
+    em_1.set_mask("#########");
+    em_1.set_tab_order(30);
+    em_1.border = true;
+    base::bar_caption(st_1, "开始日期：", 1665, 274);
+    base::bar_edit(sle_1, 1939, 329, 40);
+    base::bar_calendar_button(pb_1, 2186);
+    base::bar_caption(st_2, "结束日期：", 2286, 274);
+    base::bar_edit(sle_2, 2560, 329, 50);
+    base::bar_calendar_button(pb_2, 2807);
+    base::bar_query_button(cb_query, 2917, 60);
+    base::bar_calendar(ole_1, 1665);
+    for (ui::control* c : controls()) {
+        if (c == &dw_1 || c == &dw_bar) continue;
+        c->set_font({.face = "宋体", .size = 9, .charset = 134});
+    }
+}
+
+// The page only lists: its add, modify and delete pictures stay greyed. The
+// list keeps dw_jfdh_brow whatever the opener names.
+void uo_member_jfdh::of_initialize(const std::string&, const std::string& ls_where) {
+    for (ui::picture* p : {&p_add, &p_delete, &p_modify}) of_picture(*p, false);
+    dw_1.set_read_only(true);
+    rt::dw::datastore ds_temp("dw_cku_list");
+    ds_temp.set_transaction(sqlca);
+    ds_temp.retrieve();
+    for (long r = 1; r <= ds_temp.row_count(); ++r) ddlb_1.add_item(ds_temp.get_item(r, "ckdm").string_or(""));
+    if (!of_right("")) {
+        post_event("ue_message");
+    } else {
+        dw_1.set_transaction(sqlca);
+        iw_syntax = dw_1.sql_select();
+        gf_showcolumn(dw_1);
+        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
+    }
+    dw_1.trigger_event("rowfocuschanged");
+    dw_1.set_focus();
+}
+
+void uo_member_jfdh::of_resize() {
+    for (ui::control* c : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) c->set_width(width());
+    dw_1.set_width(width() - 10);
+    dw_1.set_height(std::max(0, height() - dw_1.y()));
+    dw_bar.set_width(dw_1.width() + 8);
+    dw_bar.set_x("p_3", dw_bar.width() - 46);
+    dw_bar.set_width("p_2", dw_bar.width() - 92);
+}
+
+// The bar's conditions as typed (no blanks removed), each value bound: the
+// store when one is chosen, the day of the start date or the range from it
+// to the end date, a part of the member's name (typed wildcards keep their
+// meaning), and the points as a whole number.
+void uo_member_jfdh::cb_query_clicked() {
+    base::bound_conditions where;
+    const std::string store = ddlb_1.text();
+    if (!store.empty() && store != "全部") where.add("(ckdm = ?)", {store});
+    if (!sle_1.text().empty()) {
+        if (!sle_2.text().empty())
+            where.add("(riqi >= ? AND riqi <= ?)", {sle_1.text(), sle_2.text()});
+        else
+            where.add("(riqi = ?)", {sle_1.text()});
+    }
+    if (!sle_3.text().empty()) where.add("(name LIKE ?)", {"%" + sle_3.text() + "%"});
+    if (!em_1.text().empty())
+        where.add("(jfen = ?)", {rt::value(rt::to_long_or_zero(em_1.text()))});
+    ib_queried = true;
+    is_where = where.text;
+    il_params = std::move(where.params);
+    wf_retrieve();
+}
+
+void uo_member_jfdh::wf_retrieve() {
+    if (iw_syntax.empty()) {
+        dw_1.reset();
+    } else {
+        dw_1.set_sql_select(iw_syntax);
+        if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
+        if (dw_1.retrieve() < 0) dw_1.reset();
+        dw_1.set_sql_select(iw_syntax);
+    }
+    dw_1.trigger_event("rowfocuschanged");
+}
+
+// No record item: the page neither adds nor changes, and deletes by key.
+long uo_member_jfdh::dw_1_rbuttondown() {
+    m_poput_menu& m = of_new_poput();
+    for (const char* item : {"m_add", "m_copy", "m_modify", "m_delete", "m_replace", "m_see"})
+        m.item(item).visible = false;
+    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
+    return ui::message().return_value;
+}
+
+// The selected exchanges leave hy_jfdh. A refused delete or COMMIT is rolled
+// back and the list read again with the last search, so no delete stays
+// pending for a later one.
+void uo_member_jfdh::ue_delete() {
+    if (!base::brow_may_delete(*this)) return;
+    if (giftdesk::delete_selected_rows(*this, "赠品数据更新失败!!!")) return;
+    dw_1.set_redraw(false);
+    if (ib_queried) {
+        wf_retrieve();
+    } else {
+        dw_1.retrieve();
+        dw_1.trigger_event("rowfocuschanged");
+    }
+    dw_1.set_redraw(true);
+}

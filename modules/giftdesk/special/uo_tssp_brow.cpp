@@ -1,0 +1,214 @@
+#include "modules/giftdesk/special/uo_tssp_brow.hpp"
+
+#include <algorithm>
+
+#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/gf_add_where.hpp"
+#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/pages/brow_page.hpp"
+#include "modules/base/pages/transfer_lists.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/app.hpp"
+#include "services/globals.hpp"
+
+namespace ui = rt::ui;
+
+uo_tssp_brow::uo_tssp_brow() : uo_brows("uo_tssp_brow") {
+    iw_mk = "H3";
+    set_size(3456, 1700);
+    dw_1.place(0, 340, 3401, 1308);
+    dw_1.hscroll_bar = true;
+    dw_1.vscroll_bar = true;
+    dw_1.hsplit_scroll = true;
+    dw_1.set_title("补 货 清 单");
+    // A failed delete tells itself; a search that fails leaves the list empty.
+    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    uo_2.set_x(9);
+    wf_place_bar();
+
+    define_function("of_resize", [this] { of_resize(); });
+    define_function("of_initialize", [this](const ui::event_args& a) {
+        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
+    });
+    on("ue_message", [] { base::brow_no_right(); });
+    base::brow_entry_events(*this, "w_tssp_add");
+    extend("ue_key", [this] { return of_shortcut_keys(); });
+    extend("ue_delete", [this] { ue_delete(); });
+    p_files.clicked.extend([this] { return of_files_menu(); });
+    ui::extend_function(dw_1.key, [this](int, int) -> long {
+        trigger_event("ue_key");
+        return ui::message().return_value;
+    });
+    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
+        dw_1_rowfocuschanged();
+        return 0;
+    });
+    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
+    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
+        if (row > 0) trigger_event(of_right("*") ? "ue_modify" : "ue_see");
+        return 0;
+    });
+
+    cb_query.clicked = [this] { cb_query_clicked(); };
+    pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
+    pb_2.clicked = [this] { base::open_calendar(ole_1, is_obj, "2"); };
+    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, is_obj, sle_1, sle_2); };
+}
+
+void uo_tssp_brow::wf_place_bar() {
+    uo_5.place(5, 316, 3456, 8);
+    ln_1.set_ends(14, 216, 14, 312);
+    ln_1.set_line_color(ui::rgb(255, 255, 255));
+    ln_1.set_thickness(4);
+    ln_2.set_ends(23, 216, 23, 312);
+    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    ln_2.set_thickness(4);
+    // The store list shows nothing until the user picks an entry.
+    base::bar_store_list(ddlb_1, 210, 10);
+    ddlb_1.place(210, 224, 256, 952);
+    ddlb_1.set_text("");
+    base::bar_caption(st_4, "店号：", 41, 169);
+    base::bar_caption(st_3, "货号：", 485, 169);
+    base::bar_caption(st_1, "开始日期：", 1147, 274);
+    base::bar_caption(st_2, "结束日期：", 1774, 274);
+    for (ui::static_text* st : {&st_4, &st_1, &st_2}) st->set_y(236);
+    st_3.set_y(240);
+    base::bar_edit(sle_3, 654, 475, 20);
+    sle_3.set_height(84);
+    base::bar_edit(sle_1, 1426, 329, 30);
+    base::bar_edit(sle_2, 2057, 329, 40);
+    base::bar_calendar_button(pb_1, 1673);
+    base::bar_calendar_button(pb_2, 2304);
+    base::bar_query_button(cb_query, 2414, 50);
+    base::bar_calendar(ole_1, 1143);
+    for (ui::control* c : controls()) {
+        if (c == &dw_1 || c == &dw_bar) continue;
+        c->set_font({.face = "宋体", .size = 9, .charset = 134});
+    }
+}
+
+void uo_tssp_brow::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
+    dw_1.set_dataobject(ls_dwname);
+    dw_1.set_read_only(true);
+    rt::dw::datastore ds_temp("dw_cku_list");
+    ds_temp.set_transaction(sqlca);
+    ds_temp.retrieve();
+    for (long r = 1; r <= ds_temp.row_count(); ++r) ddlb_1.add_item(ds_temp.get_item(r, "ckdm").string_or(""));
+    if (!of_right("")) {
+        post_event("ue_message");
+    } else {
+        dw_1.set_transaction(sqlca);
+        iw_syntax = dw_1.sql_select();
+        gf_showcolumn(dw_1);
+        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    dw_1.set_focus();
+}
+
+void uo_tssp_brow::of_resize() {
+    for (ui::control* c : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) c->set_width(width());
+    dw_1.set_width(width() - 10);
+    dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
+    dw_bar.set_width(width());
+    dw_bar.set_x("p_3", dw_bar.width() - 46);
+    dw_bar.set_width("p_2", dw_bar.width() - 92);
+}
+
+// The bar's conditions, each value bound: the store when one is chosen, the
+// goods number as typed (a part of it; typed wildcards keep their meaning)
+// unless it is only blanks, and the day of the start date, or the range from
+// it to the end date, both days included. The SELECT is the saved one again
+// afterwards, so a later re-read by the entry window reads every request.
+void uo_tssp_brow::cb_query_clicked() {
+    base::bound_conditions where;
+    const std::string store = rt::trim(ddlb_1.text());
+    if (!store.empty() && store != "全部") where.add("(ckdm = ?)", {store});
+    if (!rt::trim(sle_3.text()).empty()) where.add("(sphh LIKE ?)", {"%" + sle_3.text() + "%"});
+    const std::string start = rt::trim(sle_1.text()), end = rt::trim(sle_2.text());
+    if (!start.empty()) {
+        if (!end.empty())
+            where.add("(riqi >= ? AND riqi <= ?)", {start, end});
+        else
+            where.add("(riqi = ?)", {start});
+    }
+    ib_queried = true;
+    is_where = where.text;
+    il_params = std::move(where.params);
+    wf_retrieve();
+}
+
+// The list read with the last search's conditions, its SELECT put back after.
+// Without the view right there is no saved SELECT: the list stays empty.
+void uo_tssp_brow::wf_retrieve() {
+    if (iw_syntax.empty()) {
+        dw_1.reset();
+    } else {
+        dw_1.set_sql_select(iw_syntax);
+        if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
+        if (dw_1.retrieve() < 0) dw_1.reset();
+        dw_1.set_sql_select(iw_syntax);
+    }
+    if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+}
+
+void uo_tssp_brow::dw_1_rowfocuschanged() {
+    of_picture(p_add, of_right("+"));
+    if (dw_1.get_row() > 0) {
+        of_picture(p_modify, of_right("*"));
+        of_picture(p_delete, of_right("-"));
+    } else {
+        of_picture(p_modify, false);
+        of_picture(p_delete, false);
+    }
+}
+
+long uo_tssp_brow::dw_1_rbuttondown() {
+    m_poput_menu& m = of_new_poput();
+    auto disable = [&m](std::initializer_list<const char*> items) {
+        for (const char* item : items) m.item(item).enabled = false;
+    };
+    if (!of_right("+")) disable({"m_add", "m_copy"});
+    if (!of_right("*")) disable({"m_modify", "m_replace"});
+    if (!of_right("-")) disable({"m_delete"});
+    if (dw_1.row_count() < 1) disable({"m_copy", "m_modify", "m_delete", "m_see", "m_replace"});
+    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
+    return ui::message().return_value;
+}
+
+// The selected requests leave kc_tssp. A refused delete or COMMIT is rolled
+// back and the list read again (the last search, or as it was read before
+// the first), so no delete stays pending for a later one.
+void uo_tssp_brow::ue_delete() {
+    if (!base::brow_may_delete(*this)) return;
+    if (giftdesk::delete_selected_rows(*this, "特殊商品数据更新失败!!!")) return;
+    dw_1.set_redraw(false);
+    if (ib_queried) {
+        wf_retrieve();
+    } else {
+        dw_1.retrieve();
+        if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    }
+    dw_1.set_redraw(true);
+}
+
+bool giftdesk::delete_selected_rows(uo_brows& page, const char* failure) {
+    ui::datawindow_control& dw_1 = page.dw_1;
+    dw_1.set_redraw(false);
+    for (long r = dw_1.row_count(); r >= 1; --r)
+        if (dw_1.is_selected(r)) dw_1.delete_row(r);
+    // Rows a filter had set aside come back with the others.
+    dw_1.set_filter({});
+    dw_1.filter();
+    dw_1.sort();
+    const bool done = dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok;
+    if (done) {
+        dw_1.reset_update();
+        if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    } else {
+        sqlca.rollback();
+        ui::message_box(gs_inc + "软件", failure);
+    }
+    dw_1.set_redraw(true);
+    return done;
+}
