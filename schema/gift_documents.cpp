@@ -60,7 +60,8 @@ void add_transfer_lines(rt::db::table_registry& registry, const char* table, con
         .primary_key = {"mxbh"},
         .indexes = {{.name = "", .columns = {link}},
                     {.name = "", .columns = {"ckdm", "barcode"}},
-                    {.name = "", .columns = {"sphh"}}},
+                    {.name = "", .columns = {"sphh"}},
+                    {.name = "", .columns = {"ckdm", "riqi"}}},
     });
 }
 

@@ -4,6 +4,7 @@
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/dnload/w_dnload_data.hpp"
 #include "modules/hqlink/ftp/w_ftp_setup.hpp"
+#include "modules/hqlink/upload/w_upload_data.hpp"
 #include "runtime/ui/registry.hpp"
 
 namespace hqlink {
@@ -12,6 +13,7 @@ void register_classes() {
     rt::ui::register_window<w_receive_data>("w_receive_data");
     rt::ui::register_window<w_ftp_setup>("w_ftp_setup");
     rt::ui::register_window<w_dnload_data>("w_dnload_data");
+    rt::ui::register_window<w_upload_data>("w_upload_data");
     dw::register_objects();
 }
 
