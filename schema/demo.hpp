@@ -47,6 +47,7 @@ long demo_order(rt::db::transaction& tx, const demo_settings& settings);
 long demo_notes(rt::db::transaction& tx, const demo_settings& settings);
 long demo_gifts(rt::db::transaction& tx, const demo_settings& settings);
 long demo_gift_receipts(rt::db::transaction& tx, const demo_settings& settings);
+long demo_gift_transfers(rt::db::transaction& tx, const demo_settings& settings);
 
 // The number of a row the demo makes: the eight digits of the store and the
 // computer that made it, then the serial in six ("00000101" "000001").

@@ -100,6 +100,7 @@ long menu(rt::db::transaction& tx) {
         const char* object;
         const char* type;
         const char* dwname;
+        const char* parm = "";  // a window's mode (gs_parm)
     };
     const item items[] = {
         {"库存调拔", "仓库调拔", "uo_cktb_brow", "uo", "dw_tbdj_brow"},
@@ -116,6 +117,7 @@ long menu(rt::db::transaction& tx) {
         {"采购管理", "订货明细", "uo_order_list", "uo", "dw_order_spxx"},
         {"特殊商品", "赠品资料", "uo_giftdesk_brow", "uo", "dw_giftdesk_brow"},
         {"特殊商品", "赠品进货", "uo_giftdesk_zpjh", "uo", "dw_giftdesk_jhbrow"},
+        {"特殊商品", "赠品调出单据", "w_giftdesk_zpdc", "w", "", "add"},
         {"沟通信息", "内部消息", "uo_message", "uo", "dw_message_brow"},
         {"沟通信息", "我的沟通信息", "w_message", "w", ""},
         {"沟通信息", "新的沟通信息", "w_message_popup", "w", ""},
@@ -130,7 +132,7 @@ long menu(rt::db::transaction& tx) {
         if (demo_insert(tx, "sys_menu",
                         {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
                          "dwname", "sfxf", "sfxz", "tablename"},
-                        {bh, "tavrel", i.group, i.name, i.object, i.type, "", "T", i.dwname, 0L, 0L, ""}) !=
+                        {bh, "tavrel", i.group, i.name, i.object, i.type, i.parm, "T", i.dwname, 0L, 0L, ""}) !=
             0)
             return tx.sqlcode;
     }

@@ -2,7 +2,8 @@
 // number, name, model (规格) and unit: receipts (kc_zpjh), transfer-out and
 // transfer-in lines (kc_zpdcmx, kc_zpdrmx) and gifts given to customers
 // (kc_zpzs). Each row names its store (ckdm); a changed barcode of a gift
-// item is carried into the rows of its store.
+// item is carried into the rows of its store. The gift transfers out have
+// their headers (kc_zpdc): sending and receiving store, total, date, people.
 #include "schema/columns.hpp"
 #include "schema/schema.hpp"
 
@@ -29,6 +30,21 @@ void add_kc_zpjh(rt::db::table_registry& registry) {
     });
 }
 
+// The header of a gift transfer out: read by sending store and date (the
+// pages' queries and the store upload) and by receiving store.
+void add_kc_zpdc(rt::db::table_registry& registry) {
+    registry.add({
+        .name = "kc_zpdc",
+        .comment = "赠品调出",
+        .tid = 0,
+        .columns = {text("dcbh", 30, "调出编号", false), text("dcck", 30, "调出店号"), text("drck", 30, "接收店号"),
+                    money("amount", "调出数量"), text("riqi", 30, "调出日期"), text("jsr", 30, "经手人"),
+                    text("pos", 10, "机器号"), text("shy", 30, "送货员"), text("bz", 4099, "备注")},
+        .primary_key = {"dcbh"},
+        .indexes = {{.name = "", .columns = {"dcck", "riqi"}}, {.name = "", .columns = {"drck"}}},
+    });
+}
+
 // The transfer lines: `link` is the document's number (dcbh or drbh).
 void add_transfer_lines(rt::db::table_registry& registry, const char* table, const char* comment,
                         const char* link, const char* amount_label) {
@@ -41,7 +57,9 @@ void add_transfer_lines(rt::db::table_registry& registry, const char* table, con
                     money("price", "进价"), money("nsprice", "零售价"), money("amount", amount_label),
                     text(link, 30, "单号"), text("ckdm", 30, "店号"), text("riqi", 30, "日期")},
         .primary_key = {"mxbh"},
-        .indexes = {{.name = "", .columns = {link}}, {.name = "", .columns = {"ckdm", "barcode"}}},
+        .indexes = {{.name = "", .columns = {link}},
+                    {.name = "", .columns = {"ckdm", "barcode"}},
+                    {.name = "", .columns = {"sphh"}}},
     });
 }
 
@@ -66,6 +84,7 @@ void add_kc_zpzs(rt::db::table_registry& registry) {
 
 void add_gift_document_tables(rt::db::table_registry& registry) {
     add_kc_zpjh(registry);
+    add_kc_zpdc(registry);
     add_transfer_lines(registry, "kc_zpdcmx", "赠品调出明细", "dcbh", "调出数量");
     add_transfer_lines(registry, "kc_zpdrmx", "赠品调入明细", "drbh", "调入数量");
     add_kc_zpzs(registry);

@@ -48,6 +48,13 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_gift.set_tab_order(25);
     // The lookup answers with a barcode; the till has no sale to put it in yet.
     cb_gift.clicked = [this] { ui::open_with_parm("w_giftdesk_query", "pos", this); };
+    cb_zpdc.place(1580, 1160, 560, 110);
+    cb_zpdc.set_text("赠品调出(&G)");
+    cb_zpdc.set_tab_order(26);
+    cb_zpdc.clicked = [this] {
+        gs_parm = "pos";
+        ui::open("w_giftdesk_zpdc", this);
+    };
 }
 
 void w_sale_main::open() {
@@ -59,7 +66,7 @@ void w_sale_main::open() {
     st_user.set_text("收 银 员：" + gs_truename);
     for (const auto& [cb, cls] : {std::pair{&cb_thgl_query, "w_thgl_query"}, std::pair{&cb_thgl_add, "w_thgl_add"},
                                   std::pair{&cb_dhgl_query, "w_dhgl_query"}, std::pair{&cb_dhgl_add, "w_dhgl_add"},
-                                  std::pair{&cb_gift, "w_giftdesk_query"}})
+                                  std::pair{&cb_gift, "w_giftdesk_query"}, std::pair{&cb_zpdc, "w_giftdesk_zpdc"}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
 }

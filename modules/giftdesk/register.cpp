@@ -3,6 +3,7 @@
 #include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
 #include "modules/giftdesk/items/register_items.hpp"
 #include "modules/giftdesk/pickup/dw/objects.hpp"
+#include "modules/giftdesk/transfer/register_transfer.hpp"
 
 namespace giftdesk {
 
@@ -10,6 +11,7 @@ void register_classes() {
     register_pickup_objects();
     register_items();
     register_zpjh();
+    register_zpdc();
 }
 
 }  // namespace giftdesk

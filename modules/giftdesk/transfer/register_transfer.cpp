@@ -1,0 +1,14 @@
+#include "modules/giftdesk/transfer/register_transfer.hpp"
+
+#include "modules/giftdesk/transfer/dw/transfer_objects.hpp"
+#include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
+#include "runtime/ui/registry.hpp"
+
+namespace giftdesk {
+
+void register_zpdc() {
+    register_transfer_objects();
+    rt::ui::register_window<w_giftdesk_zpdc>("w_giftdesk_zpdc");
+}
+
+}  // namespace giftdesk

@@ -1,0 +1,259 @@
+#include "modules/giftdesk/transfer/zpdc_save.hpp"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "modules/base/gf_max_bh.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/datawindow.hpp"
+#include "runtime/dw/row_view.hpp"
+#include "services/globals.hpp"
+
+namespace giftdesk {
+
+namespace {
+
+using rt::value;
+using rt::dw::buffer;
+using rt::dw::row_status;
+
+// More barcodes than this read the stores' whole gift stock instead of
+// binding one value per barcode.
+constexpr std::size_t most_bound_barcodes = 500;
+
+std::string trimmed(const value& v) {
+    return rt::trim(v.string_or(""));
+}
+
+// The save tells its failures itself, once.
+long quiet(long, const std::string&, const std::string&, buffer, long) {
+    return 1;
+}
+
+bool is_new(const rt::dw::datastore& ds, long row) {
+    const row_status st = ds.get_row_status(row);
+    return st == row_status::new_ || st == row_status::new_modified;
+}
+
+// A row as one text of every column, for comparing what is stored with what
+// the panes read.
+std::string signature(const rt::dw::datastore& ds, long row, buffer b, bool original) {
+    std::string s;
+    for (int c = 0; c < ds.column_count(); ++c) {
+        const value v = ds.get_item(row, c, b, original);
+        s += v.is_null() ? std::string("\x01") : v.string_or("");
+        s += '\x02';
+    }
+    return s;
+}
+
+// The rows a pane read from the database, as read (deleted ones included).
+std::vector<std::string> as_read(const rt::dw::datastore& ds) {
+    std::vector<std::string> out;
+    auto take = [&](long r, buffer b) {
+        const row_status st = ds.get_row_status(r, b);
+        if (st == row_status::not_modified || st == row_status::data_modified)
+            out.push_back(signature(ds, r, b, true));
+    };
+    for (long r = 1; r <= ds.row_count(); ++r) take(r, buffer::primary);
+    for (long r = 1; r <= ds.filtered_count(); ++r) take(r, buffer::filter);
+    for (long r = 1; r <= ds.deleted_count(); ++r) take(r, buffer::deleted);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> stored(const rt::dw::datastore& ds) {
+    std::vector<std::string> out;
+    for (long r = 1; r <= ds.row_count(); ++r) out.push_back(signature(ds, r, buffer::primary, false));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+long header_row(const rt::dw::datastore& header) {
+    auto* dw = dynamic_cast<const rt::dw::datawindow*>(&header);
+    return dw ? std::max(1L, dw->get_row()) : 1;
+}
+
+}  // namespace
+
+zpdc_save::zpdc_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines, bool modify)
+    : t_(t), header_(header), lines_(lines), modify_(modify), h_(header_row(header)) {
+    sender_ = trimmed(header_.get_item(h_, "dcck"));
+    receiver_ = trimmed(header_.get_item(h_, "drck"));
+    if (modify_) dcbh_ = trimmed(header_.get_item(h_, "dcbh"));
+}
+
+std::string zpdc_save::message(step s) {
+    switch (s) {
+        case step::changed:
+            return "数据已被其它用户改变，请刷新后再执行!!!";
+        case step::keys:
+        case step::header:
+        case step::commit:
+            return "调出商品数据库更新失败，请再试更新一遍!!!";
+        case step::lines:
+            return "调出商品明细数据库更新失败，请再试更新一遍!!!";
+        case step::stock_load:
+        case step::stock:
+            return "库存商品数据库更新失败，请再试更新一遍!!!";
+        default:
+            return {};
+    }
+}
+
+bool zpdc_save::fail(step s) {
+    failed_ = s;
+    if (error_.empty()) error_ = t_.sqlerrtext;
+    return false;
+}
+
+zpdc_save::step zpdc_save::run() {
+    if (!load_stock() || !number_and_post() || write() != step::none) {
+        t_.rollback();
+        return failed_;
+    }
+    if (t_.commit() != rt::db::sql_ok) {
+        error_ = t_.sqlerrtext;
+        failed_ = step::commit;
+        t_.rollback();
+    }
+    return failed_;
+}
+
+// The stored document as the database holds it now; it must be the one the
+// panes read.
+bool zpdc_save::read_stored() {
+    struct part {
+        rt::dw::datastore& ds;
+        const char* object;
+    };
+    for (part p : {part{stored_header_, "dw_giftdesk_dcadd"}, part{stored_lines_, "dw_giftdesk_dcmxadd"}}) {
+        p.ds.set_dataobject(p.object);
+        p.ds.set_transaction(t_);
+        p.ds.dberror = quiet;
+        if (p.ds.retrieve({dcbh_}) < 0) {
+            error_ = p.ds.last_error();
+            return fail(step::stock_load);
+        }
+    }
+    if (!stored_unchanged()) {
+        error_ = "the stored document changed since it was read";
+        return fail(step::changed);
+    }
+    return true;
+}
+
+bool zpdc_save::stored_unchanged() const {
+    if (dcbh_.empty() || stored_header_.row_count() != 1) return false;
+    return signature(stored_header_, 1, buffer::primary, false) == signature(header_, h_, buffer::primary, true) &&
+           stored(stored_lines_) == as_read(lines_);
+}
+
+bool zpdc_save::load_stock() {
+    std::set<std::string> stores = {sender_}, barcodes;
+    for (long n = 1; n <= lines_.row_count(); ++n) barcodes.insert(trimmed(lines_.get_item(n, "barcode")));
+    if (modify_) {
+        if (!read_stored()) return false;
+        for (long n = 1; n <= stored_lines_.row_count(); ++n) {
+            stores.insert(trimmed(stored_lines_.get_item(n, "ckdm")));
+            barcodes.insert(trimmed(stored_lines_.get_item(n, "barcode")));
+        }
+    }
+    ds_zpxx_.set_dataobject("dw_giftdesk_brow");
+    ds_zpxx_.set_transaction(t_);
+    ds_zpxx_.dberror = quiet;
+    std::vector<value> store_values(stores.begin(), stores.end());
+    bool narrowed = ds_zpxx_.add_in_condition("ckdm", store_values) == 1;
+    if (narrowed && barcodes.size() <= most_bound_barcodes)
+        narrowed = ds_zpxx_.add_in_condition("barcode", std::vector<value>(barcodes.begin(), barcodes.end())) == 1;
+    if (!narrowed || ds_zpxx_.retrieve() < 0) {
+        error_ = ds_zpxx_.last_error();
+        return fail(step::stock_load);
+    }
+    return true;
+}
+
+// The first stock row, in the order read, of the store and barcode; 0 for none.
+long zpdc_save::stock_row(const std::string& store, const std::string& barcode) const {
+    const int c = ds_zpxx_.column_index("ckdm"), b = ds_zpxx_.column_index("barcode");
+    return std::max(0L, ds_zpxx_.find(
+                            [&](const rt::dw::row_view& r) {
+                                return !r.is_null(c) && !r.is_null(b) && r.text(c) == store && r.text(b) == barcode;
+                            },
+                            1, ds_zpxx_.row_count()));
+}
+
+void zpdc_save::move_stock(const std::string& store, const std::string& barcode, std::int64_t by) {
+    const long row = stock_row(store, barcode);
+    if (row < 1) return;
+    const value kcsl = ds_zpxx_.get_item(row, "kcsl");
+    if (kcsl.is_null()) return;
+    ds_zpxx_.set_item(row, "kcsl", value(kcsl.decimal_or(0) + rt::decimal(by)));
+}
+
+bool zpdc_save::number_and_post() {
+    const bool fresh = !modify_ || dcbh_.empty();
+    std::string mxbh;
+    auto next_line_key = [&]() -> bool {
+        mxbh = mxbh.empty() ? base::max_bh(t_, "mxbh", "kc_zpdcmx", 6) : base::next_bh(mxbh);
+        if (!mxbh.empty()) return true;
+        if (t_.sqlcode == rt::db::sql_error) return fail(step::keys);
+        base::report_keys_used_up("kc_zpdcmx");
+        return fail(step::keys_used_up);
+    };
+    if (fresh) {
+        dcbh_ = base::max_bh(t_, "dcbh", "kc_zpdc", 6);
+        if (dcbh_.empty()) return fail(t_.sqlcode == rt::db::sql_error ? step::keys : step::keys_used_up);
+        // Drawn for a document without lines too, as every new save does.
+        if (!next_line_key()) return false;
+    }
+    header_.set_item(h_, "dcbh", dcbh_);
+    header_.set_item(h_, "pos", gs_pos);
+    if (lines_.row_count() > 0) {
+        rt::decimal sum;
+        for (long n = 1; n <= lines_.row_count(); ++n) sum += lines_.get_item(n, "amount").decimal_or(0);
+        header_.set_item(h_, "amount", value(sum));
+    }
+    if (modify_)
+        for (long n = 1; n <= stored_lines_.row_count(); ++n) {
+            const std::int64_t q = stored_lines_.get_item(n, "amount").long_or(0);
+            if (q > 0)
+                move_stock(trimmed(stored_lines_.get_item(n, "ckdm")), trimmed(stored_lines_.get_item(n, "barcode")),
+                           q);
+        }
+    const value riqi = header_.get_item(h_, "riqi");
+    bool first = fresh;
+    for (long n = 1; n <= lines_.row_count(); ++n) {
+        std::string key = modify_ && !is_new(lines_, n) ? trimmed(lines_.get_item(n, "mxbh")) : "";
+        if (key.empty()) {
+            if (!first && !next_line_key()) return false;
+            first = false;
+            key = mxbh;
+        }
+        lines_.set_item(n, "mxbh", key);
+        lines_.set_item(n, "dcbh", dcbh_);
+        lines_.set_item(n, "ckdm", sender_);
+        lines_.set_item(n, "riqi", riqi);
+        const std::int64_t q = lines_.get_item(n, "amount").long_or(0);
+        if (q > 0) move_stock(sender_, trimmed(lines_.get_item(n, "barcode")), -q);
+    }
+    return true;
+}
+
+zpdc_save::step zpdc_save::write() {
+    struct stage {
+        step s;
+        rt::dw::datastore& ds;
+    };
+    for (const stage& st : {stage{step::header, header_}, stage{step::lines, lines_}, stage{step::stock, ds_zpxx_}}) {
+        if (st.ds.update(true, false) == 1) continue;
+        error_ = st.ds.last_error().empty() ? t_.sqlerrtext : st.ds.last_error();
+        fail(st.s);
+        return failed_;
+    }
+    return step::none;
+}
+
+}  // namespace giftdesk

@@ -1,0 +1,89 @@
+// The save of one gift transfer out, after the window's header checks: the
+// unit of work of OK in w_giftdesk_zpdc. It numbers the header and its lines,
+// takes each line's whole quantity out of the sending store's gift stock
+// (kc_zpxx, the first row of the store and barcode) and writes header, lines
+// and stock rows, each step only when the one before went through. run()
+// commits or, at the first failure, rolls everything back; the window shows
+// the message of the step that failed and keeps the user's entries. A line
+// whose gift the store has no row of, or whose whole quantity is not above 0,
+// is stored without moving stock; a null kcsl stays null; stock may fall
+// below 0.
+//
+// The stock rows are those of the sending store and the document's barcodes
+// (dw_giftdesk_brow narrowed with bound values, in the object's order). They
+// are written back with their key and the changed columns' old values in the
+// WHERE clause: a row another save posted to meanwhile fails the write and the
+// save rolls back instead of overwriting that posting.
+//
+// A stored document edited ("modify") keeps its number and its lines'
+// numbers; lines added get new ones. What the stored lines took goes back and
+// what the lines now hold is taken, in the same unit of work, so the stock
+// moves by the difference, deleted lines included. The stored document is
+// read again first: when it is no longer what the panes read (someone else
+// changed or removed it), the save stops.
+//
+// The stages can also be run one by one (a test interleaving two saves on two
+// connections): load_stock(), number_and_post(), write(), then the caller
+// commits or rolls back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/dw/datastore.hpp"
+
+namespace rt::db {
+class transaction;
+}
+
+namespace giftdesk {
+
+class zpdc_save {
+  public:
+    enum class step { none, stock_load, changed, keys, keys_used_up, header, lines, stock, commit };
+
+    // header: dw_giftdesk_dcadd (its current row); lines: dw_giftdesk_dcmxadd.
+    zpdc_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines, bool modify);
+    zpdc_save(const zpdc_save&) = delete;
+    zpdc_save& operator=(const zpdc_save&) = delete;
+
+    // Every stage, then commit; rolled back on a failure.
+    step run();
+
+    bool load_stock();
+    bool number_and_post();
+    // Header, lines, stock, in that order.
+    step write();
+
+    step failed() const { return failed_; }
+    const std::string& last_error() const { return error_; }
+
+    // The message a window shows for the step ("" for none, and for a used-up
+    // numbering, whose message has been shown already).
+    static std::string message(step s);
+
+    const std::string& document_key() const { return dcbh_; }
+    const std::string& sending_store() const { return sender_; }
+    const std::string& receiving_store() const { return receiver_; }
+    // The stock rows as posted (tests look at them between the stages).
+    const rt::dw::datastore& stock() const { return ds_zpxx_; }
+
+  private:
+    bool fail(step s);
+    bool read_stored();
+    bool stored_unchanged() const;
+    void move_stock(const std::string& store, const std::string& barcode, std::int64_t by);
+    long stock_row(const std::string& store, const std::string& barcode) const;
+
+    rt::db::transaction& t_;
+    rt::dw::datastore& header_;
+    rt::dw::datastore& lines_;
+    bool modify_;
+    long h_;
+    rt::dw::datastore ds_zpxx_;
+    rt::dw::datastore stored_header_, stored_lines_;
+    std::string sender_, receiver_, dcbh_, error_;
+    step failed_ = step::none;
+};
+
+}  // namespace giftdesk

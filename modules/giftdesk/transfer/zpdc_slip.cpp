@@ -1,0 +1,102 @@
+#include "modules/giftdesk/transfer/zpdc_slip.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "modules/base/slip/slip_printer.hpp"
+#include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
+#include "runtime/core/text.hpp"
+#include "services/globals.hpp"
+
+namespace giftdesk {
+
+namespace {
+
+using rt::value;
+using text_or_null = std::optional<std::string>;
+
+text_or_null text_of(const value& v) {
+    if (v.is_null()) return std::nullopt;
+    return v.string_or("");
+}
+
+std::string blanks(std::int64_t n) {
+    return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
+}
+
+// A field followed by blanks up to `columns`; never cut.
+std::string field(const std::string& s, std::int64_t columns) {
+    return s + blanks(columns - base::slip_width(s));
+}
+
+const std::string rule(40, '=');
+const std::string blank_line(40, ' ');
+
+}  // namespace
+
+std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h, const rt::dw::datastore& lines) {
+    std::vector<std::string> out;
+    auto item = [&](const char* c) { return text_of(header.get_item(h, c)); };
+    const text_or_null number = item("dcbh"), from = item("dcck"), to = item("drck"), day = item("riqi");
+    const std::string handler = item("jsr").value_or(""), delivery = item("shy").value_or("");
+
+    out.push_back(blanks(14) + "赠品调拔单据");
+    if (from && to) {
+        const std::string route = "调拔：" + *from + " 店 至 " + *to + " 店";
+        out.push_back(blanks((40 - base::slip_width(route)) / 2) + route);
+    }
+    out.push_back(blank_line);
+    if (number && day) {
+        const std::string date = rt::mid(*day, 1, 4) + "-" + rt::mid(*day, 5, 2) + "-" + rt::mid(*day, 7, 2);
+        out.push_back("NO:" + *number + blanks(40 - base::slip_width(date) - base::slip_width(*number) - 8) +
+                      "日期:" + date);
+    }
+    out.push_back(rule);
+    out.push_back("  货  号       商品名称    规格    数量 ");
+    std::int64_t total = 0;
+    for (long n = 1; n <= lines.row_count(); ++n) {
+        const std::int64_t q = lines.get_item(n, "amount").long_or(0);
+        total += q;
+        out.push_back(field(lines.get_item(n, "sphh").string_or(""), 15) +
+                      field(lines.get_item(n, "name").string_or(""), 12) +
+                      field(lines.get_item(n, "size").string_or(""), 10) + std::to_string(q));
+    }
+    out.push_back(rule);
+    const std::string t = std::to_string(total);
+    out.push_back("合计:" + blanks(33 - base::slip_width(t)) + t);
+    out.push_back("经手人:" + field(handler, 16) + "送货员:" + delivery);
+    out.push_back(rule);
+
+    // The remark by its line breaks (a line feed after a carriage return
+    // starts the next piece); a piece wider than the slip in lines of 20
+    // characters.
+    std::string remark = item("bz").value_or("");
+    while (!remark.empty()) {
+        std::string piece;
+        if (const std::size_t cr = remark.find('\r'); cr != std::string::npos) {
+            piece = remark.substr(0, cr);
+            remark = remark.substr(cr + 1);
+        } else {
+            piece = remark;
+            remark.clear();
+        }
+        while (base::slip_width(piece) > 40) {
+            out.push_back(rt::left(piece, 20));
+            piece = rt::mid(piece, 21);
+        }
+        out.push_back(piece);
+    }
+    for (int i = 0; i < 6; ++i) out.push_back(blank_line);
+    return out;
+}
+
+void print_zpdc_slip(rt::db::transaction& t, const rt::dw::datastore& header, long header_row,
+                     const rt::dw::datastore& lines) {
+    if (auto port = base::direct_print_port(t)) base::write_port(*port, zpdc_slip_text(header, header_row, lines));
+}
+
+}  // namespace giftdesk
+
+void w_giftdesk_zpdc::wf_print() {
+    giftdesk::print_zpdc_slip(sqlca, dw_1, std::max(1L, dw_1.get_row()), dw_2);
+}
