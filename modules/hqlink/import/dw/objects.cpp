@@ -1,0 +1,47 @@
+#include "modules/hqlink/import/dw/objects.hpp"
+
+#include "modules/base/dw/dw_columns.hpp"
+#include "runtime/dw/registry.hpp"
+
+namespace hqlink::dw {
+
+using base::long_column;
+using base::text_column;
+
+rt::dw::dw_object dw_files_list() {
+    rt::dw::dw_object d;
+    d.name = "dw_files_list";
+    d.style = rt::dw::presentation::grid;
+    d.columns = {long_column("bh", "编号"), text_column("filename", 200, "文  件")};
+    const int widths[] = {200, 1500};
+    base::side_by_side(d, widths);
+    d.complete_layout();
+    return d;
+}
+
+rt::dw::dw_object dw_dnload_table() {
+    rt::dw::dw_object d;
+    d.name = "dw_dnload_table";
+    d.select = "SELECT pbt_tnam, pbt_cmnt, pbt_tid FROM pbcattbl";
+    d.columns = {text_column("pbt_tnam", 129), text_column("pbt_cmnt", 254), long_column("pbt_tid")};
+    d.sort = "pbt_tid A, pbt_tnam A";
+    d.complete_layout();
+    return d;
+}
+
+rt::dw::dw_object dw_dnload_column() {
+    rt::dw::dw_object d;
+    d.name = "dw_dnload_column";
+    d.select = "SELECT pbc_tnam, pbc_cnam, pbc_labl, pbc_cid FROM pbcatcol";
+    d.columns = {text_column("pbc_tnam", 30), text_column("pbc_cnam", 30), text_column("pbc_labl", 254),
+                 long_column("pbc_cid")};
+    d.sort = "pbc_tnam A, pbc_cid A";
+    d.complete_layout();
+    return d;
+}
+
+void register_import_objects() {
+    for (auto make : {dw_files_list, dw_dnload_table, dw_dnload_column}) rt::dw::register_object(make());
+}
+
+}  // namespace hqlink::dw
