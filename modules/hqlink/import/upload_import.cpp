@@ -34,7 +34,7 @@ upload_import::upload_import(rt::db::transaction& sqlca, lists l) : sqlca_(sqlca
 base::exchange_layout upload_import::layout() {
     return {{"sys_upload", {"ckdm", "state", "scrq", "scsj", "pos"}},
             {"pbcattbl", {"pbt_tnam", "pbt_cmnt", "pbt_tid"}},
-            {"pbcatcol", {"pbc_tnam", "pbc_cnam", "pbc_labl", "pbc_cid"}}};
+            {"pbcatcol", {"pbc_tnam", "pbc_cnam", "pbc_cid"}}};
 }
 
 bool upload_import::begin() {

@@ -29,19 +29,8 @@ rt::dw::dw_object dw_dnload_table() {
     return d;
 }
 
-rt::dw::dw_object dw_dnload_column() {
-    rt::dw::dw_object d;
-    d.name = "dw_dnload_column";
-    d.select = "SELECT pbc_tnam, pbc_cnam, pbc_labl, pbc_cid FROM pbcatcol";
-    d.columns = {text_column("pbc_tnam", 30), text_column("pbc_cnam", 30), text_column("pbc_labl", 254),
-                 long_column("pbc_cid")};
-    d.sort = "pbc_tnam A, pbc_cid A";
-    d.complete_layout();
-    return d;
-}
-
 void register_import_objects() {
-    for (auto make : {dw_files_list, dw_dnload_table, dw_dnload_column}) rt::dw::register_object(make());
+    for (auto make : {dw_files_list, dw_dnload_table}) rt::dw::register_object(make());
 }
 
 }  // namespace hqlink::dw
