@@ -172,7 +172,8 @@ void upload_import::drop_other_stores(const std::string& table, const char* stor
 // The source and target lists of a table, from the file's column list.
 bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table, std::string& message) {
     rt::dw::datastore& dw_2 = l_.dw_2;
-    dw_2.set_filter([table](const rt::dw::row_view& r) { return r.get("pbc_tnam").string_or() == table; });
+    dw_2.set_filter(
+        [table](const rt::dw::row_view& r) { return rt::lower(rt::trim(r.get("pbc_tnam").string_or())) == table; });
     dw_2.filter();
     std::string items;
     bool plain = plain_identifier(table);
