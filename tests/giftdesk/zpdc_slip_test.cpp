@@ -79,7 +79,6 @@ TEST_P(slip, the_layout_at_its_edges) {
         {"bz", value("\ra\r"), 10, ""},
         {"bz", value("\ra\r"), 12, std::string(40, ' ')},
     };
-    };
     for (const edge& e : edges) {
         SCOPED_TRACE(e.column + std::string("=") + e.v.string_or("~"));
         header.set_item(h, "dcbh", "00000101000001");

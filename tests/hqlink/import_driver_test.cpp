@@ -56,6 +56,7 @@ TEST_P(import_driver, the_key_upsert_writes_the_uploaded_rows) {
         return;
     const std::vector<std::string> rows = {
         "INSERT INTO kc_thgl (thdh, ckdm, amount, cs, bz) VALUES ('T1', '001', 7, 123456789.37, NULL)",
+        "DELETE FROM pbcatcol WHERE pbc_tnam = 'kc_thgl' AND pbc_cnam = 'jsr'",
         "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T2  ', '001', 8)",
         "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('  T2', '001', 9)",
         "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T3', '002', 1)",

@@ -200,6 +200,7 @@ TEST_P(import_merges, a_failed_save_is_rolled_back_and_retried) {
     trigger("refuse_sizes", "BEFORE INSERT", "kc_dcmx", "RAISE");
     const std::string file = upload("001_SALE20261217.cdb", {"kc_dcdj", "kc_dcsp", "kc_dcmx"}, transfer_out);
     ui.expect_message("调出:001店没有找到条形码编号为:6909999的商品!!!");
+    ui.expect_message("refused").starting();  // the database's own text first
     ui.expect_message("调出商品明细更新失败!!!");
     EXPECT_EQ(import({file}), std::vector<result>{result::incomplete});
     EXPECT_EQ(count("kc_dcdj WHERE dcbh = '00000101000050'"), 0);

@@ -44,8 +44,14 @@ bool merge_frame::fail(const std::string& message) {
 
 bool merge_frame::use_object(rt::dw::datastore& ds, const char* name, rt::db::transaction& t) {
     if (failed()) return false;
-    if (!rt::dw::find_object(name) || ds.set_dataobject(name) != 1)
-        return fail(table_ + "表更新失败!!!\n缺少数据窗口对象：" + name);
+    auto def = rt::dw::find_object(name);
+    if (!def) return fail(table_ + "表更新失败!!!\n缺少数据窗口对象：" + name);
+    // A work list reads and writes rows only: no drop-down list of it is read
+    // (an upload holds none of their tables).
+    rt::dw::dw_object work = *def;
+    for (rt::dw::column_def& c : work.columns)
+        if (c.edit.kind == rt::dw::edit_kind::dddw) c.edit = rt::dw::edit_style{};
+    if (ds.set_definition(std::move(work)) != 1) return fail(table_ + "表更新失败!!!\n" + ds.last_error());
     ds.set_transaction(t);
     return true;
 }
@@ -142,7 +148,10 @@ table_outcome merge_frame::finish() {
         tell(message_);
         return table_outcome::failed;
     }
-    for (rt::dw::datastore* ds : saved_) ds->reset_update();
+    // The lists of the window keep their rows, marked as saved; the merge's
+    // own data stores are gone by now.
+    for (rt::dw::datastore* ds : saved_)
+        if (ds == &l_.dw_4 || ds == &l_.dw_5 || ds == &l_.dw_6) ds->reset_update();
     return table_outcome::merged;
 }
 

@@ -1,5 +1,6 @@
 #include "modules/hqlink/import/upload_import.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "modules/hqlink/import/upload_tables.hpp"
@@ -213,6 +214,9 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
     // A row changed at head office since it was read fails the save instead
     // of being overwritten.
     target->update.where = rt::dw::where_mode::key_and_modified;
+    // A table without a key (msg_log) only gains rows: each row is its own key.
+    if (std::none_of(target->columns.begin(), target->columns.end(), [](const auto& c) { return c.key; }))
+        for (rt::dw::column_def& c : target->columns) c.key = true;
     if (l_.dw_4.set_definition(std::move(*target)) != 1) {
         message = "dw_4建立数据窗口出错：" + l_.dw_4.last_error();
         return false;
