@@ -11,7 +11,7 @@
 namespace zpdc {
 namespace {
 
-class file : public site {
+class zpdc_file : public site {
   protected:
     // The rows of the file at `path`, table by table, as the import reads them.
     texts read_back(const std::string& path) {
@@ -40,7 +40,7 @@ class file : public site {
 const std::string second = "00000101000002";
 const std::string second_file = "001ZP002" + second;
 
-TEST_P(file, the_file_carries_the_document_and_the_gifts_the_receiver_lacks) {
+TEST_P(zpdc_file, the_file_carries_the_document_and_the_gifts_the_receiver_lacks) {
     run("add", [&](w_giftdesk_zpdc& w) {
         // The cups the receiver has; the socks twice and the bag it has not.
         fill(w, {"ZP0003", "ZP0001", "ZP0002"});
@@ -60,7 +60,7 @@ TEST_P(file, the_file_carries_the_document_and_the_gifts_the_receiver_lacks) {
                      "00000101000002|001|ZP0002|24.00", "00000101000003|001|ZP0003|119.00", "--"}));
 }
 
-TEST_P(file, the_file_button_writes_a_stored_document_only) {
+TEST_P(zpdc_file, the_file_button_writes_a_stored_document_only) {
     run("add", [&](w_giftdesk_zpdc& w) {
         ui.expect_message("单据还没有保存，请先保存单据再生成文件!!!").icon(ui::icon::exclamation);
         ui.click(w.cb_1);
@@ -88,7 +88,7 @@ TEST_P(file, the_file_button_writes_a_stored_document_only) {
                      "00000101000003|001|ZP0003|120.00", "--"}));
 }
 
-TEST_P(file, a_file_that_cannot_be_made_is_told_and_the_document_stays_saved) {
+TEST_P(zpdc_file, a_file_that_cannot_be_made_is_told_and_the_document_stays_saved) {
     fs::remove(program + "/zp.db");
     run("add", [&](w_giftdesk_zpdc& w) {
         fill(w, {"ZP0001"});
@@ -102,7 +102,7 @@ TEST_P(file, a_file_that_cannot_be_made_is_told_and_the_document_stays_saved) {
     EXPECT_TRUE(names_in(picked).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(sqlite, file, testing::Values(dbtest::backend::sqlite), dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(sqlite, zpdc_file, testing::Values(dbtest::backend::sqlite), dbtest::engine_name);
 
 }  // namespace
 }  // namespace zpdc

@@ -14,12 +14,12 @@
 namespace zpdc {
 namespace {
 
-class save : public site {};
+class zpdc_saves : public site {};
 
 const std::string second = "00000101000002";
 const std::string second_file = "001ZP002" + second;
 
-TEST_P(save, the_road_lowers_the_senders_stock_and_numbers_everything) {
+TEST_P(zpdc_saves, the_road_lowers_the_senders_stock_and_numbers_everything) {
     exec("UPDATE kc_zpxx SET kcsl = NULL WHERE ckdm = '001' AND barcode = 'ZP0003'");
     run("add", [&](w_giftdesk_zpdc& w) {
         fill(w, {"ZP0001", "ZP0001", "Z1002"});
@@ -61,7 +61,7 @@ TEST_P(save, the_road_lowers_the_senders_stock_and_numbers_everything) {
     EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "dcbh").string_or(""), second);
 }
 
-TEST_P(save, a_document_without_lines_and_two_lines_of_one_gift) {
+TEST_P(zpdc_saves, a_document_without_lines_and_two_lines_of_one_gift) {
     run("pos", [&](w_giftdesk_zpdc& w) {
         w.dw_1.set_item(1, "drck", "002");
         w.dw_1.set_item(1, "amount", value(rt::decimal(7)));
@@ -74,6 +74,7 @@ TEST_P(save, a_document_without_lines_and_two_lines_of_one_gift) {
         fill(w, {"ZP0002", "ZP0002", "ZP0002"});
         ui.click(w.cb_add);
         ui.type_cell(w.dw_2, 2, "sphh", "Z1001");
+        ui.click_cell(w.dw_1, 1, "bz");
         w.dw_2.set_item(2, "barcode", "ZP0002");  // by hand: a second line of the bag
         w.dw_2.set_item(2, "amount", value(rt::decimal(2)));
         save_with_file(w, "001ZP00200000101000003");
@@ -81,7 +82,7 @@ TEST_P(save, a_document_without_lines_and_two_lines_of_one_gift) {
     EXPECT_EQ(stock("001", "ZP0002"), "20.00");
 }
 
-TEST_P(save, each_refused_write_stores_nothing_and_a_retry_stores_it_all) {
+TEST_P(zpdc_saves, each_refused_write_stores_nothing_and_a_retry_stores_it_all) {
     struct refusal {
         const char* table;
         const char* text;
@@ -122,7 +123,37 @@ TEST_P(save, each_refused_write_stores_nothing_and_a_retry_stores_it_all) {
     }
 }
 
-TEST_P(save, modify_moves_the_stock_by_the_difference_and_keeps_the_numbers) {
+// The stock that cannot be read, and a COMMIT the database refuses (a check
+// PostgreSQL defers to it): the save stops, stores nothing and says so.
+TEST_P(zpdc_saves, a_failed_stock_read_or_commit_stores_nothing) {
+    const std::string before = everything();
+    auto attempt = [&](const char* text) {
+        run("add", [&](w_giftdesk_zpdc& w) {
+            w.dw_1.set_item(1, "drck", "002");
+            const long line = w.dw_2.insert_row(0);
+            w.dw_2.set_item(line, "barcode", "ZP0001");
+            w.dw_2.set_item(line, "amount", value(rt::decimal(1)));
+            ui.expect_message(text);
+            ui.click(w.cb_yes);
+            EXPECT_TRUE(w.is_open());
+            EXPECT_EQ(ui::message().return_value, 1);
+        });
+    };
+    sqlca.rollback();
+    exec("ALTER TABLE kc_zpxx RENAME TO kc_zpxx_away");
+    attempt("库存商品数据库更新失败，请再试更新一遍!!!");
+    sqlca.rollback();
+    exec("ALTER TABLE kc_zpxx_away RENAME TO kc_zpxx");
+    EXPECT_EQ(everything(), before);
+    if (!pg()) return;
+    exec("CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION 'refused'; END $f$");
+    exec("CREATE CONSTRAINT TRIGGER late AFTER INSERT ON kc_zpdc DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+         "EXECUTE FUNCTION late_f()");
+    attempt("调出商品数据库更新失败，请再试更新一遍!!!");
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_P(zpdc_saves, modify_moves_the_stock_by_the_difference_and_keeps_the_numbers) {
     // The demo's document took 2 cups and 10 pairs of socks.
     run("modify", [&](w_giftdesk_zpdc& w) {
         ASSERT_EQ(w.dw_2.row_count(), 2);
@@ -144,7 +175,7 @@ TEST_P(save, modify_moves_the_stock_by_the_difference_and_keeps_the_numbers) {
     EXPECT_EQ(count("kc_zpdc"), 1);
 }
 
-TEST_P(save, a_document_changed_elsewhere_is_not_saved_over) {
+TEST_P(zpdc_saves, a_document_changed_elsewhere_is_not_saved_over) {
     const std::string before_change = "UPDATE kc_zpdcmx SET amount = 3 WHERE mxbh = '00000101000002'";
     run("modify", [&](w_giftdesk_zpdc& w) {
         ui.type_cell(w.dw_2, 1, "amount", "1");
@@ -160,7 +191,7 @@ TEST_P(save, a_document_changed_elsewhere_is_not_saved_over) {
 
 // Two saves posting one gift at once: the later write meets a row changed
 // since it read it, fails and rolls back.
-TEST_P(save, two_saves_posting_one_gift_cannot_both_write_it) {
+TEST_P(zpdc_saves, two_saves_posting_one_gift_cannot_both_write_it) {
     run("add", [&](w_giftdesk_zpdc& w) {
         fill(w, {"ZP0001"});
         w.dw_1.set_item(1, "dcbh", value());
@@ -175,7 +206,7 @@ TEST_P(save, two_saves_posting_one_gift_cannot_both_write_it) {
     EXPECT_EQ(count("kc_zpdc"), 1);
 }
 
-TEST_P(save, no_second_save_starts_while_the_file_of_the_first_is_written) {
+TEST_P(zpdc_saves, no_second_save_starts_while_the_file_of_the_first_is_written) {
     run("add", [&](w_giftdesk_zpdc& w) {
         fill(w, {"ZP0001"});
         w.dw_1.set_item(1, "bz", "x");
@@ -202,7 +233,7 @@ TEST_P(save, no_second_save_starts_while_the_file_of_the_first_is_written) {
     EXPECT_EQ(stock("001", "ZP0001"), "39.00");
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, save, engines, dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(engines, zpdc_saves, engines, dbtest::engine_name);
 
 }  // namespace
 }  // namespace zpdc

@@ -12,7 +12,7 @@
 namespace zpdc {
 namespace {
 
-class slip : public site {
+class zpdc_slip : public site {
   protected:
     void direct_printing(const value& on) {
         exec("DELETE FROM sys_option WHERE name = ?", {"直接打印"});
@@ -27,7 +27,7 @@ class slip : public site {
     }
 };
 
-TEST_P(slip, the_print_button_prints_two_copies_byte_for_byte) {
+TEST_P(zpdc_slip, the_print_button_prints_two_copies_byte_for_byte) {
     exec("INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, shy, bz) VALUES ('00000101000009', '001', "
          "'002', 99, '20261201', '张三', '王五', ?)",
          {std::string("店庆活动用\r\n") + "一二三四五六七八九十一二三四五六七八九十一二三四五"});
@@ -45,7 +45,7 @@ TEST_P(slip, the_print_button_prints_two_copies_byte_for_byte) {
     EXPECT_EQ(printed(), golden("zpdc_worked.slip") + golden("zpdc_worked.slip"));
 }
 
-TEST_P(slip, yes_to_the_question_after_a_save_prints_two_slips) {
+TEST_P(zpdc_slip, yes_to_the_question_after_a_save_prints_two_slips) {
     direct_printing("1");
     run("add", [&](w_giftdesk_zpdc& w) {
         fill(w, {"ZP0001"});
@@ -57,7 +57,7 @@ TEST_P(slip, yes_to_the_question_after_a_save_prints_two_slips) {
     EXPECT_NE(both.find("NO:00000101000002"), std::string::npos);
 }
 
-TEST_P(slip, the_layout_at_its_edges) {
+TEST_P(zpdc_slip, the_layout_at_its_edges) {
     rt::dw::datastore header("dw_giftdesk_dcadd"), lines("dw_giftdesk_dcmxadd");
     const long h = header.insert_row(0);
     struct edge {
@@ -102,7 +102,7 @@ TEST_P(slip, the_layout_at_its_edges) {
     EXPECT_EQ(out[6], "合计:" + std::string(32, ' ') + "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(sqlite, slip, testing::Values(dbtest::backend::sqlite), dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(sqlite, zpdc_slip, testing::Values(dbtest::backend::sqlite), dbtest::engine_name);
 
 }  // namespace
 }  // namespace zpdc

@@ -5,15 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/clock.hpp"
+#include "modules/base/w_sale_main.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/registry.hpp"
 #include "tests/giftdesk/zpdc_site.hpp"
 
 namespace zpdc {
 namespace {
 
-class window : public site {};
+class zpdc_window : public site {};
 
-TEST_P(window, each_mode_prepares_its_document) {
+TEST_P(zpdc_window, each_mode_prepares_its_document) {
     for (const char* mode : {"add", "copy"}) {
         run(mode, [&](w_giftdesk_zpdc& w) {
             EXPECT_EQ(w.title(), "\"添加\"赠品调出单据");
@@ -77,7 +79,7 @@ TEST_P(window, each_mode_prepares_its_document) {
     EXPECT_EQ(ui::find_window<w_giftdesk_zpdc>(), nullptr);
 }
 
-TEST_P(window, the_header_checks_stop_at_the_first_failure_with_its_field) {
+TEST_P(zpdc_window, the_header_checks_stop_at_the_first_failure_with_its_field) {
     struct check {
         const char* column;
         value set;
@@ -120,7 +122,7 @@ TEST_P(window, the_header_checks_stop_at_the_first_failure_with_its_field) {
     EXPECT_EQ(rows("SELECT riqi, jsr FROM kc_zpdc WHERE dcbh = '00000101000002'"), texts{" | "});
 }
 
-TEST_P(window, stores_are_taken_by_code_or_name_and_kept_as_codes) {
+TEST_P(zpdc_window, stores_are_taken_by_code_or_name_and_kept_as_codes) {
     run("add", [&](w_giftdesk_zpdc& w) {
         ui.type_cell(w.dw_1, 1, "drck", " 002 ");
         ui.click_cell(w.dw_1, 1, "bz");
@@ -142,7 +144,7 @@ TEST_P(window, stores_are_taken_by_code_or_name_and_kept_as_codes) {
     });
 }
 
-TEST_P(window, the_calendar_opens_on_today_and_sets_the_date) {
+TEST_P(zpdc_window, the_calendar_opens_on_today_and_sets_the_date) {
     run("modify", [&](w_giftdesk_zpdc& w) {
         ui.click(w.pb_1);
         EXPECT_TRUE(w.ole_1.visible());
@@ -153,7 +155,7 @@ TEST_P(window, the_calendar_opens_on_today_and_sets_the_date) {
     }, demo_dcbh);
 }
 
-TEST_P(window, a_scan_adds_one_piece_of_a_gift_in_stock) {
+TEST_P(zpdc_window, a_scan_adds_one_piece_of_a_gift_in_stock) {
     exec("UPDATE kc_zpxx SET kcsl = 1 WHERE ckdm = '001' AND barcode = 'ZP0002'");
     exec("UPDATE kc_zpxx SET kcsl = 0 WHERE ckdm = '001' AND barcode = 'ZP0003'");
     run("add", [&](w_giftdesk_zpdc& w) {
@@ -185,7 +187,7 @@ TEST_P(window, a_scan_adds_one_piece_of_a_gift_in_stock) {
     });
 }
 
-TEST_P(window, the_enter_ending_a_scan_does_not_save_the_next_one_does) {
+TEST_P(zpdc_window, the_enter_ending_a_scan_does_not_save_the_next_one_does) {
     run("add", [&](w_giftdesk_zpdc& w) {
         // In the untouched box the third Enter saves.
         ui.focus(w.sle_1);
@@ -206,7 +208,7 @@ TEST_P(window, the_enter_ending_a_scan_does_not_save_the_next_one_does) {
     });
 }
 
-TEST_P(window, the_line_buttons_add_insert_delete_and_clear) {
+TEST_P(zpdc_window, the_line_buttons_add_insert_delete_and_clear) {
     run("add", [&](w_giftdesk_zpdc& w) {
         fill(w, {"ZP0001", "ZP0002", "ZP0003"});
         w.dw_2.scroll_to_row(3);
@@ -240,40 +242,44 @@ TEST_P(window, the_line_buttons_add_insert_delete_and_clear) {
     });
 }
 
-TEST_P(window, a_code_typed_into_a_line_takes_the_sending_stores_gift) {
+TEST_P(zpdc_window, a_code_typed_into_a_line_takes_the_sending_stores_gift) {
     exec("UPDATE kc_zpxx SET kcsl = 0 WHERE ckdm = '001' AND barcode = 'ZP0003'");
     run("add", [&](w_giftdesk_zpdc& w) {
+        // A code typed, then taken in as the cursor leaves the grid.
+        auto enter = [&](long row, const char* column, const char* text) {
+            ui.type_cell(w.dw_2, row, column, text);
+            ui.click_cell(w.dw_1, 1, "bz");
+        };
         ui.click(w.cb_add);
         // Codes compare as the database stores them, with case.
         ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!").title("岚川软件");
-        ui.type_cell(w.dw_2, 1, "sphh", "z2001");
+        enter(1, "sphh", "z2001");
         // A gift without stock is found; blanks around the code are dropped.
-        ui.type_cell(w.dw_2, 1, "sphh", " Z2001 ");
+        enter(1, "sphh", " Z2001 ");
         EXPECT_EQ(joined({w.dw_2.get_item(1, "barcode"), w.dw_2.get_item(1, "sphh"), w.dw_2.get_item(1, "name"),
                           w.dw_2.get_item(1, "amount")}),
                   "ZP0003|Z2001|袜子|0.00");
         // The line's own code again is no duplicate of itself.
-        ui.type_cell(w.dw_2, 1, "barcode", "ZP0003 ");
+        enter(1, "barcode", "ZP0003 ");
         EXPECT_EQ(w.dw_2.get_item(1, "sphh").string_or(""), "Z2001");
         ui.click(w.cb_add);
         ui.expect_message("已有此商品,请修改数量!!!");
-        ui.type_cell(w.dw_2, 2, "barcode", "zP0003");
+        enter(2, "barcode", "zP0003");
         EXPECT_EQ(w.dw_2.get_row(), 1);
         EXPECT_EQ(w.dw_2.get_item(2, "barcode").string_or("~"), "");
         ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!");
-        ui.type_cell(w.dw_2, 2, "barcode", "ZP0004");  // 002's gift only
-        ui.type_cell(w.dw_2, 2, "barcode", "ZP0001");
-        ui.type_cell(w.dw_2, 2, "amount", "5");
-        ui.click_cell(w.dw_1, 1, "bz");
+        enter(2, "barcode", "ZP0004");  // 002's gift only
+        enter(2, "barcode", "ZP0001");
+        enter(2, "amount", "5");
         EXPECT_EQ(w.dw_1.get_item(1, "amount").decimal_or(-1), rt::decimal(5));
         // Another gift's code on the line: its details, quantity 0.
-        ui.type_cell(w.dw_2, 2, "barcode", "ZP0002");
+        enter(2, "barcode", "ZP0002");
         EXPECT_EQ(joined({w.dw_2.get_item(2, "name"), w.dw_2.get_item(2, "amount")}), "帆布包|0.00");
         EXPECT_EQ(w.dw_1.get_item(1, "amount").decimal_or(-1), rt::decimal(0));
     });
 }
 
-TEST_P(window, a_typed_quantity_is_held_to_the_stock) {
+TEST_P(zpdc_window, a_typed_quantity_is_held_to_the_stock) {
     exec("UPDATE kc_zpxx SET kcsl = 5 WHERE ckdm = '001' AND barcode = 'ZP0001'");
     exec("UPDATE kc_zpxx SET kcsl = 2.5 WHERE ckdm = '001' AND barcode = 'ZP0002'");
     run("add", [&](w_giftdesk_zpdc& w) {
@@ -298,7 +304,31 @@ TEST_P(window, a_typed_quantity_is_held_to_the_stock) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(sqlite, window, testing::Values(dbtest::backend::sqlite), dbtest::engine_name);
+// The till opens a new document in "pos", without a list to refresh; the
+// save closes it.
+TEST_P(zpdc_window, the_till_opens_a_new_document_in_pos) {
+    ui::register_window<w_sale_main>("w_sale_main");
+    ui::open("w_sale_main");
+    auto* till = ui::find_window<w_sale_main>();
+    ASSERT_NE(till, nullptr);
+    ASSERT_TRUE(till->cb_zpdc.visible());
+    bool ran = false;
+    ui.on_modal("w_giftdesk_zpdc", [&](ui::window& win) {
+        auto& w = dynamic_cast<w_giftdesk_zpdc&>(win);
+        ran = true;
+        EXPECT_EQ(w.iw_stat, "pos");
+        EXPECT_EQ(w.iw_dw, nullptr);
+        fill(w, {"ZP0001"});
+        save_with_file(w, "001ZP00200000101000002");
+        EXPECT_FALSE(w.is_open());
+    });
+    ui.click(till->cb_zpdc);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(rows("SELECT dcbh, dcck, drck FROM kc_zpdc WHERE dcbh <> ?", {demo_dcbh}),
+              texts{"00000101000002|001|002"});
+}
+
+INSTANTIATE_TEST_SUITE_P(sqlite, zpdc_window, testing::Values(dbtest::backend::sqlite), dbtest::engine_name);
 
 }  // namespace
 }  // namespace zpdc

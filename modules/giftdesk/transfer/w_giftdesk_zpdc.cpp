@@ -105,6 +105,7 @@ w_giftdesk_zpdc::w_giftdesk_zpdc() : window("w_giftdesk_zpdc", ui::window_type::
         return column == "amount" ? 3 : 0;
     };
     // The save and the opening report their own failures.
+    dw_1.dberror = quiet;
     dw_2.dberror = quiet;
 
     cb_add.clicked = [this] { cb_insert_clicked(true); };
