@@ -29,8 +29,22 @@ const rt::db::table_def& snapshot_marker_table() {
     return t;
 }
 
+const rt::db::table_def& upload_marker_table() {
+    using namespace schema::columns;
+    static const rt::db::table_def t{
+        .name = upload_marker_name,
+        .comment = "上传标志",
+        .tid = 0,
+        .columns = {text("ckdm", 30, "店号"), whole("state", "导入标志"), text("scrq", 8, "上传日期"),
+                    text("scsj", 6, "上传时间"), text("scr", 40, "上传人"), text("pos", 2, "POS")},
+        .primary_key = {},
+    };
+    return t;
+}
+
 const rt::db::table_def* exchange_table(const std::string& name) {
     if (name == marker_table_name) return &marker_table();
+    if (name == upload_marker_name) return &upload_marker_table();
     if (name == snapshot_marker_name) return &snapshot_marker_table();
     const rt::db::table_def* t = tables().find(name);
     return t && t->in_catalog ? t : nullptr;
@@ -43,6 +57,10 @@ bool fill(const std::string& path, std::span<const std::string> names, std::stri
     for (const rt::db::table_def& t : tables().tables())
         if (!t.in_catalog) registry.add(t);  // the catalog tables, kept in step with what is made
     std::string marker_row;
+    // The file's catalog numbers its tables in the order of the template's
+    // list, from 13 up: the head-office import puts its twelve tables first by
+    // giving them 1 to 12 and takes the others in this order.
+    long tid = 12;
     for (const std::string& name : names) {
         const rt::db::table_def* t = exchange_table(name);
         if (!t) {
@@ -51,7 +69,9 @@ bool fill(const std::string& path, std::span<const std::string> names, std::stri
         }
         if (name == marker_table_name) marker_row = "INSERT INTO state (state) VALUES (1)";
         if (name == snapshot_marker_name) marker_row = "INSERT INTO state (state, user) VALUES (1, 1)";
-        registry.add(*t);
+        rt::db::table_def numbered = *t;
+        numbered.tid = ++tid;
+        registry.add(std::move(numbered));
     }
     rt::db::transaction tx;
     tx.dbms = "SQLITE";

@@ -23,8 +23,16 @@ const rt::db::table_def& marker_table();
 inline constexpr const char* snapshot_marker_name = "state+user";
 const rt::db::table_def& snapshot_marker_table();
 
+// The control table of the store upload, which only the file has: one row
+// naming the uploading store (`ckdm`), `state` 1 until head office has
+// imported the file (then 0), the date `scrq` and time `scsj` of writing,
+// the user `scr` and the POS number `pos`. Empty in the template; the
+// upload writes its row.
+inline constexpr const char* upload_marker_name = "sys_upload";
+const rt::db::table_def& upload_marker_table();
+
 // The definition of a table an exchange file may carry: a site table, or the
-// marker table; null for any other name.
+// marker tables; null for any other name.
 const rt::db::table_def* exchange_table(const std::string& name);
 
 // Makes the template database at `path` (replacing a file there, which keeps

@@ -35,10 +35,11 @@ void add_money_tables(rt::db::table_registry& r) {
          money("payout", "支出"), money("balance", "余额")},
         "zhbh");
     add(r, "cw_list", "账户明细", {key("mxbh", "明细编号"), store(), date("ywrq", "业务日期"), money("je", "金额")},
-        "mxbh");
-    add(r, "cw_djgl", "定金", {key("djbh", "定金编号"), store(), money("dinje", "定金金额")}, "djbh");
+        "mxbh", {{.name = "", .columns = {"ywrq"}}});
+    add(r, "cw_djgl", "定金", {key("djbh", "定金编号"), store(), money("dinje", "定金金额")}, "djbh",
+        {{.name = "", .columns = {"ckdm"}}});
     add(r, "cw_dbj", "代金券", {key("dbjbh", "代金券编号"), store(), date("yxqx", "有效期限"), money("je", "金额")},
-        "dbjbh");
+        "dbjbh", {{.name = "", .columns = {"ckdm"}}});
 }
 
 void add_member_tables(rt::db::table_registry& r) {
@@ -60,13 +61,17 @@ void add_sales_tables(rt::db::table_registry& r) {
         return std::vector<rt::db::column_def>{key(k, label), store(), text("xslb", 20, "销售类别"),
                                                date("xsrq", "销售日期")};
     };
-    add(r, "xs_qxgl", "销售单据", sale("sybh", "单据编号"), "sybh", {{.name = "", .columns = {"xsrq"}}});
-    add(r, "xs_sale", "销售记录", sale("xsbh", "销售编号"), "xsbh", {{.name = "", .columns = {"xsrq"}}});
-    add(r, "xs_xsmx", "销售明细", sale("mxbh", "明细编号"), "mxbh", {{.name = "", .columns = {"xsrq"}}});
-    add(r, "xs_spmc", "销售尺码", sale("mxbh", "明细编号"), "mxbh", {{.name = "", .columns = {"xsrq"}}});
+    const std::vector<rt::db::index_def> by_date = {{.name = "", .columns = {"xsrq"}},
+                                                   {.name = "", .columns = {"ckdm", "xsrq"}}};
+    add(r, "xs_qxgl", "销售单据", sale("sybh", "单据编号"), "sybh", by_date);
+    add(r, "xs_sale", "销售记录", sale("xsbh", "销售编号"), "xsbh", by_date);
+    add(r, "xs_xsmx", "销售明细", sale("mxbh", "明细编号"), "mxbh", by_date);
+    add(r, "xs_spmc", "销售尺码", sale("mxbh", "明细编号"), "mxbh", by_date);
     add(r, "xs_szzb", "赊账账户", {key("szbh", "赊账编号"), store(), money("wqje", "未清金额")}, "szbh");
-    add(r, "xs_jjjl", "交接记录", {key("mxbh", "明细编号"), store(), date("riqi", "日期")}, "mxbh");
-    add(r, "xs_jjsb", "交接上报", {key("mxbh", "明细编号"), store(), date("riqi", "日期")}, "mxbh");
+    add(r, "xs_jjjl", "交接记录", {key("mxbh", "明细编号"), store(), date("riqi", "日期")}, "mxbh",
+        {{.name = "", .columns = {"ckdm", "riqi"}}});
+    add(r, "xs_jjsb", "交接上报", {key("mxbh", "明细编号"), store(), date("riqi", "日期")}, "mxbh",
+        {{.name = "", .columns = {"ckdm", "riqi"}}});
 }
 
 // Goods lent out: documents (kc_gygl, kc_nbgy) and their lines, whose `sfqh`
@@ -74,10 +79,11 @@ void add_sales_tables(rt::db::table_registry& r) {
 void add_lending_tables(rt::db::table_registry& r) {
     for (const auto& [head, lines, comment] : {std::tuple{"kc_gygl", "kc_gymx", "借用管理"},
                                                std::tuple{"kc_nbgy", "kc_nbgymx", "内部借用"}}) {
-        add(r, head, comment, {key("gybh", "单据编号"), store(), date("riqi", "日期")}, "gybh");
+        add(r, head, comment, {key("gybh", "单据编号"), store(), date("riqi", "日期")}, "gybh",
+            {{.name = "", .columns = {"ckdm", "riqi"}}});
         add(r, lines, std::string(comment) + "明细",
             {key("mxbh", "明细编号"), text("gybh", 30, "单据编号"), store(), whole("sfqh", "是否取回")}, "mxbh",
-            {{.name = "", .columns = {"gybh"}}});
+            {{.name = "", .columns = {"gybh"}}, {.name = "", .columns = {"ckdm"}}});
     }
 }
 

@@ -33,5 +33,6 @@ void add_note_tables(rt::db::table_registry& registry);
 void add_gift_tables(rt::db::table_registry& registry);
 void add_gift_document_tables(rt::db::table_registry& registry);
 void add_exchanged_tables(rt::db::table_registry& registry);
+void add_uploaded_tables(rt::db::table_registry& registry);
 
 }  // namespace schema

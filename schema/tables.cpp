@@ -21,6 +21,7 @@ const rt::db::table_registry& tables() {
         add_gift_tables(r);
         add_gift_document_tables(r);
         add_exchanged_tables(r);
+        add_uploaded_tables(r);
         return r;
     }();
     return registry;

@@ -86,6 +86,9 @@ public:
     bool f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name, bool lb_tip);
     // Downloads ls_name into ls_file as f_ftp "GET" does, showing no outcome.
     bool f_ftpgetfile(std::string_view ls_file, std::string_view ls_name);
+    // The size of ls_name in the folder of the first server that takes the
+    // login (the one f_ftp chooses); nothing when it cannot be learnt.
+    std::optional<std::int64_t> f_ftpsize(std::string_view ls_name);
     // True when server 1, as its variables stand, accepts the login.
     bool f_ftptest();
     // The stored (protected) form of an FTP password for sys_option.xm03, and

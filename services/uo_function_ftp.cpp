@@ -111,6 +111,16 @@ public:
     bool put(const std::string& local, const std::string& name);
     bool get(const std::string& local, const std::string& name);
 
+    // The size the server gives for the file; nothing when it gives none.
+    std::optional<std::int64_t> size(const std::string& name) {
+        if (name.empty() || !plain_text(name)) return std::nullopt;
+        if (request(base_ + dir_ + escape(name), true, nullptr) != CURLE_OK) return std::nullopt;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0)
+            return std::nullopt;
+        return std::int64_t(length);
+    }
+
     bool remove(const std::string& name) {
         if (name.empty() || !plain_text(name)) return false;
         slist_ptr commands(curl_slist_append(nullptr, ("DELE " + name).c_str()));
@@ -212,19 +222,16 @@ void tell(bool tip, bool ok, const char* success, const char* failure) {
     if (tip) services::show_message(ftp_title(), ok ? success : failure);
 }
 
-}  // namespace
-
-bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name,
-                        bool lb_tip) {
-    // The four servers are read afresh on every call, so a connection test of
-    // the settings window (which writes server 1) never reaches a transfer. A
-    // missing row or a failed read leaves its server empty, and an empty host
-    // is passed over.
-    std::array<std::string*, 4> hosts{&gs_ftpserver1, &gs_ftpserver2, &gs_ftpserver3, &gs_ftpserver4};
-    std::array<std::string*, 4> users{&gs_ftploginuser1, &gs_ftploginuser2, &gs_ftploginuser3, &gs_ftploginuser4};
-    std::array<std::string*, 4> passes{&gs_ftploginpass1, &gs_ftploginpass2, &gs_ftploginpass3, &gs_ftploginpass4};
-    std::array<std::int64_t*, 4> ports{&gl_ftploginport1, &gl_ftploginport2, &gl_ftploginport3, &gl_ftploginport4};
-    std::array<std::string*, 4> dirs{&gs_ftpdir1, &gs_ftpdir2, &gs_ftpdir3, &gs_ftpdir4};
+// The four servers read afresh from sys_option, so a connection test of the
+// settings window (which writes server 1) never reaches a transfer. A
+// missing row or a failed read leaves its server empty, and an empty host
+// is passed over.
+std::array<ftp_server, 4> load_servers(uo_function& f) {
+    std::array<std::string*, 4> hosts{&f.gs_ftpserver1, &f.gs_ftpserver2, &f.gs_ftpserver3, &f.gs_ftpserver4};
+    std::array<std::string*, 4> users{&f.gs_ftploginuser1, &f.gs_ftploginuser2, &f.gs_ftploginuser3, &f.gs_ftploginuser4};
+    std::array<std::string*, 4> passes{&f.gs_ftploginpass1, &f.gs_ftploginpass2, &f.gs_ftploginpass3, &f.gs_ftploginpass4};
+    std::array<std::int64_t*, 4> ports{&f.gl_ftploginport1, &f.gl_ftploginport2, &f.gl_ftploginport3, &f.gl_ftploginport4};
+    std::array<std::string*, 4> dirs{&f.gs_ftpdir1, &f.gs_ftpdir2, &f.gs_ftpdir3, &f.gs_ftpdir4};
     std::array<ftp_server, 4> servers;
     for (std::size_t i = 0; i < 4; ++i) {
         std::vector<rt::value> row;
@@ -235,12 +242,19 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
             row.assign(5, rt::value());
         *hosts[i] = row[0].string_or();
         *users[i] = row[1].string_or();
-        *passes[i] = f_ftppass_clear(row[2].string_or());
+        *passes[i] = f.f_ftppass_clear(row[2].string_or());
         *ports[i] = port_number(row[3].string_or());
         *dirs[i] = row[4].string_or();
         servers[i] = ftp_server{*hosts[i], *users[i], *passes[i], *ports[i], *dirs[i]};
     }
+    return servers;
+}
 
+}  // namespace
+
+bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name,
+                        bool lb_tip) {
+    const std::array<ftp_server, 4> servers = load_servers(*this);
     const curl_ptr curl = open_curl();
     if (!curl) {
         services::show_message(ftp_title_error(), "缺少动态连接库Wininet.dll", rt::ui::icon::stop);
@@ -275,6 +289,22 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
         return ok;
     }
     return false;
+}
+
+std::optional<std::int64_t> uo_function::f_ftpsize(std::string_view ls_name) {
+    const std::array<ftp_server, 4> servers = load_servers(*this);
+    const curl_ptr curl = open_curl();
+    if (!curl) return std::nullopt;
+    ftp_session session(curl.get(), il_ftp_limits);
+    const ftp_server* chosen = nullptr;
+    for (const auto& s : servers) {
+        if (session.login(s)) {
+            chosen = &s;
+            break;
+        }
+    }
+    if (!chosen || (!chosen->dir.empty() && !session.change_dir(chosen->dir))) return std::nullopt;
+    return session.size(std::string(ls_name));
 }
 
 bool uo_function::f_ftpgetfile(std::string_view ls_file, std::string_view ls_name) {

@@ -55,6 +55,11 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
         gs_parm = "pos";
         ui::open("w_giftdesk_zpdc", this);
     };
+    cb_upload.place(300, 1320, 560, 110);
+    cb_upload.set_text("上传数据(&U)");
+    cb_upload.set_tab_order(27);
+    // The till sends the store's sales of one day.
+    cb_upload.clicked = [this] { ui::open_with_parm("w_upload_data", "pos", this); };
 }
 
 void w_sale_main::open() {
@@ -66,7 +71,8 @@ void w_sale_main::open() {
     st_user.set_text("收 银 员：" + gs_truename);
     for (const auto& [cb, cls] : {std::pair{&cb_thgl_query, "w_thgl_query"}, std::pair{&cb_thgl_add, "w_thgl_add"},
                                   std::pair{&cb_dhgl_query, "w_dhgl_query"}, std::pair{&cb_dhgl_add, "w_dhgl_add"},
-                                  std::pair{&cb_gift, "w_giftdesk_query"}, std::pair{&cb_zpdc, "w_giftdesk_zpdc"}})
+                                  std::pair{&cb_gift, "w_giftdesk_query"}, std::pair{&cb_zpdc, "w_giftdesk_zpdc"},
+                                  std::pair{&cb_upload, "w_upload_data"}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
 }

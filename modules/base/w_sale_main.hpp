@@ -3,8 +3,9 @@
 // and the signed-in user, and offers the till's entries of the module
 // libraries, each opened by class name when its library is linked: the query
 // windows of the pickup and arrival notes, a new note of each kind in "pos"
-// mode, the gift stock lookup in "pos" mode and a new gift transfer out in
-// "pos" mode. Closing it ends the program.
+// mode, the gift stock lookup in "pos" mode, a new gift transfer out in
+// "pos" mode and the upload of one sales day ("pos"). Closing it ends the
+// program.
 #pragma once
 
 #include "runtime/ui/command_button.hpp"
@@ -26,6 +27,7 @@ class w_sale_main : public rt::ui::window {
     rt::ui::command_button cb_exit{this, "cb_exit"};
     rt::ui::command_button cb_gift{this, "cb_gift"};
     rt::ui::command_button cb_zpdc{this, "cb_zpdc"};
+    rt::ui::command_button cb_upload{this, "cb_upload"};
 
   protected:
     void open() override;

@@ -50,8 +50,7 @@ TEST_P(import_driver, the_key_upsert_writes_the_uploaded_rows) {
                                  "'旧', '李四')"),
                       0)
                 << tx.sqlerrtext;
-            ASSERT_EQ(tx.execute("INSERT INTO msg_log (ckdm, fsrq, mobile, nr) VALUES ('001', '20261217', '139', '你好')"),
-                      0);
+            ASSERT_EQ(tx.execute("INSERT INTO msg_log (mxbh, ckdm, fsrq) VALUES ('M1', '001', '20261217')"), 0);
         }))
         return;
     const std::vector<std::string> rows = {
@@ -60,8 +59,8 @@ TEST_P(import_driver, the_key_upsert_writes_the_uploaded_rows) {
         "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T2  ', '001', 8)",
         "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('  T2', '001', 9)",
         "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T3', '002', 1)",
-        "INSERT INTO msg_log (ckdm, fsrq, mobile, nr) VALUES ('001', '20261217', '139', '你好')",
-        "INSERT INTO msg_log (ckdm, fsrq, mobile, nr) VALUES ('001', '20261217', '138', '再见')"};
+        "INSERT INTO msg_log (mxbh, ckdm, fsrq) VALUES ('M1', '001', '20261217')",
+        "INSERT INTO msg_log (mxbh, ckdm, fsrq) VALUES ('M2', '001', '20261217')"};
     const std::string file = upload("001_SALE20261217.cdb", {"kc_thgl", "msg_log"}, rows);
     EXPECT_EQ(import({file}), std::vector<result>{result::imported});
     EXPECT_EQ(query("SELECT amount FROM kc_thgl WHERE thdh = 'T1'").long_or(), 7);
@@ -78,9 +77,9 @@ TEST_P(import_driver, the_key_upsert_writes_the_uploaded_rows) {
     upload_marker later;
     later.scsj = "210000";
     const std::string again = upload("001_SALE20261218.cdb", {"kc_thgl", "msg_log"}, rows, later);
-    const std::string before = snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM msg_log ORDER BY nr"});
+    const std::string before = snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM msg_log ORDER BY mxbh"});
     EXPECT_EQ(import({again}), std::vector<result>{result::imported});
-    EXPECT_EQ(snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM msg_log ORDER BY nr"}), before);
+    EXPECT_EQ(snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM msg_log ORDER BY mxbh"}), before);
 }
 
 // Only a file whose every table is in is marked and written back, compressed

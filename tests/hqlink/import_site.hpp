@@ -18,15 +18,6 @@
 
 namespace hqlink_test {
 
-// Tables an upload may carry that head office's schema does not declare
-// (yet): made on both sides by the tests.
-inline const char* const gift_in_headers =
-    "CREATE TABLE IF NOT EXISTS kc_zpdr (drbh VARCHAR(30) NOT NULL PRIMARY KEY, dcck VARCHAR(30), drck "
-    "VARCHAR(30), amount NUMERIC(14,2), riqi VARCHAR(30), jsr VARCHAR(30), pos VARCHAR(10), shy VARCHAR(30), bz "
-    "VARCHAR(4099))";
-inline const char* const message_log =
-    "CREATE TABLE IF NOT EXISTS msg_log (ckdm VARCHAR(30), fsrq VARCHAR(8), mobile VARCHAR(30), nr VARCHAR(200))";
-
 struct upload_marker {
     std::string ckdm = "001";
     std::string state = "1";  // SQL text: "1", "0", "NULL"
@@ -39,8 +30,6 @@ class import_site : public site {
   protected:
     bool open_import_site(const std::function<void(rt::db::transaction&)>& more = {}) {
         const bool ok = open_site([&](rt::db::transaction& tx) {
-            ASSERT_EQ(tx.execute(gift_in_headers), 0) << tx.sqlerrtext;
-            ASSERT_EQ(tx.execute(message_log), 0) << tx.sqlerrtext;
             if (more) more(tx);
         });
         if (!ok) return false;
@@ -51,17 +40,13 @@ class import_site : public site {
         return !HasFatalFailure();
     }
 
-    // An upload in folder/up: `tables` of the schema (kc_zpdr and msg_log are
-    // made here), the marker, then `rows`.
+    // An upload in folder/up: `tables` of the schema, the marker, then `rows`.
     std::string upload(const std::string& name, const std::vector<std::string>& tables,
                        const std::vector<std::string>& rows, const upload_marker& m = {}) {
         const bool plain = name.size() > 3 && name.substr(name.size() - 3) == ".db";
         const std::string db = folder + "/up/" + (plain ? name : name.substr(0, name.size() - 3) + "db");
-        std::vector<std::string> known;
-        for (const std::string& t : tables)
-            if (t != "kc_zpdr" && t != "msg_log" && schema::exchange_table(t)) known.push_back(t);
         std::string error;
-        EXPECT_TRUE(schema::make_exchange_template(db, known, error)) << error;
+        EXPECT_TRUE(schema::make_exchange_template(db, tables, error)) << error;
         rt::db::transaction t;
         t.dbms = "SQLITE";
         t.database = db;
@@ -79,15 +64,6 @@ class import_site : public site {
                               "', '" + columns[i] + "', '', " + std::to_string(i + 1) + ")");
         };
         catalogue("sys_upload", {"ckdm", "state", "scrq", "scsj", "scr", "pos"});
-        for (const std::string& table : tables) {
-            if (table == "kc_zpdr") {
-                sql.push_back(gift_in_headers);
-                catalogue(table, {"drbh", "dcck", "drck", "amount", "riqi", "jsr", "pos", "shy", "bz"});
-            } else if (table == "msg_log") {
-                sql.push_back(message_log);
-                catalogue(table, {"ckdm", "fsrq", "mobile", "nr"});
-            }
-        }
         for (const std::string& s : sql) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
         for (const std::string& s : rows) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
         t.disconnect();

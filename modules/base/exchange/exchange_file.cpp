@@ -230,9 +230,14 @@ bool exchange_file::spool(std::string_view file_name, std::string_view marker_ke
     if (auto r = rt::create_directory(upload); !r) return fail("不能建立文件夹" + upload + "：" + r.error);
     const std::string name = std::string(file_name.substr(0, file_name.size() - 2)) + "cdb";
     if (!place_compressed(upload + "/" + name)) return false;
-    // The marker last: the outside sender takes only announced files.
-    if (auto r = rt::write_file(upload + "/" + std::string(marker_key) + ".ini", name + "\n"); !r)
+    // The marker last: the outside sender takes only announced files. A file
+    // that cannot be announced is taken away again: a failed spool leaves
+    // nothing in Upload.
+    if (auto r = rt::write_file(upload + "/" + std::string(marker_key) + ".ini", name + "\n"); !r) {
+        std::error_code ec;
+        std::filesystem::remove(rt::native_path(upload + "/" + name), ec);
         return fail("上传标志文件写入失败：" + r.error);
+    }
     written_ = upload + "/" + name;
     return true;
 }

@@ -99,7 +99,8 @@ class exchange_file {
     // reach outside the folder (a separator, "..") are refused.
     //
     // Puts the compressed work database into Upload (created when missing) and
-    // then, last, the upload marker Upload/<marker_key>.ini naming it.
+    // then, last, the upload marker Upload/<marker_key>.ini naming it; when
+    // the marker cannot be written, the file is taken out of Upload again.
     bool spool(std::string_view file_name, std::string_view marker_key);
     // Asks for a folder with the dialog "选择文件夹"; a cancelled dialog (or an
     // empty folder) gives the program folder.

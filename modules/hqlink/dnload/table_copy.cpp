@@ -12,9 +12,18 @@ bool plain_name(std::string_view name) {
     return true;
 }
 
-std::string table_copy::select_of(std::string_view table) {
+std::string table_copy::select_of(std::string_view table, const std::vector<std::string>& fixed) {
     if (!plain_name(table)) return {};
     const std::string name(table);
+    if (!fixed.empty()) {
+        std::string columns;
+        for (const std::string& column : fixed) {
+            if (!plain_name(column)) return {};
+            columns += column + ",";
+        }
+        columns.pop_back();
+        return "SELECT " + columns + " FROM " + name;
+    }
     catalog_.set_filter([name](const rt::dw::row_view& r) { return r.get("pbc_tnam").string_or("") == name; });
     catalog_.filter();
     std::string columns;
@@ -30,7 +39,7 @@ std::string table_copy::select_of(std::string_view table) {
 
 std::string table_copy::copy(const std::string& table, const copy_rules& rules) {
     written_ = 0;
-    const std::string select = select_of(table);
+    const std::string select = select_of(table, rules.columns);
     if (select.empty()) return "SyntaxFormSQL 错误：数据库目录中没有表" + table;
     std::string error;
     auto from_def = rt::dw::object_from_select(from_, select, rt::dw::presentation::grid, error);
@@ -61,16 +70,16 @@ std::string table_copy::copy(const std::string& table, const copy_rules& rules) 
         const long rows = source_.row_count();
         if (rows > 0 &&
             source_.rows_copy(1, rows, rt::dw::buffer::primary, target_, 0, rt::dw::buffer::primary) != 1) {
-            failed = fail_update(table);
+            failed = fail_update(table, rules);
             return false;
         }
         if (rules.skip_present && !drop_present(table)) {
-            failed = fail_update(table);
+            failed = fail_update(table, rules);
             return false;
         }
         const long sent = target_.row_count();
         if (target_.update() != 1) {
-            failed = fail_update(table);
+            failed = fail_update(table, rules);
             return false;
         }
         written_ += sent;
@@ -82,17 +91,17 @@ std::string table_copy::copy(const std::string& table, const copy_rules& rules) 
         to_.rollback();
         target_.reset();
         written_ = 0;
-        return table + "表读取失败，请重新下发!!!";
+        return table + "表读取失败" + rules.failure_end;
     }
-    if (to_.commit() != 0) return fail_update(table);
+    if (to_.commit() != 0) return fail_update(table, rules);
     return {};
 }
 
-std::string table_copy::fail_update(const std::string& table) {
+std::string table_copy::fail_update(const std::string& table, const copy_rules& rules) {
     to_.rollback();
     target_.reset();
     written_ = 0;
-    return table + "表更新失败，请重新下发!!!";
+    return table + "表更新失败" + rules.failure_end;
 }
 
 // Takes out of the target grid the rows whose key the table already holds.

@@ -39,6 +39,11 @@ struct copy_rules {
     // Rows whose key the work database's table already holds are left out (a
     // table that a second item of one run sends again).
     bool skip_present = false;
+    // A fixed column list (plain names, unqualified) in place of the columns
+    // the catalog lists.
+    std::vector<std::string> columns;
+    // What ends the messages of a failed read or write.
+    std::string failure_end = "，请重新下发!!!";
 };
 
 class table_copy {
@@ -51,8 +56,9 @@ class table_copy {
         : catalog_(catalog), source_(source), target_(target), from_(from), to_(to) {}
 
     // "SELECT t.c1,t.c2 FROM t" of a table that the catalog lists; "" for a
-    // name that is no plain identifier or no table of the catalog.
-    std::string select_of(std::string_view table);
+    // name that is no plain identifier or no table of the catalog. With
+    // `columns`, "SELECT c1,c2 FROM t" of those columns.
+    std::string select_of(std::string_view table, const std::vector<std::string>& columns = {});
 
     // Copies the table; "" when every row is in the work database and
     // committed, otherwise the message for the user (nothing of this table
@@ -63,7 +69,7 @@ class table_copy {
     long rows_written() const { return written_; }
 
   private:
-    std::string fail_update(const std::string& table);
+    std::string fail_update(const std::string& table, const copy_rules& rules);
     bool drop_present(const std::string& table);
 
     rt::dw::datastore& catalog_;

@@ -214,9 +214,6 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
     // A row changed at head office since it was read fails the save instead
     // of being overwritten.
     target->update.where = rt::dw::where_mode::key_and_modified;
-    // A table without a key (msg_log) only gains rows: each row is its own key.
-    if (std::none_of(target->columns.begin(), target->columns.end(), [](const auto& c) { return c.key; }))
-        for (rt::dw::column_def& c : target->columns) c.key = true;
     if (l_.dw_4.set_definition(std::move(*target)) != 1) {
         message = "dw_4建立数据窗口出错：" + l_.dw_4.last_error();
         return false;
@@ -281,6 +278,20 @@ void key_upsert(merge_frame& f, const std::string& key) {
 void add_missing_rows(merge_frame& f, const std::string& store_column) {
     rt::dw::datastore& dw_3 = f.source();
     rt::dw::datastore& dw_4 = f.target();
+    // A head-office table that has a key of one column after all is upserted by it.
+    std::vector<std::string> keys;
+    for (const rt::dw::column_def& c : dw_4.definition().columns)
+        if (c.key) keys.push_back(c.name);
+    if (keys.size() == 1 && dw_3.column_index(keys.front()) >= 0) {
+        key_upsert(f, keys.front());
+        return;
+    }
+    // Otherwise a row is its own key: the table only gains rows.
+    rt::dw::dw_object every = dw_4.definition();
+    for (rt::dw::column_def& c : every.columns) c.key = true;
+    rt::db::transaction* t = dw_4.transaction();
+    dw_4.set_definition(std::move(every));
+    if (t) dw_4.set_transaction(*t);
     if (!store_column.empty() && dw_3.column_index(store_column) >= 0) {
         if (!f.load(dw_4, store_column, {f.upload().ckdm})) return;
     } else if (!f.retrieve(dw_4, {})) {

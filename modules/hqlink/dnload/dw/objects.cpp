@@ -36,6 +36,16 @@ rt::dw::dw_object dw_dnload_column() {
     return d;
 }
 
+rt::dw::dw_object dw_dnload_table() {
+    rt::dw::dw_object d;
+    d.name = "dw_dnload_table";
+    d.select = "SELECT pbt_tnam, pbt_cmnt, pbt_tid FROM pbcattbl ORDER BY pbt_tid, pbt_tnam";
+    d.columns = {base::text_column("pbt_tnam", 129, "表名"), base::text_column("pbt_cmnt", 254, "说明"),
+                 base::long_column("pbt_tid", "表号")};
+    d.complete_layout();
+    return d;
+}
+
 const std::vector<std::string>& menu_types() {
     static const std::vector<std::string> names = {
         "基本信息", "供 应 商", "采购管理", "进货管理", "销售管理", "库存管理", "库存调拔",
@@ -80,7 +90,7 @@ void content_rows(rt::dw::datastore& ds) {
 }
 
 void register_objects() {
-    for (auto make : {dw_menu_update, dw_dnload_column, dw_menu_type, dw_content}) rt::dw::register_object(make());
+    for (auto make : {dw_menu_update, dw_dnload_table, dw_dnload_column, dw_menu_type, dw_content}) rt::dw::register_object(make());
 }
 
 }  // namespace hqlink::dw

@@ -18,6 +18,10 @@ rt::dw::dw_object dw_menu_update();
 // `pbc_cid`), sorted by table, then column id.
 rt::dw::dw_object dw_dnload_column();
 
+// dw_dnload_table: the table catalogue (pbcattbl: `pbt_tnam`, `pbt_cmnt`,
+// `pbt_tid`), sorted by table id, then name.
+rt::dw::dw_object dw_dnload_table();
+
 // dw_menu_type: the 21 groups of the send-down tree (`name`, "大类"), rows of
 // the object itself: menu_type_rows fills them.
 rt::dw::dw_object dw_menu_type();

@@ -1,0 +1,30 @@
+// The sender of the spool folder Upload: the exchange writers leave a file
+// there with its upload marker (Upload/<key>.ini, one line: the file's name),
+// and nothing a store spools leaves it until this sends it. For each marker
+// it puts the named file onto the site's FTP servers (the first of the four
+// of the FTP settings that takes the login, in its folder, where head
+// office's fetch and the stores' receive look), asks the server for the size
+// that arrived, and only when it is the file's size removes the marker. A
+// failure leaves file and marker for the next run and says why.
+//
+// programs/tools/spoolsend runs it on a program folder, from a timer of the
+// system (README).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class uo_function;
+
+namespace hqlink {
+
+struct spool_result {
+    std::vector<std::string> sent;    // the files sent, their markers removed
+    std::vector<std::string> failed;  // one line per marker left: its name and why
+};
+
+// Sends what the program folder's Upload holds, markers in name order. The
+// FTP settings are read through sqlca (connected to the site's database).
+spool_result send_spool(const std::string& program_folder, uo_function& fun);
+
+}  // namespace hqlink
