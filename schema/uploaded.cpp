@@ -1,6 +1,6 @@
 // Store tables that the store upload carries to head office and that no window
 // of ours writes yet: money, expenses, member records, staff figures, credit
-// sales, gift transfer headers, special goods and the message log. Each is
+// sales, special goods and the message log. Each is
 // declared with its key, its store column and its date column, the columns
 // the upload selects by; the subsystems that write them add their further
 // columns (and move the table to their own file).
