@@ -19,18 +19,8 @@ rt::dw::dw_object dw_files_list() {
     return d;
 }
 
-rt::dw::dw_object dw_dnload_table() {
-    rt::dw::dw_object d;
-    d.name = "dw_dnload_table";
-    d.select = "SELECT pbt_tnam, pbt_cmnt, pbt_tid FROM pbcattbl";
-    d.columns = {text_column("pbt_tnam", 129), text_column("pbt_cmnt", 254), long_column("pbt_tid")};
-    d.sort = "pbt_tid A, pbt_tnam A";
-    d.complete_layout();
-    return d;
-}
-
 void register_import_objects() {
-    for (auto make : {dw_files_list, dw_dnload_table}) rt::dw::register_object(make());
+    for (auto make : {dw_files_list}) rt::dw::register_object(make());
 }
 
 }  // namespace hqlink::dw
