@@ -130,6 +130,7 @@ long menu(rt::db::transaction& tx) {
         {"系统维护", "FTP设置", "w_ftp_setup", "w", ""},
         {"系统维护", "下发数据", "w_dnload_data", "w", ""},
         {"系统维护", "导入总部数据", "w_receive_data", "w", ""},
+        {"系统维护", "导入销售数据", "w_import_data", "w", ""},
         {"系统维护", "上传数据", "w_upload_data", "w", ""},
     };
     long bh = 0;

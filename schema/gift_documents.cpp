@@ -46,6 +46,22 @@ void add_kc_zpdc(rt::db::table_registry& registry) {
     });
 }
 
+// The header of a gift transfer in, made by the receiving store from a gift
+// transfer file: read by receiving store and date (the store upload) and by
+// document number (head office's import).
+void add_kc_zpdr(rt::db::table_registry& registry) {
+    registry.add({
+        .name = "kc_zpdr",
+        .comment = "赠品调入",
+        .tid = 0,
+        .columns = {text("drbh", 30, "调入编号", false), text("dcck", 30, "调出店号"), text("drck", 30, "接收店号"),
+                    money("amount", "调入数量"), text("riqi", 30, "调入日期"), text("jsr", 30, "经手人"),
+                    text("pos", 10, "机器号"), text("shy", 30, "送货员"), text("bz", 4099, "备注")},
+        .primary_key = {"drbh"},
+        .indexes = {{.name = "", .columns = {"drck", "riqi"}}},
+    });
+}
+
 // The transfer lines: `link` is the document's number (dcbh or drbh).
 void add_transfer_lines(rt::db::table_registry& registry, const char* table, const char* comment,
                         const char* link, const char* amount_label) {
@@ -90,6 +106,7 @@ void add_kc_zpzs(rt::db::table_registry& registry) {
 void add_gift_document_tables(rt::db::table_registry& registry) {
     add_kc_zpjh(registry);
     add_kc_zpdc(registry);
+    add_kc_zpdr(registry);
     add_transfer_lines(registry, "kc_zpdcmx", "赠品调出明细", "dcbh", "调出数量");
     add_transfer_lines(registry, "kc_zpdrmx", "赠品调入明细", "drbh", "调入数量");
     add_kc_zpzs(registry);

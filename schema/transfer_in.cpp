@@ -6,8 +6,10 @@
 // does so).
 //
 // kc_import keeps one row per exchange-file document a store has taken in
-// (file kind, sending store, the sender's document number). Its key is what
-// refuses a second import of the same document: a copy of a file taken before
+// (file kind, sending store, the sender's document number), and at head office
+// one row per table of a store upload merged (kind "SALE", the store, the
+// upload's day, time, computer and the table). Its key is what refuses a
+// second import of the same document or table: a copy of a file taken before
 // its mark, a file written again, two computers importing at once.
 #include "schema/columns.hpp"
 #include "schema/schema.hpp"
@@ -69,7 +71,7 @@ void add_kc_import(rt::db::table_registry& registry) {
         .comment = "已导入单据",
         .tid = 0,
         .columns = {text("kind", 10, "文件类别", false), text("dcdh", 30, "调出店号", false),
-                    text("dcbh", 30, "调出单号", false), text("drbh", 30, "调入单号"),
+                    text("dcbh", 60, "调出单号", false), text("drbh", 30, "调入单号"),
                     text("drrq", 30, "导入日期")},
         .primary_key = {"kind", "dcdh", "dcbh"},
     });

@@ -1,6 +1,6 @@
 // Store tables that the store upload carries to head office and that no window
 // of ours writes yet: money, expenses, member records, staff figures, credit
-// sales, gift transfer headers and the message log. Each is
+// sales and the message log. Each is
 // declared with its key, its store column and its date column, the columns
 // the upload selects by; the subsystems that write them add their further
 // columns (and move the table to their own file).
@@ -61,7 +61,6 @@ void add_uploaded_tables(rt::db::table_registry& registry) {
         {"hy_kllfx", "客流量分析", "mxbh", "ckdm", "riqi"},
         {"hy_xfsd", "会员消费时段", "mxbh", "ckdm", "xsrq"},
         {"kc_bhd", "补货单", "mxbh", "ckdm", "riqi"},
-        {"kc_zpdr", "赠品调入", "drbh", "drck", "riqi"},
         {"fy_fygl", "费用管理", "bh", "ckdm", "fkrq"},
         {"fy_qtsr", "其他收入", "bh", "ckdm", "skrq"},
         {"yg_jfmx", "员工积分明细", "mxbh", "ckdm", "xsrq"},

@@ -1,9 +1,12 @@
 #include "modules/hqlink/register.hpp"
 
-#include "modules/hqlink/receive/w_receive_data.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/dnload/w_dnload_data.hpp"
 #include "modules/hqlink/ftp/w_ftp_setup.hpp"
+#include "modules/hqlink/import/dw/objects.hpp"
+#include "modules/hqlink/import/transfer_merges.hpp"
+#include "modules/hqlink/import/w_import_data.hpp"
+#include "modules/hqlink/receive/w_receive_data.hpp"
 #include "modules/hqlink/upload/w_upload_data.hpp"
 #include "runtime/ui/registry.hpp"
 
@@ -13,8 +16,11 @@ void register_classes() {
     rt::ui::register_window<w_receive_data>("w_receive_data");
     rt::ui::register_window<w_ftp_setup>("w_ftp_setup");
     rt::ui::register_window<w_dnload_data>("w_dnload_data");
+    rt::ui::register_window<w_import_data>("w_import_data");
     rt::ui::register_window<w_upload_data>("w_upload_data");
     dw::register_objects();
+    dw::register_import_objects();
+    register_transfer_merges();
 }
 
 }  // namespace hqlink

@@ -328,6 +328,12 @@ ui::file_dialog_result qt_driver::file_dialog(const ui::file_dialog_request& r) 
     QString path;
     if (r.kind == ui::file_dialog_request::folder) {
         path = QFileDialog::getExistingDirectory(parent, qs(r.title), qs(r.initial));
+    } else if (r.kind == ui::file_dialog_request::open_file && r.multiple) {
+        const QStringList chosen =
+            QFileDialog::getOpenFileNames(parent, qs(r.title), qs(r.initial), dialog_filter(r.filter));
+        if (chosen.isEmpty()) return res;
+        for (const QString& p : chosen) res.files.push_back(ss(QFileInfo(p).fileName()));
+        path = chosen.front();
     } else if (r.kind == ui::file_dialog_request::open_file) {
         path = QFileDialog::getOpenFileName(parent, qs(r.title), qs(r.initial), dialog_filter(r.filter));
     } else {
@@ -339,6 +345,7 @@ ui::file_dialog_result qt_driver::file_dialog(const ui::file_dialog_request& r) 
     res.result = 1;
     res.path = ss(QDir::toNativeSeparators(path));
     if (r.kind != ui::file_dialog_request::folder) res.file = ss(QFileInfo(path).fileName());
+    if (r.kind == ui::file_dialog_request::open_file && res.files.empty()) res.files.push_back(res.file);
     return res;
 }
 

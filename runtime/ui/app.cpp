@@ -158,12 +158,14 @@ std::string home_folder() {
     return home && *home ? std::string(home) : std::string("/");
 }
 
-int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::string& path,
-                std::string& file, std::string_view extension, std::string_view filter) {
+file_dialog_result file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::string& path,
+                               std::string& file, std::string_view extension, std::string_view filter,
+                               bool multiple) {
     driver* d = state().drv;
-    if (!d) return -1;
+    if (!d) return {.result = -1, .path = {}, .file = {}, .files = {}};
     file_dialog_request r;
     r.kind = kind;
+    r.multiple = multiple;
     r.title = std::string(title);
     r.default_extension = std::string(extension);
     r.filter = std::string(filter);
@@ -179,10 +181,32 @@ int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::s
         std::filesystem::path chosen(res.path);
         state().dialog_folder = kind == file_dialog_request::folder ? chosen.string() : chosen.parent_path().string();
     }
-    return res.result;
+    return res;
+}
+
+int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::string& path, std::string& file,
+                std::string_view extension, std::string_view filter) {
+    return file_dialog(kind, title, path, file, extension, filter, false).result;
 }
 
 }  // namespace
+
+int get_file_open_names(std::string_view title, std::string& path, std::vector<std::string>& files,
+                        std::string_view extension, std::string_view filter) {
+    std::string file;
+    file_dialog_result res = file_dialog(file_dialog_request::open_file, title, path, file, extension, filter, true);
+    files.clear();
+    if (res.result != 1) return res.result;
+    if (res.files.size() > 1) {
+        // Several: the folder and the names.
+        path = std::filesystem::path(res.path).parent_path().string();
+        state().dialog_folder = path;
+        files = res.files;
+    } else {
+        files = {file};
+    }
+    return int(files.size());
+}
 
 int get_file_open_name(std::string_view title, std::string& path, std::string& file,
                        std::string_view extension, std::string_view filter) {

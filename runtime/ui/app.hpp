@@ -89,6 +89,12 @@ long close_user_object(user_object& page);
 // in a dialog, else in the user's home folder.
 int get_file_open_name(std::string_view title, std::string& path, std::string& file,
                        std::string_view extension = "", std::string_view filter = "");
+// The open-file dialog in which several files may be chosen: the number
+// chosen (0 when cancelled, -1 on failure). With one file, `path` is its full
+// path and `files` its name; with several, `path` is their folder and
+// `files` their names.
+int get_file_open_names(std::string_view title, std::string& path, std::vector<std::string>& files,
+                        std::string_view extension = "", std::string_view filter = "");
 int get_file_save_name(std::string_view title, std::string& path, std::string& file,
                        std::string_view extension = "", std::string_view filter = "");
 int get_folder(std::string_view title, std::string& folder);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/dw/print_model.hpp"
 #include "runtime/ui/message_box.hpp"
@@ -27,12 +28,16 @@ struct file_dialog_request {
     // "数据库文件 (*.cdb),*.cdb,数据库文件 (*.db),*.db".
     std::string filter;
     std::string initial;  // folder or file name the dialog starts from
+    bool multiple = false;  // an open-file dialog in which several files may be chosen
 };
 
 struct file_dialog_result {
     int result = 0;    // 1 chosen, 0 cancelled, -1 failed
     std::string path;  // full path (or the folder)
     std::string file;  // file name without folder ("" for a folder)
+    // With `multiple`: the names chosen (without folder), all in the folder
+    // of `path`; one name when one file was chosen.
+    std::vector<std::string> files;
 };
 
 class driver {

@@ -469,10 +469,24 @@ file_dialog_result headless_driver::file_dialog(const file_dialog_request& r) {
     dialog_answers_.pop_front();
     if (path.empty()) return res;
     res.result = 1;
-    res.path = path;
+    // Several files chosen at once come as full paths, one a line.
+    std::vector<std::string> paths;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t end = std::min(path.find('\n', at), path.size());
+        if (end > at) paths.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    if (!r.multiple && paths.size() > 1) {
+        fail("several files chosen in a dialog that takes one: " + r.title);
+        paths.resize(1);
+    }
+    res.path = paths.front();
     if (r.kind != file_dialog_request::folder) {
-        auto cut = path.find_last_of("/\\");
-        res.file = cut == std::string::npos ? path : path.substr(cut + 1);
+        for (const std::string& p : paths) {
+            auto cut = p.find_last_of("/\\");
+            res.files.push_back(cut == std::string::npos ? p : p.substr(cut + 1));
+        }
+        res.file = res.files.front();
     }
     return res;
 }

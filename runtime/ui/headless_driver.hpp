@@ -124,6 +124,8 @@ class headless_driver : public driver {
     const std::vector<shown_popup>& popups() const { return popups_; }
     // Expects the next file or folder dialog and answers it: with a path, or
     // cancelled when the path is empty.
+    // The answer to the next file dialog: a path, "" for a cancelled dialog,
+    // or for a dialog that takes several files their full paths one a line.
     void expect_file_dialog(std::string path);
     const std::vector<file_dialog_request>& file_dialogs() const { return dialogs_; }
 

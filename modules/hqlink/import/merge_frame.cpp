@@ -1,0 +1,176 @@
+#include "modules/hqlink/import/merge_frame.hpp"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/registry.hpp"
+#include "runtime/ui/message_box.hpp"
+#include "services/globals.hpp"
+
+namespace hqlink {
+
+namespace {
+
+// Values bound to one statement of a load: well under every engine's limit.
+constexpr std::size_t values_per_load = 500;
+
+std::map<std::string, merge_function>& merges() {
+    static std::map<std::string, merge_function> m;
+    return m;
+}
+
+}  // namespace
+
+std::string trimmed(const rt::value& v) {
+    return rt::trim(v.string_or());
+}
+
+std::string upload_info::record_key(const std::string& table) const {
+    return scrq + scsj + "-" + pos + "-" + table;
+}
+
+merge_frame::merge_frame(rt::db::transaction& sqlca, rt::db::transaction& sqlca1, const upload_info& upload,
+                         std::string table, lists l)
+    : sqlca_(sqlca), sqlca1_(sqlca1), upload_(upload), table_(std::move(table)), l_(l) {}
+
+bool merge_frame::fail(const std::string& message) {
+    if (message_.empty()) message_ = message.empty() ? table_ + "表更新失败!!!" : message;
+    return false;
+}
+
+bool merge_frame::use_object(rt::dw::datastore& ds, const char* name, rt::db::transaction& t) {
+    if (failed()) return false;
+    auto def = rt::dw::find_object(name);
+    if (!def) return fail(table_ + "表更新失败!!!\n缺少数据窗口对象：" + name);
+    // A work list reads and writes rows only: no drop-down list of it is read
+    // (an upload holds none of their tables).
+    rt::dw::dw_object work = *def;
+    for (rt::dw::column_def& c : work.columns)
+        if (c.edit.kind == rt::dw::edit_kind::dddw) c.edit = rt::dw::edit_style{};
+    if (ds.set_definition(std::move(work)) != 1) return fail(table_ + "表更新失败!!!\n" + ds.last_error());
+    ds.set_transaction(t);
+    return true;
+}
+
+std::vector<std::string> merge_frame::keys_of(const rt::dw::datastore& ds, const std::string& column) {
+    std::vector<std::string> keys;
+    for (long r = 1; r <= ds.row_count(); ++r) {
+        std::string k = trimmed(ds.get_item(r, column));
+        if (!k.empty()) keys.push_back(std::move(k));
+    }
+    return keys;
+}
+
+bool merge_frame::load(rt::dw::datastore& ds, const std::string& column, std::vector<std::string> values,
+                       const std::string& condition, const std::vector<rt::value>& params,
+                       const std::string& message) {
+    if (failed()) return false;
+    ds.reset();
+    std::unordered_set<std::string> seen;
+    std::erase_if(values, [&seen](const std::string& v) { return v.empty() || !seen.insert(v).second; });
+    bool first = true;
+    // After the first batch a retrieve adds to the rows instead of replacing them.
+    ds.retrievestart = [&first] { return first ? 0L : 2L; };
+    bool ok = true;
+    for (std::size_t at = 0; at < values.size() && ok; at += values_per_load) {
+        const auto end = values.begin() + std::ptrdiff_t(std::min(values.size(), at + values_per_load));
+        ds.restore_sql_select();
+        if (!condition.empty() && ds.add_condition(condition, params) != 1) ok = false;
+        if (ok && ds.add_in_condition(column, std::vector<rt::value>(values.begin() + std::ptrdiff_t(at), end)) != 1)
+            ok = false;
+        if (ok && ds.retrieve() < 0) ok = false;
+        first = false;
+    }
+    ds.retrievestart = nullptr;
+    const std::string why = ds.last_error();
+    ds.restore_sql_select();
+    if (ok) return true;
+    return fail((message.empty() ? table_ + "表更新失败!!!" : message) + "\n" + why);
+}
+
+bool merge_frame::retrieve(rt::dw::datastore& ds, std::initializer_list<rt::value> args,
+                           const std::string& message) {
+    if (failed()) return false;
+    if (ds.retrieve(args) >= 0) return true;
+    return fail((message.empty() ? table_ + "表更新失败!!!" : message) + "\n" + ds.last_error());
+}
+
+bool merge_frame::copy_row(long source_row, rt::dw::datastore& to, long to_row) {
+    if (failed()) return false;
+    for (long c = 1; c <= l_.dw_2.row_count(); ++c) {
+        const std::string column = trimmed(l_.dw_2.get_item(c, "pbc_cnam"));
+        if (to.column_index(column) < 0) continue;
+        if (to.set_item(to_row, column, l_.dw_3.get_item(source_row, column)) != 1)
+            return fail(table_ + "表更新失败!!!\n" + column + ": " + to.last_error());
+    }
+    return true;
+}
+
+bool merge_frame::save(rt::dw::datastore& ds, const std::string& message) {
+    if (failed()) return false;
+    if (ds.update(true, false) != 1) return fail(message);
+    saved_.push_back(&ds);
+    return true;
+}
+
+void merge_frame::tell(const std::string& text) const {
+    rt::ui::message_box(gs_inc + "软件", text, rt::ui::icon::information);
+}
+
+bool merge_frame::recorded() {
+    std::vector<rt::value> row;
+    return sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
+                              {upload_record_kind, upload_.ckdm, upload_.record_key(table_)}, row) == 0;
+}
+
+table_outcome merge_frame::finish() {
+    if (!failed()) {
+        const long rc = sqlca_.execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES (?, ?, ?, ?, ?)",
+                                       {upload_record_kind, upload_.ckdm, upload_.record_key(table_), table_,
+                                        rt::today().yyyymmdd()});
+        if (rc != 0) {
+            // Another computer imported this table of the upload meanwhile.
+            if (sqlca_.duplicate_key()) {
+                sqlca_.rollback();
+                return table_outcome::already_recorded;
+            }
+            fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
+        } else if (sqlca_.commit() != 0) {
+            fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
+        }
+    }
+    if (failed()) {
+        sqlca_.rollback();
+        tell(message_);
+        return table_outcome::failed;
+    }
+    // The lists of the window keep their rows, marked as saved; the merge's
+    // own data stores are gone by now.
+    for (rt::dw::datastore* ds : saved_)
+        if (ds == &l_.dw_4 || ds == &l_.dw_5 || ds == &l_.dw_6) ds->reset_update();
+    return table_outcome::merged;
+}
+
+key_index::key_index(const rt::dw::datastore& ds, const std::string& column) {
+    for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(trimmed(ds.get_item(r, column)), r);
+}
+
+long key_index::find(const std::string& key) const {
+    auto it = at_.find(key);
+    return it == at_.end() ? 0 : it->second;
+}
+
+void register_merge(const std::string& table, merge_function f) {
+    merges()[table] = std::move(f);
+}
+
+const merge_function* find_merge(const std::string& table) {
+    auto it = merges().find(table);
+    return it == merges().end() ? nullptr : &it->second;
+}
+
+}  // namespace hqlink

@@ -1,0 +1,159 @@
+// The frame that every merge of the head-office import runs in. One table of
+// one store upload is one unit of work on sqlca: the merge loads the
+// head-office rows it needs, finds them by key, changes and adds rows, and
+// saves its row sets in its order; the frame then records the table as
+// imported from this upload (kc_import, in the same unit of work) and
+// commits, or, at the first failure, rolls everything back and says why.
+//
+// A merge is a function of the frame, registered by table name:
+//
+//   void wf_example(hqlink::merge_frame& f) {
+//       rt::dw::datastore& dw_3 = f.source();           // the file's rows
+//       rt::dw::datastore& dw_4 = f.target();           // head office, empty
+//       if (!f.load(dw_4, "bh", f.keys_of(dw_3, "bh"))) return;   // only the rows named
+//       hqlink::key_index at(dw_4, "bh");
+//       ... change dw_4 ...
+//       f.save(dw_4, "示例更新失败!!!");
+//   }                                                    // the driver finishes
+//   hqlink::register_merge("xx_example", wf_example);
+//
+// The driver (upload_import) builds the source and target lists, hands the
+// frame to the merge and calls finish() after it returns; a merge never
+// commits or rolls back itself. After fail() or a failed load/save every
+// further load and save does nothing and returns false, so a merge can go on
+// without testing each step; finish() then rolls back and shows the first
+// failure's message, and the table stays unrecorded so that a later import
+// of the file takes it again.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/core/value.hpp"
+#include "runtime/dw/datastore.hpp"
+
+namespace rt::db {
+class transaction;
+}
+
+namespace hqlink {
+
+// The upload in hand: its sys_upload row.
+struct upload_info {
+    std::string ckdm;  // the uploading store
+    std::string scrq;  // day written, "yyyymmdd"
+    std::string scsj;  // time written, "hhmmss"
+    std::string pos;   // computer that wrote it
+    // The record key of one table of this upload in kc_import (column dcbh).
+    std::string record_key(const std::string& table) const;
+};
+
+// The kind under which kc_import records the tables of store uploads.
+inline constexpr const char* upload_record_kind = "SALE";
+
+// What a table's merge came to.
+enum class table_outcome { merged, failed, already_recorded };
+
+class merge_frame {
+  public:
+    struct lists {
+        rt::dw::datastore& dw_2;  // the file's columns of the table (pbcatcol rows)
+        rt::dw::datastore& dw_3;  // source: the table's rows in the file
+        rt::dw::datastore& dw_4;  // target: the same columns over head office, empty
+        rt::dw::datastore& dw_5;  // work lists the merges give objects to
+        rt::dw::datastore& dw_6;
+    };
+
+    merge_frame(rt::db::transaction& sqlca, rt::db::transaction& sqlca1, const upload_info& upload,
+                std::string table, lists l);
+
+    rt::db::transaction& sqlca() { return sqlca_; }
+    rt::db::transaction& sqlca1() { return sqlca1_; }
+    const upload_info& upload() const { return upload_; }
+    const std::string& table() const { return table_; }
+    rt::dw::datastore& columns() { return l_.dw_2; }
+    rt::dw::datastore& source() { return l_.dw_3; }
+    rt::dw::datastore& target() { return l_.dw_4; }
+    rt::dw::datastore& dw_5() { return l_.dw_5; }
+    rt::dw::datastore& dw_6() { return l_.dw_6; }
+
+    // --- loading --------------------------------------------------------------
+    // Gives ds the object `name` on `t`; false (the table fails with the
+    // message) when no such object is registered.
+    bool use_object(rt::dw::datastore& ds, const char* name, rt::db::transaction& t);
+    // Reads the rows of ds's SELECT whose `column` is one of `values`, in
+    // batches (no statement binds more values than an engine takes), with an
+    // optional further condition and its bound values. Repeats and blank
+    // values are dropped. Nothing to look for reads nothing. False on a
+    // database error, which fails the table with `message`.
+    bool load(rt::dw::datastore& ds, const std::string& column, std::vector<std::string> values,
+              const std::string& condition = {}, const std::vector<rt::value>& params = {},
+              const std::string& message = {});
+    // Retrieves ds with its arguments; a database error fails the table.
+    bool retrieve(rt::dw::datastore& ds, std::initializer_list<rt::value> args, const std::string& message = {});
+    // The trimmed, non-blank values of a column over the rows of ds.
+    static std::vector<std::string> keys_of(const rt::dw::datastore& ds, const std::string& column);
+
+    // The column copy: every column of the file's column list, from a source
+    // row into a row of `to`, by value (text, whole numbers, exact decimals,
+    // dates and times alike; null stays null). False when a value does not
+    // fit its column, which fails the table.
+    bool copy_row(long source_row, rt::dw::datastore& to, long to_row);
+
+    // --- saving -----------------------------------------------------------------
+    // Writes ds's changes (pending edits taken, change flags kept until the
+    // commit); a failure fails the table with `message`.
+    bool save(rt::dw::datastore& ds, const std::string& message);
+    // Marks the table failed with `message` (the first failure's message is
+    // the one shown).
+    bool fail(const std::string& message);
+    bool failed() const { return !message_.empty(); }
+    const std::string& message() const { return message_; }
+
+    // A line for the wizard's end page (rows left out, documents merged
+    // without their stock).
+    void note(const std::string& text) { notes_.push_back(text); }
+    const std::vector<std::string>& notes() const { return notes_; }
+    // A message box titled as the import's, OK only; the run goes on after it.
+    void tell(const std::string& text) const;
+
+    // --- the end of the table -----------------------------------------------------
+    // Whether this upload's table is recorded already.
+    bool recorded();
+    // Records the table and commits; or rolls back and shows the message.
+    // already_recorded when another computer recorded it meanwhile.
+    table_outcome finish();
+
+  private:
+    rt::db::transaction& sqlca_;
+    rt::db::transaction& sqlca1_;
+    const upload_info& upload_;
+    std::string table_;
+    lists l_;
+    std::string message_;
+    std::vector<std::string> notes_;
+    std::vector<rt::dw::datastore*> saved_;
+};
+
+// Rows of a data store by a key column, trimmed: the first row of each key.
+class key_index {
+  public:
+    key_index(const rt::dw::datastore& ds, const std::string& column);
+    long find(const std::string& key) const;  // 0 for none
+    void add(const std::string& key, long row) { at_.emplace(key, row); }
+
+  private:
+    std::unordered_map<std::string, long> at_;
+};
+
+// A value's text with blanks trimmed ("" for null).
+std::string trimmed(const rt::value& v);
+
+// A merge of one table, and the registry the driver dispatches by.
+using merge_function = std::function<void(merge_frame&)>;
+void register_merge(const std::string& table, merge_function f);
+const merge_function* find_merge(const std::string& table);
+
+}  // namespace hqlink

@@ -1,0 +1,315 @@
+#include "modules/hqlink/import/upload_import.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "modules/hqlink/import/upload_tables.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/generate.hpp"
+#include "runtime/ui/message_box.hpp"
+#include "services/globals.hpp"
+
+namespace hqlink {
+
+namespace ui = rt::ui;
+
+namespace {
+
+void tell(const std::string& text, ui::icon i = ui::icon::information) {
+    ui::message_box(gs_inc + "软件", text, i);
+}
+
+// A name the SELECT text may carry: letters, digits and underscores only.
+bool plain_identifier(const std::string& s) {
+    if (s.empty()) return false;
+    for (unsigned char c : s)
+        if (!(std::isalnum(c) || c == '_')) return false;
+    return true;
+}
+
+}  // namespace
+
+upload_import::upload_import(rt::db::transaction& sqlca, lists l) : sqlca_(sqlca), l_(l) {}
+
+base::exchange_layout upload_import::layout() {
+    return {{"sys_upload", {"ckdm", "state", "scrq", "scsj", "pos"}},
+            {"pbcattbl", {"pbt_tnam", "pbt_cmnt", "pbt_tid"}},
+            {"pbcatcol", {"pbc_tnam", "pbc_cnam", "pbc_cid"}}};
+}
+
+bool upload_import::begin() {
+    return x_.begin();
+}
+
+bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state) {
+    std::vector<rt::value> row;
+    if (sqlca1.select_into("SELECT ckdm , state , scrq , scsj , pos FROM sys_upload", {}, row) != 0) return false;
+    u.ckdm = trimmed(row[0]);
+    // A null state is not imported yet.
+    state = row[1].is_null() ? 1 : row[1].long_or(1);
+    u.scrq = trimmed(row[2]);
+    u.scsj = trimmed(row[3]);
+    u.pos = trimmed(row[4]);
+    return !u.ckdm.empty();
+}
+
+// The sender must be one of the chain's stores, and not head office's own.
+bool upload_import::sender_is_store(const std::string& ckdm) {
+    std::vector<rt::value> row;
+    if (sqlca_.select_into("SELECT iszd FROM kc_cku WHERE ckdm = ?", {ckdm}, row) != 0) return false;
+    return row[0].is_null() || row[0].long_or(0) != 0;
+}
+
+upload_import::file_result upload_import::import_file(const std::string& listed) {
+    const std::string name = rt::lower(rt::trim(listed));
+    if (on_file) on_file("正在导入" + name);
+    if (!x_.fill_from_received(rt::trim(listed), layout())) {
+        tell("在复制'" + name + "'文件时失败!!!\n" + x_.error());
+        return file_result::stop;
+    }
+    rt::db::transaction sqlca1;
+    if (x_.connect(sqlca1, false) != 0) {
+        sqlca1.disconnect();
+        tell("不能连接到指定的数据库!!!", ui::icon::stop);
+        return file_result::refused;
+    }
+    upload_info u;
+    long state = 1;
+    if (!read_marker(sqlca1, u, state) || !sender_is_store(u.ckdm)) {
+        sqlca1.disconnect();
+        tell(name + "上传文件错误!!!");
+        return file_result::refused;
+    }
+    if (state == 0) {
+        sqlca1.disconnect();
+        tell(name + "文件已经导入!!!");
+        return file_result::already;
+    }
+
+    if (on_store) on_store(u.ckdm);
+    // The table list: the file's catalogue, the twelve first.
+    rt::dw::datastore& dw_1 = l_.dw_1;
+    rt::dw::datastore& dw_2 = l_.dw_2;
+    dw_1.set_dataobject("dw_dnload_table");
+    dw_2.set_dataobject("dw_dnload_column");
+    dw_1.set_transaction(sqlca1);
+    dw_2.set_transaction(sqlca1);
+    if (dw_1.retrieve() < 0 || dw_2.retrieve() < 0) {
+        const std::string why = dw_1.last_error() + dw_2.last_error();
+        sqlca1.disconnect();
+        tell(name + "上传文件错误!!!\n" + why);
+        return file_result::refused;
+    }
+    for (long r = 1; r <= dw_1.row_count(); ++r) {
+        const int p = import_priority(dw_1.get_item(r, "pbt_tnam").string_or());
+        if (p > 0) dw_1.set_item(r, "pbt_tid", rt::value(p));
+        else if (dw_1.get_item(r, "pbt_tid").long_or(0) <= 12) dw_1.set_item(r, "pbt_tid", rt::value(13));
+    }
+    dw_1.set_sort("pbt_tid A, pbt_tnam A");
+    dw_1.sort();
+
+    bool complete = true;
+    long merged = 0, recorded = 0;
+    const long tables = dw_1.row_count();
+    if (on_progress) on_progress(0, tables);
+    for (long n = 1; n <= tables; ++n) {
+        const std::string table = rt::lower(trimmed(dw_1.get_item(n, "pbt_tnam")));
+        if (on_table) on_table(table);
+        if (table == "sys_upload") continue;
+        const upload_table* t = find_upload_table(table);
+        if (!t) {
+            // Head office takes only the tables a store upload carries.
+            notes.push_back(name + "：" + table + "表不是上传数据，没有导入");
+        } else if (t->way != table_way::lines) {
+            switch (import_table(sqlca1, u, table)) {
+                case table_outcome::merged: ++merged; break;
+                case table_outcome::already_recorded: ++recorded; break;
+                case table_outcome::failed:
+                    complete = false;
+                    notes.push_back(name + "：" + table + "表没有导入");
+                    break;
+            }
+        }
+        if (on_progress) on_progress(n, tables);
+    }
+    if (on_table) on_table("");
+
+    file_result result = complete ? file_result::imported : file_result::incomplete;
+    if (complete && merged == 0 && recorded > 0) {
+        tell(name + "文件已经导入!!!");
+        result = file_result::already;
+    }
+    if (complete) {
+        if (sqlca1.execute("update sys_upload SET state =0") == 0 && sqlca1.sqlnrows > 0) sqlca1.commit();
+        else sqlca1.rollback();
+    } else {
+        sqlca1.rollback();
+    }
+    sqlca1.disconnect();
+    if (complete && !x_.write_back()) {
+        tell("在复制'" + gs_path + "\\indata.db'文件时错误!!!\n" + x_.error());
+        notes.push_back(name + "：文件没有标记为已导入");
+        if (result == file_result::imported) result = file_result::incomplete;
+    }
+    x_.erase_work();
+    return result;
+}
+
+void upload_import::drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm) {
+    rt::dw::datastore& dw_3 = l_.dw_3;
+    if (!*store_column || dw_3.column_index(store_column) < 0) return;
+    long dropped = 0;
+    for (long r = dw_3.row_count(); r >= 1; --r)
+        if (trimmed(dw_3.get_item(r, store_column)) != ckdm) {
+            dw_3.delete_row(r);
+            ++dropped;
+        }
+    dw_3.reset_update();
+    if (dropped > 0)
+        notes.push_back(table + "表有" + std::to_string(dropped) + "行不是" + ckdm + "店的数据，没有导入");
+}
+
+// The source and target lists of a table, from the file's column list.
+bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table, std::string& message) {
+    rt::dw::datastore& dw_2 = l_.dw_2;
+    dw_2.set_filter(
+        [table](const rt::dw::row_view& r) { return rt::lower(rt::trim(r.get("pbc_tnam").string_or())) == table; });
+    dw_2.filter();
+    std::string items;
+    bool plain = plain_identifier(table);
+    for (long r = 1; r <= dw_2.row_count(); ++r) {
+        const std::string column = trimmed(dw_2.get_item(r, "pbc_cnam"));
+        plain = plain && plain_identifier(column);
+        items += (items.empty() ? "" : ",") + table + "." + column;
+    }
+    std::string select = "SELECT " + items + " FROM " + table;
+    std::string error;
+    if (!plain) error = "不是合法的表名或列名";
+    std::optional<rt::dw::dw_object> source;
+    if (error.empty()) source = rt::dw::object_from_select(sqlca1, select, rt::dw::presentation::grid, error);
+    if (!source) {
+        message = "SyntaxFormSQL 错误：" + error;
+        return false;
+    }
+    if (l_.dw_3.set_definition(std::move(*source)) != 1) {
+        message = "dw_3建立数据窗口出错：" + l_.dw_3.last_error();
+        return false;
+    }
+    l_.dw_3.set_transaction(sqlca1);
+    if (l_.dw_3.retrieve() < 0) {
+        message = table + "表更新失败!!!\n" + l_.dw_3.last_error();
+        return false;
+    }
+    // The members' target carries head office's points and class columns too.
+    if (table == "hy_member") {
+        if (auto at = select.find("yfen"); at != std::string::npos)
+            select.replace(at, 4, "mtype,jfen,yfen,wfen,discount");
+    }
+    std::optional<rt::dw::dw_object> target = rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
+    if (!target) {
+        message = "SyntaxFormSQL 错误：" + error;
+        return false;
+    }
+    // A row changed at head office since it was read fails the save instead
+    // of being overwritten.
+    target->update.where = rt::dw::where_mode::key_and_modified;
+    if (l_.dw_4.set_definition(std::move(*target)) != 1) {
+        message = "dw_4建立数据窗口出错：" + l_.dw_4.last_error();
+        return false;
+    }
+    l_.dw_4.set_transaction(sqlca_);
+    return true;
+}
+
+table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table) {
+    const upload_table* t = find_upload_table(table);
+    merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
+    if (f.recorded()) {
+        sqlca_.rollback();
+        return table_outcome::already_recorded;
+    }
+    const merge_function* merge = t->way == table_way::merge ? find_merge(table) : nullptr;
+    if (t->way == table_way::merge && !merge) {
+        // Its merge is not part of this program yet: left for a later import.
+        sqlca_.rollback();
+        return table_outcome::failed;
+    }
+    std::string message;
+    if (!build_lists(sqlca1, table, message)) {
+        f.fail(message);
+        return f.finish();
+    }
+    drop_other_stores(table, t->store, u.ckdm);
+    switch (t->way) {
+        case table_way::merge: (*merge)(f); break;
+        case table_way::upsert: key_upsert(f, t->key); break;
+        case table_way::add_missing: add_missing_rows(f, t->store); break;
+        case table_way::lines: break;
+    }
+    const table_outcome o = f.finish();
+    for (const std::string& n : f.notes()) notes.push_back(n);
+    return o;
+}
+
+void key_upsert(merge_frame& f, const std::string& key) {
+    rt::dw::datastore& dw_3 = f.source();
+    rt::dw::datastore& dw_4 = f.target();
+    if (dw_3.column_index(key) < 0) {
+        f.fail(f.table() + "表更新失败!!!\n没有关键字列" + key);
+        return;
+    }
+    if (!f.load(dw_4, key, merge_frame::keys_of(dw_3, key))) return;
+    key_index at(dw_4, key);
+    for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
+        const std::string k = trimmed(dw_3.get_item(r, key));
+        if (k.empty()) continue;  // a row without its key cannot be matched or stored
+        long row = at.find(k);
+        if (row == 0) {
+            row = dw_4.insert_row(0);
+            at.add(k, row);
+        }
+        f.copy_row(r, dw_4, row);
+        dw_4.set_item(row, key, rt::value(k));
+    }
+    f.save(dw_4, f.table() + "表更新失败!!!");
+}
+
+void add_missing_rows(merge_frame& f, const std::string& store_column) {
+    rt::dw::datastore& dw_3 = f.source();
+    rt::dw::datastore& dw_4 = f.target();
+    // A head-office table that has a key of one column after all is upserted by it.
+    std::vector<std::string> keys;
+    for (const rt::dw::column_def& c : dw_4.definition().columns)
+        if (c.key) keys.push_back(c.name);
+    if (keys.size() == 1 && dw_3.column_index(keys.front()) >= 0) {
+        key_upsert(f, keys.front());
+        return;
+    }
+    // Otherwise a row is its own key: the table only gains rows.
+    rt::dw::dw_object every = dw_4.definition();
+    for (rt::dw::column_def& c : every.columns) c.key = true;
+    rt::db::transaction* t = dw_4.transaction();
+    dw_4.set_definition(std::move(every));
+    if (t) dw_4.set_transaction(*t);
+    if (!store_column.empty() && dw_3.column_index(store_column) >= 0) {
+        if (!f.load(dw_4, store_column, {f.upload().ckdm})) return;
+    } else if (!f.retrieve(dw_4, {})) {
+        return;
+    }
+    const auto signature = [](const rt::dw::datastore& ds, long row) {
+        std::string s;
+        for (int c = 0; c < ds.column_count(); ++c) s += ds.get_item(row, c).debug_string() + '\x1f';
+        return s;
+    };
+    std::unordered_set<std::string> held;
+    for (long r = 1; r <= dw_4.row_count(); ++r) held.insert(signature(dw_4, r));
+    for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
+        const long row = dw_4.insert_row(0);
+        f.copy_row(r, dw_4, row);
+        if (!held.insert(signature(dw_4, row)).second) dw_4.delete_row(row);
+    }
+    f.save(dw_4, f.table() + "表更新失败!!!");
+}
+
+}  // namespace hqlink

@@ -1,0 +1,92 @@
+// The head-office import of store uploads, file by file: each listed file is
+// brought into the exchange work database and checked, its sys_upload row
+// read (the sender must be a store of kc_cku other than head office's own,
+// and the file not marked as imported), its tables taken from its own
+// catalogue, twelve of them first, and each table built into a source list
+// (the file's rows) and a target list (the same columns at head office) and
+// handed to its merge, to the key upsert or to nothing (upload_tables).
+//
+// Every table is its own unit of work on sqlca and is recorded in kc_import
+// with it (merge_frame), so a table of an upload is merged once however often
+// the file, or a copy of it, is offered. A table that fails is rolled back,
+// left unrecorded and named on the end page; the file is then neither marked
+// nor written back, and a later import takes only the tables still missing.
+// Only a file whose every table is in is marked (sys_upload.state 0) and
+// written back in place of the listed file, compressed again when it came so.
+//
+//   hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
+//   if (!imp.begin()) ... imp.error()
+//   for each listed file: if (imp.import_file(name) == file_result::stop) break;
+//   imp.notes: what the end page names
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "modules/base/exchange/exchange_file.hpp"
+#include "modules/hqlink/import/merge_frame.hpp"
+#include "runtime/dw/datastore.hpp"
+
+namespace rt::db {
+class transaction;
+}
+
+namespace hqlink {
+
+class upload_import {
+  public:
+    struct lists {
+        rt::dw::datastore& dw_1;  // table list (dw_dnload_table)
+        rt::dw::datastore& dw_2;  // column list (dw_dnload_column)
+        rt::dw::datastore& dw_3;
+        rt::dw::datastore& dw_4;
+        rt::dw::datastore& dw_5;
+        rt::dw::datastore& dw_6;
+    };
+    // imported: every table is in and the file is marked; incomplete: some
+    // table is not (named in notes), the file stays unmarked; refused: the
+    // file was not taken (its message shown); already: it was imported
+    // before (marked, or every table recorded); stop: the file could not be
+    // brought in, the run ends.
+    enum class file_result { imported, incomplete, refused, already, stop };
+
+    upload_import(rt::db::transaction& sqlca, lists l);
+
+    // Takes the exchange lock for the run; false with error().
+    bool begin();
+    file_result import_file(const std::string& listed);
+    const std::string& error() const { return x_.error(); }
+
+    // What the wizard shows while a file is imported.
+    std::function<void(const std::string&)> on_file;   // "正在导入" + the file
+    std::function<void(const std::string&)> on_table;
+    std::function<void(const std::string&)> on_store;  // the sender of an accepted file  // the table in hand, "" after the file
+    std::function<void(long position, long maximum)> on_progress;
+
+    // Lines for the end page: tables not imported and rows left out.
+    std::vector<std::string> notes;
+
+    // The tables a file needs, for the check of a received file.
+    static base::exchange_layout layout();
+
+  private:
+    bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state);
+    bool sender_is_store(const std::string& ckdm);
+    bool build_lists(rt::db::transaction& sqlca1, const std::string& table, std::string& message);
+    table_outcome import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table);
+    void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
+
+    rt::db::transaction& sqlca_;
+    lists l_;
+    base::exchange_file x_;
+};
+
+// The key upsert: each uploaded row overwrites the head-office row of its
+// key (trimmed) or is added; only the rows the upload names are read.
+void key_upsert(merge_frame& f, const std::string& key);
+// For a table without a key: every uploaded row that head office does not
+// hold with the same values is added.
+void add_missing_rows(merge_frame& f, const std::string& store_column);
+
+}  // namespace hqlink

@@ -1,0 +1,93 @@
+#include "modules/hqlink/import/upload_tables.hpp"
+
+#include <array>
+
+namespace hqlink {
+
+namespace {
+
+constexpr table_way M = table_way::merge;
+constexpr table_way L = table_way::lines;
+constexpr table_way U = table_way::upsert;
+
+const upload_table tables[] = {
+    // Merges of their own and the line tables their headers take.
+    {"cw_list", M, "", ""},  // every store's ledger lines of the day
+    {"kc_zpdc", M, "", "dcck"},
+    {"kc_zpdcmx", L, "", "ckdm"},
+    {"kc_zpdr", M, "", "drck"},
+    {"kc_zpdrmx", L, "", "ckdm"},
+    {"kc_dcdj", M, "", "dcdh"},
+    {"kc_dcsp", L, "", "ckdm"},
+    {"kc_dcmx", L, "", "ckdm"},
+    {"kc_drdj", M, "", "ckdm"},
+    {"kc_drsp", L, "", "ckdm"},
+    {"kc_drmx", L, "", "ckdm"},
+    {"hy_member", M, "", ""},  // carried whole; its merge narrows it
+    {"hy_xfmx", M, "", "ckdm"},
+    {"xs_xsmx", M, "", "ckdm"},
+    {"xs_spmc", M, "", "ckdm"},
+    {"sys_user", M, "", "ckdm"},
+    {"xs_sale", M, "", "ckdm"},
+    {"xs_szgl", M, "", "ckdm"},
+    {"hy_czlog", M, "", "ckdm"},
+    {"sys_message", M, "", ""},
+    {"kc_zpzs", M, "", "ckdm"},
+    {"cw_dbj", M, "", "ckdm"},
+    {"cw_djgl", M, "", "ckdm"},
+    {"xs_szqz", M, "", "ckdm"},
+    // The key upsert.
+    {"kc_gygl", U, "gybh", "ckdm"},
+    {"kc_nbgy", U, "gybh", "ckdm"},
+    {"cw_ddmx", U, "mxbh", "ckdm"},
+    {"cw_djxfmx", U, "mxbh", "ckdm"},
+    {"kc_bhd", U, "mxbh", "ckdm"},
+    {"yg_jfmx", U, "mxbh", "ckdm"},
+    {"yg_ygrxs", U, "mxbh", "ckdm"},
+    {"kc_gymx", U, "mxbh", "ckdm"},
+    {"cw_get", U, "mxbh", "ckdm"},
+    {"kc_nbgymx", U, "mxbh", "ckdm"},
+    {"xs_jfgz", U, "mxbh", "ckdm"},
+    {"xs_jjjl", U, "mxbh", "ckdm"},
+    {"xs_jjsb", U, "mxbh", "ckdm"},
+    {"hy_jfdh", U, "mxbh", "ckdm"},
+    {"kc_tssp", U, "mxbh", "ckdm"},
+    {"cw_pay", U, "mxbh", "ckdm"},
+    {"cw_yfmx", U, "mxbh", "ckdm"},
+    {"cw_ysmx", U, "mxbh", "ckdm"},
+    {"hy_dhgt", U, "mxbh", "ckdm"},
+    {"hy_wlgt", U, "mxbh", "ckdm"},
+    {"hy_dxgt", U, "mxbh", "ckdm"},
+    {"hy_kllfx", U, "mxbh", "ckdm"},
+    {"hy_wxfjl", U, "mxbh", "ckdm"},
+    {"hy_xfjl", U, "mxbh", "ckdm"},
+    {"hy_xfsd", U, "mxbh", "ckdm"},
+    {"hy_yxhp", U, "mxbh", "ckdm"},
+    {"fy_fygl", U, "bh", "ckdm"},
+    {"fy_qtsr", U, "bh", "ckdm"},
+    {"yg_kqgl", U, "bh", "ckdm"},
+    {"xs_qxgl", U, "sybh", "ckdm"},
+    {"kc_dhgl", U, "dhdh", "ckdm"},
+    {"kc_thgl", U, "thdh", "ckdm"},
+    {"xs_szzb", U, "szbh", ""},  // carried whole
+    {"msg_log", table_way::add_missing, "", "ckdm"},
+};
+
+const std::array<const char*, 12> first = {"kc_drdj", "kc_dcdj", "xs_sale", "xs_xsmx", "xs_spmc", "cw_list",
+                                           "kc_zpdr", "kc_zpdc", "kc_zpzs", "xs_szgl", "xs_szqz", "xs_szzb"};
+
+}  // namespace
+
+const upload_table* find_upload_table(const std::string& name) {
+    for (const upload_table& t : tables)
+        if (name == t.name) return &t;
+    return nullptr;
+}
+
+int import_priority(const std::string& name) {
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (name == first[i]) return int(i) + 1;
+    return 0;
+}
+
+}  // namespace hqlink

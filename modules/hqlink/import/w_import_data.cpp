@@ -1,0 +1,263 @@
+#include "modules/hqlink/import/w_import_data.hpp"
+
+#include "modules/base/w_stat.hpp"
+#include "modules/hqlink/import/upload_import.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/files.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/db/transaction.hpp"
+#include "runtime/dw/datastore.hpp"
+#include "runtime/ui/app.hpp"
+#include "runtime/ui/message_box.hpp"
+#include "services/globals.hpp"
+#include "services/uo_function.hpp"
+
+namespace ui = rt::ui;
+
+namespace {
+
+constexpr long white = 16777215;
+
+}  // namespace
+
+w_import_data::w_import_data() : window("w_import_data", ui::window_type::response) {
+    set_title("导入销售数据");
+    place(0, 0, 2200, 1380);
+    st_1.place(0, 0, 2200, 280);
+    st_1.set_background_color(white);
+    st_2.place(60, 56, 220, 72);
+    st_2.set_text("提示：");
+    st_2.set_font({.face = "宋体", .size = 9, .bold = true, .charset = 134});
+    st_2.set_background_color(white);
+    st_3.place(290, 56, 1840, 72);
+    st_3.set_text("选择接收方式。");
+    st_3.set_background_color(white);
+    uo_1.place(0, 284, 2200, 8);
+    rb_1.place(500, 480, 1200, 80);
+    rb_1.set_text("从文件中导入(&F)");
+    rb_1.set_checked(true);
+    rb_1.set_tab_order(10);
+    rb_2.place(500, 640, 1200, 80);
+    rb_2.set_text("从FTP空间下载(&D)");
+    rb_2.set_tab_order(20);
+    gb_1.place(60, 320, 2080, 720);
+    gb_1.set_visible(false);
+    dw_0.place(100, 360, 1580, 640);
+    dw_0.set_dataobject("dw_files_list");
+    dw_0.set_protect("bh", true);
+    dw_0.set_protect("filename", true);
+    dw_0.set_visible(false);
+    cb_add.place(1740, 380, 360, 100);
+    cb_add.set_text("添加(&A)");
+    cb_add.set_visible(false);
+    cb_add.set_tab_order(30);
+    cb_delete.place(1740, 520, 360, 100);
+    cb_delete.set_text("删除(&D)");
+    cb_delete.set_visible(false);
+    cb_delete.set_enabled(false);
+    cb_delete.set_tab_order(40);
+    st_4.place(140, 440, 1920, 72);
+    st_4.set_visible(false);
+    st_5.place(140, 540, 1920, 72);
+    hpb_1.place(140, 640, 1920, 80);
+    hpb_1.set_range(0, 100);
+    hpb_1.step = 10;
+    hpb_1.set_visible(false);
+    st_6.place(140, 440, 1920, 620);
+    st_6.set_visible(false);
+    uo_2.place(0, 1080, 2200, 8);
+    cb_help.place(60, 1140, 360, 100);
+    cb_help.set_text("帮助(&H)");
+    cb_help.set_tab_order(80);
+    cb_prior.place(920, 1140, 360, 100);
+    cb_prior.set_text("<<上一步");
+    cb_prior.set_enabled(false);
+    cb_prior.set_tab_order(50);
+    cb_next.place(1340, 1140, 360, 100);
+    cb_next.set_text("下一步>>");
+    cb_next.set_tab_order(60);
+    cb_next.set_default(true);
+    cb_cancel.place(1760, 1140, 360, 100);
+    cb_cancel.set_text("取消(&C)");
+    cb_cancel.set_tab_order(70);
+    cb_cancel.set_cancel(true);
+    for (ui::datawindow_control* d : {&dw_1, &dw_2, &dw_3, &dw_4, &dw_5, &dw_6}) d->set_visible(false);
+    dw_1.set_dataobject("dw_dnload_table");
+    dw_2.set_dataobject("dw_dnload_column");
+    // A database error of a target list: its text, before the merge's own message.
+    dw_4.dberror = [this](long, const std::string& text, const std::string&, rt::dw::buffer, long) {
+        ui::message_box(box_title(), text, ui::icon::information);
+        return 1L;
+    };
+    dw_0.rowfocuschanged = [this](long row) { return dw_0_rowfocuschanged(row); };
+    cb_next.clicked = [this] { cb_next_clicked(); };
+    cb_prior.clicked = [this] { cb_prior_clicked(); };
+    cb_add.clicked = [this] { cb_add_clicked(); };
+    cb_delete.clicked = [this] { cb_delete_clicked(); };
+    cb_cancel.clicked = [this] { ui::close(*this); };
+}
+
+std::string w_import_data::box_title() const {
+    return gs_inc + "软件";
+}
+
+void w_import_data::open() {
+    if (uo_fun) uo_fun->f_movetocenter(*this);
+}
+
+long w_import_data::closequery() {
+    // A file's tables are merged to the end once begun: the window waits.
+    if (running_) {
+        ui::message_box(box_title(), "正在导入数据，请稍候再关闭!!!", ui::icon::exclamation);
+        return 1;
+    }
+    return 0;
+}
+
+void w_import_data::cb_next_clicked() {
+    if (iw_num != 1 && iw_num != 3 && iw_num != 4) {
+        if (ui::message_box(box_title(), "在导入前请停止在网络上使用本软件，确认都停止或关闭了???", ui::icon::question,
+                            ui::button_set::yes_no_cancel, 1) != 1)
+            return;
+    }
+    ++iw_num;
+    cb_prior.set_enabled(true);
+    if (iw_num == 2) {
+        rb_1.set_visible(false);
+        rb_2.set_visible(false);
+        gb_1.set_visible(true);
+        dw_0.set_visible(true);
+        cb_add.set_visible(true);
+        cb_delete.set_visible(true);
+        st_3.set_text("选择各店上传的销售数据文件。");
+        if (rb_2.checked()) fetch_uploads();
+        dw_0_rowfocuschanged(dw_0.get_row());
+    } else if (iw_num == 3) {
+        cb_prior.set_visible(false);
+        cb_next.set_enabled(false);
+        gb_1.set_visible(false);
+        dw_0.set_visible(false);
+        cb_add.set_visible(false);
+        cb_delete.set_visible(false);
+        hpb_1.set_visible(true);
+        st_4.set_visible(true);
+        st_3.set_text("请稍后，正在导入数据...");
+        running_ = true;
+        stopped_ = false;
+        const bool whole = import_files();
+        running_ = false;
+        cb_next.set_enabled(true);
+        if (stopped_) return;  // a file could not be brought in: its message said so
+        st_4.set_visible(false);
+        hpb_1.set_visible(false);
+        st_5.set_text("");
+        st_3.set_text(whole ? "上传文件已经成功导入。" : "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+        std::string lines;
+        for (const std::string& n : notes_) lines += n + "\n";
+        st_6.set_text(lines);
+        st_6.set_visible(!lines.empty());
+        cb_next.set_text("完成(&F)");
+    } else if (iw_num == 4) {
+        ui::close(*this);
+    }
+}
+
+void w_import_data::cb_prior_clicked() {
+    --iw_num;
+    if (iw_num != 1) return;
+    gb_1.set_visible(false);
+    dw_0.set_visible(false);
+    cb_add.set_visible(false);
+    cb_delete.set_visible(false);
+    rb_1.set_visible(true);
+    rb_2.set_visible(true);
+    st_3.set_text("选择接收方式。");
+    cb_prior.set_enabled(false);
+}
+
+void w_import_data::append_file(const std::string& path) {
+    const long row = dw_0.insert_row(0);
+    dw_0.set_item(row, "bh", rt::value(row));
+    dw_0.set_item(row, "filename", rt::value(path));
+}
+
+void w_import_data::cb_add_clicked() {
+    std::string folder;
+    std::vector<std::string> files;
+    const int n = ui::get_file_open_names("选择文件", folder, files, "DB",
+                                          "数据库文件 (*.cdb),*.cdb,数据库文件 (*.db),*.db");
+    if (n < 1) return;
+    if (n == 1) append_file(folder);
+    else
+        for (const std::string& f : files) append_file(folder + "\\" + f);
+    dw_0.set_row(dw_0.row_count());
+    dw_0_rowfocuschanged(dw_0.get_row());
+}
+
+void w_import_data::cb_delete_clicked() {
+    const long row = dw_0.get_row();
+    if (row > 0 && row <= dw_0.row_count()) dw_0.delete_row(row);
+    for (long r = 1; r <= dw_0.row_count(); ++r) dw_0.set_item(r, "bh", rt::value(r));
+    if (dw_0.row_count() > 0) dw_0.set_row(std::min(row, dw_0.row_count()));
+    dw_0_rowfocuschanged(dw_0.row_count() > 0 ? dw_0.get_row() : 0);
+}
+
+long w_import_data::dw_0_rowfocuschanged(long row) {
+    if (row > 0 && row <= dw_0.row_count()) {
+        dw_0.select_row(0, false);
+        dw_0.select_row(row, true);
+        cb_delete.set_enabled(true);
+    } else {
+        cb_delete.set_enabled(false);
+    }
+    return 0;
+}
+
+// Each store's upload of today, from the first FTP server that answers, into
+// Dnload; a store whose file is missing, or already there, is passed over.
+void w_import_data::fetch_uploads() {
+    ui::open_with_parm("w_stat", "正在从FTP服务器下载数据...");
+    const std::string dnload = gs_path + "\\Dnload";
+    if (!rt::directory_exists(dnload)) rt::create_directory(dnload);
+    rt::dw::datastore ds("dw_cku_list");
+    ds.set_transaction(sqlca);
+    ds.retrieve();
+    for (long r = 1; r <= ds.row_count(); ++r) {
+        const std::string name = rt::trim(ds.get_item(r, "ckdm").string_or()) + "_SALE" + rt::today().yyyymmdd() + ".cdb";
+        const std::string local = dnload + "\\" + name;
+        if (uo_fun && uo_fun->f_ftp("GET", local, name, false)) append_file(local);
+    }
+    gf_close_stat();
+}
+
+bool w_import_data::import_files() {
+    notes_.clear();
+    hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
+    imp.on_file = [this](const std::string& t) { st_4.set_text(t); };
+    imp.on_store = [this](const std::string& ckdm) { iw_ckdm = ckdm; };
+    imp.on_table = [this](const std::string& t) { st_5.set_text(t); };
+    imp.on_progress = [this](long position, long maximum) {
+        hpb_1.set_range(0, int(std::max(maximum, 1L)));
+        hpb_1.set_position(int(position));
+    };
+    if (dw_0.row_count() > 0 && !imp.begin()) {
+        ui::message_box(box_title(), imp.error(), ui::icon::exclamation);
+        return false;
+    }
+    bool whole = true;
+    for (long r = 1; r <= dw_0.row_count(); ++r) {
+        dw_0.set_row(r);
+        using result = hqlink::upload_import::file_result;
+        const result o = imp.import_file(dw_0.get_item(r, "filename").string_or());
+        if (o == result::stop) {
+            stopped_ = true;
+            notes_ = imp.notes;
+            return false;
+        }
+        if (o == result::incomplete || o == result::refused) whole = false;
+        if (o == result::refused)
+            imp.notes.push_back(rt::lower(rt::trim(dw_0.get_item(r, "filename").string_or())) + "：没有导入");
+    }
+    notes_ = imp.notes;
+    return whole;
+}

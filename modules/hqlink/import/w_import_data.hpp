@@ -1,0 +1,79 @@
+// w_import_data: "导入销售数据", head office's wizard that takes in the stores'
+// uploads. Page 1 chooses the source (files picked by hand, or each store's
+// upload of the day fetched from the FTP servers into Dnload); page 2 lists
+// the files (add several at once, delete with renumbering); Next there asks
+// that nobody work with the system meanwhile and runs the import of every
+// listed file in order (upload_import); page 3 shows the end: "上传文件已经
+// 成功导入。" only when every file was wholly imported, otherwise what was not.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "modules/base/uo_hline.hpp"
+#include "runtime/ui/command_button.hpp"
+#include "runtime/ui/datawindow_control.hpp"
+#include "runtime/ui/group_box.hpp"
+#include "runtime/ui/progress_bar.hpp"
+#include "runtime/ui/radio_button.hpp"
+#include "runtime/ui/static_text.hpp"
+#include "runtime/ui/window.hpp"
+
+class w_import_data : public rt::ui::window {
+  public:
+    w_import_data();
+
+    rt::ui::static_text st_1{this, "st_1"};
+    rt::ui::static_text st_2{this, "st_2"};
+    rt::ui::static_text st_3{this, "st_3"};
+    uo_hline uo_1{this, "uo_1"};
+    rt::ui::radio_button rb_1{this, "rb_1"};
+    rt::ui::radio_button rb_2{this, "rb_2"};
+    rt::ui::group_box gb_1{this, "gb_1"};
+    rt::ui::datawindow_control dw_0{this, "dw_0"};
+    rt::ui::command_button cb_add{this, "cb_add"};
+    rt::ui::command_button cb_delete{this, "cb_delete"};
+    rt::ui::static_text st_4{this, "st_4"};
+    rt::ui::static_text st_5{this, "st_5"};
+    rt::ui::progress_bar hpb_1{this, "hpb_1"};
+    // What the end page names: tables not imported, rows left out.
+    rt::ui::static_text st_6{this, "st_6"};
+    uo_hline uo_2{this, "uo_2"};
+    rt::ui::command_button cb_help{this, "cb_help"};
+    rt::ui::command_button cb_prior{this, "cb_prior"};
+    rt::ui::command_button cb_next{this, "cb_next"};
+    rt::ui::command_button cb_cancel{this, "cb_cancel"};
+    rt::ui::datawindow_control dw_1{this, "dw_1"};
+    rt::ui::datawindow_control dw_2{this, "dw_2"};
+    rt::ui::datawindow_control dw_3{this, "dw_3"};
+    rt::ui::datawindow_control dw_4{this, "dw_4"};
+    rt::ui::datawindow_control dw_5{this, "dw_5"};
+    rt::ui::datawindow_control dw_6{this, "dw_6"};
+
+    long iw_num = 1;        // 1 source, 2 file list, 3 import; 4 closes
+    std::string iw_ckdm;    // the store whose upload is in hand
+
+    bool running() const { return running_; }
+    // The end page's lines of the last run.
+    const std::vector<std::string>& notes() const { return notes_; }
+
+  protected:
+    void open() override;
+    long closequery() override;
+
+  private:
+    void cb_next_clicked();
+    void cb_prior_clicked();
+    void cb_add_clicked();
+    void cb_delete_clicked();
+    long dw_0_rowfocuschanged(long row);
+    void fetch_uploads();
+    void append_file(const std::string& path);
+    // Runs the import of every listed file; false when it stopped early.
+    bool import_files();
+    std::string box_title() const;
+
+    bool running_ = false;
+    bool stopped_ = false;
+    std::vector<std::string> notes_;
+};

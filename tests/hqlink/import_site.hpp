@@ -1,0 +1,109 @@
+// What the head-office import tests share: head office (store 000) on the
+// test's engine with the classes of hqlink, remove and giftdesk (the merges
+// use their objects by name), and store uploads made in the test's folder:
+// the tables named, with their catalogue rows, the sys_upload row and the
+// rows the test inserts, compressed unless the name ends in ".db".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "modules/giftdesk/register.hpp"
+#include "modules/hqlink/import/upload_import.hpp"
+#include "modules/remove/register.hpp"
+#include "runtime/core/process.hpp"
+#include "runtime/ui/datawindow_control.hpp"
+#include "schema/exchange.hpp"
+#include "tests/hqlink/hqlink_site.hpp"
+
+namespace hqlink_test {
+
+struct upload_marker {
+    std::string ckdm = "001";
+    std::string state = "1";  // SQL text: "1", "0", "NULL"
+    std::string scrq = "20261217";
+    std::string scsj = "180000";
+    std::string pos = "01";
+};
+
+class import_site : public site {
+  protected:
+    bool open_import_site(const std::function<void(rt::db::transaction&)>& more = {}) {
+        const bool ok = open_site([&](rt::db::transaction& tx) {
+            if (more) more(tx);
+        });
+        if (!ok) return false;
+        remove_lib::register_classes();
+        giftdesk::register_classes();
+        hqlink::register_classes();
+        fs::create_directories(folder + "/up");
+        return !HasFatalFailure();
+    }
+
+    // An upload in folder/up: `tables` of the schema, the marker, then `rows`.
+    std::string upload(const std::string& name, const std::vector<std::string>& tables,
+                       const std::vector<std::string>& rows, const upload_marker& m = {}) {
+        const bool plain = name.size() > 3 && name.substr(name.size() - 3) == ".db";
+        const std::string db = folder + "/up/" + (plain ? name : name.substr(0, name.size() - 3) + "db");
+        std::string error;
+        EXPECT_TRUE(schema::make_exchange_template(db, tables, error)) << error;
+        rt::db::transaction t;
+        t.dbms = "SQLITE";
+        t.database = db;
+        t.autocommit = true;
+        EXPECT_EQ(t.connect(), 0) << t.sqlerrtext;
+        std::vector<std::string> sql = {
+            "CREATE TABLE sys_upload (ckdm VARCHAR(30), state INTEGER, scrq VARCHAR(8), scsj VARCHAR(6), scr "
+            "VARCHAR(30), pos VARCHAR(10))",
+            "INSERT INTO sys_upload VALUES ('" + m.ckdm + "', " + m.state + ", '" + m.scrq + "', '" + m.scsj +
+                "', '张三', '" + m.pos + "')"};
+        const auto catalogue = [&sql](const std::string& table, const std::vector<std::string>& columns) {
+            sql.push_back("INSERT INTO pbcattbl (pbt_tnam, pbt_cmnt, pbt_tid) VALUES ('" + table + "', '', 0)");
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                sql.push_back("INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES ('" + table +
+                              "', '" + columns[i] + "', '', " + std::to_string(i + 1) + ")");
+        };
+        catalogue("sys_upload", {"ckdm", "state", "scrq", "scsj", "scr", "pos"});
+        for (const std::string& s : sql) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
+        for (const std::string& s : rows) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
+        t.disconnect();
+        if (plain) return db;
+        EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+        fs::remove(db);
+        return folder + "/up/" + name;
+    }
+
+    // The import of these files as the wizard runs it; the results in order.
+    using result = hqlink::upload_import::file_result;
+    std::vector<result> import(const std::vector<std::string>& files) {
+        rt::dw::datawindow dw[6];
+        hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
+        std::vector<result> out;
+        if (!imp.begin()) {
+            ADD_FAILURE() << imp.error();
+            return out;
+        }
+        for (const std::string& f : files) {
+            out.push_back(imp.import_file(f));
+            if (out.back() == result::stop) break;
+        }
+        notes = imp.notes;
+        return out;
+    }
+
+    // A value read from a file of the test.
+    static rt::value file_value(const std::string& db, const std::string& sql) {
+        rt::db::transaction t;
+        t.dbms = "SQLITE";
+        t.database = db;
+        EXPECT_EQ(t.connect(), 0) << t.sqlerrtext;
+        std::vector<rt::value> row;
+        const long rc = t.select_into(sql, {}, row);
+        EXPECT_NE(rc, -1) << t.sqlerrtext;
+        return rc == 0 ? row[0] : rt::value();
+    }
+
+    texts notes;
+};
+
+}  // namespace hqlink_test

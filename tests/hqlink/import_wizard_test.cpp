@@ -1,0 +1,140 @@
+// The wizard "导入销售数据" as head office's user meets it: the pages and their
+// texts, the file list (several files added at once, a delete renumbering),
+// the question before the run, the end page; and the road itself: each
+// store's upload of the day fetched from a real FTP server on loopback and
+// imported.
+#include "modules/hqlink/import/w_import_data.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "tests/hqlink/import_site.hpp"
+#include "tests/support/ftp_server.hpp"
+
+namespace hqlink_test {
+namespace {
+
+using ui::icon;
+
+class import_wizard : public import_site {
+  protected:
+    void run_wizard(const std::function<void(w_import_data&)>& body) {
+        EXPECT_TRUE(run<w_import_data>("w_import_data", body));
+    }
+    void expect_question(int answer) {
+        ui.expect_message("在导入前请停止在网络上使用本软件，确认都停止或关闭了???")
+            .icon(icon::question)
+            .buttons(rt::ui::button_set::yes_no_cancel)
+            .answer(answer);
+    }
+    static texts listed(w_import_data& w) {
+        texts out;
+        for (long r = 1; r <= w.dw_0.row_count(); ++r)
+            out.push_back(std::to_string(w.dw_0.get_item(r, "bh").long_or()) + " " +
+                          w.dw_0.get_item(r, "filename").string_or());
+        return out;
+    }
+};
+
+TEST_P(import_wizard, pages_list_and_question) {
+    if (!open_import_site()) return;
+    run_wizard([&](w_import_data& w) {
+        EXPECT_EQ(w.title(), "导入销售数据");
+        EXPECT_EQ(w.st_3.text(), "选择接收方式。");
+        EXPECT_TRUE(w.rb_1.checked());
+        EXPECT_FALSE(w.cb_prior.enabled());
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "选择各店上传的销售数据文件。");
+        EXPECT_TRUE(w.dw_0.visible());
+        EXPECT_FALSE(w.cb_delete.enabled());
+        // Three files at once, then one.
+        ui.expect_file_dialog("/data/a/01_SALE20261217.cdb\n/data/a/02_SALE20261217.cdb\n/data/a/03_SALE20261217.db");
+        ui.click(w.cb_add);
+        ui.expect_file_dialog("/data/b/09_SALE20261217.cdb");
+        ui.click(w.cb_add);
+        EXPECT_EQ(ui.file_dialogs().back().title, "选择文件");
+        EXPECT_TRUE(ui.file_dialogs().back().multiple);
+        EXPECT_EQ(listed(w), (texts{"1 /data/a\\01_SALE20261217.cdb", "2 /data/a\\02_SALE20261217.cdb",
+                                    "3 /data/a\\03_SALE20261217.db", "4 /data/b/09_SALE20261217.cdb"}));
+        EXPECT_TRUE(w.cb_delete.enabled());
+        w.dw_0.set_row(2);
+        ui.click(w.cb_delete);
+        EXPECT_EQ(listed(w), (texts{"1 /data/a\\01_SALE20261217.cdb", "2 /data/a\\03_SALE20261217.db",
+                                    "3 /data/b/09_SALE20261217.cdb"}));
+        ui.expect_file_dialog("");
+        ui.click(w.cb_add);
+        EXPECT_EQ(w.dw_0.row_count(), 3) << "a cancelled dialog adds nothing";
+        ui.click(w.cb_prior);
+        EXPECT_EQ(w.st_3.text(), "选择接收方式。");
+        EXPECT_TRUE(w.rb_2.visible());
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.dw_0.row_count(), 3) << "the list survives going back";
+        for (int answer : {2, 3}) {
+            expect_question(answer);
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.iw_num, 2);
+        }
+        for (long r = w.dw_0.row_count(); r >= 1; --r) {
+            w.dw_0.set_row(r);
+            ui.click(w.cb_delete);
+        }
+        EXPECT_FALSE(w.cb_delete.enabled());
+        expect_question(1);
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "上传文件已经成功导入。");
+        EXPECT_EQ(w.cb_next.text(), "完成(&F)");
+        EXPECT_FALSE(w.cb_prior.visible());
+        ui.click(w.cb_next);
+        EXPECT_FALSE(w.is_open());
+    });
+}
+
+// Each store's upload of today on the FTP server is fetched into Dnload and
+// imported; a store without an upload is passed over.
+TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
+    if (!open_import_site()) return;
+    const std::string user = "hq", password = "ftp-Pass2";
+    const std::string root = folder + "/server";
+    fs::create_directories(root + "/up");
+    test_ftp::server server(root, user, password);
+    ASSERT_GT(server.port(), 0) << "the FTP test server did not start";
+    const auto stored = fun->f_ftppass_protect(password);
+    ASSERT_TRUE(stored);
+    exec("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'up')",
+         {user, *stored, std::to_string(server.port())});
+    const std::string today = rt::today().yyyymmdd();
+    const std::string made = upload("001_SALE" + today + ".cdb", {"kc_thgl"},
+                                    {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)"});
+    fs::copy_file(made, root + "/up/001_SALE" + today + ".cdb");
+    run_wizard([&](w_import_data& w) {
+        w.rb_2.set_checked(true);
+        ui.click(w.cb_next);
+        EXPECT_EQ(listed(w), texts{"1 " + folder + "\\Dnload\\001_SALE" + today + ".cdb"});
+        expect_question(1);
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "上传文件已经成功导入。");
+        EXPECT_EQ(w.iw_ckdm, "001");
+    });
+    EXPECT_EQ(query("SELECT amount FROM kc_thgl WHERE thdh = 'T7'").long_or(), 3);
+}
+
+// A file left partly imported: the end page says so and names the table.
+TEST_P(import_wizard, the_end_page_names_what_was_not_imported) {
+    if (!open_import_site()) return;
+    const std::string file = upload("001_SALE20261217.cdb", {"kc_thgl", "xs_sale"},
+                                    {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T8', '001')"});
+    run_wizard([&](w_import_data& w) {
+        ui.click(w.cb_next);
+        ui.expect_file_dialog(file);
+        ui.click(w.cb_add);
+        expect_question(1);
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+        EXPECT_EQ(w.notes(), texts{rt::lower(file) + "：xs_sale表没有导入"});
+        EXPECT_TRUE(w.st_6.visible());
+        EXPECT_EQ(w.cb_next.text(), "完成(&F)");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, import_wizard, testing::Values(backend::sqlite, backend::postgresql));
+
+}  // namespace
+}  // namespace hqlink_test
