@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 namespace dbtest {
@@ -14,9 +16,14 @@ using rt::db::transaction;
 
 namespace {
 
+// The process id alone is not enough: a test killed at its deadline leaves its
+// folder or database behind, and a later process can get the same id.
 std::string unique_suffix() {
     static std::atomic<int> counter{0};
-    return std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    static const unsigned salt = std::random_device{}();
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", salt);
+    return std::to_string(::getpid()) + "_" + hex + "_" + std::to_string(++counter);
 }
 
 }  // namespace
