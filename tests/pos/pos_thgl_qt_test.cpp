@@ -82,6 +82,7 @@ TEST_F(pos_thgl_qt, the_till_finds_a_note_collects_it_and_enters_another) {
     auto* sale = start_till(app);
     ASSERT_NE(sale, nullptr);
     EXPECT_TRUE(w(sale->cb_thgl_query)->isVisible());
+    qt_site::save_screenshot(w(*sale), "pos", "w_sale_main.png");
 
     // The query window: the place typed in part, the query, the waiting
     // note's flag clicked and 张三 named as its collector.
