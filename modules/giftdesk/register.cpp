@@ -4,7 +4,7 @@
 #include "modules/giftdesk/giving/register_giving.hpp"
 #include "modules/giftdesk/items/register_items.hpp"
 #include "modules/giftdesk/pickup/dw/objects.hpp"
-#include "modules/giftdesk/special/uo_tssp_brow.hpp"
+#include "modules/giftdesk/requests/uo_tssp_brow.hpp"
 #include "modules/giftdesk/transfer/register_transfer.hpp"
 
 namespace giftdesk {
@@ -14,7 +14,7 @@ void register_classes() {
     register_items();
     register_zpjh();
     register_giving();
-    register_special();
+    register_requests();
     register_zpdc();
 }
 

@@ -1,4 +1,4 @@
-#include "modules/giftdesk/special/w_tssp_query.hpp"
+#include "modules/giftdesk/requests/w_tssp_query.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/pages/transfer_lists.hpp"

@@ -1,7 +1,7 @@
-#include "modules/giftdesk/special/w_tssp_add.hpp"
+#include "modules/giftdesk/requests/w_tssp_add.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/giftdesk/special/dw/special_objects.hpp"
+#include "modules/giftdesk/requests/dw/request_objects.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
@@ -125,6 +125,6 @@ void w_tssp_add::wf_copy() {
 }
 
 void giftdesk::register_tssp_add() {
-    register_special_objects();
+    register_request_objects();
     ui::register_window<w_tssp_add>("w_tssp_add");
 }

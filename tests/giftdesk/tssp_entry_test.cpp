@@ -8,7 +8,7 @@
 #include "modules/base/gf_max_bh.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/special_site.hpp"
+#include "tests/giftdesk/tssp_site.hpp"
 
 namespace special {
 namespace {

@@ -6,10 +6,10 @@
 // rolled back with the list read again.
 #include <gtest/gtest.h>
 
-#include "modules/giftdesk/special/uo_tssp_brow.hpp"
+#include "modules/giftdesk/requests/uo_tssp_brow.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/special_site.hpp"
+#include "tests/giftdesk/tssp_site.hpp"
 #include "tests/support/main_menu.hpp"
 
 namespace special {

@@ -6,9 +6,9 @@
 // delete the database refuses rolled back with the list read again.
 #include <gtest/gtest.h>
 
-#include "modules/giftdesk/special/w_tssp_query.hpp"
+#include "modules/giftdesk/requests/w_tssp_query.hpp"
 #include "runtime/core/clock.hpp"
-#include "tests/giftdesk/special_site.hpp"
+#include "tests/giftdesk/tssp_site.hpp"
 
 namespace special {
 namespace {

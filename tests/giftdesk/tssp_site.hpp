@@ -15,7 +15,7 @@
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/register.hpp"
 #include "modules/giftdesk/register.hpp"
-#include "modules/giftdesk/special/w_tssp_add.hpp"
+#include "modules/giftdesk/requests/w_tssp_add.hpp"
 #include "tests/giftdesk/gift_site.hpp"
 
 namespace special {

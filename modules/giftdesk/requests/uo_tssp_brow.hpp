@@ -67,7 +67,7 @@ namespace giftdesk {
 
 // Registers the special-goods page, entry window, query window and the
 // points-exchange page with their objects (again: no change).
-void register_special();
+void register_requests();
 
 // Deletes the selected rows of a page's list in one unit of work: deleted
 // from the last to the first, any filter cleared, the rest sorted again, the

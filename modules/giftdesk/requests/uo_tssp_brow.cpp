@@ -1,4 +1,4 @@
-#include "modules/giftdesk/special/uo_tssp_brow.hpp"
+#include "modules/giftdesk/requests/uo_tssp_brow.hpp"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 // read again.
 #include <gtest/gtest.h>
 
-#include "modules/giftdesk/special/uo_member_jfdh.hpp"
+#include "modules/giftdesk/requests/uo_member_jfdh.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/special_site.hpp"
+#include "tests/giftdesk/tssp_site.hpp"
 #include "tests/support/main_menu.hpp"
 
 namespace special {

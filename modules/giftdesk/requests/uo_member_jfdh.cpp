@@ -1,4 +1,4 @@
-#include "modules/giftdesk/special/uo_member_jfdh.hpp"
+#include "modules/giftdesk/requests/uo_member_jfdh.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/special/uo_tssp_brow.hpp"
+#include "modules/giftdesk/requests/uo_tssp_brow.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -110,7 +110,7 @@ void uo_member_jfdh::of_resize() {
 
 // The bar's conditions as typed (no blanks removed), each value bound: the
 // store when one is chosen, the day of the start date or the range from it
-// to the end date, a part of the member's name (typed wildcards keep their
+// to the end date, any letters of the member's name (typed wildcards keep their
 // meaning), and the points as a whole number.
 void uo_member_jfdh::cb_query_clicked() {
     base::bound_conditions where;

@@ -17,6 +17,6 @@ rt::dw::dw_object dw_tssp_brow();
 rt::dw::dw_object dw_jfdh_brow();
 
 // Registers the objects above by their names (again: replaces them).
-void register_special_objects();
+void register_request_objects();
 
 }  // namespace giftdesk

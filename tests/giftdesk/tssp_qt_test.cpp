@@ -9,10 +9,10 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/giftdesk/special/uo_member_jfdh.hpp"
-#include "modules/giftdesk/special/uo_tssp_brow.hpp"
-#include "modules/giftdesk/special/w_tssp_add.hpp"
-#include "modules/giftdesk/special/w_tssp_query.hpp"
+#include "modules/giftdesk/requests/uo_member_jfdh.hpp"
+#include "modules/giftdesk/requests/uo_tssp_brow.hpp"
+#include "modules/giftdesk/requests/w_tssp_add.hpp"
+#include "modules/giftdesk/requests/w_tssp_query.hpp"
 #include "tests/support/qt_site.hpp"
 
 // Fontconfig keeps its caches for the life of the process.

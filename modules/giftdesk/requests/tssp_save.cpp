@@ -5,7 +5,7 @@
 // typed.
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
-#include "modules/giftdesk/special/w_tssp_add.hpp"
+#include "modules/giftdesk/requests/w_tssp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"

@@ -1,4 +1,4 @@
-#include "modules/giftdesk/special/dw/special_objects.hpp"
+#include "modules/giftdesk/requests/dw/request_objects.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
@@ -136,7 +136,7 @@ rt::dw::dw_object dw_jfdh_brow() {
     return d;
 }
 
-void register_special_objects() {
+void register_request_objects() {
     rt::dw::register_object(dw_tssp_add());
     rt::dw::register_object(dw_tssp_brow());
     rt::dw::register_object(dw_jfdh_brow());
