@@ -90,6 +90,17 @@ void bound_conditions::add(const char* condition, std::initializer_list<rt::valu
     params.insert(params.end(), values);
 }
 
+void retrieve_with(ui::datawindow_control& dw, const std::string& syntax, const bound_conditions& where) {
+    if (syntax.empty()) {
+        dw.reset();
+        return;
+    }
+    dw.set_sql_select(syntax);
+    if (!where.empty()) dw.add_condition(where.text, where.params);
+    if (dw.retrieve() < 0) dw.reset();
+    dw.set_sql_select(syntax);
+}
+
 void apply_cost_rule(ui::datawindow_control& dw) {
     if (rt::lower(gs_module).find("zz") == std::string::npos || gs_userstatus == "超级用户") return;
     for (const char* cost : {"jhje", "jhje_t", "jhje_f"}) dw.set_visible(cost, false);

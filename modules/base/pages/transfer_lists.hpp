@@ -53,6 +53,11 @@ struct bound_conditions {
     bool empty() const { return text.empty(); }
 };
 
+// The list read with its saved SELECT and a search's bound conditions, the
+// saved SELECT put back after. Without a saved SELECT (no view right) or when
+// the read fails the list is left empty.
+void retrieve_with(rt::ui::datawindow_control& dw, const std::string& syntax, const bound_conditions& where);
+
 // Cost figures (jhje and its captions) are hidden from a user whose rights
 // say "zz" in any case, unless the user is the super user.
 void apply_cost_rule(rt::ui::datawindow_control& dw);

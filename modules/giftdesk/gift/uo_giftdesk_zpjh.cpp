@@ -181,14 +181,7 @@ void uo_giftdesk_zpjh::cb_query_clicked() {
 // again afterwards. A user who may not view the page has no saved SELECT: the
 // list stays empty.
 void uo_giftdesk_zpjh::wf_retrieve() {
-    if (iw_syntax.empty()) {
-        dw_1.reset();
-    } else {
-        dw_1.set_sql_select(iw_syntax);
-        if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
-        if (dw_1.retrieve() < 0) dw_1.reset();
-        dw_1.set_sql_select(iw_syntax);
-    }
+    base::retrieve_with(dw_1, iw_syntax, {is_where, il_params});
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
 }
 

@@ -132,14 +132,7 @@ void uo_member_jfdh::cb_query_clicked() {
 }
 
 void uo_member_jfdh::wf_retrieve() {
-    if (iw_syntax.empty()) {
-        dw_1.reset();
-    } else {
-        dw_1.set_sql_select(iw_syntax);
-        if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
-        if (dw_1.retrieve() < 0) dw_1.reset();
-        dw_1.set_sql_select(iw_syntax);
-    }
+    base::retrieve_with(dw_1, iw_syntax, {is_where, il_params});
     dw_1.trigger_event("rowfocuschanged");
 }
 

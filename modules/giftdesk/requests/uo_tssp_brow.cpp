@@ -141,14 +141,7 @@ void uo_tssp_brow::cb_query_clicked() {
 // The list read with the last search's conditions, its SELECT put back after.
 // Without the view right there is no saved SELECT: the list stays empty.
 void uo_tssp_brow::wf_retrieve() {
-    if (iw_syntax.empty()) {
-        dw_1.reset();
-    } else {
-        dw_1.set_sql_select(iw_syntax);
-        if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
-        if (dw_1.retrieve() < 0) dw_1.reset();
-        dw_1.set_sql_select(iw_syntax);
-    }
+    base::retrieve_with(dw_1, iw_syntax, {is_where, il_params});
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
 }
 
