@@ -17,10 +17,7 @@
 #include "runtime/ui/input.hpp"
 #include "tests/support/qt_site.hpp"
 
-// Fontconfig keeps its caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
+// (The program's leak suppressions are in zpdc_road_qt_test.cpp.)
 
 namespace {
 

@@ -156,8 +156,8 @@ TEST_P(zpdc_page, rights_decide_pictures_keys_menus_and_events) {
         for (const char* e : {"ue_add", "ue_copy", "ue_modify", "ue_see", "ue_delete"}) page.trigger_event(e);
         strings opened;
         if (r.add) opened = {"add", "copy"};
-        if (r.change) opened.push_back("modify " + D1);
-        opened.push_back("see " + D1);
+        if (r.change) opened.push_back("modify " + D2);  // the right click moved no row
+        opened.push_back("see " + D2);
         EXPECT_EQ(entries, opened);
         EXPECT_EQ(count("kc_zpdc"), 4);
         ui.verify();
@@ -192,7 +192,9 @@ TEST_P(zpdc_page, the_lines_pane_follows_the_current_document) {
     ui.press_key(ui::key::up);
     EXPECT_EQ(column(page.dw_2, "sphh"), strings{"Z1002"});
 
-    // A double click views the clicked document; one on the header nothing.
+    // A double click (its first click makes the row current) views the
+    // document; one on the header nothing.
+    ui.click_cell(page.dw_1, 4, "dcbh");
     ui.double_click_cell(page.dw_1, 4, "dcbh");
     ui.double_click_cell(page.dw_1, 0, "dcbh");
     EXPECT_EQ(entries, strings{"see " + D4});
