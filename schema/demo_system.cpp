@@ -119,6 +119,7 @@ long menu(rt::db::transaction& tx) {
         {"采购管理", "采购单提醒", "w_order_wdh", "w", ""},
         {"特殊商品", "赠品资料", "uo_giftdesk_brow", "uo", "dw_giftdesk_brow"},
         {"特殊商品", "赠品进货", "uo_giftdesk_zpjh", "uo", "dw_giftdesk_jhbrow"},
+        {"特殊商品", "赠品调出", "uo_giftdesk_zpdc", "uo", "dw_giftdesk_zpdc"},
         {"特殊商品", "赠品调出单据", "w_giftdesk_zpdc", "w", "", "add"},
         {"特殊商品", "送赠品", "w_giftdesk_sale", "w", ""},
         {"特殊商品", "特殊商品", "uo_tssp_brow", "uo", "dw_tssp_brow"},

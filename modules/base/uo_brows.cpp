@@ -184,6 +184,20 @@ long uo_brows::of_files_menu() {
     return ui::message().return_value;
 }
 
+long uo_brows::of_edit_menu(std::initializer_list<const char*> always_off) {
+    m_poput_menu& m = of_new_poput();
+    auto disable = [&m](std::initializer_list<const char*> items) {
+        for (const char* item : items) m.item(item).enabled = false;
+    };
+    if (!of_right("+")) disable({"m_add", "m_copy"});
+    if (!of_right("*")) disable({"m_modify", "m_replace"});
+    if (!of_right("-")) disable({"m_delete"});
+    disable(always_off);
+    if (dw_1.row_count() < 1) disable({"m_copy", "m_modify", "m_delete", "m_see", "m_replace"});
+    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
+    return ui::message().return_value;
+}
+
 long uo_brows::of_shortcut_keys() {
     auto down = [](int key) { return ui::key_down(key); };
     if (down(ui::key::control)) {

@@ -24,6 +24,7 @@
 // `ue_modify` and `ue_delete` test the right themselves (of_right).
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -90,6 +91,11 @@ class uo_brows : public rt::ui::user_object {
     // The files menu below p_files without its import, export and transfer
     // items, for pages that only list and print.
     long of_files_menu();
+    // The right-click menu at the pointer: add and copy by the add right,
+    // modify and replace by the modify right, delete by the delete right;
+    // copy, modify, delete, see and replace greyed on an empty list; the
+    // items named in `always_off` greyed whatever the rights.
+    long of_edit_menu(std::initializer_list<const char*> always_off = {});
     // Ctrl+A/C/M/O/F/H/G/P and Delete raise their events, each only for a user
     // holding its right.
     long of_shortcut_keys();

@@ -133,8 +133,9 @@ void brow_connect(uo_brows& page, const brow_hooks& hooks) {
         initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
     });
     page.on("ue_message", [] { brow_no_right(); });
-    page.extend("ue_key", [&page] { return brow_keys(page); });
-    page.p_files.clicked.extend([&page] { return brow_file_menu(page); });
+    page.extend("ue_key", [&page, keys = hooks.keys] { return keys ? keys() : brow_keys(page); });
+    page.p_files.clicked.extend(
+        [&page, file_menu = hooks.file_menu] { return file_menu ? file_menu() : brow_file_menu(page); });
     auto& dw_1 = page.dw_1;
     ui::extend_function(dw_1.doubleclicked, [&page](long row, const std::string&) -> long {
         if (row > 0) page.trigger_event("ue_see");
@@ -144,8 +145,9 @@ void brow_connect(uo_brows& page, const brow_hooks& hooks) {
         page.trigger_event("ue_key");
         return ui::message().return_value;
     });
-    ui::extend_function(dw_1.rbuttondown, [&page, add_text = hooks.add_text](long, const std::string&) {
-        return brow_edit_menu(page, add_text);
+    ui::extend_function(dw_1.rbuttondown, [&page, add_text = hooks.add_text, edit_menu = hooks.edit_menu](
+                                              long, const std::string&) {
+        return edit_menu ? edit_menu() : brow_edit_menu(page, add_text);
     });
     ui::extend_function(dw_1.rowfocuschanged, [row_changed = hooks.row_changed](long) -> long {
         row_changed();

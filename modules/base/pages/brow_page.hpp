@@ -59,6 +59,11 @@ struct brow_hooks {
     std::function<void(const std::string& ls_dwname, const std::string& ls_where)> initialize;
     std::function<void()> row_changed;
     const char* add_text = nullptr;  // the right-click menu's add item, if renamed
+    // A page with a key map or menus of its own gives them here; otherwise
+    // brow_keys, brow_file_menu and brow_edit_menu.
+    std::function<long()> keys;
+    std::function<long()> file_menu;
+    std::function<long()> edit_menu;
 };
 // The wiring every transfer page has: of_resize and of_initialize callable by
 // name for the main window, the no-right box, the shortcut keys, the two

@@ -1,6 +1,7 @@
 #include "modules/giftdesk/transfer/register_transfer.hpp"
 
 #include "modules/giftdesk/transfer/dw/transfer_objects.hpp"
+#include "modules/giftdesk/transfer/uo_giftdesk_zpdc.hpp"
 #include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
 #include "runtime/ui/registry.hpp"
 
@@ -9,6 +10,7 @@ namespace giftdesk {
 void register_zpdc() {
     register_transfer_objects();
     rt::ui::register_window<w_giftdesk_zpdc>("w_giftdesk_zpdc");
+    register_zpdc_page();
 }
 
 }  // namespace giftdesk

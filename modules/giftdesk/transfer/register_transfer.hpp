@@ -1,4 +1,4 @@
-// The gift transfers out: the document window and its objects.
+// The gift transfers out: the page, the document window and their objects.
 #pragma once
 
 namespace giftdesk {

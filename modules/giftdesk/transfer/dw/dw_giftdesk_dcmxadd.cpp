@@ -51,6 +51,8 @@ rt::dw::dw_object dw_giftdesk_dcmxadd() {
 void register_transfer_objects() {
     rt::dw::register_object(dw_giftdesk_dcadd());
     rt::dw::register_object(dw_giftdesk_dcmxadd());
+    rt::dw::register_object(dw_giftdesk_zpdc());
+    rt::dw::register_object(dw_giftdesk_zpdc_dcbh());
 }
 
 }  // namespace giftdesk

@@ -8,6 +8,8 @@
 //                        line-number order): barcode, goods number, name,
 //                        model (规格), unit and quantity shown, the rest held;
 //                        the total of the quantities `sum_amount` under them
+//   dw_giftdesk_zpdc, dw_giftdesk_zpdc_dcbh  the page's list of documents and
+//                        the numbers a search of it finds
 // Both write their table by its key with the changed columns in the WHERE,
 // so a row changed elsewhere since it was read fails its write; the gift
 // transfer file is written through them too.
@@ -22,6 +24,8 @@ namespace giftdesk {
 
 rt::dw::dw_object dw_giftdesk_dcadd();
 rt::dw::dw_object dw_giftdesk_dcmxadd();
+rt::dw::dw_object dw_giftdesk_zpdc();
+rt::dw::dw_object dw_giftdesk_zpdc_dcbh();
 
 // "mxbh, barcode, ..., riqi": the twelve line columns in table order.
 std::string zpdc_line_list();
