@@ -104,7 +104,7 @@ TEST_P(zpdr_import_test, a_file_is_checked_before_anything_is_imported) {
         {"the second header for another store", {header_row("'D1'", "'002'"), header_row("'D2'", "'003'")}, "1",
          foreign},
         {"a header without receiver", {header_row("'D1'", "NULL")}, "1", foreign},
-        {"a header without number", {header_row("NULL", "'002'")}, "1", foreign},
+        {"a header with a blank number", {header_row("' '", "'002'")}, "1", foreign},
         {"marked imported", one, "0", again},
         {"marker without value", one, "NULL", again},
         {"no marker row", {one[0], one[1], "DELETE FROM state"}, "1", again},
@@ -143,15 +143,17 @@ TEST_P(zpdr_import_test, a_refused_write_stores_nothing_and_leaves_the_file_impo
         const char* table;
         const char* when;
     };
+    int n = 0;
     for (const refused& r : {refused{"kc_zpdr", "BEFORE INSERT"}, refused{"kc_zpdrmx", "BEFORE INSERT"},
                              refused{"kc_zpxx", "BEFORE UPDATE"}, refused{"kc_zpxx", "BEFORE INSERT"},
                              refused{"kc_import", "BEFORE INSERT"}}) {
         SCOPED_TRACE(std::string(r.table) + " " + r.when);
+        const std::string name = "refuse" + std::to_string(++n);
         sqlca.rollback();
-        trigger("refuse", r.when, r.table, "RAISE");
+        trigger(name, r.when, r.table, "RAISE");
         import(file, {"导入失败!!!"});
         sqlca.rollback();
-        drop("refuse", r.table);
+        drop(name, r.table);
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(marker_of(file), "1");
     }

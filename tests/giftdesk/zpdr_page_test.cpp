@@ -125,11 +125,14 @@ TEST_P(zpdr_page_test, pictures_menus_and_keys_follow_the_rights) {
             ui.release_key(ui::key::letter(letter));
         }
         ui.release_key(ui::key::control);
-        EXPECT_EQ(raised, r.modify ? texts{"ue_copy", "ue_modify", "ue_changeprice", "ue_filter", "ue_replace",
-                                           "ue_goto", "ue_print"}
-                                   : texts{"ue_filter", "ue_goto", "ue_print"});
+        const texts keys = r.modify ? texts{"ue_copy", "ue_modify", "ue_changeprice", "ue_filter", "ue_replace",
+                                            "ue_goto", "ue_print"}
+                                    : texts{"ue_filter", "ue_goto", "ue_print"};
+        EXPECT_EQ(raised, keys);
         if (r.remove) ui.expect_message("确定删除选定的行及相关的数据吗???").answer(2);
-        ui.press_key(ui::key::del);
+        ui.hold_key(ui::key::del);
+        p.trigger_event("ue_key");
+        ui.release_key(ui::key::del);
         // Raised by other means, the import and the deletion test their right.
         if (r.add) ui.expect_file_dialog("");
         p.trigger_event("ue_add");

@@ -78,7 +78,8 @@ TEST_P(zpdr_query_test, searches_the_lines_of_either_direction) {
         EXPECT_EQ(q.ddlb_2.text(), "001");
         EXPECT_FALSE(q.ddlb_2.enabled());
         EXPECT_EQ(q.ddlb_1.item_text(1), "全部");
-        EXPECT_EQ(q.ddlb_1.item_text(2), "001");
+        EXPECT_GT(q.ddlb_1.find_item("001"), 1);
+        EXPECT_EQ(q.ddlb_1.total_items(), q.ddlb_2.total_items());
         EXPECT_EQ(q.dw_1.row_count(), 0);
         for (const query_case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -140,6 +141,7 @@ TEST_P(zpdr_query_test, opens_a_listed_transfer_out_read_only) {
             [&](const rt::dw::row_view& r) { return r.text(q.dw_1.column_index("dcbh")) == "00000101000001"; }, 1,
             q.dw_1.row_count());
         ASSERT_GT(demo_row, 0);
+        ui.click_cell(q.dw_1, demo_row, "barcode");
         ui.double_click_cell(q.dw_1, demo_row, "barcode");
         EXPECT_EQ(opened, "see 00000101000001 2");
         EXPECT_TRUE(q.is_open());

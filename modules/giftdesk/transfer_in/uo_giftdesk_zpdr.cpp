@@ -184,7 +184,12 @@ void uo_giftdesk_zpdr::ue_delete() {
     dw_1.set_filter({});
     dw_1.filter();
     dw_1.sort();
-    if (dw_1.update(true, false) != 1 || sqlca.commit() != 0) {
+    // A refusal is told once, with the page's own text.
+    const auto told = dw_1.dberror;
+    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    const bool sent = dw_1.update(true, false) == 1;
+    dw_1.dberror = told;
+    if (!sent || sqlca.commit() != 0) {
         sqlca.rollback();
         say("赠品数据更新失败!!!");
         wf_reread_list();

@@ -21,8 +21,9 @@ using rt::dw::buffer;
 // binding one value per barcode.
 constexpr std::size_t most_bound_barcodes = 500;
 
-// What a stock column holds: 13 whole digits with two places.
-constexpr std::int64_t most_stock = 9'999'999'999'999;
+// Gift stock beyond this many pieces is refused: the decimals the import
+// adds hold about 9.2e12, and a quantity column 13 whole digits.
+constexpr std::int64_t most_stock = 9'000'000'000'000;
 
 long quiet_dberror(long, const std::string&, const std::string&, buffer, long) {
     return 1;
@@ -227,12 +228,12 @@ bool zpdr_import::post(const line_ref& ref, const value& barcode, const value& q
         if (q.is_null() || q.decimal_or(0) <= rt::decimal(0)) return true;
         const value kcsl = stock.get_item(row, "kcsl");
         if (kcsl.is_null()) return true;
-        const rt::decimal sum = kcsl.decimal_or(0) + q.decimal_or(0);
-        if (sum > rt::decimal(most_stock) || sum < rt::decimal(-most_stock)) {
+        const std::int64_t whole = kcsl.decimal_or(0).truncate() + q.decimal_or(0).truncate();
+        if (whole >= most_stock || whole <= -most_stock) {
             error_ = "a gift stock quantity would pass what its column holds";
             return false;
         }
-        stock.set_item(row, "kcsl", value(sum));
+        stock.set_item(row, "kcsl", value(kcsl.decimal_or(0) + q.decimal_or(0)));
         return true;
     }
     const rt::dw::datastore* from = &stock;
