@@ -101,8 +101,10 @@ TEST_F(zpdr_qt, a_gift_file_picked_in_the_dialog_is_queried_on_the_page_and_in_t
     EXPECT_EQ(page->dw_1.row_count(), 0);
     auto* stores = qobject_cast<QComboBox*>(w(page->ddlb_2));
     ASSERT_NE(stores, nullptr);
-    stores->setFocus();
-    for (int i = 0; i < 5 && page->ddlb_2.text() != "002"; ++i) QTest::keyClick(stores, Qt::Key_Down);
+    const int i = stores->findText("002");
+    ASSERT_GE(i, 0);
+    stores->setCurrentIndex(i);
+    Q_EMIT stores->activated(i);
     EXPECT_EQ(page->ddlb_2.text(), "002");
     click(page->cb_query);
     ASSERT_EQ(page->dw_1.row_count(), 2);  // the demo's and the new one
