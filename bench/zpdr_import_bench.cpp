@@ -22,6 +22,9 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+using rt::value;
+
 constexpr int lines = 50;
 constexpr int rounds = 9;
 
