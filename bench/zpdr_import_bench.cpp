@@ -34,14 +34,16 @@ struct gift_stock {
     rt::db::transaction tx;
     long rows = 0;
 
-    gift_stock(const std::string& name, long stores, long gifts) : file(bench::temp_file("zpdr_bench_", name)) {
+    gift_stock(const std::string& name, long stores, long gifts)
+        : file(bench::temp_file("zpdr_bench_", name)) {
         bench::create_database(tx, file, {"kc_zpxx", "kc_zpdr", "kc_zpdrmx", "kc_import"});
-        bench::run(tx,
-                   bench::numbers +
-                       "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, unit, price, nsprice, kcsl) "
-                       "SELECT printf('00000000%06d', i), printf('S%03d', i / ? + 1), printf('ZP%05d', i % ? + 1), "
-                       "'Z', '赠品', '个', 1, 2, 100 FROM n",
-                   {value(stores * gifts), value(gifts), value(gifts)});
+        bench::run(
+            tx,
+            bench::numbers +
+                "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, unit, price, nsprice, kcsl) "
+                "SELECT printf('00000000%06d', i), printf('S%03d', i / ? + 1), printf('ZP%05d', i % ? + 1), "
+                "'Z', '赠品', '个', 1, 2, 100 FROM n",
+            {value(stores * gifts), value(gifts), value(gifts)});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         rows = bench::count(tx, "SELECT COUNT(*) FROM kc_zpxx");
     }
@@ -60,19 +62,19 @@ struct gift_file {
     gift_file() {
         std::string error;
         const std::vector<std::string> tables = {"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"};
-        if (!schema::make_exchange_template(file.string(), tables, error))
-            throw std::runtime_error(error);
+        if (!schema::make_exchange_template(file.string(), tables, error)) throw std::runtime_error(error);
         tx.dbms = "SQLITE";
         tx.database = file.string();
         tx.autocommit = true;
         if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
         bench::run(tx, "INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('D0', 'S001', 'S002', ?)",
                    {value(lines)});
-        bench::run(tx,
-                   bench::numbers +
-                       "INSERT INTO kc_zpdcmx (mxbh, dcbh, barcode, sphh, name, amount) SELECT printf('L%06d', i), "
-                       "'D0', printf('ZP%05d', i + 1), 'Z', '赠品', 1 FROM n",
-                   {value(lines)});
+        bench::run(
+            tx,
+            bench::numbers +
+                "INSERT INTO kc_zpdcmx (mxbh, dcbh, barcode, sphh, name, amount) SELECT printf('L%06d', i), "
+                "'D0', printf('ZP%05d', i + 1), 'Z', '赠品', 1 FROM n",
+            {value(lines)});
     }
     ~gift_file() {
         tx.disconnect();

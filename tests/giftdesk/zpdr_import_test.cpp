@@ -43,27 +43,30 @@ TEST_P(zpdr_import_test, a_file_becomes_transfers_in_of_this_store_and_raises_it
     import(file, {"导入成功!!!"});
 
     const std::string today = rt::today().yyyymmdd();
-    EXPECT_EQ(rows("SELECT drbh, dcck, drck, amount, riqi, jsr, pos, shy, bz FROM kc_zpdr WHERE drbh LIKE '00000201%' "
+    EXPECT_EQ(rows("SELECT drbh, dcck, drck, amount, riqi, jsr, pos, shy, bz FROM kc_zpdr WHERE drbh LIKE "
+                   "'00000201%' "
                    "ORDER BY drbh"),
               (texts{"00000201000001|001|002|9.50|" + today + "|李四|01|王五|店庆",
                      "00000201000002|001| 002 |5.00|" + today + "|李四|01|王五|店庆"}));
-    EXPECT_EQ(rows("SELECT mxbh, barcode, sphh, name, amount, drbh, ckdm, riqi FROM kc_zpdrmx WHERE drbh LIKE "
-                   "'00000201%' ORDER BY mxbh"),
-              (texts{"00000201000001|ZP0001|FZP0001|文件ZP0001|2.00|00000201000001|002|" + today,
-                     "00000201000002|ZP0002|FZP0002|文件ZP0002|3.00|00000201000001|002|" + today,
-                     "00000201000003|ZP0009|FZP0009|文件ZP0009|4.00|00000201000001|002|" + today,
-                     "00000201000004|ZP0008|FZP0008|文件ZP0008|1.00|00000201000001|002|" + today,
-                     "00000201000005|ZP0009|FZP0009|文件ZP0009|1.00|00000201000001|002|" + today,
-                     "00000201000006|ZP0003|FZP0003|文件ZP0003|0.00|00000201000001|002|" + today,
-                     "00000201000007|ZP0004|FZP0004|文件ZP0004|0.00|00000201000001|002|" + today,
-                     "00000201000008|ZP0004|FZP0004|文件ZP0004|5.00|00000201000002|002|" + today}));
+    EXPECT_EQ(
+        rows("SELECT mxbh, barcode, sphh, name, amount, drbh, ckdm, riqi FROM kc_zpdrmx WHERE drbh LIKE "
+             "'00000201%' ORDER BY mxbh"),
+        (texts{"00000201000001|ZP0001|FZP0001|文件ZP0001|2.00|00000201000001|002|" + today,
+               "00000201000002|ZP0002|FZP0002|文件ZP0002|3.00|00000201000001|002|" + today,
+               "00000201000003|ZP0009|FZP0009|文件ZP0009|4.00|00000201000001|002|" + today,
+               "00000201000004|ZP0008|FZP0008|文件ZP0008|1.00|00000201000001|002|" + today,
+               "00000201000005|ZP0009|FZP0009|文件ZP0009|1.00|00000201000001|002|" + today,
+               "00000201000006|ZP0003|FZP0003|文件ZP0003|0.00|00000201000001|002|" + today,
+               "00000201000007|ZP0004|FZP0004|文件ZP0004|0.00|00000201000001|002|" + today,
+               "00000201000008|ZP0004|FZP0004|文件ZP0004|5.00|00000201000002|002|" + today}));
     // The keys of gift rows advance with every line: lines 2, 3 and 6 made
     // rows, with the sender's row here for 2 and 6 and the file's for 3.
-    EXPECT_EQ(rows("SELECT spbh, barcode, name, kcsl, bz, jfed FROM kc_zpxx WHERE ckdm = '002' ORDER BY spbh"),
-              (texts{"00000201000001|ZP0001|保温杯|14.00||200.00", "00000201000002|ZP0004|雨伞|~||180.00",
-                     "00000201000004|ZP0002|帆布包|3.00|会员赠品|150.00",
-                     "00000201000005|ZP0009|文件ZP0009|5.00|文件备注|10.00",
-                     "00000201000008|ZP0003|袜子|0.00||50.00"}));
+    EXPECT_EQ(
+        rows("SELECT spbh, barcode, name, kcsl, bz, jfed FROM kc_zpxx WHERE ckdm = '002' ORDER BY spbh"),
+        (texts{"00000201000001|ZP0001|保温杯|14.00||200.00", "00000201000002|ZP0004|雨伞|~||180.00",
+               "00000201000004|ZP0002|帆布包|3.00|会员赠品|150.00",
+               "00000201000005|ZP0009|文件ZP0009|5.00|文件备注|10.00",
+               "00000201000008|ZP0003|袜子|0.00||50.00"}));
     EXPECT_EQ(rows("SELECT kind, dcdh, dcbh, drbh FROM kc_import WHERE kind = 'ZP' ORDER BY dcbh"),
               (texts{"ZP|001|D1|00000201000001", "ZP|001|D2|00000201000002"}));
     // The list is not read again; the next query shows the new documents.
@@ -101,7 +104,9 @@ TEST_P(zpdr_import_test, a_file_is_checked_before_anything_is_imported) {
     const std::vector<std::string> one = {header_row("'D1'", "'002'"), line_row("L1", "'D1'", "ZP0001", "1")};
     std::vector<refusal> cases = {
         {"another store", {header_row("'D1'", "'003'")}, "1", foreign},
-        {"the second header for another store", {header_row("'D1'", "'002'"), header_row("'D2'", "'003'")}, "1",
+        {"the second header for another store",
+         {header_row("'D1'", "'002'"), header_row("'D2'", "'003'")},
+         "1",
          foreign},
         {"a header without receiver", {header_row("'D1'", "NULL")}, "1", foreign},
         {"a header with a blank number", {header_row("' '", "'002'")}, "1", foreign},
@@ -137,8 +142,9 @@ TEST_P(zpdr_import_test, a_refused_write_stores_nothing_and_leaves_the_file_impo
     open_page();
     const std::string before = everything();
     // ZP0001 raises 002's row, ZP0002 adds one.
-    const std::string file = make_file("f.db", {header_row("'D1'", "'002'"), line_row("L1", "'D1'", "ZP0001", "1"),
-                                                line_row("L2", "'D1'", "ZP0002", "1")});
+    const std::string file =
+        make_file("f.db", {header_row("'D1'", "'002'"), line_row("L1", "'D1'", "ZP0001", "1"),
+                           line_row("L2", "'D1'", "ZP0002", "1")});
     struct refused {
         const char* table;
         const char* when;

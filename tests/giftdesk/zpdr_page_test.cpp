@@ -17,19 +17,26 @@ class zpdr_page_test : public site {
     void SetUp() override {
         site::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        exec("INSERT INTO kc_zpdr (drbh, dcck, drck, amount, riqi) VALUES ('H1', '001', '002', 4, '20260105')");
-        exec("INSERT INTO kc_zpdr (drbh, dcck, drck, amount, riqi) VALUES ('H2', '003', '002', 0, '20260110')");
-        exec("INSERT INTO kc_zpdrmx (mxbh, barcode, sphh, amount, drbh, ckdm) VALUES ('M1', 'ZP0003', 'Z2001', 4, "
-             "'H1', '002')");
+        exec(
+            "INSERT INTO kc_zpdr (drbh, dcck, drck, amount, riqi) VALUES ('H1', '001', '002', 4, "
+            "'20260105')");
+        exec(
+            "INSERT INTO kc_zpdr (drbh, dcck, drck, amount, riqi) VALUES ('H2', '003', '002', 0, "
+            "'20260110')");
+        exec(
+            "INSERT INTO kc_zpdrmx (mxbh, barcode, sphh, amount, drbh, ckdm) VALUES ('M1', 'ZP0003', "
+            "'Z2001', 4, "
+            "'H1', '002')");
     }
 
     texts listed() {
         texts out;
-        for (long r = 1; r <= page->dw_1.row_count(); ++r) out.push_back(page->dw_1.get_item(r, "drbh").string_or());
+        for (long r = 1; r <= page->dw_1.row_count(); ++r)
+            out.push_back(page->dw_1.get_item(r, "drbh").string_or());
         return out;
     }
-    void search(const std::string& from, const std::string& to, const std::string& sphh, const std::string& start,
-                const std::string& end) {
+    void search(const std::string& from, const std::string& to, const std::string& sphh,
+                const std::string& start, const std::string& end) {
         page->ddlb_2.set_text(from);
         page->ddlb_1.set_text(to);
         page->sle_3.set_text(sphh);
@@ -114,8 +121,8 @@ TEST_P(zpdr_page_test, pictures_menus_and_keys_follow_the_rights) {
         EXPECT_EQ(menu.entry("m_delete")->enabled, r.remove);
         EXPECT_TRUE(menu.entry("m_see")->enabled);
         texts raised;
-        for (const char* e : {"ue_copy", "ue_modify", "ue_changeprice", "ue_filter", "ue_replace", "ue_goto",
-                              "ue_print"})
+        for (const char* e :
+             {"ue_copy", "ue_modify", "ue_changeprice", "ue_filter", "ue_replace", "ue_goto", "ue_print"})
             p.on(e, [&raised, e] { raised.push_back(e); });
         if (r.add) ui.expect_file_dialog("");  // Ctrl+A: the import's dialog, cancelled
         ui.hold_key(ui::key::control);
@@ -125,8 +132,8 @@ TEST_P(zpdr_page_test, pictures_menus_and_keys_follow_the_rights) {
             ui.release_key(ui::key::letter(letter));
         }
         ui.release_key(ui::key::control);
-        const texts keys = r.modify ? texts{"ue_copy", "ue_modify", "ue_changeprice", "ue_filter", "ue_replace",
-                                            "ue_goto", "ue_print"}
+        const texts keys = r.modify ? texts{"ue_copy",    "ue_modify", "ue_changeprice", "ue_filter",
+                                            "ue_replace", "ue_goto",   "ue_print"}
                                     : texts{"ue_filter", "ue_goto", "ue_print"};
         EXPECT_EQ(raised, keys);
         if (r.remove) ui.expect_message("确定删除选定的行及相关的数据吗???").answer(2);

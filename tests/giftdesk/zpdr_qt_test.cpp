@@ -33,15 +33,21 @@ class zpdr_qt : public qt_site::test {
         fs::create_directories(folder + "/received");
         return xch::sent_file(
             folder + "/received", "002ZP00100000201000007.cdb",
-            {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, pos, shy, bz) VALUES ('00000201000007', "
+            {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, pos, shy, bz) VALUES "
+             "('00000201000007', "
              "'002', '001', 3, '20260101', '李四', '01', '赵六', '补赠品')",
-             "INSERT INTO kc_zpdcmx (mxbh, barcode, sphh, name, size, unit, price, nsprice, amount, dcbh, ckdm, riqi) "
-             "VALUES ('00000201000011', 'ZP0002', 'Z1002', '帆布包', '大号', '个', 12, 29, 2, '00000201000007', "
+             "INSERT INTO kc_zpdcmx (mxbh, barcode, sphh, name, size, unit, price, nsprice, amount, dcbh, "
+             "ckdm, riqi) "
+             "VALUES ('00000201000011', 'ZP0002', 'Z1002', '帆布包', '大号', '个', 12, 29, 2, "
+             "'00000201000007', "
              "'002', '20260101')",
-             "INSERT INTO kc_zpdcmx (mxbh, barcode, sphh, name, size, unit, price, nsprice, amount, dcbh, ckdm, riqi) "
-             "VALUES ('00000201000012', 'ZP0004', 'Z3001', '雨伞', '折叠', '把', 15, 35, 1, '00000201000007', "
+             "INSERT INTO kc_zpdcmx (mxbh, barcode, sphh, name, size, unit, price, nsprice, amount, dcbh, "
+             "ckdm, riqi) "
+             "VALUES ('00000201000012', 'ZP0004', 'Z3001', '雨伞', '折叠', '把', 15, 35, 1, "
+             "'00000201000007', "
              "'002', '20260101')",
-             "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, size, unit, price, nsprice, kcsl, jfed) VALUES "
+             "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, size, unit, price, nsprice, kcsl, jfed) "
+             "VALUES "
              "('00000201000002', '002', 'ZP0004', 'Z3001', '雨伞', '折叠', '把', 15, 35, 8, 180)"},
             "zp.db");
     }

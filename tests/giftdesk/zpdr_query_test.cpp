@@ -26,12 +26,18 @@ class zpdr_query_test : public site {
         site::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         gs_ckdm = "001";
-        exec("INSERT INTO kc_zpdrmx (mxbh, barcode, sphh, amount, drbh, ckdm, riqi) VALUES ('O1', 'ZP0009', 'Q%1', 1, "
-             "'GONE', '001', '20260101')");
-        exec("INSERT INTO kc_zpdrmx (mxbh, barcode, sphh, amount, drbh, ckdm, riqi) VALUES ('O2', 'ZP0004', 'Z3001', "
-             "2, 'X2', '002', '20260102')");
-        exec("INSERT INTO kc_zpdcmx (mxbh, barcode, sphh, amount, dcbh, ckdm, riqi) VALUES ('P1', 'ZP0008', 'Q''8', "
-             "1, 'GONE', '001', '20260101')");
+        exec(
+            "INSERT INTO kc_zpdrmx (mxbh, barcode, sphh, amount, drbh, ckdm, riqi) VALUES ('O1', 'ZP0009', "
+            "'Q%1', 1, "
+            "'GONE', '001', '20260101')");
+        exec(
+            "INSERT INTO kc_zpdrmx (mxbh, barcode, sphh, amount, drbh, ckdm, riqi) VALUES ('O2', 'ZP0004', "
+            "'Z3001', "
+            "2, 'X2', '002', '20260102')");
+        exec(
+            "INSERT INTO kc_zpdcmx (mxbh, barcode, sphh, amount, dcbh, ckdm, riqi) VALUES ('P1', 'ZP0008', "
+            "'Q''8', "
+            "1, 'GONE', '001', '20260101')");
     }
     void run(const std::function<void(w_zpdrdc_query&)>& body) {
         store_site::run_query_window<w_zpdrdc_query>(ui, "w_zpdrdc_query", body);
@@ -138,8 +144,10 @@ TEST_P(zpdr_query_test, opens_a_listed_transfer_out_read_only) {
         EXPECT_EQ(opened, "");
         ui.click(q.cb_query);
         const long demo_row = q.dw_1.find(
-            [&](const rt::dw::row_view& r) { return r.text(q.dw_1.column_index("dcbh")) == "00000101000001"; }, 1,
-            q.dw_1.row_count());
+            [&](const rt::dw::row_view& r) {
+                return r.text(q.dw_1.column_index("dcbh")) == "00000101000001";
+            },
+            1, q.dw_1.row_count());
         ASSERT_GT(demo_row, 0);
         ui.click_cell(q.dw_1, demo_row, "barcode");
         ui.double_click_cell(q.dw_1, demo_row, "barcode");

@@ -69,7 +69,8 @@ TEST_P(zpdr_road_test, a_gift_transfer_out_of_one_store_comes_into_the_other) {
     open_page();
     import(file, {"导入成功!!!"});
 
-    EXPECT_EQ(rows("SELECT dcck, drck, amount FROM kc_zpdr WHERE drbh = '00000201000001'"), texts{"001|002|12.00"});
+    EXPECT_EQ(rows("SELECT dcck, drck, amount FROM kc_zpdr WHERE drbh = '00000201000001'"),
+              texts{"001|002|12.00"});
     EXPECT_EQ(rows("SELECT barcode, amount, ckdm FROM kc_zpdrmx WHERE drbh = '00000201000001' ORDER BY mxbh"),
               (texts{"ZP0001|2.00|002", "ZP0003|10.00|002"}));
     EXPECT_EQ(stock("002", "ZP0001"), "14.00");

@@ -40,20 +40,25 @@ class w_zpdr_host : public ui::window {
 
 // A gift transfer out of 001 to 002 as the file carries it: its header and
 // lines (barcode, quantity), and 001's gift rows the sender put in.
-inline std::string header_row(const std::string& dcbh, const std::string& drck, const std::string& amount = "9",
-                              const std::string& dcck = "'001'") {
-    return "INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, pos, shy, bz) VALUES (" + dcbh + ", " + dcck +
-           ", " + drck + ", " + amount + ", '20260101', '张三', '01', '王五', '店庆')";
+inline std::string header_row(const std::string& dcbh, const std::string& drck,
+                              const std::string& amount = "9", const std::string& dcck = "'001'") {
+    return "INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, pos, shy, bz) VALUES (" + dcbh + ", " +
+           dcck + ", " + drck + ", " + amount + ", '20260101', '张三', '01', '王五', '店庆')";
 }
 inline std::string line_row(const std::string& mxbh, const std::string& dcbh, const std::string& barcode,
                             const std::string& amount) {
-    return "INSERT INTO kc_zpdcmx (mxbh, barcode, sphh, name, size, unit, price, nsprice, amount, dcbh, ckdm, riqi) "
-           "VALUES ('" + mxbh + "', '" + barcode + "', 'F" + barcode + "', '文件" + barcode +
+    return "INSERT INTO kc_zpdcmx (mxbh, barcode, sphh, name, size, unit, price, nsprice, amount, dcbh, "
+           "ckdm, riqi) "
+           "VALUES ('" +
+           mxbh + "', '" + barcode + "', 'F" + barcode + "', '文件" + barcode +
            "', '均码', '个', 1.50, 3.00, " + amount + ", " + dcbh + ", '001', '20260101')";
 }
-inline std::string item_row(const std::string& spbh, const std::string& barcode, const std::string& kcsl = "7") {
-    return "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, size, unit, price, nsprice, kcsl, bz, jfed) "
-           "VALUES ('" + spbh + "', '001', '" + barcode + "', 'F" + barcode + "', '文件" + barcode +
+inline std::string item_row(const std::string& spbh, const std::string& barcode,
+                            const std::string& kcsl = "7") {
+    return "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, size, unit, price, nsprice, kcsl, bz, "
+           "jfed) "
+           "VALUES ('" +
+           spbh + "', '001', '" + barcode + "', 'F" + barcode + "', '文件" + barcode +
            "', '均码', '个', 1.50, 3.00, " + kcsl + ", '文件备注', 10)";
 }
 
@@ -93,7 +98,8 @@ class site : public engine_site::fixture {
 
     // A gift transfer file: the template zp.db with these rows, compressed
     // unless the name ends in ".db"; `marker` is its state.
-    std::string make_file(const std::string& name, const std::vector<std::string>& rows, const char* marker = "1") {
+    std::string make_file(const std::string& name, const std::vector<std::string>& rows,
+                          const char* marker = "1") {
         std::vector<std::string> statements = rows;
         statements.push_back(std::string("UPDATE state SET state = ") + marker);
         return xch::sent_file(root, name, statements, "zp.db");
@@ -130,7 +136,8 @@ class site : public engine_site::fixture {
     // What the database holds of gift transfers in and gift stock.
     std::string everything() {
         return snapshot({"SELECT * FROM kc_zpdr ORDER BY drbh", "SELECT * FROM kc_zpdrmx ORDER BY mxbh",
-                         "SELECT * FROM kc_zpxx ORDER BY spbh", "SELECT * FROM kc_import ORDER BY kind, dcdh, dcbh"});
+                         "SELECT * FROM kc_zpxx ORDER BY spbh",
+                         "SELECT * FROM kc_import ORDER BY kind, dcdh, dcbh"});
     }
 
     void TearDown() override {

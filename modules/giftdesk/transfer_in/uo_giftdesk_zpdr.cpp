@@ -28,7 +28,8 @@ void say(const std::string& text) {
 // The tables a gift transfer file must hold for the import, with the
 // columns the schema gives them.
 const base::exchange_layout& gift_file_layout() {
-    static const base::exchange_layout layout = base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"});
+    static const base::exchange_layout layout =
+        base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"});
     return layout;
 }
 
@@ -159,7 +160,8 @@ void uo_giftdesk_zpdr::wf_query() {
         rt::dw::datastore numbers("dw_giftdesk_zpdr_drbh");
         if (!where.empty()) numbers.add_condition(where.text, where.params);
         dw_1.set_sql_select(iw_syntax1);
-        if (dw_1.add_condition("drbh IN (" + numbers.sql_select() + ")", where.params) != 1 || dw_1.retrieve() < 0)
+        if (dw_1.add_condition("drbh IN (" + numbers.sql_select() + ")", where.params) != 1 ||
+            dw_1.retrieve() < 0)
             dw_1.reset();
         dw_1.set_sort("drbh A");
         dw_1.sort();
@@ -207,7 +209,8 @@ void uo_giftdesk_zpdr::ue_delete() {
 // the file's choice to the end; it closes before a refusal is told.
 void uo_giftdesk_zpdr::ue_add() {
     std::string path, name;
-    ui::get_file_open_name("选择要导入的数据文件", path, name, "db", "数据文件 (*.cdb),*.cdb,数据文件 (*.db),*.db");
+    ui::get_file_open_name("选择要导入的数据文件", path, name, "db",
+                           "数据文件 (*.cdb),*.cdb,数据文件 (*.db),*.db");
     if (name.empty()) return;
     ui::open_with_parm("w_stat", "正在导入赠品调拨数据...");
     struct status_guard {

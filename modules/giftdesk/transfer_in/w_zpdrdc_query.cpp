@@ -71,9 +71,10 @@ void w_zpdrdc_query::place_controls() {
         const char* text;
         int x, y;
     };
-    for (const caption& c : {caption{&st_7, "调入店号：", 539, 92}, caption{&st_3, "接收店号：", 1541, 92},
-                             caption{&st_5, "商品货号：", 539, 196}, caption{&st_1, "条 形 码：", 1541, 196},
-                             caption{&st_2, "开始日期：", 539, 312}, caption{&st_4, "结束日期：", 1541, 308}}) {
+    for (const caption& c :
+         {caption{&st_7, "调入店号：", 539, 92}, caption{&st_3, "接收店号：", 1541, 92},
+          caption{&st_5, "商品货号：", 539, 196}, caption{&st_1, "条 形 码：", 1541, 196},
+          caption{&st_2, "开始日期：", 539, 312}, caption{&st_4, "结束日期：", 1541, 308}}) {
         c.st->place(c.x, c.y, 274, 48);
         c.st->set_text(c.text);
     }
@@ -185,7 +186,8 @@ void w_zpdrdc_query::cb_query_clicked() {
 }
 
 void w_zpdrdc_query::cb_clean_clicked() {
-    for (ui::control* c : std::initializer_list<ui::control*>{&ddlb_1, &ddlb_2, &sle_1, &sle_2, &sle_3, &sle_4})
+    for (ui::control* c :
+         std::initializer_list<ui::control*>{&ddlb_1, &ddlb_2, &sle_1, &sle_2, &sle_3, &sle_4})
         c->set_text("");
     dw_1.reset();
 }

@@ -35,20 +35,23 @@ std::string trimmed(const value& v) {
 
 }  // namespace
 
-zpdr_import::zpdr_import(rt::db::transaction& sqlca, rt::db::transaction& sqlca1) : sqlca_(sqlca), sqlca1_(sqlca1) {
+zpdr_import::zpdr_import(rt::db::transaction& sqlca, rt::db::transaction& sqlca1)
+    : sqlca_(sqlca), sqlca1_(sqlca1) {
     ds_zpdc_.set_definition(zpdc_file_headers());
     struct use {
         rt::dw::datastore* ds;
         const char* object;
         rt::db::transaction* t;
     };
-    for (const use& u : {use{&ds_zpdcmx_, "dw_giftdesk_dcmx_update", &sqlca1}, use{&ds_zpxx_, "dw_giftdesk_brow", &sqlca1},
-                         use{&stock, "dw_giftdesk_brow", &sqlca}, use{&headers, "dw_giftdesk_zpdr", &sqlca},
-                         use{&lines, "dw_giftdesk_drmxadd", &sqlca}})
+    for (const use& u :
+         {use{&ds_zpdcmx_, "dw_giftdesk_dcmx_update", &sqlca1}, use{&ds_zpxx_, "dw_giftdesk_brow", &sqlca1},
+          use{&stock, "dw_giftdesk_brow", &sqlca}, use{&headers, "dw_giftdesk_zpdr", &sqlca},
+          use{&lines, "dw_giftdesk_drmxadd", &sqlca}})
         u.ds->set_dataobject(u.object);
     ds_zpdc_.set_transaction(sqlca1);
-    for (const use& u : {use{&ds_zpdc_, "", &sqlca1}, use{&ds_zpdcmx_, "", &sqlca1}, use{&ds_zpxx_, "", &sqlca1},
-                         use{&stock, "", &sqlca}, use{&headers, "", &sqlca}, use{&lines, "", &sqlca}}) {
+    for (const use& u :
+         {use{&ds_zpdc_, "", &sqlca1}, use{&ds_zpdcmx_, "", &sqlca1}, use{&ds_zpxx_, "", &sqlca1},
+          use{&stock, "", &sqlca}, use{&headers, "", &sqlca}, use{&lines, "", &sqlca}}) {
         u.ds->set_transaction(*u.t);
         // The import reports a failure with its own message.
         u.ds->dberror = quiet_dberror;
@@ -85,7 +88,8 @@ zpdr_import::outcome zpdr_import::check(const std::string& store) {
         std::vector<value> row;
         const long rc = sqlca_.select_into(
             "SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
-            {value(record_kind), value(trimmed(ds_zpdc_.get_item(h, "dcck"))), ds_zpdc_.get_item(h, "dcbh")}, row);
+            {value(record_kind), value(trimmed(ds_zpdc_.get_item(h, "dcck"))), ds_zpdc_.get_item(h, "dcbh")},
+            row);
         if (rc == 0) {
             sqlca_.rollback();
             return outcome::already_imported;
@@ -101,10 +105,10 @@ bool zpdr_import::recorded() const {
     bool found = false;
     for (long h = 1; h <= ds_zpdc_.row_count() && !found; ++h) {
         std::vector<value> row;
-        found = sqlca_.select_into(
-                    "SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
-                    {value(record_kind), value(trimmed(ds_zpdc_.get_item(h, "dcck"))), ds_zpdc_.get_item(h, "dcbh")},
-                    row) == 0;
+        found = sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
+                                   {value(record_kind), value(trimmed(ds_zpdc_.get_item(h, "dcck"))),
+                                    ds_zpdc_.get_item(h, "dcbh")},
+                                   row) == 0;
     }
     sqlca_.rollback();
     return found;
@@ -121,7 +125,8 @@ bool zpdr_import::load_stock(const std::string& store) {
     if (barcodes.empty()) return true;
     bool narrowed = stock.add_in_condition("ckdm", std::vector<value>(stores.begin(), stores.end())) == 1;
     if (narrowed && barcodes.size() <= most_bound_barcodes)
-        narrowed = stock.add_in_condition("barcode", std::vector<value>(barcodes.begin(), barcodes.end())) == 1;
+        narrowed =
+            stock.add_in_condition("barcode", std::vector<value>(barcodes.begin(), barcodes.end())) == 1;
     const bool read = narrowed && stock.retrieve() >= 0;
     if (!read) error_ = stock.last_error();
     stock.restore_sql_select();
@@ -130,7 +135,8 @@ bool zpdr_import::load_stock(const std::string& store) {
 
 // The first row of `ds`, from the top, of the store and barcode as they
 // stand; 0 when none.
-long zpdr_import::find(const rt::dw::datastore& ds, const std::string& store, const std::string& barcode) const {
+long zpdr_import::find(const rt::dw::datastore& ds, const std::string& store,
+                       const std::string& barcode) const {
     const int c = ds.column_index("ckdm"), b = ds.column_index("barcode");
     const long row = ds.find(
         [&](const rt::dw::row_view& r) {
@@ -140,7 +146,8 @@ long zpdr_import::find(const rt::dw::datastore& ds, const std::string& store, co
     return row > 0 ? row : 0;
 }
 
-zpdr_import::outcome zpdr_import::run(const std::string& store, const std::string& handler, const std::string& day) {
+zpdr_import::outcome zpdr_import::run(const std::string& store, const std::string& handler,
+                                      const std::string& day) {
     error_.clear();
     day_ = day;
     for (rt::dw::datastore* ds : {&headers, &lines, &stock}) ds->reset();

@@ -27,12 +27,18 @@ void show_as_date(rt::dw::dw_object& d, const char* column) {
 
 // The twelve columns of a gift transfer line, `link` the document's number.
 std::vector<rt::dw::column_def> line_columns(const char* link, const char* amount_header) {
-    std::vector<rt::dw::column_def> c = {text_column("mxbh", 30),          text_column("barcode", 30, "条形码"),
-                                         text_column("sphh", 30, "货号"),     text_column("name", 60, "商品名称"),
-                                         text_column("size", 30, "规格"),     text_column("unit", 30, "单位"),
-                                         money_column("price", "进价"),       money_column("nsprice", "零售价"),
-                                         money_column("amount", amount_header), text_column(link, 30),
-                                         text_column("ckdm", 30),             text_column("riqi", 30)};
+    std::vector<rt::dw::column_def> c = {text_column("mxbh", 30),
+                                         text_column("barcode", 30, "条形码"),
+                                         text_column("sphh", 30, "货号"),
+                                         text_column("name", 60, "商品名称"),
+                                         text_column("size", 30, "规格"),
+                                         text_column("unit", 30, "单位"),
+                                         money_column("price", "进价"),
+                                         money_column("nsprice", "零售价"),
+                                         money_column("amount", amount_header),
+                                         text_column(link, 30),
+                                         text_column("ckdm", 30),
+                                         text_column("riqi", 30)};
     c[0].key = true;
     return c;
 }
@@ -71,10 +77,9 @@ rt::dw::dw_object line_query(const char* name, const char* lines, const char* he
     d.column("riqi")->header = "日期";
     for (const char* hidden : {"mxbh", "price"}) d.column(hidden)->visible = false;
     show_as_date(d, "riqi");
-    const std::pair<const char*, int> layout[] = {{link, 420},     {"barcode", 340}, {"sphh", 300},
-                                                  {"name", 500},   {"size", 260},    {"unit", 160},
-                                                  {"nsprice", 260}, {"amount", 260}, {"ckdm", 260},
-                                                  {other, 260},    {"riqi", 280}};
+    const std::pair<const char*, int> layout[] = {
+        {link, 420},      {"barcode", 340}, {"sphh", 300}, {"name", 500}, {"size", 260}, {"unit", 160},
+        {"nsprice", 260}, {"amount", 260},  {"ckdm", 260}, {other, 260},  {"riqi", 280}};
     base::side_by_side(d, layout);
     d.computed = {base::column_total("sum_amount", *d.column("amount"))};
     d.texts = {{.name = "t_total",
@@ -95,9 +100,9 @@ rt::dw::dw_object dw_giftdesk_zpdr() {
     d.columns = header_columns();
     d.column("drbh")->key = true;
     show_as_date(d, "riqi");
-    const std::pair<const char*, int> layout[] = {{"drbh", 420}, {"dcck", 250}, {"drck", 250},
+    const std::pair<const char*, int> layout[] = {{"drbh", 420},   {"dcck", 250}, {"drck", 250},
                                                   {"amount", 280}, {"riqi", 300}, {"jsr", 250},
-                                                  {"shy", 250},  {"pos", 200},  {"bz", 800}};
+                                                  {"shy", 250},    {"pos", 200},  {"bz", 800}};
     base::side_by_side(d, layout);
     d.texts = {base::total_label("t_1", 9, 300)};
     d.computed = {base::column_total("sum_amount", *d.column("amount"))};
@@ -111,11 +116,13 @@ rt::dw::dw_object dw_giftdesk_drmxadd() {
     rt::dw::dw_object d;
     d.name = "dw_giftdesk_drmxadd";
     d.style = rt::dw::presentation::grid;
-    d.select = std::string("SELECT ") + line_list + ", drbh, ckdm, riqi FROM kc_zpdrmx WHERE drbh = :ls_drbh "
+    d.select = std::string("SELECT ") + line_list +
+               ", drbh, ckdm, riqi FROM kc_zpdrmx WHERE drbh = :ls_drbh "
                "ORDER BY mxbh";
     d.arguments = {{"ls_drbh", rt::value_type::string}};
     d.columns = line_columns("drbh", "调出数量");
-    for (const char* hidden : {"mxbh", "price", "nsprice", "drbh", "ckdm", "riqi"}) d.column(hidden)->visible = false;
+    for (const char* hidden : {"mxbh", "price", "nsprice", "drbh", "ckdm", "riqi"})
+        d.column(hidden)->visible = false;
     const std::pair<const char*, int> layout[] = {{"barcode", 340}, {"sphh", 300}, {"name", 500},
                                                   {"size", 260},    {"unit", 160}, {"amount", 280}};
     base::side_by_side(d, layout, 10);
@@ -188,7 +195,9 @@ rt::dw::dw_object dw_giftdesk_zpdr_drbh() {
     rt::dw::dw_object d;
     d.name = "dw_giftdesk_zpdr_drbh";
     d.style = rt::dw::presentation::grid;
-    d.select = "SELECT DISTINCT kc_zpdr.drbh FROM kc_zpdr LEFT OUTER JOIN kc_zpdrmx ON kc_zpdr.drbh = kc_zpdrmx.drbh";
+    d.select =
+        "SELECT DISTINCT kc_zpdr.drbh FROM kc_zpdr LEFT OUTER JOIN kc_zpdrmx ON kc_zpdr.drbh = "
+        "kc_zpdrmx.drbh";
     d.columns = {text_column("drbh", 30, "商品编号")};
     d.columns[0].db_name = "kc_zpdr.drbh";
     d.columns[0].updatable = false;
@@ -197,13 +206,13 @@ rt::dw::dw_object dw_giftdesk_zpdr_drbh() {
 }
 
 rt::dw::dw_object dw_zpdrmx_brow() {
-    return line_query("dw_zpdrmx_brow", "kc_zpdrmx", "kc_zpdr", "drbh", "dcck", "调入数量", "合  计", "调入单号",
-                      "接收店号", "调入店号");
+    return line_query("dw_zpdrmx_brow", "kc_zpdrmx", "kc_zpdr", "drbh", "dcck", "调入数量", "合  计",
+                      "调入单号", "接收店号", "调入店号");
 }
 
 rt::dw::dw_object dw_zpdcmx_brow() {
-    return line_query("dw_zpdcmx_brow", "kc_zpdcmx", "kc_zpdc", "dcbh", "drck", "调出数量", "合 计", "调出编号",
-                      "调出店号", "接收店号");
+    return line_query("dw_zpdcmx_brow", "kc_zpdcmx", "kc_zpdc", "dcbh", "drck", "调出数量", "合 计",
+                      "调出编号", "调出店号", "接收店号");
 }
 
 void register_transfer_in_objects() {
