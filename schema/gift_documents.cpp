@@ -47,8 +47,9 @@ void add_kc_zpdc(rt::db::table_registry& registry) {
 }
 
 // The header of a gift transfer in, made by the receiving store from a gift
-// transfer file: read by receiving store and date (the store upload) and by
-// document number (head office's import).
+// transfer file: read by receiving store and date (the store upload), by
+// sending store and date (the page's query) and by document number (head
+// office's import).
 void add_kc_zpdr(rt::db::table_registry& registry) {
     registry.add({
         .name = "kc_zpdr",
@@ -58,7 +59,7 @@ void add_kc_zpdr(rt::db::table_registry& registry) {
                     money("amount", "调入数量"), text("riqi", 30, "调入日期"), text("jsr", 30, "经手人"),
                     text("pos", 10, "机器号"), text("shy", 30, "送货员"), text("bz", 4099, "备注")},
         .primary_key = {"drbh"},
-        .indexes = {{.name = "", .columns = {"drck", "riqi"}}},
+        .indexes = {{.name = "", .columns = {"drck", "riqi"}}, {.name = "", .columns = {"dcck", "riqi"}}},
     });
 }
 

@@ -64,6 +64,10 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_upload.set_tab_order(28);
     // The till sends the store's sales of one day.
     cb_upload.clicked = [this] { ui::open_with_parm("w_upload_data", "pos", this); };
+    cb_zpdrdc.place(300, 1320, 560, 110);
+    cb_zpdrdc.set_text("赠品调拨查询(&Y)");
+    cb_zpdrdc.set_tab_order(29);
+    cb_zpdrdc.clicked = [this] { ui::open("w_zpdrdc_query", this); };
 }
 
 void w_sale_main::open() {
@@ -77,7 +81,7 @@ void w_sale_main::open() {
                                   std::pair{&cb_dhgl_query, "w_dhgl_query"}, std::pair{&cb_dhgl_add, "w_dhgl_add"},
                                   std::pair{&cb_gift, "w_giftdesk_query"}, std::pair{&cb_tssp, "w_tssp_query"},
                                   std::pair{&cb_zpdc, "w_giftdesk_zpdc"},
-                                  std::pair{&cb_upload, "w_upload_data"}})
+                                  std::pair{&cb_upload, "w_upload_data"}, std::pair{&cb_zpdrdc, "w_zpdrdc_query"}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
 }

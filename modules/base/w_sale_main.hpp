@@ -29,6 +29,7 @@ class w_sale_main : public rt::ui::window {
     rt::ui::command_button cb_tssp{this, "cb_tssp"};
     rt::ui::command_button cb_zpdc{this, "cb_zpdc"};
     rt::ui::command_button cb_upload{this, "cb_upload"};
+    rt::ui::command_button cb_zpdrdc{this, "cb_zpdrdc"};
 
   protected:
     void open() override;

@@ -6,6 +6,7 @@
 #include "modules/giftdesk/pickup/dw/objects.hpp"
 #include "modules/giftdesk/requests/uo_tssp_brow.hpp"
 #include "modules/giftdesk/transfer/register_transfer.hpp"
+#include "modules/giftdesk/transfer_in/uo_giftdesk_zpdr.hpp"
 
 namespace giftdesk {
 
@@ -16,6 +17,7 @@ void register_classes() {
     register_giving();
     register_requests();
     register_zpdc();
+    register_zpdr();
 }
 
 }  // namespace giftdesk

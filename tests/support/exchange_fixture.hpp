@@ -38,14 +38,14 @@ inline std::unique_ptr<rt::db::transaction> open_file(const std::string& path) {
     return t;
 }
 
-// A file as another site sends it, made in `folder`: the template with rows
-// and whatever else `statements` put in, compressed unless the name ends in
-// ".db".
+// A file as another site sends it, made in `folder`: the template (out.db
+// unless named) with rows and whatever else `statements` put in, compressed
+// unless the name ends in ".db".
 inline std::string sent_file(const std::string& folder, const std::string& name,
-                             const std::vector<std::string>& statements) {
+                             const std::vector<std::string>& statements, const std::string& from = "out.db") {
     const bool plain = name.size() > 3 && name.substr(name.size() - 3) == ".db";
     const std::string db = folder + "/" + (plain ? name : name.substr(0, name.size() - 3) + "db");
-    fs::copy_file(bin + "/out.db", db, fs::copy_options::overwrite_existing);
+    fs::copy_file(bin + "/" + from, db, fs::copy_options::overwrite_existing);
     {
         auto t = open_file(db);
         for (const auto& s : statements) EXPECT_EQ(t->execute(s), 0) << s << ": " << t->sqlerrtext;

@@ -31,7 +31,6 @@ void register_objects() {
     rt::dw::register_object("dw_pos_brow", [] { return dw_pos_brow(); });
     rt::dw::register_object("dw_user_brow", [] { return dw_user_brow(); });
     rt::dw::register_object("dw_sys_option", [] { return dw_sys_option(); });
-    rt::dw::register_object("dw_giftdesk_drmxadd", [] { return dw_giftdesk_drmxadd(); });
 }
 
 }  // namespace base::dw

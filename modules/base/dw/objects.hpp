@@ -37,11 +37,6 @@ rt::dw::dw_object dw_user_brow();
 // `xm05`), written back by name: changed rows as updates, new rows as inserts.
 rt::dw::dw_object dw_sys_option();
 
-// dw_giftdesk_drmxadd: the lines of one gift transfer in (kc_zpdrmx by
-// ls_drbh), updatable by mxbh; the head-office import reads and inserts
-// them through it.
-rt::dw::dw_object dw_giftdesk_drmxadd();
-
 // Registers the objects above (again: no change).
 void register_objects();
 
