@@ -8,6 +8,7 @@
 
 #include "modules/base/w_tavro_main.hpp"
 #include "modules/giftdesk/giving/uo_giftdesk_sale.hpp"
+#include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"
 #include "tests/giftdesk/giving_site.hpp"
