@@ -6,6 +6,8 @@
 // records, the database refusing it once, the gift stock untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "modules/base/w_tavro_main.hpp"
 #include "modules/giftdesk/giving/uo_giftdesk_sale.hpp"
 #include "runtime/core/clock.hpp"
@@ -241,7 +243,7 @@ TEST_P(page, rights_switch_the_delete_picture_the_keys_and_the_menus) {
         ui.click(p.cb_query);
         EXPECT_FALSE(p.p_delete.enabled());
         ui.expect_popup("");
-        ui.right_click(p.dw_1, 10, 10);
+        ui.right_click_cell(p.dw_1, 0, "");
         EXPECT_EQ(ui.popups().back().entry("m_delete")->enabled, r.remove);
     }
     EXPECT_EQ(count("kc_zpzs"), 4);

@@ -6,6 +6,8 @@
 // a giving made through Add, found in the window and deleted on the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "modules/base/w_sale_main.hpp"
 #include "modules/giftdesk/giving/uo_giftdesk_sale.hpp"
 #include "modules/giftdesk/giving/w_giftdesk_sale_query.hpp"
@@ -221,8 +223,7 @@ TEST_P(query_window, a_gift_given_through_add_is_found_and_deleted_on_the_page) 
     });
     ui.click(till->cb_zpzs_query);
     ASSERT_TRUE(ran);
-    const texts mine = given("mxbh");
-    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(rows("SELECT barcode, amount FROM kc_zpzs WHERE cardno = 'M0002'"), texts{"ZP0003|1.00"});
     const std::string stock_left = stock("ZP0003");
 
     gs_module = "H1H1-";
@@ -236,7 +237,8 @@ TEST_P(query_window, a_gift_given_through_add_is_found_and_deleted_on_the_page) 
     ui.expect_message("确定删除选定的行及相关的数据吗???").icon(ui::icon::question).answer(1);
     ui.click(p->p_delete);
     EXPECT_EQ(p->dw_1.row_count(), 0);
-    EXPECT_TRUE(given().empty());
+    EXPECT_EQ(count("kc_zpzs"), 4);
+    EXPECT_TRUE(rows("SELECT mxbh FROM kc_zpzs WHERE cardno = 'M0002'").empty());
     EXPECT_EQ(stock("ZP0003"), stock_left);
 }
 

@@ -53,6 +53,8 @@ uo_giftdesk_sale::uo_giftdesk_sale() : uo_brows("uo_giftdesk_sale") {
 
 // Two rows between the title bar and the list: store, start and end date;
 // card number, customer name and goods number; the query button spans both.
+// The captions of the first column end where their boxes begin, so that
+// they never cover what is typed.
 void uo_giftdesk_sale::wf_place_strip() {
     uo_5.place(5, 424, 3456, 8);
     ln_1.set_ends(14, 216, 14, 420);
@@ -68,7 +70,7 @@ void uo_giftdesk_sale::wf_place_strip() {
     };
     for (const caption& c : {caption{st_1, "开始日期：", 581, 240, 274}, caption{st_2, "结束日期：", 1211, 240, 274},
                              caption{st_3, "客户姓名：", 581, 340, 279}, caption{st_4, "货    号：", 1211, 340, 274},
-                             caption{st_6, "会员卡号：", 37, 336, 288}, caption{st_5, "店  号：", 37, 240, 224}}) {
+                             caption{st_6, "会员卡号：", 37, 336, 219}, caption{st_5, "店  号：", 37, 240, 219}}) {
         base::bar_caption(c.st, c.text, c.x, c.w);
         c.st.set_y(c.y);
     }
