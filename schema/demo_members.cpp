@@ -1,6 +1,7 @@
 // Demo rows of the members and the gifts given to them: three members of the
-// chain (one without a phone on record) and a giving at store 001 yesterday
-// of a canvas bag to the first, by the cashier 张三 with the guide 王五.
+// chain (one without a phone on record), a giving at store 001 yesterday of a
+// canvas bag to the first, by the cashier 张三 with the guide 王五, and one at
+// store 002 three days ago of two umbrellas to the third.
 #include "runtime/core/clock.hpp"
 #include "schema/demo.hpp"
 
@@ -29,12 +30,18 @@ long members(rt::db::transaction& tx) {
 
 long giving(rt::db::transaction& tx) {
     auto amount = [](const char* text) { return value(text).converted_to(rt::value_type::decimal); };
-    return demo_insert(tx, "kc_zpzs",
-                       {"mxbh", "ckdm", "barcode", "sphh", "name", "size", "unit", "amount", "cardno", "khxm",
-                        "lxdh", "zsrq", "zssj", "syy", "dgy", "pos", "bz", "jfed"},
-                       {demo_key("00000101", 1), "001", "ZP0002", "Z1002", "帆布包", "大号", "个", amount("1"),
-                        "M0001", "刘一", "13800000001", rt::today().add_days(-1).yyyymmdd(), "153000", "张三", "王五",
-                        "01", "会员日", amount("150")});
+    const std::vector<std::string> columns = {"mxbh", "ckdm", "barcode", "sphh", "name", "size", "unit", "amount",
+                                              "cardno", "khxm", "lxdh", "zsrq", "zssj", "syy", "dgy", "pos", "bz",
+                                              "jfed"};
+    if (demo_insert(tx, "kc_zpzs", columns,
+                    {demo_key("00000101", 1), "001", "ZP0002", "Z1002", "帆布包", "大号", "个", amount("1"), "M0001",
+                     "刘一", "13800000001", rt::today().add_days(-1).yyyymmdd(), "153000", "张三", "王五", "01",
+                     "会员日", amount("150")}) != 0)
+        return tx.sqlcode;
+    return demo_insert(tx, "kc_zpzs", columns,
+                       {demo_key("00000201", 1), "002", "ZP0004", "Z3001", "雨伞", "折叠", "把", amount("2"), "M0003",
+                        "黄三", "13900000003", rt::today().add_days(-3).yyyymmdd(), "101500", "李四", "赵六", "01",
+                        value(), amount("360")});
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ long menu(rt::db::transaction& tx) {
         {"特殊商品", "赠品调入", "uo_giftdesk_zpdr", "uo", "dw_giftdesk_zpdr"},
         {"特殊商品", "赠品调入调出查询", "w_zpdrdc_query", "w", ""},
         {"特殊商品", "送赠品", "w_giftdesk_sale", "w", ""},
+        {"特殊商品", "赠品赠送", "uo_giftdesk_sale", "uo", "dw_giftdesk_sale"},
         {"特殊商品", "特殊商品", "uo_tssp_brow", "uo", "dw_tssp_brow"},
         {"特殊商品", "积分兑换", "uo_member_jfdh", "uo", "dw_jfdh_brow"},
         {"沟通信息", "内部消息", "uo_message", "uo", "dw_message_brow"},

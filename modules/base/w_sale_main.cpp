@@ -68,6 +68,11 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_zpdrdc.set_text("赠品调拨查询(&Y)");
     cb_zpdrdc.set_tab_order(29);
     cb_zpdrdc.clicked = [this] { ui::open("w_zpdrdc_query", this); };
+    cb_zpzs_query.place(940, 1320, 560, 110);
+    cb_zpzs_query.set_text("赠品赠送(&J)");
+    cb_zpzs_query.set_tab_order(30);
+    // The gifts given to members, and new givings from there.
+    cb_zpzs_query.clicked = [this] { ui::open("w_giftdesk_sale_query", this); };
 }
 
 void w_sale_main::open() {
@@ -81,7 +86,8 @@ void w_sale_main::open() {
                                   std::pair{&cb_dhgl_query, "w_dhgl_query"}, std::pair{&cb_dhgl_add, "w_dhgl_add"},
                                   std::pair{&cb_gift, "w_giftdesk_query"}, std::pair{&cb_tssp, "w_tssp_query"},
                                   std::pair{&cb_zpdc, "w_giftdesk_zpdc"},
-                                  std::pair{&cb_upload, "w_upload_data"}, std::pair{&cb_zpdrdc, "w_zpdrdc_query"}})
+                                  std::pair{&cb_upload, "w_upload_data"}, std::pair{&cb_zpdrdc, "w_zpdrdc_query"},
+                                  std::pair{&cb_zpzs_query, "w_giftdesk_sale_query"}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
 }

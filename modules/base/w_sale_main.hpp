@@ -4,8 +4,8 @@
 // libraries, each opened by class name when its library is linked: the query
 // windows of the pickup and arrival notes, a new note of each kind in "pos"
 // mode, the gift stock lookup in "pos" mode, the special-goods query, a new
-// gift transfer out and the upload of one sales day (both "pos"). Closing it
-// ends the program.
+// gift transfer out and the upload of one sales day (both "pos"), and the
+// query of the gifts given to members. Closing it ends the program.
 #pragma once
 
 #include "runtime/ui/command_button.hpp"
@@ -30,6 +30,7 @@ class w_sale_main : public rt::ui::window {
     rt::ui::command_button cb_zpdc{this, "cb_zpdc"};
     rt::ui::command_button cb_upload{this, "cb_upload"};
     rt::ui::command_button cb_zpdrdc{this, "cb_zpdrdc"};
+    rt::ui::command_button cb_zpzs_query{this, "cb_zpzs_query"};
 
   protected:
     void open() override;

@@ -154,7 +154,7 @@ TEST_P(save_test, nothing_is_stored_when_the_database_refuses) {
             EXPECT_FALSE(w.is_open());
         }));
         EXPECT_EQ(given().size(), 2u);
-        exec("DELETE FROM kc_zpzs WHERE mxbh <> '00000101000001'");
+        exec("DELETE FROM kc_zpzs WHERE mxbh NOT IN ('00000101000001', '00000201000001')");
         exec("UPDATE kc_zpxx SET kcsl = kcsl + 1 WHERE ckdm = '001' AND barcode IN ('ZP0001', 'ZP0002')");
         EXPECT_EQ(everything(), before);
     }

@@ -1,4 +1,5 @@
-// Registers the gift giving window and the objects over the gifts given.
+// Registers the gift giving window, the query window and the page of the
+// gifts given, and the objects over them.
 #pragma once
 
 namespace giftdesk {
