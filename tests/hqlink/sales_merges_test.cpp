@@ -139,7 +139,8 @@ TEST_P(sales_merges, another_stores_line_is_held_back) {
     EXPECT_EQ(import({file}), std::vector<result>{result::imported});
     EXPECT_EQ(count("xs_xsmx"), 0);
     EXPECT_EQ(goods("6901001", "kcsl", "002"), before);
-    EXPECT_FALSE(notes.empty());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("xs_xsmx表有1行不是001店的数据，没有导入"), std::string::npos) << notes[0];
 }
 
 // --- sales size rows ----------------------------------------------------------------------
