@@ -1,7 +1,8 @@
-// Demo rows of the members and the gifts given to them: three members of the
-// chain (one without a phone on record), a giving at store 001 yesterday of a
-// canvas bag to the first, by the cashier 张三 with the guide 王五, and one at
-// store 002 three days ago of two umbrellas to the third.
+// Demo rows of the members and the gifts given to them: the member classes,
+// three members of the chain (one without a phone on record) with their
+// purchase totals and points, a giving at store 001 yesterday of a canvas
+// bag to the first, by the cashier 张三 with the guide 王五, and one at store
+// 002 three days ago of two umbrellas to the third.
 #include "runtime/core/clock.hpp"
 #include "schema/demo.hpp"
 
@@ -11,6 +12,26 @@ namespace {
 
 using rt::value;
 
+value decimal(const char* text) { return value(text).converted_to(rt::value_type::decimal); }
+
+// The classes: the purchase amount that earns a point falls as the grade
+// rises.
+long classes(rt::db::transaction& tx) {
+    struct row {
+        const char* hytype;
+        long grade;
+        const char* ljjf;
+        const char* money;
+        const char* discount;
+    };
+    for (const row& r : {row{"普通会员", 1, "0", "100", "1.00"}, row{"银卡会员", 2, "500", "50", "0.95"},
+                         row{"金卡会员", 3, "2000", "20", "0.88"}})
+        if (demo_insert(tx, "sys_hylb", {"hytype", "grade", "ljjf", "money", "discount"},
+                        {r.hytype, r.grade, decimal(r.ljjf), decimal(r.money), decimal(r.discount)}) != 0)
+            return tx.sqlcode;
+    return 0;
+}
+
 long members(rt::db::transaction& tx) {
     struct row {
         const char* no;
@@ -18,12 +39,20 @@ long members(rt::db::transaction& tx) {
         const char* name;
         const char* mobile1;
         const char* ckdm;
+        const char* mtype;
+        long accumulatetime;
+        const char* accumulatevalue;
+        long jfen;
+        long yfen;
     };
-    for (const row& r : {row{"M0001", "C0001", "刘一", "13800000001", "001"},
-                         row{"M0002", "C0002", "陈二", nullptr, "001"},
-                         row{"M0003", "C0003", "黄三", "13900000003", "002"}})
-        if (demo_insert(tx, "hy_member", {"no", "cardno", "name", "mobile1", "ckdm"},
-                        {r.no, r.cardno, r.name, r.mobile1 ? value(r.mobile1) : value(), r.ckdm}) != 0)
+    for (const row& r : {row{"M0001", "C0001", "刘一", "13800000001", "001", "银卡会员", 6, "1250.00", 25, 3},
+                         row{"M0002", "C0002", "陈二", nullptr, "001", "普通会员", 1, "180.00", 1, 0},
+                         row{"M0003", "C0003", "黄三", "13900000003", "002", "金卡会员", 14, "4600.00", 230, 30}})
+        if (demo_insert(tx, "hy_member",
+                        {"no", "cardno", "name", "mobile1", "ckdm", "mtype", "accumulatetime", "accumulatevalue",
+                         "jfen", "yfen", "wfen"},
+                        {r.no, r.cardno, r.name, r.mobile1 ? value(r.mobile1) : value(), r.ckdm, r.mtype,
+                         r.accumulatetime, decimal(r.accumulatevalue), r.jfen, r.yfen, r.jfen - r.yfen}) != 0)
             return tx.sqlcode;
     return 0;
 }
@@ -47,7 +76,7 @@ long giving(rt::db::transaction& tx) {
 }  // namespace
 
 long demo_members(rt::db::transaction& tx, const demo_settings&) {
-    if (members(tx) != 0 || giving(tx) != 0) return tx.sqlcode;
+    if (classes(tx) != 0 || members(tx) != 0 || giving(tx) != 0) return tx.sqlcode;
     return 0;
 }
 

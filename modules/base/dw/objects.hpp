@@ -37,6 +37,17 @@ rt::dw::dw_object dw_user_brow();
 // `xm05`), written back by name: changed rows as updates, new rows as inserts.
 rt::dw::dw_object dw_sys_option();
 
+// dw_member_brow: the members (hy_member: no, cardno, name, mtype, the
+// purchase totals accumulatetime and accumulatevalue, the points jfen, yfen
+// and wfen, discount, minconsumevalue), every member in key order, updatable
+// by no; the import's merges post purchases and points through it.
+rt::dw::dw_object dw_member_brow();
+
+// dw_account_brow: the accounts (cw_account: zhbh, name, qcye, earning,
+// payout, balance), every account in key order, updatable by zhbh; the
+// import's ledger merge posts the lines' amounts through it.
+rt::dw::dw_object dw_account_brow();
+
 // Registers the objects above (again: no change).
 void register_objects();
 
