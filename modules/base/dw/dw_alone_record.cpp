@@ -1,3 +1,4 @@
+#include "modules/base/dw/dw_szzb_brow.hpp"
 #include "modules/base/dw/objects.hpp"
 #include "runtime/dw/registry.hpp"
 
@@ -32,6 +33,7 @@ void register_objects() {
     rt::dw::register_object("dw_user_brow", [] { return dw_user_brow(); });
     rt::dw::register_object("dw_sys_option", [] { return dw_sys_option(); });
     rt::dw::register_object("dw_giftdesk_drmxadd", [] { return dw_giftdesk_drmxadd(); });
+    rt::dw::register_object("dw_szzb_brow", [] { return dw_szzb_brow(); });
 }
 
 }  // namespace base::dw
