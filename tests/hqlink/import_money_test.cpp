@@ -22,6 +22,18 @@ class import_money : public import_site {
         const rt::value v = query(sql, params);
         return v.is_null() ? "NULL" : v.decimal_or().to_string(2);
     }
+    // The first row of a query, its numbers with two places.
+    std::string row_of(const std::string& sql) {
+        auto cur = other_->open_cursor(sql);
+        if (!cur || !cur->fetch()) return "no row: " + sql;
+        std::string s;
+        for (const rt::value& v : cur->row()) {
+            const bool number = v.type() == rt::value_type::long_ || v.type() == rt::value_type::decimal ||
+                                v.type() == rt::value_type::double_;
+            s += (v.is_null() ? "NULL" : number ? v.decimal_or().to_string(2) : v.string_or()) + "|";
+        }
+        return s;
+    }
     std::string gift(const char* barcode) {
         return figure("SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = ?", {barcode});
     }
@@ -108,15 +120,14 @@ TEST_P(import_money, vouchers_take_the_stores_use) {
                   {dbj("00000101000001", "99", "Y", "' 00000101000077'"), dbj("00000101000002", "30", "B", "'S2'"),
                    dbj("00000101000003", "1", "Y", "'   '"), dbj(" 00000101000004 ", "40", "C", "NULL")},
                   {"SELECT * FROM cw_dbj ORDER BY dbjbh"}, {}, [&] {
-                      const auto row = [&](const char* k) {
-                          return snapshot({("SELECT money, syzt, xfe, mzye, xsbh, jsr FROM cw_dbj WHERE dbjbh = '" +
-                                            std::string(k) + "'")
-                                               .c_str()});
+                      const auto row = [&](const std::string& k) {
+                          return row_of("SELECT money, syzt, xfe, mzye, xsbh, jsr FROM cw_dbj WHERE dbjbh = '" + k +
+                                        "'");
                       };
-                      EXPECT_EQ(row("00000101000001"), "50.00|W|45.00|5.00| 00000101000077|王五|\n");
-                      EXPECT_EQ(row("00000101000002"), "30.00|B|45.00|5.00|S2|李四|\n");
-                      EXPECT_EQ(row("00000101000003"), "20.00|A|NULL|NULL|NULL|NULL|\n");
-                      EXPECT_EQ(row(" 00000101000004 "), "40.00|C|45.00|5.00|NULL|李四|\n");
+                      EXPECT_EQ(row("00000101000001"), "50.00|W|45.00|5.00| 00000101000077|王五|");
+                      EXPECT_EQ(row("00000101000002"), "30.00|B|45.00|5.00|S2|李四|");
+                      EXPECT_EQ(row("00000101000003"), "20.00|A|NULL|NULL|NULL|NULL|");
+                      EXPECT_EQ(row(" 00000101000004 "), "40.00|C|45.00|5.00|NULL|李四|");
                   });
 }
 
@@ -154,9 +165,9 @@ TEST_P(import_money, deposits_lose_each_use_once) {
     import_thrice({"cw_djgl", "cw_djxfmx"}, rows, {"SELECT * FROM cw_djgl ORDER BY djbh"}, {}, [&] {
         EXPECT_EQ(figure("SELECT dinje FROM cw_djgl WHERE djbh = ?", {d1}), "150.00");
         EXPECT_EQ(query("SELECT bz FROM cw_djgl WHERE djbh = ?", {d1}).string_or(), "用了两次");
-        EXPECT_EQ(snapshot({"SELECT dinje, status, txj, tpos, tsybh, triqi, ttime, tjsr, tczy, bz FROM cw_djgl WHERE "
-                            "djbh = '00000101000002'"}),
-                  "0.00|0|90.00|2|T1|20261217|180000|李四|张三|退定|\n");
+        EXPECT_EQ(row_of("SELECT dinje, status, txj, tpos, tsybh, triqi, ttime, tjsr, tczy, bz FROM cw_djgl WHERE "
+                         "djbh = '00000101000002'"),
+                  "0.00|0.00|90.00|2.00|T1|20261217|180000|李四|张三|退定|");
         EXPECT_EQ(figure("SELECT dinje FROM cw_djgl WHERE djbh = '00000101000003'"), "80.00");
         EXPECT_EQ(figure("SELECT dinje FROM cw_djgl WHERE djbh = '00000101000004'"), "-30.00");
         EXPECT_EQ(query("SELECT status FROM cw_djgl WHERE djbh = '00000101000004'").is_null(), true);
@@ -215,7 +226,7 @@ TEST_P(import_money, credit_lines_and_settlements_post_once) {
         "'新名字', 'M1')",
         "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('00000201000003', '002', 70, 20, 50, '钱七')"};
     const auto owed_follows = [this] {
-        auto cur = snapshot({"SELECT szbh, szje, yqje, wqje FROM xs_szzb ORDER BY szbh"});
+        const std::string cur = snapshot({"SELECT szbh, szje, yqje, wqje FROM xs_szzb ORDER BY szbh"});
         for (const std::string& line : split(cur, '\n')) {
             if (line.empty()) continue;
             const auto f = split(line, '|');
@@ -239,9 +250,9 @@ TEST_P(import_money, credit_lines_and_settlements_post_once) {
                       EXPECT_EQ(account("00000101000004", "yqje"), "0.00");
                       EXPECT_EQ(account("00000101000004", "wqje"), "0.00");
                       EXPECT_EQ(account("00000201000003", "wqje"), "50.00");
-                      EXPECT_EQ(snapshot({"SELECT qzbz, money, ssxj, qzrq, jsr, bz, qzsybh, xsbh FROM xs_szgl WHERE "
-                                          "mxbh = '00000101000001'"}),
-                                "0|0.00|300.00|20261217|李四|结清|Q1|00000101000021|\n");
+                      EXPECT_EQ(row_of("SELECT qzbz, money, ssxj, qzrq, jsr, bz, qzsybh, xsbh FROM xs_szgl WHERE "
+                                       "mxbh = '00000101000001'"),
+                                "0.00|0.00|300.00|20261217|李四|结清|Q1|00000101000021|");
                       EXPECT_EQ(figure("SELECT money FROM xs_szgl WHERE mxbh = '00000101000002'"), "200.00");
                       EXPECT_EQ(count("xs_szgl WHERE mxbh = ' 00000101000109 '"), 1);
                       EXPECT_EQ(count("xs_szgl WHERE mxbh IN ('00000101000107', '  ', '')"), 0);
@@ -266,7 +277,7 @@ TEST_P(import_money, a_refused_write_is_rolled_back_with_its_message) {
     const std::vector<refusal> cases = {
         {"kc_zpzs", "BEFORE INSERT", "赠品赠送数据库更新失败!!!", {"kc_zpzs"}, {zpzs("00000101000101", "ZP0001", "3")},
          "SELECT kcsl FROM kc_zpxx ORDER BY spbh"},
-        {"kc_zpxx", "BEFORE UPDATE", "赠品库存商品更新失败!!!", {"kc_zpzs"}, {zpzs("00000101000101", "ZP0001", "3")},
+        {"kc_zpxx", "BEFORE UPDATE", "赠品库存商品更新失败!!!", {"kc_zpzs"}, {zpzs("00000101000111", "ZP0001", "3")},
          "SELECT mxbh FROM kc_zpzs ORDER BY mxbh"},
         {"cw_dbj", "BEFORE INSERT", "代金券数据库更新失败!!!", {"cw_dbj"}, {dbj("00000101000002", "1", "A", "NULL")},
          "SELECT dbjbh FROM cw_dbj ORDER BY dbjbh"},
@@ -276,7 +287,7 @@ TEST_P(import_money, a_refused_write_is_rolled_back_with_its_message) {
         {"xs_szgl", "BEFORE INSERT", "赊账数据库更新失败!!!", {"xs_szgl"},
          {szgl("00000101000103", "'00000101000001'", "80", "1")}, "SELECT szje FROM xs_szzb ORDER BY szbh"},
         {"xs_szzb", "BEFORE UPDATE", "赊账总表数据库更新失败!!!", {"xs_szgl"},
-         {szgl("00000101000103", "'00000101000001'", "80", "1")}, "SELECT mxbh FROM xs_szgl ORDER BY mxbh"},
+         {szgl("00000101000113", "'00000101000001'", "80", "1")}, "SELECT mxbh FROM xs_szgl ORDER BY mxbh"},
         {"xs_szqz", "BEFORE INSERT", "赊账数据库更新失败!!!", {"xs_szqz"},
          {szqz("00000101000201", "00000101000001", "120")}, "SELECT yqje FROM xs_szzb ORDER BY szbh"},
     };
