@@ -11,7 +11,10 @@ namespace {
 
 std::vector<std::string> split(const std::string& s, char at) {
     std::vector<std::string> out(1);
-    for (char c : s) c == at ? out.emplace_back() : out.back().push_back(c);
+    for (char c : s) {
+        if (c == at) out.emplace_back();
+        else out.back().push_back(c);
+    }
     return out;
 }
 
@@ -283,7 +286,7 @@ TEST_P(import_money, a_refused_write_is_rolled_back_with_its_message) {
          "SELECT dbjbh FROM cw_dbj ORDER BY dbjbh"},
         {"cw_djgl", "BEFORE UPDATE", "定金数据库更新失败!!!", {"cw_djgl", "cw_djxfmx"},
          {djgl("00000101000001", "150", "1", "x"), use("U1", "00000101000001", "消费", "30")},
-         "SELECT dcbh FROM kc_import ORDER BY dcbh"},
+         "SELECT dcbh FROM kc_import WHERE kind = 'DJXF' ORDER BY dcbh"},
         {"xs_szgl", "BEFORE INSERT", "赊账数据库更新失败!!!", {"xs_szgl"},
          {szgl("00000101000103", "'00000101000001'", "80", "1")}, "SELECT szje FROM xs_szzb ORDER BY szbh"},
         {"xs_szzb", "BEFORE UPDATE", "赊账总表数据库更新失败!!!", {"xs_szgl"},

@@ -119,6 +119,21 @@ void wf_zpzs(merge_frame& f) {
 
 // --- vouchers ------------------------------------------------------------------------
 
+namespace {
+
+// Whether head office holds the use a store reports already (the same sale
+// and figures): an upload that brings it again changes nothing.
+bool same_use(const datastore& dw_3, long r, const datastore& dw_4, long row) {
+    for (const char* c : {"xsbh", "xfe", "mzye"}) {
+        if (dw_3.column_index(c) < 0 || dw_4.column_index(c) < 0) continue;
+        const rt::value a = dw_3.get_item(r, c), b = dw_4.get_item(row, c);
+        if (a.is_null() != b.is_null() || (!a.is_null() && compare(a, b) != 0)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void wf_dbj(merge_frame& f) {
     const std::string failed = "代金券数据库更新失败!!!";
     datastore& dw_3 = f.source();
@@ -136,7 +151,7 @@ void wf_dbj(merge_frame& f) {
                   {"dbjbh", "money", "yxqx", "ffrq", "jsr", "zhbh", "ckdm", "syzt", "bz", "pos", "czy", "sqr", "kssj",
                    "jssj", "xfe", "mzye", "xsbh"},
                   failed);
-        } else if (!trimmed(dw_3.get_item(r, "xsbh")).empty()) {
+        } else if (!trimmed(dw_3.get_item(r, "xsbh")).empty() && !same_use(dw_3, r, dw_4, row)) {
             // The store reports the voucher used in a sale.
             if (carry(f, r, dw_4, row, {"xfe", "mzye", "xsbh"}, failed) &&
                 dw_4.set_item(row, "syzt", rt::value("W")) != 1)
