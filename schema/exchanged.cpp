@@ -43,9 +43,26 @@ void add_money_tables(rt::db::table_registry& r) {
          money("srje", "收入金额"), money("zcje", "支出金额"), money("yue", "余额"), text("jsr", 30, "经手人"),
          text("czy", 30, "操作员"), text("bz", 4099, "备注"), store(), text("pos", 10, "机器号")},
         "mxbh", {{.name = "", .columns = {"ywrq"}}});
-    add(r, "cw_djgl", "定金", {key("djbh", "定金编号"), store(), money("dinje", "定金金额")}, "djbh",
-        {{.name = "", .columns = {"ckdm"}}});
-    add(r, "cw_dbj", "代金券", {key("dbjbh", "代金券编号"), store(), date("yxqx", "有效期限"), money("je", "金额")},
+    // A deposit: what is left of it (dinje), its taking and, once it is used
+    // up or given back, its closing (status 0 and the t... columns).
+    add(r, "cw_djgl", "定金",
+        {key("djbh", "定金编号"), store(), text("name", 40, "顾客姓名"), text("sex", 4, "性别"),
+         text("djlb", 20, "定金类别"), money("dinje", "定金金额"), money("money", "金额"),
+         text("zhbh", 30, "账户编号"), money("yhsk", "银行刷卡"), text("yhzh", 30, "银行账户"),
+         text("ydrq", 30, "约定日期"), text("ydsm", 200, "约定说明"), date("riqi", "日期"),
+         text("djsj", 6, "时间"), text("lxfs", 60, "联系方式"), text("jdy", 30, "接待员"), text("pos", 10, "POS"),
+         text("jsr", 30, "经手人"), text("sybh", 30, "收银编号"), text("zffs", 20, "支付方式"),
+         whole("status", "状态"), text("bz", 200, "备注"), money("txj", "退现金"), whole("tpos", "退定POS"),
+         text("tjsr", 30, "退定经手人"), text("tczy", 30, "退定操作员"), text("tsybh", 30, "退定收银编号"),
+         date("triqi", "退定日期"), text("ttime", 6, "退定时间")},
+        "djbh", {{.name = "", .columns = {"ckdm"}}});
+    // A voucher; a store's use of it in a sale fills xsbh, xfe and mzye.
+    add(r, "cw_dbj", "代金券",
+        {key("dbjbh", "代金券编号"), money("money", "金额"), date("yxqx", "有效期限"), text("ffrq", 30, "发放日期"),
+         text("jsr", 30, "经手人"), text("zhbh", 30, "账户编号"), store(), text("syzt", 10, "使用状态"),
+         text("bz", 200, "备注"), text("pos", 10, "POS"), text("czy", 30, "操作员"), text("sqr", 30, "申请人"),
+         text("kssj", 30, "开始时间"), text("jssj", 30, "结束时间"), money("xfe", "消费额"),
+         money("mzye", "面值余额"), text("xsbh", 30, "销售编号")},
         "dbjbh", {{.name = "", .columns = {"ckdm"}}});
 }
 
@@ -108,7 +125,13 @@ void add_sales_tables(rt::db::table_registry& r) {
         for (int n = 1; n <= 20; ++n) c.push_back(whole(slot(n), slot(n)));
         add(r, "xs_spmc", "销售尺码", std::move(c), "mxbh", by_date);
     }
-    add(r, "xs_szzb", "赊账账户", {key("szbh", "赊账编号"), store(), money("wqje", "未清金额")}, "szbh");
+    // A credit account: bought on credit (szje), settled (yqje), still owed
+    // (wqje = szje - yqje) and the customer.
+    add(r, "xs_szzb", "赊账账户",
+        {key("szbh", "赊账编号"), store(), money("szje", "赊账金额"), money("yqje", "已清金额"),
+         money("wqje", "未清金额"), text("szr", 40, "赊账人"), text("sfzh", 30, "身份证号"),
+         text("mobile", 30, "手机"), text("phone", 30, "电话"), text("address", 100, "地址"), text("bz", 200, "备注")},
+        "szbh");
     add(r, "xs_jjjl", "交接记录", {key("mxbh", "明细编号"), store(), date("riqi", "日期")}, "mxbh",
         {{.name = "", .columns = {"ckdm", "riqi"}}});
     add(r, "xs_jjsb", "交接上报", {key("mxbh", "明细编号"), store(), date("riqi", "日期")}, "mxbh",

@@ -1,6 +1,6 @@
 // Store tables that the store upload carries to head office and that no window
-// of ours writes yet: money, expenses, member records, staff figures, credit
-// sales and the message log. Each is
+// of ours writes yet: money, expenses, member records, staff figures and the
+// message log. Each is
 // declared with its key, its store column and its date column, the columns
 // the upload selects by; the subsystems that write them add their further
 // columns (and move the table to their own file).
@@ -46,7 +46,6 @@ void add_uploaded_tables(rt::db::table_registry& registry) {
     static const std::initializer_list<uploaded_table> list = {
         {"cw_get", "收款明细", "mxbh", "ckdm", "skrq"},
         {"cw_ddmx", "订单收款", "mxbh", "ckdm", "riqi"},
-        {"cw_djxfmx", "定金使用", "mxbh", "ckdm", "xsrq"},
         {"cw_ysmx", "应收明细", "mxbh", "ckdm", "riqi"},
         {"cw_yfmx", "应付明细", "mxbh", "ckdm", "riqi"},
         {"cw_pay", "付款明细", "mxbh", "ckdm", "fkrq"},
@@ -66,8 +65,6 @@ void add_uploaded_tables(rt::db::table_registry& registry) {
         {"yg_jfmx", "员工积分明细", "mxbh", "ckdm", "xsrq"},
         {"yg_ygrxs", "员工日销售", "mxbh", "ckdm", "xsrq"},
         {"xs_jfgz", "积分规则", "mxbh", "ckdm", "riqi"},
-        {"xs_szgl", "赊账明细", "mxbh", "ckdm", ""},
-        {"xs_szqz", "赊账清账", "mxbh", "ckdm", ""},
         {"msg_log", "短信记录", "mxbh", "ckdm", "fsrq"},
     };
     for (const uploaded_table& u : list) add_table(registry, u);

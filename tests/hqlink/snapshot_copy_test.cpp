@@ -138,6 +138,7 @@ TEST_P(snapshot_copy, sends_members_amounts_and_vouchers_by_their_filters) {
         exec("INSERT INTO hy_member (no, mtype, jfen, yfen, accumulatetime, accumulatevalue, zhxfje, ljxf, ljcz) "
              "VALUES (?, ?, 5, 6, 7, 8, 9, 10, 11)",
              {no, type});
+    for (const char* t : {"cw_djgl", "cw_dbj", "xs_szzb"}) exec(std::string("DELETE FROM ") + t);  // the demo's
     exec("INSERT INTO cw_djgl (djbh, ckdm, dinje) VALUES ('d0', '001', 0), ('d1', '001', 1)");
     exec("INSERT INTO cw_dbj (dbjbh, ckdm, yxqx) VALUES ('v-1', '001', ?), ('v0', '001', ?)", {day(-1), day(0)});
     exec("INSERT INTO xs_szzb (szbh, ckdm, wqje) VALUES ('s0', '001', 0), ('s1', '001', 0.01)");

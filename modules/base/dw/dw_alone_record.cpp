@@ -1,3 +1,4 @@
+#include "modules/base/dw/dw_szzb_brow.hpp"
 #include "modules/base/dw/objects.hpp"
 #include "runtime/dw/registry.hpp"
 
@@ -33,6 +34,7 @@ void register_objects() {
     rt::dw::register_object("dw_sys_option", [] { return dw_sys_option(); });
     rt::dw::register_object("dw_member_brow", [] { return dw_member_brow(); });
     rt::dw::register_object("dw_account_brow", [] { return dw_account_brow(); });
+    rt::dw::register_object("dw_szzb_brow", [] { return dw_szzb_brow(); });
 }
 
 }  // namespace base::dw

@@ -252,7 +252,7 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
     return o;
 }
 
-void key_upsert(merge_frame& f, const std::string& key) {
+void key_upsert(merge_frame& f, const std::string& key, const std::vector<std::string>& kept) {
     rt::dw::datastore& dw_3 = f.source();
     rt::dw::datastore& dw_4 = f.target();
     if (dw_3.column_index(key) < 0) {
@@ -261,6 +261,7 @@ void key_upsert(merge_frame& f, const std::string& key) {
     }
     if (!f.load(dw_4, key, merge_frame::keys_of(dw_3, key))) return;
     key_index at(dw_4, key);
+    const long held = dw_4.row_count();  // rows above are head office's own
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
         const std::string k = trimmed(dw_3.get_item(r, key));
         if (k.empty()) continue;  // a row without its key cannot be matched or stored
@@ -269,8 +270,12 @@ void key_upsert(merge_frame& f, const std::string& key) {
             row = dw_4.insert_row(0);
             at.add(k, row);
         }
+        std::vector<rt::value> keep;
+        if (row <= held)
+            for (const std::string& c : kept) keep.push_back(dw_4.get_item(row, c));
         f.copy_row(r, dw_4, row);
         dw_4.set_item(row, key, rt::value(k));
+        for (std::size_t c = 0; c < keep.size(); ++c) dw_4.set_item(row, kept[c], keep[c]);
     }
     f.save(dw_4, f.table() + "表更新失败!!!");
 }

@@ -83,8 +83,9 @@ class upload_import {
 };
 
 // The key upsert: each uploaded row overwrites the head-office row of its
-// key (trimmed) or is added; only the rows the upload names are read.
-void key_upsert(merge_frame& f, const std::string& key);
+// key (trimmed) or is added; only the rows the upload names are read. A row
+// head office held before keeps its `kept` columns.
+void key_upsert(merge_frame& f, const std::string& key, const std::vector<std::string>& kept = {});
 // For a table without a key: every uploaded row that head office does not
 // hold with the same values is added.
 void add_missing_rows(merge_frame& f, const std::string& store_column);

@@ -36,6 +36,7 @@ const import_rule tables[] = {
     {"cw_dbj", M, "", "ckdm"},
     {"cw_djgl", M, "", "ckdm"},
     {"xs_szqz", M, "", "ckdm"},
+    {"xs_szzb", M, "", ""},  // carried whole; the upsert keeps head office's totals
     // The key upsert.
     {"kc_gygl", U, "gybh", "ckdm"},
     {"kc_nbgy", U, "gybh", "ckdm"},
@@ -69,7 +70,6 @@ const import_rule tables[] = {
     {"xs_qxgl", U, "sybh", "ckdm"},
     {"kc_dhgl", U, "dhdh", "ckdm"},
     {"kc_thgl", U, "thdh", "ckdm"},
-    {"xs_szzb", U, "szbh", ""},  // carried whole
     {"msg_log", table_way::add_missing, "", "ckdm"},
 };
 
