@@ -51,7 +51,8 @@ void add_member_tables(rt::db::table_registry& r) {
          text("pos", 10, "POS"), date("zhgmrq", "最后购买日期"), money("zhxfje", "最后消费金额"),
          text("zhdgy", 30, "最后导购员"), text("fczy", 30, "发卡操作员"), text("jlr", 30, "记录人"),
          text("jczy", 30, "操作员"), whole("accumulatetime", "累计次数"), money("accumulatevalue", "累计金额"),
-         money("ljcz", "累计充值"), money("ljxf", "累计消费"), money("wjfye", "未积分余额")},
+         money("ljcz", "累计充值"), money("ljxf", "累计消费"), money("wjfye", "未积分余额"),
+         money("balance", "储值余额")},
         "no", {{.name = "", .columns = {"cardno"}}});
     add(r, "hy_xftj", "会员消费统计", {key("mxbh", "明细编号"), store(), text("no", 30, "会员编号")}, "mxbh");
 }

@@ -36,5 +36,6 @@ void add_gift_document_tables(rt::db::table_registry& registry);
 void add_special_goods_tables(rt::db::table_registry& registry);
 void add_exchanged_tables(rt::db::table_registry& registry);
 void add_uploaded_tables(rt::db::table_registry& registry);
+void add_card_tables(rt::db::table_registry& registry);
 
 }  // namespace schema

@@ -24,6 +24,7 @@ const rt::db::table_registry& tables() {
         add_special_goods_tables(r);
         add_exchanged_tables(r);
         add_uploaded_tables(r);
+        add_card_tables(r);
         return r;
     }();
     return registry;

@@ -32,6 +32,7 @@ void register_objects() {
     rt::dw::register_object("dw_user_brow", [] { return dw_user_brow(); });
     rt::dw::register_object("dw_sys_option", [] { return dw_sys_option(); });
     rt::dw::register_object("dw_giftdesk_drmxadd", [] { return dw_giftdesk_drmxadd(); });
+    rt::dw::register_object("dw_card_brow", [] { return dw_card_brow(); });
 }
 
 }  // namespace base::dw

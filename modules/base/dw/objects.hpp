@@ -42,6 +42,11 @@ rt::dw::dw_object dw_sys_option();
 // them through it.
 rt::dw::dw_object dw_giftdesk_drmxadd();
 
+// dw_card_brow: the stored-value cards, the card holders' rows of hy_member
+// (`no`, the key, `cardno`, `name`, `mtype`, `balance`, `ljcz`); the card
+// merges of the head-office import write `balance` and `ljcz` back by `no`.
+rt::dw::dw_object dw_card_brow();
+
 // Registers the objects above (again: no change).
 void register_objects();
 
