@@ -34,7 +34,14 @@ void add_money_tables(rt::db::table_registry& r) {
         {key("zhbh", "账户编号"), text("name", 60, "账户名称"), money("qcye", "期初余额"), money("earning", "收入"),
          money("payout", "支出"), money("balance", "余额")},
         "zhbh");
-    add(r, "cw_list", "账户明细", {key("mxbh", "明细编号"), store(), date("ywrq", "业务日期"), money("je", "金额")},
+    // The ledger lines that the head-office import adds and posts to their
+    // account (srje in, zcje out; yue is the store's running balance, kept
+    // as it came).
+    add(r, "cw_list", "账户明细",
+        {key("mxbh", "明细编号"), text("zhbh", 30, "账户编号"), text("name", 60, "账户名称"),
+         date("ywrq", "业务日期"), text("ywlx", 30, "业务类型"), text("djhm", 30, "单据号码"),
+         money("srje", "收入金额"), money("zcje", "支出金额"), money("yue", "余额"), text("jsr", 30, "经手人"),
+         text("czy", 30, "操作员"), text("bz", 4099, "备注"), store(), text("pos", 10, "机器号")},
         "mxbh", {{.name = "", .columns = {"ywrq"}}});
     add(r, "cw_djgl", "定金", {key("djbh", "定金编号"), store(), money("dinje", "定金金额")}, "djbh",
         {{.name = "", .columns = {"ckdm"}}});
@@ -52,8 +59,16 @@ void add_member_tables(rt::db::table_registry& r) {
          text("zhdgy", 30, "最后导购员"), text("fczy", 30, "发卡操作员"), text("jlr", 30, "记录人"),
          text("jczy", 30, "操作员"), whole("accumulatetime", "累计次数"), money("accumulatevalue", "累计金额"),
          money("ljcz", "累计充值"), money("ljxf", "累计消费"), money("wjfye", "未积分余额"),
+         whole("wfen", "可用积分"), money("discount", "折扣"), money("minconsumevalue", "最低消费"),
          money("balance", "储值余额")},
         "no", {{.name = "", .columns = {"cardno"}}});
+    // The member classes: the class a member's mtype names, its grade, the
+    // points that reach it, the purchase amount that earns one point and the
+    // class's discount.
+    add(r, "sys_hylb", "会员类别",
+        {text("hytype", 20, "会员类型", false), whole("grade", "等级"), money("ljjf", "累计积分"),
+         money("money", "积分金额"), money("discount", "折扣")},
+        "hytype");
     add(r, "hy_xftj", "会员消费统计", {key("mxbh", "明细编号"), store(), text("no", 30, "会员编号")}, "mxbh");
 }
 
@@ -65,9 +80,35 @@ void add_sales_tables(rt::db::table_registry& r) {
     const std::vector<rt::db::index_def> by_date = {{.name = "", .columns = {"xsrq"}},
                                                    {.name = "", .columns = {"ckdm", "xsrq"}}};
     add(r, "xs_qxgl", "销售单据", sale("sybh", "单据编号"), "sybh", by_date);
-    add(r, "xs_sale", "销售记录", sale("xsbh", "销售编号"), "xsbh", by_date);
-    add(r, "xs_xsmx", "销售明细", sale("mxbh", "明细编号"), "mxbh", by_date);
-    add(r, "xs_spmc", "销售尺码", sale("mxbh", "明细编号"), "mxbh", by_date);
+    {
+        // A sale: who sold, when, the amounts by way of payment, and the
+        // member card it earns points for.
+        auto c = sale("xsbh", "销售编号");
+        c.insert(c.end(), {text("syry", 30, "收银员"), text("xssj", 6, "销售时间"), money("ysje", "应收金额"),
+                           money("ssje", "实收金额"), money("yhje", "优惠金额"), money("money", "现金"),
+                           money("xyk", "信用卡"), money("czk", "储值卡"), money("dbj", "代金券"),
+                           money("dinj", "定金"), text("bibie", 20, "币别"), text("zffs", 30, "支付方式"),
+                           text("cardno", 30, "会员卡号"), text("czkh", 30, "储值卡号"),
+                           text("dbjbh", 30, "代金券编号"), text("djbh", 30, "定金编号"),
+                           text("khbh", 30, "客户编号"), text("zhbh", 30, "账户编号"), text("pos", 10, "机器号"),
+                           text("bz", 4099, "备注"), text("sybh", 30, "单据编号"), money("szxf", "赊账消费")});
+        add(r, "xs_sale", "销售记录", std::move(c), "xsbh", by_date);
+    }
+    {
+        // A sales line: the goods by barcode and the quantity sold (a
+        // return negative).
+        auto c = sale("mxbh", "明细编号");
+        c.insert(c.end(), {text("barcode", 30, "条形码"), money("amount", "数量")});
+        add(r, "xs_xsmx", "销售明细", std::move(c), "mxbh", by_date);
+    }
+    {
+        // The sizes of a sales line: the goods and colour and the quantity
+        // sold in each of the twenty size slots.
+        auto c = sale("mxbh", "明细编号");
+        c.insert(c.end(), {text("barcode", 30, "条形码"), text("color", 20, "颜色")});
+        for (int n = 1; n <= 20; ++n) c.push_back(whole(slot(n), slot(n)));
+        add(r, "xs_spmc", "销售尺码", std::move(c), "mxbh", by_date);
+    }
     add(r, "xs_szzb", "赊账账户", {key("szbh", "赊账编号"), store(), money("wqje", "未清金额")}, "szbh");
     add(r, "xs_jjjl", "交接记录", {key("mxbh", "明细编号"), store(), date("riqi", "日期")}, "mxbh",
         {{.name = "", .columns = {"ckdm", "riqi"}}});

@@ -33,6 +33,9 @@ void register_objects() {
     rt::dw::register_object("dw_sys_option", [] { return dw_sys_option(); });
     rt::dw::register_object("dw_giftdesk_drmxadd", [] { return dw_giftdesk_drmxadd(); });
     rt::dw::register_object("dw_card_brow", [] { return dw_card_brow(); });
+    rt::dw::register_object("dw_member_type", [] { return dw_member_type(); });
+    rt::dw::register_object("dw_member_brow", [] { return dw_member_brow(); });
+    rt::dw::register_object("dw_account_brow", [] { return dw_account_brow(); });
 }
 
 }  // namespace base::dw

@@ -42,6 +42,21 @@ rt::dw::dw_object dw_sys_option();
 // them through it.
 rt::dw::dw_object dw_giftdesk_drmxadd();
 
+// dw_member_brow: the members (hy_member: no, cardno, name, mtype, the
+// purchase totals accumulatetime and accumulatevalue, the points jfen, yfen
+// and wfen, discount, minconsumevalue), every member in key order, updatable
+// by no; the import's merges post purchases and points through it.
+rt::dw::dw_object dw_member_brow();
+
+// dw_account_brow: the accounts (cw_account: zhbh, name, qcye, earning,
+// payout, balance), every account in key order, updatable by zhbh; the
+// import's ledger merge posts the lines' amounts through it.
+rt::dw::dw_object dw_account_brow();
+
+// dw_member_type: the member classes (sys_hylb: hytype, grade, ljjf, money,
+// discount), read only, the top class (grade 1) first, then by rising grade.
+rt::dw::dw_object dw_member_type();
+
 // dw_card_brow: the stored-value cards, the card holders' rows of hy_member
 // (`no`, the key, `cardno`, `name`, `mtype`, `balance`, `ljcz`); the card
 // merges of the head-office import write `balance` and `ljcz` back by `no`.
