@@ -155,8 +155,8 @@ TEST_P(card_message_merges, messages_add_new_copies_and_mark_answers) {
     const long others = count("sys_message");
     const std::vector<std::string> rows = {
         message("MN1", "1", "20261217"), message(" MK1 ", "1", "20261218"), message("MK2", "0", "20261219"),
-        message("MK3", "2", "20261219"), message("MK3", "NULL", "20261219"), message("MN2", "0", "20261217", "N"),
-        message("MN2", "1", "20261218"), message("", "1", "20261218")};
+        message("MK3", "2", "20261219"), message("MK3 ", "NULL", "20261219"), message("MN2", "0", "20261217", "N"),
+        message(" MN2", "1", "20261218"), message("", "1", "20261218")};
     EXPECT_EQ(import({upload("001_SALE20261217.cdb", {"sys_message"}, rows)}), std::vector<result>{result::imported});
     EXPECT_EQ(count("sys_message"), others + 2);
     const auto fields = [this](const char* bh) {
