@@ -19,6 +19,8 @@ class dnload_road : public dnload_site {
         const std::string d10 = rt::today().add_days(-10).yyyymmdd(), d11 = rt::today().add_days(-11).yyyymmdd();
         exec("INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, dcrq) VALUES ('T-10', '000', '001', ?), ('T-11', '000', '001', ?)",
              {d10, d11});
+        // Head office's members, accounts and sales are the test's alone.
+        for (const char* t : {"hy_member", "cw_account", "cw_list", "xs_sale"}) exec(std::string("DELETE FROM ") + t);
         exec("INSERT INTO hy_member (no, mtype, jfen, ljxf) VALUES ('m1', '普通', 5, 6), ('m2', '消费卡', 5, 6)");
         exec("INSERT INTO cw_account (zhbh, qcye, balance) VALUES ('a1', 10, 20)");
         exec("INSERT INTO cw_list (mxbh, ckdm, ywrq) VALUES ('l1', '001', '20240101')");

@@ -83,8 +83,8 @@ TEST_P(import_driver, the_key_upsert_writes_the_uploaded_rows) {
 }
 
 // Only a file whose every table is in is marked and written back, compressed
-// or plain; a table whose merge this program lacks keeps the file unmarked,
-// and a table that is not an upload's is never written.
+// or plain; a table that fails keeps the file unmarked, and a table that is
+// not an upload's is never written.
 TEST_P(import_driver, only_a_wholly_imported_file_is_marked) {
     if (!open_import_site()) return;
     const std::string plain =
@@ -97,9 +97,15 @@ TEST_P(import_driver, only_a_wholly_imported_file_is_marked) {
                                           two);
     upload_marker three;
     three.scsj = "230000";
-    const std::string partly = upload("001_SALE20261219.db", {"kc_thgl", "xs_sale"},
-                                      {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T6', '001')"}, three);
+    const std::string partly =
+        upload("001_SALE20261219.db", {"kc_thgl", "xs_sale"},
+               {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T6', '001')",
+                "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X6', '001', '20261219')"},
+               three);
     const std::string menu = snapshot({"SELECT * FROM sys_menu ORDER BY bh"});
+    trigger("refuse_sales", "BEFORE INSERT", "xs_sale", "RAISE");
+    ui.expect_message("refused").starting();
+    ui.expect_message("销售记录更新失败!!!");
     EXPECT_EQ(import({plain, compressed, partly}),
               (std::vector<result>{result::imported, result::imported, result::incomplete}));
     EXPECT_EQ(file_value(plain, "SELECT state FROM sys_upload").long_or(-1), 0);

@@ -1,6 +1,8 @@
 // The import on the Qt front end (QT_QPA_PLATFORM=offscreen), as head office's
 // user works it: "导入销售数据" from the menu, Next, a store's upload added in
-// the file dialog, Next and Yes to the question, Enter on the end page.
+// the file dialog, Next and Yes to the question, Enter on the end page. The
+// upload carries a day of the store: a transfer out, a pickup note, a sale to
+// a member with its line and size row, and the ledger line of the cash.
 // Screenshots of the source, list and end pages are left in the build folder
 // (tests/hqlink/).
 #include <gtest/gtest.h>
@@ -18,13 +20,14 @@ namespace {
 
 class import_qt : public qt_site::test {
   protected:
-    // Store 002's upload of a transfer out to 001 and a pickup note.
+    // Store 002's upload of a transfer out to 001, a pickup note and a sale.
     std::string upload() {
         const std::string dir = folder + "/上传 数据";
         std::filesystem::create_directories(dir);
         const std::string db = dir + "/002_SALE20261217.db";
         std::string error;
-        EXPECT_TRUE(schema::make_exchange_template(db, std::vector<std::string>{"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_thgl"},
+        EXPECT_TRUE(schema::make_exchange_template(db, std::vector<std::string>{"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_thgl", "xs_sale",
+                                                                                   "xs_xsmx", "xs_spmc", "cw_list"},
                                                    error))
             << error;
         rt::db::transaction t;
@@ -42,7 +45,15 @@ class import_qt : public qt_site::test {
               "'001')",
               "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, amount, ckdm, dcrq) VALUES ('00000201000071', "
               "'00000201000070', '6901002', 2, '002', '20261217')",
-              "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('00000201000072', '002', 6)"})
+              "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('00000201000072', '002', 6)",
+              "INSERT INTO xs_sale (xsbh, ckdm, xslb, syry, xsrq, ssje, cardno) VALUES ('00000201000073', '002', "
+              "'零售', '李四', '20261217', 399, 'C0003')",
+              "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000201000074', '002', '零售', "
+              "'20261217', '6901003', 1)",
+              "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) VALUES ('00000201000075', '002', "
+              "'零售', '20261217', '6901003', '红色', 1)",
+              "INSERT INTO cw_list (mxbh, zhbh, name, ywrq, ywlx, djhm, srje, zcje, ckdm) VALUES ('00000201000076', "
+              "'ZH001', '现金', '20261217', '销售收款', '00000201000073', 399, 0, '002')"})
             EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
         t.disconnect();
         EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
@@ -55,6 +66,9 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
     install_tools();
     const std::string file = upload();
     const long before = first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901002'").long_or(-1);
+    const long sold = first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'").long_or(-1);
+    const long red = first_value("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")
+                         .long_or(-1);
 
     tavrel app;
     auto* main = log_in(app);
@@ -124,6 +138,14 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
     EXPECT_EQ(wizard(), nullptr) << "Enter on the end page closes the wizard";
     EXPECT_EQ(first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901002'").long_or(-1), before - 2);
     EXPECT_EQ(first_value("SELECT amount FROM kc_thgl WHERE thdh = '00000201000072'").long_or(-1), 6);
+    EXPECT_EQ(first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'").long_or(-1), sold - 1);
+    EXPECT_EQ(first_value("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")
+                  .long_or(-1),
+              red - 1);
+    // 黄三 (金卡会员, a point per 20): 14 purchases of 4600 before, 4999 now.
+    EXPECT_EQ(first_value("SELECT accumulatetime FROM hy_member WHERE cardno = 'C0003'").long_or(-1), 15);
+    EXPECT_EQ(first_value("SELECT jfen FROM hy_member WHERE cardno = 'C0003'").long_or(-1), 249);
+    EXPECT_EQ(first_value("SELECT earning FROM cw_account WHERE zhbh = 'ZH001'").decimal_or().to_string(2), "498.00");
     app.close();
 }
 

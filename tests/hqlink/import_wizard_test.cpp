@@ -120,12 +120,16 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
 TEST_P(import_wizard, the_end_page_names_what_was_not_imported) {
     if (!open_import_site()) return;
     const std::string file = upload("001_SALE20261217.cdb", {"kc_thgl", "xs_sale"},
-                                    {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T8', '001')"});
+                                    {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T8', '001')",
+                                     "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X8', '001', '20261217')"});
+    trigger("refuse_sales", "BEFORE INSERT", "xs_sale", "RAISE");
     run_wizard([&](w_import_data& w) {
         ui.click(w.cb_next);
         ui.expect_file_dialog(file);
         ui.click(w.cb_add);
         expect_question(1);
+        ui.expect_message("refused").starting();
+        ui.expect_message("销售记录更新失败!!!");
         ui.click(w.cb_next);
         EXPECT_EQ(w.st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
         EXPECT_EQ(w.notes(), texts{rt::lower(file) + "：xs_sale表没有导入"});

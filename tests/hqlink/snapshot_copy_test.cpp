@@ -93,6 +93,7 @@ TEST_P(snapshot_copy, splits_the_sales_by_the_item_that_sends_them) {
     };
     const sale sales[] = {{"r-7", "零售", -7}, {"r-8", "零售", -8}, {"r+3", "零售", 3}, {"w", "批发", -30},
                           {"wr", "批发退货", -30}, {"null", rt::value(), 0}};
+    exec("DELETE FROM xs_sale");  // the sales are the test's alone
     for (const char* t : {"xs_qxgl", "xs_sale"}) {
         const std::string key = std::string(t) == "xs_qxgl" ? "sybh" : "xsbh";
         for (const sale& s : sales)
@@ -132,6 +133,7 @@ TEST_P(snapshot_copy, reads_the_day_count_as_its_option_row_gives_it) {
 }
 
 TEST_P(snapshot_copy, sends_members_amounts_and_vouchers_by_their_filters) {
+    exec("DELETE FROM hy_member");  // the members are the test's alone
     for (const auto& [no, type] : {std::pair<const char*, rt::value>{"m1", "普通"}, {"m2", "消费卡"}, {"m3", rt::value()}})
         exec("INSERT INTO hy_member (no, mtype, jfen, yfen, accumulatetime, accumulatevalue, zhxfje, ljxf, ljcz) "
              "VALUES (?, ?, 5, 6, 7, 8, 9, 10, 11)",

@@ -36,7 +36,7 @@ class upload_road : public upload_site {
 TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sys_upload_row) {
     rt::clock_override pin(rt::datetime::parse("20240315101112").value());
     exec("UPDATE xs_xsmx SET xsrq = '20240315' WHERE mxbh = 'x1'");
-    exec("UPDATE xs_sale SET xsrq = '20240315'");
+    exec("UPDATE xs_sale SET xsrq = '20240315' WHERE xsbh = 's1'");
     EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
         EXPECT_EQ(w.title(), "上传001店数据");
         EXPECT_EQ(w.st_3.text(), "选择上传方式，如选择FTP方式，必须在FTP设置中先设置好FTP地址、端口等参数。");
