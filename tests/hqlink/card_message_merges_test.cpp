@@ -64,7 +64,7 @@ TEST_P(card_message_merges, top_ups_raise_their_cards_once) {
     EXPECT_EQ(import({upload("001_SALE20261217.cdb", {"hy_czlog"}, rows)}), std::vector<result>{result::imported});
     // C0001: 100 + 25 new, 40 -> 60 known; C0002: figures missing become 0.
     EXPECT_EQ(cards(), "195.00/445.00 0.00/0.00 130.00/30.00");
-    EXPECT_EQ(lines("SELECT czbh, cardno, money, czy FROM hy_czlog ORDER BY czbh"),
+    EXPECT_EQ(lines("SELECT czbh, cardno, money, czy FROM hy_czlog WHERE cardno IS NULL OR cardno <> 'V0001' ORDER BY czbh"),
               "CZ01|C0001|100.00|张三|\nCZ02| C0002 |null|张三|\nCZ03|C0003|30.00|张三|\nCZ04|C9999|5.00|张三|\n"
               "CZ05|C0001|25.00|张三|\nCZ06|null|7.00|张三|\nCZKNOWN|C0001|60.00|张三|\n");
     import_again("001_SALE20261217.db", {"hy_czlog"}, rows, everything());
@@ -91,7 +91,7 @@ TEST_P(card_message_merges, spending_lowers_its_card_once) {
         spending("X5", "''", "7"),       spending("", "'C0001'", "1000"), spending("X6", "'C0003'", "NULL")};
     EXPECT_EQ(import({upload("001_SALE20261217.cdb", {"hy_xfmx"}, rows)}), std::vector<result>{result::imported});
     EXPECT_EQ(cards(), "-30.00/300.00 -15.00/null 65.00/0.00");
-    EXPECT_EQ(lines("SELECT mxbh, cardno, money FROM hy_xfmx ORDER BY mxbh"),
+    EXPECT_EQ(lines("SELECT mxbh, cardno, money FROM hy_xfmx WHERE cardno IS NULL OR cardno <> 'V0001' ORDER BY mxbh"),
               "X1|C0003|30.00|\nX2|C0001|80.00|\nX3| C0002 |15.00|\nX4|C0003|5.00|\nX5||7.00|\nX6|C0003|null|\n"
               "XK|C0001|10.00|\n");
     import_again("001_SALE20261217.db", {"hy_xfmx"}, rows, everything());

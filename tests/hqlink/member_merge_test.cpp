@@ -145,7 +145,7 @@ TEST_P(member_merge, passwords_are_written_after_the_runs_last_file) {
     EXPECT_EQ(import({a, b, c}, [&](std::size_t) { EXPECT_EQ(passwords(), before); }),
               (std::vector<result>{result::imported, result::imported, result::imported}));
     EXPECT_EQ(passwords(),
-              "M0001|S-m1a|\nM0002|H-m2|\nM0003|S-m3b|\nM0004|null|\nM0005|null|\nzhangsan|H-mzs|\n"
+              "M0001|S-m1a|\nM0002|H-m2|\nM0003|S-m3b|\nM0004|null|\nM0005|null|\nM0009|null|\nzhangsan|H-mzs|\n"
               "admin|H-admin|\nlisi|S-ls|\nwangwu|H-wangwu|\nzhangsan|S-zs|\nzhaoliu|S-zl|\n");
     EXPECT_EQ(count("sys_user WHERE username = 'newuser'"), 0);
     EXPECT_EQ(count("hy_member WHERE no = 'M9999'"), 0);
