@@ -262,7 +262,8 @@ bool w_import_data::import_files() {
         if (o == result::refused)
             imp.notes.push_back(rt::lower(rt::trim(dw_0.get_item(r, "filename").string_or())) + "：没有导入");
     }
-    imp.write_kept_passwords();
+    // The run's last file is behind: the passwords kept so far go in.
+    if (dw_0.row_count() > 0) imp.write_kept_passwords();
     notes_ = imp.notes;
     return whole;
 }
