@@ -93,7 +93,7 @@ TEST_P(sales_merges, sales_lines_sell_from_the_store_stock_once) {
         ui.expect_message("在001店没找到条形码为：6908888的商品???");
         ui.expect_message("共:5件商品没更新!!!").title("软件");
     };
-    import_once_twice_and_overlapping({"xs_xsmx"}, rows, boxes, [this] {
+    import_once_twice_and_overlapping({"xs_xsmx"}, rows, boxes, [this, &other_store] {
         EXPECT_EQ(goods("6901001", "kcsl"), "5") << "3 and 2.9 as 2; an empty quantity as 0";
         EXPECT_EQ(goods("6901001", "bqxs"), "9");
         EXPECT_EQ(goods("6901002", "kcsl"), "7");
