@@ -151,7 +151,12 @@ private:
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, limits_.stall);
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl_, CURLOPT_NOBODY, nobody ? 1L : 0L);
+        // What a request without a body answers (a file's size and such)
+        // is read through getinfo, never written out.
+        if (nobody) curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
     }
+
+    static std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
     CURLcode request(const std::string& url, bool nobody, curl_slist* after) {
         prepare(url, nobody);

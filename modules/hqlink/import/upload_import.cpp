@@ -118,7 +118,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         const std::string table = rt::lower(trimmed(dw_1.get_item(n, "pbt_tnam")));
         if (on_table) on_table(table);
         if (table == "sys_upload") continue;
-        const upload_table* t = find_upload_table(table);
+        const import_rule* t = find_import_rule(table);
         if (!t) {
             // Head office takes only the tables a store upload carries.
             notes.push_back(name + "：" + table + "表不是上传数据，没有导入");
@@ -229,7 +229,7 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
 }
 
 table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table) {
-    const upload_table* t = find_upload_table(table);
+    const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
     f.kept_passwords = dw_pwd;
     if (f.recorded()) {

@@ -10,7 +10,7 @@ constexpr table_way M = table_way::merge;
 constexpr table_way L = table_way::lines;
 constexpr table_way U = table_way::upsert;
 
-const upload_table tables[] = {
+const import_rule tables[] = {
     // Merges of their own and the line tables their headers take.
     {"cw_list", M, "", ""},  // every store's ledger lines of the day
     {"kc_zpdc", M, "", "dcck"},
@@ -78,8 +78,8 @@ const std::array<const char*, 12> first = {"kc_drdj", "kc_dcdj", "xs_sale", "xs_
 
 }  // namespace
 
-const upload_table* find_upload_table(const std::string& name) {
-    for (const upload_table& t : tables)
+const import_rule* find_import_rule(const std::string& name) {
+    for (const import_rule& t : tables)
         if (name == t.name) return &t;
     return nullptr;
 }

@@ -12,7 +12,7 @@ namespace hqlink {
 
 enum class table_way { merge, lines, upsert, add_missing };
 
-struct upload_table {
+struct import_rule {
     const char* name;
     table_way way;
     const char* key;    // the upsert's key column ("" for the others)
@@ -20,7 +20,7 @@ struct upload_table {
 };
 
 // The table of that name (lower case), or null.
-const upload_table* find_upload_table(const std::string& name);
+const import_rule* find_import_rule(const std::string& name);
 
 // The twelve tables taken first, in this order, before the others.
 int import_priority(const std::string& name);  // 1..12, 0 for the others
