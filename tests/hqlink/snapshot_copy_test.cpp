@@ -161,6 +161,8 @@ TEST_P(snapshot_copy, sends_members_amounts_and_vouchers_by_their_filters) {
 }
 
 TEST_P(snapshot_copy, resets_the_figures_that_the_finance_option_names) {
+    exec("DELETE FROM hy_member");  // the members and accounts are the test's alone
+    exec("DELETE FROM cw_account");
     exec("INSERT INTO hy_member (no, mtype, jfen, yfen, accumulatetime, accumulatevalue, zhxfje, ljxf, ljcz) "
          "VALUES ('m1', '普通', 5, 6, 7, 8, 9, 10, 11)");
     exec("INSERT INTO cw_account (zhbh, qcye, earning, payout, balance) VALUES ('a1', 1, 2, 3, 4)");
