@@ -4,7 +4,8 @@
 // read only the rows the upload names, through indexes, so the large should
 // cost what the small does (goal: within 1.5 times). Then an upload of
 // 100,000 new rows through the key upsert against the same rows inserted by
-// plain prepared statements in one transaction (goal: within 2 times).
+// plain prepared statements in one transaction (goal: within 2 times),
+// both in alternating rounds.
 #include <cstdio>
 #include <string>
 
@@ -127,22 +128,35 @@ int main() {
         bench::medians m = bench::alternate(5, [&] { return import_day(small); }, [&] { return import_day(large); });
         bench::print_ratio("one store's day (200 notes, 50 transfer lines)", m, 1.5);
 
-        // 100,000 new rows: the upsert against plain inserts into an empty table.
+        // 100,000 new rows: the upsert against plain inserts into an empty
+        // table, alternating rounds (each emptied untimed first).
         upload_file many("many", 900, 100000, 0);
         head_office empty("empty", 1, 1);
-        const double upsert = merge_table(empty.stock.tx, many, "kc_thgl", 900);
-        run(empty.stock.tx, "DELETE FROM kc_thgl");
-        empty.stock.tx.commit();
-        const auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < 100000; ++i) {
-            char key[16];
-            std::snprintf(key, sizeof key, "U900%07ld", i);
-            run(empty.stock.tx, "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES (?, 'S001', 2, '20261217')",
-                {value(key)});
-        }
-        empty.stock.tx.commit();
-        const double plain = bench::seconds_since(start);
-        std::printf("100,000 rows: upsert %.2f s, plain inserts %.2f s\n", upsert, plain);
-        std::printf("ratio upsert/plain: %.2f (goal: at most 2.00)\n", upsert / plain);
+        rt::db::transaction& tx = empty.stock.tx;
+        const auto emptied = [&tx] {
+            run(tx, "DELETE FROM kc_thgl");
+            run(tx, "DELETE FROM kc_import");
+            tx.commit();
+        };
+        int upsert_round = 900;
+        const auto upsert = [&] {
+            emptied();
+            return merge_table(tx, many, "kc_thgl", ++upsert_round);
+        };
+        const auto plain = [&] {
+            emptied();
+            const auto start = std::chrono::steady_clock::now();
+            for (long i = 0; i < 100000; ++i) {
+                char key[16];
+                std::snprintf(key, sizeof key, "U900%07ld", i);
+                run(tx, "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES (?, 'S001', 2, '20261217')",
+                    {value(key)});
+            }
+            tx.commit();
+            return bench::seconds_since(start);
+        };
+        const bench::medians r = bench::alternate(3, plain, upsert);
+        std::printf("100,000 rows: upsert %.2f s, plain inserts %.2f s\n", r.large, r.small);
+        std::printf("ratio upsert/plain: %.2f (goal: at most 2.00)\n", r.large / r.small);
     });
 }

@@ -219,6 +219,39 @@ long datastore::set_item(long row, int column, const value& v, buffer b) {
     return 1;
 }
 
+long datastore::set_items(long row, std::span<const std::pair<int, value>> items, buffer b) {
+    dw_row* r = row_mut(row, b);
+    if (!r) return fail("row " + std::to_string(row) + " does not exist");
+    std::vector<std::pair<std::size_t, value>> conv;
+    conv.reserve(items.size());
+    for (const auto& [column, v] : items) {
+        if (column < 0 || column >= column_count())
+            return fail("column " + std::to_string(column + 1) + " does not exist");
+        const column_def& c = def_.columns[std::size_t(column)];
+        if (v.is_null() || v.type() == c.type) {
+            conv.emplace_back(std::size_t(column), v);
+            continue;
+        }
+        value x = v.converted_to(c.type);
+        if (x.is_null())
+            return fail("value " + v.debug_string() + " does not fit column " + c.name + " (" +
+                        def_.column_type_text(std::size_t(column)) + ")");
+        conv.emplace_back(std::size_t(column), std::move(x));
+    }
+    if (conv.empty()) return 1;
+    if (r->status == row_status::not_modified) {
+        if (r->orig.empty()) r->orig = r->cur;
+        r->status = row_status::data_modified;
+    } else if (r->status == row_status::new_) {
+        r->status = row_status::new_modified;
+    }
+    r->cur.set_many(conv);
+    for (const auto& item : conv) r->cur.set_modified(item.first, true);
+    if (b == buffer::primary)
+        for (const auto& item : conv) notify({change::item_changed, row, 1, int(item.first)});
+    return 1;
+}
+
 row_status datastore::get_row_status(long row, buffer b) const {
     const dw_row* r = row_at(row, b);
     return r ? r->status : row_status::not_modified;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,9 @@ public:
     // not convert to the column's type (the item keeps its value).
     long set_item(long row, std::string_view column, const value& v, buffer b = buffer::primary);
     long set_item(long row, int column, const value& v, buffer b = buffer::primary);
+    // Several items of one row (column index, value) as set_item sets each,
+    // all or none: -1 and nothing changed when one does not fit.
+    long set_items(long row, std::span<const std::pair<int, value>> items, buffer b = buffer::primary);
 
     row_status get_row_status(long row, buffer b = buffer::primary) const;
     // Item status: not-modified or data-modified.

@@ -97,32 +97,33 @@ public:
         return {};
     }
 
-    std::vector<statement> build() {
-        std::vector<statement> out;
+    // Hands each statement to `out` in the order they must run; stops at
+    // the first one `out` refuses (returns false). False then.
+    template <class Out>
+    bool build(Out&& out) {
         const row_store& rs = ds_.rows();
         long n = 0;
         for (const auto& r : rs.deleted) {
             ++n;
             if (r.status == row_status::not_modified || r.status == row_status::data_modified)
-                out.push_back(delete_of(r, buffer::deleted, n));
+                if (!out(delete_of(r, buffer::deleted, n))) return false;
         }
         for (buffer b : {buffer::primary, buffer::filter}) {
             n = 0;
             for (const auto& r : rs.of(b)) {
                 ++n;
                 if (r.status == row_status::new_modified) {
-                    out.push_back(insert_of(r, b, n));
+                    if (!out(insert_of(r, b, n))) return false;
                 } else if (r.status == row_status::data_modified) {
                     if (!def_.update.key_in_place && key_changed(r)) {
-                        out.push_back(delete_of(r, b, n));
-                        out.push_back(insert_of(r, b, n));
+                        if (!out(delete_of(r, b, n)) || !out(insert_of(r, b, n))) return false;
                     } else if (auto s = update_of(r, b, n); !s.sql.empty()) {
-                        out.push_back(std::move(s));
+                        if (!out(std::move(s))) return false;
                     }
                 }
             }
         }
-        return out;
+        return true;
     }
 
 private:
@@ -236,15 +237,31 @@ long datastore::update(bool accept, bool reset_flags) {
     }
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
-    std::vector<statement> all = w.build();
-    for (std::size_t k = 0; k < all.size();) {
-        statement s = take_batch(all, k, def_.update.table);
-        trans_->execute(s.sql, s.params);
-        if (trans_->sqlcode == db::sql_error)
-            return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, s.sql, s.b, s.row);
-        if (s.must_touch && trans_->sqlnrows == 0)
-            return report_db_error(-3, "Row changed between retrieve and update.", s.sql, s.b, s.row);
-    }
+    // Statements are sent as they are made, consecutive INSERTs of one
+    // shape gathered into one statement, so that a large update never holds
+    // a second copy of its rows.
+    std::vector<statement> pending;
+    long result = 1;
+    const auto send = [&] {
+        for (std::size_t k = 0; k < pending.size() && result == 1;) {
+            statement s = take_batch(pending, k, def_.update.table);
+            trans_->execute(s.sql, s.params);
+            if (trans_->sqlcode == db::sql_error)
+                result = report_db_error(trans_->sqldbcode, trans_->sqlerrtext, s.sql, s.b, s.row);
+            else if (s.must_touch && trans_->sqlnrows == 0)
+                result = report_db_error(-3, "Row changed between retrieve and update.", s.sql, s.b, s.row);
+        }
+        pending.clear();
+        return result == 1;
+    };
+    const bool sent = w.build([&](statement&& s) {
+        if (!pending.empty() && (!s.shape || pending.back().shape != s.shape || pending.size() >= batch_rows) &&
+            !send())
+            return false;
+        pending.push_back(std::move(s));
+        return true;
+    });
+    if (!sent || !send()) return result;
     if (reset_flags) reset_update();
     return 1;
 }

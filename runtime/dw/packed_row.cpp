@@ -143,6 +143,21 @@ void packed_row::set(std::size_t i, const value& v) {
     tags()[i] = std::uint8_t(v.type()) | mark;
 }
 
+void packed_row::set_many(std::span<const std::pair<std::size_t, value>> items) {
+    const std::size_t n = size();
+    std::vector<value> all;
+    all.reserve(n);
+    std::vector<bool> marks(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        all.push_back(get(c));
+        marks[c] = modified(c);
+    }
+    for (const auto& [i, v] : items) all[i] = v;
+    assign(all);
+    for (std::size_t c = 0; c < n; ++c)
+        if (marks[c]) set_modified(c, true);
+}
+
 // A longer text goes to the end of a copy of the block; the old bytes stay
 // behind until the dead space outgrows the live texts, then the row is packed
 // afresh.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,9 @@ public:
     std::string_view text(std::size_t i) const;
     // Replaces one value; keeps the modified marks.
     void set(std::size_t i, const value& v);
+    // Replaces several values at once, in one new block: cheaper than one
+    // set() per text when a row is filled. Keeps the modified marks.
+    void set_many(std::span<const std::pair<std::size_t, value>> items);
 
     // The item-modified mark of column i lives in its tag byte.
     bool modified(std::size_t i) const;

@@ -101,12 +101,26 @@ bool merge_frame::retrieve(rt::dw::datastore& ds, std::initializer_list<rt::valu
 
 bool merge_frame::copy_row(long source_row, rt::dw::datastore& to, long to_row) {
     if (failed()) return false;
-    for (long c = 1; c <= l_.dw_2.row_count(); ++c) {
-        const std::string column = trimmed(l_.dw_2.get_item(c, "pbc_cnam"));
-        if (to.column_index(column) < 0) continue;
-        if (to.set_item(to_row, column, l_.dw_3.get_item(source_row, column)) != 1)
-            return fail(table_ + "表更新失败!!!\n" + column + ": " + to.last_error());
+    // The columns are matched by name once per target list, not per row.
+    const std::vector<rt::dw::column_def>& target = to.definition().columns;
+    const bool same = copy_to_ == &to && std::all_of(copy_columns_.begin(), copy_columns_.end(), [&](const copied_column& c) {
+                          return std::size_t(c.into) < target.size() && target[std::size_t(c.into)].name == c.name;
+                      });
+    if (!same) {
+        copy_columns_.clear();
+        for (long c = 1; c <= l_.dw_2.row_count(); ++c) {
+            const std::string column = trimmed(l_.dw_2.get_item(c, "pbc_cnam"));
+            const int from = l_.dw_3.column_index(column), into = to.column_index(column);
+            if (into >= 0 && from >= 0) copy_columns_.push_back({from, into, target[std::size_t(into)].name});
+        }
+        copy_to_ = &to;
     }
+    // One write of the whole row: a row filled text by text would be copied
+    // once per text.
+    std::vector<std::pair<int, rt::value>> items;
+    items.reserve(copy_columns_.size());
+    for (const copied_column& c : copy_columns_) items.emplace_back(c.into, l_.dw_3.get_item(source_row, c.from));
+    if (to.set_items(to_row, items) != 1) return fail(table_ + "表更新失败!!!\n" + to.last_error());
     return true;
 }
 

@@ -138,6 +138,14 @@ class merge_frame {
     std::string message_;
     std::vector<std::string> notes_;
     std::vector<rt::dw::datastore*> saved_;
+    // copy_row's columns (source index, target index, name) for the list
+    // copied into last, looked up again when that list's columns change.
+    struct copied_column {
+        int from, into;
+        std::string name;
+    };
+    const rt::dw::datastore* copy_to_ = nullptr;
+    std::vector<copied_column> copy_columns_;
 };
 
 // Rows of a data store by a key column, trimmed: the first row of each key.
