@@ -25,7 +25,7 @@ long make_demo(rt::db::transaction& tx, const demo_settings& settings) {
     for (auto group : {demo_system, demo_stock, demo_transfer, demo_transfer_out, demo_transfer_in,
                        demo_staff, demo_message, demo_order, demo_stock_in, demo_notes, demo_gifts,
                        demo_gift_receipts, demo_gift_transfers, demo_special_goods, demo_members, demo_sales,
-                       demo_credit}) {
+                       demo_credit, demo_cards}) {
         if (group(tx, settings) != rt::db::sql_ok) {
             std::string why = tx.sqlerrtext;
             tx.rollback();

@@ -51,6 +51,7 @@ long demo_gift_receipts(rt::db::transaction& tx, const demo_settings& settings);
 long demo_gift_transfers(rt::db::transaction& tx, const demo_settings& settings);
 long demo_members(rt::db::transaction& tx, const demo_settings& settings);
 long demo_credit(rt::db::transaction& tx, const demo_settings& settings);
+long demo_cards(rt::db::transaction& tx, const demo_settings& settings);
 long demo_special_goods(rt::db::transaction& tx, const demo_settings& settings);
 long demo_sales(rt::db::transaction& tx, const demo_settings& settings);
 

@@ -14,8 +14,9 @@ using rt::value;
 
 value decimal(const char* text) { return value(text).converted_to(rt::value_type::decimal); }
 
-// The classes: the purchase amount that earns a point falls as the grade
-// rises.
+// The classes, the top class (grade 1) first: the purchase amount that earns
+// a point falls as the class rises; a member with fewer points than a
+// class's figure falls to it (金卡会员 from 200 points, 普通会员 below 20).
 long classes(rt::db::transaction& tx) {
     struct row {
         const char* hytype;
@@ -24,8 +25,8 @@ long classes(rt::db::transaction& tx) {
         const char* money;
         const char* discount;
     };
-    for (const row& r : {row{"普通会员", 1, "0", "100", "1.00"}, row{"银卡会员", 2, "500", "50", "0.95"},
-                         row{"金卡会员", 3, "2000", "20", "0.88"}})
+    for (const row& r : {row{"金卡会员", 1, "1000", "20", "0.88"}, row{"银卡会员", 2, "200", "50", "0.95"},
+                         row{"普通会员", 3, "20", "100", "1.00"}})
         if (demo_insert(tx, "sys_hylb", {"hytype", "grade", "ljjf", "money", "discount"},
                         {r.hytype, r.grade, decimal(r.ljjf), decimal(r.money), decimal(r.discount)}) != 0)
             return tx.sqlcode;

@@ -76,7 +76,8 @@ void add_member_tables(rt::db::table_registry& r) {
          text("zhdgy", 30, "最后导购员"), text("fczy", 30, "发卡操作员"), text("jlr", 30, "记录人"),
          text("jczy", 30, "操作员"), whole("accumulatetime", "累计次数"), money("accumulatevalue", "累计金额"),
          money("ljcz", "累计充值"), money("ljxf", "累计消费"), money("wjfye", "未积分余额"),
-         whole("wfen", "可用积分"), money("discount", "折扣"), money("minconsumevalue", "最低消费")},
+         whole("wfen", "可用积分"), money("discount", "折扣"), money("minconsumevalue", "最低消费"),
+         money("balance", "储值余额")},
         "no", {{.name = "", .columns = {"cardno"}}});
     // The member classes: the class a member's mtype names, its grade, the
     // points that reach it, the purchase amount that earns one point and the

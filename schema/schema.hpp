@@ -37,5 +37,6 @@ void add_special_goods_tables(rt::db::table_registry& registry);
 void add_exchanged_tables(rt::db::table_registry& registry);
 void add_uploaded_tables(rt::db::table_registry& registry);
 void add_credit_tables(rt::db::table_registry& registry);
+void add_card_tables(rt::db::table_registry& registry);
 
 }  // namespace schema

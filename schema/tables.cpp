@@ -25,6 +25,7 @@ const rt::db::table_registry& tables() {
         add_exchanged_tables(r);
         add_uploaded_tables(r);
         add_credit_tables(r);
+        add_card_tables(r);
         return r;
     }();
     return registry;

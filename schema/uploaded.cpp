@@ -49,8 +49,6 @@ void add_uploaded_tables(rt::db::table_registry& registry) {
         {"cw_ysmx", "应收明细", "mxbh", "ckdm", "riqi"},
         {"cw_yfmx", "应付明细", "mxbh", "ckdm", "riqi"},
         {"cw_pay", "付款明细", "mxbh", "ckdm", "fkrq"},
-        {"hy_czlog", "储值卡充值", "czbh", "ckdm", "czrq"},
-        {"hy_xfmx", "储值卡消费", "mxbh", "ckdm", "xsrq"},
         {"hy_dhgt", "会员电话沟通", "mxbh", "ckdm", "riqi"},
         {"hy_wlgt", "会员网络沟通", "mxbh", "ckdm", "riqi"},
         {"hy_dxgt", "会员短信沟通", "mxbh", "ckdm", "riqi"},

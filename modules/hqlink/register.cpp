@@ -4,6 +4,7 @@
 #include "modules/hqlink/dnload/w_dnload_data.hpp"
 #include "modules/hqlink/ftp/w_ftp_setup.hpp"
 #include "modules/hqlink/import/dw/objects.hpp"
+#include "modules/hqlink/import/member_merges.hpp"
 #include "modules/hqlink/import/sales_merges.hpp"
 #include "modules/hqlink/import/money_merges.hpp"
 #include "modules/hqlink/import/transfer_merges.hpp"
@@ -23,6 +24,7 @@ void register_classes() {
     dw::register_objects();
     dw::register_import_objects();
     register_transfer_merges();
+    register_member_merges();
     register_sales_merges();
     register_money_merges();
 }

@@ -74,10 +74,16 @@ class import_site : public site {
     }
 
     // The import of these files as the wizard runs it; the results in order.
+    // `between` runs after each file but the last (before the kept passwords
+    // are written).
     using result = hqlink::upload_import::file_result;
-    std::vector<result> import(const std::vector<std::string>& files) {
+    std::vector<result> import(const std::vector<std::string>& files,
+                               const std::function<void(std::size_t file)>& between = {}) {
         rt::dw::datawindow dw[6];
         hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
+        // The window's kept passwords live as long as the test's site.
+        if (dw_pwd.dataobject().empty()) dw_pwd.set_dataobject("dw_member_save_pwd");
+        imp.dw_pwd = &dw_pwd;
         std::vector<result> out;
         if (!imp.begin()) {
             ADD_FAILURE() << imp.error();
@@ -86,10 +92,13 @@ class import_site : public site {
         for (const std::string& f : files) {
             out.push_back(imp.import_file(f));
             if (out.back() == result::stop) break;
+            if (between && out.size() < files.size()) between(out.size());
         }
+        imp.write_kept_passwords();
         notes = imp.notes;
         return out;
     }
+    rt::dw::datawindow dw_pwd;
 
     // A value read from a file of the test.
     static rt::value file_value(const std::string& db, const std::string& sql) {

@@ -32,6 +32,8 @@ void register_objects() {
     rt::dw::register_object("dw_pos_brow", [] { return dw_pos_brow(); });
     rt::dw::register_object("dw_user_brow", [] { return dw_user_brow(); });
     rt::dw::register_object("dw_sys_option", [] { return dw_sys_option(); });
+    rt::dw::register_object("dw_card_brow", [] { return dw_card_brow(); });
+    rt::dw::register_object("dw_member_type", [] { return dw_member_type(); });
     rt::dw::register_object("dw_member_brow", [] { return dw_member_brow(); });
     rt::dw::register_object("dw_account_brow", [] { return dw_account_brow(); });
     rt::dw::register_object("dw_szzb_brow", [] { return dw_szzb_brow(); });

@@ -48,6 +48,15 @@ rt::dw::dw_object dw_member_brow();
 // import's ledger merge posts the lines' amounts through it.
 rt::dw::dw_object dw_account_brow();
 
+// dw_member_type: the member classes (sys_hylb: hytype, grade, ljjf, money,
+// discount), read only, the top class (grade 1) first, then by rising grade.
+rt::dw::dw_object dw_member_type();
+
+// dw_card_brow: the stored-value cards, the card holders' rows of hy_member
+// (`no`, the key, `cardno`, `name`, `mtype`, `balance`, `ljcz`); the card
+// merges of the head-office import write `balance` and `ljcz` back by `no`.
+rt::dw::dw_object dw_card_brow();
+
 // Registers the objects above (again: no change).
 void register_objects();
 

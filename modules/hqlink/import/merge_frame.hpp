@@ -78,6 +78,9 @@ class merge_frame {
     rt::dw::datastore& target() { return l_.dw_4; }
     rt::dw::datastore& dw_5() { return l_.dw_5; }
     rt::dw::datastore& dw_6() { return l_.dw_6; }
+    // The window's list of kept passwords (dw_pwd), which outlives files and
+    // runs; null when the run keeps none.
+    rt::dw::datastore* kept_passwords = nullptr;
 
     // --- loading --------------------------------------------------------------
     // Gives ds the object `name` on `t`; false (the table fails with the

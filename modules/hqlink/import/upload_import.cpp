@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "modules/hqlink/import/password_step.hpp"
 #include "modules/hqlink/import/upload_tables.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -201,10 +202,15 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
         message = table + "表更新失败!!!\n" + l_.dw_3.last_error();
         return false;
     }
-    // The members' target carries head office's points and class columns too.
+    // The members' target carries head office's points and class columns too
+    // (those the file does not list already).
     if (table == "hy_member") {
-        if (auto at = select.find("yfen"); at != std::string::npos)
-            select.replace(at, 4, "mtype,jfen,yfen,wfen,discount");
+        if (auto at = select.find("hy_member.yfen"); at != std::string::npos) {
+            std::string more;
+            for (const char* c : {"mtype", "jfen", "yfen", "wfen", "discount"})
+                if (std::string(c) == "yfen" || l_.dw_3.column_index(c) < 0) more += std::string(more.empty() ? "" : ",") + c;
+            select.replace(at, 14, more);
+        }
     }
     std::optional<rt::dw::dw_object> target = rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
     if (!target) {
@@ -225,6 +231,7 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
 table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table) {
     const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
+    f.kept_passwords = dw_pwd;
     if (f.recorded()) {
         sqlca_.rollback();
         return table_outcome::already_recorded;
@@ -250,6 +257,10 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
     const table_outcome o = f.finish();
     for (const std::string& n : f.notes()) notes.push_back(n);
     return o;
+}
+
+void upload_import::write_kept_passwords() {
+    if (dw_pwd) hqlink::write_kept_passwords(sqlca_, *dw_pwd);
 }
 
 void key_upsert(merge_frame& f, const std::string& key, const std::vector<std::string>& kept) {

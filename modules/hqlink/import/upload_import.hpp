@@ -64,6 +64,12 @@ class upload_import {
     std::function<void(const std::string&)> on_store;  // the sender of an accepted file  // the table in hand, "" after the file
     std::function<void(long position, long maximum)> on_progress;
 
+    // The window's list of kept passwords (dw_member_save_pwd): the member
+    // and user merges add to it; write_kept_passwords() writes it after the
+    // run's last file, whatever became of that file.
+    rt::dw::datastore* dw_pwd = nullptr;
+    void write_kept_passwords();
+
     // Lines for the end page: tables not imported and rows left out.
     std::vector<std::string> notes;
 

@@ -1,6 +1,7 @@
 #include "modules/hqlink/import/w_import_data.hpp"
 
 #include "modules/base/w_stat.hpp"
+#include "modules/hqlink/import/member_grade.hpp"
 #include "modules/hqlink/import/upload_import.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
@@ -81,7 +82,8 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     cb_cancel.set_text("取消(&C)");
     cb_cancel.set_tab_order(70);
     cb_cancel.set_cancel(true);
-    for (ui::datawindow_control* d : {&dw_1, &dw_2, &dw_3, &dw_4, &dw_5, &dw_6}) d->set_visible(false);
+    for (ui::datawindow_control* d : {&dw_1, &dw_2, &dw_3, &dw_4, &dw_5, &dw_6, &dw_pwd}) d->set_visible(false);
+    dw_pwd.set_dataobject("dw_member_save_pwd");
     dw_1.set_dataobject("dw_dnload_table");
     dw_2.set_dataobject("dw_dnload_column");
     // A database error of a target list: its text, before the merge's own message.
@@ -233,6 +235,7 @@ void w_import_data::fetch_uploads() {
 bool w_import_data::import_files() {
     notes_.clear();
     hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
+    imp.dw_pwd = &dw_pwd;
     imp.on_file = [this](const std::string& t) { st_4.set_text(t); };
     imp.on_store = [this](const std::string& ckdm) { iw_ckdm = ckdm; };
     imp.on_table = [this](const std::string& t) { st_5.set_text(t); };
@@ -251,6 +254,7 @@ bool w_import_data::import_files() {
         const result o = imp.import_file(dw_0.get_item(r, "filename").string_or());
         if (o == result::stop) {
             stopped_ = true;
+            imp.write_kept_passwords();
             notes_ = imp.notes;
             return false;
         }
@@ -258,6 +262,12 @@ bool w_import_data::import_files() {
         if (o == result::refused)
             imp.notes.push_back(rt::lower(rt::trim(dw_0.get_item(r, "filename").string_or())) + "：没有导入");
     }
+    // The run's last file is behind: the passwords kept so far go in.
+    if (dw_0.row_count() > 0) imp.write_kept_passwords();
     notes_ = imp.notes;
     return whole;
+}
+
+void w_import_data::wf_update_member() {
+    hqlink::wf_update_member(sqlca);
 }

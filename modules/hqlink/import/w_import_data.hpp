@@ -49,11 +49,18 @@ class w_import_data : public rt::ui::window {
     rt::ui::datawindow_control dw_4{this, "dw_4"};
     rt::ui::datawindow_control dw_5{this, "dw_5"};
     rt::ui::datawindow_control dw_6{this, "dw_6"};
+    // Passwords that the member and user merges kept from the stores
+    // (dw_member_save_pwd), written after each run's last file; it keeps its
+    // rows while the window is open.
+    rt::ui::datawindow_control dw_pwd{this, "dw_pwd"};
 
     long iw_num = 1;        // 1 source, 2 file list, 3 import; 4 closes
     std::string iw_ckdm;    // the store whose upload is in hand
 
     bool running() const { return running_; }
+    // Recomputes every member's visits, purchase total, points and class from
+    // the sales (no step of the wizard runs it).
+    void wf_update_member();
     // The end page's lines of the last run.
     const std::vector<std::string>& notes() const { return notes_; }
 

@@ -1,0 +1,123 @@
+// The head-office merge of one store's member list: an upload of 20,000
+// members (every one known at head office, each with points redeemed,
+// spending and a class to regrade) against a head office of 20,000 and one
+// of 1,000,000 members. The merge reads only the uploaded members, by number,
+// and the class list once, so the large should cost what the small does
+// (goal: within 1.5 times).
+#include <cstdio>
+#include <string>
+
+#include "bench/bench_support.hpp"
+#include "modules/base/dw/objects.hpp"
+#include "modules/hqlink/dnload/dw/objects.hpp"
+#include "modules/hqlink/import/member_merges.hpp"
+#include "modules/hqlink/import/merge_frame.hpp"
+#include "runtime/dw/generate.hpp"
+#include "schema/exchange.hpp"
+#include "services/globals.hpp"
+
+namespace {
+
+using bench::run;
+namespace fs = std::filesystem;
+
+constexpr long uploaded = 20000;
+
+const std::string member_row =
+    "SELECT printf('M%07d', i), printf('C%07d', i), '会员', '001', '银卡会员', 300, 0, 0, 0, '20261201' FROM n";
+
+struct head_office {
+    fs::path file;
+    rt::db::transaction tx;
+    head_office(const std::string& name, long members) : file(bench::temp_file("member_merge_bench_", name)) {
+        bench::create_database(tx, file, {"hy_member", "sys_hylb", "kc_import"});
+        run(tx,
+            bench::numbers + "INSERT INTO hy_member (no, cardno, name, ckdm, mtype, jfen, yfen, wfen, ljxf, zhgmrq) " +
+                member_row,
+            {members});
+        for (const char* c : {"('金卡会员', 1, 1000, 20, 0.88)", "('银卡会员', 2, 200, 50, 0.95)",
+                              "('普通会员', 3, 20, 100, 1.00)"})
+            run(tx, std::string("INSERT INTO sys_hylb (hytype, grade, ljjf, money, discount) VALUES ") + c);
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+    }
+    ~head_office() {
+        tx.disconnect();
+        fs::remove(file);
+    }
+};
+
+// Store 001's upload: the first 20,000 members, each having redeemed a point
+// and spent 10.
+struct upload_file {
+    fs::path file;
+    rt::db::transaction tx;
+    explicit upload_file(const std::string& name) : file(bench::temp_file("member_merge_bench_", name)) {
+        std::string error;
+        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"hy_member"}, error))
+            throw std::runtime_error(error);
+        tx.dbms = "SQLITE";
+        tx.database = file.string();
+        tx.autocommit = false;
+        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+        run(tx,
+            bench::numbers +
+                "INSERT INTO hy_member (no, cardno, name, ckdm, sex, yfen, ljxf, zhgmrq) SELECT printf('M%07d', i), "
+                "printf('C%07d', i), '会员', '001', '女', 1, 10, '20261201' FROM n",
+            {uploaded});
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+    }
+    ~upload_file() {
+        tx.disconnect();
+        fs::remove(file);
+    }
+};
+
+int round_no = 0;
+
+// The upload's hy_member through its merge on the frame, timed with the commit.
+double merge_members(head_office& h, upload_file& up) {
+    const int r = ++round_no;
+    rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
+    dw_2.set_transaction(up.tx);
+    dw_2.retrieve();
+    dw_2.set_filter([](const rt::dw::row_view& v) { return v.get("pbc_tnam").string_or() == "hy_member"; });
+    dw_2.filter();
+    std::string select;
+    for (long c = 1; c <= dw_2.row_count(); ++c)
+        select += (select.empty() ? "SELECT " : ",") + std::string("hy_member.") + dw_2.get_item(c, "pbc_cnam").string_or();
+    select += " FROM hy_member";
+    std::string error;
+    auto source = rt::dw::object_from_select(up.tx, select, rt::dw::presentation::grid, error);
+    auto target = rt::dw::object_from_select(h.tx, select, rt::dw::presentation::grid, error);
+    if (!source || !target) throw std::runtime_error(error);
+    dw_3.set_definition(*source);
+    dw_3.set_transaction(up.tx);
+    dw_3.retrieve();
+    target->update.where = rt::dw::where_mode::key_and_modified;
+    dw_4.set_definition(*target);
+    dw_4.set_transaction(h.tx);
+    hqlink::upload_info info{"001", "20261217", std::to_string(100000 + r), "01"};
+    const auto start = std::chrono::steady_clock::now();
+    hqlink::merge_frame f(h.tx, up.tx, info, "hy_member", {dw_2, dw_3, dw_4, dw_5, dw_6});
+    hqlink::wf_member(f);
+    if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
+    return bench::seconds_since(start);
+}
+
+}  // namespace
+
+int main() {
+    return bench::guarded("member_merge_bench", [] {
+        base::dw::register_objects();
+        hqlink::dw::register_objects();
+        gs_ckdm = "000";
+        gs_pos = "01";
+        std::printf("building head office...\n");
+        head_office small("small", uploaded), large("large", 1000000);
+        upload_file up("upload");
+        std::printf("members: small %ld, large %ld, uploaded %ld\n", uploaded, 1000000L, uploaded);
+        bench::medians m =
+            bench::alternate(5, [&] { return merge_members(small, up); }, [&] { return merge_members(large, up); });
+        bench::print_ratio("20,000 uploaded members", m, 1.5);
+    });
+}

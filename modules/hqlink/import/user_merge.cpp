@@ -1,0 +1,34 @@
+// The user merge (sys_user): only the password step. A password is kept only
+// for a user head office has at the uploading store (the upload carries that
+// store's users; a name alone would let any store, or a forged file, set any
+// head-office password, the super user's included). Login names are found as
+// the key compares them, without regard to case. Nothing of sys_user is
+// written here: the kept passwords are written after the run's last file.
+#include <unordered_map>
+
+#include "modules/hqlink/import/member_merges.hpp"
+#include "modules/hqlink/import/merge_frame.hpp"
+#include "modules/hqlink/import/password_step.hpp"
+
+namespace hqlink {
+
+void wf_user(merge_frame& f) {
+    rt::dw::datastore& dw_3 = f.source();
+    rt::dw::datastore& dw_4 = f.target();
+    const std::string failure = "用户数据库更新失败!!!";
+    if (dw_3.column_index("username") < 0 || dw_4.column_index("ckdm") < 0) {
+        f.fail(failure);
+        return;
+    }
+    if (!f.load(dw_4, "username", merge_frame::keys_of(dw_3, "username"), {}, {}, failure)) return;
+    std::unordered_map<std::string, long> at;
+    for (long r = 1; r <= dw_4.row_count(); ++r) at.emplace(user_key(trimmed(dw_4.get_item(r, "username"))), r);
+    const std::string store = f.upload().ckdm;
+    keep_passwords(f, password_owner::user, "username", [&](const std::string& name) -> long {
+        auto it = at.find(user_key(name));
+        if (it == at.end() || trimmed(dw_4.get_item(it->second, "ckdm")) != store) return 0;
+        return it->second;
+    });
+}
+
+}  // namespace hqlink
