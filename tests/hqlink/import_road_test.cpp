@@ -4,11 +4,8 @@
 // real FTP server on loopback; head office (the test's engine) fetches the
 // day's uploads in the import wizard and finds the store's documents and the
 // sender's stock moved. The same upload fetched again changes nothing.
-#include "modules/hqlink/import/merge_frame.hpp"
-#include "modules/hqlink/import/upload_tables.hpp"
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "modules/hqlink/upload/spool_sender.hpp"
-#include "modules/hqlink/upload/upload_tables.hpp"
 #include "modules/hqlink/upload/w_upload_data.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
@@ -105,13 +102,15 @@ class import_road : public import_site {
     }
 
     // The import wizard fetching the day's uploads; its end page's text.
-    std::string head_office_imports(texts& notes) {
+    // `then`: the message expected after the question, if any.
+    std::string head_office_imports(texts& notes, const std::string& then = "") {
         std::string end;
         EXPECT_TRUE(run<w_import_data>("w_import_data", [&](w_import_data& w) {
             w.rb_2.set_checked(true);
             ui.click(w.cb_next);
             EXPECT_EQ(w.dw_0.row_count(), 1);
             ui.expect_message("在导入前请停止在网络上使用本软件，确认都停止或关闭了???").answer(1);
+            if (!then.empty()) ui.expect_message(then);
             ui.click(w.cb_next);
             end = w.st_3.text();
             notes = w.notes();
@@ -148,24 +147,9 @@ TEST_P(import_road, a_stores_day_reaches_head_office_by_ftp_once) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(fs::exists(root + "/up/001_SALE" + day + ".cdb"));
 
-    // Tables whose merge this program does not have yet stay for a later import.
-    texts waiting;
-    for (const hqlink::upload_table& t : hqlink::upload_tables()) {
-        const hqlink::import_rule* rule = hqlink::find_import_rule(t.name);
-        if (rule && rule->way == hqlink::table_way::merge && !hqlink::find_merge(t.name)) waiting.push_back(t.name);
-    }
-
     texts notes;
-    const std::string end = head_office_imports(notes);
-    if (waiting.empty()) {
-        EXPECT_EQ(end, "上传文件已经成功导入。");
-    } else {
-        EXPECT_EQ(end, "上传文件没有全部导入，没有导入的数据请稍后再导入。");
-        for (const std::string& t : waiting)
-            EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
-                                    [&](const std::string& n) { return n.ends_with("：" + t + "表没有导入"); }))
-                << t;
-    }
+    EXPECT_EQ(head_office_imports(notes), "上传文件已经成功导入。");
+    EXPECT_EQ(notes, texts{});
     EXPECT_EQ(query("SELECT jsdh FROM kc_dcdj WHERE dcbh = '00100003000001'").string_or(), "002");
     EXPECT_EQ(count("kc_dcsp WHERE dcbh = '00100003000001'"), 1);
     EXPECT_EQ(count("kc_dcmx WHERE dcbh = '00100003000001'"), 1);
@@ -179,8 +163,7 @@ TEST_P(import_road, a_stores_day_reaches_head_office_by_ftp_once) {
     // The server still holds the upload unmarked: fetched again (by a
     // computer without the marked copy) and imported, it brings nothing twice.
     fs::remove(folder + "/Dnload/001_SALE" + day + ".cdb");
-    if (waiting.empty()) ui.expect_message(rt::lower(folder + "\\Dnload\\001_SALE" + day + ".cdb") + "文件已经导入!!!");
-    head_office_imports(notes);
+    head_office_imports(notes, rt::lower(folder + "\\Dnload\\001_SALE" + day + ".cdb") + "文件已经导入!!!");
     EXPECT_EQ(documents(), after);
 }
 

@@ -46,7 +46,7 @@ TEST_F(upload_qt, the_store_manager_uploads_a_day_into_the_spool) {
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
 
-    const std::string yesterday = rt::today().add_days(-1).yyyymmdd();
+    const std::string quiet_day = rt::today().add_days(-2).yyyymmdd();
     QString bad_date, no_sales;
     bool finished = false;
     qt_site::when([&] { return shown<w_upload_data>() != nullptr; }, [&] {
@@ -67,14 +67,15 @@ TEST_F(upload_qt, the_store_manager_uploads_a_day_into_the_spool) {
         QTest::qWait(50);
         EXPECT_EQ(u->iw_num, 2);
         EXPECT_TRUE(u->sle_1.has_focus());
-        // The end date from the calendar: yesterday, a day without sales.
+        // The end date from the calendar: the day before yesterday, a day
+        // without sales (the demo sold yesterday).
         click(u->pb_2);
         EXPECT_TRUE(u->ole_1.visible());
-        u->ole_1.user_click_date(rt::today().add_days(-1));
-        EXPECT_EQ(u->sle_2.text(), yesterday);
+        u->ole_1.user_click_date(rt::today().add_days(-2));
+        EXPECT_EQ(u->sle_2.text(), quiet_day);
         QTest::mouseClick(start, Qt::LeftButton);
         start->selectAll();
-        QTest::keyClicks(start, QString::fromStdString(yesterday));
+        QTest::keyClicks(start, QString::fromStdString(quiet_day));
         QTest::keyClick(start, Qt::Key_Tab);
         QTest::qWait(50);
         qt_site::save_screenshot(w(*u), "hqlink", "upload_dates.png");
