@@ -6,7 +6,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/requests/uo_tssp_brow.hpp"
+#include "modules/giftdesk/delete_rows.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"

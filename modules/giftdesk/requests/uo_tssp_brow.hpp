@@ -69,10 +69,4 @@ namespace giftdesk {
 // points-exchange page with their objects (again: no change).
 void register_requests();
 
-// Deletes the selected rows of a page's list in one unit of work: deleted
-// from the last to the first, any filter cleared, the rest sorted again, the
-// deletes sent and committed. A failure of either rolls back,
-// shows `failure` and gives false; the page then reads its list again.
-bool delete_selected_rows(uo_brows& page, const char* failure);
-
 }  // namespace giftdesk

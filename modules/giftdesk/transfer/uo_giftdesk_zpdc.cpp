@@ -2,7 +2,7 @@
 
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/requests/uo_tssp_brow.hpp"
+#include "modules/giftdesk/delete_rows.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
