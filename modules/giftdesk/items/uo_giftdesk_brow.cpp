@@ -162,17 +162,7 @@ void uo_giftdesk_brow::dw_1_rowfocuschanged() {
 }
 
 long uo_giftdesk_brow::dw_1_rbuttondown() {
-    m_poput_menu& m = of_new_poput();
-    auto disable = [&m](std::initializer_list<const char*> items) {
-        for (const char* i : items) m.item(i).enabled = false;
-    };
-    disable({"m_add"});
-    if (!of_right("+")) disable({"m_add", "m_copy"});
-    if (!of_right("*")) disable({"m_modify", "m_replace"});
-    if (!of_right("-")) disable({"m_delete"});
-    if (dw_1.row_count() < 1) disable({"m_copy", "m_modify", "m_delete", "m_see", "m_replace"});
-    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
-    return ui::message().return_value;
+    return of_edit_menu({"m_add"});
 }
 
 long uo_giftdesk_brow::p_files_clicked() {

@@ -158,16 +158,7 @@ void uo_tssp_brow::dw_1_rowfocuschanged() {
 }
 
 long uo_tssp_brow::dw_1_rbuttondown() {
-    m_poput_menu& m = of_new_poput();
-    auto disable = [&m](std::initializer_list<const char*> items) {
-        for (const char* item : items) m.item(item).enabled = false;
-    };
-    if (!of_right("+")) disable({"m_add", "m_copy"});
-    if (!of_right("*")) disable({"m_modify", "m_replace"});
-    if (!of_right("-")) disable({"m_delete"});
-    if (dw_1.row_count() < 1) disable({"m_copy", "m_modify", "m_delete", "m_see", "m_replace"});
-    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
-    return ui::message().return_value;
+    return of_edit_menu({});
 }
 
 // The selected requests leave kc_tssp. A refused delete or COMMIT is rolled
