@@ -15,10 +15,10 @@
 // Nothing reaches the database before write(); the caller rolls back at any
 // failure. A line whose kcsl is null is saved without a stock change; a line
 // whose barcode has no stock row of this store (gone, or renamed since the
-// line was entered) fails the save with the stock step. The stock rows are written with
-// their key and kcsl as read in the WHERE clause: a row another giving
-// posted to meanwhile fails the write, and the save rolls back instead of
-// overwriting that posting. Every stage leaves the lines' and the stock's
+// line was entered) fails the save with the stock step. The stock rows are
+// written with their key and kcsl as read in the WHERE clause: a row another
+// giving posted to meanwhile fails the write, and the save rolls back instead
+// of overwriting that posting. Every stage leaves the lines' and the stock's
 // changed state as it was on failure, so the next save writes everything
 // again.
 #pragma once

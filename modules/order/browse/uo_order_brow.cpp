@@ -86,10 +86,10 @@ void uo_order_brow::cb_query_clicked() {
 
 // The current order goes whole: its header, goods lines and size rows in one
 // unit of work, after the user said yes; the rows of another order never go
-// with it. A read, a write or the commit that
-// fails rolls everything back, says which table failed and leaves the order
-// in the list; after the commit the log line is written and the row leaves the
-// list, whose row change moves the pane and the toolbar on.
+// with it. A read, a write or the commit that fails rolls everything back,
+// says which table failed and leaves the order in the list; after the commit
+// the log line is written and the row leaves the list, whose row change moves
+// the pane and the toolbar on.
 void uo_order_brow::ue_delete() {
     if (!of_right("-")) return;
     long row = dw_1.get_row();
