@@ -14,11 +14,9 @@
 #include <random>
 
 #include "modules/giftdesk/register.hpp"
-#include "modules/giftdesk/transfer_in/uo_giftdesk_zpdr.hpp"
 #include "modules/hqlink/import/upload_import.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/remove/transfer_in/uo_drsp_brow.hpp"
 #include "runtime/dw/datawindow.hpp"
 #include "runtime/ui/registry.hpp"
 #include "tests/hqlink/receive_fixture.hpp"
@@ -157,15 +155,21 @@ class hostile_files : public receive_site {
         }
     }
 
-    template <class Page>
-    Page* open_page(const char* cls, const char* dataobject) {
+    // A page's import of a picked file (its Add), the page opened as the main
+    // window opens it.
+    std::function<void(const std::string&)> page_import(const char* cls, const char* dataobject) {
         ui::open("w_hostile_host");
         auto* host = ui::find_window<w_hostile_host>();
-        Page* page = host ? ui::open_user_object<Page>(*host, cls) : nullptr;
-        if (!page) return nullptr;
-        page->call_function("of_resize", {});
-        page->call_function("of_initialize", {rt::value(dataobject), rt::value("")});
-        return page;
+        ui::user_object* page = host ? ui::open_user_object(*host, cls) : nullptr;
+        EXPECT_NE(page, nullptr) << cls;
+        if (page) {
+            page->call_function("of_resize", {});
+            page->call_function("of_initialize", {rt::value(dataobject), rt::value("")});
+        }
+        return [this, page](const std::string& file) {
+            ui.expect_file_dialog(file);
+            if (page) page->trigger_event("ue_add");
+        };
     }
 
     // The whole file passes the reader's own check (its layout and the bound
@@ -186,12 +190,7 @@ TEST_F(hostile_files, the_goods_transfer_in_refuses_each) {
                        {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
         "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
     takes(k.base, xch::transfer_layout(), base::exchange_bound::transfer_file);
-    auto* page = open_page<uo_drsp_brow>("uo_drsp_brow", "dw_drdj_brow");
-    ASSERT_NE(page, nullptr);
-    every_file_refused(k, [&](const std::string& file) {
-        ui.expect_file_dialog(file);
-        page->trigger_event("ue_add");
-    });
+    every_file_refused(k, page_import("uo_drsp_brow", "dw_drdj_brow"));
 }
 
 TEST_F(hostile_files, the_gift_transfer_in_refuses_each) {
@@ -202,12 +201,7 @@ TEST_F(hostile_files, the_gift_transfer_in_refuses_each) {
         "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
     takes(k.base, base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
           base::exchange_bound::transfer_file);
-    auto* page = open_page<uo_giftdesk_zpdr>("uo_giftdesk_zpdr", "dw_giftdesk_zpdr");
-    ASSERT_NE(page, nullptr);
-    every_file_refused(k, [&](const std::string& file) {
-        ui.expect_file_dialog(file);
-        page->trigger_event("ue_add");
-    });
+    every_file_refused(k, page_import("uo_giftdesk_zpdr", "dw_giftdesk_zpdr"));
 }
 
 TEST_F(hostile_files, the_store_receive_refuses_each) {
