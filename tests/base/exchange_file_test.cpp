@@ -215,7 +215,9 @@ TEST_F(exchange_read, files_lacking_what_the_reader_reads_are_refused_before_any
         EXPECT_EQ(fill(received(c.name, c.statements)), c.says) << c.name;
         EXPECT_FALSE(exists(in_program("indata.db-journal")));
         // Nothing of a refused file stays.
-        if (*c.says) EXPECT_FALSE(exists(in_program("indata.db"))) << c.name;
+        if (*c.says) {
+            EXPECT_FALSE(exists(in_program("indata.db"))) << c.name;
+        }
     }
     // Capitals and blanks around the name: still a compressed file.
     const std::string good = received("GOOD.CDB", {});

@@ -24,6 +24,8 @@ class receive : public receive_site {
         EXPECT_TRUE(w.rb_2.visible());
         EXPECT_TRUE(w.cb_next.enabled());
         EXPECT_EQ(w.cb_next.text(), "下一步>>");
+        EXPECT_FALSE(w.st_4.visible());
+        EXPECT_FALSE(w.hpb_1.visible());
     }
 };
 

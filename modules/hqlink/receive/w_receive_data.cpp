@@ -103,6 +103,9 @@ void w_receive_data::status(int position, const std::string& text) {
 void w_receive_data::back_to_choice(const std::string& text) {
     iw_num = 1;
     ui::message_box(box_title(), text);
+    // The choice again, without the run's status over it.
+    st_4.set_visible(false);
+    hpb_1.set_visible(false);
     rb_1.set_visible(true);
     rb_2.set_visible(true);
     cb_next.set_enabled(true);
