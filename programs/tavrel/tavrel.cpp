@@ -1,7 +1,8 @@
 #include "programs/tavrel/tavrel.hpp"
 
+#include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/startup.hpp"
-#include "modules/base/exchange/exchange_lock.hpp"
+#include "modules/hqlink/receive/store_replacement.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/message_box.hpp"
@@ -45,6 +46,7 @@ bool tavrel::open(std::string_view) {
         return false;
     }
     sqlca.set_autocommit(false);
+    base::make_unique_indexes();
     erase_work_file();
     base::read_hidden_store_switch();
     base::read_store_row();
@@ -76,14 +78,19 @@ bool tavrel::single_instance() {
     return true;
 }
 
-// Step 9: a work database left by an earlier run goes. While another program
-// on this folder runs an exchange, the work database is that run's file, not
-// a leftover: it stays.
+// Step 9: a work database left by an earlier run goes, and so does what a
+// run killed part-way left: the tools' half-written files beside it and a
+// store receive's new database beside the site's. While another program on
+// this folder runs an exchange, the work database is that run's file, not a
+// leftover: it stays. (No receive can run meanwhile: it needs the site's
+// database to itself, and sqlca holds it.)
 void tavrel::erase_work_file() {
+    hqlink::store_replacement::clear_killed_run(sqlca);
     const std::string work = gs_path + "\\indata.db";
-    if (!rt::file_exists(rt::native_path(work))) return;
     base::exchange_lock lock;
     if (!lock.acquire(rt::native_path(gs_path)) && lock.busy()) return;
+    base::erase_half_written(work);
+    if (!rt::file_exists(rt::native_path(work))) return;
     uo_fun->f_run(gs_path + "\\dberase.exe", "-q -y \"" + work + "\"", true, false);
 }
 

@@ -186,7 +186,7 @@ TEST_F(clockin_start, registers_the_next_number_on_a_second_computer) {
 // registered: the defaults would reach the folder's database all the same.
 TEST_F(clockin_start, ends_when_its_settings_file_cannot_be_read) {
     std::filesystem::create_directory(folder + "/tavrel.ini");
-    ui.expect_message("不能读取设置文件'" + folder + "\\tavrel.ini'，请查看文件的读写权限!!!")
+    ui.expect_message("不能读取设置文件'" + folder + "/tavrel.ini'，请查看文件的读写权限!!!")
         .icon(ui::icon::exclamation);
     EXPECT_FALSE(app.open());
     EXPECT_EQ(app.result(), clockin::outcome::no_database);
