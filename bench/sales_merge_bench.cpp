@@ -34,6 +34,7 @@ struct head_office {
                              "FROM n",
             {lines});
         if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
+        stock.db.analyze(stock.tx);
     }
 };
 

@@ -35,14 +35,13 @@ constexpr long lines_a_day = 200;    // 10 stores x 2 documents x 10 lines
 const char* const day = "20000126";  // day 25, in both files
 
 struct transfer_file {
-    bench::fs::path file;
+    bench::database db;
     long lines = 0;
 
-    transfer_file(const std::string& name, long total_lines)
-        : file(bench::temp_file("query_bench_", name)), lines(total_lines) {
+    transfer_file(const std::string& name, long total_lines) : db("query_bench_", name), lines(total_lines) {
         rt::db::transaction tx;
         bench::create_database(
-            tx, file,
+            tx, db,
             {"kc_cku", "kc_spxx", "kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_drdj", "kc_drsp", "kc_drmx"});
         // Document i: store i % 10, day i / 20; line j of document j / 10.
         const std::string& documents = bench::numbers;
@@ -79,14 +78,13 @@ struct transfer_file {
                 line_store + ", " + line_date + " FROM n",
             {total_lines});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        db.analyze(tx);
         tx.disconnect();
     }
-    ~transfer_file() { bench::fs::remove(file); }
 
     void use() {
         sqlca.disconnect();
-        sqlca.dbms = "SQLITE";
-        sqlca.database = file.string();
+        db.apply(sqlca);
         sqlca.autocommit = false;
         if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
     }

@@ -2,10 +2,17 @@
 // upsert and a transfer out of 50 goods lines with its stock) into a head
 // office holding 10,000 and one holding 1,000,000 rows per table: the merges
 // read only the rows the upload names, through indexes, so the large should
-// cost what the small does (goal: within 1.5 times). Then an upload of
-// 100,000 new rows through the key upsert against the same rows inserted by
-// plain prepared statements in one transaction (goal: within 2 times),
-// both in alternating rounds.
+// cost what the small does (goal: within 1.5 times).
+//
+// Then the whole import of an upload of 100,000 distinct sales lines (the
+// upload read, the lines merged into xs_xsmx and their goods' stock posted,
+// committed) into head offices of 1,000 and of 1,000,000 sales lines, against
+// a raw prepared insert of the same lines in one transaction (on PostgreSQL
+// libpq's prepared insert, pipelined): goal within 2 times of raw on each,
+// and per-line cost flat in head office's size. Alternating rounds; each
+// round's lines are taken out again, untimed, so the sizes hold.
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <string>
 
@@ -14,6 +21,7 @@
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/import/merge_frame.hpp"
 #include "modules/hqlink/import/transfer_merges.hpp"
+#include "modules/hqlink/import/sales_merges.hpp"
 #include "modules/hqlink/import/upload_import.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "runtime/dw/generate.hpp"
@@ -41,6 +49,7 @@ struct head_office {
         run(stock.tx, bench::numbers + "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq) SELECT printf('D%09d', i), "
                                        "printf('S%03d', i % 100 + 1), 1, '20260101' FROM n", {n});
         if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
+        stock.db.analyze(stock.tx);
     }
 };
 
@@ -113,6 +122,170 @@ double import_day(head_office& h) {
     return merge_table(h.stock.tx, up, "kc_thgl", r) + merge_table(h.stock.tx, up, "kc_dcdj", r);
 }
 
+// --- 100,000 sales lines ------------------------------------------------------
+
+constexpr long sales_lines = 100000;
+
+// Head office: 10 stores keeping 1,000 goods each, and `lines` sales lines.
+struct sales_office {
+    bench::stock_kind kind{"upload_import_bench_", {"xs_xsmx", "kc_import"}, "00000000",
+                           {"sphh, name, unit, nsprice, qcsl, bqxs, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}};
+    bench::stock_file stock;
+    sales_office(const std::string& name, long lines) : stock(kind, name, 10, 1000, 1) {
+        run(stock.tx,
+            bench::numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('H%09d', "
+                             "i), printf('S%03d', i % 10 + 1), '零售', '20260101', printf('69%05d', i % 1000 + 1), 1 "
+                             "FROM n",
+            {lines});
+        if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
+        stock.db.analyze(stock.tx);
+    }
+    // Takes out the lines of the rounds, untimed.
+    void take_out_rounds() {
+        run(stock.tx, "DELETE FROM xs_xsmx WHERE mxbh LIKE 'U%'");
+        if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
+    }
+};
+
+// Round r's sales line i, as the upload holds it and the raw insert writes it.
+std::string line_key(int r, long i) {
+    char key[24];
+    std::snprintf(key, sizeof key, "U%03d%07ld", r, i);
+    return key;
+}
+
+// Store S001's upload of round r: 100,000 new sales lines of its 1,000 goods.
+struct sales_upload {
+    fs::path file;
+    rt::db::transaction tx;
+    explicit sales_upload(int r) : file(bench::temp_file("upload_import_bench_", "sales" + std::to_string(r))) {
+        std::string error;
+        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"xs_xsmx"}, error))
+            throw std::runtime_error(error);
+        tx.dbms = "SQLITE";
+        tx.database = file.string();
+        tx.autocommit = false;
+        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+        run(tx,
+            bench::numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('U%03d%07d', "
+                             "?, i), 'S001', '零售', '20261217', printf('69%05d', i % 1000 + 1), 1 FROM n",
+            {sales_lines, r});
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+    }
+    ~sales_upload() {
+        tx.disconnect();
+        fs::remove(file);
+    }
+};
+
+// The whole import of round r's upload: read, merged with its stock posted,
+// committed. Seconds per line.
+double import_sales(sales_office& h, int r) {
+    sales_upload up(r);
+    rt::db::transaction& hq = h.stock.tx;
+    const auto start = std::chrono::steady_clock::now();
+    rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
+    dw_2.set_transaction(up.tx);
+    dw_2.retrieve();
+    dw_2.set_filter([](const rt::dw::row_view& v) { return v.get("pbc_tnam").string_or() == "xs_xsmx"; });
+    dw_2.filter();
+    std::string select;
+    for (long c = 1; c <= dw_2.row_count(); ++c)
+        select += (select.empty() ? "SELECT " : ",") + std::string("xs_xsmx.") + dw_2.get_item(c, "pbc_cnam").string_or();
+    select += " FROM xs_xsmx";
+    std::string error;
+    auto source = rt::dw::object_from_select(up.tx, select, rt::dw::presentation::grid, error);
+    auto target = rt::dw::object_from_select(hq, select, rt::dw::presentation::grid, error);
+    if (!source || !target) throw std::runtime_error(error);
+    dw_3.set_definition(*source);
+    dw_3.set_transaction(up.tx);
+    if (dw_3.retrieve() != sales_lines) throw std::runtime_error("the upload holds other lines");
+    target->update.where = rt::dw::where_mode::key_and_modified;
+    dw_4.set_definition(*target);
+    dw_4.set_transaction(hq);
+    hqlink::upload_info info{"S001", "20261217", std::to_string(200000 + r), "01"};
+    hqlink::merge_frame f(hq, up.tx, info, "xs_xsmx", {dw_2, dw_3, dw_4, dw_5, dw_6});
+    hqlink::wf_xsmx(f);
+    if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
+    const double t = bench::seconds_since(start);
+    h.take_out_rounds();
+    return t / sales_lines;
+}
+
+// Round r's lines by a raw prepared insert in one transaction: SQLite's own
+// statement, or libpq's, sent pipelined (a sync each 1,000 rows). Seconds
+// per line.
+double raw_insert(sales_office& h, int r) {
+    const bench::database& db = h.stock.db;
+    const char* insert_sql = "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ";
+    std::vector<std::string> keys, barcodes;
+    for (long i = 0; i < sales_lines; ++i) {
+        keys.push_back(line_key(r, i));
+        barcodes.push_back(bench::barcode(int(i % 1000 + 1)));
+    }
+    std::chrono::steady_clock::time_point start;
+    if (db.kind == bench::engine::sqlite) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(db.file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        start = std::chrono::steady_clock::now();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, (std::string(insert_sql) + "(?, ?, ?, ?, ?, ?)").c_str(), -1, &st, nullptr);
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        for (long i = 0; i < sales_lines; ++i) {
+            sqlite3_bind_text(st, 1, keys[i].data(), int(keys[i].size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, "S001", 4, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, "零售", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 4, "20261217", 8, SQLITE_STATIC);
+            sqlite3_bind_text(st, 5, barcodes[i].data(), int(barcodes[i].size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 6, 1);
+            if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(raw));
+            sqlite3_reset(st);
+        }
+        if (sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(raw));
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    } else {
+        PGconn* pg = db.server.connect_raw(db.dbname);
+        start = std::chrono::steady_clock::now();
+        auto expect = [&](PGresult* res, bool ok) {
+            const std::string why = ok ? "" : PQresultErrorMessage(res);
+            PQclear(res);
+            if (!ok) throw std::runtime_error("raw insert: " + why);
+        };
+        PGresult* prep = PQprepare(pg, "ins", (std::string(insert_sql) + "($1, $2, $3, $4, $5, $6)").c_str(), 0, nullptr);
+        expect(prep, PQresultStatus(prep) == PGRES_COMMAND_OK);
+        PQenterPipelineMode(pg);
+        // Each batch: its sends, a sync, then its results up to the sync.
+        auto drain = [&] {
+            while (true) {
+                PGresult* res = PQgetResult(pg);
+                if (!res) continue;  // the end of one statement's results
+                const auto st = PQresultStatus(res);
+                if (st == PGRES_PIPELINE_SYNC) return PQclear(res);
+                expect(res, st == PGRES_COMMAND_OK);
+            }
+        };
+        PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        for (long i = 0; i < sales_lines; ++i) {
+            const char* v[] = {keys[i].c_str(), "S001", "零售", "20261217", barcodes[i].c_str(), "1"};
+            PQsendQueryPrepared(pg, "ins", 6, v, nullptr, nullptr, 0);
+            if ((i + 1) % 1000 == 0) {
+                PQpipelineSync(pg);
+                drain();
+            }
+        }
+        PQsendQueryParams(pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(pg);
+        drain();
+        PQexitPipelineMode(pg);
+        PQfinish(pg);
+    }
+    const double t = bench::seconds_since(start);
+    h.take_out_rounds();
+    return t / sales_lines;
+}
+
 }  // namespace
 
 int main() {
@@ -123,40 +296,30 @@ int main() {
         gs_ckdm = "000";
         gs_pos = "01";
         std::printf("building head office...\n");
-        head_office small("small", 100, 100), large("large", 100, 10000);
-        std::printf("rows per table: small %ld, large %ld\n", 100L * 100, 100L * 10000);
-        bench::medians m = bench::alternate(5, [&] { return import_day(small); }, [&] { return import_day(large); });
-        bench::print_ratio("one store's day (200 notes, 50 transfer lines)", m, 1.5);
+        {
+            head_office small("small", 100, 100), large("large", 100, 10000);
+            std::printf("rows per table: small %ld, large %ld\n", 100L * 100, 100L * 10000);
+            bench::medians m =
+                bench::alternate(5, [&] { return import_day(small); }, [&] { return import_day(large); });
+            bench::print_ratio("one store's day (200 notes, 50 transfer lines)", m, 1.5);
+        }
 
-        // 100,000 new rows: the upsert against plain inserts into an empty
-        // table, alternating rounds (each emptied untimed first).
-        upload_file many("many", 900, 100000, 0);
-        head_office empty("empty", 1, 1);
-        rt::db::transaction& tx = empty.stock.tx;
-        const auto emptied = [&tx] {
-            run(tx, "DELETE FROM kc_thgl");
-            run(tx, "DELETE FROM kc_import");
-            tx.commit();
-        };
-        int upsert_round = 900;
-        const auto upsert = [&] {
-            emptied();
-            return merge_table(tx, many, "kc_thgl", ++upsert_round);
-        };
-        const auto plain = [&] {
-            emptied();
-            const auto start = std::chrono::steady_clock::now();
-            for (long i = 0; i < 100000; ++i) {
-                char key[16];
-                std::snprintf(key, sizeof key, "U900%07ld", i);
-                run(tx, "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES (?, 'S001', 2, '20261217')",
-                    {value(key)});
-            }
-            tx.commit();
-            return bench::seconds_since(start);
-        };
-        const bench::medians r = bench::alternate(3, plain, upsert);
-        std::printf("100,000 rows: upsert %.2f s, plain inserts %.2f s\n", r.large, r.small);
-        std::printf("ratio upsert/plain: %.2f (goal: at most 2.00)\n", r.large / r.small);
+        std::printf("building the sales head offices...\n");
+        sales_office small("sales_small", 1000), large("sales_large", 1000000);
+        int r = 0;
+        const char* engine = bench::engine_name(bench::current_engine);
+        for (sales_office* h : {&small, &large}) {
+            const bench::medians m = bench::alternate(
+                3, [&] { return raw_insert(*h, ++r); }, [&] { return import_sales(*h, ++r); });
+            std::printf("[%s] 100,000 sales lines beside %s stored: import %.2f us a line, raw insert %.2f us a "
+                        "line; ratio import/raw %.2f (goal: at most 2.00); peak memory: import %.1f MiB, raw "
+                        "%.1f MiB\n",
+                        engine, h == &small ? "1,000" : "1,000,000", m.large * 1e6, m.small * 1e6,
+                        m.large / m.small, m.large_peak_kib / 1024.0, m.small_peak_kib / 1024.0);
+        }
+        const bench::medians flat = bench::alternate(
+            3, [&] { return import_sales(small, ++r); }, [&] { return import_sales(large, ++r); });
+        bench::print_ratio("import of 100,000 sales lines per line, head office of 1,000 (small) against "
+                           "1,000,000 (large)", flat, 1.5);
     });
 }
