@@ -515,18 +515,28 @@ public:
     }
     bool transaction_usable() const override { return status() == PQTRANS_INTRANS; }
 
-    driver_result begin() override { return simple("BEGIN"); }
+    driver_result begin() override {
+        auto r = simple("BEGIN");
+        held_ = false;
+        return r;
+    }
     driver_result commit() override {
         if (!in_transaction()) return {};
         settle();
         // A failed transaction answers COMMIT with a rollback, not an error.
         bool failed = !transaction_usable();
         auto r = simple("COMMIT");
+        note_unit_end();
         if (!r.failed() && failed)
             return driver_result::error(-1, "the unit of work had failed and was rolled back");
         return r;
     }
-    driver_result rollback() override { return in_transaction() ? simple("ROLLBACK") : driver_result{}; }
+    driver_result rollback() override {
+        if (!in_transaction()) return {};
+        auto r = simple("ROLLBACK");
+        note_unit_end();
+        return r;
+    }
 
     std::unique_ptr<driver_statement> prepare(std::string_view sql, driver_result& r) override {
         r = {};
@@ -553,52 +563,72 @@ public:
     template <class F>
     driver_result guarded(F body) {
         settle();
+        note_unit_end();
         bool guard = transaction_usable();
         if (guard)
-            if (auto r = simple("SAVEPOINT rt_statement"); r.failed()) return r;
+            if (auto r = open_guard(); r.failed()) return r;
         return end_guard(guard, body());
-    }
-
-    // Ends the savepoint of a statement that ran under one: undone when it
-    // failed, released when it did not.
-    driver_result end_guard(bool guard, driver_result r) {
-        if (!guard || !alive()) return r;
-        if (r.failed()) {
-            simple("ROLLBACK TO SAVEPOINT rt_statement");
-            simple("RELEASE SAVEPOINT rt_statement");
-            return r;
-        }
-        // A COMMIT or ROLLBACK sent as a statement has ended the savepoint too.
-        if (!transaction_usable()) return r;
-        if (auto rel = simple("RELEASE SAVEPOINT rt_statement"); rel.failed()) return rel;
-        return r;
     }
 
     // Starts a statement with its values, under a savepoint inside a unit of
     // work, and reads up to its first row. A text that comes again with values
     // of the same types runs as a named prepared statement from its second
     // time on, so that the server parses and plans it once; statements that
-    // run once cost no extra round trip. `stale` tells that a prepared one
-    // failed because the server no longer has it as it was.
+    // run once cost no extra round trip. Inside a unit the savepoint (and the
+    // release of the one before) travel with the statement in one pipeline:
+    // one round trip in all. `stale` tells that a prepared one failed
+    // because the server no longer has it as it was.
     driver_result launch(pg_statement& st, const pg_params& p, bool may_keep, bool& stale) {
         stale = false;
         settle();
+        note_unit_end();
         if (st.text_.params != static_cast<int>(p.texts.size()))
             return driver_result::error(-1, "the statement takes " + std::to_string(st.text_.params) +
                                                 " values, " + std::to_string(p.texts.size()) + " given");
         const PGTransactionStatusType before = PQtransactionStatus(c_);
         const bool guard = before == PQTRANS_INTRANS;
-        if (guard)
-            if (auto r = simple("SAVEPOINT rt_statement"); r.failed()) return r;
+        bool prepare_now = false;
+        const prepared* kept = may_keep ? find_prepared(st.text_, p, prepare_now) : nullptr;
+        // Preparing asks the server before the statement runs: that run goes
+        // without the pipeline.
+        const bool piped = guard && !prepare_now;
         driver_result r;
-        const prepared* kept = may_keep ? prepared_for(st.text_, p, r) : nullptr;
-        if (r.failed()) return end_guard(guard, r);
+        if (guard && !piped)
+            if (r = open_guard(); r.failed()) return r;
+        if (prepare_now) {
+            kept = prepare_statement(st.text_, p, r);
+            if (r.failed()) return end_guard(guard, r);
+        }
+        int before_statement = 0;  // results of the pipeline that come before the statement's
+        if (piped) {
+            PQenterPipelineMode(c_);
+            piped_ = true;
+            if (held_) {
+                send_plain("RELEASE SAVEPOINT rt_statement");
+                ++before_statement;
+            }
+            send_plain("SAVEPOINT rt_statement");
+            ++before_statement;
+            held_ = true;
+        }
         const int n = static_cast<int>(p.texts.size());
-        const int sent = kept ? PQsendQueryPrepared(c_, kept->name.c_str(), n, p.values.data(), nullptr,
-                                                    nullptr, kept->binary ? 1 : 0)
-                              : PQsendQueryParams(c_, st.text_.text.c_str(), n, p.types.data(),
-                                                  p.values.data(), nullptr, nullptr, 0);
-        if (!sent) return end_guard(guard, error_of(nullptr));
+        int sent = kept ? PQsendQueryPrepared(c_, kept->name.c_str(), n, p.values.data(), nullptr, nullptr,
+                                              kept->binary ? 1 : 0)
+                        : PQsendQueryParams(c_, st.text_.text.c_str(), n, p.types.data(), p.values.data(), nullptr,
+                                            nullptr, 0);
+        if (sent && piped) sent = PQpipelineSync(c_);
+        if (!sent) {
+            r = error_of(nullptr);
+            finish_results();
+            return end_guard(guard, r);
+        }
+        driver_result guard_failure;
+        for (int i = 0; i < before_statement; ++i) {
+            result_ptr res(PQgetResult(c_));
+            if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && !guard_failure.failed())
+                guard_failure = error_of(res.get());
+            while (PGresult* more = PQgetResult(c_)) PQclear(more);
+        }
         PQsetSingleRowMode(c_);
         result_ptr first(PQgetResult(c_));
         switch (PQresultStatus(first.get())) {
@@ -620,7 +650,7 @@ public:
                 finish_results();
                 return end_guard(guard, driver_result::error(-1, "empty statement"));
             default: {
-                r = error_of(first.get());
+                r = guard_failure.failed() ? guard_failure : error_of(first.get());
                 // The server no longer knows the prepared statement (a script
                 // sent DEALLOCATE or DISCARD), or it would now give other
                 // columns (the table changed).
@@ -715,10 +745,66 @@ private:
         if (streaming_) streaming_->read_rest();
     }
 
+    // The savepoint of the last statement ends with its unit.
+    void note_unit_end() {
+        if (PQtransactionStatus(c_) == PQTRANS_IDLE) held_ = false;
+    }
+
+    // A fresh savepoint for the next statement. The one of the statement
+    // before is released only now, with it (see held_).
+    driver_result open_guard() {
+        auto r = simple(held_ ? "RELEASE SAVEPOINT rt_statement; SAVEPOINT rt_statement" : "SAVEPOINT rt_statement");
+        if (!r.failed()) held_ = true;
+        return r;
+    }
+
+    // A statement that failed under its savepoint is undone; the savepoint
+    // stays (released with the next statement or ended with the unit).
+    driver_result end_guard(bool guard, driver_result r) {
+        if (!guard || !alive()) return r;
+        if (r.failed()) {
+            simple("ROLLBACK TO SAVEPOINT rt_statement");
+            return r;
+        }
+        // A COMMIT or ROLLBACK sent as a statement has ended the savepoint too.
+        note_unit_end();
+        return r;
+    }
+
+    void send_plain(const char* sql) {
+        PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+
     driver_result end_streaming(pg_statement& st, driver_result r) {
         streaming_ = nullptr;
         st.streaming_ = false;
         return end_guard(std::exchange(st.guarded_, false), std::move(r));
+    }
+
+    // Reads one result of the running command; at its end, in a pipeline,
+    // also the pipeline's sync, leaving pipeline mode. Null when the
+    // connection is free.
+    PGresult* next_result() {
+        while (true) {
+            PGresult* res = PQgetResult(c_);
+            if (!piped_) return res;
+            if (res && PQresultStatus(res) == PGRES_PIPELINE_SYNC) {
+                PQclear(res);
+                leave_pipeline();
+                return nullptr;
+            }
+            if (res) return res;
+            // Between one command's results and the next's (the sync).
+            if (!alive()) {
+                leave_pipeline();
+                return nullptr;
+            }
+        }
+    }
+
+    void leave_pipeline() {
+        PQexitPipelineMode(c_);
+        piped_ = false;
     }
 
     // Drops the results that have arrived, without waiting for more: true
@@ -727,10 +813,17 @@ private:
         if (!PQconsumeInput(c_)) return false;
         while (!PQisBusy(c_)) {
             PGresult* res = PQgetResult(c_);
-            if (!res) return true;
+            if (!res) {
+                if (!piped_) return true;
+                continue;  // the pipeline's sync is next
+            }
             const auto s = PQresultStatus(res);
             if (s == PGRES_FATAL_ERROR && !r.failed()) r = error_of(res);
             PQclear(res);
+            if (s == PGRES_PIPELINE_SYNC) {
+                leave_pipeline();
+                return true;
+            }
             if (s != PGRES_SINGLE_TUPLE && s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK && s != PGRES_FATAL_ERROR)
                 return false;
         }
@@ -741,7 +834,7 @@ private:
     // connection's being free: its outcome is the first error among them.
     driver_result finish_results() {
         driver_result r;
-        while (PGresult* res = PQgetResult(c_)) {
+        while (PGresult* res = next_result()) {
             const auto s = PQresultStatus(res);
             if (s == PGRES_FATAL_ERROR && !r.failed()) r = error_of(res);
             PQclear(res);
@@ -766,12 +859,10 @@ private:
         return key;
     }
 
-    // This statement prepared on the server, preparing it on its second run
-    // (and asking for its columns, to know whether they can come in binary);
-    // null to run it unprepared. A failure to prepare is the statement's own
-    // failure (r), and nothing is kept.
-    const prepared* prepared_for(const pg_statement_text& text, const pg_params& p, driver_result& r) {
-        r = {};
+    // This statement as prepared on the server; null to run it unprepared,
+    // with prepare_now on its second run, when it is to be prepared.
+    const prepared* find_prepared(const pg_statement_text& text, const pg_params& p, bool& prepare_now) {
+        prepare_now = false;
         std::string key = statement_key(text, p);
         if (auto it = prepared_.find(key); it != prepared_.end()) {
             it->second.used = ++clock_;
@@ -781,6 +872,16 @@ private:
             if (seen_once_.size() > 4 * max_prepared) seen_once_.clear();
             return nullptr;
         }
+        prepare_now = true;
+        return nullptr;
+    }
+
+    // Prepares the statement on the server and asks for its columns, to know
+    // whether they can come in binary. A failure to prepare is the
+    // statement's own failure (r), and nothing is kept.
+    const prepared* prepare_statement(const pg_statement_text& text, const pg_params& p, driver_result& r) {
+        r = {};
+        std::string key = statement_key(text, p);
         seen_once_.erase(key);
         if (prepared_.size() >= max_prepared) drop_oldest();
         std::string name = "tavrel_s" + std::to_string(++names_);
@@ -793,7 +894,6 @@ private:
         result_ptr desc(PQdescribePrepared(c_, name.c_str()));
         if (PQresultStatus(desc.get()) != PGRES_COMMAND_OK) {
             r = error_of(desc.get());
-            deallocate(name);
             return nullptr;
         }
         bool binary = true;
@@ -828,6 +928,11 @@ private:
     std::uint64_t names_ = 0;
     pg_statement* streaming_ = nullptr;  // the statement whose rows are coming
     PGTransactionStatusType status_while_streaming_ = PQTRANS_IDLE;
+    // The savepoint of the last statement run in the unit is still there: a
+    // savepoint is released only when the next statement takes a new one
+    // (in the same round trip), or when the unit ends.
+    bool held_ = false;
+    bool piped_ = false;  // the running statement was sent in a pipeline
 };
 
 pg_statement::~pg_statement() {

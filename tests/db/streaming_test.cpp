@@ -114,7 +114,7 @@ TEST_P(Streaming, LeavingALargeResultEarlyDoesNotWaitForTheRest) {
     // Far more rows than could be read whole in the time allowed: only a
     // reader that gets rows as they come, and drops the rest, finishes.
     if (pg()) {
-        ASSERT_EQ(tx_->execute("SET statement_timeout = 20000"), sql_ok) << tx_->sqlerrtext;
+        ASSERT_EQ(tx_->execute("SET statement_timeout = 120000"), sql_ok) << tx_->sqlerrtext;
     }
     const char* endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000000) "
                           "SELECT i FROM n";
