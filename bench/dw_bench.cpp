@@ -566,10 +566,13 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     benchmark::Initialize(&n, args.data());
     if (bench::test_server().given()) {
-        for (auto [name, fn] : {std::pair{"pg_raw_retrieve", pg_raw_retrieve}, {"pg_store_retrieve", pg_store_retrieve},
-                                {"pg_raw_insert", pg_raw_insert}, {"pg_store_insert", pg_store_insert},
-                                {"pg_raw_modify", pg_raw_modify}, {"pg_store_modify", pg_store_modify},
-                                {"pg_raw_find", pg_raw_find}})
+        using body = void (*)(benchmark::State&);
+        const std::pair<const char*, body> pg_benchmarks[] = {
+            {"pg_raw_retrieve", pg_raw_retrieve}, {"pg_store_retrieve", pg_store_retrieve},
+            {"pg_raw_insert", pg_raw_insert},     {"pg_store_insert", pg_store_insert},
+            {"pg_raw_modify", pg_raw_modify},     {"pg_store_modify", pg_store_modify},
+            {"pg_raw_find", pg_raw_find}};
+        for (const auto& [name, fn] : pg_benchmarks)
             benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
     }
     ratio_reporter rep;

@@ -396,6 +396,7 @@ TEST_P(dw_db, retrieve_batches_hands_a_large_result_over_a_batch_at_a_time) {
     }
     std::vector<long> sizes;
     long seen = 0;
+    const std::vector<value> store{value("004")};
     const long total = ds.retrieve_batches(
         100,
         [&] {
@@ -411,7 +412,7 @@ TEST_P(dw_db, retrieve_batches_hands_a_large_result_over_a_batch_at_a_time) {
             EXPECT_EQ(tx_->select_into("SELECT count(*) FROM stores", {}, row), 0) << tx_->sqlerrtext;
             return true;
         },
-        {value("004")});
+        store);
     EXPECT_EQ(total, n);
     EXPECT_EQ(sizes, (std::vector<long>{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 50}));
     EXPECT_EQ(ds.row_count(), 0);
