@@ -329,8 +329,10 @@ inline medians compare_stocks(const stock_kind& kind, long colours, int rounds,
 // "<what>: small … ms, large … ms", the ratio against its goal, and the
 // peak memory of each case against the memory goal.
 inline void print_ratio(const std::string& what, medians m, double goal, double memory_goal = 1.5) {
-    std::printf("[%s] %s: small %.2f ms, large %.2f ms\n", engine_name(current_engine), what.c_str(),
-                m.small * 1e3, m.large * 1e3);
+    const bool short_case = m.small < 1e-3 && m.large < 1e-3;
+    std::printf("[%s] %s: small %.2f %s, large %.2f %s\n", engine_name(current_engine), what.c_str(),
+                m.small * (short_case ? 1e6 : 1e3), short_case ? "us" : "ms", m.large * (short_case ? 1e6 : 1e3),
+                short_case ? "us" : "ms");
     std::printf("[%s] ratio large/small: %.2f (goal: at most %.2f)\n", engine_name(current_engine),
                 m.large / m.small, goal);
     std::printf("[%s] peak memory: small %.1f MiB, large %.1f MiB, ratio %.2f (goal: at most %.2f)\n",

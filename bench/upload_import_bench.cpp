@@ -288,15 +288,17 @@ double raw_insert(sales_office& h, int r) {
 
 }  // namespace
 
-int main() {
-    return bench::guarded("upload_import_bench", [] {
+// With the argument "sales", only the 100,000 sales lines.
+int main(int argc, char** argv) {
+    const bool sales_only = argc > 1 && std::string(argv[1]) == "sales";
+    return bench::guarded("upload_import_bench", [sales_only] {
         base::register_stock_objects();
         remove_lib::register_dcsp_objects();
         hqlink::dw::register_objects();
         gs_ckdm = "000";
         gs_pos = "01";
-        std::printf("building head office...\n");
-        {
+        if (!sales_only) {
+            std::printf("building head office...\n");
             head_office small("small", 100, 100), large("large", 100, 10000);
             std::printf("rows per table: small %ld, large %ld\n", 100L * 100, 100L * 10000);
             bench::medians m =
