@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <utility>
 #include <stdexcept>
@@ -205,16 +206,17 @@ void raw_insert(benchmark::State& state) {
     }
 }
 
-void store_insert(benchmark::State& state) {
-    auto& f = fx();
-    dw::dw_object def = f.def;
+// 10,000 rows typed into a data store over `table` and saved on tx (the save
+// is what is timed), then taken out again by `empty`.
+void insert_rows(benchmark::State& state, db::transaction& tx, const dw::dw_object& table_def,
+                 const std::function<void()>& empty) {
+    dw::dw_object def = table_def;
     def.update.table = "w30";
     for (auto _ : state) {
         state.PauseTiming();
         dw::datastore ds;
         ds.set_definition(def);
-        ds.set_transaction(f.tx);
-        // The rows are typed in before the save; the save is what is timed.
+        ds.set_transaction(tx);
         for (int r = 0; r < write_rows; ++r) {
             long row = ds.insert_row(0);
             ds.set_item(row, 0, value("W" + std::to_string(r)));
@@ -224,11 +226,39 @@ void store_insert(benchmark::State& state) {
         }
         state.ResumeTiming();
         if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
-        f.tx.commit();
+        tx.commit();
         state.PauseTiming();
-        f.exec("DELETE FROM w30");
+        empty();
         state.ResumeTiming();
     }
+}
+
+// Two items changed in each of 10,000 retrieved rows and saved on tx (the
+// save is what is timed).
+void modify_rows(benchmark::State& state, db::transaction& tx, const dw::dw_object& def) {
+    dw::datastore ds;
+    ds.set_definition(def);
+    ds.set_transaction(tx);
+    ds.add_condition("code IN (SELECT code FROM t30 ORDER BY code LIMIT ?)", {value(write_rows)});
+    long round = 1000;
+    for (auto _ : state) {
+        ++round;
+        state.PauseTiming();
+        if (ds.retrieve() != write_rows) state.SkipWithError("retrieve failed");
+        tx.commit();
+        for (long r = 1; r <= write_rows; ++r) {
+            ds.set_item(r, 11, value(r + round));
+            ds.set_item(r, 2, value("changed " + std::to_string(round)));
+        }
+        state.ResumeTiming();
+        if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
+        tx.commit();
+    }
+}
+
+void store_insert(benchmark::State& state) {
+    auto& f = fx();
+    insert_rows(state, f.tx, f.def, [&] { f.exec("DELETE FROM w30"); });
 }
 
 void raw_modify(benchmark::State& state) {
@@ -254,24 +284,7 @@ void raw_modify(benchmark::State& state) {
 
 void store_modify(benchmark::State& state) {
     auto& f = fx();
-    dw::datastore ds;
-    ds.set_definition(f.def);
-    ds.set_transaction(f.tx);
-    ds.add_condition("code IN (SELECT code FROM t30 ORDER BY code LIMIT ?)", {value(write_rows)});
-    long round = 1000;
-    for (auto _ : state) {
-        ++round;
-        state.PauseTiming();
-        if (ds.retrieve() != write_rows) state.SkipWithError("retrieve failed");
-        f.tx.commit();
-        for (long r = 1; r <= write_rows; ++r) {
-            ds.set_item(r, 11, value(r + round));
-            ds.set_item(r, 2, value("changed " + std::to_string(round)));
-        }
-        state.ResumeTiming();
-        if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
-        f.tx.commit();
-    }
+    modify_rows(state, f.tx, f.def);
 }
 
 void raw_find(benchmark::State& state) {
@@ -441,27 +454,7 @@ void pg_raw_insert(benchmark::State& state) {
 
 void pg_store_insert(benchmark::State& state) {
     auto& f = pg();
-    dw::dw_object def = f.def;
-    def.update.table = "w30";
-    for (auto _ : state) {
-        state.PauseTiming();
-        dw::datastore ds;
-        ds.set_definition(def);
-        ds.set_transaction(f.tx);
-        for (int r = 0; r < write_rows; ++r) {
-            long row = ds.insert_row(0);
-            ds.set_item(row, 0, value("W" + std::to_string(r)));
-            for (int i = 1; i < 10; ++i) ds.set_item(row, i, value("text " + std::to_string(r % 977) + "/" + std::to_string(i)));
-            for (int i = 0; i < 10; ++i) ds.set_item(row, 10 + i, value(r * 10 + i));
-            for (int i = 0; i < 10; ++i) ds.set_item(row, 20 + i, value(decimal::from_double((r % 1000) + i / 4.0)));
-        }
-        state.ResumeTiming();
-        if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
-        f.tx.commit();
-        state.PauseTiming();
-        pg_fixture::exec(f.raw, "DELETE FROM w30");
-        state.ResumeTiming();
-    }
+    insert_rows(state, f.tx, f.def, [&] { pg_fixture::exec(f.raw, "DELETE FROM w30"); });
 }
 
 void pg_raw_modify(benchmark::State& state) {
@@ -484,24 +477,7 @@ void pg_raw_modify(benchmark::State& state) {
 
 void pg_store_modify(benchmark::State& state) {
     auto& f = pg();
-    dw::datastore ds;
-    ds.set_definition(f.def);
-    ds.set_transaction(f.tx);
-    ds.add_condition("code IN (SELECT code FROM t30 ORDER BY code LIMIT ?)", {value(write_rows)});
-    long round = 1000;
-    for (auto _ : state) {
-        ++round;
-        state.PauseTiming();
-        if (ds.retrieve() != write_rows) state.SkipWithError("retrieve failed");
-        f.tx.commit();
-        for (long r = 1; r <= write_rows; ++r) {
-            ds.set_item(r, 11, value(r + round));
-            ds.set_item(r, 2, value("changed " + std::to_string(round)));
-        }
-        state.ResumeTiming();
-        if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
-        f.tx.commit();
-    }
+    modify_rows(state, f.tx, f.def);
 }
 
 void pg_raw_find(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "bench/bench_support.hpp"
@@ -83,11 +84,13 @@ struct upload_file {
     }
 };
 
-// One table of the upload through its merge on the frame, timed with the
-// commit.
-double merge_table(rt::db::transaction& hq, upload_file& up, const std::string& table, int r) {
+// One table of an upload through `merge` on the frame, timed with the commit;
+// with `whole`, from the reading of the upload's rows on (the whole import).
+double merge_table(rt::db::transaction& hq, rt::db::transaction& upload, const std::string& table, int r,
+                   const std::function<void(hqlink::merge_frame&)>& merge, bool whole = false) {
+    auto start = std::chrono::steady_clock::now();
     rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
-    dw_2.set_transaction(up.tx);
+    dw_2.set_transaction(upload);
     dw_2.retrieve();
     dw_2.set_filter([&table](const rt::dw::row_view& v) { return v.get("pbc_tnam").string_or() == table; });
     dw_2.filter();
@@ -96,20 +99,19 @@ double merge_table(rt::db::transaction& hq, upload_file& up, const std::string& 
         select += (select.empty() ? "SELECT " : ",") + table + "." + dw_2.get_item(c, "pbc_cnam").string_or();
     select += " FROM " + table;
     std::string error;
-    auto source = rt::dw::object_from_select(up.tx, select, rt::dw::presentation::grid, error);
+    auto source = rt::dw::object_from_select(upload, select, rt::dw::presentation::grid, error);
     auto target = rt::dw::object_from_select(hq, select, rt::dw::presentation::grid, error);
     if (!source || !target) throw std::runtime_error(error);
     dw_3.set_definition(*source);
-    dw_3.set_transaction(up.tx);
-    dw_3.retrieve();
+    dw_3.set_transaction(upload);
+    if (dw_3.retrieve() < 0) throw std::runtime_error("the upload cannot be read");
     target->update.where = rt::dw::where_mode::key_and_modified;
     dw_4.set_definition(*target);
     dw_4.set_transaction(hq);
     hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
-    const auto start = std::chrono::steady_clock::now();
-    hqlink::merge_frame f(hq, up.tx, info, table, {dw_2, dw_3, dw_4, dw_5, dw_6});
-    if (table == "kc_dcdj") hqlink::wf_dcdj(f);
-    else hqlink::key_upsert(f, "thdh");
+    if (!whole) start = std::chrono::steady_clock::now();
+    hqlink::merge_frame f(hq, upload, info, table, {dw_2, dw_3, dw_4, dw_5, dw_6});
+    merge(f);
     if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
     return bench::seconds_since(start);
 }
@@ -119,7 +121,8 @@ int round_no = 0;
 double import_day(head_office& h) {
     const int r = ++round_no;
     upload_file up("day" + std::to_string(r), r, 200, 50);
-    return merge_table(h.stock.tx, up, "kc_thgl", r) + merge_table(h.stock.tx, up, "kc_dcdj", r);
+    return merge_table(h.stock.tx, up.tx, "kc_thgl", r, [](hqlink::merge_frame& f) { hqlink::key_upsert(f, "thdh"); }) +
+           merge_table(h.stock.tx, up.tx, "kc_dcdj", r, hqlink::wf_dcdj);
 }
 
 // --- 100,000 sales lines ------------------------------------------------------
@@ -182,32 +185,7 @@ struct sales_upload {
 // committed. Seconds per line.
 double import_sales(sales_office& h, int r) {
     sales_upload up(r);
-    rt::db::transaction& hq = h.stock.tx;
-    const auto start = std::chrono::steady_clock::now();
-    rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
-    dw_2.set_transaction(up.tx);
-    dw_2.retrieve();
-    dw_2.set_filter([](const rt::dw::row_view& v) { return v.get("pbc_tnam").string_or() == "xs_xsmx"; });
-    dw_2.filter();
-    std::string select;
-    for (long c = 1; c <= dw_2.row_count(); ++c)
-        select += (select.empty() ? "SELECT " : ",") + std::string("xs_xsmx.") + dw_2.get_item(c, "pbc_cnam").string_or();
-    select += " FROM xs_xsmx";
-    std::string error;
-    auto source = rt::dw::object_from_select(up.tx, select, rt::dw::presentation::grid, error);
-    auto target = rt::dw::object_from_select(hq, select, rt::dw::presentation::grid, error);
-    if (!source || !target) throw std::runtime_error(error);
-    dw_3.set_definition(*source);
-    dw_3.set_transaction(up.tx);
-    if (dw_3.retrieve() != sales_lines) throw std::runtime_error("the upload holds other lines");
-    target->update.where = rt::dw::where_mode::key_and_modified;
-    dw_4.set_definition(*target);
-    dw_4.set_transaction(hq);
-    hqlink::upload_info info{"S001", "20261217", std::to_string(200000 + r), "01"};
-    hqlink::merge_frame f(hq, up.tx, info, "xs_xsmx", {dw_2, dw_3, dw_4, dw_5, dw_6});
-    hqlink::wf_xsmx(f);
-    if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
-    const double t = bench::seconds_since(start);
+    const double t = merge_table(h.stock.tx, up.tx, "xs_xsmx", r, hqlink::wf_xsmx, true);
     h.take_out_rounds();
     return t / sales_lines;
 }
