@@ -269,11 +269,9 @@ void numeric_from_binary(const char* p, int len, field& f) {
     }
     int128 units = 0;
     bool fits = true, round_up = false;
-    double approx = 0;
     for (int i = 0; i < ndigits; ++i) {
         const int d = be16(p + 8 + 2 * i);
         const int w = weight - i;
-        approx += d * std::pow(10000.0, w);
         if (w >= 4) {
             fits = false;  // 10^16 and more: past any decimal
         } else if (w >= -1) {
@@ -286,15 +284,17 @@ void numeric_from_binary(const char* p, int len, field& f) {
         }
     }
     if (round_up) ++units;
-    if (sign == 0x4000) units = -units, approx = -approx;
+    if (sign == 0x4000) units = -units;
     constexpr auto most = std::numeric_limits<std::int64_t>::max();
     if (fits && units <= most && units >= -most) {
         f.type = value_type::decimal;
         f.whole = static_cast<std::int64_t>(units);
         return;
     }
+    double approx = 0;
+    for (int i = 0; i < ndigits; ++i) approx += be16(p + 8 + 2 * i) * std::pow(10000.0, weight - i);
     f.type = value_type::double_;
-    f.real = approx;
+    f.real = sign == 0x4000 ? -approx : approx;
 }
 
 // A value in the binary form of its type (one that binary_readable() names),

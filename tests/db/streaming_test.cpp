@@ -90,6 +90,32 @@ TEST_P(Streaming, EveryRunGivesEveryValueAsWrittenWhateverRunsBetweenRows) {
     EXPECT_EQ(count("log"), 3);
 }
 
+TEST_P(Streaming, DecimalsReadTheSameOnEveryRun) {
+    // Rounding at the seventh place, signs, whole numbers past a decimal's
+    // range, tiny fractions: a statement's first run and its later ones
+    // (prepared, on PostgreSQL in binary) must agree, and on PostgreSQL give
+    // what the text itself parses to.
+    const char* texts[] = {"0.0000005",       "-0.0000005",  "0.00000049",      "123456789012.1234564",
+                           "-98765.4321",     "10000",       "0.0001",          "99999999999999999999",
+                           "-1234567890123",  "0",           "0.00000000000000000001"};
+    for (const char* text : texts) {
+        std::vector<value> first, later;
+        const std::vector<value> param{value(text)};
+        ASSERT_EQ(tx_->select_into("SELECT CAST(? AS DECIMAL(45,20))", param, first), sql_ok) << tx_->sqlerrtext;
+        for (int run = 2; run <= 3; ++run) {
+            ASSERT_EQ(tx_->select_into("SELECT CAST(? AS DECIMAL(45,20))", param, later), sql_ok) << tx_->sqlerrtext;
+            EXPECT_EQ(later, first) << text << " run " << run;
+        }
+        if (pg()) {
+            if (auto d = decimal::parse(text))
+                EXPECT_EQ(first[0], value(*d)) << text;
+            else
+                EXPECT_EQ(first[0].type(), rt::value_type::double_) << text;
+        }
+    }
+    tx_->rollback();
+}
+
 TEST_P(Streaming, AnErrorPartWayUndoesOnlyThatStatement) {
     tx_->execute("INSERT INTO log (id) VALUES (1)");
     ASSERT_TRUE(succeeded(*tx_));
