@@ -222,27 +222,21 @@ long datastore::set_item(long row, int column, const value& v, buffer b) {
 long datastore::set_items(long row, std::span<const std::pair<int, value>> items, buffer b) {
     dw_row* r = row_mut(row, b);
     if (!r) return fail("row " + std::to_string(row) + " does not exist");
-    // The items go into the row as they are; only those of another type than
-    // their column's are converted first (kept in `converted`, which never
-    // grows past its first reservation, so the pointers hold).
-    std::vector<std::pair<std::size_t, const value*>> conv;
-    std::vector<value> converted;
+    std::vector<std::pair<std::size_t, value>> conv;
     conv.reserve(items.size());
-    converted.reserve(items.size());
     for (const auto& [column, v] : items) {
         if (column < 0 || column >= column_count())
             return fail("column " + std::to_string(column + 1) + " does not exist");
         const column_def& c = def_.columns[std::size_t(column)];
         if (v.is_null() || v.type() == c.type) {
-            conv.emplace_back(std::size_t(column), &v);
+            conv.emplace_back(std::size_t(column), v);
             continue;
         }
         value x = v.converted_to(c.type);
         if (x.is_null())
             return fail("value " + v.debug_string() + " does not fit column " + c.name + " (" +
                         def_.column_type_text(std::size_t(column)) + ")");
-        converted.push_back(std::move(x));
-        conv.emplace_back(std::size_t(column), &converted.back());
+        conv.emplace_back(std::size_t(column), std::move(x));
     }
     if (conv.empty()) return 1;
     if (r->status == row_status::not_modified) {

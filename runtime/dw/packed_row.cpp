@@ -143,10 +143,10 @@ void packed_row::set(std::size_t i, const value& v) {
     tags()[i] = std::uint8_t(v.type()) | mark;
 }
 
-void packed_row::set_many(std::span<const std::pair<std::size_t, const value*>> items) {
+void packed_row::set_many(std::span<const std::pair<std::size_t, value>> items) {
     const std::size_t n = size();
     std::vector<const value*> fresh(n, nullptr);
-    for (const auto& [i, v] : items) fresh[i] = v;
+    for (const auto& [i, v] : items) fresh[i] = &v;
     std::size_t text_bytes = 0;
     for (std::size_t c = 0; c < n; ++c) {
         if (fresh[c]) {

@@ -41,7 +41,7 @@ public:
     void set(std::size_t i, const value& v);
     // Replaces several values at once, in one new block: cheaper than one
     // set() per text when a row is filled. Keeps the modified marks.
-    void set_many(std::span<const std::pair<std::size_t, const value*>> items);
+    void set_many(std::span<const std::pair<std::size_t, value>> items);
 
     // The item-modified mark of column i lives in its tag byte.
     bool modified(std::size_t i) const;

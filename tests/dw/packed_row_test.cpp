@@ -42,7 +42,7 @@ TEST(packed_row, set_many_replaces_some_items_and_keeps_the_others_and_every_mar
     r.set_modified(0, true);
     r.set_modified(2, true);
     const value longer("a second item longer than before"), number(-9), text("now a text"), day(date{2024, 2, 29});
-    const std::pair<std::size_t, const value*> items[] = {{1, &longer}, {4, &number}, {2, &text}, {3, &day}};
+    const std::pair<std::size_t, value> items[] = {{1, longer}, {4, number}, {2, text}, {3, day}};
     r.set_many(items);
     const std::vector<value> want{value("first"), longer, text, day, number};
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(r.get(i), want[i]) << i;
