@@ -233,6 +233,24 @@ struct stock_file {
     stock_file& operator=(const stock_file&) = delete;
 };
 
+// A head office of 10 stores keeping 1,000 goods each, and `lines` sales
+// lines of those stores (xs_xsmx), for the sales merges.
+struct sales_head_office {
+    stock_kind kind;
+    stock_file stock;
+    sales_head_office(const std::string& prefix, const std::string& name, long lines)
+        : kind{prefix, {"xs_xsmx", "kc_import"}, "00000000",
+               {"sphh, name, unit, nsprice, qcsl, bqxs, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}},
+          stock(kind, name, 10, 1000, 1) {
+        run(stock.tx,
+            numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('H%09d', i), "
+                      "printf('S%03d', i % 10 + 1), '零售', '20260101', printf('69%05d', i % 1000 + 1), 1 FROM n",
+            {lines});
+        if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
+        stock.db.analyze(stock.tx);
+    }
+};
+
 // The barcode of goods n of every store's stock (fill_stock): "69" and five
 // digits.
 inline std::string barcode(int n) {

@@ -130,19 +130,8 @@ double import_day(head_office& h) {
 constexpr long sales_lines = 100000;
 
 // Head office: 10 stores keeping 1,000 goods each, and `lines` sales lines.
-struct sales_office {
-    bench::stock_kind kind{"upload_import_bench_", {"xs_xsmx", "kc_import"}, "00000000",
-                           {"sphh, name, unit, nsprice, qcsl, bqxs, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}};
-    bench::stock_file stock;
-    sales_office(const std::string& name, long lines) : stock(kind, name, 10, 1000, 1) {
-        run(stock.tx,
-            bench::numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('H%09d', "
-                             "i), printf('S%03d', i % 10 + 1), '零售', '20260101', printf('69%05d', i % 1000 + 1), 1 "
-                             "FROM n",
-            {lines});
-        if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
-        stock.db.analyze(stock.tx);
-    }
+struct sales_office : bench::sales_head_office {
+    sales_office(const std::string& name, long lines) : sales_head_office("upload_import_bench_", name, lines) {}
     // Takes out the lines of the rounds, untimed.
     void take_out_rounds() {
         run(stock.tx, "DELETE FROM xs_xsmx WHERE mxbh LIKE 'U%'");
