@@ -25,6 +25,7 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
+#include "schema/exchange.hpp"
 #include "schema/schema.hpp"
 
 namespace bench {
@@ -249,6 +250,34 @@ struct sales_head_office {
         if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
         stock.db.analyze(stock.tx);
     }
+};
+
+// Store S001's upload of round r in an exchange file of its own, removed at
+// the end: `lines` new sales lines (U<round><line>) of the goods above.
+struct sales_upload_file {
+    fs::path file;
+    rt::db::transaction tx;
+    sales_upload_file(const std::string& prefix, const std::string& name, int r, long lines)
+        : file(temp_file(prefix, name)) {
+        std::string error;
+        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"xs_xsmx"}, error))
+            throw std::runtime_error(error);
+        tx.dbms = "SQLITE";
+        tx.database = file.string();
+        tx.autocommit = false;
+        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+        run(tx,
+            numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('U%03d%07d', ?, "
+                      "i), 'S001', '零售', '20261217', printf('69%05d', i % 1000 + 1), 1 FROM n",
+            {lines, r});
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+    }
+    ~sales_upload_file() {
+        tx.disconnect();
+        fs::remove(file);
+    }
+    sales_upload_file(const sales_upload_file&) = delete;
+    sales_upload_file& operator=(const sales_upload_file&) = delete;
 };
 
 // The barcode of goods n of every store's stock (fill_stock): "69" and five

@@ -28,27 +28,8 @@ struct head_office : bench::sales_head_office {
 };
 
 // Store S001's upload of round r: 5,000 new sales lines.
-struct upload_file {
-    fs::path file;
-    rt::db::transaction tx;
-    upload_file(const std::string& name, int r) : file(bench::temp_file("sales_merge_bench_", name)) {
-        std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"xs_xsmx"}, error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
-        run(tx,
-            bench::numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('U%03d%07d', "
-                             "?, i), 'S001', '零售', '20261217', printf('69%05d', i % 1000 + 1), 1 FROM n",
-            {5000, r});
-        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
-    }
-    ~upload_file() {
-        tx.disconnect();
-        fs::remove(file);
-    }
+struct upload_file : bench::sales_upload_file {
+    upload_file(const std::string& name, int r) : sales_upload_file("sales_merge_bench_", name, r, 5000) {}
 };
 
 int round_no = 0;

@@ -147,27 +147,9 @@ std::string line_key(int r, long i) {
 }
 
 // Store S001's upload of round r: 100,000 new sales lines of its 1,000 goods.
-struct sales_upload {
-    fs::path file;
-    rt::db::transaction tx;
-    explicit sales_upload(int r) : file(bench::temp_file("upload_import_bench_", "sales" + std::to_string(r))) {
-        std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"xs_xsmx"}, error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
-        run(tx,
-            bench::numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('U%03d%07d', "
-                             "?, i), 'S001', '零售', '20261217', printf('69%05d', i % 1000 + 1), 1 FROM n",
-            {sales_lines, r});
-        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
-    }
-    ~sales_upload() {
-        tx.disconnect();
-        fs::remove(file);
-    }
+struct sales_upload : bench::sales_upload_file {
+    explicit sales_upload(int r)
+        : sales_upload_file("upload_import_bench_", "sales" + std::to_string(r), r, sales_lines) {}
 };
 
 // The whole import of round r's upload: read, merged with its stock posted,
