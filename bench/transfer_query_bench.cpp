@@ -26,7 +26,6 @@
 namespace {
 
 namespace ui = rt::ui;
-using bench::median;
 using bench::run;
 using rt::value;
 
@@ -151,20 +150,20 @@ int main() {
         std::printf("transfer lines a direction: small %ld, large %ld; %ld a day\n", small.lines, large.lines,
                     lines_a_day);
         for (const search& s : searches()) {
-            std::vector<double> ts, tl;
             long rows_small = 0, rows_large = 0;
-            for (int r = 0; r <= rounds; ++r) {
-                // The first round of each warms the caches and is not counted.
-                small.use();
-                double a = timed(driver, s, rows_small);
-                large.use();
-                double b = timed(driver, s, rows_large);
-                if (r > 0) ts.push_back(a), tl.push_back(b);
-            }
-            double sm = median(ts), lg = median(tl);
-            std::printf(
-                "%-18s rows %ld / %ld: small %.2f ms, large %.2f ms, ratio %.2f (goal: at most 2.00)\n",
-                s.name, rows_small, rows_large, sm * 1e3, lg * 1e3, lg / sm);
+            const bench::medians m = bench::alternate(
+                rounds,
+                [&] {
+                    small.use();
+                    return timed(driver, s, rows_small);
+                },
+                [&] {
+                    large.use();
+                    return timed(driver, s, rows_large);
+                });
+            bench::print_ratio(std::string(s.name) + " (rows " + std::to_string(rows_small) + " / " +
+                                   std::to_string(rows_large) + ")",
+                               m, 2.0);
         }
         sqlca.disconnect();
     });
