@@ -146,6 +146,13 @@ void datawindow_control::user_double_click_cell(long row, const std::string& col
 }
 
 void datawindow_control::user_right_click_cell(long row, const std::string& column) {
+    // The row under the pointer is the one its pop-up menu acts on; a click
+    // on a row of the selection keeps the selection.
+    if (row >= 1 && row <= row_count() && row != get_row() && !is_selected(row)) {
+        auto life = this->life();
+        set_row(row);
+        if (life.expired()) return;
+    }
     user_rbutton_down(row, column);
 }
 
