@@ -238,6 +238,41 @@ class w_qt_entry_dialog : public w_qt_entry {
     w_qt_entry_dialog() : w_qt_entry(ui::window_type::response) { set_class_name("w_qt_entry_dialog"); }
 };
 
+// A list page in small: its key event acts on the keys held down, as the
+// pages' shortcut keys do (Ctrl+A adds in a modal window, Delete asks before
+// it deletes), and its scan field saves when Enter is down while it is
+// typed into, as the entry windows' scan fields do. Every action counts.
+class w_qt_keys : public ui::window {
+  public:
+    w_qt_keys() : window("w_qt_keys", ui::window_type::main) {
+        set_title("赠品资料");
+        place(0, 0, 2000, 1200);
+        dw_1.place(40, 40, 1800, 600);
+        dw_1.set_dataobject("d_qt_stores");
+        dw_1.set_tab_order(10);
+        dw_1.set_read_only(true);
+        sle_scan.place(40, 800, 600, 84);
+        sle_scan.set_tab_order(20);
+        dw_1.key = [this](int, int) -> long {
+            if (ui::key_down(ui::key::control) && ui::key_down(ui::key::letter('A'))) {
+                actions.push_back("add");
+                ui::open("w_qt_dialog", this);
+            } else if (ui::key_down(ui::key::del)) {
+                actions.push_back("delete?");
+                if (ui::message_box("岚川软件", "是否删除当前记录???", ui::icon::question, ui::button_set::yes_no) == 1)
+                    actions.push_back("deleted");
+            }
+            return 0;
+        };
+        sle_scan.editchanged = [this] {
+            if (ui::key_down(ui::key::enter)) actions.push_back("saved");
+        };
+    }
+    ui::datawindow_control dw_1{this, "dw_1"};
+    ui::single_line_edit sle_scan{this, "sle_scan"};
+    std::vector<std::string> actions;
+};
+
 // Hidden by its open event until its first timer tick, as the sign-in window.
 class w_qt_hidden : public ui::window {
   public:
@@ -270,6 +305,7 @@ class qt_test : public ::testing::Test {
         ui::register_window<w_qt_hidden>("w_qt_hidden");
         ui::register_window<w_qt_entry>("w_qt_entry");
         ui::register_window<w_qt_entry_dialog>("w_qt_entry_dialog");
+        ui::register_window<w_qt_keys>("w_qt_keys");
     }
     void TearDown() override {
         for (ui::window* w : ui::open_windows()) {
@@ -785,3 +821,81 @@ TEST_F(qt_test, saves_a_screenshot_of_the_sample_window) {
 }
 
 }  // namespace
+
+// A key that opens a box or a modal window is one action. Its release goes
+// astray (the box took the keyboard: the system never reports it to the
+// window), yet no later key, nor the box's closing, acts on it again.
+TEST_F(qt_test, a_key_that_opens_a_box_is_one_action_and_stays_down_no_longer) {
+    struct key_case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<std::string> acted;
+    };
+    const key_case cases[] = {
+        {"Delete, answered Yes", Qt::Key_Delete, {}, {"delete?", "deleted"}},
+        {"Ctrl+A, the window closed", Qt::Key_A, Qt::ControlModifier, {"add"}},
+    };
+    for (const key_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(ui::open("w_qt_keys"), 1);
+        auto* w = ui::find_window<w_qt_keys>();
+        QWidget* wid = driver->widget(*w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wid));
+        w->dw_1.insert_row(0);
+        w->dw_1.set_focus();
+        QWidget* grid = QApplication::focusWidget();
+        ASSERT_NE(grid, nullptr);
+        // Every box or window is answered from its own loop, also one that a
+        // later key should not have opened (it counts, and the test goes on).
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
+            else if (auto* d = ui::find_window<w_qt_dialog>(); d && driver->widget(*d) && driver->widget(*d)->isVisible())
+                QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
+        });
+        answer.start(20);
+        // The press alone: its release went to the box.
+        QTest::keyPress(grid, k.key, k.mods);
+        EXPECT_EQ(w->actions, k.acted);
+        // Keys that follow act only as themselves.
+        grid = QApplication::focusWidget() ? QApplication::focusWidget() : wid;
+        for (Qt::Key next : {Qt::Key_Down, Qt::Key_B, Qt::Key_Return, Qt::Key_Escape})
+            QTest::keyClick(grid, next);
+        QTest::mouseClick(driver->widget(w->sle_scan), Qt::LeftButton);
+        QTest::keyClicks(driver->widget(w->sle_scan), "999");
+        EXPECT_EQ(w->actions, k.acted);
+        EXPECT_EQ(ui::find_window<w_qt_dialog>(), nullptr);
+        answer.stop();
+        ui::close(*w);
+        QTest::qWait(20);
+    }
+}
+
+// The scan field: Enter typed into the size dialog that Enter opened, the
+// dialog closed with the mouse, then digits typed without Enter save nothing.
+TEST_F(qt_test, digits_typed_after_an_enter_that_opened_a_dialog_do_not_save) {
+    ASSERT_EQ(ui::open("w_qt_keys"), 1);
+    auto* w = ui::find_window<w_qt_keys>();
+    QWidget* wid = driver->widget(*w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wid));
+    QWidget* scan = driver->widget(w->sle_scan);
+    w->sle_scan.modified = [] { ui::open("w_qt_dialog"); };
+    QTest::mouseClick(scan, Qt::LeftButton);
+    QTest::keyClicks(scan, "NZ2001");
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* d = ui::find_window<w_qt_dialog>(); d && driver->widget(*d) && driver->widget(*d)->isVisible())
+            QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
+    });
+    answer.start(20);
+    QTest::keyPress(scan, Qt::Key_Return);  // its release went to the dialog
+    ASSERT_EQ(ui::find_window<w_qt_dialog>(), nullptr);
+    w->actions.clear();
+    w->sle_scan.set_text("");
+    QTest::keyClicks(scan, "999");
+    EXPECT_EQ(w->sle_scan.text(), "999");
+    EXPECT_TRUE(w->actions.empty());
+    ui::close(*w);
+}
