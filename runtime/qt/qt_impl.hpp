@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "runtime/dw/dw_object.hpp"
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/control.hpp"
@@ -86,6 +87,19 @@ class key_state {
 // The application's key filter: hands each key press typed in one of the
 // program's windows to the runtime once (qt_keys.cpp).
 std::unique_ptr<QObject> make_key_filter(qt_driver::impl& d);
+
+// Drop-down cells and fields of data windows (qt_drop_down.cpp): the
+// column's choices, whether a column is one and takes typing, the length its
+// edit takes, the combo box of a cell or field (`enter` makes its cell
+// current before a typed text or a choice goes in; nothing for a grid's
+// cell, which is current already) and its choices brought up to date.
+QStringList dw_choices(rt::ui::datawindow_control& dw, int column);
+bool is_drop_down(const rt::ui::datawindow_control& dw, int column);
+bool takes_typing(const rt::ui::datawindow_control& dw, int column);
+void limit_length(QLineEdit& le, const rt::dw::column_def& c);
+QComboBox* drop_down_box(qt_driver::impl& d, rt::ui::datawindow_control& dw, int column, QWidget* parent,
+                         std::function<void()> enter);
+void fill_drop_down(QComboBox* cb, rt::ui::datawindow_control& dw, int column);
 
 // The print sink: pages onto a QPrinter (the default printer, the printer or
 // PDF file the user chose, or a PDF file the program set); see qt_print.cpp.

@@ -1,4 +1,4 @@
-#include <QKeyEvent>
+#include <QtWidgets>
 
 #include "runtime/qt/qt_impl.hpp"
 #include "runtime/ui/keys.hpp"
@@ -41,6 +41,8 @@ class key_filter : public QObject {
         if (focus ? o != focus : !d_.objects.count(o)) return false;
         if (!for_our_window(o)) return false;
         if (!d_.model_of(o)) return false;
+        // A drop-down list opens from the keyboard as Windows' do.
+        if (open_list(*ke, focus)) return true;
         d_.keys.press(vk);
         int flags = key_flags(ke->modifiers());
         if (ke->key() == Qt::Key_Backtab) flags |= rt::ui::keyflag::shift;
@@ -58,6 +60,25 @@ class key_filter : public QObject {
     }
 
   private:
+    static bool open_list(const QKeyEvent& ke, QWidget* focus) {
+        const bool alt_arrow =
+            (ke.modifiers() & Qt::AltModifier) && (ke.key() == Qt::Key_Down || ke.key() == Qt::Key_Up);
+        if (!alt_arrow && !(ke.key() == Qt::Key_F4 && !(ke.modifiers() & Qt::AltModifier))) return false;
+        QComboBox* combo = nullptr;
+        for (QWidget* w = focus; w && !combo; w = w->parentWidget()) {
+            combo = qobject_cast<QComboBox*>(w);
+            if (w->isWindow()) break;
+        }
+        if (!combo || !combo->isEnabled()) return false;
+        combo->showPopup();
+        // Nothing chosen yet: the first Down reaches the first entry.
+        if (combo->currentIndex() < 0 && combo->view()) {
+            combo->view()->selectionModel()->clear();
+            combo->view()->setCurrentIndex(QModelIndex());
+        }
+        return true;
+    }
+
     // A key belongs to the window it is typed in: one of ours, and the modal
     // one while a modal window shows. A message box, a file dialog or a menu
     // of Qt's own sits on one of our windows but handles its keys itself

@@ -94,6 +94,21 @@ void register_objects() {
     goods.columns = {column("sphh", value_type::string, "商品货号"), column("name", value_type::string, "商品名称")};
     rt::dw::register_object(goods);
 
+    // A form whose store is typed or picked from the store list.
+    rt::dw::dw_object form;
+    form.name = "d_qt_form";
+    form.style = rt::dw::presentation::freeform;
+    form.columns = {column("ckdm", value_type::string, "店号："), column("bz", value_type::string, "备注：")};
+    form.columns[0].edit.kind = rt::dw::edit_kind::dddw;
+    form.columns[0].edit.dddw_name = "d_qt_stores";
+    form.columns[0].edit.display_column = "ckmc";
+    form.columns[0].edit.data_column = "ckdm";
+    form.columns[0].box = {.x = 400, .y = 20, .width = 600, .height = 80};
+    form.columns[0].tab_order = 10;
+    form.columns[1].box = {.x = 400, .y = 120, .width = 600, .height = 80};
+    form.columns[1].tab_order = 20;
+    rt::dw::register_object(form);
+
     rt::dw::dw_object head;
     head.name = "d_qt_head";
     head.style = rt::dw::presentation::freeform;
@@ -251,8 +266,11 @@ class w_qt_keys : public ui::window {
         dw_1.set_dataobject("d_qt_stores");
         dw_1.set_tab_order(10);
         dw_1.set_read_only(true);
-        sle_scan.place(40, 800, 600, 84);
+        sle_scan.place(40, 700, 600, 84);
         sle_scan.set_tab_order(20);
+        dw_form.place(40, 800, 1800, 300);
+        dw_form.set_dataobject("d_qt_form");
+        dw_form.set_tab_order(30);
         dw_1.key = [this](int, int) -> long {
             if (ui::key_down(ui::key::control) && ui::key_down(ui::key::letter('A'))) {
                 actions.push_back("add");
@@ -270,6 +288,7 @@ class w_qt_keys : public ui::window {
     }
     ui::datawindow_control dw_1{this, "dw_1"};
     ui::single_line_edit sle_scan{this, "sle_scan"};
+    ui::datawindow_control dw_form{this, "dw_form"};
     std::vector<std::string> actions;
 };
 
@@ -897,5 +916,48 @@ TEST_F(qt_test, digits_typed_after_an_enter_that_opened_a_dialog_do_not_save) {
     QTest::keyClicks(scan, "999");
     EXPECT_EQ(w->sle_scan.text(), "999");
     EXPECT_TRUE(w->actions.empty());
+    ui::close(*w);
+}
+
+// A form's drop-down takes typing: the text narrows the list and Tab takes
+// it in as the code it names; F4 opens the list, whose first Down reaches
+// the first entry, and Enter takes it.
+TEST_F(qt_test, a_form_drop_down_is_typed_or_opened_from_the_keyboard) {
+    ASSERT_EQ(ui::open("w_qt_keys"), 1);
+    auto* w = ui::find_window<w_qt_keys>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(driver->widget(*w)));
+    auto* stores = w->dw_form.get_child("ckdm");
+    ASSERT_NE(stores, nullptr);
+    for (auto [code, name] : {std::pair{"A01", "east"}, std::pair{"B02", "west"}}) {
+        long r = stores->insert_row(0);
+        stores->set_item(r, "ckdm", value(code));
+        stores->set_item(r, "ckmc", value(name));
+    }
+    w->dw_form.insert_row(0);
+    QComboBox* store = nullptr;
+    for (auto* cb : driver->widget(w->dw_form)->findChildren<QComboBox*>()) store = cb;
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->isEditable());
+
+    // Opened on the empty field: the first Down reaches the first entry.
+    QTest::mouseClick(store->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(w->dw_form.get_column_name(), "ckdm");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_TRUE(store->view()->isVisible());
+    QTest::keyClick(store->view(), Qt::Key_Down);
+    EXPECT_EQ(store->view()->currentIndex().row(), 0);
+    QTest::keyClick(store->view(), Qt::Key_Return);
+    EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("A01"));
+
+    // Typed over: nothing goes in before Tab, which takes the name as its code.
+    store->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "w");
+    EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("A01"));
+    QTest::keyClicks(QApplication::focusWidget(), "est");
+    if (QWidget* list = store->completer()->popup(); list && list->isVisible())
+        QTest::keyClick(list, Qt::Key_Escape);  // the narrowed list closes, the text stays
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("B02"));
+    EXPECT_EQ(w->dw_form.get_column_name(), "bz");
     ui::close(*w);
 }
