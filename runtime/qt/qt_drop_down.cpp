@@ -54,6 +54,64 @@ bool has_beside(ui::datawindow_control& dw, int column) {
     return child && beside_column(*child, c.edit) >= 0;
 }
 
+// The narrowing list of a typed drop-down. Enter, Tab or Esc in it closes it
+// and then goes on to the field, where the runtime acts on the key: one
+// Enter takes the goods in (Qt's own list would swallow the first Enter).
+// An entry highlighted in the list is what was typed. The list is as wide as
+// its entries.
+class typing_list_keys : public QObject {
+  public:
+    typing_list_keys(qt_driver::impl& d, ui::datawindow_control& dw, QCompleter& c, QLineEdit& le)
+        : QObject(&c), d_(d), dw_(dw), life_(dw.life()), c_(c), le_(le) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        QAbstractItemView* list = c_.popup();
+        // The completer gives it the field's width at each keystroke.
+        if (e->type() == QEvent::Show || e->type() == QEvent::Resize) {
+            widen(*list);
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress || life_.expired()) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const int k = ke->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Tab && k != Qt::Key_Backtab) return false;
+        const QModelIndex at = list->currentIndex();
+        list->hide();
+        if (at.isValid()) {
+            const QString text = c_.completionModel()->index(at.row(), c_.completionColumn()).data().toString();
+            if (text != le_.text()) {
+                {
+                    sync_guard g(d_.syncing);
+                    le_.setText(text);
+                }
+                if (!in::text_edited(dw_, ss(text)) && !life_.expired()) {
+                    sync_guard g(d_.syncing);
+                    le_.setText(qs(dw_.get_text()));
+                }
+            }
+        }
+        if (life_.expired()) return true;
+        QKeyEvent again(QEvent::KeyPress, k, ke->modifiers(), ke->text());
+        QApplication::sendEvent(&le_, &again);
+        return true;
+    }
+
+  private:
+    static void widen(QAbstractItemView& list) {
+        int need = list.frameWidth() * 2 + list.verticalScrollBar()->sizeHint().width();
+        const int columns = qobject_cast<QTreeView*>(&list) ? list.model()->columnCount() : 1;
+        for (int c = 0; c < columns; ++c) need += list.sizeHintForColumn(c) + 8;
+        if (list.width() < need) list.resize(need, list.height());
+    }
+
+    qt_driver::impl& d_;
+    ui::datawindow_control& dw_;
+    std::weak_ptr<const ui::object*> life_;
+    QCompleter& c_;
+    QLineEdit& le_;
+};
+
 }  // namespace
 
 QStringList dw_choices(ui::datawindow_control& dw, int column) {
@@ -146,6 +204,7 @@ QComboBox* drop_down_box(qt_driver::impl& d, ui::datawindow_control& dw, int col
         cb->setCompleter(typed);
         QLineEdit* le = cb->lineEdit();
         limit_length(*le, c);
+        typed->popup()->installEventFilter(new typing_list_keys(d, dw, *typed, *le));
         QObject::connect(le, &QLineEdit::textEdited, [&d, &dw, le, life, enter](const QString& t) {
             if (d.syncing || life.expired()) return;
             if (enter) {

@@ -433,10 +433,10 @@ TEST_F(qt_test, typing_into_a_grid_goes_through_the_edit_protocol) {
     EXPECT_TRUE(w.dw_2.get_item(1, "barcode").is_null());  // not yet taken in
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(w.dw_2.get_item(1, "barcode"), value("6901"));
-    // The protected name column is in the tab order but takes no typing.
-    EXPECT_EQ(w.dw_2.get_column_name(), "name");
+    // The protected name column is in the tab order but takes no typing:
+    // Tab passes over it to the quantity.
+    EXPECT_EQ(w.dw_2.get_column_name(), "tbsl");
     EXPECT_FALSE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // takes it in, moves down
     EXPECT_EQ(w.dw_2.get_item(1, "tbsl"), value(3));
@@ -528,6 +528,38 @@ TEST_F(qt_test, a_goods_number_is_typed_whole_into_its_drop_down) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(w.dw_2.get_item(1, "sphh"), value("NZ2001"));
     EXPECT_EQ(w.changes, std::vector<std::string>{"sphh=NZ2001"});
+}
+
+// In the narrowing list of goods numbers one Enter takes the goods
+// highlighted there, and the list shows the goods' names whole.
+TEST_F(qt_test, one_enter_in_the_typing_list_takes_the_goods) {
+    auto& w = open_sample();
+    w.dw_2.insert_row(0);
+    w.dw_2.insert_row(0);
+    auto* child = w.dw_2.get_child("sphh");
+    for (auto [code, name] : {std::pair{"NZ2001", "女装连衣裙（春夏新款长袖）"}, std::pair{"NZ2002", "女装衬衫"}}) {
+        long r = child->insert_row(0);
+        child->set_item(r, "sphh", value(code));
+        child->set_item(r, "name", value(name));
+    }
+    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+    int col = -1;
+    for (int i = 0; i < table->model()->columnCount(); ++i)
+        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号")) col = i;
+    ASSERT_GE(col, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, col)).center());
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    if (!combo) combo = qobject_cast<QComboBox*>(QApplication::focusWidget()->parentWidget());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "NZ2");
+    QAbstractItemView* list = combo->completer()->popup();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_GE(list->width(), list->sizeHintForColumn(0) + list->sizeHintForColumn(1));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(w.dw_2.get_item(1, "sphh"), value("NZ2001"));
+    EXPECT_EQ(w.dw_2.get_row(), 2);  // Enter went on to the next line
 }
 
 TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {

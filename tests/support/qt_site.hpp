@@ -139,7 +139,7 @@ inline void answer_file_dialog(std::string path, std::function<void(QFileDialog*
         }
         QStringList chosen;
         for (const QString& f : dialog->selectedFiles()) chosen << QFileInfo(f).absoluteFilePath();
-        if (chosen.contains(wanted)) dialog->accept();
+        if (chosen.contains(wanted)) static_cast<QDialog*>(dialog)->accept();  // its own OK
     });
     timer->start(20);
 }
