@@ -190,10 +190,14 @@ void qt_driver::focus_changed(ui::window& w, ui::control* c) {
             d_->sync_datawindow(*mutable_dw, d_->widget_of(dw), false);
         }
     }
+    // A focus moved by a key (Tab, Enter sent on as Tab) shows its mark on
+    // buttons and boxes as Qt's own Tab would.
+    if (d_->keys.handling_key())
+        if (QWidget* top = d_->widget_of(&w)) top->setAttribute(Qt::WA_KeyboardFocusChange);
     if (dynamic_cast<ui::datawindow_control*>(c)) return;
     sync_guard g(d_->syncing);
     if (QWidget* wid = c ? d_->widget_of(c) : d_->widget_of(&w)) {
-        if (!wid->hasFocus()) wid->setFocus(Qt::OtherFocusReason);
+        if (!wid->hasFocus()) wid->setFocus(d_->keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
 }
 

@@ -54,6 +54,8 @@ class key_state {
     void focus_moved() {
         if (acting_ == 0) release_all();
     }
+    // True while the runtime acts on a key press of this loop.
+    bool handling_key() const { return acting_ > 0; }
     // A nested loop (a box, a dialog, a modal window) takes the keyboard;
     // a key handled inside it is that loop's own.
     void loop_begins() {

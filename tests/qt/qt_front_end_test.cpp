@@ -15,6 +15,7 @@
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/group_box.hpp"
+#include "runtime/ui/input.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/menu.hpp"
 #include "runtime/ui/picture_button.hpp"
@@ -262,6 +263,7 @@ class w_qt_keys : public ui::window {
     w_qt_keys() : window("w_qt_keys", ui::window_type::main) {
         set_title("赠品资料");
         place(0, 0, 2000, 1200);
+        resizable = true;
         dw_1.place(40, 40, 1800, 600);
         dw_1.set_dataobject("d_qt_stores");
         dw_1.set_tab_order(10);
@@ -992,4 +994,59 @@ TEST_F(qt_test, a_form_drop_down_is_typed_or_opened_from_the_keyboard) {
     EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("B02"));
     EXPECT_EQ(w->dw_form.get_column_name(), "bz");
     ui::close(*w);
+}
+
+// Tab moves the focus through the runtime; the control reached shows the
+// focus mark as after Qt's own Tab (the style draws it only then).
+TEST_F(qt_test, the_control_that_tab_reaches_shows_its_focus) {
+    ASSERT_EQ(ui::open("w_qt_entry"), 1);
+    auto* w = ui::find_window<w_qt_entry>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(driver->widget(*w)));
+    QTest::mouseClick(driver->widget(w->sle_1), Qt::LeftButton);
+    QTest::keyClick(driver->widget(w->sle_1), Qt::Key_Tab);
+    QWidget* ok = driver->widget(w->cb_ok);
+    ASSERT_TRUE(ok->hasFocus());
+    QStyleOption shown;
+    shown.initFrom(ok);
+    EXPECT_TRUE(shown.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(shown.state & QStyle::State_KeyboardFocusChange);
+    ui::close(*w);
+}
+
+// A dialog its design leaves in the screen's corner opens centred over the
+// window that opened it; a window that does not follow its size cannot be
+// maximised, and the one that does keeps its size and place when a window
+// it opened closes.
+TEST_F(qt_test, dialogs_open_over_their_window_and_windows_stay_put) {
+    auto& w = open_sample();
+    QWidget* main = driver->widget(w);
+    EXPECT_EQ(main->minimumSize(), main->maximumSize());  // not resizable: a fixed size
+    QPoint dialog_centre;
+    QTimer::singleShot(50, [&] {
+        auto* d = ui::find_window<w_qt_dialog>();
+        if (!d) return ADD_FAILURE() << "no dialog";
+        dialog_centre = driver->widget(*d)->geometry().center();
+        QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
+    });
+    ui::open("w_qt_dialog", &w);
+    EXPECT_LE((dialog_centre - main->frameGeometry().center()).manhattanLength(), 4);
+
+    ASSERT_EQ(ui::open("w_qt_keys"), 1);
+    auto* keys = ui::find_window<w_qt_keys>();
+    QWidget* wid = driver->widget(*keys);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wid));
+    wid->move(120, 80);
+    wid->resize(600, 400);
+    QTest::qWait(20);
+    EXPECT_EQ(keys->x(), rt::qt::to_units(wid->pos().x()));
+    EXPECT_EQ(keys->width(), rt::qt::to_units(600));
+    const QRect before = wid->geometry();
+    QTimer::singleShot(50, [&] {
+        if (auto* d = ui::find_window<w_qt_dialog>()) QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
+    });
+    ui::open("w_qt_dialog", keys);
+    ui::input::activated(*keys);
+    QTest::qWait(20);
+    EXPECT_EQ(wid->geometry(), before);
+    ui::close(*keys);
 }
