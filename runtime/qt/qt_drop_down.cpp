@@ -80,7 +80,9 @@ class typing_list_keys : public QObject {
         list->hide();
         if (at.isValid()) {
             const QString text = c_.completionModel()->index(at.row(), c_.completionColumn()).data().toString();
-            if (text != le_.text()) {
+            // The list's highlight may have put it into the edit already,
+            // but not into the cell.
+            if (ss(text) != dw_.get_text()) {
                 {
                     sync_guard g(d_.syncing);
                     le_.setText(text);
@@ -92,8 +94,12 @@ class typing_list_keys : public QObject {
             }
         }
         if (life_.expired()) return true;
+        // To the widget with the focus: the field's edit, or the list box
+        // that holds it, where the key filter looks for keys.
+        QWidget* to = QApplication::focusWidget();
+        if (!to || !to->isAncestorOf(&le_)) to = &le_;
         QKeyEvent again(QEvent::KeyPress, k, ke->modifiers(), ke->text());
-        QApplication::sendEvent(&le_, &again);
+        QApplication::sendEvent(to, &again);
         return true;
     }
 

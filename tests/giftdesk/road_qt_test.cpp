@@ -82,15 +82,7 @@ TEST_F(gift_road_qt, a_clerk_queries_adds_and_renames_a_gift_item) {
         switch (step++) {
             case 0:
                 EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("\"新增\"赠品"));
-                // The required store typed, and taken in by Tab.
-                if (auto* store = qobject_cast<QComboBox*>(field(win->dw_1, "ckdm")); store && store->lineEdit()) {
-                    QTest::mouseClick(store->lineEdit(), Qt::LeftButton);
-                    commit_text(store->lineEdit(), "岚川服饰一店");
-                    QTest::keyClick(store->lineEdit(), Qt::Key_Tab);
-                } else {
-                    ADD_FAILURE() << "the store field takes no typing";
-                }
-                EXPECT_EQ(win->dw_1.get_item(1, "ckdm").string_or(""), "001");
+                pick(win->dw_1, "ckdm", "岚川服饰一店");
                 break;
             case 1:
                 type_field(win->dw_1, "sphh", "Z5001");

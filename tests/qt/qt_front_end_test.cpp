@@ -1021,13 +1021,16 @@ TEST_F(qt_test, dialogs_open_over_their_window_and_windows_stay_put) {
     auto& w = open_sample();
     QWidget* main = driver->widget(w);
     EXPECT_EQ(main->minimumSize(), main->maximumSize());  // not resizable: a fixed size
+    // The dialog is answered from its own loop once it shows.
     QPoint dialog_centre;
-    QTimer::singleShot(50, [&] {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* d = ui::find_window<w_qt_dialog>();
-        if (!d) return ADD_FAILURE() << "no dialog";
+        if (!d || !driver->widget(*d) || !driver->widget(*d)->isVisible()) return;
         dialog_centre = driver->widget(*d)->geometry().center();
         QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
     });
+    answer.start(20);
     ui::open("w_qt_dialog", &w);
     EXPECT_LE((dialog_centre - main->frameGeometry().center()).manhattanLength(), 4);
 
@@ -1041,10 +1044,8 @@ TEST_F(qt_test, dialogs_open_over_their_window_and_windows_stay_put) {
     EXPECT_EQ(keys->x(), rt::qt::to_units(wid->pos().x()));
     EXPECT_EQ(keys->width(), rt::qt::to_units(600));
     const QRect before = wid->geometry();
-    QTimer::singleShot(50, [&] {
-        if (auto* d = ui::find_window<w_qt_dialog>()) QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
-    });
     ui::open("w_qt_dialog", keys);
+    answer.stop();
     ui::input::activated(*keys);
     QTest::qWait(20);
     EXPECT_EQ(wid->geometry(), before);
