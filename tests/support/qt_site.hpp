@@ -109,22 +109,24 @@ inline void answer_file_dialog(std::string path, std::function<void(QFileDialog*
     clock->start();
     const QString wanted = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
     auto seen = std::make_shared<QPointer<QFileDialog>>();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, wanted, seen, check = std::move(check)] {
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, wanted, seen, check = std::move(check),
+                                               shown = false]() mutable {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         auto finish = [&] {
             timer->stop();
             timer->deleteLater();
             delete clock;
         };
-        if (*seen && !(*seen)->isVisible()) return finish();  // answered and closed
+        if (shown && (!*seen || !(*seen)->isVisible())) return finish();  // answered and closed
         if (clock->elapsed() > 60000) {
-            ADD_FAILURE() << (*seen ? "the file dialog did not take " : "no file dialog showed for ")
+            ADD_FAILURE() << (shown ? "the file dialog did not take " : "no file dialog showed for ")
                           << wanted.toStdString();
             close_modal_widgets();
             return finish();
         }
         if (!dialog || !dialog->isVisible()) return;
-        if (!*seen) {
+        if (!shown) {
+            shown = true;
             *seen = dialog;
             if (check) check(dialog);
         }
