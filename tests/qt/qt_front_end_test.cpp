@@ -591,8 +591,8 @@ TEST_F(qt_test, a_window_hidden_by_its_open_event_appears_at_its_first_tick) {
     auto* w = ui::find_window("w_qt_hidden");
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(driver->widget(*w)->isVisible());
-    QTest::qWait(100);
-    EXPECT_TRUE(driver->widget(*w)->isVisible());
+    // Its 30 ms tick comes as soon as a loaded machine lets it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver->widget(*w)->isVisible(); }, 10000));
 }
 
 TEST_F(qt_test, timers_tick_in_the_event_loop) {
