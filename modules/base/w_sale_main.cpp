@@ -31,7 +31,7 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_dhgl_add.set_tab_order(24);
     cb_exit.place(2640, 1760, 460, 110);
     cb_exit.set_text("退出(&X)");
-    cb_exit.set_tab_order(30);
+    cb_exit.set_tab_order(40);  // last, after every button of its own
     cb_thgl_query.clicked = [this] { ui::open("w_thgl_query", this); };
     cb_thgl_add.clicked = [this] {
         gs_parm = "pos";

@@ -5,6 +5,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
@@ -66,6 +67,16 @@ w_tavro_main::w_tavro_main() : window("w_tavro_main", ui::window_type::main) {
     tv_menu.clicked = [this](long handle) {
         tv_menu_clicked(handle);
         return 0;
+    };
+    tv_menu.doubleclicked = [this](long handle) {
+        tv_menu_clicked(handle);
+        return 0;
+    };
+    // From the keyboard: the arrows reach the item, Enter or Space opens it.
+    tv_menu.keydown = [this](int key, int flags) -> long {
+        if (flags != 0 || (key != ui::key::enter && key != ui::key::space)) return 0;
+        tv_menu_clicked(tv_menu.selected_item());
+        return 1;
     };
     wf_layout();
 }

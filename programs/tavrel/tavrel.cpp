@@ -1,5 +1,7 @@
 #include "programs/tavrel/tavrel.hpp"
 
+#include <cstdio>
+
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/startup.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
@@ -71,7 +73,11 @@ bool tavrel::open(std::string_view) {
 // Step 3: a copy whose main window is open ends this one before it connects.
 bool tavrel::single_instance() {
     if (uo_fun->f_findwindow(0, main_title()) > 0) {
-        ui::message_box(title(), gs_inc + "服装分销管理系统已经运行!!!");
+        // Said on the terminal too: a box on a desktop nobody looks at
+        // (a virtual display) would leave the start seeming to hang.
+        const std::string text = gs_inc + "服装分销管理系统已经运行!!!";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        ui::message_box(title(), text);
         result_ = outcome::already_running;
         return false;
     }
