@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "modules/base/after_sign_in.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -31,26 +32,7 @@ bool present(const w_tavro_main::menu_item& m) {
     return ui::create_user_object(m.objectname) != nullptr;
 }
 
-struct after_open_step {
-    std::string name;
-    std::function<void(w_tavro_main&)> step;
-};
-
-std::vector<after_open_step>& after_open_steps() {
-    static std::vector<after_open_step> steps;
-    return steps;
-}
-
 }  // namespace
-
-void w_tavro_main::register_after_open(const std::string& name, std::function<void(w_tavro_main&)> step) {
-    for (after_open_step& s : after_open_steps())
-        if (s.name == name) {
-            s.step = std::move(step);
-            return;
-        }
-    after_open_steps().push_back({name, std::move(step)});
-}
 
 w_tavro_main::w_tavro_main() : window("w_tavro_main", ui::window_type::main) {
     set_title("服装分销管理系统 Ver " + gs_ver);
@@ -78,16 +60,7 @@ void w_tavro_main::open() {
     wf_menu();
     tv_menu.set_focus();
     // After the open event, so that the window shows behind what the steps open.
-    post([this] { wf_after_open(); });
-}
-
-void w_tavro_main::wf_after_open() {
-    // A step may open modal windows: each runs to its end before the next.
-    const std::vector<after_open_step> steps = after_open_steps();
-    for (const after_open_step& s : steps) {
-        if (!is_open()) return;
-        s.step(*this);
-    }
+    post([this] { base::run_after_sign_in(*this); });
 }
 
 void w_tavro_main::wf_menu() {

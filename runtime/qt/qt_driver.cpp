@@ -126,7 +126,10 @@ void qt_driver::impl::dispose_released() {
 }
 
 qt_driver::qt_driver(int& argc, char** argv) : d_(std::make_unique<impl>(*this)) {
-    if (!QApplication::instance()) d_->own_app = std::make_unique<QApplication>(argc, argv);
+    if (!QApplication::instance()) {
+        use_chinese_locale_environment();
+        d_->own_app = std::make_unique<QApplication>(argc, argv);
+    }
     QFont f("Noto Sans CJK SC");
     f.setPointSize(9);
     QApplication::setFont(f);

@@ -74,7 +74,9 @@ class qt_print_sink : public rt::dw::print_sink {
 QStringList font_families(const std::string& face);
 QFont qt_font(const rt::font_spec& f, int zoom = 100);
 
-// Qt's translations and the Chinese locale (qt_locale.cpp).
+// Qt's translations and the Chinese locale (qt_locale.cpp): the environment
+// before the application object reads it, then the translations.
+void use_chinese_locale_environment();
 void install_chinese();
 
 // While the program waits for the user in a dialog or message box, the arrow

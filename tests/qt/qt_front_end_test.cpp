@@ -260,6 +260,7 @@ class qt_test : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("LC_ALL", "C");  // a user's locale that is not Chinese
         static int argc = 1;
         static char name[] = "qt_tests";
         static char* argv[] = {name, nullptr};
@@ -677,6 +678,18 @@ TEST_F(qt_test, a_window_closed_while_a_box_shows_over_it_goes_after_the_box) {
     EXPECT_EQ(ui::find_window<w_qt_entry>(), nullptr);
     QTest::qWait(50);
     EXPECT_TRUE(wid.isNull());
+}
+
+// Under any locale of the user the standard dialogs show Chinese dates and
+// names, the file types in the file dialog's list included.
+TEST_F(qt_test, the_standard_dialogs_speak_chinese_whatever_the_user_s_locale) {
+    EXPECT_EQ(QLocale::system().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale::system().toString(QDate(2026, 12, 18), QLocale::ShortFormat), QString("2026/12/18"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QString::fromUtf8("文件夹"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File", "%1 is a file name suffix, for "
+                                          "example txt").arg("txt"),
+              QString::fromUtf8("txt 文件"));
 }
 
 // Enter in a file dialog over a window with a default button saves: the
