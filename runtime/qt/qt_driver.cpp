@@ -74,6 +74,10 @@ QString dialog_filter(const std::string& filter) {
 void add_items(QMenu& menu, ui::menu_item& item) {
     for (const auto& i : item.items()) {
         if (!i->visible) continue;
+        if (i->separator()) {
+            menu.addSeparator();
+            continue;
+        }
         if (!i->items().empty()) {
             QMenu* sub = menu.addMenu(qs(i->text));
             sub->setEnabled(i->enabled);

@@ -157,6 +157,7 @@ class w_qt_sample : public ui::window {
             auto m = std::make_unique<ui::menu>("m_poput_menu");
             auto& edit = m->add("m_edit", "编辑");
             edit.add("m_add", "添加").clicked = [this] { chosen = "m_add"; };
+            edit.add("m_-0", "-");
             edit.add("m_delete", "删除").enabled = false;
             edit.item("m_add").text = "添加";
             edit.popmenu(dw_2.x() + dw_2.pointer_x(), dw_2.y() + dw_2.pointer_y());
@@ -483,7 +484,10 @@ TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
     QTimer::singleShot(50, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        // The sub-items of m_edit are the pop-up's own items.
+        // The sub-items of m_edit are the pop-up's own items; "-" is a line.
+        QStringList items;
+        for (QAction* a : menu->actions()) items << (a->isSeparator() ? "|" : a->text());
+        EXPECT_EQ(items.join(" "), QString::fromUtf8("添加 | 删除"));
         for (QAction* a : menu->actions()) {
             if (a->text() == QString::fromUtf8("删除")) {
                 EXPECT_FALSE(a->isEnabled());
