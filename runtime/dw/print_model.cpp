@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/dw/datastore.hpp"
+#include "runtime/core/text.hpp"
 #include "runtime/dw/display_format.hpp"
 
 namespace rt::dw {
@@ -27,19 +28,27 @@ public:
     void text(int x, int y, int w, int h, std::string s, const font_spec& f,
               text_align a = text_align::left) {
         pages_.back().items.push_back({print_item::text, x, y_ + y, w, h, std::move(s), f, a});
+        reach(x + w);
     }
     void line(int x1, int y1, int x2, int y2) {
         pages_.back().items.push_back({print_item::line, x1, y_ + y1, x2 - x1, y2 - y1, {}});
+        reach(std::max(x1, x2));
     }
     void advance(int h) { y_ += h; }
     int y() const { return y_; }
     void set_y(int y) { y_ = y; }
-    std::vector<print_page> take() { return std::move(pages_); }
+    std::vector<print_page> take() {
+        for (print_page& p : pages_) p.width = width_;
+        return std::move(pages_);
+    }
     std::function<void()> repeat_;  // the header again on every page
 
 private:
+    void reach(int x) { width_ = std::max(width_, x); }
+
     int height_;
     int y_ = 0;
+    int width_ = 0;
     std::vector<print_page> pages_;
 };
 
@@ -52,25 +61,82 @@ text_align align_of(value_type t) {
     return number ? text_align::right : text_align::left;
 }
 
-void band_objects(const datastore& ds, band b, page_writer& w, int dx, long row) {
+// A list's columns as printed: each as wide as its heading and its widest
+// value need (never narrower than designed), the gaps between them kept.
+// Every other object moves with the column it stands in (a total under its
+// column takes the column's new width), or with the column before it.
+class column_fit {
+public:
+    column_fit() = default;
+    column_fit(const datastore& ds, const print_sink& m) {
+        const dw_object& def = ds.definition();
+        constexpr int padding = 16;
+        int shift = 0, old_right = 0, new_right = 0;
+        for (int c : ds.visible_columns()) {
+            const column_def& col = def.columns[std::size_t(c)];
+            if (col.box.band != band::detail) continue;
+            int needed = std::max(col.box.width, m.text_width(col.header, def.font) + padding);
+            const font_spec& f = font_of(def, col.font);
+            for (long r = 1; r <= ds.row_count(); ++r)
+                needed = std::max(needed, m.text_width(ds.display_text(r, c), f) + padding);
+            span s{col.box.x, col.box.width, col.box.x + shift, needed};
+            if (!spans_.empty()) s.new_x = std::max(s.new_x, new_right + std::max(0, col.box.x - old_right));
+            shift = s.new_x - s.x;
+            old_right = s.x + s.width;
+            new_right = s.new_x + s.new_width;
+            spans_.push_back(s);
+        }
+    }
+
+    // The new place of a box at x, `width` wide.
+    std::pair<int, int> place(int x, int width) const {
+        const span* before = nullptr;
+        for (const span& s : spans_) {
+            if (x >= s.x && x < s.x + std::max(s.width, 1)) {
+                if (x == s.x && width == s.width) return {s.new_x, s.new_width};
+                // A box ending with the column (a right-aligned total) keeps to its right edge.
+                if (x + width == s.x + s.width) return {s.new_x + s.new_width - width, width};
+                return {x + s.new_x - s.x, width};
+            }
+            if (s.x <= x && (!before || s.x > before->x)) before = &s;
+        }
+        if (!before) return {x, width};
+        return {x + (before->new_x + before->new_width) - (before->x + before->width), width};
+    }
+
+private:
+    struct span {
+        int x, width, new_x, new_width;
+    };
+    std::vector<span> spans_;
+};
+
+void band_objects(const datastore& ds, band b, page_writer& w, int dx, long row, const column_fit& fit) {
     const dw_object& def = ds.definition();
     for (const auto& t : def.texts)
-        if (t.visible && t.box.band == b)
-            w.text(dx + t.box.x, t.box.y, t.box.width, t.box.height, t.text, font_of(def, t.font), t.align);
+        if (t.visible && t.box.band == b) {
+            auto [x, width] = fit.place(t.box.x, t.box.width);
+            w.text(dx + x, t.box.y, width, t.box.height, t.text, font_of(def, t.font), t.align);
+        }
     for (const auto& l : def.lines)
-        if (l.band == b) w.line(dx + l.x1, l.y1, dx + l.x2, l.y2);
+        if (l.band == b) {
+            const int x1 = fit.place(l.x1, 0).first;
+            w.line(dx + x1, l.y1, dx + x1 + (fit.place(l.x2, 0).first - x1), l.y2);
+        }
     for (const auto& c : def.computed) {
         if (!c.visible || c.box.band != b) continue;
         value v = (c.summary || row == 0) ? ds.get_item(1, c.name) : ds.get_item(row, c.name);
-        w.text(dx + c.box.x, c.box.y, c.box.width, c.box.height, format_value(v, c.format), font_of(def, c.font),
+        auto [x, width] = fit.place(c.box.x, c.box.width);
+        w.text(dx + x, c.box.y, width, c.box.height, format_value(v, c.format), font_of(def, c.font),
                align_of(v.type()));
     }
 }
 
-int layout_into(const datastore& ds, page_writer& w, int dx, bool top);
+int layout_into(const datastore& ds, page_writer& w, int dx, bool top, const print_sink& measure);
 
 // A nested report of one row: its own store, retrieved with the row's values.
-int nested(const datastore& ds, const nested_report_def& n, long row, page_writer& w, int dx) {
+int nested(const datastore& ds, const nested_report_def& n, long row, page_writer& w, int dx,
+           const print_sink& measure) {
     datastore child;
     if (child.set_dataobject(n.object) != 1) return 0;
     std::vector<value> args;
@@ -81,22 +147,25 @@ int nested(const datastore& ds, const nested_report_def& n, long row, page_write
     }
     int top = w.y();
     w.set_y(top + n.box.y);
-    layout_into(child, w, dx + n.box.x, false);
+    layout_into(child, w, dx + n.box.x, false, measure);
     int used = w.y() - top;
     w.set_y(top);
     return used;
 }
 
-int layout_into(const datastore& ds, page_writer& w, int dx, bool top) {
+int layout_into(const datastore& ds, page_writer& w, int dx, bool top, const print_sink& measure) {
     const dw_object& def = ds.definition();
     int start = w.y();
+    const bool list = def.style == presentation::grid || def.style == presentation::tabular;
+    const column_fit fit = list ? column_fit(ds, measure) : column_fit();
     auto header = [&] {
-        if (def.style == presentation::grid || def.style == presentation::tabular)
+        if (list)
             for (int c : ds.visible_columns()) {
                 const column_def& col = def.columns[std::size_t(c)];
-                w.text(dx + col.box.x, 0, col.box.width, def.header_height, col.header, def.font);
+                auto [x, width] = fit.place(col.box.x, col.box.width);
+                w.text(dx + x, 0, width, def.header_height, col.header, def.font);
             }
-        band_objects(ds, band::header, w, dx, 0);
+        band_objects(ds, band::header, w, dx, 0, fit);
         w.advance(def.header_height);
     };
     w.need(def.header_height);
@@ -107,23 +176,24 @@ int layout_into(const datastore& ds, page_writer& w, int dx, bool top) {
         w.need(def.detail_height);
         for (int c : ds.visible_columns()) {
             const column_def& col = def.columns[std::size_t(c)];
-            if (col.box.band == band::detail)
-                w.text(dx + col.box.x, col.box.y, col.box.width, col.box.height, ds.display_text(r, c),
-                       font_of(def, col.font), align_of(col.type));
+            if (col.box.band != band::detail) continue;
+            auto [x, width] = fit.place(col.box.x, col.box.width);
+            w.text(dx + x, col.box.y, width, col.box.height, ds.display_text(r, c), font_of(def, col.font),
+                   align_of(col.type));
         }
-        band_objects(ds, band::detail, w, dx, r);
+        band_objects(ds, band::detail, w, dx, r, fit);
         int h = def.detail_height;
         for (const auto& n : def.reports)
-            if (n.box.band == band::detail) h = std::max(h, nested(ds, n, r, w, dx));
+            if (n.box.band == band::detail) h = std::max(h, nested(ds, n, r, w, dx, measure));
         w.advance(h);
     }
     if (def.summary_height > 0) {
         w.need(def.summary_height);
-        band_objects(ds, band::summary, w, dx, 0);
+        band_objects(ds, band::summary, w, dx, 0, fit);
         w.advance(def.summary_height);
     }
     if (def.footer_height > 0) {
-        band_objects(ds, band::footer, w, dx, 0);
+        band_objects(ds, band::footer, w, dx, 0, fit);
         w.advance(def.footer_height);
     }
     return w.y() - start;
@@ -131,15 +201,39 @@ int layout_into(const datastore& ds, page_writer& w, int dx, bool top) {
 
 }  // namespace
 
-std::vector<print_page> layout_pages(const datastore& ds, int page_height) {
+int estimated_text_width(const std::string& text, const font_spec& font) {
+    // Points to window units (96 dots to the inch, 4 units to the dot): a
+    // square of a Chinese character; GBK counts it as two columns.
+    const int points = font.size > 0 ? font.size : 9;
+    return int(rt::gbk_len(text) * points * 16 / 6);
+}
+
+int print_sink::text_width(const std::string& text, const font_spec& font) const {
+    return estimated_text_width(text, font);
+}
+
+namespace {
+
+// A sink that only measures, for a layout asked for without one.
+class estimate_sink : public print_sink {
+public:
+    long begin_job(const std::string&) override { return -1; }
+    void page(const print_page&) override {}
+    long end_job() override { return -1; }
+};
+
+}  // namespace
+
+std::vector<print_page> layout_pages(const datastore& ds, int page_height, const print_sink* measure) {
+    static const estimate_sink estimate;
     page_writer w(page_height);
-    layout_into(ds, w, 0, true);
+    layout_into(ds, w, 0, true, measure ? *measure : estimate);
     return w.take();
 }
 
 long print(const datastore& ds, print_sink& sink, const std::string& job_name, int page_height) {
     if (sink.begin_job(job_name) != 1) return -1;
-    for (const auto& p : layout_pages(ds, page_height)) sink.page(p);
+    for (const auto& p : layout_pages(ds, page_height, &sink)) sink.page(p);
     return sink.end_job();
 }
 

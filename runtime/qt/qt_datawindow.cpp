@@ -553,6 +553,7 @@ class dw_frame : public QWidget {
             labels.push_back(label);
             fields.push_back(field);
         }
+        fit_form_labels(labels, fields);
         form_for = dw.dataobject();
     }
 
@@ -751,7 +752,7 @@ class dw_frame : public QWidget {
                 for (int s = 0; s < model.columnCount({}); ++s) {
                     int w = model.width_at(s);
                     if (w <= 0) continue;
-                    int px = std::max(30, to_pixels(w) * zoom / 100);
+                    int px = fitted_column_width(*table, s, std::max(30, to_pixels(w) * zoom / 100));
                     table->setColumnWidth(s, px);
                     left->setColumnWidth(s, px);
                 }

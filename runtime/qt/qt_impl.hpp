@@ -51,6 +51,7 @@ class qt_print_sink : public rt::dw::print_sink {
     long begin_job(const std::string& name) override;
     void page(const rt::dw::print_page& p) override;
     long end_job() override;
+    int text_width(const std::string& text, const rt::font_spec& font) const override;
     // Ends the document of the print in hand.
     void finish();
 
@@ -73,6 +74,13 @@ class qt_print_sink : public rt::dw::print_sink {
 // face, and the font of a design at a zoom in percent.
 QStringList font_families(const std::string& face);
 QFont qt_font(const rt::font_spec& f, int zoom = 100);
+
+// Room for what is shown (qt_fit.cpp): the width of a grid's section for its
+// heading and values, at least the designed one; a form's labels sized to
+// their texts left of their fields, the fields moved right where a label
+// needs it.
+int fitted_column_width(const QTableView& table, int section, int designed);
+void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields);
 
 // Qt's translations and the Chinese locale (qt_locale.cpp): the environment
 // before the application object reads it, then the translations.

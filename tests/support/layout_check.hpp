@@ -1,0 +1,149 @@
+// What a clerk would see as clipped or misplaced in a window on the Qt front
+// end: a caption or value wider than its box or column (a label, a button, a
+// field, a drop-down, a grid's heading or cell, a total under a grid), and
+// two controls of one holder lying over each other. Each finding is one line
+// naming the window, the control and the text.
+#pragma once
+
+#include <QtWidgets>
+#include <string>
+#include <vector>
+
+namespace layout_check {
+
+namespace detail {
+
+inline bool shown(const QWidget* w) {
+    return w->isVisibleTo(w->window()) && w->width() > 0 && w->height() > 0;
+}
+
+inline std::string name_of(const QWidget* w) {
+    std::string n = w->objectName().toStdString();
+    return (n.empty() ? std::string(w->metaObject()->className()) : n);
+}
+
+inline std::string where(const QWidget* w) {
+    return w->window()->windowTitle().toStdString() + " / " + name_of(w);
+}
+
+// A widget inside a grid or a composite control is that control's own part.
+inline bool part_of_composite(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QCalendarWidget*>(p))
+            return true;
+    return false;
+}
+
+inline void wide(std::vector<std::string>& out, const QWidget* w, const QString& text, int needed, int room) {
+    if (needed > room)
+        out.push_back(where(w) + ": \"" + text.toStdString() + "\" needs " + std::to_string(needed) +
+                      " px, has " + std::to_string(room));
+}
+
+inline void check_grid(std::vector<std::string>& out, const QTableView* t) {
+    const QAbstractItemModel* m = t->model();
+    if (!m) return;
+    const QFontMetrics cell(t->font());
+    QFont bold = t->horizontalHeader()->font();
+    const QFontMetrics head(bold);
+    const int rows = std::min(m->rowCount(), 300);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (t->isColumnHidden(c) || t->columnWidth(c) <= 0) continue;
+        const QString h = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        wide(out, t, "heading " + h, head.horizontalAdvance(h) + 8, t->columnWidth(c));
+        for (int r = 0; r < rows; ++r) {
+            const QString v = m->data(m->index(r, c), Qt::DisplayRole).toString();
+            if (v.isEmpty() || m->data(m->index(r, c), Qt::CheckStateRole).isValid()) continue;
+            const int needed = cell.horizontalAdvance(v) + 6;
+            if (needed > t->columnWidth(c)) {
+                wide(out, t, h + ": " + v, needed, t->columnWidth(c));
+                break;  // one finding a column
+            }
+        }
+    }
+}
+
+inline void check_own_text(std::vector<std::string>& out, const QWidget* w) {
+    const QFontMetrics fm(w->font());
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull()) return;
+        const QRect room = l->contentsRect();
+        if (l->wordWrap()) {
+            const QRect needed = fm.boundingRect(room, Qt::TextWordWrap, l->text());
+            if (needed.height() > room.height() + 2)
+                out.push_back(where(w) + ": \"" + l->text().toStdString() + "\" wraps past its box");
+            return;
+        }
+        wide(out, w, l->text(), fm.horizontalAdvance(l->text()), room.width());
+    } else if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        if (b->text().isEmpty()) return;
+        QString t = b->text();
+        t.remove('&');
+        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        wide(out, w, t, fm.horizontalAdvance(t) + icon + 6, b->width());
+    } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {  // check boxes, radio buttons
+        if (b->text().isEmpty()) return;
+        wide(out, w, b->text(), b->sizeHint().width(), b->width());
+    } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal || e->hasFocus()) return;
+        wide(out, w, e->text(), fm.horizontalAdvance(e->text()) + 8, e->width());
+    } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
+        if (c->currentText().isEmpty()) return;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        const QRect text = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        wide(out, w, c->currentText(), fm.horizontalAdvance(c->currentText()), text.width());
+    }
+}
+
+// Two controls of one holder over each other; a line, a frame around others
+// and a control that lies wholly on another (a calendar button on its date
+// field) are meant so.
+inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder) {
+    std::vector<const QWidget*> kids;
+    for (const QObject* o : holder->children()) {
+        auto* w = qobject_cast<const QWidget*>(o);
+        if (!w || w->isWindow() || !shown(w)) continue;
+        if (auto* f = qobject_cast<const QFrame*>(w);
+            f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine))
+            continue;
+        if (qobject_cast<const QGroupBox*>(w) || w->inherits("QSplitterHandle") || w->inherits("QRubberBand"))
+            continue;
+        // Thin rules drawn by the programs (a line control, a rule object).
+        if (w->height() <= 4 || w->width() <= 4) continue;
+        kids.push_back(w);
+    }
+    for (std::size_t i = 0; i < kids.size(); ++i)
+        for (std::size_t j = i + 1; j < kids.size(); ++j) {
+            const QRect a = kids[i]->geometry(), b = kids[j]->geometry();
+            const QRect both = a.intersected(b);
+            if (both.width() <= 1 || both.height() <= 1) continue;
+            if (both == a || both == b) continue;
+            out.push_back(where(kids[i]) + " overlaps " + name_of(kids[j]) + " (" + std::to_string(both.width()) +
+                          "x" + std::to_string(both.height()) + " px)");
+        }
+}
+
+}  // namespace detail
+
+// Every finding in the window (its own widgets and those of its children).
+inline std::vector<std::string> findings(QWidget* window) {
+    std::vector<std::string> out;
+    if (!window) return out;
+    QList<QWidget*> all = window->findChildren<QWidget*>();
+    all.prepend(window);
+    for (QWidget* w : all) {
+        if (!detail::shown(w) || (w != window && w->window() != window)) continue;
+        if (auto* t = qobject_cast<QTableView*>(w)) {
+            detail::check_grid(out, t);
+            continue;
+        }
+        if (detail::part_of_composite(w)) continue;
+        detail::check_own_text(out, w);
+        detail::check_overlaps(out, w);
+    }
+    return out;
+}
+
+}  // namespace layout_check
