@@ -19,9 +19,6 @@ struct demo_settings {
     std::function<std::string()> password_hash;
     // The store this installation is (sys_company).
     std::string site = "001";
-    // The port of the receipt slips (sys_option "直接打印", switched on): mkdemo
-    // names a file in the program folder. Empty: the demo holds no such row.
-    std::string slip_port;
 };
 
 // A demo user, for the caller to tell the person who may sign in.

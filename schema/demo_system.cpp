@@ -150,12 +150,6 @@ long menu(rt::db::transaction& tx) {
     return send_down_items(tx, bh);
 }
 
-// Direct printing of the receipt slips, switched on, to the port the settings name.
-long slip_printer(rt::db::transaction& tx, const demo_settings& s) {
-    if (s.slip_port.empty()) return 0;
-    return demo_insert(tx, "sys_option", {"name", "xm01", "xm02"}, {"直接打印", "1", s.slip_port});
-}
-
 }  // namespace
 
 const std::vector<demo_user>& demo_users() {
@@ -170,8 +164,7 @@ const std::vector<demo_user>& demo_users() {
 }
 
 long demo_system(rt::db::transaction& tx, const demo_settings& settings) {
-    if (stores(tx) != 0 || company(tx, settings) != 0 || users(tx, settings) != 0 || menu(tx) != 0 ||
-        slip_printer(tx, settings) != 0)
+    if (stores(tx) != 0 || company(tx, settings) != 0 || users(tx, settings) != 0 || menu(tx) != 0)
         return tx.sqlcode;
     return 0;
 }

@@ -5,9 +5,7 @@
 // windows of the pickup and arrival notes, a new note of each kind in "pos"
 // mode, the gift stock lookup in "pos" mode, the special-goods query, a new
 // gift transfer out and the upload of one sales day (both "pos"), and the
-// query of the gifts given to members. Once it shows after sign-in it runs
-// the steps of base/after_sign_in, as the back office does. Closing it ends
-// the program.
+// query of the gifts given to members. Closing it ends the program.
 #pragma once
 
 #include "runtime/ui/command_button.hpp"

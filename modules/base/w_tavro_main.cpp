@@ -34,6 +34,13 @@ bool present(const w_tavro_main::menu_item& m) {
 
 }  // namespace
 
+// A step of the back office alone, among the steps of every main window.
+void w_tavro_main::register_after_open(const std::string& name, std::function<void(w_tavro_main&)> step) {
+    base::register_after_sign_in(name, [step = std::move(step)](ui::window& w) {
+        if (auto* main = dynamic_cast<w_tavro_main*>(&w)) step(*main);
+    });
+}
+
 w_tavro_main::w_tavro_main() : window("w_tavro_main", ui::window_type::main) {
     set_title("服装分销管理系统 Ver " + gs_ver);
     place(0, 0, 4400, 2800);
@@ -60,7 +67,11 @@ void w_tavro_main::open() {
     wf_menu();
     tv_menu.set_focus();
     // After the open event, so that the window shows behind what the steps open.
-    post([this] { base::run_after_sign_in(*this); });
+    post([this] { wf_after_open(); });
+}
+
+void w_tavro_main::wf_after_open() {
+    base::run_after_sign_in(*this);
 }
 
 void w_tavro_main::wf_menu() {

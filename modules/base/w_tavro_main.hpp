@@ -9,7 +9,7 @@
 // are not listed, nor groups left without items.
 //
 // Once the window shows after sign-in it runs the steps that module libraries
-// registered for that moment (base/after_sign_in).
+// registered for that moment (the unread-message pop-up, the overdue list).
 #pragma once
 
 #include <functional>
@@ -44,6 +44,10 @@ class w_tavro_main : public rt::ui::window {
     // Opens the item's page or window.
     void wf_open(const menu_item& item);
 
+    // A step run once the main window shows after sign-in, after the steps
+    // registered before it; registering a name again replaces its step.
+    static void register_after_open(const std::string& name, std::function<void(w_tavro_main&)> step);
+
   protected:
     void open() override;
     void resize(int width, int height) override;
@@ -51,6 +55,7 @@ class w_tavro_main : public rt::ui::window {
   private:
     void wf_layout();
     void tv_menu_clicked(long handle);
+    void wf_after_open();
 
     std::vector<menu_item> is_items;
     rt::ui::user_object* iw_page = nullptr;

@@ -4,9 +4,10 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/dw/datastore.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/dw/datastore.hpp"
 #include "runtime/dw/display_format.hpp"
+#include "runtime/dw/print_measure.hpp"
 
 namespace rt::dw {
 
@@ -28,27 +29,19 @@ public:
     void text(int x, int y, int w, int h, std::string s, const font_spec& f,
               text_align a = text_align::left) {
         pages_.back().items.push_back({print_item::text, x, y_ + y, w, h, std::move(s), f, a});
-        reach(x + w);
     }
     void line(int x1, int y1, int x2, int y2) {
         pages_.back().items.push_back({print_item::line, x1, y_ + y1, x2 - x1, y2 - y1, {}});
-        reach(std::max(x1, x2));
     }
     void advance(int h) { y_ += h; }
     int y() const { return y_; }
     void set_y(int y) { y_ = y; }
-    std::vector<print_page> take() {
-        for (print_page& p : pages_) p.width = width_;
-        return std::move(pages_);
-    }
+    std::vector<print_page> take() { return std::move(pages_); }
     std::function<void()> repeat_;  // the header again on every page
 
 private:
-    void reach(int x) { width_ = std::max(width_, x); }
-
     int height_;
     int y_ = 0;
-    int width_ = 0;
     std::vector<print_page> pages_;
 };
 
@@ -68,17 +61,17 @@ text_align align_of(value_type t) {
 class column_fit {
 public:
     column_fit() = default;
-    column_fit(const datastore& ds, const print_sink& m) {
+    explicit column_fit(const datastore& ds) {
         const dw_object& def = ds.definition();
         constexpr int padding = 16;
         int shift = 0, old_right = 0, new_right = 0;
         for (int c : ds.visible_columns()) {
             const column_def& col = def.columns[std::size_t(c)];
             if (col.box.band != band::detail) continue;
-            int needed = std::max(col.box.width, m.text_width(col.header, def.font) + padding);
+            int needed = std::max(col.box.width, printed_text_width(col.header, def.font) + padding);
             const font_spec& f = font_of(def, col.font);
             for (long r = 1; r <= ds.row_count(); ++r)
-                needed = std::max(needed, m.text_width(ds.display_text(r, c), f) + padding);
+                needed = std::max(needed, printed_text_width(ds.display_text(r, c), f) + padding);
             span s{col.box.x, col.box.width, col.box.x + shift, needed};
             if (!spans_.empty()) s.new_x = std::max(s.new_x, new_right + std::max(0, col.box.x - old_right));
             shift = s.new_x - s.x;
@@ -119,10 +112,7 @@ void band_objects(const datastore& ds, band b, page_writer& w, int dx, long row,
             w.text(dx + x, t.box.y, width, t.box.height, t.text, font_of(def, t.font), t.align);
         }
     for (const auto& l : def.lines)
-        if (l.band == b) {
-            const int x1 = fit.place(l.x1, 0).first;
-            w.line(dx + x1, l.y1, dx + x1 + (fit.place(l.x2, 0).first - x1), l.y2);
-        }
+        if (l.band == b) w.line(dx + fit.place(l.x1, 0).first, l.y1, dx + fit.place(l.x2, 0).first, l.y2);
     for (const auto& c : def.computed) {
         if (!c.visible || c.box.band != b) continue;
         value v = (c.summary || row == 0) ? ds.get_item(1, c.name) : ds.get_item(row, c.name);
@@ -132,11 +122,10 @@ void band_objects(const datastore& ds, band b, page_writer& w, int dx, long row,
     }
 }
 
-int layout_into(const datastore& ds, page_writer& w, int dx, bool top, const print_sink& measure);
+int layout_into(const datastore& ds, page_writer& w, int dx, bool top);
 
 // A nested report of one row: its own store, retrieved with the row's values.
-int nested(const datastore& ds, const nested_report_def& n, long row, page_writer& w, int dx,
-           const print_sink& measure) {
+int nested(const datastore& ds, const nested_report_def& n, long row, page_writer& w, int dx) {
     datastore child;
     if (child.set_dataobject(n.object) != 1) return 0;
     std::vector<value> args;
@@ -147,17 +136,17 @@ int nested(const datastore& ds, const nested_report_def& n, long row, page_write
     }
     int top = w.y();
     w.set_y(top + n.box.y);
-    layout_into(child, w, dx + n.box.x, false, measure);
+    layout_into(child, w, dx + n.box.x, false);
     int used = w.y() - top;
     w.set_y(top);
     return used;
 }
 
-int layout_into(const datastore& ds, page_writer& w, int dx, bool top, const print_sink& measure) {
+int layout_into(const datastore& ds, page_writer& w, int dx, bool top) {
     const dw_object& def = ds.definition();
     int start = w.y();
     const bool list = def.style == presentation::grid || def.style == presentation::tabular;
-    const column_fit fit = list ? column_fit(ds, measure) : column_fit();
+    const column_fit fit = list ? column_fit(ds) : column_fit();
     auto header = [&] {
         if (list)
             for (int c : ds.visible_columns()) {
@@ -184,7 +173,7 @@ int layout_into(const datastore& ds, page_writer& w, int dx, bool top, const pri
         band_objects(ds, band::detail, w, dx, r, fit);
         int h = def.detail_height;
         for (const auto& n : def.reports)
-            if (n.box.band == band::detail) h = std::max(h, nested(ds, n, r, w, dx, measure));
+            if (n.box.band == band::detail) h = std::max(h, nested(ds, n, r, w, dx));
         w.advance(h);
     }
     if (def.summary_height > 0) {
@@ -199,7 +188,20 @@ int layout_into(const datastore& ds, page_writer& w, int dx, bool top, const pri
     return w.y() - start;
 }
 
+text_measure& measure_set() {
+    static text_measure m;
+    return m;
+}
+
 }  // namespace
+
+void set_text_measure(text_measure measure) {
+    measure_set() = std::move(measure);
+}
+
+int printed_text_width(const std::string& text, const font_spec& font) {
+    return measure_set() ? measure_set()(text, font) : estimated_text_width(text, font);
+}
 
 int estimated_text_width(const std::string& text, const font_spec& font) {
     // Points to window units (96 dots to the inch, 4 units to the dot): a
@@ -208,32 +210,15 @@ int estimated_text_width(const std::string& text, const font_spec& font) {
     return int(rt::gbk_len(text) * points * 16 / 6);
 }
 
-int print_sink::text_width(const std::string& text, const font_spec& font) const {
-    return estimated_text_width(text, font);
-}
-
-namespace {
-
-// A sink that only measures, for a layout asked for without one.
-class estimate_sink : public print_sink {
-public:
-    long begin_job(const std::string&) override { return -1; }
-    void page(const print_page&) override {}
-    long end_job() override { return -1; }
-};
-
-}  // namespace
-
-std::vector<print_page> layout_pages(const datastore& ds, int page_height, const print_sink* measure) {
-    static const estimate_sink estimate;
+std::vector<print_page> layout_pages(const datastore& ds, int page_height) {
     page_writer w(page_height);
-    layout_into(ds, w, 0, true, measure ? *measure : estimate);
+    layout_into(ds, w, 0, true);
     return w.take();
 }
 
 long print(const datastore& ds, print_sink& sink, const std::string& job_name, int page_height) {
     if (sink.begin_job(job_name) != 1) return -1;
-    for (const auto& p : layout_pages(ds, page_height, &sink)) sink.page(p);
+    for (const auto& p : layout_pages(ds, page_height)) sink.page(p);
     return sink.end_job();
 }
 

@@ -27,7 +27,6 @@ struct print_item {
 
 struct print_page {
     std::vector<print_item> items;
-    int width = 0;  // the right edge of the rightmost item: the sink fits it to the paper
 };
 
 class print_sink {
@@ -37,21 +36,10 @@ public:
     virtual long begin_job(const std::string& name) = 0;
     virtual void page(const print_page& p) = 0;
     virtual long end_job() = 0;
-    // The width of a text in window units; by default an estimate from the
-    // font's size (a Chinese character a square, a Latin one half of it).
-    virtual int text_width(const std::string& text, const font_spec& font) const;
 };
 
-// The estimate of print_sink::text_width.
-int estimated_text_width(const std::string& text, const font_spec& font);
-
-// The pages of `ds` in its layout; `page_height` in window units. A list
-// (grid or tabular) keeps every value under its own heading: a column
-// narrower than its heading or a value in it is widened, the columns to its
-// right and what stands under them (totals) move along; `measure` gives the
-// widths (by default the estimate).
-std::vector<print_page> layout_pages(const datastore& ds, int page_height = 2800,
-                                     const print_sink* measure = nullptr);
+// The pages of `ds` in its layout; `page_height` in window units.
+std::vector<print_page> layout_pages(const datastore& ds, int page_height = 2800);
 
 // Lays out and sends the pages: 1, or -1 when the sink refuses the job.
 long print(const datastore& ds, print_sink& sink, const std::string& job_name, int page_height = 2800);

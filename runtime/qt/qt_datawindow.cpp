@@ -685,6 +685,9 @@ class dw_frame : public QWidget {
                                     under, true});
         }
         footer->setVisible(any_total);
+        // A total wider than its column widens it.
+        for (const auto& f : footer_items)
+            if (f.number) fit_column_to(*table, *left, f.section, *f.label);
         place_footer();
         for (auto& f : footer_items) f.label->show();
     }

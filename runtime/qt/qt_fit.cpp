@@ -31,6 +31,13 @@ int fitted_column_width(const QTableView& table, int section, int designed) {
     return std::max(designed, needed);
 }
 
+void fit_column_to(QTableView& table, QTableView& left, int section, const QLabel& total) {
+    const int needed = total.fontMetrics().horizontalAdvance(total.text()) + 8;
+    if (section < 0 || table.columnWidth(section) >= needed) return;
+    table.setColumnWidth(section, needed);
+    left.setColumnWidth(section, needed);
+}
+
 void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields) {
     struct placed {
         QLabel* label;

@@ -51,7 +51,6 @@ class qt_print_sink : public rt::dw::print_sink {
     long begin_job(const std::string& name) override;
     void page(const rt::dw::print_page& p) override;
     long end_job() override;
-    int text_width(const std::string& text, const rt::font_spec& font) const override;
     // Ends the document of the print in hand.
     void finish();
 
@@ -80,11 +79,15 @@ QFont qt_font(const rt::font_spec& f, int zoom = 100);
 // their texts left of their fields, the fields moved right where a label
 // needs it.
 int fitted_column_width(const QTableView& table, int section, int designed);
+void fit_column_to(QTableView& table, QTableView& left, int section, const QLabel& total);
 void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields);
 
 // Qt's translations and the Chinese locale (qt_locale.cpp): the environment
 // before the application object reads it, then the translations.
 void use_chinese_locale_environment();
+// The width of a printed text in window units, in the fonts the pages are
+// drawn in (qt_print.cpp).
+int printed_width(const std::string& text, const rt::font_spec& font);
 void install_chinese();
 
 // While the program waits for the user in a dialog or message box, the arrow

@@ -112,10 +112,12 @@ void qt_print_sink::page(const rt::dw::print_page& p) {
     double scale = printer_->resolution() / 384.0;
     auto at = [scale](int units) { return int(units * scale); };
     // A page wider than the paper is drawn smaller, every column on it.
+    int width = 0;
+    for (const auto& item : p.items) width = std::max({width, item.x + item.width, item.x});
     painter_->save();
     const int paper = printer_->pageLayout().paintRectPixels(printer_->resolution()).width();
-    if (at(p.width) > paper && paper > 0) {
-        const double fit = double(paper) / at(p.width);
+    if (at(width) > paper && paper > 0) {
+        const double fit = double(paper) / at(width);
         painter_->scale(fit, fit);
     }
     for (const auto& item : p.items) {
@@ -138,7 +140,7 @@ void qt_print_sink::page(const rt::dw::print_page& p) {
 
 // Measured in the font as the screen draws it: 4 window units to a pixel at
 // 96 dots to the inch, the ratio of the printed page.
-int qt_print_sink::text_width(const std::string& text, const rt::font_spec& font) const {
+int printed_width(const std::string& text, const rt::font_spec& font) {
     const QFontMetricsF fm(qt_font(font));
     const double dpi = fm.fontDpi() > 0 ? fm.fontDpi() : 96.0;
     return int(std::ceil(fm.horizontalAdvance(qs(text)) * 96.0 / dpi * 4));

@@ -21,15 +21,12 @@ class menu_item {
     menu_item& operator=(const menu_item&) = delete;
 
     const std::string& name() const { return name_; }
-    // The text "-" makes the item a separator line.
     std::string text;
     bool visible = true;
     bool enabled = true;
     bool checked = false;
     // Chosen by the user.
     event<> clicked;
-
-    bool separator() const { return text == "-"; }
 
     // Appends a sub-item.
     menu_item& add(std::string name, std::string text);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <utility>
@@ -15,9 +14,6 @@
 #include "runtime/dw/dw_object.hpp"
 
 namespace base {
-
-// The dark blue of the labels that a form sets apart (red 0, green 0, blue 128).
-inline constexpr std::int32_t label_navy = 0x800000;
 
 // "xh01" .. "xh20": the column of size slot n.
 inline std::string slot(int n) {

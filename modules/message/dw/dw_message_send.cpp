@@ -4,6 +4,7 @@
 // (是/否) with its deadline, and the remark; the save fills the rest. The
 // deadline can be typed only while a reply is asked, and shows white then,
 // grey otherwise. The labels are dark blue but the remark's.
+#include "modules/base/dw/colours.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/message/dw/objects.hpp"
 #include "runtime/dw/row_view.hpp"

@@ -65,7 +65,6 @@ int main(int argc, char** argv) {
     const std::string password = generated ? generated_password() : std::string(given);
     if (password.empty()) return fail("", "no password could be generated");
     schema::demo_settings settings;
-    settings.slip_port = std::filesystem::absolute(folder + "/" + slip_file).lexically_normal().string();
     bool hashed = true;
     settings.password_hash = [&] {
         std::string h = base::hash_password(password);
@@ -84,9 +83,18 @@ int main(int argc, char** argv) {
         tx.disconnect();
         return fail(path, why);
     }
+    // The receipt slips print, switched on, into a file of this folder.
+    const std::string slips = std::filesystem::absolute(folder + "/" + slip_file).lexically_normal().string();
+    if (tx.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)", {"直接打印", "1", slips}) !=
+            rt::db::sql_ok ||
+        tx.commit() != rt::db::sql_ok) {
+        std::string why = tx.sqlerrtext;
+        tx.disconnect();
+        return fail(path, why);
+    }
     tx.disconnect();
 
-    std::cout << "Demo database made: " << path << "\nReceipt slips print to: " << settings.slip_port
+    std::cout << "Demo database made: " << path << "\nReceipt slips print to: " << slips
               << "\n\nUsers (login name, name, kind, store):\n";
     for (const auto& u : schema::demo_users())
         std::cout << "  " << u.username << "  " << u.truename << "  " << u.userstatus << "  " << u.ckdm

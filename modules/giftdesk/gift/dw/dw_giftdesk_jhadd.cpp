@@ -4,6 +4,7 @@
 // remark across both columns below them. The store, the code-list fields, the
 // handler and the operator are drop-downs; the labels of the nine fields the
 // save requires are navy.
+#include "modules/base/dw/colours.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/giftdesk/gift/dw/receipt_objects.hpp"
 
