@@ -72,6 +72,12 @@ public:
             const font_spec& f = font_of(def, col.font);
             for (long r = 1; r <= ds.row_count(); ++r)
                 needed = std::max(needed, printed_text_width(ds.display_text(r, c), f) + padding);
+            // A total that ends with the column needs its room there too.
+            for (const auto& t : def.computed)
+                if (t.visible && t.box.band != band::detail && t.box.x + t.box.width == col.box.x + col.box.width)
+                    needed = std::max(needed, printed_text_width(format_value(ds.get_item(1, t.name), t.format),
+                                                                 font_of(def, t.font)) +
+                                                  padding);
             span s{col.box.x, col.box.width, col.box.x + shift, needed};
             if (!spans_.empty()) s.new_x = std::max(s.new_x, new_right + std::max(0, col.box.x - old_right));
             shift = s.new_x - s.x;
@@ -81,18 +87,23 @@ public:
         }
     }
 
-    // The new place of a box at x, `width` wide.
-    std::pair<int, int> place(int x, int width) const {
-        const span* before = nullptr;
+    // The new place of a box at x, `width` wide: one that starts or ends
+    // with a column keeps to that edge (a box from a column's start to a
+    // column's end spans both anew).
+    std::pair<int, int> place(int x, int width, int needed = 0) const {
+        const span *before = nullptr, *in = nullptr, *ends = nullptr;
         for (const span& s : spans_) {
-            if (x >= s.x && x < s.x + std::max(s.width, 1)) {
-                if (x == s.x && width == s.width) return {s.new_x, s.new_width};
-                // A box ending with the column (a right-aligned total) keeps to its right edge.
-                if (x + width == s.x + s.width) return {s.new_x + s.new_width - width, width};
-                return {x + s.new_x - s.x, width};
-            }
+            if (x >= s.x && x < s.x + std::max(s.width, 1)) in = &s;
+            if (width > 0 && x + width == s.x + s.width) ends = &s;
             if (s.x <= x && (!before || s.x > before->x)) before = &s;
         }
+        if (ends) {
+            const int right = ends->new_x + ends->new_width;
+            if (in && x == in->x) return {in->new_x, right - in->new_x};
+            width = std::min(std::max(width, needed), ends->new_width + std::max(0, ends->x - x));
+            return {right - width, width};
+        }
+        if (in) return {x + in->new_x - in->x, width};
         if (!before) return {x, width};
         return {x + (before->new_x + before->new_width) - (before->x + before->width), width};
     }
@@ -116,9 +127,9 @@ void band_objects(const datastore& ds, band b, page_writer& w, int dx, long row,
     for (const auto& c : def.computed) {
         if (!c.visible || c.box.band != b) continue;
         value v = (c.summary || row == 0) ? ds.get_item(1, c.name) : ds.get_item(row, c.name);
-        auto [x, width] = fit.place(c.box.x, c.box.width);
-        w.text(dx + x, c.box.y, width, c.box.height, format_value(v, c.format), font_of(def, c.font),
-               align_of(v.type()));
+        std::string shown = format_value(v, c.format);
+        auto [x, width] = fit.place(c.box.x, c.box.width, printed_text_width(shown, font_of(def, c.font)));
+        w.text(dx + x, c.box.y, width, c.box.height, std::move(shown), font_of(def, c.font), align_of(v.type()));
     }
 }
 

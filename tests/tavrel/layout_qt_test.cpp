@@ -7,6 +7,7 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets>
+#include <iostream>
 #include <map>
 
 #include "modules/base/w_sale_main.hpp"
@@ -33,12 +34,18 @@ class layout_qt : public qt_site::test {
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal) return;
+            // Whatever holds the walk longer than a while fails it, and goes.
+            if (clock.elapsed() > 60000) {
+                ADD_FAILURE() << "still open: " << modal->windowTitle().toStdString();
+                modal->close();
+                return;
+            }
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes.push_back(box->text().toStdString());
                 for (QAbstractButton* b : box->buttons())
                     if (box->buttonRole(b) == QMessageBox::NoRole || box->standardButton(b) == QMessageBox::No)
                         return b->click();
-                return box->done(0);
+                box->done(0);
             }
             if (modal != seen) {
                 seen = modal;
@@ -46,9 +53,13 @@ class layout_qt : public qt_site::test {
                 return;
             }
             if (settled.elapsed() < 150) return;
+            std::cerr << "looking at " << modal->windowTitle().toStdString() << "\n";
             look_at(modal);
             for (ui::window* w : ui::open_windows())
-                if (driver->widget(*w) == modal) return ui::close(*w);
+                if (driver->widget(*w) == modal) {
+                    ui::close(*w);
+                    return;
+                }
             modal->close();
         });
         poll.start(20);
@@ -82,6 +93,7 @@ TEST_F(layout_qt, no_window_of_the_demo_clips_or_covers_what_it_shows) {
         for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i) labels << tree->topLevelItem(g)->child(i)->text(0);
     for (const QString& label : labels) {
         SCOPED_TRACE(label.toStdString());
+        std::cerr << "menu " << label.toStdString() << "\n";
         ui::user_object* page = nullptr;
         each_modal([&] { page = open_menu_item(*main, label.toUtf8().constData()); });
         if (!page) continue;
