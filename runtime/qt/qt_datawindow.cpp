@@ -623,6 +623,7 @@ class dw_frame : public QWidget {
             }
             if (current && dw.has_focus() && !f->hasFocus()) f->setFocus(Qt::OtherFocusReason);
         }
+        fit_form_labels(labels, fields);  // the values shown may need more room
     }
 
     void sync_table() {

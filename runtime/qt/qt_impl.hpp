@@ -81,6 +81,10 @@ QFont qt_font(const rt::font_spec& f, int zoom = 100);
 int fitted_column_width(const QTableView& table, int section, int designed);
 void fit_column_to(QTableView& table, QTableView& left, int section, const QLabel& total);
 void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields);
+// A static text given the room of more than one line breaks into lines (in
+// the designs' 宋体 when the front end's face sets them too far apart for the
+// box); one line too long for its box widens it the way its text is aligned.
+void fit_static_text(QLabel& label);
 
 // Qt's translations and the Chinese locale (qt_locale.cpp): the environment
 // before the application object reads it, then the translations.

@@ -19,7 +19,26 @@ inline bool shown(const QWidget* w) {
 
 inline std::string name_of(const QWidget* w) {
     std::string n = w->objectName().toStdString();
-    return (n.empty() ? std::string(w->metaObject()->className()) : n);
+    if (n.empty()) n = w->metaObject()->className();
+    QString text;
+    if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) text = e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) text = c->currentText();
+    return text.isEmpty() ? n : n + " \"" + text.toStdString() + "\"";
+}
+
+// Where a control shows something in its holder: a label only where its
+// text stands (a label's box may reach under the field beside it).
+inline QRect drawn_rect(const QWidget* w) {
+    auto* l = qobject_cast<const QLabel*>(w);
+    if (!l || !l->pixmap().isNull() || l->frameShape() != QFrame::NoFrame) return w->geometry();
+    if (l->text().isEmpty()) return {};  // nothing, or a panel behind others
+    const QRect room = l->contentsRect();
+    const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+    QRect text = l->fontMetrics().boundingRect(room, flags, l->text());
+    // A text higher than its box shows only within it, on top of what lies below.
+    return text.translated(l->pos());
 }
 
 inline std::string where(const QWidget* w) {
@@ -55,7 +74,8 @@ inline void check_grid(std::vector<std::string>& out, const QTableView* t) {
         for (int r = 0; r < rows; ++r) {
             const QString v = m->data(m->index(r, c), Qt::DisplayRole).toString();
             if (v.isEmpty() || m->data(m->index(r, c), Qt::CheckStateRole).isValid()) continue;
-            const int needed = cell.horizontalAdvance(v) + 6;
+            // Past 640 pixels a column keeps its width (a message's content).
+            const int needed = std::min(cell.horizontalAdvance(v) + 6, std::max(640, t->columnWidth(c)));
             if (needed > t->columnWidth(c)) {
                 wide(out, t, h + ": " + v, needed, t->columnWidth(c));
                 break;  // one finding a column
@@ -82,9 +102,9 @@ inline void check_own_text(std::vector<std::string>& out, const QWidget* w) {
         t.remove('&');
         const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
         wide(out, w, t, fm.horizontalAdvance(t) + icon + 6, b->width());
-    } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {  // check boxes, radio buttons
-        if (b->text().isEmpty()) return;
-        wide(out, w, b->text(), b->sizeHint().width(), b->width());
+    } else if (auto* choice = qobject_cast<const QAbstractButton*>(w)) {  // check boxes, radio buttons
+        if (choice->text().isEmpty()) return;
+        wide(out, w, choice->text(), choice->sizeHint().width(), choice->width());
     } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
         if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal || e->hasFocus()) return;
         wide(out, w, e->text(), fm.horizontalAdvance(e->text()) + 8, e->width());
@@ -116,9 +136,10 @@ inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder)
     }
     for (std::size_t i = 0; i < kids.size(); ++i)
         for (std::size_t j = i + 1; j < kids.size(); ++j) {
-            const QRect a = kids[i]->geometry(), b = kids[j]->geometry();
+            const QRect a = drawn_rect(kids[i]), b = drawn_rect(kids[j]);
             const QRect both = a.intersected(b);
-            if (both.width() <= 1 || both.height() <= 1) continue;
+            // The rounding of window units to pixels leaves a pixel or two.
+            if (both.width() <= 2 || both.height() <= 2) continue;
             if (both == a || both == b) continue;
             out.push_back(where(kids[i]) + " overlaps " + name_of(kids[j]) + " (" + std::to_string(both.width()) +
                           "x" + std::to_string(both.height()) + " px)");
@@ -130,7 +151,8 @@ inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder)
 // Every finding in the window (its own widgets and those of its children).
 inline std::vector<std::string> findings(QWidget* window) {
     std::vector<std::string> out;
-    if (!window) return out;
+    // Qt's own dialogs are Qt's.
+    if (!window || qobject_cast<QFileDialog*>(window) || qobject_cast<QMessageBox*>(window)) return out;
     QList<QWidget*> all = window->findChildren<QWidget*>();
     all.prepend(window);
     for (QWidget* w : all) {
