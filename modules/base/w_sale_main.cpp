@@ -1,7 +1,6 @@
 #include "modules/base/w_sale_main.hpp"
 
 #include "modules/base/after_sign_in.hpp"
-
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
