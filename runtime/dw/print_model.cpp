@@ -55,7 +55,8 @@ text_align align_of(value_type t) {
 }
 
 // A list's columns as printed: each as wide as its heading and its widest
-// value need (never narrower than designed), the gaps between them kept.
+// value need (never narrower than designed), the gaps between them kept and
+// never narrower than `gap`.
 // Every other object moves with the column it stands in (a total under its
 // column takes the column's new width), or with the column before it.
 class column_fit {
@@ -63,7 +64,7 @@ public:
     column_fit() = default;
     explicit column_fit(const datastore& ds) {
         const dw_object& def = ds.definition();
-        constexpr int padding = 16;
+        constexpr int padding = 16, gap = 40;
         int shift = 0, old_right = 0, new_right = 0;
         for (int c : ds.visible_columns()) {
             const column_def& col = def.columns[std::size_t(c)];
@@ -79,7 +80,9 @@ public:
                                                                  font_of(def, t.font)) +
                                                   padding);
             span s{col.box.x, col.box.width, col.box.x + shift, needed};
-            if (!spans_.empty()) s.new_x = std::max(s.new_x, new_right + std::max(0, col.box.x - old_right));
+            // Never closer than a gap: a number at its column's right edge
+            // would run into the text of the next column.
+            if (!spans_.empty()) s.new_x = std::max(s.new_x, new_right + std::max(gap, col.box.x - old_right));
             shift = s.new_x - s.x;
             old_right = s.x + s.width;
             new_right = s.new_x + s.new_width;
@@ -163,7 +166,8 @@ int layout_into(const datastore& ds, page_writer& w, int dx, bool top) {
             for (int c : ds.visible_columns()) {
                 const column_def& col = def.columns[std::size_t(c)];
                 auto [x, width] = fit.place(col.box.x, col.box.width);
-                w.text(dx + x, 0, width, def.header_height, col.header, def.font);
+                // A number's heading stands over it, at the right.
+                w.text(dx + x, 0, width, def.header_height, col.header, def.font, align_of(col.type));
             }
         band_objects(ds, band::header, w, dx, 0, fit);
         w.advance(def.header_height);

@@ -103,8 +103,9 @@ TEST_F(export_print, print_layout_breaks_pages_and_places_summary_fields) {
 }
 
 // A list printed from columns too narrow for what they hold: every value
-// stands in its heading's box, wide enough for it, no two boxes of a line
-// overlap, and the total keeps to the right edge of its column.
+// stands in its heading's box, wide enough for it, a gap between two boxes of
+// a line, a number's heading over it at the right, and the total keeps to the
+// right edge of its column.
 TEST_F(export_print, a_printed_list_keeps_every_value_under_its_own_heading) {
     dw_object def = goods_object();
     def.name = "d_goods_list";
@@ -140,7 +141,7 @@ TEST_F(export_print, a_printed_list_keeps_every_value_under_its_own_heading) {
             const print_item& i = items[k];
             SCOPED_TRACE(i.content);
             EXPECT_GE(i.width, estimated_text_width(i.content, i.font));
-            if (k + 1 < items.size()) EXPECT_LE(i.x + i.width, items[k + 1].x);
+            if (k + 1 < items.size()) EXPECT_LT(i.x + i.width, items[k + 1].x);  // a gap between
             right = std::max(right, i.x + i.width);
             if (items.size() == heads.size()) {  // a row: in its heading's box
                 EXPECT_EQ(i.x, heads[k].x);
@@ -148,6 +149,9 @@ TEST_F(export_print, a_printed_list_keeps_every_value_under_its_own_heading) {
             }
         }
     }
+    // Numbers and their headings at the right of their boxes, texts at the left.
+    for (std::size_t k = 0; k < heads.size(); ++k)
+        EXPECT_EQ(heads[k].align, k >= 2 ? text_align::right : text_align::left) << heads[k].content;
     const print_item& total = lines.rbegin()->second.back();
     EXPECT_EQ(total.content, "3709918.5");
     EXPECT_EQ(total.x + total.width, heads.back().x + heads.back().width);

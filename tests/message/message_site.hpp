@@ -59,7 +59,9 @@ class site : public engine_site::fixture {
     // not there.
     bool open_site(bool keep_demo_messages = false) {
         if (!open_demo([keep_demo_messages](rt::db::transaction& tx) {
-                if (!keep_demo_messages) ASSERT_EQ(tx.execute("DELETE FROM sys_message"), 0);
+                if (!keep_demo_messages) {
+                    ASSERT_EQ(tx.execute("DELETE FROM sys_message"), 0);
+                }
             }))
             return false;
         base::register_classes();
