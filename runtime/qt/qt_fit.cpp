@@ -74,11 +74,27 @@ void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidg
         std::size_t j = i;
         for (; j < all.size() && all[j].design.x() == x; ++j) {
             const placed& p = all[j];
-            int left = 0;  // the right edge of the field before it on its line
+            // The field before it on its line, and its right edge.
+            QWidget* before = nullptr;
+            int left = 0;
             for (const auto& [w, r] : now)
-                if (r.y() == p.design.y() && r.x() < moved) left = std::max(left, r.right() + 1);
+                if (r.y() == p.design.y() && r.x() < moved && r.right() + 1 > left) {
+                    left = r.right() + 1;
+                    before = const_cast<QWidget*>(w);
+                }
             const QString text = p.label->text();
             const int label = text.isEmpty() ? 0 : p.label->fontMetrics().horizontalAdvance(text) + 2;
+            const int short_by = left + (left > 0 ? 6 : 4) + label + 4 - moved;
+            // The room comes first from the field before, where it is wider than its value.
+            if (short_by > 0 && before) {
+                QRect r = now[before];
+                const int spare = r.width() - std::max(value_width(*before), 40);
+                const int take = std::clamp(short_by, 0, std::max(spare, 0));
+                r.setWidth(r.width() - take);
+                before->setGeometry(r);
+                now[before] = r;
+                left -= take;
+            }
             moved = std::max(moved, left + (left > 0 ? 6 : 4) + label + 4);
         }
         for (std::size_t k = i; k < j; ++k) {
