@@ -141,7 +141,9 @@ TEST_F(export_print, a_printed_list_keeps_every_value_under_its_own_heading) {
             const print_item& i = items[k];
             SCOPED_TRACE(i.content);
             EXPECT_GE(i.width, estimated_text_width(i.content, i.font));
-            if (k + 1 < items.size()) EXPECT_LT(i.x + i.width, items[k + 1].x);  // a gap between
+            if (k + 1 < items.size()) {
+                EXPECT_LT(i.x + i.width, items[k + 1].x);  // a gap between
+            }
             right = std::max(right, i.x + i.width);
             if (items.size() == heads.size()) {  // a row: in its heading's box
                 EXPECT_EQ(i.x, heads[k].x);
