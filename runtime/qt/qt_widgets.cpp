@@ -501,8 +501,7 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
                                                                : Qt::AlignLeft) |
                         Qt::AlignVCenter);
         l->setFrameStyle(st->border ? QFrame::Box : QFrame::NoFrame);
-        // A text given the room of more than one line breaks into lines.
-        l->setWordWrap(2 * l->height() >= 3 * l->fontMetrics().height());
+        fit_static_text(*l);
     } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
         auto* te = static_cast<QPlainTextEdit*>(w);
         if (te->toPlainText() != qs(ml->text())) te->setPlainText(qs(ml->text()));
