@@ -205,22 +205,25 @@ TEST_P(import_driver, the_key_upsert_writes_the_uploaded_rows) {
 // number for that store before.
 TEST_P(import_driver, attendance_rows_of_two_stores_never_meet) {
     if (!open_import_site([](rt::db::transaction& tx) {
-            ASSERT_EQ(tx.execute("INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('012612170001', "
-                                 "'001', '20261217', '083000', 1, '001', '01')"),
-                      0)
+            ASSERT_EQ(
+                tx.execute(
+                    "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('012612170001', "
+                    "'001', '20261217', '083000', 1, '001', '01')"),
+                0)
                 << tx.sqlerrtext;
         }))
         return;
     const auto row = [](const char* bh, const char* ygbh, const char* ckdm) {
-        return std::string("INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, xbsj, sxb, ckdm, pos) VALUES ('") + bh +
-               "', '" + ygbh + "', '20261217', '083000', '180000', 0, '" + ckdm + "', '01')";
+        return std::string("INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, xbsj, sxb, ckdm, pos) VALUES ('") +
+               bh + "', '" + ygbh + "', '20261217', '083000', '180000', 0, '" + ckdm + "', '01')";
     };
-    const std::string one = upload(
-        "001_SALE20261217.cdb", {"yg_kqgl"},
-        {row("012612170001", "001", "001"), row("012612170002", "002", "001"), row("000001012612170003", "003", "001")});
-    const std::string two = upload("002_SALE20261217.cdb", {"yg_kqgl"},
-                                   {row("012612170001", "201", "002"), row("000002012612170002", "202", "002")},
-                                   upload_marker{.ckdm = "002"});
+    const std::string one = upload("001_SALE20261217.cdb", {"yg_kqgl"},
+                                   {row("012612170001", "001", "001"), row("012612170002", "002", "001"),
+                                    row("000001012612170003", "003", "001")});
+    const std::string two =
+        upload("002_SALE20261217.cdb", {"yg_kqgl"},
+               {row("012612170001", "201", "002"), row("000002012612170002", "202", "002")},
+               upload_marker{.ckdm = "002"});
     EXPECT_EQ(import({one, two}), (std::vector<result>{result::imported, result::imported}));
     EXPECT_EQ(snapshot({"SELECT bh, ygbh, ckdm, xbsj FROM yg_kqgl ORDER BY bh"}),
               "000001012612170002|002|001|180000|\n"

@@ -74,7 +74,8 @@ TEST_F(import_money_qt, a_stores_money_day_reaches_head_office) {
         t.database = folder + "/tavrel.db";
         t.autocommit = true;
         ASSERT_EQ(t.connect(), 0);
-        ASSERT_EQ(t.execute("UPDATE sys_company SET ckdm = '000', company = '岚川服饰总部'"), 0) << t.sqlerrtext;
+        ASSERT_EQ(t.execute("UPDATE sys_company SET ckdm = '000', company = '岚川服饰总部'"), 0)
+            << t.sqlerrtext;
     }
 
     tavrel app;

@@ -58,7 +58,8 @@ class import_road : public import_site {
     std::string program_folder(const std::string& name) {
         const std::string f = folder + "/" + name;
         fs::create_directories(f);
-        for (const char* tool : {"dberase", "dbshrink", "dbexpand"}) fs::create_symlink(bin + "/" + tool, f + "/" + tool);
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            fs::create_symlink(bin + "/" + tool, f + "/" + tool);
         fs::copy_file(bin + "/sale.db", f + "/sale.db");
         return f;
     }
@@ -69,7 +70,8 @@ class import_road : public import_site {
         std::string ckdm, folder;
         std::unique_ptr<dbtest::scratch_db> db;
     };
-    store open_store(const std::string& ckdm, const test_ftp::server& server, const std::vector<std::string>& day) {
+    store open_store(const std::string& ckdm, const test_ftp::server& server,
+                     const std::vector<std::string>& day) {
         store s{ckdm, program_folder("store" + ckdm), std::make_unique<dbtest::scratch_db>(backend::sqlite)};
         EXPECT_TRUE(s.db->available());
         auto tx = s.db->connect();
@@ -146,7 +148,8 @@ class import_road : public import_site {
             ui.click(w.cb_next);
             listed.clear();
             for (long r = 1; r <= w.dw_0.row_count(); ++r)
-                listed.push_back(fs::path(rt::native_path(w.dw_0.get_item(r, "filename").string_or())).filename());
+                listed.push_back(
+                    fs::path(rt::native_path(w.dw_0.get_item(r, "filename").string_or())).filename());
             ui.expect_message("在导入前请停止在网络上使用本软件，确认都停止或关闭了???").answer(1);
             for (const std::string& t : then) ui.expect_message(t).starting();
             ui.click(w.cb_next);
@@ -243,36 +246,40 @@ TEST_P(import_road, a_stores_day_reaches_head_office_by_ftp_once) {
 // on credit to a new account that is partly settled.
 std::vector<std::string> business_day(const std::string& ckdm, int serial) {
     const std::string k = "'" + base::key_prefix(ckdm, "03"), d = "'" + day + "'";
-    const auto key = [&k, serial](int i) { return k + std::to_string(100000 + serial * 100 + i).substr(0, 6) + "'"; };
+    const auto key = [&k, serial](int i) {
+        return k + std::to_string(100000 + serial * 100 + i).substr(0, 6) + "'";
+    };
     const bool one = ckdm == "001";
     const std::string member = one ? "M0001" : "M0003", card = one ? "C0001" : "C0003";
     const std::string goods = one ? "6901001" : "6901003", colour = one ? "白色" : "红色";
     const std::string c = "'" + ckdm + "'";
     std::vector<std::string> rows = {
-        "INSERT INTO xs_sale (xsbh, ckdm, xslb, syry, xsrq, xssj, ssje, money, zffs, cardno, pos) VALUES (" + key(1) +
-            ", " + c + ", '零售', '张三', " + d + ", '150000', 99, 99, '现金', '" + card + "', '03')",
-        "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES (" + key(2) + ", " + c + ", '零售', " +
-            d + ", '" + goods + "', 1)",
+        "INSERT INTO xs_sale (xsbh, ckdm, xslb, syry, xsrq, xssj, ssje, money, zffs, cardno, pos) VALUES (" +
+            key(1) + ", " + c + ", '零售', '张三', " + d + ", '150000', 99, 99, '现金', '" + card +
+            "', '03')",
+        "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES (" + key(2) + ", " + c +
+            ", '零售', " + d + ", '" + goods + "', 1)",
         "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) VALUES (" + key(3) + ", " + c +
             ", '零售', " + d + ", '" + goods + "', '" + colour + "', 1)",
         "INSERT INTO cw_list (mxbh, zhbh, name, ywrq, ywlx, djhm, srje, zcje, ckdm, pos) VALUES (" + key(4) +
             ", 'ZH001', '现金', " + d + ", '销售收款', " + key(1) + ", 99, 0, " + c + ", '03')",
         "UPDATE hy_member SET yfen = yfen + 10 WHERE no = '" + member + "'",
-        "INSERT INTO hy_jfdh (mxbh, cardno, ckdm, riqi) VALUES (" + key(5) + ", '" + card + "', " + c + ", " + d + ")",
-        "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, amount, cardno, zsrq) VALUES (" + key(6) + ", " + c + ", '" +
-            (one ? "ZP0002" : "ZP0004") + "', 1, '" + card + "', " + d + ")",
+        "INSERT INTO hy_jfdh (mxbh, cardno, ckdm, riqi) VALUES (" + key(5) + ", '" + card + "', " + c + ", " +
+            d + ")",
+        "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, amount, cardno, zsrq) VALUES (" + key(6) + ", " + c +
+            ", '" + (one ? "ZP0002" : "ZP0004") + "', 1, '" + card + "', " + d + ")",
         "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('" +
-            base::attendance_number(ckdm, "03", day.substr(2), serial + 1) + "', '001', " + d + ", '083000', 1, " +
-            c + ", '03')"};
+            base::attendance_number(ckdm, "03", day.substr(2), serial + 1) + "', '001', " + d +
+            ", '083000', 1, " + c + ", '03')"};
     if (one && serial == 0)
         for (const std::string& sql :
              {"INSERT INTO cw_djxfmx (mxbh, djbh, xflb, money, ckdm, xsrq) VALUES (" + key(7) +
                   ", '00000101000001', '消费', 50, '001', " + d + ")",
               std::string("UPDATE cw_djgl SET dinje = dinje - 50 WHERE djbh = '00000101000001'"),
-              "INSERT INTO xs_szgl (mxbh, xsbh, xsrq, money, szr, ckdm, qzbz, szbh) VALUES (" + key(8) + ", " +
-                  key(1) + ", " + d + ", 100, '周六', '001', 1, " + key(9) + ")",
-              "INSERT INTO xs_szqz (mxbh, szbh, money, riqi, ckdm) VALUES (" + key(10) + ", " + key(9) + ", 30, " + d +
-                  ", '001')",
+              "INSERT INTO xs_szgl (mxbh, xsbh, xsrq, money, szr, ckdm, qzbz, szbh) VALUES (" + key(8) +
+                  ", " + key(1) + ", " + d + ", 100, '周六', '001', 1, " + key(9) + ")",
+              "INSERT INTO xs_szqz (mxbh, szbh, money, riqi, ckdm) VALUES (" + key(10) + ", " + key(9) +
+                  ", 30, " + d + ", '001')",
               "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES (" + key(9) +
                   ", '001', 100, 30, 70, '周六')"})
             rows.push_back(sql);

@@ -122,13 +122,14 @@ TEST_P(member_merge, a_later_upload_of_the_day_adds_only_what_changed) {
     };
     for (const upload_of& u : runs) {
         SCOPED_TRACE(u.name);
-        const std::string file = upload(u.name, {"hy_member"},
-                                        {uploaded("M0001", "'刘一'", "001", u.yfen, u.ljxf, "NULL")}, u.marker);
+        const std::string file = upload(
+            u.name, {"hy_member"}, {uploaded("M0001", "'刘一'", "001", u.yfen, u.ljxf, "NULL")}, u.marker);
         EXPECT_EQ(import({file}), std::vector<result>{result::imported});
         EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"), u.row);
     }
-    EXPECT_EQ(lines("SELECT ckdm, scrq, no, yfen, ljxf FROM hy_scjf ORDER BY ckdm, scrq, no"),
-              "001|20261217|M0001|4.00|60.00|\n001|20261218|M0001|2.00|10.00|\n002|20261217|M0001|1.00|5.00|\n");
+    EXPECT_EQ(
+        lines("SELECT ckdm, scrq, no, yfen, ljxf FROM hy_scjf ORDER BY ckdm, scrq, no"),
+        "001|20261217|M0001|4.00|60.00|\n001|20261218|M0001|2.00|10.00|\n002|20261217|M0001|1.00|5.00|\n");
 }
 
 TEST_P(member_merge, a_refused_member_save_changes_nothing) {

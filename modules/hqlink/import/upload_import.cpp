@@ -152,10 +152,12 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                     complete = false;
                     bool more = false;  // tables after it that a later import takes
                     for (long m = n + 1; m <= tables && !more; ++m) {
-                        const import_rule* later = find_import_rule(rt::lower(trimmed(dw_1.get_item(m, "pbt_tnam"))));
+                        const import_rule* later =
+                            find_import_rule(rt::lower(trimmed(dw_1.get_item(m, "pbt_tnam"))));
                         more = later && later->way != table_way::lines;
                     }
-                    notes.push_back(name + "：" + table + "表没有导入" + (more ? "，其后的表留待下次导入" : ""));
+                    notes.push_back(name + "：" + table + "表没有导入" +
+                                    (more ? "，其后的表留待下次导入" : ""));
                     break;
                 }
             }

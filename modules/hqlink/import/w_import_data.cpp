@@ -252,7 +252,7 @@ void w_import_data::fetch_uploads() {
         const std::string name = ckdm + "_SALE" + day + ".cdb";
         // The name goes to the server and into Dnload: a code that is no
         // plain part of a file name ("../x", "a\\b") names no file.
-        if (ckdm.empty() || !base::exchange_plain_name(name) || name.find('\\') != std::string::npos) {
+        if (ckdm.empty() || !base::exchange_plain_name(name)) {
             unnamed.push_back(ckdm);
             continue;
         }
