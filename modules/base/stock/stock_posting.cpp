@@ -1,6 +1,8 @@
 #include "modules/base/stock/stock_posting.hpp"
 
 #include <climits>
+#include <string_view>
+#include <unordered_set>
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/db/transaction.hpp"
@@ -70,9 +72,15 @@ stock_posting::stock_posting(rt::db::transaction& t) {
 
 // The rows of the stores and barcodes, a batch of barcodes at a time, each
 // batch appended; every value is bound, never spliced.
-long stock_posting::load(const std::vector<std::string>& stores, const std::vector<std::string>& barcodes) {
+long stock_posting::load(const std::vector<std::string>& stores, const std::vector<std::string>& lines_barcodes) {
     overflowed_ = false;
     const std::vector<value> s(stores.begin(), stores.end());
+    // Each barcode once: the lines of a large document or upload name the
+    // same goods again and again.
+    std::vector<std::string> barcodes;
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& b : lines_barcodes)
+        if (seen.insert(b).second) barcodes.push_back(b);
     for (rt::dw::datastore* ds : {&goods, &colours}) {
         ds->reset();
         bool first = true;

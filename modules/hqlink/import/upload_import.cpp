@@ -80,10 +80,12 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     if (on_file) on_file("正在导入" + name);
     // A file that is no whole upload (cut, not a database, no sys_upload) is
     // refused; the run goes on with the next.
-    if (!x_.fill_from_received(rt::trim(listed), layout())) {
+    if (!x_.fill_from_received(rt::trim(listed), layout(), base::exchange_bound::store_upload)) {
         tell(name + "上传文件错误!!!\n" + x_.error());
         return file_result::refused;
     }
+    // Every way out erases the work database, after sqlca1 has let it go.
+    base::erase_work_at_end erase_work{x_};
     rt::db::transaction sqlca1;
     if (x_.connect(sqlca1, false) != 0) {
         sqlca1.disconnect();
@@ -179,7 +181,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     }
     sqlca1.disconnect();
     if (complete && !x_.write_back()) {
-        tell("在复制'" + gs_path + "\\indata.db'文件时错误!!!\n" + x_.error());
+        tell("在复制'" + rt::native_path(gs_path + "\\indata.db") + "'文件时错误!!!\n" + x_.error());
         notes.push_back(name + "：文件没有标记为已导入");
         if (result == file_result::imported) result = file_result::incomplete;
     }
@@ -188,7 +190,8 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
 }
 
 std::optional<upload_import::marker> upload_import::read_file_marker(const std::string& file) {
-    if (!x_.fill_from_received(file, layout())) return std::nullopt;
+    if (!x_.fill_from_received(file, layout(), base::exchange_bound::store_upload)) return std::nullopt;
+    base::erase_work_at_end erase_work{x_};
     rt::db::transaction sqlca1;
     std::optional<marker> m;
     if (x_.connect(sqlca1, false) == 0) {
@@ -196,7 +199,6 @@ std::optional<upload_import::marker> upload_import::read_file_marker(const std::
         if (read_marker(sqlca1, read.upload, read.state)) m = read;
     }
     sqlca1.disconnect();
-    x_.erase_work();
     return m;
 }
 
