@@ -116,7 +116,7 @@ class import_road : public import_site {
             EXPECT_EQ(w.sle_1.text(), rt::today().yyyymmdd());
             if (questions) questions();
             ui.click(w.cb_next);
-            EXPECT_EQ(w.st_3.text(), "数据文件已经生成，现在不能上传到FTP服务器，文件在" + store_folder +
+            EXPECT_EQ(w.st_3.text(), "数据文件已经生成，现在不能上传到FTP服务器，文件在" + s.folder +
                                          "/Upload中等待上传。");
             ui.click(w.cb_next);
         });

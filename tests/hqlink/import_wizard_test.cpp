@@ -130,7 +130,9 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
             expect_question(1);
             ui.click(w.cb_next);
             EXPECT_EQ(w.st_3.text(), end);
-            if (!listed_files.empty()) EXPECT_EQ(w.iw_ckdm, "001");
+            if (!listed_files.empty()) {
+                EXPECT_EQ(w.iw_ckdm, "001");
+            }
         });
     };
     fetch_and_import({"1 " + dnload + name}, "上传文件已经成功导入。");
