@@ -217,6 +217,9 @@ void qt_driver::activate(ui::window& w) {
     // Activating never moves or resizes: the window stays where the user put it.
     sync_guard g(d_->syncing);
     if (w.visible() && !wid->isVisible()) d_->sync_window(w, wid);
+    // The window the system already holds active needs nothing more: asking
+    // again makes some platforms report the activation again, without end.
+    if (wid->isActiveWindow()) return;
     wid->raise();
     wid->activateWindow();
 }
