@@ -127,8 +127,6 @@ TEST_F(startup, a_user_without_a_kind_reaches_the_main_window) {
     make_demo_db();
     ASSERT_EQ(other().execute("UPDATE sys_user SET userstatus = NULL WHERE username = 'lisi'"), 0);
     log_in_as("lisi");
-    // The demo's messages to lisi come up once the main window shows.
-    ui.on_modal("w_message_popup", [](ui::window& w) { ui::close(w); });
     EXPECT_TRUE(app.open());
     EXPECT_EQ(gs_userstatus, "");
 }
