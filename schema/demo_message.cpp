@@ -1,10 +1,10 @@
 // Demo rows of the internal messages: 张三 (zhangsan, store 001) and 李四
-// (lisi, store 002) write to each other, the administrator writes to 李四, 李四
-// asked 赵六 for a count that is overdue, 张三 writes to his cashier 王五, and
-// 王五 asked 赵六 for a reply that is overdue. So the users who sign in meet
-// something after sign-in: at the back office lisi the messages waiting for
-// him, then the overdue list; at the till (store 001) wangwu both; zhangsan
-// sees his sent messages answered.
+// (lisi, store 002) write to each other, the administrator writes to 李四 and
+// to 张三, 张三 to the administrator and to his cashier 王五; 李四 asked 赵六 for a
+// count, 王五 asked 赵六 and the administrator asked 张三 for replies, all
+// overdue. So every user who signs in meets something after sign-in: at the
+// back office admin, zhangsan and lisi the messages waiting for them, then
+// the overdue list; at the till (store 001) zhangsan and wangwu both.
 #include <algorithm>
 
 #include "runtime/core/clock.hpp"
@@ -65,6 +65,10 @@ long demo_message(rt::db::transaction& tx, const demo_settings&) {
          ""},
         {"00000201", 3, "lisi", "zhaoliu", "盘点差异", "二店上周盘点的差异请查明原因后回复。", 4, "赵六", -1, ""},
         {"00000101", 7, "zhangsan", "wangwu", "周末排班", "本周末请上全天班，有事请回复。", 0, "张三", 2, ""},
+        {"00000001", 3, "admin", "zhangsan", "新价执行", "春装新价本周一起执行，请确认价签已更换并回复。", 3, "张三", -1,
+         ""},
+        {"00000101", 9, "zhangsan", "admin", "收银机维修", "一号收银机的小票打印机卡纸，请安排维修。", 1, "系统管理员", 0,
+         ""},
     };
     for (const message& m : messages)
         if (insert_message(tx, m) != 0) return tx.sqlcode;

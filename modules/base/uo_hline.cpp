@@ -7,17 +7,7 @@ uo_hline::uo_hline(rt::ui::object* parent, std::string name) : user_object(paren
     set_size(100, 8);
 }
 
-void uo_hline::place(int x, int y, int width, int height) {
-    user_object::place(x, y, width, height);
-    fit_lines();
-}
-
-void uo_hline::set_size(int width, int height) {
-    user_object::set_size(width, height);
-    fit_lines();
-}
-
-void uo_hline::fit_lines() {
+void uo_hline::size_changed() {
     ln_1.set_ends(0, 0, width(), 0);
     ln_2.set_ends(0, 4, width(), 4);
 }

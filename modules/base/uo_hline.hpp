@@ -1,6 +1,7 @@
 // uo_hline: a horizontal rule between the parts of a window or page, drawn
 // engraved by two lines across its whole width: ln_1, grey, at its top, and
-// ln_2, white, four units lower. Its holder places it and sets its width; the
+// ln_2, white, four units lower. Its holder places it and sets its width
+// (through any geometry call, on the rule or on it as a plain control); the
 // lines follow.
 #pragma once
 
@@ -14,12 +15,6 @@ class uo_hline : public rt::ui::user_object {
     rt::ui::line ln_1{this, "ln_1"};
     rt::ui::line ln_2{this, "ln_2"};
 
-    // The control's own geometry calls, with the lines drawn across the new
-    // width (the holders call these on the rule itself).
-    void place(int x, int y, int width, int height);
-    void set_size(int width, int height);
-    void set_width(int width) { set_size(width, height()); }
-
-  private:
-    void fit_lines();
+  protected:
+    void size_changed() override;
 };

@@ -62,14 +62,17 @@ void control::set_size(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
+    size_changed();
     changed();
 }
 
 void control::place(int x, int y, int width, int height) {
+    const bool resized = width != width_ || height != height_;
     x_ = x;
     y_ = y;
     width_ = width;
     height_ = height;
+    if (resized) size_changed();
     changed();
 }
 

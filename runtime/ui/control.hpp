@@ -131,6 +131,9 @@ class control : public object {
 
   protected:
     void set_text_silently(std::string t) { text_ = std::move(t); }
+    // After the width or height changed, by whichever geometry call: a
+    // control that draws across its size (a rule) fits its parts here.
+    virtual void size_changed() {}
 
   private:
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;

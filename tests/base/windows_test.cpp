@@ -2,7 +2,10 @@
 // database settings, the main window's menu and page area, the error window.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "modules/base/password.hpp"
+#include "modules/base/uo_hline.hpp"
 #include "modules/base/w_login.hpp"
 #include "modules/base/w_set_database.hpp"
 #include "modules/base/w_system_error.hpp"
@@ -259,3 +262,22 @@ TEST_F(main_window_test, a_window_item_opens_its_window) {
 }
 
 }  // namespace
+
+// A rule's lines span the width it is given by whichever geometry call: the
+// pages size it as a plain control.
+TEST(rule, spans_the_width_given_through_any_geometry_call) {
+    ui::window host("w_rule_host", ui::window_type::main);
+    uo_hline rule(&host, "uo_1");
+    ui::control& plain = rule;
+    const std::pair<std::function<void()>, int> calls[] = {
+        {[&] { plain.set_size(2400, 8); }, 2400},
+        {[&] { plain.place(10, 20, 3100, 8); }, 3100},
+        {[&] { plain.set_width(1700); }, 1700},
+    };
+    for (const auto& [call, width] : calls) {
+        call();
+        EXPECT_EQ(rule.ln_1.end_x(), width);
+        EXPECT_EQ(rule.ln_2.end_x(), width);
+        EXPECT_EQ(rule.ln_2.end_y(), 4);
+    }
+}

@@ -188,8 +188,8 @@ TEST_P(popup, the_main_window_opens_the_pop_up_and_the_overdue_list_after_sign_i
         }
 }
 
-// The demo's messages: a store manager signing in to the back office and a
-// cashier to the till (store 001) meet what waits for them.
+// The demo's messages: every user who signs in, to the back office or to the
+// till (store 001), meets what waits for them.
 class demo_messages : public popup {
   protected:
     void SetUp() override { open_site(true); }
@@ -202,9 +202,10 @@ TEST_P(demo_messages, the_users_of_each_program_meet_their_messages_and_the_over
         texts opened;
     };
     const texts both{"w_message_popup", "w_message_bill"};
-    for (const row& r : {row{"lisi", "w_tavro_main", both}, row{"wangwu", "w_sale_main", both},
-                         row{"zhangsan", "w_tavro_main", {}}}) {
-        SCOPED_TRACE(r.user);
+    for (const row& r : {row{"admin", "w_tavro_main", both}, row{"zhangsan", "w_tavro_main", both},
+                         row{"lisi", "w_tavro_main", both}, row{"zhangsan", "w_sale_main", both},
+                         row{"wangwu", "w_sale_main", both}}) {
+        SCOPED_TRACE(std::string(r.user) + " " + r.program);
         EXPECT_EQ(sign_in(r.user, r.program), r.opened);
     }
 }

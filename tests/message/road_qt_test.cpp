@@ -10,6 +10,7 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets>
+#include <set>
 
 #include "modules/message/uo_message.hpp"
 #include "modules/message/w_message.hpp"
@@ -87,7 +88,7 @@ TEST_F(message_road_qt, b_answers_in_the_pop_up_and_a_sees_the_answer_in_the_out
         click(bill->cb_cancel);
     });
     tavrel app;
-    auto* main = log_in(app, "lisi");
+    auto* main = log_in(app, "lisi", then::leave_messages);
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(acknowledged);
     EXPECT_TRUE(overdue_shown);
@@ -124,8 +125,9 @@ TEST_F(message_road_qt, b_answers_in_the_pop_up_and_a_sees_the_answer_in_the_out
     EXPECT_TRUE(looked);
 }
 
-// The administrator finds copies on the message page and looks at the
-// overdue list, both from the main window's menu.
+// The administrator, past the messages that wait for him at sign-in, finds
+// copies on the message page and looks at the overdue list, both from the
+// main window's menu.
 TEST_F(message_road_qt, the_page_finds_copies_and_the_overdue_list_shows_every_users) {
     tavrel app;
     auto* main = log_in(app, "admin");
@@ -138,18 +140,19 @@ TEST_F(message_road_qt, the_page_finds_copies_and_the_overdue_list_shows_every_u
     QTest::mouseClick(sender, Qt::LeftButton);
     QTest::keyClicks(sender, "zhang");
     click(page->cb_query);
-    // zhangsan's three messages, each as its two copies.
-    EXPECT_EQ(page->dw_1.row_count(), 6);
-    EXPECT_EQ(grid(page->dw_1)->model()->rowCount(), 6);
+    // zhangsan's four messages, each as its two copies.
+    EXPECT_EQ(page->dw_1.row_count(), 8);
+    EXPECT_EQ(grid(page->dw_1)->model()->rowCount(), 8);
     QTest::qWait(50);
     qt_site::save_screenshot(w(*main), "message", "message_page.png");
 
     bool looked = false;
     qt_site::when([&] { return shown<w_message_bill>() != nullptr; }, [&] {
         auto* bill = shown<w_message_bill>();
-        // 王五's and 李四's, both to 赵六.
-        ASSERT_EQ(bill->dw_1.row_count(), 2);
-        for (long r = 1; r <= 2; ++r) EXPECT_EQ(bill->dw_1.get_item(r, "sjr"), rt::value("zhaoliu"));
+        // 王五's and 李四's to 赵六, the administrator's to 张三.
+        std::multiset<std::string> to;
+        for (long r = 1; r <= bill->dw_1.row_count(); ++r) to.insert(bill->dw_1.get_item(r, "sjr").string_or(""));
+        EXPECT_EQ(to, (std::multiset<std::string>{"zhangsan", "zhaoliu", "zhaoliu"}));
         QTest::qWait(50);
         qt_site::save_screenshot(w(*bill), "message", "message_bill.png");
         looked = true;

@@ -162,23 +162,24 @@ TEST_P(arrival_page_test, layout_shares_the_height_in_four_bands_and_splitters_k
     page.place(page.x(), page.y(), 3411, 3244);
     page.of_resize();
     EXPECT_EQ(page.dw_1.y(), 448);
-    EXPECT_EQ(page.dw_1.height(), 681);
-    EXPECT_EQ(page.st_hs1.y(), 1129);
-    EXPECT_EQ(page.uo_6.y(), 1157);
-    EXPECT_EQ(page.uo_6.height(), 681);
-    EXPECT_EQ(page.uo_6.dw_1.height(), 605);
-    EXPECT_EQ(page.st_hs2.y(), 1838);
-    EXPECT_EQ(page.uo_7.y(), 1866);
-    EXPECT_EQ(page.st_hs3.y(), 2547);
-    EXPECT_EQ(page.uo_8.y(), 2575);
-    EXPECT_EQ(page.uo_8.y() + page.uo_8.height(), 3256);
+    EXPECT_EQ(page.dw_1.height(), 678);
+    EXPECT_EQ(page.st_hs1.y(), 1126);
+    EXPECT_EQ(page.uo_6.y(), 1154);
+    EXPECT_EQ(page.uo_6.height(), 678);
+    EXPECT_EQ(page.uo_6.dw_1.height(), 602);
+    EXPECT_EQ(page.st_hs2.y(), 1832);
+    EXPECT_EQ(page.uo_7.y(), 1860);
+    EXPECT_EQ(page.st_hs3.y(), 2538);
+    EXPECT_EQ(page.uo_8.y(), 2566);
+    // The last panel ends at the page's bottom edge, not past it.
+    EXPECT_EQ(page.uo_8.y() + page.uo_8.height(), 3244);
     EXPECT_EQ(page.uo_8.width(), 3411);
     EXPECT_EQ(page.st_hs2.width(), 3401);
     // Dragging the middle bar down: the upper panel grows, the lower one
     // shrinks, and each grid fills its panel less 76.
     page.st_hs2.mousemove(0, 212, true);
-    EXPECT_GT(page.uo_6.height(), 681);
-    EXPECT_LT(page.uo_7.height(), 681);
+    EXPECT_GT(page.uo_6.height(), 678);
+    EXPECT_LT(page.uo_7.height(), 678);
     for (uo_order_mx* p : {&page.uo_6, &page.uo_7})
         EXPECT_EQ(p->dw_1.height(), p->height() - 76) << p->name();
     // A page lower than the query bar: bands of no height, never negative.

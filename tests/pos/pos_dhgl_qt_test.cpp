@@ -42,36 +42,11 @@ class pos_dhgl_qt : public qt_site::test {
         cb->setCurrentIndex(i);
         Q_EMIT cb->activated(i);
     }
-    // pos started on the folder, the store manager signing in through the
-    // login dialog's widgets: the sales window once it shows.
+    // pos started on the folder, the store manager signing in: the sales
+    // window once it shows.
     w_sale_main* start_till(pos& app) {
         pos_register_classes();
-        QTimer login_timer;
-        std::vector<std::function<void()>> login = {[&] {
-            auto* l = ui::find_window<w_login>();
-            QTest::mouseClick(w(l->sle_username), Qt::LeftButton);
-            QTest::keyClicks(w(l->sle_username), "zhangsan");
-            QTest::mouseClick(w(l->sle_password), Qt::LeftButton);
-            QTest::keyClicks(w(l->sle_password), qt_site::password);
-            click(l->cb_ok);
-        }};
-        play(
-            login_timer,
-            [&] {
-                auto* l = ui::find_window<w_login>();
-                return l && w(*l) && w(*l)->isVisible();
-            },
-            login);
-        app.program_folder = folder;
-        app.create();
-        const bool opened = app.open();
-        login_timer.stop();
-        EXPECT_TRUE(opened);
-        auto* sale = opened ? ui::find_window<w_sale_main>() : nullptr;
-        if (sale) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(w(*sale)));
-        }
-        return sale;
+        return sign_in<w_sale_main>(app, "zhangsan");
     }
 };
 

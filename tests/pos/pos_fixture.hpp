@@ -22,6 +22,7 @@
 #include "schema/demo.hpp"
 #include "services/globals.hpp"
 #include "tests/support/app_globals.hpp"
+#include "tests/support/main_menu.hpp"
 
 class pos_fixture : public ::testing::Test {
   protected:
@@ -97,7 +98,8 @@ class pos_fixture : public ::testing::Test {
     }
     std::string settings() const { return rt::read_file(path("tavrel.ini")).value_or(""); }
 
-    // The login window, answered by the user who signs in.
+    // The login window, answered by the user who signs in; the demo's
+    // messages for the user, which come up over the sales window, are closed.
     void sign_in_as(const std::string& username, const std::string& typed = password) {
         ui.on_modal("w_login", [this, username, typed](rt::ui::window& w) {
             auto& login = dynamic_cast<w_login&>(w);
@@ -105,10 +107,7 @@ class pos_fixture : public ::testing::Test {
             ui.type(login.sle_password, typed);
             ui.click(login.cb_ok);
         });
-        // The demo's messages for the user come up once the till shows: the
-        // unread ones and the overdue list, closed as read later.
-        for (const char* shown : {"w_message_popup", "w_message_bill"})
-            ui.on_modal(shown, [](rt::ui::window& w) { rt::ui::close(w); });
+        main_menu::close_sign_in_messages(ui);
     }
     // The box the start-up shows when it stops.
     void expect_stop(const std::string& text) {

@@ -1,11 +1,13 @@
 // What a clerk would see as clipped or misplaced in a window on the Qt front
 // end: a caption or value wider than its box or column (a label, a button, a
-// field, a drop-down, a grid's heading or cell, a total under a grid), and
-// two controls of one holder lying over each other. Each finding is one line
+// field, a drop-down, a grid's heading or cell, a total under a grid), a
+// control reaching past the edge of its window or page, and two controls of
+// one holder lying over each other. Each finding is one line
 // naming the window, the control and the text.
 #pragma once
 
 #include <QtWidgets>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,32 @@ inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder)
         }
 }
 
+// The totals under a grid: labels in a band of fixed height beside the grid
+// in one holder, moved along as the grid scrolls sideways.
+inline bool scrolls_with_grid(const QWidget* w) {
+    const QWidget* band = w->parentWidget();
+    const QWidget* holder = band ? band->parentWidget() : nullptr;
+    if (!qobject_cast<const QLabel*>(w) || !holder || band->minimumHeight() != band->maximumHeight()) return false;
+    for (const QObject* o : holder->children())
+        if (o != band && (qobject_cast<const QAbstractItemView*>(o) || o->findChild<QAbstractItemView*>())) return true;
+    return false;
+}
+
+// A control reaching past the edge of what holds it (the window, a page, a
+// tab page) is cut there.
+inline void check_inside(std::vector<std::string>& out, const QWidget* w) {
+    const QWidget* holder = w->parentWidget();
+    if (!holder || w->isWindow() || scrolls_with_grid(w)) return;
+    const QRect drawn = drawn_rect(w), room = holder->rect();
+    if (drawn.isEmpty()) return;
+    const int past = std::max({room.left() - drawn.left(), drawn.right() - room.right(), room.top() - drawn.top(),
+                               drawn.bottom() - room.bottom()});
+    // The rounding of window units to pixels leaves a pixel or two.
+    if (past > 2)
+        out.push_back(where(w) + " reaches " + std::to_string(past) + " px past the edge of " +
+                      (holder->isWindow() ? std::string("its window") : name_of(holder)));
+}
+
 }  // namespace detail
 
 // Every finding in the window (its own widgets and those of its children).
@@ -162,6 +190,7 @@ inline std::vector<std::string> findings(QWidget* window) {
             continue;
         }
         if (detail::part_of_composite(w)) continue;
+        if (w != window) detail::check_inside(out, w);
         detail::check_own_text(out, w);
         detail::check_overlaps(out, w);
     }

@@ -10,9 +10,11 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,6 +153,40 @@ inline bool box_shown() {
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
 }
 
+// The windows that a main window, the back office's or the till's, opens over
+// itself after sign-in: the pop-up of the user's unread messages, then the
+// overdue list. The demo holds both for each of its users. From its making
+// on, each is closed as it shows (a timer fires inside their loops too).
+class sign_in_messages {
+  public:
+    explicit sign_in_messages(const rt::qt::qt_driver& driver) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, &driver] {
+            for (const char* cls : {"w_message_popup", "w_message_bill"}) {
+                rt::ui::window* win = rt::ui::find_window(cls);
+                QWidget* shown = win ? driver.widget(*win) : nullptr;
+                if (!shown || !shown->isVisible()) continue;
+                if (std::find(closed_.begin(), closed_.end(), cls) == closed_.end()) closed_.push_back(cls);
+                rt::ui::close(*win);
+            }
+        });
+        poll_.start(30);
+    }
+    // Waits until both have shown and gone, in their order; fails after a
+    // minute.
+    void wait() {
+        const std::vector<std::string> both{"w_message_popup", "w_message_bill"};
+        auto done = [&] {
+            return closed_ == both && !rt::ui::find_window("w_message_popup") && !rt::ui::find_window("w_message_bill");
+        };
+        EXPECT_TRUE(QTest::qWaitFor(done, 60000)) << "after sign-in, closed: " << closed_.size() << " of 2";
+        poll_.stop();
+    }
+
+  private:
+    QTimer poll_;
+    std::vector<std::string> closed_;
+};
+
 class test : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -282,11 +318,16 @@ class test : public ::testing::Test {
         gs_truename = "张三";
     }
 
-    // tavrel started on the folder, a user (the store manager zhangsan unless
-    // named) signing in through the login dialog's own widgets: the main
-    // window once it shows, nothing (and a failure) when the program does not
-    // open.
-    w_tavro_main* log_in(tavrel& app, const char* username = "zhangsan") {
+    // What a sign-in helper does with the windows the main window opens
+    // after sign-in (sign_in_messages): closes them, or leaves them to the
+    // test.
+    enum class then { close_messages, leave_messages };
+
+    // The program (tavrel, pos) started on the folder, a user signing in
+    // through the login dialog's own widgets: its main window of class Main
+    // once it shows, nothing (and a failure) when the program does not open.
+    template <class Main, class App>
+    Main* sign_in(App& app, const char* username, then messages = then::close_messages) {
         QTimer login_timer;
         std::vector<std::function<void()>> login = {[&] {
             auto* l = rt::ui::find_window<w_login>();
@@ -303,16 +344,25 @@ class test : public ::testing::Test {
                 return l && w(*l) && w(*l)->isVisible();
             },
             login);
+        std::optional<sign_in_messages> after;
+        if (messages == then::close_messages) after.emplace(*driver);
         app.program_folder = folder;
         app.create();
         const bool opened = app.open();
         login_timer.stop();
         EXPECT_TRUE(opened);
-        auto* main = opened ? rt::ui::find_window<w_tavro_main>() : nullptr;
+        auto* main = opened ? rt::ui::find_window<Main>() : nullptr;
         EXPECT_TRUE(!opened || main);
         if (!main) return nullptr;
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w(*main)));
+        if (after) after->wait();
         return main;
+    }
+
+    // tavrel started on the folder, a user (the store manager zhangsan unless
+    // named) signing in: the main window once it shows (sign_in).
+    w_tavro_main* log_in(tavrel& app, const char* username = "zhangsan", then messages = then::close_messages) {
+        return sign_in<w_tavro_main>(app, username, messages);
     }
 
     // A click on the main window's menu item of that label: the page it

@@ -159,7 +159,8 @@ TEST_F(layout_qt, no_window_of_the_demo_clips_or_covers_what_it_shows) {
     // The till's start window and every window it opens.
     ui::register_window<w_sale_main>("w_sale_main");
     as_store_001();
-    ui::open("w_sale_main");
+    // The messages it opens after sign-in looked at too.
+    each_modal([] { ui::open("w_sale_main"); });
     if (auto* till = ui::find_window("w_sale_main")) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w(*till)));
         look_at(w(*till));
@@ -171,6 +172,43 @@ TEST_F(layout_qt, no_window_of_the_demo_clips_or_covers_what_it_shows) {
     for (const std::string& p : problems) all += p + "\n";
     EXPECT_TRUE(problems.empty()) << problems.size() << " findings in " << looked.size() << " windows:\n" << all;
     EXPECT_GT(looked.size(), 25u);
+}
+
+}  // namespace
+
+namespace {
+
+// The walk's own check of edges: a button cut by its window's bottom edge,
+// and one cut by the page that holds it, are told; a button wholly inside is
+// not.
+TEST_F(layout_qt, a_control_past_the_edge_of_its_window_or_page_is_told) {
+    QWidget window;
+    window.setWindowTitle("w");
+    window.resize(300, 200);
+    auto* page = new QWidget(&window);
+    page->setGeometry(0, 0, 300, 120);
+    struct row {
+        QWidget* holder;
+        QRect at;
+        const char* told;  // the finding's end, or nothing
+    };
+    for (const row& r : {row{&window, {10, 180, 80, 30}, "reaches 10 px past the edge of its window"},
+                         row{page, {200, 100, 80, 30}, "reaches 10 px past the edge of QWidget"},
+                         row{page, {10, 10, 80, 30}, nullptr}}) {
+        SCOPED_TRACE(r.told ? r.told : "inside");
+        auto* button = new QPushButton("OK", r.holder);
+        button->setGeometry(r.at);
+        button->show();
+        window.show();
+        const std::vector<std::string> found = layout_check::findings(&window);
+        if (r.told) {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0], std::string("w / QPushButton \"OK\" ") + r.told);
+        } else {
+            EXPECT_TRUE(found.empty()) << found.front();
+        }
+        delete button;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "programs/tavrel/tavrel.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/base/site_fixture.hpp"
+#include "tests/support/main_menu.hpp"
 
 class startup_fixture : public site_fixture {
   protected:
@@ -24,7 +25,9 @@ class startup_fixture : public site_fixture {
         site_fixture::TearDown();
     }
 
-    // Answers the login window as a user who types a name and a password.
+    // Answers the login window as a user who types a name and a password;
+    // the demo's messages for the user (the unread pop-up, the overdue
+    // list), which come up once the main window shows, are closed.
     void log_in_as(const std::string& name, const std::string& pw = password) {
         ui.on_modal("w_login", [this, name, pw](rt::ui::window& w) {
             auto& login = dynamic_cast<w_login&>(w);
@@ -32,6 +35,7 @@ class startup_fixture : public site_fixture {
             ui.type(login.sle_password, pw);
             ui.press_key(rt::ui::key::enter);
         });
+        main_menu::close_sign_in_messages(ui);
     }
 
     bool main_window_open() const { return rt::ui::find_window("w_tavro_main") != nullptr; }

@@ -51,6 +51,7 @@ TEST_F(tavrel_qt, starts_signs_in_and_shows_the_main_window) {
     });
     poll.start(20);
 
+    qt_site::sign_in_messages messages(*driver);
     tavrel app;
     app.program_folder = folder;
     app.create();
@@ -62,6 +63,7 @@ TEST_F(tavrel_qt, starts_signs_in_and_shows_the_main_window) {
     QWidget* wid = driver->widget(*main);
     ASSERT_NE(wid, nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(wid));
+    messages.wait();
     EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("服装分销管理系统 Ver 9.0"));
     EXPECT_EQ(gs_truename, "张三");
     QTest::qWait(50);
@@ -238,12 +240,14 @@ TEST_F(tavrel_qt, signs_in_by_keyboard_and_keys_on_the_wrong_password_box_stay_i
             return ready;
         },
         steps);
+    qt_site::sign_in_messages messages(*driver);
     tavrel app;
     app.program_folder = folder;
     app.create();
     const bool opened = app.open();
     t.stop();
     EXPECT_TRUE(opened);
+    if (opened) messages.wait();
     EXPECT_EQ(step, steps.size());
     EXPECT_TRUE(name_kept);
     const QString wrong = QString::fromUtf8("用户名或密码错误，请重新输入!!!");

@@ -197,7 +197,9 @@ void uo_order_ydwdmx::of_initialize(const std::string&, const std::string& ls_wh
 
 // The list and the three panels share the height below the query bar; each
 // bar lies under the pane above it, the next panel 28 below the bar's top.
-// A page too low gives panes of no height, never negative ones.
+// The three bars' 84 come off first, so the last panel ends at the page's
+// bottom edge, its grid's scroll bar whole. A page too low gives panes of no
+// height, never negative ones.
 void uo_order_ydwdmx::of_resize() {
     const int w = width();
     uo_1.set_width(w);
@@ -205,7 +207,7 @@ void uo_order_ydwdmx::of_resize() {
     uo_5.set_width(w);
     dw_1.set_width(w - 10);
     for (uo_st_splitbar* bar : {&st_hs1, &st_hs2, &st_hs3}) bar->set_width(dw_1.width());
-    const int b = std::max(0, (height() - dw_1.y() - 70) / 4);
+    const int b = std::max(0, (height() - dw_1.y() - 84) / 4);
     dw_1.set_height(b);
     st_hs1.set_y(dw_1.y() + b);
     dw_bar.set_width(w);
