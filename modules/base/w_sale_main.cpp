@@ -1,5 +1,6 @@
 #include "modules/base/w_sale_main.hpp"
 
+#include "modules/base/after_sign_in.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
@@ -90,4 +91,6 @@ void w_sale_main::open() {
                                   std::pair{&cb_zpzs_query, "w_giftdesk_sale_query"}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
+    // After the open event, so that the window shows behind what the steps open.
+    post([this] { base::run_after_sign_in(*this); });
 }

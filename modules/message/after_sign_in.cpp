@@ -1,9 +1,9 @@
 #include "modules/message/after_sign_in.hpp"
 
-#include "modules/base/w_tavro_main.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/window.hpp"
 #include "services/globals.hpp"
 
 namespace message_lib {
@@ -18,7 +18,7 @@ long count_of(const std::string& sql, std::span<const rt::value> params) {
 
 }  // namespace
 
-void after_sign_in(w_tavro_main& main) {
+void after_sign_in(rt::ui::window& main) {
     const std::string me = rt::upper(gs_username);
     if (me.empty()) return;
     const rt::value unread[] = {me, "N", 0L};

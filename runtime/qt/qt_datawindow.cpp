@@ -452,6 +452,7 @@ class dw_frame : public QWidget {
             labels.push_back(label);
             fields.push_back(field);
         }
+        fit_form_labels(labels, fields);
         form_for = dw.dataobject();
     }
 
@@ -523,6 +524,7 @@ class dw_frame : public QWidget {
             }
             if (current && dw.has_focus() && !f->hasFocus()) f->setFocus(Qt::OtherFocusReason);
         }
+        fit_form_labels(labels, fields);  // the values shown may need more room
     }
 
     void sync_table() {
@@ -585,6 +587,9 @@ class dw_frame : public QWidget {
                                     under, true});
         }
         footer->setVisible(any_total);
+        // A total wider than its column widens it.
+        for (const auto& f : footer_items)
+            if (f.number) fit_column_to(*table, *left, f.section, *f.label);
         place_footer();
         for (auto& f : footer_items) f.label->show();
     }
@@ -652,7 +657,7 @@ class dw_frame : public QWidget {
                 for (int s = 0; s < model.columnCount({}); ++s) {
                     int w = model.width_at(s);
                     if (w <= 0) continue;
-                    int px = std::max(30, to_pixels(w) * zoom / 100);
+                    int px = fitted_column_width(*table, s, std::max(30, to_pixels(w) * zoom / 100));
                     table->setColumnWidth(s, px);
                     left->setColumnWidth(s, px);
                 }

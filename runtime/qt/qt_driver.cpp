@@ -2,6 +2,7 @@
 
 #include <QtWidgets>
 
+#include "runtime/dw/print_measure.hpp"
 #include "runtime/qt/qt_impl.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/keys.hpp"
@@ -30,6 +31,10 @@ QString dialog_filter(const std::string& filter) {
 void add_items(QMenu& menu, ui::menu_item& item) {
     for (const auto& i : item.items()) {
         if (!i->visible) continue;
+        if (i->text == "-") {  // a separator line
+            menu.addSeparator();
+            continue;
+        }
         if (!i->items().empty()) {
             QMenu* sub = menu.addMenu(qs(i->text));
             sub->setEnabled(i->enabled);
@@ -84,11 +89,15 @@ void qt_driver::impl::dispose_released() {
 }
 
 qt_driver::qt_driver(int& argc, char** argv) : d_(std::make_unique<impl>(*this)) {
-    if (!QApplication::instance()) d_->own_app = std::make_unique<QApplication>(argc, argv);
+    if (!QApplication::instance()) {
+        use_chinese_locale_environment();
+        d_->own_app = std::make_unique<QApplication>(argc, argv);
+    }
     QFont f("Noto Sans CJK SC");
     f.setPointSize(9);
     QApplication::setFont(f);
     install_chinese();
+    rt::dw::set_text_measure(printed_width);
     d_->filter = make_key_filter(*d_);
     qApp->installEventFilter(d_->filter.get());
     QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
@@ -105,6 +114,7 @@ qt_driver::~qt_driver() {
     d_->sink.finish();
     show_pointer(ui::pointer_shape::arrow);
     if (ui::current_driver() == this) ui::install_driver(nullptr);
+    rt::dw::set_text_measure(nullptr);
     qApp->removeEventFilter(d_->filter.get());
 }
 

@@ -139,7 +139,24 @@ class qt_print_sink : public rt::dw::print_sink {
 QStringList font_families(const std::string& face);
 QFont qt_font(const rt::font_spec& f, int zoom = 100);
 
-// Qt's translations and the Chinese locale (qt_locale.cpp).
+// Room for what is shown (qt_fit.cpp): the width of a grid's section for its
+// heading and values, at least the designed one; a form's labels sized to
+// their texts left of their fields, the fields moved right where a label
+// needs it.
+int fitted_column_width(const QTableView& table, int section, int designed);
+void fit_column_to(QTableView& table, QTableView& left, int section, const QLabel& total);
+void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields);
+// A static text given the room of more than one line breaks into lines (in
+// the designs' 宋体 when the front end's face sets them too far apart for the
+// box); one line too long for its box widens it the way its text is aligned.
+void fit_static_text(QLabel& label);
+
+// Qt's translations and the Chinese locale (qt_locale.cpp): the environment
+// before the application object reads it, then the translations.
+void use_chinese_locale_environment();
+// The width of a printed text in window units, in the fonts the pages are
+// drawn in (qt_print.cpp).
+int printed_width(const std::string& text, const rt::font_spec& font);
 void install_chinese();
 
 // While the program waits for the user in a dialog or message box, the arrow

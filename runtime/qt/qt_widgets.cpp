@@ -274,10 +274,8 @@ void qt_driver::impl::place_unplaced(ui::window& w) {
     QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
     at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
     at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
-    // A window as large as the screen stays in its corner (moving it there
-    // again would bring it back here).
     const int x = to_units(at.x()), y = to_units(at.y());
-    if (x == 0 && y == 0) return;
+    if (x == 0 && y == 0) return;  // the corner is already its place: moving there would only ask again
     sync_guard g(syncing);
     w.move(x, y);
 }
@@ -505,8 +503,7 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
                                                                : Qt::AlignLeft) |
                         Qt::AlignVCenter);
         l->setFrameStyle(st->border ? QFrame::Box : QFrame::NoFrame);
-        // A text given the room of more than one line breaks into lines.
-        l->setWordWrap(2 * l->height() >= 3 * l->fontMetrics().height());
+        fit_static_text(*l);
     } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
         auto* te = static_cast<QPlainTextEdit*>(w);
         if (te->toPlainText() != qs(ml->text())) te->setPlainText(qs(ml->text()));

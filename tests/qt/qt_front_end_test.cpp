@@ -174,6 +174,7 @@ class w_qt_sample : public ui::window {
             auto m = std::make_unique<ui::menu>("m_poput_menu");
             auto& edit = m->add("m_edit", "编辑");
             edit.add("m_add", "添加").clicked = [this] { chosen = "m_add"; };
+            edit.add("m_-0", "-");
             edit.add("m_delete", "删除").enabled = false;
             edit.item("m_add").text = "添加";
             edit.popmenu(dw_2.x() + dw_2.pointer_x(), dw_2.y() + dw_2.pointer_y());
@@ -317,6 +318,7 @@ class qt_test : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("LC_ALL", "C");  // a user's locale that is not Chinese
         static int argc = 1;
         static char name[] = "qt_tests";
         static char* argv[] = {name, nullptr};
@@ -576,7 +578,10 @@ TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
     QTimer::singleShot(50, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        // The sub-items of m_edit are the pop-up's own items.
+        // The sub-items of m_edit are the pop-up's own items; "-" is a line.
+        QStringList items;
+        for (QAction* a : menu->actions()) items << (a->isSeparator() ? "|" : a->text());
+        EXPECT_EQ(items.join(" "), QString::fromUtf8("添加 | 删除"));
         for (QAction* a : menu->actions()) {
             if (a->text() == QString::fromUtf8("删除")) {
                 EXPECT_FALSE(a->isEnabled());
@@ -771,6 +776,18 @@ TEST_F(qt_test, a_window_closed_while_a_box_shows_over_it_goes_after_the_box) {
     EXPECT_EQ(ui::find_window<w_qt_entry>(), nullptr);
     QTest::qWait(50);
     EXPECT_TRUE(wid.isNull());
+}
+
+// Under any locale of the user the standard dialogs show Chinese dates and
+// names, the file types in the file dialog's list included.
+TEST_F(qt_test, the_standard_dialogs_speak_chinese_whatever_the_user_s_locale) {
+    EXPECT_EQ(QLocale::system().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale::system().toString(QDate(2026, 12, 18), QLocale::ShortFormat), QString("2026/12/18"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QString::fromUtf8("文件夹"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File", "%1 is a file name suffix, for "
+                                          "example txt").arg("txt"),
+              QString::fromUtf8("txt 文件"));
 }
 
 // Enter in a file dialog over a window with a default button saves: the
