@@ -199,7 +199,7 @@ std::optional<value> datawindow::text_to_value(const column_def& c, const std::s
         for (const auto& [shown, code] : c.edit.codes)
             if (shown == text) data = code.string_or();
     }
-    if (c.edit.date_text && !data.empty()) {
+    if (keeps_date_text(c) && !data.empty()) {
         std::optional<std::string> day = typed_date(data);
         if (!day) return std::nullopt;
         data = *day;

@@ -1,6 +1,10 @@
 #include "runtime/dw/dw_object.hpp"
 
 #include <algorithm>
+#include <charconv>
+
+#include "runtime/core/text.hpp"
+#include "runtime/dw/spin.hpp"
 
 namespace rt::dw {
 
@@ -13,6 +17,20 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+bool keeps_date_text(const column_def& c) {
+    return c.edit.date_text || (c.type == value_type::string && c.format == "yyyy-mm-dd");
+}
+
+std::optional<std::string> spun(const column_def& c, const std::string& text, int step) {
+    const edit_style& e = c.edit;
+    if (e.kind != edit_kind::edit_mask || e.spin_min >= e.spin_max) return std::nullopt;
+    const std::string t = rt::trim(text);
+    long now = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), now);
+    if (t.empty() || error != std::errc() || end != t.data() + t.size()) return std::to_string(e.spin_min);
+    return std::to_string(std::clamp(now + step, e.spin_min, e.spin_max));
+}
 
 int edit_limit(const column_def& c) {
     if (c.edit.limit > 0) return c.edit.limit;

@@ -26,6 +26,9 @@ enum class edit_kind { edit, edit_mask, dddw, ddlb, checkbox, radio_buttons };
 struct edit_style {
     edit_kind kind = edit_kind::edit;
     std::string mask;  // edit mask, e.g. "####-##-##"
+    // An edit mask with spin buttons: they (and the Up and Down keys) step
+    // its number by one within spin_min to spin_max; none when equal.
+    long spin_min = 0, spin_max = 0;
     int limit = 0;     // characters the edit takes, 0 for no limit
     bool password = false;
     // Drop-down data window: the child object, the column it shows and the
@@ -38,7 +41,8 @@ struct edit_style {
     // A check box holds codes[0] when on and codes[1] when off.
     std::vector<std::pair<std::string, value>> codes;
     std::string checkbox_text;
-    // A text column that keeps a date as "yyyymmdd": what is typed may be
+    // A text column that keeps a date as "yyyymmdd" (as every text column
+    // shown in the format "yyyy-mm-dd" does): what is typed may be
     // "yyyymmdd", "yyyy-m-d", "yyyy/m/d" or "yyyy.m.d" and goes in as
     // "yyyymmdd"; anything else that is not a real date is refused.
     bool date_text = false;
@@ -131,6 +135,10 @@ struct update_def {
     // false sends a DELETE of the old row and an INSERT of the new one.
     bool key_in_place = true;
 };
+
+// Whether the column is text that keeps a date as "yyyymmdd" (see
+// edit_style::date_text).
+bool keeps_date_text(const column_def& c);
 
 // The characters a user may type into the column: the edit's own limit, or
 // else the length of a text column typed as it is stored (a plain edit, or a

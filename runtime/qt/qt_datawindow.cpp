@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "runtime/dw/display_format.hpp"
+#include "runtime/dw/spin.hpp"
 #include "runtime/qt/qt_impl.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 
@@ -290,22 +291,19 @@ class form_edit : public QLineEdit {
   public:
     form_edit(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent)
         : QLineEdit(parent), d_(d), dw_(dw), column_(column), life_(dw.life()) {
-        limit_length(*this, dw.definition().columns[std::size_t(column)]);
-        QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) {
-            if (d_.syncing || life_.expired()) return;
-            enter();
-            if (life_.expired()) return;
-            // Entering the cell shows its stored text again: keep what was typed
-            // (a first edit without a click before it, an input method's commit).
-            if (text() != t) {
-                sync_guard g(d_.syncing);
-                setText(t);
+        const auto& c = dw.definition().columns[std::size_t(column)];
+        limit_length(*this, c);
+        QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) { typed(t); });
+        if (rt::dw::spun(c, "", 1)) {
+            // A spinning column: spin buttons at the field's right end (the runtime spins
+            // with the Up and Down keys).
+            for (int step : {1, -1}) {
+                auto* arrow = addAction(style()->standardIcon(step > 0 ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown),
+                                        QLineEdit::TrailingPosition);
+                arrow->setObjectName(step > 0 ? "spin_up" : "spin_down");
+                QObject::connect(arrow, &QAction::triggered, [this, step] { spin(step); });
             }
-            if (!in::text_edited(dw_, ss(t))) {
-                sync_guard g(d_.syncing);
-                setText(qs(dw_.get_text()));
-            }
-        });
+        }
     }
     int column() const { return column_; }
 
@@ -316,6 +314,29 @@ class form_edit : public QLineEdit {
     }
 
   private:
+    void typed(const QString& t) {
+        if (d_.syncing || life_.expired()) return;
+        enter();
+        if (life_.expired()) return;
+        // Entering the cell shows its stored text again: keep what was typed
+        // (a first edit without a click before it, an input method's commit).
+        if (text() != t) {
+            sync_guard g(d_.syncing);
+            setText(t);
+        }
+        if (!in::text_edited(dw_, ss(t))) {
+            sync_guard g(d_.syncing);
+            setText(qs(dw_.get_text()));
+        }
+    }
+    // The number one step up or down goes in as typed text.
+    void spin(int step) {
+        if (isReadOnly() || life_.expired()) return;
+        if (auto next = rt::dw::spun(dw_.definition().columns[std::size_t(column_)], ss(text()), step)) {
+            setFocus(Qt::OtherFocusReason);
+            typed(qs(*next));
+        }
+    }
     void enter() {
         if (dw_.get_column() == column_ && dw_.has_focus()) return;
         in::click_cell(dw_, std::max(1L, dw_.get_row()), dw_.definition().columns[std::size_t(column_)].name);

@@ -118,6 +118,29 @@ class typing_list_keys : public QObject {
     QLineEdit& le_;
 };
 
+// The combo box of a drop-down: its list shows the column's choices as they
+// stand when it opens (a script may have narrowed or widened them since the
+// field was last brought up to date, as the focus reached it).
+class drop_down : public QComboBox {
+  public:
+    drop_down(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent)
+        : QComboBox(parent), d_(d), dw_(dw), life_(dw.life()), column_(column) {}
+
+    void showPopup() override {
+        if (!life_.expired()) {
+            sync_guard g(d_.syncing);
+            fill_drop_down(this, dw_, column_);
+        }
+        QComboBox::showPopup();
+    }
+
+  private:
+    qt_driver::impl& d_;
+    ui::datawindow_control& dw_;
+    std::weak_ptr<const ui::object*> life_;
+    int column_;
+};
+
 }  // namespace
 
 QStringList dw_choices(ui::datawindow_control& dw, int column) {
@@ -164,7 +187,7 @@ void fill_drop_down(QComboBox* cb, ui::datawindow_control& dw, int column) {
 
 QComboBox* drop_down_box(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent,
                          std::function<void()> enter) {
-    auto* cb = new QComboBox(parent);
+    auto* cb = new drop_down(d, dw, column, parent);
     const auto& c = dw.definition().columns[std::size_t(column)];
     auto* model = new QStandardItemModel(cb);
     cb->setModel(model);

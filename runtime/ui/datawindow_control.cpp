@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/dw/spin.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/ui_state.hpp"
@@ -132,10 +133,17 @@ bool datawindow_control::handle_key(int k, int flags) {
             return true;
         }
         case key::up:
-            if (get_row() > 1) set_row(get_row() - 1);
-            return true;
         case key::down:
-            if (get_row() >= 1 && get_row() < row_count()) set_row(get_row() + 1);
+            // A spinning field steps its number; elsewhere the arrows move the row.
+            if (get_column() >= 0 && cell_editable()) {
+                const auto& c = definition().columns[std::size_t(get_column())];
+                if (auto next = rt::dw::spun(c, get_text(), k == key::up ? 1 : -1)) {
+                    if (user_edit(*next)) changed();  // the field shows the new number
+                    return true;
+                }
+            }
+            if (k == key::up && get_row() > 1) set_row(get_row() - 1);
+            if (k == key::down && get_row() >= 1 && get_row() < row_count()) set_row(get_row() + 1);
             return true;
         default:
             return false;

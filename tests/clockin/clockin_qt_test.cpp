@@ -87,8 +87,18 @@ TEST_F(clockin_qt, starts_and_clocks_a_staff_member_in) {
     EXPECT_TRUE(win->rb_5.checked());
     EXPECT_TRUE(win->dw_3.has_focus());
 
-    // The shift, picked with the mouse from the chooser's drop-down (its
-    // arrow: the chooser takes typing too).
+    // A shift typed into the chooser, its narrowed list showing, and taken
+    // by Tab: the swipe field is next.
+    commit_text(QApplication::focusWidget(), "晚班");
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(keyboard(), Qt::Key_Tab);
+    wid->activateWindow();  // the test platform leaves no window active once a list closed
+    ASSERT_TRUE(wait_for([&] { return win->sle_1.has_focus(); }));
+    EXPECT_EQ(win->dw_3.get_item(1, "bcname"), rt::value("晚班"));
+    EXPECT_EQ(win->st_time.text(), "14:30 至 21:30");
+
+    // Another shift, picked with the mouse from the chooser's drop-down (its
+    // arrow: the chooser takes typing too), which offers every shift again.
     QTest::mouseClick(chooser, Qt::LeftButton, {}, QPoint(chooser->width() - 6, chooser->height() / 2));
     QAbstractItemView* list = chooser->view();
     ASSERT_TRUE(wait_for([&] { return list->isVisible(); }));

@@ -82,7 +82,23 @@ TEST_F(gift_road_qt, a_clerk_queries_adds_and_renames_a_gift_item) {
         switch (step++) {
             case 0:
                 EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("\"新增\"赠品"));
-                pick(win->dw_1, "ckdm", "岚川服饰一店");
+                // The required store typed, and taken in by Tab.
+                // The test platform leaves no window active once a typing
+                // list closed (the page's goods numbers): the window system's
+                // activation of the new window.
+                wid->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(wid));
+                if (auto* store = qobject_cast<QComboBox*>(field(win->dw_1, "ckdm")); store && store->lineEdit()) {
+                    QTest::mouseClick(store->lineEdit(), Qt::LeftButton);
+                    commit_text(QApplication::focusWidget(), "岚川服饰一店");
+                    // The narrowed list shows and takes the Tab, as the system hands it.
+                    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+                    QTest::keyClick(keyboard(), Qt::Key_Tab);
+                    wid->activateWindow();
+                } else {
+                    ADD_FAILURE() << "the store field takes no typing";
+                }
+                EXPECT_EQ(win->dw_1.get_item(1, "ckdm").string_or(""), "001");
                 break;
             case 1:
                 type_field(win->dw_1, "sphh", "Z5001");

@@ -51,27 +51,8 @@ TEST_F(zpdc_page_qt, a_gift_transfer_added_from_the_page_is_listed_and_viewed_wi
     ASSERT_EQ(page->dw_1.row_count(), 1);
     EXPECT_EQ(page->dw_2.row_count(), 2);
 
-    // The folder dialog and the boxes come up inside OK's click.
     bool folder_answered = false;
     std::vector<QString> boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !folder_answered) {
-            folder_answered = true;
-            dialog->setDirectory(QString::fromStdString(picked));
-            static_cast<QDialog*>(dialog)->accept();
-            return;
-        }
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) return;
-        boxes.push_back(box->text());
-        for (QAbstractButton* b : box->buttons())
-            if (box->buttonRole(b) == QMessageBox::NoRole || box->buttons().size() == 1) {
-                b->click();
-                return;
-            }
-    });
     int step = 0;
     auto add = [&](w_giftdesk_zpdc* win, QWidget* wid) {
         switch (step++) {
@@ -83,9 +64,11 @@ TEST_F(zpdc_page_qt, a_gift_transfer_added_from_the_page_is_listed_and_viewed_wi
             case 1:
                 scan(win->sle_1, "ZP0001");
                 EXPECT_EQ(win->dw_2.row_count(), 1);
-                answer.start(100);
+                // The folder dialog and the boxes come up inside OK's click.
+                qt_site::answer_file_dialog(picked, [&](QFileDialog*) { folder_answered = true; });
+                qt_site::answer_boxes(2, boxes,
+                                      [](QMessageBox& box) { return qt_site::button_in_role(box, QMessageBox::NoRole); });
                 click(win->cb_yes);
-                answer.stop();
                 break;
             case 2:
                 EXPECT_EQ(win->dw_2.row_count(), 0);  // saved: a fresh document

@@ -54,29 +54,8 @@ TEST_F(zpdc_road_qt, a_clerk_sends_three_gifts_to_the_second_store) {
               0);
     ASSERT_EQ(sqlca.commit(), 0);
 
-    // The dialog and the boxes come up inside OK's click: a timer of their
-    // own answers them.
     bool folder_answered = false;
     std::vector<QString> boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !folder_answered) {
-            EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件夹"));
-            folder_answered = true;
-            dialog->setDirectory(QString::fromStdString(picked));
-            static_cast<QDialog*>(dialog)->accept();
-            return;
-        }
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) return;
-        boxes.push_back(box->text());
-        for (QAbstractButton* b : box->buttons())
-            if (box->buttonRole(b) == QMessageBox::YesRole || box->buttons().size() == 1) {
-                b->click();
-                return;
-            }
-    });
 
     int step = 0;
     auto tick = [&](w_giftdesk_zpdc* win, QWidget* wid) {
@@ -121,9 +100,14 @@ TEST_F(zpdc_road_qt, a_clerk_sends_three_gifts_to_the_second_store) {
                 EXPECT_EQ(win->dw_1.get_item(1, "amount").decimal_or(0), rt::decimal(5));
                 QTest::qWait(50);
                 qt_site::save_screenshot(wid, "giftdesk", "w_giftdesk_zpdc.png");
-                answer.start(100);
+                // The dialog and the boxes come up inside OK's click.
+                qt_site::answer_file_dialog(picked, [&](QFileDialog* dialog) {
+                    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件夹"));
+                    folder_answered = true;
+                });
+                qt_site::answer_boxes(2, boxes,
+                                      [](QMessageBox& box) { return qt_site::button_in_role(box, QMessageBox::YesRole); });
                 click(win->cb_yes);
-                answer.stop();
                 break;
             case 5:
                 EXPECT_EQ(win->dw_2.row_count(), 0);  // saved: a fresh document

@@ -23,6 +23,7 @@
 #include "runtime/ui/single_line_edit.hpp"
 #include "runtime/ui/static_text.hpp"
 #include "runtime/ui/tree_view.hpp"
+#include "tests/support/process_deadline.hpp"
 
 // Fontconfig keeps its caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
@@ -330,12 +331,15 @@ class qt_test : public ::testing::Test {
         ui::register_window<w_qt_entry_dialog>("w_qt_entry_dialog");
         ui::register_window<w_qt_keys>("w_qt_keys");
     }
+    // A test that hangs ends its process well before ctest's time-out.
+    void SetUp() override { deadline = std::make_unique<process_deadline>(200000); }
     void TearDown() override {
         for (ui::window* w : ui::open_windows()) {
             if (auto* s = dynamic_cast<w_qt_sample*>(w)) s->refuse_close = false;
             ui::close(*w);
         }
         QCoreApplication::processEvents();
+        deadline.reset();
     }
 
     w_qt_sample& open_sample() {
@@ -399,6 +403,7 @@ class qt_test : public ::testing::Test {
 
     static inline rt::qt::qt_driver* driver = nullptr;
     static inline QString seen_box_text;
+    std::unique_ptr<process_deadline> deadline;
 };
 
 TEST_F(qt_test, a_window_of_the_model_shows_its_controls_at_one_ratio) {
@@ -1005,11 +1010,12 @@ TEST_F(qt_test, a_form_drop_down_is_typed_or_opened_from_the_keyboard) {
     QTest::keyClicks(QApplication::focusWidget(), "w");
     EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("A01"));
     QTest::keyClicks(QApplication::focusWidget(), "est");
-    if (QWidget* list = store->completer()->popup(); list && list->isVisible())
-        QTest::keyClick(list, Qt::Key_Escape);  // the narrowed list closes, the text stays
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // The narrowed list shows and takes the keys, as the system hands them.
+    ASSERT_TRUE(store->completer()->popup()->isVisible());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Tab);
     EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("B02"));
     EXPECT_EQ(w->dw_form.get_column_name(), "bz");
+    EXPECT_FALSE(store->completer()->popup()->isVisible());
     ui::close(*w);
 }
 

@@ -39,32 +39,22 @@ TEST_F(dcout_qt, a_stored_transfer_out_is_written_into_a_picked_folder) {
     const std::string written = picked + "/001OUT00200000101000001.cdb";
     bool pressed = false, answered = false;
     QString shown;
-    // The dialog and the box come up inside the button's click: a timer of
-    // their own answers them (a timer does not fire again inside its own
-    // handler).
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !answered) {
+    auto tick = [&](w_dcsp_add* w, QWidget* wid) {
+        EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调出单据\"查看\""));
+        pressed = true;
+        // The dialog and the box come up inside the button's click.
+        qt_site::answer_file_dialog(picked, [&](QFileDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件夹"));
             answered = true;
-            dialog->setDirectory(QString::fromStdString(picked));
-            static_cast<QDialog*>(dialog)->accept();  // the dialog's own OK
-            return;
-        }
-        if (auto* box = qobject_cast<QMessageBox*>(modal); box && shown.isEmpty()) {
+        });
+        qt_site::when(qt_site::box_shown, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             shown = box->text();
             QTest::qWait(50);
             qt_site::save_screenshot(box, "remove", "dcout_file_saved.png");
             box->buttons().first()->click();
-        }
-    });
-    auto tick = [&](w_dcsp_add* w, QWidget* wid) {
-        EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("调出单据\"查看\""));
-        pressed = true;
-        answer.start(100);
+        });
         QTest::mouseClick(driver->widget(w->cb_1), Qt::LeftButton);
-        answer.stop();
     };
     while_shown<w_dcsp_add>([&] { return pressed; }, tick,
                             [&] {

@@ -114,14 +114,21 @@ TEST_F(dhgl_road_qt, a_note_added_on_the_page_is_marked_delivered_by_a_click_on_
     ASSERT_EQ(page->dw_1.get_item(row, "dhdh"), value(saved));
     EXPECT_EQ(page->dw_1.get_item(row, "isdh"), value(1L));
 
-    // Its flag: the chooser; 王五 picked, OK, Yes.
+    // Its flag: the chooser; 王五 by the staff number typed and taken by
+    // Tab, OK, Yes.
     QTimer chooser_timer;
     w_thgl_ygxz* ch = nullptr;
     bool asked = false;
     std::vector<std::function<void()>> choose = {
         [&] {
             EXPECT_EQ(w(*ch)->windowTitle(), QString::fromUtf8("送货员选择"));
-            pick(ch->dw_1, "name", "王五");
+            w(*ch)->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w(*ch)));
+            ASSERT_TRUE(ch->dw_1.has_focus());
+            for (char digit : std::string("002")) QTest::keyClick(keyboard(), digit);
+            QTest::keyClick(keyboard(), Qt::Key_Tab);
+            EXPECT_EQ(ch->dw_1.get_item(1, "name"), value("王五"));
+            EXPECT_TRUE(ch->cb_yes.has_focus());
         },
         [&] {
             QTest::qWait(50);

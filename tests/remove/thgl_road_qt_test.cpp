@@ -135,7 +135,18 @@ TEST_F(thgl_road_qt, a_route_added_then_a_note_on_it_saved_printed_and_changed) 
                 ASSERT_NE(pieces, nullptr);
                 QTest::mouseClick(pieces, Qt::LeftButton);
                 pieces->selectAll();
-                QTest::keyClicks(pieces, "3");
+                QTest::keyClicks(pieces, "1");
+                // The spin keys and buttons step the number within its range.
+                QTest::keyClick(pieces, Qt::Key_Down);
+                EXPECT_EQ(pieces->text(), "1");
+                QTest::keyClick(pieces, Qt::Key_Up);
+                EXPECT_EQ(pieces->text(), "2");
+                QToolButton* up = nullptr;
+                for (auto* b : pieces->findChildren<QToolButton*>())
+                    if (b->defaultAction() && b->defaultAction()->objectName() == "spin_up") up = b;
+                ASSERT_NE(up, nullptr);
+                QTest::mouseClick(up, Qt::LeftButton);
+                EXPECT_EQ(pieces->text(), "3");
                 // Enter moves on as Tab does.
                 QTest::keyClick(pieces, Qt::Key_Return);
                 EXPECT_EQ(win->dw_1.get_column_name(), "sfmd");

@@ -31,6 +31,7 @@
 #include "runtime/ui/window_titles.hpp"
 #include "schema/demo.hpp"
 #include "tests/base/site_fixture.hpp"
+#include "tests/support/process_deadline.hpp"
 
 namespace qt_site {
 
@@ -187,6 +188,30 @@ class sign_in_messages {
     std::vector<std::string> closed_;
 };
 
+// Answers the next `count` message boxes in turn, each with the button
+// `choose` picks (nothing: the box is closed), and keeps their texts in
+// `texts`; each box is awaited with the deadline of `when`.
+inline void answer_boxes(int count, std::vector<QString>& texts,
+                         std::function<QAbstractButton*(QMessageBox&)> choose) {
+    if (count <= 0) return;
+    when(box_shown, [count, &texts, choose = std::move(choose)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        texts.push_back(box->text());
+        if (QAbstractButton* b = choose(*box))
+            b->click();
+        else
+            box->reject();
+        answer_boxes(count - 1, texts, choose);
+    });
+}
+
+// The button of a box in that role, or its only button.
+inline QAbstractButton* button_in_role(QMessageBox& box, QMessageBox::ButtonRole role) {
+    for (QAbstractButton* b : box.buttons())
+        if (box.buttonRole(b) == role || box.buttons().size() == 1) return b;
+    return nullptr;
+}
+
 class test : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -228,24 +253,29 @@ class test : public ::testing::Test {
         driver.reset();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
+        hard_deadline.reset();
     }
 
-    // Every test ends well before ctest's own time-out: past the deadline it
-    // fails, and from then on every modal window, box or dialog that shows is
-    // closed (a timer fires inside their nested loops too), so that whatever
-    // waits in them returns.
+    // Every test ends well before ctest's own time-out. Past the soft
+    // deadline it fails, and from then on every modal window, box or dialog
+    // that shows is closed (a timer fires inside their nested loops too), so
+    // that whatever waits in them returns. A test whose event loop no longer
+    // turns (a blocking call, a loop that never yields) is ended with its
+    // process at the hard deadline by a thread of its own.
+    static constexpr int soft_deadline_ms = 170000;
     static constexpr int deadline_ms = 200000;
     void start_watchdog() {
         watchdog = std::make_unique<QTimer>();
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
         QObject::connect(watchdog.get(), &QTimer::timeout, [clock, failed = false]() mutable {
-            if (clock->elapsed() < deadline_ms) return;
-            if (!failed) ADD_FAILURE() << "the test ran past its deadline of " << deadline_ms / 1000 << " s";
+            if (clock->elapsed() < soft_deadline_ms) return;
+            if (!failed) ADD_FAILURE() << "the test ran past its deadline of " << soft_deadline_ms / 1000 << " s";
             failed = true;
             close_modal_widgets();
         });
         watchdog->start(250);
+        hard_deadline = std::make_unique<process_deadline>(deadline_ms);
     }
 
     QWidget* w(const rt::ui::object& o) { return driver->widget(o); }
@@ -427,6 +457,13 @@ class test : public ::testing::Test {
         QApplication::sendEvent(into, &e);
     }
 
+    // Where the system hands a key: an open pop-up (a typing list), else the
+    // widget with the focus.
+    static QWidget* keyboard() {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup : QApplication::focusWidget();
+    }
+
     // A code scanned into the entry window's scan field: typed, then Return.
     QLineEdit* scan(const rt::ui::object& field, const char* code) {
         auto* edit = qobject_cast<QLineEdit*>(w(field));
@@ -440,6 +477,7 @@ class test : public ::testing::Test {
 
     std::unique_ptr<rt::qt::qt_driver> driver;
     std::unique_ptr<QTimer> watchdog;
+    std::unique_ptr<process_deadline> hard_deadline;
     std::string folder;
 };
 

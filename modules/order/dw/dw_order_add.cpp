@@ -3,8 +3,7 @@
 // the two dates shown as yyyy-mm-dd.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/order/dw/objects.hpp"
-#include "runtime/core/text.hpp"
-#include "runtime/dw/row_view.hpp"
+#include "modules/order/dw/page_layout.hpp"
 
 namespace order_lib {
 
@@ -13,16 +12,6 @@ namespace {
 using base::drop_down;
 using base::place_field;
 using base::text_column;
-
-// "yyyymmdd" shown as year-month-day; an empty text shows "--", a null
-// nothing.
-std::function<std::string(const rt::dw::row_view&)> as_date(int column) {
-    return [column](const rt::dw::row_view& r) {
-        if (r.is_null(column)) return std::string();
-        std::string t(r.text(column));
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2);
-    };
-}
 
 }  // namespace
 
@@ -57,8 +46,7 @@ rt::dw::dw_object dw_order_add() {
     drop_down(col("cjdm"), "dw_gys_list", "cjqc", "cjdm");
     drop_down(col("jsr"), "dw_alone_record", "pbc_cmnt", "pbc_cmnt");
     drop_down(col("czy"), "dw_alone_record", "pbc_cmnt", "pbc_cmnt");
-    col("riqi").display_expr = as_date(d.column_index("riqi"));
-    col("yqdhr").display_expr = as_date(d.column_index("yqdhr"));
+    for (const char* date : {"riqi", "yqdhr"}) show_as_date(d, date);
     d.update = {.table = "dd_dingdan", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     d.detail_height = 420;
     return d;

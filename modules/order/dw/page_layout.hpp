@@ -22,8 +22,11 @@ inline void place_columns(rt::dw::dw_object& d, std::initializer_list<column_pla
         d.column(p.name)->box = {.band = rt::dw::band::detail, .x = p.x, .y = 4, .width = p.width, .height = 64};
 }
 
-// left(c,4)+'-'+mid(c,5,2)+'-'+right(c,2); a null shows nothing.
+// A date kept as "yyyymmdd" (and so typed as a date) shown as
+// left(c,4)+'-'+mid(c,5,2)+'-'+right(c,2): an empty text shows "--", a null
+// nothing.
 inline void show_as_date(rt::dw::dw_object& d, const char* name) {
+    d.column(name)->format = "yyyy-mm-dd";
     const int at = d.column_index(name);
     d.column(name)->display_expr = [at](const rt::dw::row_view& r) {
         if (r.is_null(at)) return std::string();

@@ -4,8 +4,6 @@
 // the remark.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
-#include "runtime/core/text.hpp"
-#include "runtime/dw/row_view.hpp"
 
 namespace remove_lib {
 
@@ -55,13 +53,7 @@ rt::dw::dw_object dw_dcdj_add() {
     drop_down(col("jsdh"), "dw_cku_list", "ckmc", "ckdm");
     drop_down(col("jsr"), "dw_alone_record", "pbc_cmnt", "pbc_cmnt");
     drop_down(col("shy"), "dw_alone_record", "pbc_cmnt", "pbc_cmnt");
-    col("dcrq").edit.date_text = true;
-    int date = d.column_index("dcrq");
-    col("dcrq").display_expr = [date](const rt::dw::row_view& r) {
-        std::string t(r.text(date));
-        if (t.empty()) return t;
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2);
-    };
+    col("dcrq").format = "yyyy-mm-dd";
     d.update = {.table = "kc_dcdj", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     d.detail_height = 280;
     return d;

@@ -61,6 +61,8 @@ rt::dw::dw_object dw_note_add(const note_kind& k) {
     col("amount").initial = rt::value(1L);
     col("amount").edit.kind = rt::dw::edit_kind::edit_mask;
     col("amount").edit.mask = "#########";
+    col("amount").edit.spin_min = 1;
+    col("amount").edit.spin_max = 999999;
     col(k.flag).initial = rt::value(1L);
     col(k.flag).edit.kind = rt::dw::edit_kind::ddlb;
     col(k.flag).edit.codes = {{"是", rt::value(0L)}, {"否", rt::value(1L)}};

@@ -13,17 +13,14 @@ using base::long_column;
 using base::money_column;
 using base::text_column;
 
-// "yyyymmdd" shown as "yyyy-mm-dd", "hhmmss" as "hh:mm:ss", sliced as the
-// text stands; nothing for an unset value.
-void show_sliced(rt::dw::dw_object& d, const std::string& column, char separator) {
+// "hhmmss" shown as "hh:mm:ss", sliced as the text stands; nothing for an
+// unset value.
+void show_as_time(rt::dw::dw_object& d, const std::string& column) {
     const int c = d.column_index(column);
-    const bool date = separator == '-';
-    d.column(column)->display_expr = [c, date, separator](const rt::dw::row_view& r) {
+    d.column(column)->display_expr = [c](const rt::dw::row_view& r) {
         const std::string t(r.text(c));
         if (t.empty()) return t;
-        const std::string s(1, separator);
-        return date ? rt::left(t, 4) + s + rt::mid(t, 5, 2) + s + rt::right(t, 2)
-                    : rt::left(t, 2) + s + rt::mid(t, 3, 2) + s + rt::right(t, 2);
+        return rt::left(t, 2) + ":" + rt::mid(t, 3, 2) + ":" + rt::right(t, 2);
     };
 }
 
@@ -49,8 +46,9 @@ std::vector<rt::dw::column_def> note_columns(const note_kind& k) {
                  text_column(k.person_time, 30, k.person_time_caption)};
     d.column(k.number)->key = true;
     d.column("amount")->format = "#########";
-    for (const std::string& date : {std::string("riqi"), k.person_date}) show_sliced(d, date, '-');
-    for (const std::string& time : {std::string("times"), k.person_time}) show_sliced(d, time, ':');
+    // Dates are kept as "yyyymmdd" and read yyyy-mm-dd.
+    for (const std::string& date : {std::string("riqi"), k.person_date}) d.column(date)->format = "yyyy-mm-dd";
+    for (const std::string& time : {std::string("times"), k.person_time}) show_as_time(d, time);
     return d.columns;
 }
 

@@ -3,8 +3,6 @@
 // the staff list, the two dates shown as yyyy-mm-dd and the remark.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/remove/dw/objects.hpp"
-#include "runtime/core/text.hpp"
-#include "runtime/dw/row_view.hpp"
 
 namespace remove_lib {
 
@@ -13,13 +11,6 @@ namespace {
 using base::drop_down;
 using base::place_field;
 using base::text_column;
-
-// "yyyymmdd" shown as "yyyy-mm-dd".
-std::string shown_date(const rt::dw::row_view& r, int column) {
-    std::string d(r.text(column));
-    if (d.empty()) return {};
-    return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7);
-}
 
 }  // namespace
 
@@ -57,11 +48,7 @@ rt::dw::dw_object dw_tbdj_add() {
     drop_down(col("rkc"), "dw_cku_list", "ckmc", "ckdm");
     drop_down(col("dcr"), "dw_ygxx_list", "name", "name");
     drop_down(col("jsr"), "dw_ygxx_list", "name", "name");
-    for (const char* date : {"tbrq", "jsrq"}) {
-        int i = d.column_index(date);
-        col(date).display_expr = [i](const rt::dw::row_view& r) { return shown_date(r, i); };
-        col(date).edit.date_text = true;
-    }
+    for (const char* date : {"tbrq", "jsrq"}) col(date).format = "yyyy-mm-dd";
     d.update = {.table = "kc_tbdj", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     d.detail_height = 316;
     return d;

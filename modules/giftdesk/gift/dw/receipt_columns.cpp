@@ -1,8 +1,6 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/giftdesk/gift/dw/receipt_objects.hpp"
-#include "runtime/core/text.hpp"
 #include "runtime/dw/registry.hpp"
-#include "runtime/dw/row_view.hpp"
 
 namespace giftdesk {
 
@@ -20,13 +18,8 @@ std::vector<rt::dw::column_def> receipt_columns() {
                  text_column("jsr", 30, "经 手 人"),  text_column("czy", 30, "操作员"),
                  money_column("jfed", "积分额度")};
     d.column("spbh")->key = true;
-    // "yyyymmdd" reads yyyy-mm-dd, sliced as the text stands.
-    const int riqi = d.column_index("riqi");
-    d.column("riqi")->display_expr = [riqi](const rt::dw::row_view& r) {
-        const std::string t(r.text(riqi));
-        if (t.empty()) return t;
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2);
-    };
+    // "yyyymmdd" reads yyyy-mm-dd.
+    d.column("riqi")->format = "yyyy-mm-dd";
     return d.columns;
 }
 

@@ -30,7 +30,7 @@ rt::dw::dw_object dw_zpzs_add() {
     base::place_field(col("bz"), 2120, 100, 540, 60);
     col("zsrq").protect = true;
     base::drop_down(col("dgy"), "dw_ygxx_list", "name", "name");
-    show_as_date(d, "zsrq");
+    d.column("zsrq")->format = "yyyy-mm-dd";
     d.detail_height = 190;
     return d;
 }

@@ -28,15 +28,6 @@ std::string zpzs_select() {
     return "SELECT " + list + " FROM kc_zpzs";
 }
 
-void show_as_date(rt::dw::dw_object& d, const char* column) {
-    const int c = d.column_index(column);
-    d.column(column)->display_expr = [c](const rt::dw::row_view& r) {
-        const std::string t(r.text(c));
-        if (t.empty()) return t;
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::mid(t, 7, 2);
-    };
-}
-
 void show_as_time(rt::dw::dw_object& d, const char* column) {
     const int c = d.column_index(column);
     d.column(column)->display_expr = [c](const rt::dw::row_view& r) {

@@ -14,9 +14,8 @@ std::vector<rt::dw::column_def> zpzs_columns();
 // "SELECT mxbh, ckdm, ..., jfed FROM kc_zpzs"
 std::string zpzs_select();
 
-// The objects' display of a day "yyyymmdd" as yyyy-mm-dd, and of a time
-// "hhmmss" as hh:mm:ss, on the column `c` of `d`.
-void show_as_date(rt::dw::dw_object& d, const char* column);
+// The objects' display of a time "hhmmss" as hh:mm:ss, on the column `c`
+// of `d` (a day "yyyymmdd" takes the format "yyyy-mm-dd").
 void show_as_time(rt::dw::dw_object& d, const char* column);
 
 }  // namespace giftdesk

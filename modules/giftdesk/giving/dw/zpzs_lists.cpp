@@ -21,7 +21,7 @@ rt::dw::dw_object all_columns(const char* name, std::initializer_list<const char
     std::vector<std::pair<const char*, int>> layout;
     for (const char* c : order) layout.emplace_back(c, d.column(c)->length > 60 ? 600 : 300);
     base::side_by_side(d, layout);
-    show_as_date(d, "zsrq");
+    d.column("zsrq")->format = "yyyy-mm-dd";
     show_as_time(d, "zssj");
     d.computed = {base::column_total("sum_amount", *d.column("amount")),
                   base::column_total("sum_jfed", *d.column("jfed"))};

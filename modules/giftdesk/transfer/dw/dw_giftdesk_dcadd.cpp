@@ -2,8 +2,6 @@
 // date, handler; receiving store, delivery person, total; the remark below.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/giftdesk/transfer/dw/transfer_objects.hpp"
-#include "runtime/core/text.hpp"
-#include "runtime/dw/row_view.hpp"
 
 namespace giftdesk {
 
@@ -44,12 +42,7 @@ rt::dw::dw_object dw_giftdesk_dcadd() {
     drop_down(col("drck"), "dw_cku_list", "ckmc", "ckdm");
     drop_down(col("jsr"), "dw_ygxx_list", "name", "name");
     drop_down(col("shy"), "dw_ygxx_list", "name", "name");
-    const int date = d.column_index("riqi");
-    col("riqi").display_expr = [date](const rt::dw::row_view& r) {
-        const std::string t(r.text(date));
-        if (t.empty()) return t;
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::mid(t, 7, 2);
-    };
+    col("riqi").format = "yyyy-mm-dd";
     d.update = {.table = "kc_zpdc", .where = rt::dw::where_mode::key_and_modified, .key_in_place = true};
     d.detail_height = 280;
     return d;

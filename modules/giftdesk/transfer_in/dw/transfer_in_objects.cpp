@@ -2,9 +2,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
-#include "runtime/core/text.hpp"
 #include "runtime/dw/registry.hpp"
-#include "runtime/dw/row_view.hpp"
 
 namespace giftdesk {
 
@@ -14,16 +12,6 @@ using base::drop_down;
 using base::money_column;
 using base::place_field;
 using base::text_column;
-
-// "yyyymmdd" shown as yyyy-mm-dd.
-void show_as_date(rt::dw::dw_object& d, const char* column) {
-    const int c = d.column_index(column);
-    d.column(column)->display_expr = [c](const rt::dw::row_view& r) {
-        const std::string t(r.text(c));
-        if (t.empty()) return t;
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2);
-    };
-}
 
 // The twelve columns of a gift transfer line, `link` the document's number.
 std::vector<rt::dw::column_def> line_columns(const char* link, const char* amount_header) {
@@ -76,7 +64,7 @@ rt::dw::dw_object line_query(const char* name, const char* lines, const char* he
     d.column("ckdm")->header = ckdm_header;
     d.column("riqi")->header = "日期";
     for (const char* hidden : {"mxbh", "price"}) d.column(hidden)->visible = false;
-    show_as_date(d, "riqi");
+    d.column("riqi")->format = "yyyy-mm-dd";
     const std::pair<const char*, int> layout[] = {
         {link, 420},      {"barcode", 340}, {"sphh", 300}, {"name", 500}, {"size", 260}, {"unit", 160},
         {"nsprice", 260}, {"amount", 260},  {"ckdm", 260}, {other, 260},  {"riqi", 280}};
@@ -99,7 +87,7 @@ rt::dw::dw_object dw_giftdesk_zpdr() {
     d.select = "SELECT drbh, dcck, drck, amount, riqi, jsr, pos, shy, bz FROM kc_zpdr";
     d.columns = header_columns();
     d.column("drbh")->key = true;
-    show_as_date(d, "riqi");
+    d.column("riqi")->format = "yyyy-mm-dd";
     const std::pair<const char*, int> layout[] = {{"drbh", 420},   {"dcck", 250}, {"drck", 250},
                                                   {"amount", 280}, {"riqi", 300}, {"jsr", 250},
                                                   {"shy", 250},    {"pos", 200},  {"bz", 800}};
@@ -162,7 +150,7 @@ rt::dw::dw_object dw_giftdesk_dradd() {
     drop_down(col("drck"), "dw_cku_list", "ckmc", "ckdm");
     drop_down(col("jsr"), "dw_ygxx_list", "name", "name");
     drop_down(col("shy"), "dw_ygxx_list", "name", "name");
-    show_as_date(d, "riqi");
+    d.column("riqi")->format = "yyyy-mm-dd";
     d.update = {.table = "kc_zpdr", .where = rt::dw::where_mode::key_and_modified, .key_in_place = true};
     d.detail_height = 280;
     return d;
