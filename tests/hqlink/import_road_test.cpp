@@ -56,13 +56,10 @@ class import_road : public import_site {
             fs::create_symlink(bin + "/" + tool, store_folder + "/" + tool);
         fs::copy_file(bin + "/sale.db", store_folder + "/sale.db");
         gs_path = store_folder;
-        store_db = std::make_unique<dbtest::scratch_db>(backend::sqlite);
-        ASSERT_TRUE(store_db->available());
+        store_db = demo_copy::database(backend::sqlite, {.site = "001"});
+        ASSERT_TRUE(store_db && store_db->available());
         auto tx = store_db->connect();
         ASSERT_TRUE(tx);
-        schema::demo_settings settings;
-        settings.site = "001";
-        ASSERT_EQ(schema::make_demo(*tx, settings), 0) << tx->sqlerrtext;
         for (const std::string& s : store_documents) ASSERT_EQ(tx->execute(s), 0) << s << ": " << tx->sqlerrtext;
         ftp_settings(*tx, server);
         ASSERT_EQ(tx->commit(), 0) << tx->sqlerrtext;
