@@ -4,15 +4,11 @@
 
 namespace rt::dw {
 
-namespace {
-
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
-
-}  // namespace
 
 int edit_limit(const column_def& c) {
     if (c.edit.limit > 0) return c.edit.limit;
