@@ -5,6 +5,7 @@
 #include "modules/base/db_settings.hpp"
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "runtime/core/clock.hpp"
@@ -23,9 +24,7 @@ namespace {
 const char* const page_1_text = "选择下发数据方式。";
 const char* const page_2_text = "请选择要下发的数据，不用下发的把前面的勾去掉。";
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 void tell(const std::string& text) {
     ui::message_box(box_title(), text);

@@ -25,10 +25,6 @@ std::map<std::string, merge_function>& merges() {
 
 }  // namespace
 
-std::string trimmed(const rt::value& v) {
-    return rt::trim(v.string_or());
-}
-
 std::string upload_info::record_key(const std::string& table) const {
     return scrq + scsj + "-" + pos + "-" + table;
 }

@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/dw/datastore.hpp"
 
@@ -159,8 +160,7 @@ class key_index {
     std::unordered_map<std::string, long> at_;
 };
 
-// A value's text with blanks trimmed ("" for null).
-std::string trimmed(const rt::value& v);
+using base::trimmed;
 
 // A merge of one table, and the registry the driver dispatches by.
 using merge_function = std::function<void(merge_frame&)>;

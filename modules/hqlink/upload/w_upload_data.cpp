@@ -4,6 +4,7 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "runtime/core/clock.hpp"
@@ -24,9 +25,7 @@ const char* const page_2_text = "选择开始日期、结束日期，单击下�
 const char* const page_2_pos_text = "选择销售日期，单击下一步开始上传。";
 const char* const date_message = "日期格式不对，请重新输入(格式:YYYYMMDD)!!!";
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 void tell(const std::string& text, ui::icon i = ui::icon::information) {
     ui::message_box(box_title(), text, i);

@@ -6,6 +6,7 @@
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/uf_save_dw_as_excel.hpp"
 #include "modules/order/entry/order_save.hpp"
 #include "runtime/core/clock.hpp"
@@ -25,13 +26,8 @@ namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
+using base::box_title;
+using base::trimmed;
 
 // A whole number as typed into a quantity cell; nothing for any other text.
 std::optional<std::int64_t> whole_number(const std::string& text) {

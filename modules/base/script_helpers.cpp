@@ -1,0 +1,20 @@
+#include "modules/base/script_helpers.hpp"
+
+#include "runtime/core/text.hpp"
+#include "services/globals.hpp"
+
+namespace base {
+
+std::string box_title() {
+    return gs_inc + "软件";
+}
+
+std::string trimmed(const rt::value& v) {
+    return rt::trim(v.string_or(""));
+}
+
+long quiet_dberror(long, const std::string&, const std::string&, rt::dw::buffer, long) {
+    return 1;
+}
+
+}  // namespace base
