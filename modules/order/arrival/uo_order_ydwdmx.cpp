@@ -4,6 +4,7 @@
 #include <set>
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
@@ -270,28 +271,8 @@ void uo_order_ydwdmx::wf_size_captions(const rt::value& ls_ckdm, const rt::value
     ds_size.set_transaction(sqlca);
     ds_size.add_condition("ckdm = ? AND barcode = ?", {ls_ckdm, ls_barcode});
     if (ds_size.retrieve() < 0) ds_size.reset();
-    int first_empty = 1;
-    for (long r = 1; r <= ds_size.row_count(); ++r) {
-        int n = 1;
-        for (; n <= 20; ++n) {
-            rt::value name = ds_size.get_item(r, base::slot(n));
-            if (name.is_null() || name.string_or("").empty()) break;
-            for (ui::datawindow_control* g : grids) {
-                g->set_header_text(base::slot(n) + "_t", name.string_or(""));
-                g->set_visible(base::slot(n), true);
-                g->set_visible("compute_" + std::to_string(n), true);
-            }
-        }
-        first_empty = n;
-    }
-    for (ui::datawindow_control* g : grids) {
-        g->set_visible("heji", false);
-        for (int n = first_empty; n <= 20; ++n) {
-            g->set_visible(base::slot(n), false);
-            g->set_visible("compute_" + std::to_string(n), false);
-        }
-        g->set_visible("heji", true);
-    }
+    // The goods' row at the store (the last, were there several).
+    for (ui::datawindow_control* g : grids) base::show_size_captions(*g, &ds_size, ds_size.row_count());
 }
 
 void uo_order_ydwdmx::dw_1_rowfocuschanged() {
