@@ -13,8 +13,4 @@ std::string trimmed(const rt::value& v) {
     return rt::trim(v.string_or(""));
 }
 
-long quiet_dberror(long, const std::string&, const std::string&, rt::dw::buffer, long) {
-    return 1;
-}
-
 }  // namespace base
