@@ -139,6 +139,15 @@ std::string prepared_database(const dbtest::pg_server& server, const kind& k) {
     }
     // The names are ours and made of letters, digits and '_': safe as names.
     const std::string name = name_of(k), current = build_state();
+    // scripts/test drops the databases of this prefix when its run ends:
+    // those of another day stay until then, as a test that pins the clock
+    // may still copy one.
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (std::FILE* f = std::fopen((folder + "/postgresql-prefix").c_str(), "w")) {
+        std::fputs(build_prefix().c_str(), f);
+        std::fclose(f);
+    }
     std::vector<std::string> names;
     const std::vector<rt::value> pattern{rt::value(build_prefix() + "%")};
     auto cur = admin->open_cursor("SELECT datname FROM pg_database WHERE datname LIKE ?", pattern);
