@@ -78,7 +78,6 @@ class w_import_data : public rt::ui::window {
     void append_file(const std::string& path);
     // Runs the import of every listed file; false when it stopped early.
     bool import_files();
-    std::string box_title() const;
 
     bool running_ = false;
     bool stopped_ = false;
