@@ -1,6 +1,7 @@
 // Demo rows of the special goods and the points exchanges: requests that
-// customers of stores 001 and 002 made in the last days, and exchanges of
-// member points at the tills of both stores.
+// customers of stores 001 and 002 made in the last days (goods the stores do
+// not keep, under barcodes of their own), and exchanges of member points at
+// the tills of both stores.
 #include "runtime/core/clock.hpp"
 #include "schema/demo.hpp"
 
@@ -36,11 +37,11 @@ long requests(rt::db::transaction& tx) {
         long amount;
     };
     const row rows[] = {
-        {"00000101", 1, "6901001", "A1001", "羊毛大衣", "L", "899.00", "陈小姐", "13800138001", "0571-8800001", "王五",
+        {"00000101", 1, "6909001", "A1001", "羊毛大衣", "L", "899.00", "陈小姐", "13800138001", "0571-8800001", "王五",
          2, "001", "01", "要驼色", 1},
         {"00000101", 2, "", "B2002", "牛仔裤", "30", "259.00", "刘先生", "13900139002", "0571-8800002", "张三", 0, "001",
          "01", "", 2},
-        {"00000201", 1, "6901003", "C3003", "丝巾", "均码", "129.00", "周女士", "13700137003", "0571-8800003", "李四", 1,
+        {"00000201", 1, "6909003", "C3003", "丝巾", "均码", "129.00", "周女士", "13700137003", "0571-8800003", "李四", 1,
          "002", "01", "到货后电话通知", 3},
     };
     for (const row& r : rows)

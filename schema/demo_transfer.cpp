@@ -86,9 +86,12 @@ long transfers(rt::db::transaction& tx) {
         const char* color;
         std::vector<long> slots;
     };
+    // The goods without sizes keep their pieces in the first size of its
+    // one colour, as a save leaves them.
     const size_row rows[] = {{1, "6901001", "白色", {1, 2, 0, 0}},
                              {1, "6901001", "黑色", {0, 0, 1, 0}},
-                             {2, "6901002", "蓝色", {0, 1, 1, 0, 0}}};
+                             {2, "6901002", "蓝色", {0, 1, 1, 0, 0}},
+                             {3, "6901004", "不分色", {3}}};
     long bh = 0;
     for (const size_row& r : rows) {
         std::vector<std::string> cols = {"bh", "mxbh", "ckdm", "barcode", "color"};

@@ -1,6 +1,6 @@
 // Demo rows for the transfers in: one document that store 001 took in from
-// store 002 three days ago, jeans without the size split shown on a second
-// line, and the record of the imported document.
+// store 002 three days ago (two pairs of jeans and a sweater, the header's
+// totals those of its lines), and the record of the imported document.
 #include "runtime/core/clock.hpp"
 #include "schema/demo.hpp"
 
@@ -19,7 +19,7 @@ std::string key(long serial) {
 long header(rt::db::transaction& tx, const std::string& day) {
     return demo_insert(tx, "kc_drdj",
                        {"drbh", "drdh", "amount", "money", "drrq", "jsr", "shy", "ckdm", "pos", "bz", "jhje"},
-                       {key(1), "002", 4L, *rt::decimal::parse("916.00"), day, "李四", "赵六", "001", "01",
+                       {key(1), "002", 3L, *rt::decimal::parse("917.00"), day, "李四", "赵六", "001", "01",
                         "补货", *rt::decimal::parse("420.00")});
 }
 

@@ -113,18 +113,14 @@ TEST_P(save_test, the_kept_cases) {
         save(w);
     }));
     EXPECT_EQ(everything(), before);
-    // A gift of another store typed in by hand, all the stock: saved, the
-    // other store's stock as it was, this store's at 0.
+    // All the stock: saved, this store's at 0.
     EXPECT_FALSE(run([&](w_giftdesk_sale& w) {
         fill(w, {"ZP0002"});
         ui.type_cell(w.dw_1, 1, "amount", "25");
-        ui.click(w.cb_add);
-        w.dw_1.set_item(2, "barcode", "ZP0004");
-        w.dw_1.set_item(2, "amount", value(rt::decimal(1)));
         save(w);
     }));
-    EXPECT_EQ(given(), (texts{"ZP0002|25.00", "ZP0004|1.00"}));
-    EXPECT_EQ(stock("ZP0002") + " " + stock("ZP0004", "002"), "0.00 8.00");
+    EXPECT_EQ(given(), (texts{"ZP0002|25.00"}));
+    EXPECT_EQ(stock("ZP0002"), "0.00");
     // A member number of no member gives the points window an empty card.
     exec("DELETE FROM hy_member WHERE no = 'M0002'");
     sqlca.rollback();
@@ -134,6 +130,42 @@ TEST_P(save_test, the_kept_cases) {
         save(w);
     }));
     EXPECT_EQ(cards_seen.back(), "");
+}
+
+// A line whose gift this store has no stock row of would be given without
+// leaving the stock: another store's gift put on a line, or the gift's
+// barcode renamed elsewhere before OK. Nothing is stored, before the points
+// window.
+TEST_P(save_test, a_gift_without_a_stock_row_here_is_not_given) {
+    const std::string before = everything();
+    struct row {
+        const char* what;
+        std::function<void(w_giftdesk_sale&)> enter;
+    };
+    const row rows[] = {
+        {"another store's gift", [&](w_giftdesk_sale& w) {
+             ui.click(w.cb_add);
+             const long added = w.dw_1.row_count();
+             w.dw_1.set_item(added, "barcode", "ZP0004");
+             w.dw_1.set_item(added, "amount", value(rt::decimal(1)));
+         }},
+        {"renamed before OK", [&](w_giftdesk_sale&) {
+             exec("UPDATE kc_zpxx SET barcode = 'ZP0002X' WHERE ckdm = '001' AND barcode = 'ZP0002'");
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_TRUE(run([&](w_giftdesk_sale& w) {
+            fill(w, {"ZP0001", "ZP0002"});
+            r.enter(w);
+            ui.expect_message("库存商品数据库更新失败，请再试更新一遍!!!");
+            ui.click(w.cb_yes);
+            EXPECT_EQ(ui::message().return_value, 1);
+        }));
+        exec("UPDATE kc_zpxx SET barcode = 'ZP0002' WHERE barcode = 'ZP0002X'");
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_TRUE(cards_seen.empty());
 }
 
 TEST_P(save_test, nothing_is_stored_when_the_database_refuses) {

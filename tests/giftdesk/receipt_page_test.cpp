@@ -220,6 +220,50 @@ TEST_P(page, a_delete_takes_back_the_whole_quantity_of_the_current_receipt_only)
     EXPECT_EQ(stock("002", "ZP0004"), "");
 }
 
+// The cups' receipt changed on another computer after the list was read:
+// its quantity 30 -> 50 (stock 40 -> 60), or its barcode renamed with its
+// gift. The delete finds no receipt as listed, takes nothing back and reads
+// the list again; deleted then, the stored receipt takes back what it holds.
+TEST_P(page, a_receipt_changed_since_the_list_was_read_takes_back_what_is_stored) {
+    struct row {
+        const char* what;
+        std::vector<std::string> elsewhere;
+        const char* barcode;  // the gift stock row afterwards
+        const char* listed;   // barcode|amount as the list reads the receipt again
+    };
+    const row rows[] = {
+        {"quantity", {"UPDATE kc_zpjh SET amount = 50 WHERE spbh = '" + cups_in + "'",
+                      "UPDATE kc_zpxx SET kcsl = 60 WHERE ckdm = '001' AND barcode = 'ZP0001'"}, "ZP0001", "ZP0001|50.00"},
+        {"barcode", {"UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'",
+                     "UPDATE kc_zpjh SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'"},
+         "ZP0001X", "ZP0001X|30.00"},
+    };
+    auto& p = open_page("H4-");
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        exec("DELETE FROM kc_zpjh");
+        exec("INSERT INTO kc_zpjh (spbh, ckdm, barcode, sphh, name, amount) "
+             "VALUES (?, '001', 'ZP0001', 'Z1001', '保温杯', 30)", {cups_in});
+        exec("UPDATE kc_zpxx SET barcode = 'ZP0001', kcsl = 40 WHERE ckdm = '001' AND barcode LIKE 'ZP0001%'");
+        ui.click(p.cb_query);
+        sqlca.rollback();
+        for (const std::string& sql : r.elsewhere) exec(sql);
+        const std::string before = everything();
+        const long row = row_of(p, cups_in);
+        ui.click_cell(p.dw_1, row, "barcode");
+        ui.expect_message("确定删除选定的行及相关的数据吗???").answer(1);
+        ui.expect_message("赠品进货数据更新失败!!!");
+        ui.press_key(ui::key::del);
+        EXPECT_EQ(everything(), before);
+        // Read again: the receipt as it now stands.
+        const long now = row_of(p, cups_in);
+        EXPECT_EQ(figures({p.dw_1.get_item(now, "barcode"), p.dw_1.get_item(now, "amount")}), r.listed);
+        delete_receipt(p, cups_in);
+        EXPECT_EQ(stock("001", r.barcode), "10.00|18.50|39.00");
+        EXPECT_EQ(count("kc_zpjh"), 0);
+    }
+}
+
 TEST_P(page, a_refused_delete_is_rolled_back_and_the_list_read_again) {
     auto& p = open_page("H4-");
     const std::string before = everything();

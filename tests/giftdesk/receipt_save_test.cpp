@@ -183,6 +183,44 @@ TEST_P(save, a_posting_made_since_the_read_fails_the_save) {
     });
 }
 
+// The cups' barcode renamed elsewhere after this window read the receipt
+// (the gift item and its receipts both carry the new one): the change finds
+// no stock under the barcode it read, or, when a new gift took the old
+// barcode meanwhile, a receipt no longer as read; either way nothing is
+// stored, and the stock stays as the stored receipt left it.
+TEST_P(save, a_change_to_a_receipt_renamed_elsewhere_stores_nothing) {
+    struct row {
+        const char* what;
+        bool new_gift_takes_old_barcode;
+        const char* message;
+    };
+    for (const row& r : {row{"no stock row", false, "赠品数据库更新失败，请再试更新一遍!!!"},
+                         row{"another gift's stock row", true, "赠品进货数据库更新失败，请再试更新一遍!!!"}}) {
+        SCOPED_TRACE(r.what);
+        exec("UPDATE kc_zpjh SET barcode = 'ZP0001' WHERE spbh = ?", {cups_in});
+        exec("DELETE FROM kc_zpxx WHERE barcode = 'ZP0001' AND spbh = 'ZPNEW'");
+        exec("UPDATE kc_zpxx SET barcode = 'ZP0001' WHERE barcode = 'ZP0001X'");
+        run("modify", [&](w_giftdesk_jhadd& w) {
+            exec("UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
+            exec("UPDATE kc_zpjh SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
+            if (r.new_gift_takes_old_barcode)
+                exec("INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, kcsl) "
+                     "VALUES ('ZPNEW', '001', 'ZP0001', 'Z9009', '新杯', 5)");
+            const std::string before = everything();
+            ui.type_cell(w.dw_1, 1, "amount", "40");
+            ui.type_cell(w.dw_1, 1, "jsr", "王五");
+            ui.click_cell(w.dw_1, 1, "bz");
+            ui.expect_message(r.message);
+            ui.click(w.cb_yes);
+            EXPECT_TRUE(w.is_open());
+            EXPECT_EQ(ui::message().return_value, 1);
+            EXPECT_EQ(everything(), before);
+        }, cups_in);
+        EXPECT_EQ(stored(cups_in, "barcode, amount"), "ZP0001X|30.00");
+        EXPECT_EQ(stock("001", "ZP0001X"), "40.00|18.50|39.00");
+    }
+}
+
 TEST_P(save, the_modes_that_save_nothing) {
     const std::string before = everything();
     EXPECT_FALSE(run("see", [&](w_giftdesk_jhadd& w) { ui.click(w.cb_yes); }, cups_in));

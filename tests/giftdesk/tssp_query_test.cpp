@@ -40,7 +40,7 @@ TEST_P(query_window, searches_this_stores_requests_by_each_box) {
     };
     const row rows[] = {
         {"", "", "", "", "", "", mine},
-        {"6901", "", "", "", "", "", {coat}},
+        {"6909", "", "", "", "", "", {coat}},
         {"X'\"9", "", "", "", "", "", {odd}},
         {"", " Q;9 ", "", "", "", "", {odd}},
         {"", "   ", "", "", "", "", sorted({coat, jeans, odd})},  // blanks: every request with a goods number

@@ -173,6 +173,41 @@ TEST_P(zpdc_saves, modify_moves_the_stock_by_the_difference_and_keeps_the_number
     EXPECT_EQ(count("kc_zpdc"), 1);
 }
 
+// A line whose gift the sending store has no stock row of any more (its
+// barcode renamed elsewhere before OK) would leave no stock: the save fails
+// with the stock step, new or stored, and stores nothing. A line of no whole
+// piece needs no row.
+TEST_P(zpdc_saves, a_line_whose_gift_has_no_stock_row_stores_nothing) {
+    struct row {
+        const char* what;
+        const char* mode;
+        std::string dcbh;
+    };
+    for (const row& r : {row{"new", "add", ""}, row{"stored", "modify", demo_dcbh}}) {
+        SCOPED_TRACE(r.what);
+        run(r.mode, [&](w_giftdesk_zpdc& w) {
+            if (w.dw_2.row_count() == 0) fill(w, {"ZP0001", "ZP0002"});
+            exec("UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
+            const std::string before = everything();
+            ui.expect_message("库存商品数据库更新失败，请再试更新一遍!!!");
+            ui.click(w.cb_yes);
+            EXPECT_TRUE(w.is_open());
+            EXPECT_EQ(everything(), before);
+            exec("UPDATE kc_zpxx SET barcode = 'ZP0001' WHERE barcode = 'ZP0001X'");
+        }, r.dcbh);
+    }
+    run("add", [&](w_giftdesk_zpdc& w) {
+        fill(w, {"ZP0002"});
+        ui.click(w.cb_add);
+        ui.type_cell(w.dw_2, 2, "sphh", "Z1001");
+        ui.click_cell(w.dw_1, 1, "bz");
+        exec("UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
+        w.dw_2.set_item(2, "amount", value(rt::decimal::parse("0.5").value()));
+        save_with_file(w, second_file);
+    });
+    EXPECT_EQ(stock("001", "ZP0002"), "24.00");
+}
+
 TEST_P(zpdc_saves, a_document_changed_elsewhere_is_not_saved_over) {
     const std::string before_change = "UPDATE kc_zpdcmx SET amount = 3 WHERE mxbh = '00000101000002'";
     run("modify", [&](w_giftdesk_zpdc& w) {

@@ -80,6 +80,32 @@ TEST_P(browse_delete_test, the_current_order_goes_whole) {
     ui.press_key(ui::key::del);
 }
 
+// Numbers stored with blanks beside the same numbers without: "P1 " without
+// lines, "P2 " with a size row of its own. Each goes alone; the lines that
+// name P1 and P2 are those orders', never taken for the other.
+TEST_P(browse_delete_test, a_number_with_blanks_never_reaches_another_order) {
+    gs_module = "C1-";
+    for (const char* ddbh : {"P1 ", "P2 "})
+        exec("INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) VALUES "
+             "(?, '001', 'G001', '订单', '20240101', 1, '张三', '张三', '20240201')",
+             {ddbh});
+    exec("INSERT INTO dd_spmx (mxbh, ddbh, barcode, color, xh01) VALUES ('M9', 'P2 ', '6901002', '蓝色', 1)");
+    auto& page = orders();
+    // The pane shows no other order's lines either.
+    ui.click_cell(page.dw_1, row_of(page.dw_1, "ddbh", "P2 "), "ddbh");
+    EXPECT_EQ(page.dw_2.row_count(), 0);
+    delete_order(page, "P1 ");
+    delete_order(page, "P2 ");
+    EXPECT_EQ(keys("dd_dingdan", "ddbh"), (strings{"P1", "P2", "P3", "P4 "}));
+    EXPECT_EQ(keys("dd_spxx", "spbh"), (strings{"L1", "L2", "L3", "L4"}));
+    EXPECT_EQ(keys("dd_spmx", "mxbh"), (strings{"M1", "M2", "M3", "M4", "M5"}));
+    // A number with blanks that no other order holds without them still
+    // takes the lines that name it so.
+    delete_order(page, "P4 ");
+    EXPECT_EQ(keys("dd_spxx", "spbh"), (strings{"L1", "L2", "L3"}));
+    EXPECT_EQ(keys("dd_spmx", "mxbh"), (strings{"M1", "M2", "M3", "M4"}));
+}
+
 TEST_P(browse_delete_test, without_the_delete_right_nothing_asks_or_goes) {
     gs_module = "C1C1+C1*";
     auto& page = orders();

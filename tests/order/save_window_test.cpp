@@ -261,12 +261,49 @@ TEST_P(save_window_test, copy_stores_a_new_order_and_closes) {
         ui.click(w.pb_ok);
         EXPECT_FALSE(w.is_open());
     });
-    // The lines carry the number without its blanks, the header as typed.
-    EXPECT_EQ(count("dd_dingdan WHERE ddbh = ' 00000101000009 '"), 1);
+    // Header, lines and size rows carry one number, without its blanks.
+    EXPECT_EQ(count("dd_dingdan WHERE ddbh = '00000101000009'"), 1);
     EXPECT_EQ(count("dd_spxx WHERE ddbh = '00000101000009'"), 2);
-    EXPECT_EQ(count("dd_spmx WHERE ddbh = ' 00000101000009 '"), 2);
+    EXPECT_EQ(count("dd_spmx WHERE ddbh = '00000101000009'"), 2);
+    EXPECT_EQ(count("dd_dingdan WHERE ddbh <> TRIM(ddbh)"), 0);
     EXPECT_EQ(log_lines(), strings{"采购管理 修改了采购单号为:00000101000009 的记录"});
     EXPECT_EQ(list->dw_1.get_row(), list->dw_1.row_count());
+}
+
+// Another order's number typed with a blank is that order's number: the
+// header's key refuses the save, and the other order keeps its rows.
+TEST_P(save_window_test, another_orders_number_with_blanks_is_refused) {
+    if (IsSkipped()) return;
+    const std::string before = snapshot();
+    run("add", [&](w_order_add& w) {
+        enter_order(w);
+        w.dw_1.set_item(1, "ddbh", first_order + " ");
+        ui.expect_message("采购单数据库更新失败，请再试更新一遍!!!");
+        ui.click(w.pb_ok);
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(ui::message().return_value, 1);
+    });
+    EXPECT_EQ(snapshot(), before);
+}
+
+// An order stored before with blanks around its header's number, its lines
+// naming it without them: "modify" shows its lines and size rows and stores
+// the whole order under the number without blanks.
+TEST_P(save_window_test, modify_of_an_order_stored_with_blanks_keeps_its_rows) {
+    if (IsSkipped()) return;
+    exec("UPDATE dd_dingdan SET ddbh = ' ' || ddbh || ' ' WHERE ddbh = ?", {second_order});
+    exec("UPDATE dd_spmx SET ddbh = ' ' || ddbh || ' ' WHERE ddbh = ?", {second_order});
+    list->dw_1.retrieve();
+    list->go_to(" " + second_order + " ");
+    run("modify", [&](w_order_add& w) {
+        EXPECT_EQ(w.dw_2.row_count(), 1);
+        EXPECT_EQ(w.dw_3.row_count() + w.dw_3.filtered_count(), 1);
+        ui.click(w.pb_ok);
+        EXPECT_FALSE(w.is_open());
+    });
+    for (const char* table : {"dd_dingdan", "dd_spxx", "dd_spmx"})
+        EXPECT_EQ(count(std::string(table) + " WHERE ddbh = '" + second_order + "'"), 1) << table;
+    EXPECT_EQ(count("dd_dingdan"), 3);
 }
 
 TEST_P(save_window_test, a_refused_write_rolls_the_whole_order_back_and_keeps_the_entries) {

@@ -288,10 +288,17 @@ TEST_F(cktb_lines_test, scans_add_one_piece_of_their_colour_and_size) {
         EXPECT_EQ(w.dw_2.get_item(1, "tbsl"), value(4));
         scan("69010010199");
         EXPECT_EQ(w.dw_2.get_item(1, "tbsl"), value(4));
-        // Goods without sizes; and a code of no goods leaves a line of its barcode only.
+        // Goods without sizes: the piece in the first size of its colour;
+        // and a code of no goods leaves a line of its barcode only.
         scan("6901004");
         ASSERT_EQ(w.dw_2.row_count(), 2);
         EXPECT_EQ(w.dw_2.get_item(2, "tbsl"), value(1));
+        w.dw_2.set_row(2);
+        w.dw_2.trigger_event("rowfocuschanged");
+        ASSERT_EQ(column(w.dw_3, "color"), std::vector<std::string>{"不分色"});
+        EXPECT_EQ(slots(w.dw_3, 1), (std::vector<long>{1, 0, 0, 0}));
+        w.dw_2.set_row(1);
+        w.dw_2.trigger_event("rowfocuschanged");
         scan("7777");
         ASSERT_EQ(w.dw_2.row_count(), 3);
         EXPECT_EQ(w.dw_2.get_item(3, "barcode"), value("7777"));
@@ -335,7 +342,6 @@ TEST_F(cktb_lines_test, the_print_has_a_row_per_line_colour_and_size) {
             ui.type(w.sle_1, code, true);
             ui.press_key(ui::key::enter);
         }
-        w.dw_2.set_item(1, "price", rt::decimal::parse("99").value());
         ui.click(w.cb_print);
         ASSERT_EQ(ui.printed().size(), 1u);
         // After the print the last line is current.
@@ -351,14 +357,15 @@ TEST_F(cktb_lines_test, the_print_has_a_row_per_line_colour_and_size) {
     EXPECT_TRUE(has("2026-03-09"));
     EXPECT_TRUE(has("张三"));
     EXPECT_TRUE(has("李四"));
-    // Rows: white M 2, black S 1, then blue 30 1; the scarf has no size rows.
+    // Rows at the goods' retail prices: white M 2, black S 1, the scarf
+    // (no sizes: its first) 1, then blue 30 1.
     std::vector<std::string> rows;
     for (std::size_t i = 0; i + 5 < texts.size(); ++i)
-        if (texts[i] == "6901001" || texts[i] == "6901002")
+        if (texts[i] == "6901001" || texts[i] == "6901002" || texts[i] == "6901004")
             rows.push_back(texts[i] + " " + texts[i + 2] + " " + texts[i + 3] + " " + texts[i + 4] + " " +
                            texts[i + 5]);
     EXPECT_EQ(rows, (std::vector<std::string>{"6901001 白色 M 99.00 2", "6901001 黑色 S 99.00 1",
-                                              "6901002 蓝色 30  1"}));
+                                              "6901004 不分色  149.00 1", "6901002 蓝色 30 259.00 1"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj").long_or(0), 2);
 }
 

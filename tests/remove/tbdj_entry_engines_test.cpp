@@ -1,6 +1,7 @@
 // Goods lines of the warehouse transfer window saved on both engines, where
 // the line and its size rows used to disagree: a typed code with a size of
-// goods kept in several colours, and a fraction typed as the quantity. The
+// goods kept in several colours, a fraction typed as the quantity, and goods
+// without sizes. The
 // stock before and after the save shows what the save moved.
 #include <gtest/gtest.h>
 
@@ -110,6 +111,92 @@ TEST_P(tbdj_entry_engines_test, a_line_and_its_size_rows_move_the_same_pieces) {
             EXPECT_EQ(colour_stock("001", r.barcode, r.colours[i].colour, r.colours[i].slot),
                       before[i] - r.colours[i].moved)
                 << r.colours[i].colour;
+    }
+}
+
+// Goods without sizes (the demo's scarf, which 001 keeps in one colour with
+// its piece in the first size): however its line is entered, the line, its
+// size rows, the print and both stock tables of both stores move the same
+// pieces, and the line holds the goods' retail price.
+TEST_P(tbdj_entry_engines_test, goods_without_sizes_move_the_same_pieces_everywhere) {
+    struct row {
+        const char* name;
+        std::vector<const char*> scans;  // labels scanned
+        const char* typed;               // the barcode typed, then this quantity; nullptr: not typed
+        bool second_colour;              // 001 keeps red ones too: the size dialog gives one red
+        std::int64_t pieces;
+        const char* colour;  // the colour row the pieces move in
+    };
+    const row rows[] = {
+        {"one scan", {"690100400"}, nullptr, false, 1, "不分色"},
+        {"two scans", {"690100400", "690100400"}, nullptr, false, 2, "不分色"},
+        {"typed", {}, "1", false, 1, "不分色"},
+        {"typed, two colours kept", {}, nullptr, true, 1, "红色"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        exec("UPDATE kc_spxx SET kcsl = 5 WHERE ckdm = '001' AND barcode = '6901004'");
+        exec("UPDATE kc_spmc SET xh01 = 5 WHERE ckdm = '001' AND barcode = '6901004'");
+        if (r.second_colour)
+            exec("INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01) VALUES ('red', '001', '6901004', '红色', 2)");
+        const std::int64_t out = goods_stock("001", "6901004"), in = goods_stock("002", "6901004"),
+                           colour_out = colour_stock("001", "6901004", r.colour, 1);
+        const std::int64_t colour_in = r.second_colour ? 0 : colour_stock("002", "6901004", r.colour, 1);
+        int dialogs = 0;
+        ui.on_modal("w_cktb_spmx", [&](ui::window& w) {
+            auto& d = dynamic_cast<w_cktb_spmx&>(w);
+            ++dialogs;
+            EXPECT_TRUE(d.dw_2.definition().column("xh01")->visible);
+            for (long n = 1; n <= d.dw_2.row_count(); ++n)
+                if (d.dw_2.get_item(n, "color").string_or("") == "红色") ui.type_cell(d.dw_2, n, "xh01", "1");
+            ui.click(d.pb_ok);
+        });
+        const std::size_t prints = ui.printed().size();
+        store_site::run_entry<w_cktb_add>(ui, "w_cktb_add", list->dw_1, "add", "", [&](w_cktb_add& w) {
+            ui.type_cell(w.dw_1, 1, "rkc", "002");
+            ui.press_key(ui::key::tab);
+            for (const char* code : r.scans) {
+                ui.type(w.sle_1, code, true);
+                ui.press_key(ui::key::enter);
+            }
+            if (r.scans.empty()) {
+                ui.click(w.cb_add);
+                ui.type_cell(w.dw_2, 1, "barcode", "6901004");
+                ui.press_key(ui::key::tab);
+                ui.click_cell(w.dw_2, 1, "tbsl");
+                EXPECT_EQ(w.dw_2.protected_item(1, w.dw_2.column_index("tbsl")), r.second_colour);
+                if (r.typed) {
+                    ui.type_cell(w.dw_2, 1, "tbsl", r.typed);
+                    ui.press_key(ui::key::tab);
+                }
+            }
+            ASSERT_EQ(w.dw_2.row_count(), 1);
+            EXPECT_EQ(w.dw_2.get_item(1, "tbsl").long_or(-1), r.pieces);
+            EXPECT_EQ(w.dw_2.get_item(1, "price"), value(rt::decimal(149)));
+            ui.click(w.cb_print);
+            ui.click(w.cb_yes);
+        });
+        EXPECT_EQ(dialogs, r.second_colour ? 1 : 0);
+        // The print: the line's colour row with its pieces.
+        ASSERT_EQ(ui.printed().size(), prints + 1);
+        std::vector<std::string> texts, printed;
+        for (const auto& page : ui.printed().back().pages)
+            for (const auto& item : page.items) texts.push_back(item.content);
+        for (std::size_t i = 0; i + 5 < texts.size(); ++i)
+            if (texts[i] == "6901004") printed.push_back(texts[i + 2] + " " + texts[i + 4] + " " + texts[i + 5]);
+        EXPECT_EQ(printed, std::vector<std::string>{std::string(r.colour) + " 149.00 " + std::to_string(r.pieces)});
+        // Stored: the line, its size row, both stock tables of both stores.
+        EXPECT_EQ(query("SELECT tbsl || ' ' || CAST(price AS INTEGER) FROM kc_tbsp WHERE mxbh = "
+                        "(SELECT MAX(mxbh) FROM kc_tbsp)"),
+                  value(std::to_string(r.pieces) + " 149"));
+        EXPECT_EQ(query("SELECT SUM(xh01) FROM kc_tbmx WHERE color = ? AND mxbh = (SELECT MAX(mxbh) FROM kc_tbsp)",
+                        {r.colour})
+                      .long_or(-1),
+                  r.pieces);
+        EXPECT_EQ(goods_stock("001", "6901004"), out - r.pieces);
+        EXPECT_EQ(goods_stock("002", "6901004"), in + r.pieces);
+        EXPECT_EQ(colour_stock("001", "6901004", r.colour, 1), colour_out - r.pieces);
+        EXPECT_EQ(colour_stock("002", "6901004", r.colour, 1), colour_in + r.pieces);
     }
 }
 

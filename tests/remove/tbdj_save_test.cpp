@@ -137,7 +137,7 @@ TEST_P(tbdj_save_test, a_save_numbers_the_document_and_moves_the_stock_of_both_s
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbmx WHERE barcode = '6901003' AND mxbh = '00000101000006'")
                   .long_or(0),
               2);
-    EXPECT_EQ(query("SELECT MAX(bh) FROM kc_tbmx"), value("00000101000007"));
+    EXPECT_EQ(query("SELECT MAX(bh) FROM kc_tbmx"), value("00000101000009"));
     // Out of 001, into 002.
     EXPECT_EQ(stock("001", "6901001"), out_kcsl - 3);
     EXPECT_EQ(stock("001", "6901001", "bqtb"), 3);
@@ -151,12 +151,13 @@ TEST_P(tbdj_save_test, a_save_numbers_the_document_and_moves_the_stock_of_both_s
         query("SELECT code || ' ' || name || ' ' || xh01 || ' ' || qcsl || ' ' || bqtb || ' ' || bqdr || ' ' "
               "|| bqth || ' ' || kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'"),
         value("00000101000003 羊毛衫 M 0 0 1 7 1"));
-    // Its colour rows: keyed by the third and fourth size rows of the save,
-    // the sizes as entered, the others empty.
+    // Its colour rows: keyed by the fourth and fifth size rows of the save
+    // (the scarf's one colour is the third), the sizes as entered, the others
+    // empty.
     EXPECT_EQ(query("SELECT bh FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'"),
-              value("00000101000003"));
-    EXPECT_EQ(query("SELECT bh FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '灰色'"),
               value("00000101000004"));
+    EXPECT_EQ(query("SELECT bh FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '灰色'"),
+              value("00000101000005"));
     EXPECT_EQ(colour("002", "6901003", "红色", "xh02"), 1);
     EXPECT_TRUE(
         query("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")

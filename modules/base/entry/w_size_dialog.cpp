@@ -1,6 +1,7 @@
 #include "modules/base/entry/w_size_dialog.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -73,7 +74,7 @@ void w_size_dialog::place_controls() {
     pb_cancel.set_cancel(true);
 }
 
-void w_size_dialog::size_captions(const std::string& store) {
+bool w_size_dialog::size_captions(const std::string& store) {
     std::vector<value> names(20);
     const std::vector<value> params = {store, iw_barcode};
     // The first row in key order, as every stock lookup takes it.
@@ -92,6 +93,7 @@ void w_size_dialog::size_captions(const std::string& store) {
         }
         if (name.empty()) dw_2.set_visible("compute_" + std::to_string(n), false);
     }
+    return base::has_size_names(names[0]);
 }
 
 void w_size_dialog::rows_per_stock_colour() {

@@ -13,4 +13,9 @@ long read_gift_stock(rt::dw::datastore& ds, const std::string& ckdm, const std::
     return ds.retrieve();
 }
 
+void hold_stock_columns(rt::dw::datastore& receipts, long row) {
+    for (const char* column : {"ckdm", "barcode", "amount"})
+        receipts.set_item_status(row, column, rt::dw::row_status::data_modified);
+}
+
 }  // namespace giftdesk

@@ -15,4 +15,11 @@ namespace giftdesk {
 // read failed.
 long read_gift_stock(rt::dw::datastore& ds, const std::string& ckdm, const std::string& barcode);
 
+// The receipt's store, barcode and quantity, which its stock effect is worked
+// out from, go into the WHERE clause of the receipt's next write (the row is
+// marked as changed in them): a receipt changed or renamed elsewhere since it
+// was read is not found, and the write fails instead of moving the stock of
+// what it no longer is.
+void hold_stock_columns(rt::dw::datastore& receipts, long row);
+
 }  // namespace giftdesk

@@ -84,8 +84,10 @@ bool w_giftdesk_jhadd::receipt_checked() {
 // The receipt's quantity posted to the gift stock row of its store and
 // barcode, in the data store only. A new receipt adds its quantity, or makes
 // the gift item when the store has none; a changed one moves the stock by the
-// change and gives the item the receipt's prices. A stock read that fails
-// stops the save before anything is written.
+// change and gives the item the receipt's prices. A stock read that fails, or
+// a changed receipt whose gift the store no longer has under its barcode (gone,
+// or renamed elsewhere), stops the save before anything is written: the
+// change would move no stock.
 bool w_giftdesk_jhadd::stock_applied(rt::dw::datastore& ds_zpxx) {
     const long row = dw_1.get_row();
     auto form = [&](const char* column) { return dw_1.get_item(row, column); };
@@ -103,13 +105,20 @@ bool w_giftdesk_jhadd::stock_applied(rt::dw::datastore& ds_zpxx) {
         if (adding) {
             ds_zpxx.set_item(found, "kcsl", rt::value(kcsl + amount));
         } else {
+            // The stock moves from the receipt as read: one changed since
+            // (its quantity, or its barcode renamed) fails its write.
+            giftdesk::hold_stock_columns(dw_1, row);
             ds_zpxx.set_item(found, "kcsl", rt::value(kcsl + amount - iw_amount.decimal_or(0)));
             ds_zpxx.set_item(found, "price", form("price"));
             ds_zpxx.set_item(found, "nsprice", form("nsprice"));
         }
         return true;
     }
-    if (!adding) return true;  // a changed receipt whose item is gone moves no stock
+    if (!adding) {
+        sqlca.rollback();
+        ui::message_box(box_title(), stock_failed);
+        return false;
+    }
     const std::string key = gf_max_bh("spbh", "kc_zpxx", 6);
     if (key.empty()) return false;
     const long added = ds_zpxx.insert_row(0);

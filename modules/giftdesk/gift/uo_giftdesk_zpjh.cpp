@@ -213,8 +213,11 @@ long uo_giftdesk_zpjh::ue_key() {
 // The current receipt leaves kc_zpjh and its whole quantity leaves the gift
 // stock of its store and barcode, in one unit of work; a receipt without a
 // quantity takes nothing back, and a store without the gift changes no stock.
-// Any failure rolls both back, and the list is read again so that nothing
-// stays pending for a later delete.
+// The receipt is deleted only as the list shows it: one changed elsewhere
+// since (its quantity, or its barcode renamed) is not found, and the delete
+// fails rather than take back what the receipt no longer holds. Any failure
+// rolls both back, and the list is read again so that nothing stays pending
+// for a later delete and the receipt shows as it now stands.
 void uo_giftdesk_zpjh::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
     const long row = dw_1.get_row();
@@ -232,6 +235,7 @@ void uo_giftdesk_zpjh::ue_delete() {
             const rt::value kcsl = ds_zpxx.get_item(found, "kcsl");
             if (!kcsl.is_null()) ds_zpxx.set_item(found, "kcsl", rt::value(kcsl.decimal_or(0) - amount.decimal_or(0)));
         }
+        giftdesk::hold_stock_columns(dw_1, row);
         dw_1.delete_row(row);
         if (dw_1.update(true, false) != 1)
             failed = "赠品进货数据更新失败!!!";

@@ -115,7 +115,13 @@ zpzs_save::step zpzs_save::number_and_post() {
         const long row = ds_zpxx_.find(
             [&](const rt::dw::row_view& r) { return !r.is_null(barcode_col) && r.text(barcode_col) == barcode; }, 1,
             ds_zpxx_.row_count());
-        if (row < 1) continue;
+        // A gift the store has no stock row of (gone, or its barcode renamed
+        // since the line was entered) would be given without leaving stock.
+        if (row < 1) {
+            failed_line_ = n;
+            error_ = "no gift stock row of this store for the line's barcode";
+            return fail(step::stock);
+        }
         const value kcsl = ds_zpxx_.get_item(row, "kcsl");
         if (kcsl.is_null()) continue;
         const rt::decimal left = kcsl.decimal_or(0) - rt::decimal(q);

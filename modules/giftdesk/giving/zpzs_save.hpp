@@ -13,11 +13,12 @@
 //   write()            the lines inserted, then the stock rows written back
 //   commit()
 // Nothing reaches the database before write(); the caller rolls back at any
-// failure. A line whose barcode has no stock row of this store, or whose kcsl
-// is null, is saved without a stock change. The stock rows are written with
-// their key and kcsl as read in the WHERE clause: a row another giving
-// posted to meanwhile fails the write, and the save rolls back instead of
-// overwriting that posting. Every stage leaves the lines' and the stock's
+// failure. A line whose kcsl is null is saved without a stock change; a line
+// whose barcode has no stock row of this store (gone, or renamed since the
+// line was entered) fails the save with the stock step. The stock rows are
+// written with their key and kcsl as read in the WHERE clause: a row another
+// giving posted to meanwhile fails the write, and the save rolls back instead
+// of overwriting that posting. Every stage leaves the lines' and the stock's
 // changed state as it was on failure, so the next save writes everything
 // again.
 #pragma once
@@ -43,8 +44,8 @@ class zpzs_save {
     zpzs_save& operator=(const zpzs_save&) = delete;
 
     bool load_stock();
-    // step::none, quantity or stock_short (at the line failed_line()), keys or
-    // keys_used_up.
+    // step::none, quantity, stock_short or stock (at the line failed_line()),
+    // keys or keys_used_up.
     step number_and_post();
     step write();
     step commit();

@@ -185,12 +185,19 @@ long zpdc_save::stock_row(const std::string& store, const std::string& barcode) 
                             1, ds_zpxx_.row_count()));
 }
 
-void zpdc_save::move_stock(const std::string& store, const std::string& barcode, std::int64_t by) {
+// A posting that finds no stock row (the gift gone from the store, or its
+// barcode renamed since the line was entered) fails the save: the document
+// would move no stock.
+bool zpdc_save::move_stock(const std::string& store, const std::string& barcode, std::int64_t by) {
     const long row = stock_row(store, barcode);
-    if (row < 1) return;
+    if (row < 1) {
+        error_ = "no gift stock row of store " + store + " for a line's barcode";
+        return fail(step::stock);
+    }
     const value kcsl = ds_zpxx_.get_item(row, "kcsl");
-    if (kcsl.is_null()) return;
+    if (kcsl.is_null()) return true;
     ds_zpxx_.set_item(row, "kcsl", value(kcsl.decimal_or(0) + rt::decimal(by)));
+    return true;
 }
 
 bool zpdc_save::number_and_post() {
@@ -219,9 +226,9 @@ bool zpdc_save::number_and_post() {
     if (modify_)
         for (long n = 1; n <= stored_lines_.row_count(); ++n) {
             const std::int64_t q = stored_lines_.get_item(n, "amount").long_or(0);
-            if (q > 0)
-                move_stock(trimmed(stored_lines_.get_item(n, "ckdm")), trimmed(stored_lines_.get_item(n, "barcode")),
-                           q);
+            if (q > 0 && !move_stock(trimmed(stored_lines_.get_item(n, "ckdm")),
+                                     trimmed(stored_lines_.get_item(n, "barcode")), q))
+                return false;
         }
     const value riqi = header_.get_item(h_, "riqi");
     bool first = fresh;
@@ -237,7 +244,7 @@ bool zpdc_save::number_and_post() {
         lines_.set_item(n, "ckdm", sender_);
         lines_.set_item(n, "riqi", riqi);
         const std::int64_t q = lines_.get_item(n, "amount").long_or(0);
-        if (q > 0) move_stock(sender_, trimmed(lines_.get_item(n, "barcode")), -q);
+        if (q > 0 && !move_stock(sender_, trimmed(lines_.get_item(n, "barcode")), -q)) return false;
     }
     return true;
 }

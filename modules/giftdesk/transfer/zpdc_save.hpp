@@ -5,9 +5,10 @@
 // and stock rows, each step only when the one before went through. run()
 // commits or, at the first failure, rolls everything back; the window shows
 // the message of the step that failed and keeps the user's entries. A line
-// whose gift the store has no row of, or whose whole quantity is not above 0,
-// is stored without moving stock; a null kcsl stays null; stock may fall
-// below 0.
+// whose whole quantity is not above 0 is stored without moving stock; one
+// above 0 whose gift the store has no row of (gone, or its barcode renamed
+// since the line was entered) fails the save with the stock step, as it
+// would move no stock; a null kcsl stays null; stock may fall below 0.
 //
 // The stock rows are those of the sending store and the document's barcodes
 // (dw_giftdesk_brow narrowed with bound values, in the object's order). They
@@ -72,7 +73,7 @@ class zpdc_save {
     bool fail(step s);
     bool read_stored();
     bool stored_unchanged() const;
-    void move_stock(const std::string& store, const std::string& barcode, std::int64_t by);
+    bool move_stock(const std::string& store, const std::string& barcode, std::int64_t by);
     long stock_row(const std::string& store, const std::string& barcode) const;
 
     rt::db::transaction& t_;

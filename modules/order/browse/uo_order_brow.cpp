@@ -2,6 +2,7 @@
 
 #include "modules/base/gf_log.hpp"
 #include "modules/base/pages/brow_page.hpp"
+#include "modules/order/order_rows.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
@@ -42,7 +43,7 @@ void uo_order_brow::wf_toolbar() {
 }
 
 // The toolbar, and the current order's goods lines in the pane: its SELECT
-// narrowed to the order for one retrieve and then put back.
+// narrowed to the order's numbers for one retrieve and then put back.
 void uo_order_brow::dw_1_rowfocuschanged() {
     wf_toolbar();
     long row = dw_1.get_row();
@@ -50,8 +51,10 @@ void uo_order_brow::dw_1_rowfocuschanged() {
         dw_2.reset();
         return;
     }
-    std::string ls_ddbh = rt::trim(dw_1.get_item(row, "ddbh").string_or(""));
-    dw_2.add_condition("ddbh = ?", {rt::value(ls_ddbh)});
+    std::vector<rt::value> numbers;
+    for (const std::string& n : order_lib::order_numbers(sqlca, dw_1.get_item(row, "ddbh").string_or("")))
+        numbers.emplace_back(n);
+    dw_2.add_in_condition("ddbh", numbers);
     dw_2.retrieve();
     if (dw_2.rowfocuschanged) dw_2.rowfocuschanged(dw_2.get_row());
     dw_2.restore_sql_select();
@@ -81,25 +84,12 @@ void uo_order_brow::cb_query_clicked() {
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
 }
 
-namespace {
-
-// Reads into `ds` (retrieved by an order number) the rows of the order as the
-// list shows its number, without blanks and, when that differs, as stored.
-bool read_order(rt::dw::datastore& ds, const std::string& ls_ddbh, const std::string& stored) {
-    ds.set_transaction(sqlca);
-    if (ds.retrieve({rt::value(ls_ddbh)}) < 0) return false;
-    if (stored == ls_ddbh) return true;
-    ds.retrievestart = [] { return 2L; };  // the stored number's rows join the others
-    return ds.retrieve({rt::value(stored)}) >= 0;
-}
-
-}  // namespace
-
 // The current order goes whole: its header, goods lines and size rows in one
-// unit of work, after the user said yes. A read, a write or the commit that
-// fails rolls everything back, says which table failed and leaves the order
-// in the list; after the commit the log line is written and the row leaves the
-// list, whose row change moves the pane and the toolbar on.
+// unit of work, after the user said yes; the rows of another order never go
+// with it. A read, a write or the commit that fails rolls everything back,
+// says which table failed and leaves the order in the list; after the commit
+// the log line is written and the row leaves the list, whose row change moves
+// the pane and the toolbar on.
 void uo_order_brow::ue_delete() {
     if (!of_right("-")) return;
     long row = dw_1.get_row();
@@ -118,7 +108,8 @@ void uo_order_brow::ue_delete() {
                     {rt::dw::datastore("dw_order_spmx"), "采购单商品数据更新失败!!!"},
                     {rt::dw::datastore("dw_order_cmmx"), "采购单尺码数据更新失败!!!"}};
     for (step& s : steps) {
-        if (!read_order(s.ds, ls_ddbh, stored)) return base::brow_delete_failed(s.failed);
+        s.ds.set_transaction(sqlca);
+        if (order_lib::retrieve_order(sqlca, s.ds, stored) < 0) return base::brow_delete_failed(s.failed);
         for (long ii = s.ds.row_count(); ii >= 1; --ii) s.ds.delete_row(ii);
     }
     for (step& s : steps)

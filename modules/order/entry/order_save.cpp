@@ -103,12 +103,16 @@ bool order_save::number() {
     unfiltered(sizes_);
     drop_size_rows_of_no_line();
     const long h = header_row(header_);
-    const value ddbh = header_.get_item(h, "ddbh");
+    // One number for the whole order: the header is stored under the number
+    // its lines carry, without the blanks around it (a stored header taking
+    // it in place), so that no other order's lines or deletion can meet it.
+    const value ddbh = trimmed(header_.get_item(h, "ddbh"));
+    if (!(header_.get_item(h, "ddbh") == ddbh)) header_.set_item(h, "ddbh", ddbh);
     std::string spbh, mxbh;
     for (long n = 1; n <= lines_.row_count(); ++n) {
         if (!take(lines, spbh)) return false;
         lines_.set_item(n, "spbh", spbh);
-        lines_.set_item(n, "ddbh", trimmed(ddbh));
+        lines_.set_item(n, "ddbh", ddbh);
         for (const char* c : {"ckdm", "riqi", "cjdm", "yqdhr"}) lines_.set_item(n, c, header_.get_item(h, c));
         const value barcode = lines_.get_item(n, "barcode");
         for (long s = 1; s <= sizes_.row_count(); ++s) {

@@ -12,6 +12,11 @@
 // new key in place (an UPDATE of its key), and new keys lie above every key
 // of this site's prefix, so they never meet a stored row.
 //
+// The order number is one text for the header, its lines and its size rows:
+// the header's number without the blanks around it, which the header takes
+// too. A number typed as another order's with blanks is that order's number,
+// and its header's key refuses the save.
+//
 // The panes: the header (dw_order_add, its current row), the lines
 // (dw_order_spmx) and the size rows (dw_order_cmmx, all of them whatever the
 // filter; the save removes the filters of both lists).

@@ -9,6 +9,7 @@
 #include "modules/base/script_helpers.hpp"
 #include "modules/base/uf_save_dw_as_excel.hpp"
 #include "modules/order/entry/order_save.hpp"
+#include "modules/order/order_rows.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
@@ -186,8 +187,8 @@ void w_order_add::open() {
             ui::close(*this);
             return;
         }
-        dw_2.retrieve({iw_ddbh});
-        dw_3.retrieve({iw_ddbh});
+        order_lib::retrieve_order(sqlca, dw_2, iw_ddbh);
+        order_lib::retrieve_order(sqlca, dw_3, iw_ddbh);
         dw_1.set_protect("ddbh", true);
         dw_1.set_background("ddbh", button_face);
         dw_2_rowfocuschanged();
@@ -195,8 +196,8 @@ void w_order_add::open() {
         set_title(title() + "\"查看\"");
         if (iw_ddbh.empty()) iw_ddbh = caller_row_ddbh();
         dw_1.retrieve({iw_ddbh});
-        dw_2.retrieve({iw_ddbh});
-        dw_3.retrieve({iw_ddbh});
+        order_lib::retrieve_order(sqlca, dw_2, iw_ddbh);
+        order_lib::retrieve_order(sqlca, dw_3, iw_ddbh);
         see_layout();
         dw_2_rowfocuschanged();
     }

@@ -63,6 +63,13 @@ bool whole_quantity(const std::string& typed) {
     return rt::is_number(typed) && typed.find('.') == std::string::npos;
 }
 
+// The size column a scanned piece goes to: the column of its size name, or
+// the first for goods without sizes, which keep their pieces there.
+std::string piece_column(const rt::dw::datastore& goods, long row, const std::string& size) {
+    if (!base::has_size_names(goods.get_item(row, "xh01"))) return slot(1);
+    return size_column(goods, row, size);
+}
+
 std::string shown_date(const std::string& d) {
     if (d.empty()) return {};
     return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
@@ -115,6 +122,7 @@ w_cktb_add::w_cktb_add() : window("w_cktb_add", ui::window_type::response) {
         if (column != "tbsl") return 0;
         dw_2.set_item(row, "tbsl", value());
         dw_2.set_item(row, "tbje", value());
+        unsized_rows(row, value());
         return 3;
     };
     dw_2.rowfocuschanged = [this](long) -> long {
@@ -426,6 +434,7 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
     if (column == "tbsl" && !data.empty() && !whole_quantity(data)) {
         dw_2.set_item(row, "tbsl", value());
         dw_2.set_item(row, "tbje", value());
+        unsized_rows(row, value());
         return 2;
     }
     if (data.empty() || (column != "sphh" && column != "barcode")) return 0;
@@ -457,10 +466,11 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
     dw_2.set_item(row, "barcode", barcode);
     for (const char* c : {"name", "unit", "brand"}) dw_2.set_item(row, c, list->get_item(goods, c));
     const value price = list->get_item(goods, "nsprice");
+    dw_2.set_item(row, "price", price);
     const std::string size = code.size.empty() ? std::string() : size_column(*list, goods, code.size);
     const bool entered = !size.empty() && enter_one_piece(row, barcode, size, price);
     dw_2_rowfocuschanged();
-    if (!entered && base::has_size_names(xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);
+    if (!entered && by_colour_and_size(iw_ckdm, barcode, xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);
     return 2;
 }
 
@@ -510,6 +520,7 @@ void w_cktb_add::dw_2_editchanged(long row, const std::string& column, const std
     if (!typed) {
         dw_2.set_item(row, "tbsl", value());
         dw_2.set_item(row, "tbje", value());
+        unsized_rows(row, value());
         return;
     }
     rt::decimal q = *typed, stock, price;
@@ -528,6 +539,41 @@ void w_cktb_add::dw_2_editchanged(long row, const std::string& column, const std
     }
     dw_2.set_item(row, "price", price);
     dw_2.set_item(row, "tbje", q * price);
+    unsized_rows(row, value(q.truncate()));
+}
+
+// Goods without sizes keep their pieces in the first size of a colour, in
+// the colour stock as on a document. A quantity `q` typed for such goods of
+// one colour is that colour's size row of the line, so that the line, its size
+// rows, both stock tables and the print agree; goods without sizes in
+// several colours take their quantities from the size dialog instead.
+void w_cktb_add::unsized_rows(long line, const value& q) {
+    if (!new_document() || line < 1) return;
+    const std::string store = sending_store(), b = trimmed(dw_2.get_item(line, "barcode"));
+    rt::dw::datastore* list = dw_2.get_child("barcode");
+    const long goods = list && !b.empty() ? find_text(*list, "barcode", b) : 0;
+    if (goods < 1 || base::has_size_names(list->get_item(goods, "xh01"))) return;
+    filter_line_rows(line);
+    if (dw_3.row_count() == 0) {
+        rt::dw::datastore ds_size("dw_storage_spxx_size");
+        ds_size.set_transaction(sqlca);
+        if (ds_size.retrieve({store, b}) != 1) return;
+        const long r = dw_3.insert_row(0);
+        dw_3.set_item(r, "ckdm", store);
+        dw_3.set_item(r, "barcode", b);
+        dw_3.set_item(r, "color", ds_size.get_item(1, "color"));
+    }
+    if (dw_3.row_count() == 1) dw_3.set_item(1, slot(1), q);
+}
+
+// Whether a line's quantities come from its size rows through the size
+// dialog: goods kept by size, and goods without sizes that the store keeps
+// in several colours (a quantity typed could not say which).
+bool w_cktb_add::by_colour_and_size(const std::string& store, const std::string& barcode, const value& xh01) {
+    if (base::has_size_names(xh01)) return true;
+    rt::dw::datastore ds_size("dw_storage_spxx_size");
+    ds_size.set_transaction(sqlca);
+    return ds_size.retrieve({store, barcode}) > 1;
 }
 
 // --- the size pane and the size dialog ------------------------------------------------------
@@ -591,7 +637,7 @@ void w_cktb_add::dw_2_itemfocuschanged(const std::string& column) {
     if (auto cur = sqlca.open_cursor("SELECT xh01 FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
                                      params);
         cur && cur->fetch())
-        sized = base::has_size_names(cur->get(0));
+        sized = by_colour_and_size(store, b, cur->get(0));
     dw_2.set_protect("tbsl", sized);
 }
 
@@ -630,7 +676,8 @@ void w_cktb_add::sle_1_modified() {
                 dw_2.set_item(line, c, list->get_item(goods, c));
             dw_2.set_item(line, "tbsl", value(1));
             dw_2.set_item(line, "tbje", list->get_item(goods, "nsprice"));
-            fill_size_rows(store, code.barcode, size_column(*list, goods, code.size), code.colour);
+            dw_2.set_item(line, "price", list->get_item(goods, "nsprice"));
+            fill_size_rows(store, code.barcode, piece_column(*list, goods, code.size), code.colour);
         }
     } else if (goods > 0) {
         scan_one_more(line, code, *list, goods);
@@ -642,7 +689,7 @@ void w_cktb_add::sle_1_modified() {
 // A piece more of goods already on a line: in its size row of the colour,
 // and in the line's quantity and amount.
 void w_cktb_add::scan_one_more(long line, const scanned& code, rt::dw::datastore& list, long goods) {
-    const std::string column = size_column(list, goods, code.size);
+    const std::string column = piece_column(list, goods, code.size);
     if (column.empty()) return;
     int bc = dw_3.column_index("barcode"), cc = dw_3.column_index("color");
     long r = dw_3.find(
@@ -655,6 +702,7 @@ void w_cktb_add::scan_one_more(long line, const scanned& code, rt::dw::datastore
     value q(dw_2.get_item(line, "tbsl").long_or(0) + 1);
     dw_2.set_item(line, "tbsl", q);
     dw_2.set_item(line, "tbje", q * list.get_item(goods, "nsprice"));
+    dw_2.set_item(line, "price", list.get_item(goods, "nsprice"));
 }
 
 // --- line deletion and reset --------------------------------------------------------------
