@@ -46,13 +46,12 @@ std::string slot_names() {
 // two colour rows each) over `stock_ins` stock-in size rows spread over the
 // 10,000 goods (supplier: the goods' number modulo 50).
 struct arrival_file {
-    bench::fs::path file;
+    bench::database db;
     rt::db::transaction tx;
     long lines = 0, stock_rows = 0;
 
-    arrival_file(const std::string& name, long order_lines, long stock_ins)
-        : file(bench::temp_file("arrival_bench_", name)) {
-        bench::create_database(tx, file,
+    arrival_file(const std::string& name, long order_lines, long stock_ins) : db("arrival_bench_", name) {
+        bench::create_database(tx, db,
                                {"dd_spxx", "dd_spmx", "kc_sprkmx", "kc_spth", "kc_spthmx", "kc_spxx", "kc_cku"});
         const std::string barcode = "printf('69%06d', b)", supplier = "printf('G%02d', b % 50)";
         run(numbers + ", m(i, b) AS (SELECT i, i % ? FROM n) "
@@ -81,17 +80,16 @@ struct arrival_file {
                       "SELECT printf('U%06d', i), printf('TH%06d', i), printf('69%06d', i * 10), '白', 1 FROM n",
             {goods / 10});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        db.analyze(tx);
         lines = bench::count(tx, "SELECT COUNT(*) FROM dd_spxx");
         stock_rows = bench::count(tx, "SELECT COUNT(*) FROM kc_sprkmx");
         tx.disconnect();
     }
-    ~arrival_file() { bench::fs::remove(file); }
     void run(const std::string& sql, std::initializer_list<value> params) { bench::run(tx, sql, params); }
 
     void use() {
         sqlca.disconnect();
-        sqlca.dbms = "SQLITE";
-        sqlca.database = file.string();
+        db.apply(sqlca);
         sqlca.autocommit = false;
         if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
     }

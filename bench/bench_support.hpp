@@ -1,7 +1,10 @@
-// What the small-against-large benches share: their SQLite files, the stock
-// of many stores they run against, and the alternating timed rounds whose
-// medians and ratio they print. The machines these run on are shared, so
-// every bench alternates its two cases and compares medians the same way.
+// What the small-against-large benches share: the databases they fill, on
+// SQLite and, when TAVREL_TEST_PG names a PostgreSQL server (the tests'
+// scripts/pg-test-server start prints it), on PostgreSQL too; the stock of
+// many stores they run against; and the alternating timed rounds whose
+// medians, peak memory and ratios they print. The machines these run on are
+// shared, so every bench alternates its two cases and compares medians the
+// same way. TAVREL_BENCH_ENGINE=sqlite or =postgresql runs one engine only.
 #pragma once
 
 #include <unistd.h>
@@ -9,22 +12,39 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/pg_server.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
+#include "schema/exchange.hpp"
 #include "schema/schema.hpp"
 
 namespace bench {
 
 namespace fs = std::filesystem;
 using rt::value;
+
+enum class engine { sqlite, postgresql };
+
+// The engine of the pass running now (see guarded()).
+inline engine current_engine = engine::sqlite;
+
+inline const char* engine_name(engine e) {
+    return e == engine::sqlite ? "SQLite" : "PostgreSQL";
+}
+
+inline void run(rt::db::transaction& tx, const std::string& sql, std::initializer_list<value> params = {}) {
+    if (tx.execute(sql, params) != 0) throw std::runtime_error(tx.sqlerrtext);
+}
 
 // Rows made in SQL: n runs from 0 below the first parameter.
 inline const std::string numbers =
@@ -37,19 +57,113 @@ inline fs::path temp_file(const std::string& prefix, const std::string& name) {
     return p;
 }
 
-inline void run(rt::db::transaction& tx, const std::string& sql, std::initializer_list<value> params = {}) {
-    if (tx.execute(sql, params) != 0) throw std::runtime_error(tx.sqlerrtext);
-}
+// What the benches' filling SQL takes from SQLite, for their databases on
+// PostgreSQL: printf() of whole numbers ("%d", "%05d") and strftime('%Y%m%d',
+// day, '+n days').
+inline const char* const sqlite_functions[] = {
+    R"(CREATE FUNCTION printf(f text, VARIADIC a bigint[]) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $f$
+DECLARE out text := ''; rest text := f; p int; k int := 1; j int; w int; z bool; s text;
+BEGIN
+  LOOP
+    p := position('%' in rest);
+    EXIT WHEN p = 0;
+    out := out || left(rest, p - 1);
+    rest := substr(rest, p + 1);
+    z := left(rest, 1) = '0';
+    j := 1;
+    WHILE substr(rest, j, 1) BETWEEN '0' AND '9' LOOP j := j + 1; END LOOP;
+    w := CASE WHEN j > 1 THEN left(rest, j - 1)::int ELSE 0 END;
+    s := a[k]::text;
+    k := k + 1;
+    IF length(s) < w THEN s := repeat(CASE WHEN z THEN '0' ELSE ' ' END, w - length(s)) || s; END IF;
+    out := out || s;
+    rest := substr(rest, j + 1);
+  END LOOP;
+  RETURN out || rest;
+END $f$)",
+    R"(CREATE FUNCTION strftime(f text, d text, m text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$f$ SELECT to_char(d::date + split_part(m, ' ', 1)::int, 'YYYYMMDD') $f$)",
+};
 
-// A new SQLite file holding `tables`, `tx` connected to it outside autocommit.
-inline void create_database(rt::db::transaction& tx, const fs::path& file,
-                            const std::vector<std::string>& tables) {
-    std::string error;
-    if (!rt::db::transaction::create_sqlite_database(file.string(), error)) throw std::runtime_error(error);
-    tx.dbms = "SQLITE";
-    tx.database = file.string();
-    tx.autocommit = false;
-    if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+// A database of this process alone on the current engine, removed at the
+// end: an SQLite file in the temporary folder, or a database of its own on
+// the PostgreSQL server.
+struct database {
+    engine kind = current_engine;
+    fs::path file;       // SQLite
+    std::string dbname;  // PostgreSQL
+    pg_server server;
+
+    database(const std::string& prefix, const std::string& name) {
+        if (kind == engine::sqlite) {
+            file = temp_file(prefix, name);
+            std::string error;
+            if (!rt::db::transaction::create_sqlite_database(file.string(), error)) throw std::runtime_error(error);
+            return;
+        }
+        server = test_server();
+        dbname = "bench_" + std::to_string(::getpid()) + "_";
+        for (char c : prefix + name)
+            dbname += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : c >= 'A' && c <= 'Z' ? char(c + 32) : '_';
+        dbname = dbname.substr(0, 63);
+        admin([&](rt::db::transaction& a) {
+            run(a, "DROP DATABASE IF EXISTS " + dbname);
+            run(a, "CREATE DATABASE " + dbname);
+        });
+        rt::db::transaction tx;
+        connect(tx, true);
+        for (const char* f : sqlite_functions) run(tx, f);
+    }
+    ~database() {
+        if (kind == engine::sqlite) {
+            std::error_code ec;
+            fs::remove(file, ec);
+            return;
+        }
+        try {
+            admin([&](rt::db::transaction& a) { run(a, "DROP DATABASE IF EXISTS " + dbname + " WITH (FORCE)"); });
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+    }
+    database(const database&) = delete;
+    database& operator=(const database&) = delete;
+
+    void apply(rt::db::transaction& tx) const {
+        if (kind == engine::sqlite) {
+            tx.dbms = "SQLITE";
+            tx.database = file.string();
+        } else {
+            server.apply(tx, dbname);
+        }
+    }
+    void connect(rt::db::transaction& tx, bool autocommit = false) const {
+        apply(tx);
+        tx.autocommit = autocommit;
+        if (tx.connect() != 0) throw std::runtime_error("connect: " + tx.sqlerrtext);
+    }
+    // Fresh statistics for the planner after a fill (SQLite plans from its
+    // indexes alone unless asked to analyze).
+    void analyze(rt::db::transaction& tx) const {
+        if (kind != engine::postgresql) return;
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        run(tx, "ANALYZE");
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+    }
+
+private:
+    void admin(const std::function<void(rt::db::transaction&)>& f) const {
+        rt::db::transaction a;
+        server.apply(a, "postgres");
+        a.autocommit = true;
+        if (a.connect() != 0) throw std::runtime_error("PostgreSQL server: " + a.sqlerrtext);
+        f(a);
+    }
+};
+
+// `tx` connected outside autocommit to `db`, which gets `tables`.
+inline void create_database(rt::db::transaction& tx, const database& db, const std::vector<std::string>& tables) {
+    db.connect(tx);
     if (schema::create_tables(tx, tables) != 0) throw std::runtime_error(tx.sqlerrtext);
 }
 
@@ -98,28 +212,72 @@ struct stock_kind {
     goods_columns goods;
 };
 
-// A stock of many stores in an SQLite file of its own, removed at the end:
+// A stock of many stores in a database of its own, removed at the end:
 // the save and import benches run against a small one and a large one.
 struct stock_file {
-    fs::path file;
+    database db;
     rt::db::transaction tx;
     long rows = 0;
 
     // `stores` stores keeping `barcodes` goods each, with `colours` colour
     // rows per store and goods.
     stock_file(const stock_kind& kind, const std::string& name, long stores, long barcodes, long colours)
-        : file(temp_file(kind.prefix, name)) {
+        : db(kind.prefix, name) {
         std::vector<std::string> tables = {"kc_spxx", "kc_spmc"};
         tables.insert(tables.end(), kind.tables.begin(), kind.tables.end());
-        create_database(tx, file, tables);
+        create_database(tx, db, tables);
         rows = fill_stock(tx, stores, barcodes, colours, kind.code_prefix, kind.goods);
+        db.analyze(tx);
     }
-    ~stock_file() {
+    ~stock_file() { tx.disconnect(); }
+    stock_file(const stock_file&) = delete;
+    stock_file& operator=(const stock_file&) = delete;
+};
+
+// A head office of 10 stores keeping 1,000 goods each, and `lines` sales
+// lines of those stores (xs_xsmx), for the sales merges.
+struct sales_head_office {
+    stock_kind kind;
+    stock_file stock;
+    sales_head_office(const std::string& prefix, const std::string& name, long lines)
+        : kind{prefix, {"xs_xsmx", "kc_import"}, "00000000",
+               {"sphh, name, unit, nsprice, qcsl, bqxs, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}},
+          stock(kind, name, 10, 1000, 1) {
+        run(stock.tx,
+            numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('H%09d', i), "
+                      "printf('S%03d', i % 10 + 1), '零售', '20260101', printf('69%05d', i % 1000 + 1), 1 FROM n",
+            {lines});
+        if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
+        stock.db.analyze(stock.tx);
+    }
+};
+
+// Store S001's upload of round r in an exchange file of its own, removed at
+// the end: `lines` new sales lines (U<round><line>) of the goods above.
+struct sales_upload_file {
+    fs::path file;
+    rt::db::transaction tx;
+    sales_upload_file(const std::string& prefix, const std::string& name, int r, long lines)
+        : file(temp_file(prefix, name)) {
+        std::string error;
+        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"xs_xsmx"}, error))
+            throw std::runtime_error(error);
+        tx.dbms = "SQLITE";
+        tx.database = file.string();
+        tx.autocommit = false;
+        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+        run(tx,
+            numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('U%03d%07d', ?, "
+                      "i), 'S001', '零售', '20261217', printf('69%05d', i % 1000 + 1), 1 FROM n",
+            {lines, r});
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+    }
+    ~sales_upload_file() {
         tx.disconnect();
         fs::remove(file);
     }
-    stock_file(const stock_file&) = delete;
-    stock_file& operator=(const stock_file&) = delete;
+    sales_upload_file(const sales_upload_file&) = delete;
+    sales_upload_file& operator=(const sales_upload_file&) = delete;
 };
 
 // The barcode of goods n of every store's stock (fill_stock): "69" and five
@@ -154,7 +312,32 @@ inline double median(std::vector<double> v) {
 struct medians {
     double small = 0;
     double large = 0;
+    long small_peak_kib = 0;  // the process's peak memory during the case's rounds
+    long large_peak_kib = 0;
 };
+
+// A field of /proc/self/status in KiB ("VmHWM": the peak since the last
+// reset_peak(); "VmRSS": now).
+inline long status_kib(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    return 0;
+}
+
+// Starts the peak memory again from what the process holds now.
+inline void reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// One timed run and the peak memory it reached.
+inline double measured(const std::function<double()>& f, long& peak_kib) {
+    reset_peak();
+    const double t = f();
+    peak_kib = std::max(peak_kib, status_kib("VmHWM"));
+    return t;
+}
 
 // Each case run once to warm its file's caches, then `rounds` times each,
 // the order swapped every round, so that neither always runs first.
@@ -163,16 +346,19 @@ inline medians alternate(int rounds, const std::function<double()>& small,
     small();
     large();
     std::vector<double> ts, tl;
+    medians m;
     for (int r = 0; r < rounds; ++r) {
         if (r % 2) {
-            ts.push_back(small());
-            tl.push_back(large());
+            ts.push_back(measured(small, m.small_peak_kib));
+            tl.push_back(measured(large, m.large_peak_kib));
         } else {
-            tl.push_back(large());
-            ts.push_back(small());
+            tl.push_back(measured(large, m.large_peak_kib));
+            ts.push_back(measured(small, m.small_peak_kib));
         }
     }
-    return {median(ts), median(tl)};
+    m.small = median(ts);
+    m.large = median(tl);
+    return m;
 }
 
 // The small stock (2 stores of 84 goods: about 1,000 rows) and the large one
@@ -187,21 +373,45 @@ inline medians compare_stocks(const stock_kind& kind, long colours, int rounds,
         rounds, [&] { return run(small); }, [&] { return run(large); });
 }
 
-// "<what>: small … ms, large … ms" and the ratio against its goal.
-inline void print_ratio(const std::string& what, medians m, double goal) {
-    std::printf("%s: small %.2f ms, large %.2f ms\n", what.c_str(), m.small * 1e3, m.large * 1e3);
-    std::printf("ratio large/small: %.2f (goal: at most %.2f)\n", m.large / m.small, goal);
+// "<what>: small … ms, large … ms", the ratio against its goal, and the
+// peak memory of each case against the memory goal.
+inline void print_ratio(const std::string& what, medians m, double goal, double memory_goal = 1.5) {
+    const bool short_case = m.small < 1e-3 && m.large < 1e-3;
+    std::printf("[%s] %s: small %.2f %s, large %.2f %s\n", engine_name(current_engine), what.c_str(),
+                m.small * (short_case ? 1e6 : 1e3), short_case ? "us" : "ms", m.large * (short_case ? 1e6 : 1e3),
+                short_case ? "us" : "ms");
+    std::printf("[%s] ratio large/small: %.2f (goal: at most %.2f)\n", engine_name(current_engine),
+                m.large / m.small, goal);
+    std::printf("[%s] peak memory: small %.1f MiB, large %.1f MiB, ratio %.2f (goal: at most %.2f)\n",
+                engine_name(current_engine), m.small_peak_kib / 1024.0, m.large_peak_kib / 1024.0,
+                double(m.large_peak_kib) / double(std::max(1L, m.small_peak_kib)), memory_goal);
 }
 
-// The bench's body, a failure printed under its name and returned as 1.
+// The bench's body, run on SQLite and then, when TAVREL_TEST_PG names a
+// server, on PostgreSQL; a failure printed under its name and engine, and
+// returned as 1.
 inline int guarded(const char* name, const std::function<void()>& body) {
-    try {
-        body();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", name, e.what());
-        return 1;
+    const char* only = std::getenv("TAVREL_BENCH_ENGINE");
+    const std::string wanted = only ? only : "";
+    int failed = 0;
+    for (engine e : {engine::sqlite, engine::postgresql}) {
+        if (!wanted.empty() && wanted != (e == engine::sqlite ? "sqlite" : "postgresql")) continue;
+        if (e == engine::postgresql && !test_server().given()) {
+            std::printf("== %s: PostgreSQL skipped (TAVREL_TEST_PG is not set)\n", name);
+            continue;
+        }
+        current_engine = e;
+        std::printf("== %s on %s\n", name, engine_name(e));
+        std::fflush(stdout);
+        try {
+            body();
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "%s on %s: %s\n", name, engine_name(e), ex.what());
+            failed = 1;
+        }
+        std::fflush(stdout);
     }
+    return failed;
 }
 
 }  // namespace bench

@@ -24,20 +24,18 @@ constexpr long uploaded = 5000;
 
 // Head office: `lines` credit lines of store S002, 100 an account.
 struct head_office {
-    fs::path file;
+    bench::database db;
     rt::db::transaction tx;
-    head_office(const std::string& name, long lines) : file(bench::temp_file("credit_merge_bench_", name)) {
-        bench::create_database(tx, file, {"xs_szgl", "xs_szzb", "kc_import"});
+    head_office(const std::string& name, long lines) : db("credit_merge_bench_", name) {
+        bench::create_database(tx, db, {"xs_szgl", "xs_szzb", "kc_import"});
         run(tx, bench::numbers + "INSERT INTO xs_szgl (mxbh, money, ckdm, qzbz, szbh) SELECT printf('H%09d', i), 10, "
                                  "'S002', 1, printf('HA%07d', i / 100) FROM n", {lines});
         run(tx, bench::numbers + "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje) SELECT printf('HA%07d', i), "
                                  "'S002', 1000, 0, 1000 FROM n", {lines / 100});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        db.analyze(tx);
     }
-    ~head_office() {
-        tx.disconnect();
-        fs::remove(file);
-    }
+    ~head_office() { tx.disconnect(); }
 };
 
 // Store S001's upload of round r: 5,000 new lines of 500 new accounts.

@@ -36,13 +36,13 @@ const char* const queried_day = "20240104";
 // `documents` transfers out of 10 lines each, 100 a day from 2024-01-01 on,
 // and the page set up over them.
 struct query_file {
-    bench::fs::path file;
+    bench::database db;
     rt::db::transaction tx;
     uo_dcsp_brow page;
     long lines = 0;
 
-    query_file(const std::string& name, long documents) : file(bench::temp_file("dcsp_query_bench_", name)) {
-        bench::create_database(tx, file, {"kc_cku", "kc_dcdj", "kc_dcsp"});
+    query_file(const std::string& name, long documents) : db("dcsp_query_bench_", name) {
+        bench::create_database(tx, db, {"kc_cku", "kc_dcdj", "kc_dcsp"});
         run(numbers +
                 "INSERT INTO kc_dcdj (dcbh, dcdh, amount, money, dcrq, jsr, jsdh, pos) SELECT "
                 "printf('00000101%06d', i + 1), '001', 10, 990, strftime('%Y%m%d', '2024-01-01', '+' || (i / "
@@ -60,11 +60,11 @@ struct query_file {
             {documents * lines_per_document, lines_per_document, lines_per_document, documents_per_day});
         run("INSERT INTO kc_cku (ckdm, ckmc) VALUES ('001', '一店')", {});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        db.analyze(tx);
         lines = bench::count(tx, "SELECT COUNT(*) FROM kc_dcsp");
 
         // The page as the main window sets it up, then reading this file.
-        sqlca.dbms = "SQLITE";
-        sqlca.database = file.string();
+        db.apply(sqlca);
         if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
         page.call_function("of_initialize", {value("dw_dcdj_brow"), value("")});
         sqlca.disconnect();
@@ -72,10 +72,7 @@ struct query_file {
         page.dw_2.set_transaction(tx);
         page.sle_1.set_text(queried_day);
     }
-    ~query_file() {
-        tx.disconnect();
-        bench::fs::remove(file);
-    }
+    ~query_file() { tx.disconnect(); }
     void run(const std::string& sql, std::initializer_list<value> params) { bench::run(tx, sql, params); }
 
     // One press of the query button, in seconds.

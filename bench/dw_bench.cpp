@@ -2,7 +2,9 @@
 // 100,000 rows of a 30-column table, update of 10,000 new rows and of 10,000
 // modified rows in one transaction each, and a find over 100,000 rows. After
 // the runs it prints the data store's time as a ratio of raw SQLite's, and
-// the memory per retrieved row against the raw values' size.
+// the memory per retrieved row against the raw values' size. Given
+// TAVREL_TEST_PG, the same beside raw libpq on a PostgreSQL database of its
+// own (pg_*: one prepared statement per row, results in binary).
 //
 // Unless the command line says otherwise, each benchmark runs five times, in
 // an order shuffled across all of them, and the ratios compare the medians:
@@ -14,12 +16,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/pg_server.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
 
@@ -201,16 +206,17 @@ void raw_insert(benchmark::State& state) {
     }
 }
 
-void store_insert(benchmark::State& state) {
-    auto& f = fx();
-    dw::dw_object def = f.def;
+// 10,000 rows typed into a data store over `table` and saved on tx (the save
+// is what is timed), then taken out again by `empty`.
+void insert_rows(benchmark::State& state, db::transaction& tx, const dw::dw_object& table_def,
+                 const std::function<void()>& empty) {
+    dw::dw_object def = table_def;
     def.update.table = "w30";
     for (auto _ : state) {
         state.PauseTiming();
         dw::datastore ds;
         ds.set_definition(def);
-        ds.set_transaction(f.tx);
-        // The rows are typed in before the save; the save is what is timed.
+        ds.set_transaction(tx);
         for (int r = 0; r < write_rows; ++r) {
             long row = ds.insert_row(0);
             ds.set_item(row, 0, value("W" + std::to_string(r)));
@@ -220,11 +226,39 @@ void store_insert(benchmark::State& state) {
         }
         state.ResumeTiming();
         if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
-        f.tx.commit();
+        tx.commit();
         state.PauseTiming();
-        f.exec("DELETE FROM w30");
+        empty();
         state.ResumeTiming();
     }
+}
+
+// Two items changed in each of 10,000 retrieved rows and saved on tx (the
+// save is what is timed).
+void modify_rows(benchmark::State& state, db::transaction& tx, const dw::dw_object& def) {
+    dw::datastore ds;
+    ds.set_definition(def);
+    ds.set_transaction(tx);
+    ds.add_condition("code IN (SELECT code FROM t30 ORDER BY code LIMIT ?)", {value(write_rows)});
+    long round = 1000;
+    for (auto _ : state) {
+        ++round;
+        state.PauseTiming();
+        if (ds.retrieve() != write_rows) state.SkipWithError("retrieve failed");
+        tx.commit();
+        for (long r = 1; r <= write_rows; ++r) {
+            ds.set_item(r, 11, value(r + round));
+            ds.set_item(r, 2, value("changed " + std::to_string(round)));
+        }
+        state.ResumeTiming();
+        if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
+        tx.commit();
+    }
+}
+
+void store_insert(benchmark::State& state) {
+    auto& f = fx();
+    insert_rows(state, f.tx, f.def, [&] { f.exec("DELETE FROM w30"); });
 }
 
 void raw_modify(benchmark::State& state) {
@@ -250,24 +284,7 @@ void raw_modify(benchmark::State& state) {
 
 void store_modify(benchmark::State& state) {
     auto& f = fx();
-    dw::datastore ds;
-    ds.set_definition(f.def);
-    ds.set_transaction(f.tx);
-    ds.add_condition("code IN (SELECT code FROM t30 ORDER BY code LIMIT ?)", {value(write_rows)});
-    long round = 1000;
-    for (auto _ : state) {
-        ++round;
-        state.PauseTiming();
-        if (ds.retrieve() != write_rows) state.SkipWithError("retrieve failed");
-        f.tx.commit();
-        for (long r = 1; r <= write_rows; ++r) {
-            ds.set_item(r, 11, value(r + round));
-            ds.set_item(r, 2, value("changed " + std::to_string(round)));
-        }
-        state.ResumeTiming();
-        if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
-        f.tx.commit();
-    }
+    modify_rows(state, f.tx, f.def);
 }
 
 void raw_find(benchmark::State& state) {
@@ -308,6 +325,174 @@ BENCHMARK(raw_modify)->Unit(benchmark::kMillisecond);
 BENCHMARK(store_modify)->Unit(benchmark::kMillisecond);
 BENCHMARK(raw_find)->Unit(benchmark::kMillisecond);
 BENCHMARK(store_find)->Unit(benchmark::kMillisecond);
+
+
+// --- PostgreSQL ---------------------------------------------------------------
+
+struct pg_fixture {
+    bench::pg_server server = bench::test_server();
+    std::string dbname = "dw_bench_" + std::to_string(::getpid());
+    PGconn* raw = nullptr;
+    db::transaction tx;
+    dw::dw_object def;
+
+    pg_fixture() {
+        PGconn* admin = server.connect_raw("postgres");
+        exec(admin, "DROP DATABASE IF EXISTS " + dbname);
+        exec(admin, "CREATE DATABASE " + dbname);
+        PQfinish(admin);
+        raw = server.connect_raw(dbname);
+        std::string ddl = "CREATE TABLE t30 (code VARCHAR(12) PRIMARY KEY";
+        for (int i = 1; i < 10; ++i) ddl += ", t" + std::to_string(i) + " VARCHAR(20)";
+        for (int i = 0; i < 10; ++i) ddl += ", n" + std::to_string(i) + " INTEGER";
+        for (int i = 0; i < 10; ++i) ddl += ", d" + std::to_string(i) + " DECIMAL(12,2)";
+        exec(raw, ddl + ")");
+        exec(raw, "CREATE TABLE w30 (LIKE t30)");
+        exec(raw, "CREATE UNIQUE INDEX w30_code ON w30(code)");
+        std::string values = "'K' || r";
+        for (int i = 1; i < 10; ++i) values += ", 'text ' || (r % 977) || '/" + std::to_string(i) + "'";
+        for (int i = 0; i < 10; ++i) values += ", r * 10 + " + std::to_string(i);
+        for (int i = 0; i < 10; ++i) values += ", (r % 1000) + " + std::to_string(i) + " / 4.0";
+        exec(raw, "INSERT INTO t30 (" + column_list() + ") SELECT " + values + " FROM generate_series(0, " +
+                      std::to_string(retrieve_rows - 1) + ") AS g(r)");
+        exec(raw, "ANALYZE");
+        server.apply(tx, dbname);
+        if (tx.connect() != 0) throw std::runtime_error("connect: " + tx.sqlerrtext);
+        def = fx().def;
+    }
+    ~pg_fixture() {
+        tx.disconnect();
+        PQfinish(raw);
+        if (PGconn* admin = server.connect_raw("postgres")) {
+            exec(admin, "DROP DATABASE IF EXISTS " + dbname + " WITH (FORCE)");
+            PQfinish(admin);
+        }
+    }
+
+    static void exec(PGconn* c, const std::string& sql) {
+        PGresult* r = PQexec(c, sql.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        const std::string why = ok ? "" : PQresultErrorMessage(r);
+        PQclear(r);
+        if (!ok) throw std::runtime_error(sql.substr(0, 60) + ": " + why);
+    }
+    void prepare(const char* name, const std::string& sql) {
+        PGresult* r = PQprepare(raw, name, sql.c_str(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok) throw std::runtime_error(PQerrorMessage(raw));
+    }
+    void run_prepared(const char* name, int n, const char* const* values, bool one_row) {
+        PGresult* r = PQexecPrepared(raw, name, n, values, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && (!one_row || std::string(PQcmdTuples(r)) == "1");
+        PQclear(r);
+        if (!ok) throw std::runtime_error(std::string("raw: ") + PQerrorMessage(raw));
+    }
+};
+
+pg_fixture& pg() {
+    static pg_fixture f;
+    return f;
+}
+
+std::uint32_t be32(const char* p) {
+    auto u = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 | u[3];
+}
+
+void pg_raw_retrieve(benchmark::State& state) {
+    auto& f = pg();
+    const std::string sql = "SELECT " + column_list() + " FROM t30";
+    for (auto _ : state) {
+        PGresult* r = PQexecParams(f.raw, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+        const int rows = PQntuples(r);
+        for (int row = 0; row < rows; ++row)
+            for (int i = 0; i < 30; ++i) {
+                const char* v = PQgetvalue(r, row, i);
+                if (i >= 10 && i < 20) benchmark::DoNotOptimize(be32(v));
+                else benchmark::DoNotOptimize(v);
+            }
+        PQclear(r);
+        if (rows != retrieve_rows) state.SkipWithError("raw retrieve failed");
+    }
+}
+
+void pg_store_retrieve(benchmark::State& state) {
+    auto& f = pg();
+    for (auto _ : state) {
+        dw::datastore ds;
+        ds.set_definition(f.def);
+        ds.set_transaction(f.tx);
+        if (ds.retrieve() != retrieve_rows) state.SkipWithError("retrieve failed");
+        f.tx.commit();
+    }
+}
+
+void pg_raw_insert(benchmark::State& state) {
+    auto& f = pg();
+    std::string marks;
+    for (int i = 1; i <= 30; ++i) marks += (i > 1 ? ",$" : "$") + std::to_string(i);
+    static bool prepared = false;
+    if (!std::exchange(prepared, true)) f.prepare("ins", "INSERT INTO w30 (" + column_list() + ") VALUES (" + marks + ")");
+    for (auto _ : state) {
+        pg_fixture::exec(f.raw, "BEGIN");
+        for (int r = 0; r < write_rows; ++r) {
+            std::vector<std::string> texts{"W" + std::to_string(r)};
+            for (int i = 1; i < 10; ++i) texts.push_back("text " + std::to_string(r % 977) + "/" + std::to_string(i));
+            for (int i = 0; i < 10; ++i) texts.push_back(std::to_string(r * 10 + i));
+            for (int i = 0; i < 10; ++i) texts.push_back(std::to_string((r % 1000) + i / 4.0));
+            const char* values[30];
+            for (int i = 0; i < 30; ++i) values[i] = texts[std::size_t(i)].c_str();
+            f.run_prepared("ins", 30, values, true);
+        }
+        pg_fixture::exec(f.raw, "COMMIT");
+        state.PauseTiming();
+        pg_fixture::exec(f.raw, "DELETE FROM w30");
+        state.ResumeTiming();
+    }
+}
+
+void pg_store_insert(benchmark::State& state) {
+    auto& f = pg();
+    insert_rows(state, f.tx, f.def, [&] { pg_fixture::exec(f.raw, "DELETE FROM w30"); });
+}
+
+void pg_raw_modify(benchmark::State& state) {
+    auto& f = pg();
+    static bool prepared = false;
+    if (!std::exchange(prepared, true)) f.prepare("upd", "UPDATE t30 SET n1 = $1, t2 = $2 WHERE code = $3");
+    long round = 0;
+    for (auto _ : state) {
+        ++round;
+        pg_fixture::exec(f.raw, "BEGIN");
+        for (int r = 0; r < write_rows; ++r) {
+            const std::string n = std::to_string(r + round), t = "changed " + std::to_string(round),
+                              key = "K" + std::to_string(r);
+            const char* values[] = {n.c_str(), t.c_str(), key.c_str()};
+            f.run_prepared("upd", 3, values, true);
+        }
+        pg_fixture::exec(f.raw, "COMMIT");
+    }
+}
+
+void pg_store_modify(benchmark::State& state) {
+    auto& f = pg();
+    modify_rows(state, f.tx, f.def);
+}
+
+void pg_raw_find(benchmark::State& state) {
+    auto& f = pg();
+    static bool prepared = false;
+    if (!std::exchange(prepared, true)) f.prepare("find", "SELECT code FROM t30 WHERE n3 = $1 LIMIT 1");
+    const std::string wanted = std::to_string(std::int64_t(retrieve_rows - 1) * 10 + 3);
+    const char* values[] = {wanted.c_str()};
+    for (auto _ : state) {
+        PGresult* r = PQexecPrepared(f.raw, "find", 1, values, nullptr, nullptr, 0);
+        if (PQntuples(r) != 1) state.SkipWithError("raw find found nothing");
+        benchmark::DoNotOptimize(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+}
 
 // Keeps each benchmark's time per iteration for the ratios: the median of
 // its repetitions, or its one run when it ran once.
@@ -356,10 +541,20 @@ int main(int argc, char** argv) {
     int n = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&n, args.data());
+    if (bench::test_server().given()) {
+        using body = void (*)(benchmark::State&);
+        const std::pair<const char*, body> pg_benchmarks[] = {
+            {"pg_raw_retrieve", pg_raw_retrieve}, {"pg_store_retrieve", pg_store_retrieve},
+            {"pg_raw_insert", pg_raw_insert},     {"pg_store_insert", pg_store_insert},
+            {"pg_raw_modify", pg_raw_modify},     {"pg_store_modify", pg_store_modify},
+            {"pg_raw_find", pg_raw_find}};
+        for (const auto& [name, fn] : pg_benchmarks)
+            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+    }
     ratio_reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const auto seconds = rep.seconds();
-    std::printf("\ndata store / raw SQLite (goal: at most 1.5)\n");
+    std::printf("\ndata store / raw SQLite (goal: at most 1.0)\n");
     for (const char* what : {"retrieve", "insert", "modify", "find"}) {
         auto raw = seconds.find(std::string("raw_") + what);
         auto store = seconds.find(std::string("store_") + what);
@@ -367,11 +562,21 @@ int main(int argc, char** argv) {
         std::printf("  %-9s %.2f  (%.2f ms against %.2f ms)\n", what, store->second / raw->second, store->second * 1e3,
                     raw->second * 1e3);
     }
+    if (seconds.count("pg_raw_retrieve")) {
+        std::printf("data store / raw libpq on PostgreSQL\n");
+        for (const char* what : {"retrieve", "insert", "modify", "find"}) {
+            auto raw = seconds.find(std::string("pg_raw_") + what);
+            auto store = seconds.find(std::string(what) == "find" ? "store_find" : std::string("pg_store_") + what);
+            if (raw == seconds.end() || store == seconds.end()) continue;
+            std::printf("  %-9s %.2f  (%.2f ms against %.2f ms)\n", what, store->second / raw->second,
+                        store->second * 1e3, raw->second * 1e3);
+        }
+    }
     if (auto c = seconds.find("cursor_retrieve"), r = seconds.find("raw_retrieve");
         c != seconds.end() && r != seconds.end())
         std::printf("  (of retrieve, the rt::db cursor alone takes %.2f of raw SQLite's time)\n", c->second / r->second);
     if (raw_bytes_per_row > 0 && store_bytes_per_row > 0)
-        std::printf("memory per retrieved row: %.0f bytes against %.0f bytes of raw values: %.2f (goal: at most 2)\n",
+        std::printf("memory per retrieved row: %.0f bytes against %.0f bytes of raw values: %.2f (goal: at most 1.25)\n",
                     store_bytes_per_row, raw_bytes_per_row, store_bytes_per_row / raw_bytes_per_row);
     benchmark::Shutdown();
     return 0;

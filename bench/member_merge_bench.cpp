@@ -27,10 +27,10 @@ const std::string member_row =
     "SELECT printf('M%07d', i), printf('C%07d', i), '会员', '001', '银卡会员', 300, 0, 0, 0, '20261201' FROM n";
 
 struct head_office {
-    fs::path file;
+    bench::database db;
     rt::db::transaction tx;
-    head_office(const std::string& name, long members) : file(bench::temp_file("member_merge_bench_", name)) {
-        bench::create_database(tx, file, {"hy_member", "sys_hylb", "kc_import"});
+    head_office(const std::string& name, long members) : db("member_merge_bench_", name) {
+        bench::create_database(tx, db, {"hy_member", "sys_hylb", "kc_import"});
         run(tx,
             bench::numbers + "INSERT INTO hy_member (no, cardno, name, ckdm, mtype, jfen, yfen, wfen, ljxf, zhgmrq) " +
                 member_row,
@@ -39,11 +39,9 @@ struct head_office {
                               "('普通会员', 3, 20, 100, 1.00)"})
             run(tx, std::string("INSERT INTO sys_hylb (hytype, grade, ljjf, money, discount) VALUES ") + c);
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        db.analyze(tx);
     }
-    ~head_office() {
-        tx.disconnect();
-        fs::remove(file);
-    }
+    ~head_office() { tx.disconnect(); }
 };
 
 // Store 001's upload: the first 20,000 members, each having redeemed a point

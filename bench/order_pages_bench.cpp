@@ -36,13 +36,13 @@ constexpr int rounds = 9;
 // (orders / 20)th of the supplier GQ, the others of 97 suppliers; and the
 // order page set up over them.
 struct order_file {
-    bench::fs::path file;
+    bench::database db;
     rt::db::transaction tx;
     uo_order_brow page;
     long lines = 0;
 
-    order_file(const std::string& name, long orders) : file(bench::temp_file("order_pages_bench_", name)) {
-        bench::create_database(tx, file, {"pub_gys", "dd_dingdan", "dd_spxx"});
+    order_file(const std::string& name, long orders) : db("order_pages_bench_", name) {
+        bench::create_database(tx, db, {"pub_gys", "dd_dingdan", "dd_spxx"});
         const std::string supplier = "CASE WHEN o % ? = 0 THEN 'GQ' ELSE printf('G%03d', o % 97) END";
         const std::string day = "strftime('%Y%m%d', '2024-01-01', '+' || (o / ?) || ' days')";
         run("WITH RECURSIVE n(o) AS (SELECT 0 UNION ALL SELECT o + 1 FROM n WHERE o + 1 < ?) "
@@ -58,13 +58,13 @@ struct order_file {
                 ", printf('00000101%06d', o + 1) FROM m",
             {orders * lines_per_order, lines_per_order, orders / queried_orders, orders_per_day, orders_per_day});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        db.analyze(tx);
         lines = bench::count(tx, "SELECT COUNT(*) FROM dd_spxx");
 
         // The page as the main window sets it up, then reading this file: its
         // list opened on GQ's orders, so that both lists hold 20 orders and
         // the pane's reload is what differs.
-        sqlca.dbms = "SQLITE";
-        sqlca.database = file.string();
+        db.apply(sqlca);
         if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
         page.call_function("of_initialize", {value("dw_order_brow"), value("cjdm = 'GQ'")});
         if (page.dw_1.row_count() != queried_orders) throw std::runtime_error("the list holds other orders");
@@ -73,10 +73,7 @@ struct order_file {
         page.dw_2.set_transaction(tx);
         tx.commit();
     }
-    ~order_file() {
-        tx.disconnect();
-        bench::fs::remove(file);
-    }
+    ~order_file() { tx.disconnect(); }
     void run(const std::string& sql, std::initializer_list<value> params) { bench::run(tx, sql, params); }
 
     // The lines pane reloaded for the current order, in seconds.

@@ -23,42 +23,13 @@ namespace fs = std::filesystem;
 
 // Head office: 10 stores keeping 1,000 goods each, and `lines` sales lines
 // of those stores.
-struct head_office {
-    bench::stock_kind kind{"sales_merge_bench_", {"xs_xsmx", "kc_import"}, "00000000",
-                           {"sphh, name, unit, nsprice, qcsl, bqxs, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}};
-    bench::stock_file stock;
-    head_office(const std::string& name, long lines) : stock(kind, name, 10, 1000, 1) {
-        run(stock.tx,
-            bench::numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('H%09d', "
-                             "i), printf('S%03d', i % 10 + 1), '零售', '20260101', printf('69%05d', i % 1000 + 1), 1 "
-                             "FROM n",
-            {lines});
-        if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
-    }
+struct head_office : bench::sales_head_office {
+    head_office(const std::string& name, long lines) : sales_head_office("sales_merge_bench_", name, lines) {}
 };
 
 // Store S001's upload of round r: 5,000 new sales lines.
-struct upload_file {
-    fs::path file;
-    rt::db::transaction tx;
-    upload_file(const std::string& name, int r) : file(bench::temp_file("sales_merge_bench_", name)) {
-        std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"xs_xsmx"}, error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
-        run(tx,
-            bench::numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('U%03d%07d', "
-                             "?, i), 'S001', '零售', '20261217', printf('69%05d', i % 1000 + 1), 1 FROM n",
-            {5000, r});
-        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
-    }
-    ~upload_file() {
-        tx.disconnect();
-        fs::remove(file);
-    }
+struct upload_file : bench::sales_upload_file {
+    upload_file(const std::string& name, int r) : sales_upload_file("sales_merge_bench_", name, r, 5000) {}
 };
 
 int round_no = 0;

@@ -1,11 +1,12 @@
 // The catalog-driven table copy of the exchange writers (the head-office
-// snapshot, the store upload) beside raw SQLite copying the same rows between
-// the same two files: a table of 40 columns with 1,000 and with 1,000,000
-// rows. Goal: within 2x of raw SQLite at both sizes, with memory that does
-// not grow with the table (the copy passes in batches). Prints both ratios
-// and the peak memory after each size.
+// snapshot, the store upload) beside the raw client libraries copying the
+// same rows from the same database (SQLite, or PostgreSQL in the network
+// mode; libpq's rows one at a time as they arrive) into the same SQLite
+// file: a table of 40 columns with 1,000 and with 1,000,000 rows. Goal:
+// within 2x of raw at both sizes, with memory that does not grow with the
+// table (the copy passes in batches). Prints both ratios and the peak memory
+// of each size's copies.
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include "bench/bench_support.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
@@ -48,30 +49,28 @@ void fill_source(rt::db::transaction& tx, long rows) {
 }
 
 struct pair_of_files {
-    fs::path source_file, target_file;
+    database source_db;
+    fs::path target_file;
     rt::db::transaction source, target;
     long rows;
 
-    pair_of_files(const std::string& name, long n) : source_file(temp_file("snapcopy_", name + "_src")),
-                                                     target_file(temp_file("snapcopy_", name + "_dst")), rows(n) {
+    pair_of_files(const std::string& name, long n)
+        : source_db("snapcopy_", name + "_src"), target_file(temp_file("snapcopy_", name + "_dst")), rows(n) {
         std::string error;
-        if (!rt::db::transaction::create_sqlite_database(source_file.string(), error) ||
-            !rt::db::transaction::create_sqlite_database(target_file.string(), error))
-            throw std::runtime_error(error);
-        for (auto [tx, file] : {std::pair{&source, &source_file}, {&target, &target_file}}) {
-            tx->dbms = "SQLITE";
-            tx->database = file->string();
-            tx->autocommit = false;
-            if (tx->connect() != 0) throw std::runtime_error(tx->sqlerrtext);
-        }
+        if (!rt::db::transaction::create_sqlite_database(target_file.string(), error)) throw std::runtime_error(error);
+        source_db.connect(source);
+        target.dbms = "SQLITE";
+        target.database = target_file.string();
+        target.autocommit = false;
+        if (target.connect() != 0) throw std::runtime_error(target.sqlerrtext);
         fill_source(source, rows);
+        source_db.analyze(source);
         run(target, table_ddl());
         if (target.commit() != 0) throw std::runtime_error(target.sqlerrtext);
     }
     ~pair_of_files() {
         source.disconnect();
         target.disconnect();
-        fs::remove(source_file);
         fs::remove(target_file);
     }
     void empty_target() {
@@ -94,28 +93,53 @@ double copy_with_table_copy(pair_of_files& f) {
     return t;
 }
 
-// Raw SQLite: one prepared SELECT, one prepared INSERT, one transaction.
+// Raw: one prepared SELECT (on PostgreSQL one query whose rows come one at
+// a time), one prepared INSERT, one transaction.
 double copy_raw(pair_of_files& f) {
     f.empty_target();
     f.source.disconnect();
     f.target.disconnect();
-    sqlite3 *src = nullptr, *dst = nullptr;
-    sqlite3_open_v2(f.source_file.c_str(), &src, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_open_v2(f.target_file.c_str(), &dst, SQLITE_OPEN_READWRITE, nullptr);
     const int columns = 1 + text_columns + number_columns;
     std::string marks = "?";
     for (int i = 1; i < columns; ++i) marks += ",?";
+    sqlite3 *src = nullptr, *dst = nullptr;
+    PGconn* pg = nullptr;
+    if (f.source_db.kind == engine::sqlite) {
+        sqlite3_open_v2(f.source_db.file.c_str(), &src, SQLITE_OPEN_READONLY, nullptr);
+    } else {
+        pg = f.source_db.server.connect_raw(f.source_db.dbname);
+    }
+    sqlite3_open_v2(f.target_file.c_str(), &dst, SQLITE_OPEN_READWRITE, nullptr);
     const auto start = std::chrono::steady_clock::now();
     sqlite3_stmt *read = nullptr, *write = nullptr;
-    sqlite3_prepare_v2(src, "SELECT * FROM wide", -1, &read, nullptr);
     sqlite3_prepare_v2(dst, ("INSERT INTO wide VALUES (" + marks + ")").c_str(), -1, &write, nullptr);
     sqlite3_exec(dst, "BEGIN", nullptr, nullptr, nullptr);
     long n = 0;
-    while (sqlite3_step(read) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
-        sqlite3_step(write);
-        sqlite3_reset(write);
-        ++n;
+    if (src) {
+        sqlite3_prepare_v2(src, "SELECT * FROM wide", -1, &read, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+            sqlite3_step(write);
+            sqlite3_reset(write);
+            ++n;
+        }
+    } else {
+        PQsendQueryParams(pg, "SELECT * FROM wide", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsetSingleRowMode(pg);
+        while (PGresult* res = PQgetResult(pg)) {
+            if (PQresultStatus(res) == PGRES_SINGLE_TUPLE) {
+                for (int c = 0; c < columns; ++c) {
+                    if (PQgetisnull(res, 0, c))
+                        sqlite3_bind_null(write, c + 1);
+                    else
+                        sqlite3_bind_text(write, c + 1, PQgetvalue(res, 0, c), PQgetlength(res, 0, c), SQLITE_STATIC);
+                }
+                sqlite3_step(write);
+                sqlite3_reset(write);
+                ++n;
+            }
+            PQclear(res);
+        }
     }
     sqlite3_exec(dst, "COMMIT", nullptr, nullptr, nullptr);
     const double t = seconds_since(start);
@@ -123,16 +147,11 @@ double copy_raw(pair_of_files& f) {
     sqlite3_finalize(write);
     sqlite3_close(src);
     sqlite3_close(dst);
+    PQfinish(pg);
     if (n != f.rows) throw std::runtime_error("raw copy: rows missing");
-    for (auto* tx : {&f.source, &f.target})
-        if (tx->connect() != 0) throw std::runtime_error(tx->sqlerrtext);
+    f.source_db.connect(f.source);
+    if (f.target.connect() != 0) throw std::runtime_error(f.target.sqlerrtext);
     return t;
-}
-
-long peak_kib() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 }  // namespace
@@ -140,14 +159,19 @@ long peak_kib() {
 int main() {
     return guarded("snapshot_copy_bench", [] {
         hqlink::dw::register_objects();
+        std::vector<long> peaks;
         for (const auto& [name, rows, rounds] : {std::tuple{"1,000 rows", 1000L, 7}, {"1,000,000 rows", 1000000L, 3}}) {
             std::printf("building %s...\n", name);
             pair_of_files files(name, rows);
             const medians m = alternate(
                 rounds, [&] { return copy_raw(files); }, [&] { return copy_with_table_copy(files); });
-            std::printf("%s: raw SQLite %.2f ms, table copy %.2f ms, ratio %.2f (goal: at most 2.00); peak memory "
-                        "%ld KiB\n",
-                        name, m.small * 1e3, m.large * 1e3, m.large / m.small, peak_kib());
+            std::printf("[%s] %s: raw %.2f ms, table copy %.2f ms, ratio %.2f (goal: at most 2.00); peak memory: "
+                        "raw %.1f MiB, table copy %.1f MiB\n",
+                        engine_name(current_engine), name, m.small * 1e3, m.large * 1e3, m.large / m.small,
+                        m.small_peak_kib / 1024.0, m.large_peak_kib / 1024.0);
+            peaks.push_back(m.large_peak_kib);
         }
+        std::printf("[%s] table copy's peak memory, 1,000,000 rows against 1,000: %.2f (goal: at most 1.50)\n",
+                    engine_name(current_engine), double(peaks[1]) / double(std::max(1L, peaks[0])));
     });
 }

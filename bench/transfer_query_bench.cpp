@@ -26,7 +26,6 @@
 namespace {
 
 namespace ui = rt::ui;
-using bench::median;
 using bench::run;
 using rt::value;
 
@@ -35,14 +34,13 @@ constexpr long lines_a_day = 200;    // 10 stores x 2 documents x 10 lines
 const char* const day = "20000126";  // day 25, in both files
 
 struct transfer_file {
-    bench::fs::path file;
+    bench::database db;
     long lines = 0;
 
-    transfer_file(const std::string& name, long total_lines)
-        : file(bench::temp_file("query_bench_", name)), lines(total_lines) {
+    transfer_file(const std::string& name, long total_lines) : db("query_bench_", name), lines(total_lines) {
         rt::db::transaction tx;
         bench::create_database(
-            tx, file,
+            tx, db,
             {"kc_cku", "kc_spxx", "kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_drdj", "kc_drsp", "kc_drmx"});
         // Document i: store i % 10, day i / 20; line j of document j / 10.
         const std::string& documents = bench::numbers;
@@ -79,14 +77,13 @@ struct transfer_file {
                 line_store + ", " + line_date + " FROM n",
             {total_lines});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        db.analyze(tx);
         tx.disconnect();
     }
-    ~transfer_file() { bench::fs::remove(file); }
 
     void use() {
         sqlca.disconnect();
-        sqlca.dbms = "SQLITE";
-        sqlca.database = file.string();
+        db.apply(sqlca);
         sqlca.autocommit = false;
         if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
     }
@@ -153,20 +150,20 @@ int main() {
         std::printf("transfer lines a direction: small %ld, large %ld; %ld a day\n", small.lines, large.lines,
                     lines_a_day);
         for (const search& s : searches()) {
-            std::vector<double> ts, tl;
             long rows_small = 0, rows_large = 0;
-            for (int r = 0; r <= rounds; ++r) {
-                // The first round of each warms the caches and is not counted.
-                small.use();
-                double a = timed(driver, s, rows_small);
-                large.use();
-                double b = timed(driver, s, rows_large);
-                if (r > 0) ts.push_back(a), tl.push_back(b);
-            }
-            double sm = median(ts), lg = median(tl);
-            std::printf(
-                "%-18s rows %ld / %ld: small %.2f ms, large %.2f ms, ratio %.2f (goal: at most 2.00)\n",
-                s.name, rows_small, rows_large, sm * 1e3, lg * 1e3, lg / sm);
+            const bench::medians m = bench::alternate(
+                rounds,
+                [&] {
+                    small.use();
+                    return timed(driver, s, rows_small);
+                },
+                [&] {
+                    large.use();
+                    return timed(driver, s, rows_large);
+                });
+            bench::print_ratio(std::string(s.name) + " (rows " + std::to_string(rows_small) + " / " +
+                                   std::to_string(rows_large) + ")",
+                               m, 2.0);
         }
         sqlca.disconnect();
     });

@@ -21,11 +21,11 @@ const char* const day = "20240315";
 const char* const sales_tables[] = {"xs_qxgl", "xs_sale", "xs_xsmx", "xs_spmc"};
 
 struct store_database {
-    fs::path file;
+    database db;
     rt::db::transaction tx;
 
-    store_database(const std::string& name, long others) : file(temp_file("upload_", name)) {
-        create_database(tx, file, {});
+    store_database(const std::string& name, long others) : db("upload_", name) {
+        create_database(tx, db, {});
         for (const char* t : sales_tables) {
             const std::string key = std::string(t) == "xs_qxgl" ? "sybh" : std::string(t) == "xs_sale" ? "xsbh" : "mxbh";
             // Other stores on the day and this store on other days, then the day's own.
@@ -44,10 +44,7 @@ struct store_database {
         run(tx, "ANALYZE");
         tx.commit();
     }
-    ~store_database() {
-        tx.disconnect();
-        fs::remove(file);
-    }
+    ~store_database() { tx.disconnect(); }
 };
 
 // One upload: a fresh work database from the template, every upload table of

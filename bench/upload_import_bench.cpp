@@ -2,11 +2,19 @@
 // upsert and a transfer out of 50 goods lines with its stock) into a head
 // office holding 10,000 and one holding 1,000,000 rows per table: the merges
 // read only the rows the upload names, through indexes, so the large should
-// cost what the small does (goal: within 1.5 times). Then an upload of
-// 100,000 new rows through the key upsert against the same rows inserted by
-// plain prepared statements in one transaction (goal: within 2 times),
-// both in alternating rounds.
+// cost what the small does (goal: within 1.5 times).
+//
+// Then the whole import of an upload of 100,000 distinct sales lines (the
+// upload read, the lines merged into xs_xsmx and their goods' stock posted,
+// committed) into head offices of 1,000 and of 1,000,000 sales lines, against
+// a raw prepared insert of the same lines in one transaction (on PostgreSQL
+// libpq's prepared insert, pipelined): goal within 2 times of raw on each,
+// and per-line cost flat in head office's size. Alternating rounds; each
+// round's lines are taken out again, untimed, so the sizes hold.
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "bench/bench_support.hpp"
@@ -14,6 +22,7 @@
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/import/merge_frame.hpp"
 #include "modules/hqlink/import/transfer_merges.hpp"
+#include "modules/hqlink/import/sales_merges.hpp"
 #include "modules/hqlink/import/upload_import.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "runtime/dw/generate.hpp"
@@ -41,6 +50,7 @@ struct head_office {
         run(stock.tx, bench::numbers + "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq) SELECT printf('D%09d', i), "
                                        "printf('S%03d', i % 100 + 1), 1, '20260101' FROM n", {n});
         if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
+        stock.db.analyze(stock.tx);
     }
 };
 
@@ -74,11 +84,13 @@ struct upload_file {
     }
 };
 
-// One table of the upload through its merge on the frame, timed with the
-// commit.
-double merge_table(rt::db::transaction& hq, upload_file& up, const std::string& table, int r) {
+// One table of an upload through `merge` on the frame, timed with the commit;
+// with `whole`, from the reading of the upload's rows on (the whole import).
+double merge_table(rt::db::transaction& hq, rt::db::transaction& upload, const std::string& table, int r,
+                   const std::function<void(hqlink::merge_frame&)>& merge, bool whole = false) {
+    auto start = std::chrono::steady_clock::now();
     rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
-    dw_2.set_transaction(up.tx);
+    dw_2.set_transaction(upload);
     dw_2.retrieve();
     dw_2.set_filter([&table](const rt::dw::row_view& v) { return v.get("pbc_tnam").string_or() == table; });
     dw_2.filter();
@@ -87,20 +99,19 @@ double merge_table(rt::db::transaction& hq, upload_file& up, const std::string& 
         select += (select.empty() ? "SELECT " : ",") + table + "." + dw_2.get_item(c, "pbc_cnam").string_or();
     select += " FROM " + table;
     std::string error;
-    auto source = rt::dw::object_from_select(up.tx, select, rt::dw::presentation::grid, error);
+    auto source = rt::dw::object_from_select(upload, select, rt::dw::presentation::grid, error);
     auto target = rt::dw::object_from_select(hq, select, rt::dw::presentation::grid, error);
     if (!source || !target) throw std::runtime_error(error);
     dw_3.set_definition(*source);
-    dw_3.set_transaction(up.tx);
-    dw_3.retrieve();
+    dw_3.set_transaction(upload);
+    if (dw_3.retrieve() < 0) throw std::runtime_error("the upload cannot be read");
     target->update.where = rt::dw::where_mode::key_and_modified;
     dw_4.set_definition(*target);
     dw_4.set_transaction(hq);
     hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
-    const auto start = std::chrono::steady_clock::now();
-    hqlink::merge_frame f(hq, up.tx, info, table, {dw_2, dw_3, dw_4, dw_5, dw_6});
-    if (table == "kc_dcdj") hqlink::wf_dcdj(f);
-    else hqlink::key_upsert(f, "thdh");
+    if (!whole) start = std::chrono::steady_clock::now();
+    hqlink::merge_frame f(hq, upload, info, table, {dw_2, dw_3, dw_4, dw_5, dw_6});
+    merge(f);
     if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
     return bench::seconds_since(start);
 }
@@ -110,53 +121,156 @@ int round_no = 0;
 double import_day(head_office& h) {
     const int r = ++round_no;
     upload_file up("day" + std::to_string(r), r, 200, 50);
-    return merge_table(h.stock.tx, up, "kc_thgl", r) + merge_table(h.stock.tx, up, "kc_dcdj", r);
+    return merge_table(h.stock.tx, up.tx, "kc_thgl", r, [](hqlink::merge_frame& f) { hqlink::key_upsert(f, "thdh"); }) +
+           merge_table(h.stock.tx, up.tx, "kc_dcdj", r, hqlink::wf_dcdj);
+}
+
+// --- 100,000 sales lines ------------------------------------------------------
+
+constexpr long sales_lines = 100000;
+
+// Head office: 10 stores keeping 1,000 goods each, and `lines` sales lines.
+struct sales_office : bench::sales_head_office {
+    sales_office(const std::string& name, long lines) : sales_head_office("upload_import_bench_", name, lines) {}
+    // Takes out the lines of the rounds, untimed.
+    void take_out_rounds() {
+        run(stock.tx, "DELETE FROM xs_xsmx WHERE mxbh LIKE 'U%'");
+        if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
+    }
+};
+
+// Round r's sales line i, as the upload holds it and the raw insert writes it.
+std::string line_key(int r, long i) {
+    char key[24];
+    std::snprintf(key, sizeof key, "U%03d%07ld", r, i);
+    return key;
+}
+
+// Store S001's upload of round r: 100,000 new sales lines of its 1,000 goods.
+struct sales_upload : bench::sales_upload_file {
+    explicit sales_upload(int r)
+        : sales_upload_file("upload_import_bench_", "sales" + std::to_string(r), r, sales_lines) {}
+};
+
+// The whole import of round r's upload: read, merged with its stock posted,
+// committed. Seconds per line.
+double import_sales(sales_office& h, int r) {
+    sales_upload up(r);
+    const double t = merge_table(h.stock.tx, up.tx, "xs_xsmx", r, hqlink::wf_xsmx, true);
+    h.take_out_rounds();
+    return t / sales_lines;
+}
+
+// Round r's lines by a raw prepared insert in one transaction: SQLite's own
+// statement, or libpq's, sent pipelined (a sync each 1,000 rows). Seconds
+// per line.
+double raw_insert(sales_office& h, int r) {
+    const bench::database& db = h.stock.db;
+    const char* insert_sql = "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ";
+    std::vector<std::string> keys, barcodes;
+    for (long i = 0; i < sales_lines; ++i) {
+        keys.push_back(line_key(r, i));
+        barcodes.push_back(bench::barcode(int(i % 1000 + 1)));
+    }
+    std::chrono::steady_clock::time_point start;
+    if (db.kind == bench::engine::sqlite) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(db.file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        start = std::chrono::steady_clock::now();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, (std::string(insert_sql) + "(?, ?, ?, ?, ?, ?)").c_str(), -1, &st, nullptr);
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        for (long i = 0; i < sales_lines; ++i) {
+            sqlite3_bind_text(st, 1, keys[i].data(), int(keys[i].size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, "S001", 4, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, "零售", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 4, "20261217", 8, SQLITE_STATIC);
+            sqlite3_bind_text(st, 5, barcodes[i].data(), int(barcodes[i].size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 6, 1);
+            if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(raw));
+            sqlite3_reset(st);
+        }
+        if (sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(raw));
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    } else {
+        PGconn* pg = db.server.connect_raw(db.dbname);
+        start = std::chrono::steady_clock::now();
+        auto expect = [&](PGresult* res, bool ok) {
+            const std::string why = ok ? "" : PQresultErrorMessage(res);
+            PQclear(res);
+            if (!ok) throw std::runtime_error("raw insert: " + why);
+        };
+        PGresult* prep = PQprepare(pg, "ins", (std::string(insert_sql) + "($1, $2, $3, $4, $5, $6)").c_str(), 0, nullptr);
+        expect(prep, PQresultStatus(prep) == PGRES_COMMAND_OK);
+        PQenterPipelineMode(pg);
+        // Each batch: its sends, a sync, then its results up to the sync.
+        auto drain = [&] {
+            while (true) {
+                PGresult* res = PQgetResult(pg);
+                if (!res) continue;  // the end of one statement's results
+                const auto st = PQresultStatus(res);
+                if (st == PGRES_PIPELINE_SYNC) return PQclear(res);
+                expect(res, st == PGRES_COMMAND_OK);
+            }
+        };
+        PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        for (long i = 0; i < sales_lines; ++i) {
+            const char* v[] = {keys[i].c_str(), "S001", "零售", "20261217", barcodes[i].c_str(), "1"};
+            PQsendQueryPrepared(pg, "ins", 6, v, nullptr, nullptr, 0);
+            if ((i + 1) % 1000 == 0) {
+                PQpipelineSync(pg);
+                drain();
+            }
+        }
+        PQsendQueryParams(pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(pg);
+        drain();
+        PQexitPipelineMode(pg);
+        PQfinish(pg);
+    }
+    const double t = bench::seconds_since(start);
+    h.take_out_rounds();
+    return t / sales_lines;
 }
 
 }  // namespace
 
-int main() {
-    return bench::guarded("upload_import_bench", [] {
+// With the argument "sales", only the 100,000 sales lines.
+int main(int argc, char** argv) {
+    const bool sales_only = argc > 1 && std::string(argv[1]) == "sales";
+    return bench::guarded("upload_import_bench", [sales_only] {
         base::register_stock_objects();
         remove_lib::register_dcsp_objects();
         hqlink::dw::register_objects();
         gs_ckdm = "000";
         gs_pos = "01";
-        std::printf("building head office...\n");
-        head_office small("small", 100, 100), large("large", 100, 10000);
-        std::printf("rows per table: small %ld, large %ld\n", 100L * 100, 100L * 10000);
-        bench::medians m = bench::alternate(5, [&] { return import_day(small); }, [&] { return import_day(large); });
-        bench::print_ratio("one store's day (200 notes, 50 transfer lines)", m, 1.5);
+        if (!sales_only) {
+            std::printf("building head office...\n");
+            head_office small("small", 100, 100), large("large", 100, 10000);
+            std::printf("rows per table: small %ld, large %ld\n", 100L * 100, 100L * 10000);
+            bench::medians m =
+                bench::alternate(5, [&] { return import_day(small); }, [&] { return import_day(large); });
+            bench::print_ratio("one store's day (200 notes, 50 transfer lines)", m, 1.5);
+        }
 
-        // 100,000 new rows: the upsert against plain inserts into an empty
-        // table, alternating rounds (each emptied untimed first).
-        upload_file many("many", 900, 100000, 0);
-        head_office empty("empty", 1, 1);
-        rt::db::transaction& tx = empty.stock.tx;
-        const auto emptied = [&tx] {
-            run(tx, "DELETE FROM kc_thgl");
-            run(tx, "DELETE FROM kc_import");
-            tx.commit();
-        };
-        int upsert_round = 900;
-        const auto upsert = [&] {
-            emptied();
-            return merge_table(tx, many, "kc_thgl", ++upsert_round);
-        };
-        const auto plain = [&] {
-            emptied();
-            const auto start = std::chrono::steady_clock::now();
-            for (long i = 0; i < 100000; ++i) {
-                char key[16];
-                std::snprintf(key, sizeof key, "U900%07ld", i);
-                run(tx, "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES (?, 'S001', 2, '20261217')",
-                    {value(key)});
-            }
-            tx.commit();
-            return bench::seconds_since(start);
-        };
-        const bench::medians r = bench::alternate(3, plain, upsert);
-        std::printf("100,000 rows: upsert %.2f s, plain inserts %.2f s\n", r.large, r.small);
-        std::printf("ratio upsert/plain: %.2f (goal: at most 2.00)\n", r.large / r.small);
+        std::printf("building the sales head offices...\n");
+        sales_office small("sales_small", 1000), large("sales_large", 1000000);
+        int r = 0;
+        const char* engine = bench::engine_name(bench::current_engine);
+        for (sales_office* h : {&small, &large}) {
+            const bench::medians m = bench::alternate(
+                3, [&] { return raw_insert(*h, ++r); }, [&] { return import_sales(*h, ++r); });
+            std::printf("[%s] 100,000 sales lines beside %s stored: import %.2f us a line, raw insert %.2f us a "
+                        "line; ratio import/raw %.2f (goal: at most 2.00); peak memory: import %.1f MiB, raw "
+                        "%.1f MiB\n",
+                        engine, h == &small ? "1,000" : "1,000,000", m.large * 1e6, m.small * 1e6,
+                        m.large / m.small, m.large_peak_kib / 1024.0, m.small_peak_kib / 1024.0);
+        }
+        const bench::medians flat = bench::alternate(
+            3, [&] { return import_sales(small, ++r); }, [&] { return import_sales(large, ++r); });
+        bench::print_ratio("import of 100,000 sales lines per line, head office of 1,000 (small) against "
+                           "1,000,000 (large)", flat, 1.5);
     });
 }

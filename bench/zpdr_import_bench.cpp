@@ -30,13 +30,12 @@ constexpr int rounds = 9;
 
 // `stores` stores (S001 on) keeping `gifts` gifts each (ZP00001 on).
 struct gift_stock {
-    fs::path file;
+    bench::database db;
     rt::db::transaction tx;
     long rows = 0;
 
-    gift_stock(const std::string& name, long stores, long gifts)
-        : file(bench::temp_file("zpdr_bench_", name)) {
-        bench::create_database(tx, file, {"kc_zpxx", "kc_zpdr", "kc_zpdrmx", "kc_import"});
+    gift_stock(const std::string& name, long stores, long gifts) : db("zpdr_bench_", name) {
+        bench::create_database(tx, db, {"kc_zpxx", "kc_zpdr", "kc_zpdrmx", "kc_import"});
         bench::run(
             tx,
             bench::numbers +
@@ -45,12 +44,10 @@ struct gift_stock {
                 "'Z', '赠品', '个', 1, 2, 100 FROM n",
             {value(stores * gifts), value(gifts), value(gifts)});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        db.analyze(tx);
         rows = bench::count(tx, "SELECT COUNT(*) FROM kc_zpxx");
     }
-    ~gift_stock() {
-        tx.disconnect();
-        fs::remove(file);
-    }
+    ~gift_stock() { tx.disconnect(); }
 };
 
 // The file from S001 to S002: one document of `lines` gifts S002 holds.

@@ -1,8 +1,10 @@
 // Demo rows of the internal messages: 张三 (zhangsan, store 001) and 李四
-// (lisi, store 002) write to each other, the administrator writes to 李四, and
-// 王五 asked 赵六 for a reply that is overdue. Signing in as lisi brings up
-// the two messages that wait for him; zhangsan sees his sent messages
-// answered; the overdue list shows the one to 赵六.
+// (lisi, store 002) write to each other, the administrator writes to 李四, 李四
+// asked 赵六 for a count that is overdue, 张三 writes to his cashier 王五, and
+// 王五 asked 赵六 for a reply that is overdue. So the users who sign in meet
+// something after sign-in: at the back office lisi the messages waiting for
+// him, then the overdue list; at the till (store 001) wangwu both; zhangsan
+// sees his sent messages answered.
 #include <algorithm>
 
 #include "runtime/core/clock.hpp"
@@ -61,6 +63,8 @@ long demo_message(rt::db::transaction& tx, const demo_settings&) {
         {"00000001", 1, "admin", "lisi", "系统升级通知", "下周一早上八点前系统升级，请勿开单。", 0, "系统管理员", 0, ""},
         {"00000101", 5, "wangwu", "zhaoliu", "调拨单核对", "上周的调拨单数量有出入，请核对后回复。", 6, "赵六", -3,
          ""},
+        {"00000201", 3, "lisi", "zhaoliu", "盘点差异", "二店上周盘点的差异请查明原因后回复。", 4, "赵六", -1, ""},
+        {"00000101", 7, "zhangsan", "wangwu", "周末排班", "本周末请上全天班，有事请回复。", 0, "张三", 2, ""},
     };
     for (const message& m : messages)
         if (insert_message(tx, m) != 0) return tx.sqlcode;

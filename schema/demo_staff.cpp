@@ -1,7 +1,8 @@
 // Demo rows for the time clock: the shifts of the two stores (and one of
 // head office) and the two swipe limits: 30 minutes early at most, and no
 // clock-in more than 60 minutes after a shift has begun. The staff who clock
-// in are the transfers' demo staff.
+// in are the transfers' demo staff. The card reader is off: its option row
+// names no port until a site sets one.
 #include "schema/demo.hpp"
 
 namespace schema {
@@ -37,7 +38,8 @@ long shifts(rt::db::transaction& tx) {
 long swipe_limits(rt::db::transaction& tx) {
     if (demo_insert(tx, "sys_option", {"name", "xm01", "xm02"}, {"提前刷卡", "提前刷卡分钟数", "30"}) != 0 ||
         demo_insert(tx, "sys_option", {"name", "xm01", "xm02"}, {"禁止刷卡", "上班后禁止刷卡分钟数", "60"}) !=
-            0)
+            0 ||
+        demo_insert(tx, "sys_option", {"name", "xm01", "xm02"}, {"启用HCE磁卡读写设备", "0", ""}) != 0)
         return tx.sqlcode;
     return 0;
 }

@@ -53,7 +53,10 @@ long users(rt::db::transaction& tx, const demo_settings& s) {
 }
 
 // The items head office may send down to its stores (sfxf 1), each with the
-// tables behind it; sfxz 1 is ticked for the next send-down.
+// tables behind it; sfxz 1 is ticked for the next send-down. A snapshot
+// replaces the store's database, so the ticked items carry what a working
+// store needs besides its own rows: the menu and the settings (the system
+// item), its stores, goods, gifts, members and staff.
 long send_down_items(rt::db::transaction& tx, long bh) {
     struct item {
         const char* group;
@@ -71,13 +74,15 @@ long send_down_items(rt::db::transaction& tx, long bh) {
         {"销售管理", "销售记录", "xs_qxgl,xs_sale,xs_xsmx,xs_spmc,xs_jjjl,xs_jjsb", 0},
         {"销售管理", "批发单据", "xs_qxgl,xs_sale,xs_xsmx,xs_spmc", 0},
         {"销售管理", "批发退货", "xs_qxgl,xs_sale,xs_xsmx,xs_spmc", 0},
-        {"客户管理", "会员资料", "hy_member,hy_xftj", 0},
+        {"客户管理", "会员资料", "hy_member,hy_xftj", 1},
         {"消 费 卡", "消费卡", "hy_member", 0},
         {"代 金 券", "代金券", "cw_dbj", 0},
         {"定金管理", "定金", "cw_djgl", 0},
         {"员工管理", "员工资料", "yg_ygxx,yg_ban", 1},
         {"账户管理", "账户", "cw_account,cw_list", 0},
         {"往 来 账", "赊账", "xs_szzb", 0},
+        {"特殊商品", "赠品资料", "kc_zpxx", 1},
+        {"系统维护", "系统设置", "sys_menu,sys_option,sys_hylb", 1},
     };
     for (const item& i : items) {
         bh += 10;

@@ -27,10 +27,11 @@ std::string install(const std::string& folder, const char* key) {
 }
 
 // A value of an ODBC connect string, kept whole: braces around a value that
-// holds the string's separators or blanks at its ends.
+// holds the string's separators or blanks at its ends, a closing brace
+// inside doubled.
 std::string odbc_value(const std::string& v) {
     if (v.find_first_of(";{}") == std::string::npos && rt::trim(v) == v) return v;
-    return "{" + v + "}";
+    return "{" + rt::replace_all(v, "}", "}}") + "}";
 }
 
 // A text inside the quotes of a DBParm item: quotes doubled.
@@ -40,12 +41,13 @@ std::string dbparm_quoted(const std::string& v) {
 
 }  // namespace
 
+// In the system's own form: the path is shown to the user too.
 std::string settings_file(const std::string& folder) {
-    return folder + "\\tavrel.ini";
+    return rt::native_path(folder + "\\tavrel.ini");
 }
 
 std::string install_file(const std::string& folder) {
-    return folder + "\\install.ini";
+    return rt::native_path(folder + "\\install.ini");
 }
 
 db_settings read_db_settings(const std::string& folder) {
@@ -66,7 +68,10 @@ void apply_db_settings(const db_settings& s, rt::db::transaction& t) {
     if (s.dbms == "单机" || s.dbms == "网络") {
         std::string cs =
             "DSN=" + odbc_value(s.dsn) + ";UID=" + odbc_value(s.odbc_uid) + ";PWD=" + odbc_value(s.odbc_pwd);
-        if (s.dbms == "网络") cs += ";eng=tavrel;links=tcpip(host=" + s.servername + ")";
+        // The link is one value of the string, so nothing in ServerName can
+        // add settings of its own; a ServerName that is no host name is
+        // refused when the connection is made.
+        if (s.dbms == "网络") cs += ";eng=tavrel;links=" + odbc_value("tcpip(host=" + s.servername + ")");
         t.dbms = "ODBC";
         t.dbparm = "ConnectString='" + dbparm_quoted(cs) +
                    "',ConnectOption='SQL_DRIVER_CONNECT,SQL_DRIVER_NOPROMPT'";

@@ -29,8 +29,10 @@ struct db_settings {
     std::string odbc_pwd;
 };
 
-std::string settings_file(const std::string& folder);  // folder + "\tavrel.ini"
-std::string install_file(const std::string& folder);   // folder + "\install.ini"
+// folder + "\tavrel.ini" and folder + "\install.ini", with the system's
+// separator.
+std::string settings_file(const std::string& folder);
+std::string install_file(const std::string& folder);
 
 // Reads the settings with their defaults: a missing file or key gives the
 // default, a key present with an empty value the empty text; ServerName is

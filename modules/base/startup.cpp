@@ -8,8 +8,10 @@
 #include "runtime/core/files.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/db/schema.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/message_box.hpp"
+#include "schema/schema.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
@@ -54,6 +56,22 @@ bool connect_sqlca() {
     ui::message_box(gs_inc + "软件", "不能连接到指定的数据库!!!", ui::icon::exclamation);
     ui::open("w_set_database");
     return ui::message().string_parm == "success";
+}
+
+void make_unique_indexes() {
+    for (const rt::db::unique_index_problem& p : rt::db::make_unique_indexes(sqlca, schema::tables())) {
+        std::string columns;
+        for (const std::string& c : p.columns) columns += (columns.empty() ? "" : ", ") + c;
+        const std::string text =
+            p.duplicates
+                ? "数据表" + p.table + "中有(" + columns + ")相同的重复记录，不能建立唯一索引" + p.index +
+                      "!!!\n请先合并或删除重复的记录，再重新启动程序。重复的记录可以这样查出：\nSELECT " +
+                      columns + ", COUNT(*) FROM " + p.table + " GROUP BY " + columns + " HAVING COUNT(*) > 1"
+                : "不能为数据表" + p.table + "建立唯一索引" + p.index + "!!!\n" + p.reason +
+                      "\n请让数据库管理员建立它：CREATE UNIQUE INDEX " + p.index + " ON " + p.table + " (" +
+                      columns + ")";
+        ui::message_box(gs_inc + "软件", text, ui::icon::exclamation);
+    }
 }
 
 // Without a hidden-store word in the installation, nothing switches hidden
@@ -122,10 +140,9 @@ std::string register_pos_number(rt::db::transaction& t, const std::string& ini, 
         rt::set_profile_string(ini, "option", "POS", number);
         t.execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES (?, ?, ?, ?, ?)",
                   {number, computer, 0L, 0L, czy});
-        if (t.sqlcode == rt::db::sql_ok && t.sqlnrows >= 1) {
-            t.commit();
-            break;
-        }
+        // A COMMIT the database refuses registers nothing either: it is a
+        // failed insert, and leaves no unit of work open for the next one.
+        if (t.sqlcode == rt::db::sql_ok && t.sqlnrows >= 1 && t.commit() == rt::db::sql_ok) break;
         const bool held = t.duplicate_key();
         t.rollback();
         if (!held) break;

@@ -23,6 +23,15 @@ void apply_branding();
 // "success" (compared exactly), without a second attempt here.
 bool connect_sqlca();
 
+// Gives the site's database on sqlca (auto-commit off) the unique indexes
+// the schema declares: a database made before an index was declared unique
+// keeps its old plain one under the same name otherwise, and with it rows
+// that the unique index refuses (two stock rows of one store and barcode).
+// When rows that share an index's columns stand in the way, or the index
+// cannot be made, the user is told which and what to do; the start-up goes
+// on with the old index.
+void make_unique_indexes();
+
 // gb_hide: true when xm01 of the sys_option row "显示隐藏公司" is the scrambled
 // form of the installation's hidden-store word. No word, no row or null: false.
 void read_hidden_store_switch();
@@ -47,9 +56,9 @@ bool take_pos_number();
 // there (a highest that is no whole number, or none, gives "01"; no limit of
 // two characters), written to key POS of the settings file `ini` first, then
 // inserted for `computer` and `czy` and committed. When another computer
-// holds the number (the insert meets its key), the unit is rolled back and
-// the next number drawn. Any other failure rolls back and keeps the number,
-// in the settings as in the result.
+// holds the number (the insert or its COMMIT meets its key), the unit is
+// rolled back and the next number drawn. Any other failure, a refused COMMIT
+// too, rolls back and keeps the number, in the settings as in the result.
 std::string register_pos_number(rt::db::transaction& t, const std::string& ini, const std::string& computer,
                                 const std::string& czy);
 

@@ -1,5 +1,6 @@
 #include "modules/base/w_sale_main.hpp"
 
+#include "modules/base/after_sign_in.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
@@ -31,7 +32,7 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_dhgl_add.set_tab_order(24);
     cb_exit.place(2640, 1760, 460, 110);
     cb_exit.set_text("退出(&X)");
-    cb_exit.set_tab_order(30);
+    cb_exit.set_tab_order(40);  // last, after every button of its own
     cb_thgl_query.clicked = [this] { ui::open("w_thgl_query", this); };
     cb_thgl_add.clicked = [this] {
         gs_parm = "pos";
@@ -90,4 +91,6 @@ void w_sale_main::open() {
                                   std::pair{&cb_zpzs_query, "w_giftdesk_sale_query"}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
+    // After the open event, so that the window shows behind what the steps open.
+    post([this] { base::run_after_sign_in(*this); });
 }

@@ -2,9 +2,11 @@
 
 #include <map>
 
+#include "modules/base/after_sign_in.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/keys.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
@@ -31,25 +33,13 @@ bool present(const w_tavro_main::menu_item& m) {
     return ui::create_user_object(m.objectname) != nullptr;
 }
 
-struct after_open_step {
-    std::string name;
-    std::function<void(w_tavro_main&)> step;
-};
-
-std::vector<after_open_step>& after_open_steps() {
-    static std::vector<after_open_step> steps;
-    return steps;
-}
-
 }  // namespace
 
+// A step of the back office alone, among the steps of every main window.
 void w_tavro_main::register_after_open(const std::string& name, std::function<void(w_tavro_main&)> step) {
-    for (after_open_step& s : after_open_steps())
-        if (s.name == name) {
-            s.step = std::move(step);
-            return;
-        }
-    after_open_steps().push_back({name, std::move(step)});
+    base::register_after_sign_in(name, [step = std::move(step)](ui::window& w) {
+        if (auto* main = dynamic_cast<w_tavro_main*>(&w)) step(*main);
+    });
 }
 
 w_tavro_main::w_tavro_main() : window("w_tavro_main", ui::window_type::main) {
@@ -67,6 +57,16 @@ w_tavro_main::w_tavro_main() : window("w_tavro_main", ui::window_type::main) {
         tv_menu_clicked(handle);
         return 0;
     };
+    tv_menu.doubleclicked = [this](long handle) {
+        tv_menu_clicked(handle);
+        return 0;
+    };
+    // From the keyboard: the arrows reach the item, Enter or Space opens it.
+    tv_menu.keydown = [this](int key, int flags) -> long {
+        if (flags != 0 || (key != ui::key::enter && key != ui::key::space)) return 0;
+        tv_menu_clicked(tv_menu.selected_item());
+        return 1;
+    };
     wf_layout();
 }
 
@@ -82,12 +82,7 @@ void w_tavro_main::open() {
 }
 
 void w_tavro_main::wf_after_open() {
-    // A step may open modal windows: each runs to its end before the next.
-    const std::vector<after_open_step> steps = after_open_steps();
-    for (const after_open_step& s : steps) {
-        if (!is_open()) return;
-        s.step(*this);
-    }
+    base::run_after_sign_in(*this);
 }
 
 void w_tavro_main::wf_menu() {

@@ -1,10 +1,10 @@
 #include "modules/message/after_sign_in.hpp"
 
-#include "modules/base/w_tavro_main.hpp"
 #include "modules/message/w_message_bill.hpp"
 #include "modules/message/w_message_popup.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/window.hpp"
 #include "services/globals.hpp"
 
 namespace message_lib {
@@ -22,7 +22,7 @@ long count_of(const base::bound_conditions& where) {
 
 }  // namespace
 
-void after_sign_in(w_tavro_main& main) {
+void after_sign_in(rt::ui::window& main) {
     const std::string me = rt::upper(gs_username);
     if (me.empty()) return;
     if (count_of(unread_condition(me)) > 0) rt::ui::open("w_message_popup", &main);

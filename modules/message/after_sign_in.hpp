@@ -1,14 +1,16 @@
-// What the back office's main window does for the messages once the user has
-// signed in: the unread-message pop-up when messages addressed to the user
+// What a program's main window (the back office's, the till's) does for the
+// messages once the user has signed in: the unread-message pop-up when messages addressed to the user
 // wait for an acknowledgement or an answer, then the overdue-reply list when
 // the user sent, or must answer, a message whose reply deadline has passed.
 // The overdue list itself shows every user's overdue messages.
 #pragma once
 
-class w_tavro_main;
+namespace rt::ui {
+class window;
+}
 
 namespace message_lib {
 
-void after_sign_in(w_tavro_main& main);
+void after_sign_in(rt::ui::window& main);
 
 }  // namespace message_lib

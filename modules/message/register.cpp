@@ -1,6 +1,6 @@
 #include "modules/message/register.hpp"
 
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/after_sign_in.hpp"
 #include "modules/message/after_sign_in.hpp"
 #include "modules/message/dw/objects.hpp"
 #include "modules/message/uo_message.hpp"
@@ -21,7 +21,7 @@ void register_classes() {
     rt::ui::register_window<w_message_bill>("w_message_bill");
     rt::ui::register_window<w_message_popup>("w_message_popup");
     register_message_page();
-    w_tavro_main::register_after_open("message", after_sign_in);
+    base::register_after_sign_in("message", after_sign_in);
 }
 
 }  // namespace message_lib

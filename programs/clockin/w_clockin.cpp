@@ -363,7 +363,7 @@ bool w_clockin::clock_in(const std::string& number, const std::string& name, con
     dw_1.set_item(row, "pos", gs_pos);
     dw_1.set_item(row, "ts", chosen->ts);
     if (late > 0) dw_1.set_item(row, "cdfs", rt::decimal(late));
-    status = name + " 您的上班时间是:" + at.now.iso();
+    status = name + " 您的上班时间是:" + rt::format_time(at.now, "hh:mm:ss");
     return true;
 }
 
@@ -383,7 +383,7 @@ void w_clockin::clock_out(long row, const std::string& name, const swipe_moment&
         if (early > 0) dw_1.set_item(row, "ztfs", rt::decimal(early));
         if (over > 0) dw_1.set_item(row, "jbfs", rt::decimal(over));
     }
-    status = name + " 您的下班时间是:" + at.now.iso();
+    status = name + " 您的下班时间是:" + rt::format_time(at.now, "hh:mm:ss");
 }
 
 // One unit of work: the row, then the commit. The result line tells of a

@@ -60,6 +60,7 @@ bool pos::open(std::string_view) {
         return false;
     }
     sqlca.set_autocommit(false);
+    base::make_unique_indexes();
     base::read_hidden_store_switch();
     base::read_store_row();
     if (!base::sign_in()) {

@@ -1,7 +1,10 @@
 #include "programs/tavrel/tavrel.hpp"
 
+#include <cstdio>
+
+#include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/startup.hpp"
-#include "modules/base/exchange/exchange_lock.hpp"
+#include "modules/hqlink/receive/store_replacement.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/message_box.hpp"
@@ -45,6 +48,7 @@ bool tavrel::open(std::string_view) {
         return false;
     }
     sqlca.set_autocommit(false);
+    base::make_unique_indexes();
     erase_work_file();
     base::read_hidden_store_switch();
     base::read_store_row();
@@ -69,21 +73,30 @@ bool tavrel::open(std::string_view) {
 // Step 3: a copy whose main window is open ends this one before it connects.
 bool tavrel::single_instance() {
     if (uo_fun->f_findwindow(0, main_title()) > 0) {
-        ui::message_box(title(), gs_inc + "服装分销管理系统已经运行!!!");
+        // Said on the terminal too: a box on a desktop nobody looks at
+        // (a virtual display) would leave the start seeming to hang.
+        const std::string text = gs_inc + "服装分销管理系统已经运行!!!";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        ui::message_box(title(), text);
         result_ = outcome::already_running;
         return false;
     }
     return true;
 }
 
-// Step 9: a work database left by an earlier run goes. While another program
-// on this folder runs an exchange, the work database is that run's file, not
-// a leftover: it stays.
+// Step 9: a work database left by an earlier run goes, and so does what a
+// run killed part-way left: the tools' half-written files beside it and a
+// store receive's new database beside the site's. While another program on
+// this folder runs an exchange, the work database is that run's file, not a
+// leftover: it stays. (No receive can run meanwhile: it needs the site's
+// database to itself, and sqlca holds it.)
 void tavrel::erase_work_file() {
+    hqlink::store_replacement::clear_killed_run(sqlca);
     const std::string work = gs_path + "\\indata.db";
-    if (!rt::file_exists(rt::native_path(work))) return;
     base::exchange_lock lock;
     if (!lock.acquire(rt::native_path(gs_path)) && lock.busy()) return;
+    base::erase_half_written(work);
+    if (!rt::file_exists(rt::native_path(work))) return;
     uo_fun->f_run(gs_path + "\\dberase.exe", "-q -y \"" + work + "\"", true, false);
 }
 

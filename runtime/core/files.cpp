@@ -66,12 +66,30 @@ void sync_folder(const std::string& folder) {
     ::close(fd);
 }
 
-// Creates a new file beside `target`, lets `fill` write it, and renames it over
-// the target, so that readers and a crash see the old file or the new one,
-// never a part. `fill` returns 0 or an errno value.
-file_result replace_atomically(const std::string& target, mode_t new_mode,
+// The file a path names after its symbolic links: a write through a link
+// goes to the link's target, as an ordinary write would, and the link stays.
+std::string through_links(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= to.size()) break;
+        to.resize(static_cast<std::size_t>(n));
+        p = !to.empty() && to.front() == '/' ? to : parent_of(p) + "/" + to;
+    }
+    return p;
+}
+
+// Creates a new file beside `target` (beside the file a link names), lets
+// `fill` write it, and renames it over the target, so that readers and a
+// crash see the old file or the new one, never a part. `fill` returns 0 or
+// an errno value.
+file_result replace_atomically(const std::string& named, mode_t new_mode,
                                const std::function<int(int fd)>& fill) {
     static std::atomic<unsigned> counter{0};
+    const std::string target = through_links(named);
     struct stat st {};
     bool exists = stat_path(target, st);
     mode_t mode = exists ? (st.st_mode & 07777) : new_mode;

@@ -48,6 +48,19 @@ void split_host_port(std::string_view text, std::string& host, std::string& port
     }
 }
 
+// "" when host and port can only name a server: a host name or address and
+// a port number, nothing that would read as further settings.
+std::string check_host_port(const std::string& host, const std::string& port) {
+    const bool host_ok = std::all_of(host.begin(), host.end(), [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '-' || c == '_' || c == ':' || c == '%';
+    });
+    if (!host_ok) return "the server's name '" + host + "' is not a host name";
+    if (!std::all_of(port.begin(), port.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }))
+        return "the server's port '" + port + "' is not a number";
+    return {};
+}
+
 // links=tcpip(host=a[:p];port=p); true when it names a TCP/IP link.
 bool parse_tcpip_link(std::string_view links, std::string& host, std::string& port) {
     links = trim(links);
@@ -86,6 +99,7 @@ std::string resolve_odbc(const transaction& t, const std::string& folder, connec
     std::string host, port;
     if (auto links = odbc.find("links"); links != odbc.end() && parse_tcpip_link(links->second, host, port)) {
         if (host.empty()) return "the tcpip link of the connect string names no host";
+        if (auto err = check_host_port(host, port); !err.empty()) return err;
         std::string eng = get(odbc, {"eng", "enginename", "servername"});
         out.kind = engine::postgresql;
         out.host = host;
@@ -164,10 +178,20 @@ std::string parse_connect_string(std::string_view text, setting_map& out) {
         while (j < text.size() && text[j] == ' ') ++j;
         std::string val;
         if (j < text.size() && text[j] == '{') {
-            auto close = text.find('}', j + 1);
-            if (close == std::string_view::npos) return "connect string value of " + name + " lacks its '}'";
-            val = text.substr(j + 1, close - j - 1);
-            j = close + 1;
+            // "}}" inside the braces stands for one "}".
+            std::size_t k = j + 1;
+            for (;; ++k) {
+                if (k >= text.size()) return "connect string value of " + name + " lacks its '}'";
+                if (text[k] != '}') {
+                    val += text[k];
+                } else if (k + 1 < text.size() && text[k + 1] == '}') {
+                    val += '}';
+                    ++k;
+                } else {
+                    break;
+                }
+            }
+            j = k + 1;
             while (j < text.size() && text[j] != ';') ++j;
         } else {
             int depth = 0;
@@ -205,6 +229,7 @@ std::string resolve_target(const transaction& t, const std::string& data_source_
         if (trim(t.database).empty()) return "no database given";
         out.kind = engine::postgresql;
         split_host_port(t.servername, out.host, out.port);
+        if (auto err = check_host_port(out.host, out.port); !err.empty()) return err;
         out.dbname = t.database;
         out.user = t.logid;
         out.password = t.logpass;

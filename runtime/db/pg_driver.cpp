@@ -1,20 +1,32 @@
 // The PostgreSQL driver: the network mode.
 //
-// Values travel as text. Numbers, dates and times carry their type (int8,
-// numeric, float8, date, time, timestamp), so a decimal reaches a numeric
-// column digit for digit; a string goes untyped and takes the type its place
-// in the statement asks for, as a literal would.
+// Values go to the server as text. Numbers, dates and times carry their type
+// (int8, numeric, float8, date, time, timestamp), so a decimal reaches a
+// numeric column digit for digit; a string goes untyped and takes the type its
+// place in the statement asks for, as a literal would. Results come back as
+// text the first time a statement runs; once it is prepared on the server, in
+// binary when every column is of a type read here in that form (numbers,
+// dates, times and texts), which saves the server printing and us parsing
+// every value. Both forms give the same values.
 //
 // Inside a unit of work every statement runs under a savepoint: a statement
 // that fails undoes only itself, and the unit stays open and usable, as on
 // SQLite. Without it PostgreSQL would refuse every later statement of the unit.
 //
-// A result is read whole when the statement runs; a cursor then walks it
-// without keeping the connection busy.
+// Rows are handed over one at a time as they arrive (libpq's single-row mode),
+// so a reader of a large result holds only what it keeps of it. While one
+// statement's rows are coming the connection can do nothing else: anything
+// else run on it first reads the rest of those rows into memory, where the
+// statement then walks them.
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,12 +40,15 @@ namespace {
 // Type numbers of the server's built-in types.
 enum : Oid {
     oid_bool = 16,
+    oid_name = 19,
     oid_int8 = 20,
     oid_int2 = 21,
     oid_int4 = 23,
+    oid_text = 25,
     oid_oid = 26,
     oid_float4 = 700,
     oid_float8 = 701,
+    oid_unknown = 705,
     oid_bpchar = 1042,
     oid_varchar = 1043,
     oid_date = 1082,
@@ -178,6 +193,189 @@ void field_from_text(std::string_view s, Oid oid, value_type type, field& f) {
     f.text = s;
 }
 
+// The types whose binary form field_from_binary reads; a result with a column
+// of any other type comes as text. float4 stays text: its text is the
+// shortest that reads back as the same float4, which as a double is not its
+// binary value widened.
+bool binary_readable(Oid oid) {
+    switch (oid) {
+        case oid_bool:
+        case oid_int2:
+        case oid_int4:
+        case oid_int8:
+        case oid_oid:
+        case oid_float8:
+        case oid_numeric:
+        case oid_date:
+        case oid_time:
+        case oid_timestamp:
+        case oid_text:
+        case oid_name:
+        case oid_unknown:
+        case oid_bpchar:
+        case oid_varchar:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::uint16_t be16(const char* p) {
+    auto u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint16_t>(u[0] << 8 | u[1]);
+}
+std::uint32_t be32(const char* p) {
+    return std::uint32_t(be16(p)) << 16 | be16(p + 2);
+}
+std::uint64_t be64(const char* p) {
+    return std::uint64_t(be32(p)) << 32 | be32(p + 4);
+}
+
+__extension__ typedef __int128 int128;
+
+// Days from 1970-01-01 to 2000-01-01, the server's day 0.
+constexpr std::int64_t server_epoch_days = 10957;
+constexpr std::int64_t day_us = 86'400'000'000;
+
+time_of_day time_of_us(std::int64_t us) {
+    time_of_day t;
+    t.microsecond = static_cast<int>(us % 1'000'000);
+    std::int64_t s = us / 1'000'000;
+    t.second = static_cast<int>(s % 60);
+    t.minute = static_cast<int>(s / 60 % 60);
+    t.hour = static_cast<int>(s / 3600);
+    return t;
+}
+
+// A numeric in its binary form: digits of base 10000, the first worth
+// 10000^weight. Read into a decimal as decimal::parse reads the same number's
+// text (rounding half away from zero at the 7th place); a number that does not
+// fit, and infinities, become a double, as their text does.
+void numeric_from_binary(const char* p, int len, field& f) {
+    if (len < 8) return;
+    const int ndigits = be16(p);
+    const int weight = static_cast<std::int16_t>(be16(p + 2));
+    const std::uint16_t sign = be16(p + 4);
+    if (len < 8 + 2 * ndigits) return;
+    if (sign == 0xC000) {
+        f.type = value_type::string;
+        f.text = "NaN";
+        return;
+    }
+    if (sign == 0xD000 || sign == 0xF000) {
+        f.type = value_type::double_;
+        f.real = sign == 0xD000 ? HUGE_VAL : -HUGE_VAL;
+        return;
+    }
+    int128 units = 0;
+    bool fits = true, round_up = false;
+    for (int i = 0; i < ndigits; ++i) {
+        const int d = be16(p + 8 + 2 * i);
+        const int w = weight - i;
+        if (w >= 4) {
+            fits = false;  // 10^16 and more: past any decimal
+        } else if (w >= -1) {
+            int128 m = 100;  // 10000^-1 in millionths
+            for (int k = -1; k < w; ++k) m *= 10000;
+            units += d * m;
+        } else if (w == -2) {
+            units += d / 100;
+            round_up = d % 100 >= 50;
+        }
+    }
+    if (round_up) ++units;
+    if (sign == 0x4000) units = -units;
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    if (fits && units <= most && units >= -most) {
+        f.type = value_type::decimal;
+        f.whole = static_cast<std::int64_t>(units);
+        return;
+    }
+    double approx = 0;
+    for (int i = 0; i < ndigits; ++i) approx += be16(p + 8 + 2 * i) * std::pow(10000.0, weight - i);
+    f.type = value_type::double_;
+    f.real = sign == 0x4000 ? -approx : approx;
+}
+
+// A value in the binary form of its type (one that binary_readable() names),
+// read to the same field as field_from_text() reads its text. The server's
+// infinite dates and its end-of-day time 24:00:00, which the system's own
+// types cannot hold, come as the texts the server would have printed.
+void field_from_binary(const char* p, int len, Oid oid, field& f) {
+    f.type = value_type::null;
+    switch (oid) {
+        case oid_bool:
+            f.type = value_type::long_;
+            f.whole = len > 0 && p[0] != 0;
+            return;
+        case oid_int2:
+            f.type = value_type::long_;
+            f.whole = static_cast<std::int16_t>(be16(p));
+            return;
+        case oid_int4:
+            f.type = value_type::long_;
+            f.whole = static_cast<std::int32_t>(be32(p));
+            return;
+        case oid_oid:
+            f.type = value_type::long_;
+            f.whole = be32(p);
+            return;
+        case oid_int8:
+            f.type = value_type::long_;
+            f.whole = static_cast<std::int64_t>(be64(p));
+            return;
+        case oid_float8: {
+            std::uint64_t bits = be64(p);
+            f.type = value_type::double_;
+            std::memcpy(&f.real, &bits, sizeof bits);
+            return;
+        }
+        case oid_numeric:
+            numeric_from_binary(p, len, f);
+            return;
+        case oid_date: {
+            const auto days = static_cast<std::int32_t>(be32(p));
+            if (days == std::numeric_limits<std::int32_t>::max() || days == std::numeric_limits<std::int32_t>::min()) {
+                f.type = value_type::string;
+                f.text = days > 0 ? "infinity" : "-infinity";
+                return;
+            }
+            f.type = value_type::date;
+            f.when.date = rt::date::from_serial(days + server_epoch_days);
+            return;
+        }
+        case oid_time: {
+            const auto us = static_cast<std::int64_t>(be64(p));
+            if (us >= day_us) {
+                f.type = value_type::string;
+                f.text = "24:00:00";
+                return;
+            }
+            f.type = value_type::time;
+            f.when.time = time_of_us(us);
+            return;
+        }
+        case oid_timestamp: {
+            const auto us = static_cast<std::int64_t>(be64(p));
+            if (us == std::numeric_limits<std::int64_t>::max() || us == std::numeric_limits<std::int64_t>::min()) {
+                f.type = value_type::string;
+                f.text = us > 0 ? "infinity" : "-infinity";
+                return;
+            }
+            std::int64_t days = us / day_us, rest = us % day_us;
+            if (rest < 0) rest += day_us, --days;
+            f.type = value_type::datetime;
+            f.when.date = rt::date::from_serial(days + server_epoch_days);
+            f.when.time = time_of_us(rest);
+            return;
+        }
+        default:
+            f.type = value_type::string;
+            f.text = std::string_view(p, static_cast<std::size_t>(len));
+            return;
+    }
+}
+
 std::string shortest(double d) {
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
@@ -241,35 +439,65 @@ class pg_connection;
 
 class pg_statement final : public driver_statement {
 public:
-    pg_statement(pg_connection& conn, pg_statement_text text) : conn_(conn), text_(std::move(text)) {}
+    pg_statement(pg_connection& conn, std::weak_ptr<pg_connection*> link, pg_statement_text text)
+        : conn_(conn), link_(std::move(link)), text_(std::move(text)) {}
+    ~pg_statement() override;
 
     bool writes() const override { return true; }
     driver_result start(std::span<const value> params, bool params_stay) override;
-    bool has_row() const override { return res_ && row_ < PQntuples(res_.get()); }
-    driver_result next() override {
-        if (has_row()) ++row_;
-        return {};
-    }
+    bool has_row() const override { return cur_ && row_ < PQntuples(cur_.get()); }
+    driver_result next() override;
     void read(std::size_t i, field& f) const override {
         int col = static_cast<int>(i);
-        if (!has_row() || i >= columns_.size() || PQgetisnull(res_.get(), row_, col)) {
+        if (!has_row() || i >= columns_.size() || PQgetisnull(cur_.get(), row_, col)) {
             f.type = value_type::null;
             return;
         }
-        std::string_view text(PQgetvalue(res_.get(), row_, col),
-                              static_cast<std::size_t>(PQgetlength(res_.get(), row_, col)));
-        field_from_text(text, PQftype(res_.get(), col), columns_[i].type, f);
+        const char* v = PQgetvalue(cur_.get(), row_, col);
+        const int n = PQgetlength(cur_.get(), row_, col);
+        if (binary_)
+            field_from_binary(v, n, oids_[i], f);
+        else
+            field_from_text(std::string_view(v, static_cast<std::size_t>(n)), oids_[i], columns_[i].type, f);
     }
-    long changes() const override {
-        const char* n = res_ ? PQcmdTuples(res_.get()) : "";
-        return *n ? std::atol(n) : 0;
-    }
+    long changes() const override { return changes_; }
 
 private:
+    friend class pg_connection;
+
+    // The columns and how their values travel, from the statement's first
+    // result.
+    void take_columns(const PGresult* res) {
+        columns_.clear();
+        oids_.clear();
+        for (int i = 0; i < PQnfields(res); ++i) {
+            oids_.push_back(PQftype(res, i));
+            columns_.push_back(column_from_oid(PQfname(res, i), oids_.back(), PQfmod(res, i)));
+        }
+        binary_ = PQnfields(res) > 0 && PQfformat(res, 0) == 1;
+    }
+    void end_of_rows(const PGresult* res) {
+        const char* n = PQcmdTuples(const_cast<PGresult*>(res));
+        changes_ = *n ? std::atol(n) : 0;
+    }
+    // Reads the rows still coming into rest_, so that the connection can run
+    // something else; an error among them is told when the reader gets there.
+    void read_rest();
+
     pg_connection& conn_;
+    // Expires with the connection: a statement may end after it (a
+    // transaction drops a lost connection before its statements).
+    std::weak_ptr<pg_connection*> link_;
     pg_statement_text text_;
-    result_ptr res_;
+    std::vector<Oid> oids_;
+    bool binary_ = false;
+    result_ptr cur_;  // holds the current row
     int row_ = 0;
+    std::deque<result_ptr> rest_;  // rows read ahead by read_rest()
+    driver_result after_rest_;     // how the statement ended, told after rest_
+    bool streaming_ = false;       // rows still coming from the server
+    bool guarded_ = false;         // under the connection's statement savepoint
+    long changes_ = 0;
 };
 
 class pg_connection final : public driver_connection {
@@ -279,27 +507,40 @@ public:
 
     engine kind() const override { return engine::postgresql; }
     bool alive() const override { return PQstatus(c_) == CONNECTION_OK; }
+    // While rows are coming the server says "active": the unit is as it was
+    // when the statement started (reading rows does not change it).
     bool in_transaction() const override {
-        auto s = PQtransactionStatus(c_);
+        auto s = status();
         return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
     }
-    bool transaction_usable() const override { return PQtransactionStatus(c_) == PQTRANS_INTRANS; }
+    bool transaction_usable() const override { return status() == PQTRANS_INTRANS; }
 
-    driver_result begin() override { return simple("BEGIN"); }
+    driver_result begin() override {
+        auto r = simple("BEGIN");
+        held_ = false;
+        return r;
+    }
     driver_result commit() override {
         if (!in_transaction()) return {};
+        settle();
         // A failed transaction answers COMMIT with a rollback, not an error.
         bool failed = !transaction_usable();
         auto r = simple("COMMIT");
+        note_unit_end();
         if (!r.failed() && failed)
             return driver_result::error(-1, "the unit of work had failed and was rolled back");
         return r;
     }
-    driver_result rollback() override { return in_transaction() ? simple("ROLLBACK") : driver_result{}; }
+    driver_result rollback() override {
+        if (!in_transaction()) return {};
+        auto r = simple("ROLLBACK");
+        note_unit_end();
+        return r;
+    }
 
     std::unique_ptr<driver_statement> prepare(std::string_view sql, driver_result& r) override {
         r = {};
-        return std::make_unique<pg_statement>(*this, to_postgresql(sql));
+        return std::make_unique<pg_statement>(*this, link_, to_postgresql(sql));
     }
 
     driver_result describe(std::string_view sql, std::vector<column_info>& columns) override {
@@ -321,63 +562,145 @@ public:
     // failure undoes only what body did.
     template <class F>
     driver_result guarded(F body) {
+        settle();
+        note_unit_end();
         bool guard = transaction_usable();
         if (guard)
-            if (auto r = simple("SAVEPOINT rt_statement"); r.failed()) return r;
-        driver_result r = body();
-        if (!guard || !alive()) return r;
-        if (r.failed()) {
-            simple("ROLLBACK TO SAVEPOINT rt_statement");
-            simple("RELEASE SAVEPOINT rt_statement");
-            return r;
-        }
-        // A COMMIT or ROLLBACK sent as a statement has ended the savepoint too.
-        if (!transaction_usable()) return r;
-        if (auto rel = simple("RELEASE SAVEPOINT rt_statement"); rel.failed()) return rel;
-        return r;
+            if (auto r = open_guard(); r.failed()) return r;
+        return end_guard(guard, body());
     }
 
-    // Runs a statement with its values. A text that comes again with values
+    // Starts a statement with its values, under a savepoint inside a unit of
+    // work, and reads up to its first row. A text that comes again with values
     // of the same types runs as a named prepared statement from its second
     // time on, so that the server parses and plans it once; statements that
-    // run once cost no extra round trip. `kept` tells whether a prepared one
-    // ran.
-    result_ptr run(const pg_statement_text& text, const pg_params& p, bool may_keep, bool& kept, bool& stale,
-                   driver_result& r) {
-        kept = false;
+    // run once cost no extra round trip. Inside a unit the savepoint (and the
+    // release of the one before) travel with the statement in one pipeline:
+    // one round trip in all. `stale` tells that a prepared one failed
+    // because the server no longer has it as it was.
+    driver_result launch(pg_statement& st, const pg_params& p, bool may_keep, bool& stale) {
         stale = false;
-        if (text.params != static_cast<int>(p.texts.size())) {
-            r = driver_result::error(-1, "the statement takes " + std::to_string(text.params) + " values, " +
-                                             std::to_string(p.texts.size()) + " given");
-            return nullptr;
+        settle();
+        note_unit_end();
+        if (st.text_.params != static_cast<int>(p.texts.size()))
+            return driver_result::error(-1, "the statement takes " + std::to_string(st.text_.params) +
+                                                " values, " + std::to_string(p.texts.size()) + " given");
+        const PGTransactionStatusType before = PQtransactionStatus(c_);
+        const bool guard = before == PQTRANS_INTRANS;
+        bool prepare_now = false;
+        const prepared* kept = may_keep ? find_prepared(st.text_, p, prepare_now) : nullptr;
+        // Preparing asks the server before the statement runs: that run goes
+        // without the pipeline.
+        const bool piped = guard && !prepare_now;
+        driver_result r;
+        if (guard && !piped)
+            if (r = open_guard(); r.failed()) return r;
+        if (prepare_now) {
+            kept = prepare_statement(st.text_, p, r);
+            if (r.failed()) return end_guard(guard, r);
         }
-        int n = static_cast<int>(p.texts.size());
-        result_ptr res;
-        const std::string* name = may_keep ? prepared_name(text, p, r) : nullptr;
-        if (r.failed()) return nullptr;
-        if (name) {
-            kept = true;
-            res.reset(PQexecPrepared(c_, name->c_str(), n, p.values.data(), nullptr, nullptr, 0));
-        } else {
-            res.reset(
-                PQexecParams(c_, text.text.c_str(), n, p.types.data(), p.values.data(), nullptr, nullptr, 0));
+        int before_statement = 0;  // results of the pipeline that come before the statement's
+        if (piped) {
+            PQenterPipelineMode(c_);
+            piped_ = true;
+            if (held_) {
+                send_plain("RELEASE SAVEPOINT rt_statement");
+                ++before_statement;
+            }
+            send_plain("SAVEPOINT rt_statement");
+            ++before_statement;
+            held_ = true;
         }
-        auto status = PQresultStatus(res.get());
-        if (status == PGRES_EMPTY_QUERY) {
-            r = driver_result::error(-1, "empty statement");
-            return nullptr;
+        const int n = static_cast<int>(p.texts.size());
+        int sent = kept ? PQsendQueryPrepared(c_, kept->name.c_str(), n, p.values.data(), nullptr, nullptr,
+                                              kept->binary ? 1 : 0)
+                        : PQsendQueryParams(c_, st.text_.text.c_str(), n, p.types.data(), p.values.data(), nullptr,
+                                            nullptr, 0);
+        if (sent && piped) sent = PQpipelineSync(c_);
+        if (!sent) {
+            r = error_of(nullptr);
+            finish_results();
+            return end_guard(guard, r);
         }
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            r = error_of(res.get());
-            // The server no longer knows the prepared statement (a script sent
-            // DEALLOCATE or DISCARD), or it would now give other columns (the
-            // table changed).
-            if (const char* state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE); kept && state)
-                stale = std::string_view(state) == "26000" || std::string_view(state) == "0A000";
-            return nullptr;
+        driver_result guard_failure;
+        for (int i = 0; i < before_statement; ++i) {
+            result_ptr res(PQgetResult(c_));
+            if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && !guard_failure.failed())
+                guard_failure = error_of(res.get());
+            while (PGresult* more = PQgetResult(c_)) PQclear(more);
         }
-        r = {};
-        return res;
+        PQsetSingleRowMode(c_);
+        result_ptr first(PQgetResult(c_));
+        switch (PQresultStatus(first.get())) {
+            case PGRES_SINGLE_TUPLE:
+                st.take_columns(first.get());
+                st.cur_ = std::move(first);
+                st.streaming_ = true;
+                st.guarded_ = guard;
+                streaming_ = &st;
+                status_while_streaming_ = before;
+                return {};
+            case PGRES_TUPLES_OK:
+            case PGRES_COMMAND_OK:
+                st.take_columns(first.get());
+                st.end_of_rows(first.get());
+                st.cur_ = std::move(first);
+                return end_guard(guard, finish_results());
+            case PGRES_EMPTY_QUERY:
+                finish_results();
+                return end_guard(guard, driver_result::error(-1, "empty statement"));
+            default: {
+                r = guard_failure.failed() ? guard_failure : error_of(first.get());
+                // The server no longer knows the prepared statement (a script
+                // sent DEALLOCATE or DISCARD), or it would now give other
+                // columns (the table changed).
+                if (const char* state = PQresultErrorField(first.get(), PG_DIAG_SQLSTATE); kept && state)
+                    stale = std::string_view(state) == "26000" || std::string_view(state) == "0A000";
+                first.reset();
+                finish_results();
+                return end_guard(guard, r);
+            }
+        }
+    }
+
+    // The next row of the statement whose rows are coming: into st.cur_, or
+    // the end (cur_ empty, the savepoint ended, the connection free).
+    driver_result next_row(pg_statement& st) {
+        result_ptr res(PQgetResult(c_));
+        switch (PQresultStatus(res.get())) {
+            case PGRES_SINGLE_TUPLE:
+                st.cur_ = std::move(res);
+                return {};
+            case PGRES_TUPLES_OK:
+                st.end_of_rows(res.get());
+                st.cur_.reset();
+                return end_streaming(st, finish_results());
+            default: {
+                // No result at all: the connection broke off.
+                driver_result r = error_of(res.get());
+                res.reset();
+                st.cur_.reset();
+                finish_results();
+                return end_streaming(st, r);
+            }
+        }
+    }
+
+    // A statement whose rows were still coming is done with: what has come
+    // already is dropped, and one still running on the server is cancelled
+    // rather than waited for (its savepoint undoes it).
+    void abandon(pg_statement& st) {
+        if (streaming_ != &st) return;
+        driver_result r;
+        if (!drop_arrived(r)) {
+            if (PGcancel* cancel = PQgetCancel(c_)) {
+                char why[256];
+                PQcancel(cancel, why, sizeof why);
+                PQfreeCancel(cancel);
+            }
+        }
+        driver_result rest = finish_results();
+        end_streaming(st, r.failed() ? r : rest);
     }
 
     void forget(const pg_statement_text& text, const pg_params& p) {
@@ -388,6 +711,7 @@ public:
     }
 
     driver_result simple(const char* sql) {
+        settle();
         result_ptr res(PQexec(c_, sql));
         if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) return error_of(res.get());
         return {};
@@ -408,7 +732,123 @@ private:
     struct prepared {
         std::string name;
         std::uint64_t used;
+        bool binary;  // its results come in binary
     };
+
+    PGTransactionStatusType status() const {
+        return streaming_ ? status_while_streaming_ : PQtransactionStatus(c_);
+    }
+
+    // Frees the connection of a statement whose rows are still coming: the
+    // rest go into that statement's memory.
+    void settle() {
+        if (streaming_) streaming_->read_rest();
+    }
+
+    // The savepoint of the last statement ends with its unit.
+    void note_unit_end() {
+        if (PQtransactionStatus(c_) == PQTRANS_IDLE) held_ = false;
+    }
+
+    // A fresh savepoint for the next statement. The one of the statement
+    // before is released only now, with it (see held_).
+    driver_result open_guard() {
+        auto r = simple(held_ ? "RELEASE SAVEPOINT rt_statement; SAVEPOINT rt_statement" : "SAVEPOINT rt_statement");
+        if (!r.failed()) held_ = true;
+        return r;
+    }
+
+    // A statement that failed under its savepoint is undone; the savepoint
+    // stays (released with the next statement or ended with the unit).
+    driver_result end_guard(bool guard, driver_result r) {
+        if (!guard || !alive()) return r;
+        if (r.failed()) {
+            simple("ROLLBACK TO SAVEPOINT rt_statement");
+            return r;
+        }
+        // A COMMIT or ROLLBACK sent as a statement has ended the savepoint too.
+        note_unit_end();
+        return r;
+    }
+
+    void send_plain(const char* sql) {
+        PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+
+    driver_result end_streaming(pg_statement& st, driver_result r) {
+        streaming_ = nullptr;
+        st.streaming_ = false;
+        return end_guard(std::exchange(st.guarded_, false), std::move(r));
+    }
+
+    // Reads one result of the running command; at its end, in a pipeline,
+    // also the pipeline's sync, leaving pipeline mode. Null when the
+    // connection is free.
+    PGresult* next_result() {
+        while (true) {
+            PGresult* res = PQgetResult(c_);
+            if (!piped_) return res;
+            if (res && PQresultStatus(res) == PGRES_PIPELINE_SYNC) {
+                PQclear(res);
+                leave_pipeline();
+                return nullptr;
+            }
+            if (res) return res;
+            // Between one command's results and the next's (the sync).
+            if (!alive()) {
+                leave_pipeline();
+                return nullptr;
+            }
+        }
+    }
+
+    void leave_pipeline() {
+        PQexitPipelineMode(c_);
+        piped_ = false;
+    }
+
+    // Drops the results that have arrived, without waiting for more: true
+    // when the command's end was among them. r: the first error among them.
+    bool drop_arrived(driver_result& r) {
+        if (!PQconsumeInput(c_)) return false;
+        while (!PQisBusy(c_)) {
+            PGresult* res = PQgetResult(c_);
+            if (!res) {
+                if (!piped_) return true;
+                continue;  // the pipeline's sync is next
+            }
+            const auto s = PQresultStatus(res);
+            if (s == PGRES_FATAL_ERROR && !r.failed()) r = error_of(res);
+            PQclear(res);
+            if (s == PGRES_PIPELINE_SYNC) {
+                leave_pipeline();
+                return true;
+            }
+            if (s != PGRES_SINGLE_TUPLE && s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK && s != PGRES_FATAL_ERROR)
+                return false;
+        }
+        return false;
+    }
+
+    // Reads what is left of the running command's results, up to the
+    // connection's being free: its outcome is the first error among them.
+    driver_result finish_results() {
+        driver_result r;
+        while (PGresult* res = next_result()) {
+            const auto s = PQresultStatus(res);
+            if (s == PGRES_FATAL_ERROR && !r.failed()) r = error_of(res);
+            PQclear(res);
+            // A COPY waits for data that no statement here sends or reads.
+            if (s == PGRES_COPY_IN || s == PGRES_COPY_BOTH) {
+                PQputCopyEnd(c_, "copying from the program is not supported");
+            } else if (s == PGRES_COPY_OUT) {
+                char* buf = nullptr;
+                while (PQgetCopyData(c_, &buf, 0) > 0) PQfreemem(buf);
+            }
+            if (!alive()) break;
+        }
+        return r;
+    }
 
     // The text and the types of its values: the server fixes the types of a
     // prepared statement's values when it prepares it.
@@ -419,20 +859,29 @@ private:
         return key;
     }
 
-    // The name of this statement prepared on the server, preparing it on its
-    // second run; null to run it unprepared. A failure to prepare is the
-    // statement's own failure (r), and nothing is kept.
-    const std::string* prepared_name(const pg_statement_text& text, const pg_params& p, driver_result& r) {
-        r = {};
+    // This statement as prepared on the server; null to run it unprepared,
+    // with prepare_now on its second run, when it is to be prepared.
+    const prepared* find_prepared(const pg_statement_text& text, const pg_params& p, bool& prepare_now) {
+        prepare_now = false;
         std::string key = statement_key(text, p);
         if (auto it = prepared_.find(key); it != prepared_.end()) {
             it->second.used = ++clock_;
-            return &it->second.name;
+            return &it->second;
         }
         if (seen_once_.insert(key).second) {
             if (seen_once_.size() > 4 * max_prepared) seen_once_.clear();
             return nullptr;
         }
+        prepare_now = true;
+        return nullptr;
+    }
+
+    // Prepares the statement on the server and asks for its columns, to know
+    // whether they can come in binary. A failure to prepare is the
+    // statement's own failure (r), and nothing is kept.
+    const prepared* prepare_statement(const pg_statement_text& text, const pg_params& p, driver_result& r) {
+        r = {};
+        std::string key = statement_key(text, p);
         seen_once_.erase(key);
         if (prepared_.size() >= max_prepared) drop_oldest();
         std::string name = "tavrel_s" + std::to_string(++names_);
@@ -442,8 +891,15 @@ private:
             r = error_of(res.get());
             return nullptr;
         }
-        auto it = prepared_.emplace(std::move(key), prepared{std::move(name), ++clock_}).first;
-        return &it->second.name;
+        result_ptr desc(PQdescribePrepared(c_, name.c_str()));
+        if (PQresultStatus(desc.get()) != PGRES_COMMAND_OK) {
+            r = error_of(desc.get());
+            return nullptr;
+        }
+        bool binary = true;
+        for (int i = 0; i < PQnfields(desc.get()); ++i) binary = binary && binary_readable(PQftype(desc.get(), i));
+        auto it = prepared_.emplace(std::move(key), prepared{std::move(name), ++clock_, binary}).first;
+        return &it->second;
     }
 
     void drop_oldest() {
@@ -465,39 +921,70 @@ private:
     }
 
     PGconn* c_;
+    std::shared_ptr<pg_connection*> link_ = std::make_shared<pg_connection*>(this);
     std::unordered_map<std::string, prepared> prepared_;
     std::unordered_set<std::string> seen_once_;
     std::uint64_t clock_ = 0;
     std::uint64_t names_ = 0;
+    pg_statement* streaming_ = nullptr;  // the statement whose rows are coming
+    PGTransactionStatusType status_while_streaming_ = PQTRANS_IDLE;
+    // The savepoint of the last statement run in the unit is still there: a
+    // savepoint is released only when the next statement takes a new one
+    // (in the same round trip), or when the unit ends.
+    bool held_ = false;
+    bool piped_ = false;  // the running statement was sent in a pipeline
 };
+
+pg_statement::~pg_statement() {
+    if (auto conn = link_.lock()) (*conn)->abandon(*this);
+}
 
 // libpq sends the values at once, so keeping them makes no difference here.
 driver_result pg_statement::start(std::span<const value> params, bool) {
+    conn_.abandon(*this);
+    cur_.reset();
+    rest_.clear();
+    after_rest_ = {};
+    row_ = 0;
+    changes_ = 0;
+    columns_.clear();
+    oids_.clear();
     pg_params p(params);
-    bool kept = false, stale = false;
-    auto attempt = [&](bool may_keep) {
-        return conn_.guarded([&]() -> driver_result {
-            driver_result r;
-            res_ = conn_.run(text_, p, may_keep, kept, stale, r);
-            row_ = 0;
-            columns_.clear();
-            if (res_) {
-                for (int i = 0; i < PQnfields(res_.get()); ++i) {
-                    const PGresult* res = res_.get();
-                    columns_.push_back(column_from_oid(PQfname(res, i), PQftype(res, i), PQfmod(res, i)));
-                }
-            }
-            return r;
-        });
-    };
-    driver_result r = attempt(true);
+    bool stale = false;
+    driver_result r = conn_.launch(*this, p, true, stale);
     // A stale prepared statement is forgotten and the statement runs once
     // more unprepared: the failed attempt did nothing (its savepoint undid it).
     if (r.failed() && stale && conn_.alive() && (conn_.transaction_usable() || !conn_.in_transaction())) {
         conn_.forget(text_, p);
-        r = attempt(false);
+        r = conn_.launch(*this, p, false, stale);
     }
     return r;
+}
+
+driver_result pg_statement::next() {
+    if (!has_row()) return {};
+    if (++row_ < PQntuples(cur_.get())) return {};
+    row_ = 0;
+    cur_.reset();
+    if (streaming_) return conn_.next_row(*this);
+    if (!rest_.empty()) {
+        cur_ = std::move(rest_.front());
+        rest_.pop_front();
+        return {};
+    }
+    return std::exchange(after_rest_, {});
+}
+
+void pg_statement::read_rest() {
+    // next_row() hands each row over through cur_, which holds the reader's
+    // current row meanwhile.
+    result_ptr current = std::move(cur_);
+    while (streaming_) {
+        driver_result r = conn_.next_row(*this);
+        if (cur_) rest_.push_back(std::move(cur_));
+        if (r.failed()) after_rest_ = r;
+    }
+    cur_ = std::move(current);
 }
 
 void ignore_notice(void*, const char*) {}

@@ -237,4 +237,56 @@ long create_tables(transaction& tx, const table_registry& registry, std::span<co
     return rc;
 }
 
+namespace {
+
+enum class index_state { no_table, absent, plain, unique, unknown };
+
+index_state state_of(transaction& tx, const table_def& t, const std::string& index) {
+    std::vector<value> row;
+    const bool pg = tx.kind() == engine::postgresql;
+    long rc = pg ? tx.select_into(
+                       "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
+                       {value(t.name)}, row)
+                 : tx.select_into("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?",
+                                  {value(t.name)}, row);
+    if (rc != sql_ok) return index_state::unknown;
+    if (row[0].long_or(0) == 0) return index_state::no_table;
+    rc = pg ? tx.select_into(
+                  "SELECT i.indisunique FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                  "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                  "WHERE c.relname = ? AND n.nspname = current_schema()",
+                  {value(index)}, row)
+            : tx.select_into("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?",
+                             {value(t.name), value(index)}, row);
+    if (rc == sql_not_found) return index_state::absent;
+    if (rc != sql_ok) return index_state::unknown;
+    // A boolean on PostgreSQL reads as 1 or 0.
+    return row[0].long_or(0) != 0 ? index_state::unique : index_state::plain;
+}
+
+}  // namespace
+
+std::vector<unique_index_problem> make_unique_indexes(transaction& tx, const table_registry& registry) {
+    std::vector<unique_index_problem> problems;
+    for (const table_def& t : registry.tables()) {
+        for (const index_def& ix : t.indexes) {
+            if (!ix.unique) continue;
+            const std::string name = index_name(t, ix);
+            const index_state state = state_of(tx, t, name);
+            tx.rollback();  // the catalogue reads hold nothing
+            if (state == index_state::no_table || state == index_state::unique) continue;
+            const std::string create = "CREATE UNIQUE INDEX " + quoted(name) + " ON " + quoted(t.name) +
+                                       " (" + column_list(ix.columns) + ")";
+            if ((state == index_state::absent ||
+                 tx.execute("DROP INDEX IF EXISTS " + quoted(name)) == sql_ok) &&
+                tx.execute(create) == sql_ok && tx.commit() == sql_ok)
+                continue;
+            problems.push_back({t.name, name, ix.columns, tx.duplicate_key(), tx.sqlerrtext});
+            tx.rollback();
+        }
+    }
+    return problems;
+}
+
 }  // namespace rt::db

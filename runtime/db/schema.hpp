@@ -72,4 +72,22 @@ std::vector<std::string> create_statements(const table_def& t, engine e);
 // Returns the sqlcode; on failure tx.sqlerrtext says what failed.
 long create_tables(transaction& tx, const table_registry& registry, std::span<const std::string> names = {});
 
+// An index the registry declares unique that the database could not be
+// given as such.
+struct unique_index_problem {
+    std::string table;
+    std::string index;
+    std::vector<std::string> columns;
+    bool duplicates = false;  // rows that share the index's columns stand in the way
+    std::string reason;       // the database's text
+};
+
+// Gives the database every unique index the registry declares on its tables
+// that are there: an index of that name made before it was declared unique
+// (so kept by CREATE ... IF NOT EXISTS) is made again as a unique one, a
+// missing one is made. Each index is a unit of work of its own on tx, which
+// must have autocommit off and nothing open; an index that cannot be made
+// is rolled back, the old one kept, and returned.
+std::vector<unique_index_problem> make_unique_indexes(transaction& tx, const table_registry& registry);
+
 }  // namespace rt::db

@@ -1,6 +1,8 @@
 #include "runtime/dw/datawindow.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "runtime/dw/display_format.hpp"
 
@@ -147,6 +149,39 @@ long datawindow::type_text(std::string_view text) {
     return 1;
 }
 
+namespace {
+
+// A date typed as "yyyymmdd" or with "-", "/" or "." between year, month and
+// day: "yyyymmdd", or nothing when it is not a real date.
+std::optional<std::string> typed_date(const std::string& text) {
+    std::vector<int> parts(1, 0);
+    std::vector<int> digits(1, 0);
+    char separator = 0;
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9') {
+            if (++digits.back() > 8) return std::nullopt;
+            parts.back() = parts.back() * 10 + (ch - '0');
+        } else if ((ch == '-' || ch == '/' || ch == '.') && (!separator || ch == separator) && parts.size() < 3) {
+            separator = ch;
+            parts.push_back(0);
+            digits.push_back(0);
+        } else {
+            return std::nullopt;
+        }
+    }
+    rt::date d;
+    if (parts.size() == 1 && digits[0] == 8) {
+        d = {parts[0] / 10000, parts[0] / 100 % 100, parts[0] % 100};
+    } else if (parts.size() == 3 && digits[0] == 4 && digits[1] >= 1 && digits[1] <= 2 && digits[2] >= 1 &&
+               digits[2] <= 2) {
+        d = {parts[0], parts[1], parts[2]};
+    }
+    if (!d.valid()) return std::nullopt;
+    return d.yyyymmdd();
+}
+
+}  // namespace
+
 std::optional<value> datawindow::text_to_value(const column_def& c, const std::string& text, std::string& data) const {
     data = text;
     // A drop-down shows one thing and holds another: the typed or picked text
@@ -163,6 +198,11 @@ std::optional<value> datawindow::text_to_value(const column_def& c, const std::s
     } else if (c.edit.kind == edit_kind::ddlb || c.edit.kind == edit_kind::radio_buttons) {
         for (const auto& [shown, code] : c.edit.codes)
             if (shown == text) data = code.string_or();
+    }
+    if (c.edit.date_text && !data.empty()) {
+        std::optional<std::string> day = typed_date(data);
+        if (!day) return std::nullopt;
+        data = *day;
     }
     if (c.type == value_type::string) return value(data);
     if (data.empty()) return value();

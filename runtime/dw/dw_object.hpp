@@ -41,6 +41,10 @@ struct edit_style {
     // A check box holds codes[0] when on and codes[1] when off.
     std::vector<std::pair<std::string, value>> codes;
     std::string checkbox_text;
+    // A text column that keeps a date as "yyyymmdd": what is typed may be
+    // "yyyymmdd", "yyyy-m-d", "yyyy/m/d" or "yyyy.m.d" and goes in as
+    // "yyyymmdd"; anything else that is not a real date is refused.
+    bool date_text = false;
 };
 
 // Positioned object of a layout band, in window units.

@@ -145,17 +145,48 @@ void packed_row::set(std::size_t i, const value& v) {
 
 void packed_row::set_many(std::span<const std::pair<std::size_t, value>> items) {
     const std::size_t n = size();
-    std::vector<value> all;
-    all.reserve(n);
-    std::vector<bool> marks(n);
+    std::vector<const value*> fresh(n, nullptr);
+    for (const auto& [i, v] : items) fresh[i] = &v;
+    std::size_t text_bytes = 0;
     for (std::size_t c = 0; c < n; ++c) {
-        all.push_back(get(c));
-        marks[c] = modified(c);
+        if (fresh[c]) {
+            if (auto s = fresh[c]->if_string()) text_bytes += s->size();
+        } else if (type(c) == value_type::string) {
+            text_bytes += std::uint32_t(slots()[c]);
+        }
     }
-    for (const auto& [i, v] : items) all[i] = v;
-    assign(all);
-    for (std::size_t c = 0; c < n; ++c)
-        if (marks[c]) set_modified(c, true);
+    const std::size_t bytes = sizeof(header) + n * 9 + text_bytes;
+    if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
+    // The new block straight from the old one and the new values: the items
+    // that stay are copied as bytes, never through a value.
+    storage out = heap_storage(bytes);
+    *reinterpret_cast<header*>(out.get()) = header{std::uint32_t(bytes), std::uint16_t(n), 0};
+    auto* sl = reinterpret_cast<std::uint64_t*>(out.get() + sizeof(header));
+    auto* tg = reinterpret_cast<std::uint8_t*>(sl + n);
+    char* tx = reinterpret_cast<char*>(tg + n);
+    std::uint32_t offset = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        std::string_view s;
+        bool is_text = false;
+        if (const value* v = fresh[c]) {
+            tg[c] = std::uint8_t(std::uint8_t(v->type()) | (tags()[c] & modified_bit));
+            if (auto t = v->if_string())
+                s = *t, is_text = true;
+            else
+                sl[c] = slot_of(*v);
+        } else {
+            tg[c] = tags()[c];
+            if (type(c) == value_type::string)
+                s = text(c), is_text = true;
+            else
+                sl[c] = slots()[c];
+        }
+        if (!is_text) continue;
+        std::memcpy(tx + offset, s.data(), s.size());
+        sl[c] = (std::uint64_t(offset) << 32) | std::uint32_t(s.size());
+        offset += std::uint32_t(s.size());
+    }
+    buf_ = std::move(out);
 }
 
 // A longer text goes to the end of a copy of the block; the old bytes stay

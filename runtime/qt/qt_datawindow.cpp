@@ -27,111 +27,6 @@ bool numeric(value_type t) {
     return t == value_type::long_ || t == value_type::decimal || t == value_type::double_;
 }
 
-// The texts a drop-down cell offers.
-QStringList choices(ui::datawindow_control& dw, int column) {
-    QStringList out;
-    const auto& c = dw.definition().columns[std::size_t(column)];
-    if (c.edit.kind == edit_kind::dddw) {
-        if (auto* child = dw.get_child(c.name)) {
-            int shown = child->column_index(c.edit.display_column);
-            for (long r = 1; shown >= 0 && r <= child->row_count(); ++r)
-                out << qs(child->display_text(r, shown));
-        }
-    } else if (c.edit.kind == edit_kind::ddlb) {
-        for (const auto& [shown, code] : c.edit.codes) out << qs(shown);
-    }
-    return out;
-}
-
-void limit_length(QLineEdit& le, const rt::dw::column_def& c);
-
-// The column of a drop-down data window shown beside the one that is
-// chosen: its name (a goods' name beside its number) where the list has one,
-// else the code the item holds when the list shows a name; -1 for none.
-int beside_column(const rt::dw::datastore& child, const rt::dw::edit_style& e) {
-    const auto& cols = child.definition().columns;
-    for (std::size_t i = 0; i < cols.size(); ++i) {
-        const std::string& n = cols[i].name;
-        const bool a_name = n == "name" || (n.size() > 2 && n.compare(n.size() - 2, 2, "mc") == 0);
-        if (a_name && n != e.display_column && cols[i].visible) return int(i);
-    }
-    return e.data_column != e.display_column ? child.column_index(e.data_column) : -1;
-}
-
-// A drop-down cell or field: the list of its choices (with what stands
-// beside each, in a second column) and, where the column takes typing, an
-// edit whose text goes through the edit protocol like any cell's: typing
-// narrows the list to the choices that begin with the text and only Enter,
-// Tab or a choice from the list takes it in, never the first letter alone.
-QComboBox* drop_down_box(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent) {
-    auto* cb = new QComboBox(parent);
-    const auto& c = dw.definition().columns[std::size_t(column)];
-    auto* model = new QStandardItemModel(cb);
-    int beside = -1;
-    if (c.edit.kind == edit_kind::dddw) {
-        if (auto* child = dw.get_child(c.name)) {
-            const int shown = child->column_index(c.edit.display_column);
-            beside = beside_column(*child, c.edit);
-            for (long r = 1; shown >= 0 && r <= child->row_count(); ++r) {
-                QList<QStandardItem*> row{new QStandardItem(qs(child->display_text(r, shown)))};
-                if (beside >= 0) row << new QStandardItem(qs(child->display_text(r, beside)));
-                model->appendRow(row);
-            }
-        }
-    } else {
-        for (const auto& [shown, code] : c.edit.codes) model->appendRow(new QStandardItem(qs(shown)));
-    }
-    cb->setModel(model);
-    cb->setModelColumn(0);
-    if (beside >= 0) {
-        // Both columns in the open list, the chosen one first.
-        auto* view = new QTableView(cb);
-        view->horizontalHeader()->hide();
-        view->verticalHeader()->hide();
-        view->setShowGrid(false);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        view->setMinimumWidth(260);
-        cb->setView(view);
-    }
-    auto life = dw.life();
-    QObject::connect(cb, &QComboBox::activated, [&d, &dw, cb, life](int i) {
-        if (d.syncing || life.expired() || i < 0) return;
-        in::choose(dw, ss(cb->itemText(i)));
-    });
-    if (c.edit.kind != edit_kind::dddw || !c.edit.allow_edit) return cb;
-    cb->setEditable(true);
-    cb->setInsertPolicy(QComboBox::NoInsert);
-    auto* typed = new QCompleter(model, cb);
-    typed->setCaseSensitivity(Qt::CaseInsensitive);
-    typed->setFilterMode(Qt::MatchStartsWith);
-    typed->setCompletionMode(QCompleter::PopupCompletion);
-    typed->setCompletionColumn(0);
-    if (beside >= 0) {
-        auto* list = new QTreeView;
-        list->setHeaderHidden(true);
-        list->setRootIsDecorated(false);
-        list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        typed->setPopup(list);
-    }
-    cb->setCompleter(typed);
-    QLineEdit* le = cb->lineEdit();
-    limit_length(*le, c);
-    QObject::connect(le, &QLineEdit::textEdited, [&d, &dw, le, life](const QString& t) {
-        if (d.syncing || life.expired()) return;
-        if (!in::text_edited(dw, ss(t))) {
-            sync_guard g(d.syncing);
-            le->setText(qs(dw.get_text()));
-        }
-    });
-    return cb;
-}
-
-bool is_drop_down(const ui::datawindow_control& dw, int column) {
-    auto k = dw.definition().columns[std::size_t(column)].edit.kind;
-    return k == edit_kind::dddw || k == edit_kind::ddlb;
-}
-
 // The grid's sections: the visible columns and the visible per-row computed
 // fields of the detail band (a row total such as a size grid's), in x order.
 // A computed field is held as -(its index) - 1, so that every column index
@@ -265,10 +160,6 @@ class dw_model : public QAbstractTableModel {
     std::vector<int> cols_;
 };
 
-void limit_length(QLineEdit& le, const rt::dw::column_def& c) {
-    if (const int limit = rt::dw::edit_limit(c); limit > 0) le.setMaxLength(limit);
-}
-
 // The editor of the current cell: the runtime's edit text, typed into through
 // input::text_edited, or a drop-down list of the cell's choices.
 class dw_delegate : public QStyledItemDelegate {
@@ -278,7 +169,7 @@ class dw_delegate : public QStyledItemDelegate {
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& i) const override {
         int c = m_.column_at(i.column());
-        if (c >= 0 && is_drop_down(dw_, c)) return drop_down_box(d_, dw_, c, parent);
+        if (c >= 0 && is_drop_down(dw_, c)) return drop_down_box(d_, dw_, c, parent, {});
         auto* le = new QLineEdit(parent);
         le->setFrame(false);
         // A paste longer than the column takes is cut to what fits.
@@ -435,6 +326,22 @@ class form_edit : public QLineEdit {
     std::weak_ptr<const ui::object*> life_;
 };
 
+// Runs `act` when the focus comes to the widget it watches (a form's
+// drop-down field, whose list and edit are widgets of their own).
+class focus_in_filter : public QObject {
+  public:
+    focus_in_filter(std::function<void()> act, QObject* parent) : QObject(parent), act_(std::move(act)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) act_();
+        return false;
+    }
+
+  private:
+    std::function<void()> act_;
+};
+
 class dw_frame : public QWidget {
   public:
     dw_frame(qt_driver::impl& d, ui::datawindow_control& dw, QWidget* parent)
@@ -522,17 +429,9 @@ class dw_frame : public QWidget {
             if (col.edit.kind == edit_kind::radio_buttons) {
                 field = radio_field(c);
             } else if (is_drop_down(dw, c)) {
-                auto* cb = new QComboBox(form);
-                QObject::connect(cb, &QComboBox::activated, [this, cb, c](int) {
-                    if (d.syncing || life.expired()) return;
-                    // Take the choice before moving into the cell: entering it
-                    // refills the box from the row and would lose the choice.
-                    std::string chosen = ss(cb->currentText());
-                    in::click_cell(dw, std::max(1L, dw.get_row()),
-                                   dw.definition().columns[std::size_t(c)].name);
-                    in::choose(dw, chosen);
-                });
-                field = cb;
+                // Typing into the field or choosing from it is done in its cell.
+                field = drop_down_box(d, dw, c, form, [this, c] { enter_field(c); });
+                field->installEventFilter(new focus_in_filter([this, c] { enter_field(c); }, field));
             } else {
                 field = new form_edit(d, dw, c, form);
             }
@@ -553,7 +452,15 @@ class dw_frame : public QWidget {
             labels.push_back(label);
             fields.push_back(field);
         }
+        fit_form_labels(labels, fields);
         form_for = dw.dataobject();
+    }
+
+    // The field's column becomes the current cell (a click on it, or the
+    // focus reaching it from the keyboard).
+    void enter_field(int c) {
+        if (d.syncing || life.expired() || (dw.get_column() == c && dw.has_focus())) return;
+        in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
     }
 
     // A column of radio buttons: a click on a button is a click on the cell
@@ -590,14 +497,9 @@ class dw_frame : public QWidget {
                             dw.definition().columns[std::size_t(c)].tab_order > 0 &&
                             !dw.protected_item(row, c);
             if (auto* cb = qobject_cast<QComboBox*>(f)) {
-                QStringList items = choices(dw, c);
-                QStringList now;
-                for (int i = 0; i < cb->count(); ++i) now << cb->itemText(i);
-                if (now != items) {
-                    cb->clear();
-                    cb->addItems(items);
-                }
-                cb->setCurrentIndex(cb->findText(text));
+                fill_drop_down(cb, dw, c);
+                if (cb->currentIndex() != cb->findText(text)) cb->setCurrentIndex(cb->findText(text));
+                if (cb->isEditable() && cb->currentText() != text) cb->setEditText(text);
                 cb->setEnabled(editable);
             } else if (auto* le = qobject_cast<QLineEdit*>(f)) {
                 if (le->text() != text) le->setText(text);
@@ -622,6 +524,7 @@ class dw_frame : public QWidget {
             }
             if (current && dw.has_focus() && !f->hasFocus()) f->setFocus(Qt::OtherFocusReason);
         }
+        fit_form_labels(labels, fields);  // the values shown may need more room
     }
 
     void sync_table() {
@@ -684,6 +587,9 @@ class dw_frame : public QWidget {
                                     under, true});
         }
         footer->setVisible(any_total);
+        // A total wider than its column widens it.
+        for (const auto& f : footer_items)
+            if (f.number) fit_column_to(*table, *left, f.section, *f.label);
         place_footer();
         for (auto& f : footer_items) f.label->show();
     }
@@ -751,7 +657,7 @@ class dw_frame : public QWidget {
                 for (int s = 0; s < model.columnCount({}); ++s) {
                     int w = model.width_at(s);
                     if (w <= 0) continue;
-                    int px = std::max(30, to_pixels(w) * zoom / 100);
+                    int px = fitted_column_width(*table, s, std::max(30, to_pixels(w) * zoom / 100));
                     table->setColumnWidth(s, px);
                     left->setColumnWidth(s, px);
                 }

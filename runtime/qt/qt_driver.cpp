@@ -2,6 +2,7 @@
 
 #include <QtWidgets>
 
+#include "runtime/dw/print_measure.hpp"
 #include "runtime/qt/qt_impl.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/keys.hpp"
@@ -15,50 +16,6 @@ namespace ui = rt::ui;
 namespace in = rt::ui::input;
 
 namespace {
-
-// Keys reach the runtime before the widget with the focus sees them; the
-// runtime says whether the widget may still apply them (typing into an edit).
-class key_filter : public QObject {
-  public:
-    explicit key_filter(qt_driver::impl& d) : d_(d) {}
-
-  protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
-        auto* ke = static_cast<QKeyEvent*>(e);
-        int vk = virtual_key(*ke);
-        if (e->type() == QEvent::KeyRelease) {
-            if (!ke->isAutoRepeat()) d_.keys.erase(vk);
-            return false;
-        }
-        // A key travels up the parents when a widget ignores it: act once,
-        // where the focus is (or in a window without a focused control).
-        QWidget* focus = QApplication::focusWidget();
-        if (focus ? o != focus : !d_.objects.count(o)) return false;
-        if (!for_our_window(o)) return false;
-        if (!d_.model_of(o)) return false;
-        d_.keys.insert(vk);
-        int flags = key_flags(ke->modifiers());
-        if (ke->key() == Qt::Key_Backtab) flags |= ui::keyflag::shift;
-        return in::key_down(vk, flags);
-    }
-
-  private:
-    // A key belongs to the window it is typed in: one of ours, and the modal
-    // one while a modal window shows. A message box, a file dialog or a menu
-    // of Qt's own sits on one of our windows but handles its keys itself
-    // (Enter, Esc): the window behind must not act on them as well.
-    bool for_our_window(QObject* o) const {
-        auto* wid = qobject_cast<QWidget*>(o);
-        if (!wid) return false;
-        QWidget* top = wid->window();
-        if (!d_.objects.count(top)) return false;
-        QWidget* modal = QApplication::activeModalWidget();
-        return !modal || modal == top;
-    }
-
-    qt_driver::impl& d_;
-};
 
 QString dialog_filter(const std::string& filter) {
     // "描述 (*.cdb),*.cdb,描述 (*.db),*.db" becomes Qt's "描述 (*.cdb);;描述 (*.db)".
@@ -74,6 +31,10 @@ QString dialog_filter(const std::string& filter) {
 void add_items(QMenu& menu, ui::menu_item& item) {
     for (const auto& i : item.items()) {
         if (!i->visible) continue;
+        if (i->text == "-") {  // a separator line
+            menu.addSeparator();
+            continue;
+        }
         if (!i->items().empty()) {
             QMenu* sub = menu.addMenu(qs(i->text));
             sub->setEnabled(i->enabled);
@@ -92,10 +53,12 @@ void add_items(QMenu& menu, ui::menu_item& item) {
 
 nested_loop::nested_loop(qt_driver::impl& d, QWidget* over) : d_(d) {
     d_.loop_owners.emplace_back(over);
+    d_.keys.loop_begins();
 }
 
 nested_loop::~nested_loop() {
     d_.loop_owners.pop_back();
+    d_.keys.loop_ends();
     d_.dispose_released();
 }
 
@@ -126,14 +89,19 @@ void qt_driver::impl::dispose_released() {
 }
 
 qt_driver::qt_driver(int& argc, char** argv) : d_(std::make_unique<impl>(*this)) {
-    if (!QApplication::instance()) d_->own_app = std::make_unique<QApplication>(argc, argv);
+    if (!QApplication::instance()) {
+        use_chinese_locale_environment();
+        d_->own_app = std::make_unique<QApplication>(argc, argv);
+    }
     QFont f("Noto Sans CJK SC");
     f.setPointSize(9);
     QApplication::setFont(f);
     install_chinese();
-    d_->filter = std::make_unique<key_filter>(*d_);
+    rt::dw::set_text_measure(printed_width);
+    d_->filter = make_key_filter(*d_);
     qApp->installEventFilter(d_->filter.get());
     QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+        d_->keys.focus_moved();
         if (d_->syncing || !now) return;
         if (auto* c = dynamic_cast<ui::control*>(d_->model_of(now)); c && c->takes_focus()) in::focus(*c);
     });
@@ -146,6 +114,7 @@ qt_driver::~qt_driver() {
     d_->sink.finish();
     show_pointer(ui::pointer_shape::arrow);
     if (ui::current_driver() == this) ui::install_driver(nullptr);
+    rt::dw::set_text_measure(nullptr);
     qApp->removeEventFilter(d_->filter.get());
 }
 
@@ -182,6 +151,7 @@ void qt_driver::unrealize(ui::window& w) {
         d_->timers.erase(t);
     }
     if (auto l = d_->loops.find(&w); l != d_->loops.end()) l->second->quit();
+    d_->keys.release_all();
     d_->forget(w);
     if (wid) {
         sync_guard g(d_->syncing);
@@ -230,18 +200,23 @@ void qt_driver::focus_changed(ui::window& w, ui::control* c) {
             d_->sync_datawindow(*mutable_dw, d_->widget_of(dw), false);
         }
     }
+    // A focus moved by a key (Tab, Enter sent on as Tab) shows its mark on
+    // buttons and boxes as Qt's own Tab would.
+    if (d_->keys.handling_key())
+        if (QWidget* top = d_->widget_of(&w)) top->setAttribute(Qt::WA_KeyboardFocusChange);
     if (dynamic_cast<ui::datawindow_control*>(c)) return;
     sync_guard g(d_->syncing);
     if (QWidget* wid = c ? d_->widget_of(c) : d_->widget_of(&w)) {
-        if (!wid->hasFocus()) wid->setFocus(Qt::OtherFocusReason);
+        if (!wid->hasFocus()) wid->setFocus(d_->keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
 }
 
 void qt_driver::activate(ui::window& w) {
     QWidget* wid = d_->widget_of(&w);
     if (!wid) return;
+    // Activating never moves or resizes: the window stays where the user put it.
     sync_guard g(d_->syncing);
-    d_->sync_window(w, wid);
+    if (w.visible() && !wid->isVisible()) d_->sync_window(w, wid);
     wid->raise();
     wid->activateWindow();
 }
@@ -384,7 +359,7 @@ void qt_driver::yield() {
 }
 
 bool qt_driver::key_down(int key) const {
-    if (d_->keys.count(key)) return true;
+    if (d_->keys.down(key)) return true;
     Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
     if (key == ui::key::control) return m & Qt::ControlModifier;
     if (key == ui::key::shift) return m & Qt::ShiftModifier;

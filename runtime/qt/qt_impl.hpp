@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "runtime/dw/dw_object.hpp"
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/control.hpp"
@@ -37,6 +38,70 @@ inline QRect px_rect(int x, int y, int w, int h) {
 // Windows virtual-key code and modifier flags of a Qt key event.
 int virtual_key(const QKeyEvent& e);
 int key_flags(Qt::KeyboardModifiers m);
+
+// The keys the user holds down (qt_keys.cpp). A key is down from its press
+// to its release as the system reports them; a release can go astray (the
+// press opened a box that took the keyboard, or closed the window it was
+// typed in), so a nested loop starting or ending, a window closing and the
+// focus moving to another window or, outside the key's own handling, to
+// another control end every key's down state.
+class key_state {
+  public:
+    void press(int vk) { down_.insert(vk); }
+    void release(int vk) { down_.erase(vk); }
+    void release_all() { down_.clear(); }
+    bool down(int vk) const { return down_.count(vk) > 0; }
+    void focus_moved() {
+        if (acting_ == 0) release_all();
+    }
+    // True while the runtime acts on a key press of this loop.
+    bool handling_key() const { return acting_ > 0; }
+    // A nested loop (a box, a dialog, a modal window) takes the keyboard;
+    // a key handled inside it is that loop's own.
+    void loop_begins() {
+        release_all();
+        outer_acting_.push_back(acting_);
+        acting_ = 0;
+    }
+    void loop_ends() {
+        release_all();
+        if (!outer_acting_.empty()) acting_ = outer_acting_.back(), outer_acting_.pop_back();
+    }
+
+    // The runtime acts on a key press while one of these lives.
+    class acting {
+      public:
+        explicit acting(key_state& k) : k_(k) { ++k_.acting_; }
+        ~acting() { --k_.acting_; }
+        acting(const acting&) = delete;
+        acting& operator=(const acting&) = delete;
+
+      private:
+        key_state& k_;
+    };
+
+  private:
+    std::set<int> down_;
+    int acting_ = 0;
+    std::vector<int> outer_acting_;
+};
+
+// The application's key filter: hands each key press typed in one of the
+// program's windows to the runtime once (qt_keys.cpp).
+std::unique_ptr<QObject> make_key_filter(qt_driver::impl& d);
+
+// Drop-down cells and fields of data windows (qt_drop_down.cpp): the
+// column's choices, whether a column is one and takes typing, the length its
+// edit takes, the combo box of a cell or field (`enter` makes its cell
+// current before a typed text or a choice goes in; nothing for a grid's
+// cell, which is current already) and its choices brought up to date.
+QStringList dw_choices(rt::ui::datawindow_control& dw, int column);
+bool is_drop_down(const rt::ui::datawindow_control& dw, int column);
+bool takes_typing(const rt::ui::datawindow_control& dw, int column);
+void limit_length(QLineEdit& le, const rt::dw::column_def& c);
+QComboBox* drop_down_box(qt_driver::impl& d, rt::ui::datawindow_control& dw, int column, QWidget* parent,
+                         std::function<void()> enter);
+void fill_drop_down(QComboBox* cb, rt::ui::datawindow_control& dw, int column);
 
 // The print sink: pages onto a QPrinter (the default printer, the printer or
 // PDF file the user chose, or a PDF file the program set); see qt_print.cpp.
@@ -74,7 +139,24 @@ class qt_print_sink : public rt::dw::print_sink {
 QStringList font_families(const std::string& face);
 QFont qt_font(const rt::font_spec& f, int zoom = 100);
 
-// Qt's translations and the Chinese locale (qt_locale.cpp).
+// Room for what is shown (qt_fit.cpp): the width of a grid's section for its
+// heading and values, at least the designed one; a form's labels sized to
+// their texts left of their fields, the fields moved right where a label
+// needs it.
+int fitted_column_width(const QTableView& table, int section, int designed);
+void fit_column_to(QTableView& table, QTableView& left, int section, const QLabel& total);
+void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields);
+// A static text given the room of more than one line breaks into lines (in
+// the designs' 宋体 when the front end's face sets them too far apart for the
+// box); one line too long for its box widens it the way its text is aligned.
+void fit_static_text(QLabel& label);
+
+// Qt's translations and the Chinese locale (qt_locale.cpp): the environment
+// before the application object reads it, then the translations.
+void use_chinese_locale_environment();
+// The width of a printed text in window units, in the fonts the pages are
+// drawn in (qt_print.cpp).
+int printed_width(const std::string& text, const rt::font_spec& font);
 void install_chinese();
 
 // While the program waits for the user in a dialog or message box, the arrow
@@ -133,7 +215,7 @@ struct qt_driver::impl {
     std::vector<QPointer<QWidget>> doomed;
     std::map<const rt::ui::datawindow_control*, int> dw_observers;
     int syncing = 0;
-    std::set<int> keys;
+    key_state keys;
     std::string pictures;
     qt_print_sink sink{*this};
     std::unique_ptr<QObject> filter;
@@ -147,6 +229,7 @@ struct qt_driver::impl {
 
     // --- widgets (qt_widgets.cpp) --------------------------------------------------------
     QWidget* build_window(rt::ui::window& w);
+    void place_unplaced(rt::ui::window& w);
     void raise_small_buttons(const rt::ui::object& holder);
     // Builds the widget of a control and of everything it holds.
     QWidget* build(rt::ui::control& c, QWidget* parent);

@@ -1,5 +1,6 @@
 // Print layouts on paper or into a PDF file. Window units become printer
-// pixels by the same ratio as on screen at 96 dpi: 384 units to the inch.
+// pixels by the same ratio as on screen at 96 dpi: 384 units to the inch; a
+// page wider than the paper is drawn to the paper's width.
 //
 // One print (the jobs that one event of the user makes, such as a layout
 // printed in batches) goes into one document: the jobs follow each other on
@@ -7,6 +8,8 @@
 // into a PDF file set by the program that finds the file already written in
 // this run goes into a numbered file beside it ("x-2.pdf"), so nothing the
 // user printed is overwritten. Without a printer the user names a PDF file.
+#include <QFontMetricsF>
+#include <cmath>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -108,6 +111,15 @@ void qt_print_sink::page(const rt::dw::print_page& p) {
     first_page_ = false;
     double scale = printer_->resolution() / 384.0;
     auto at = [scale](int units) { return int(units * scale); };
+    // A page wider than the paper is drawn smaller, every column on it.
+    int width = 0;
+    for (const auto& item : p.items) width = std::max({width, item.x + item.width, item.x});
+    painter_->save();
+    const int paper = printer_->pageLayout().paintRectPixels(printer_->resolution()).width();
+    if (at(width) > paper && paper > 0) {
+        const double fit = double(paper) / at(width);
+        painter_->scale(fit, fit);
+    }
     for (const auto& item : p.items) {
         if (item.kind == rt::dw::print_item::line) {
             painter_->setPen(QPen(Qt::black, std::max(1, at(4))));
@@ -123,6 +135,15 @@ void qt_print_sink::page(const rt::dw::print_page& p) {
                                                                      : Qt::AlignLeft;
         painter_->drawText(r, a | Qt::AlignVCenter | Qt::TextDontClip, qs(item.content));
     }
+    painter_->restore();
+}
+
+// Measured in the font as the screen draws it: 4 window units to a pixel at
+// 96 dots to the inch, the ratio of the printed page.
+int printed_width(const std::string& text, const rt::font_spec& font) {
+    const QFontMetricsF fm(qt_font(font));
+    const double dpi = fm.fontDpi() > 0 ? fm.fontDpi() : 96.0;
+    return int(std::ceil(fm.horizontalAdvance(qs(text)) * 96.0 / dpi * 4));
 }
 
 long qt_print_sink::end_job() {

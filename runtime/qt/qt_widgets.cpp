@@ -46,8 +46,13 @@ class window_widget : public QWidget {
             setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::WindowSystemMenuHint);
             setWindowModality(Qt::ApplicationModal);
-        } else {
+        } else if (w.resizable) {
             setWindowFlags(Qt::Window);
+        } else {
+            // Its controls keep their places: a window that does not follow its
+            // size cannot be maximised.
+            setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         }
         setFocusPolicy(Qt::ClickFocus);
     }
@@ -63,6 +68,12 @@ class window_widget : public QWidget {
         if (e->size().width() == to_pixels(w_.width()) && e->size().height() == to_pixels(w_.height()))
             return;
         in::resized(w_, to_units(e->size().width()), to_units(e->size().height()));
+    }
+    // The window stays where the user or the window manager put it.
+    void moveEvent(QMoveEvent* e) override {
+        QWidget::moveEvent(e);
+        if (d_.syncing || life_.expired() || !isVisible()) return;
+        in::moved(w_, to_units(pos().x()), to_units(pos().y()));
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (life_.expired()) return;
@@ -249,6 +260,24 @@ void qt_driver::impl::raise_small_buttons(const ui::object& holder) {
     }
 }
 
+// A dialog or pop-up that its design and its opening leave in the screen's
+// corner shows centred over the window that opened it, else on the screen.
+void qt_driver::impl::place_unplaced(ui::window& w) {
+    if (w.x() != 0 || w.y() != 0 || w.type() == ui::window_type::main || w.type() == ui::window_type::child)
+        return;
+    QWidget* over = w.owner() ? widget_of(w.owner()) : nullptr;
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QRect area = over && over->isVisible() ? over->frameGeometry() : room;
+    const QSize size(to_pixels(w.width()), to_pixels(w.height()));
+    QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    sync_guard g(syncing);
+    w.move(to_units(at.x()), to_units(at.y()));
+}
+
 QWidget* qt_driver::impl::build_window(ui::window& w) {
     auto* wid = new window_widget(*this, w);
     map(w, wid);
@@ -382,8 +411,14 @@ void qt_driver::impl::sync_window(ui::window& w, QWidget* wid) {
         wid->setWindowIcon(QIcon(picture(icon)));
         wid->setProperty("tavrel_icon", qs(icon));
     }
+    bool show = w.visible() && w.is_open() && !w.is_opening() && w.is_realized();
+    if (show && !wid->isVisible()) place_unplaced(w);
     QRect r = px_rect(w.x(), w.y(), w.width(), w.height());
-    if (wid->size() != r.size()) wid->resize(r.size());
+    if (w.resizable) {
+        if (wid->size() != r.size()) wid->resize(r.size());
+    } else if (wid->minimumSize() != r.size() || wid->maximumSize() != r.size()) {
+        wid->setFixedSize(r.size());
+    }
     if (wid->pos() != r.topLeft()) wid->move(r.topLeft());
     if (w.background_color() != ui::default_color) {
         QPalette p = wid->palette();
@@ -391,7 +426,6 @@ void qt_driver::impl::sync_window(ui::window& w, QWidget* wid) {
         wid->setPalette(p);
         wid->setAutoFillBackground(true);
     }
-    bool show = w.visible() && w.is_open() && !w.is_opening() && w.is_realized();
     if (wid->isVisible() != show) wid->setVisible(show);
 }
 
@@ -467,8 +501,7 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
                                                                : Qt::AlignLeft) |
                         Qt::AlignVCenter);
         l->setFrameStyle(st->border ? QFrame::Box : QFrame::NoFrame);
-        // A text given the room of more than one line breaks into lines.
-        l->setWordWrap(2 * l->height() >= 3 * l->fontMetrics().height());
+        fit_static_text(*l);
     } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
         auto* te = static_cast<QPlainTextEdit*>(w);
         if (te->toPlainText() != qs(ml->text())) te->setPlainText(qs(ml->text()));

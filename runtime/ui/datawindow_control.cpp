@@ -88,26 +88,31 @@ long datawindow_control::fire_key(int k, int flags) {
     return user_key(k, flags);
 }
 
+// Tab passes over the items locked on their row (protected): the next cell
+// that takes typing, on this row or the next.
 bool datawindow_control::move_cell(int step) {
     if (read_only_ || get_row() < 1) return false;
-    auto cols = tab_columns();
+    const auto cols = tab_columns();
     if (cols.empty()) return false;
+    const long n = long(cols.size());
+    auto open_from = [&](long row, long i) {
+        for (; i >= 0 && i < n; i += step)
+            if (!protected_item(row, cols[std::size_t(i)])) return i;
+        return -1L;
+    };
     auto it = std::find(cols.begin(), cols.end(), get_column());
-    long at = it == cols.end() ? (step > 0 ? -1 : long(cols.size())) : long(it - cols.begin());
-    long next = at + step;
-    if (next >= 0 && next < long(cols.size())) {
+    const long at = it == cols.end() ? (step > 0 ? -1 : n) : long(it - cols.begin());
+    if (long next = open_from(get_row(), at + step); next >= 0) {
         set_column(cols[std::size_t(next)]);
         return true;
     }
-    if (step > 0 && get_row() < row_count()) {
-        if (set_row(get_row() + 1) == 1) set_column(cols.front());
-        return true;
+    const long row = get_row() + step;
+    if (row < 1 || row > row_count()) return false;
+    if (set_row(row) == 1) {
+        const long first = open_from(get_row(), step > 0 ? 0 : n - 1);
+        set_column(cols[std::size_t(first >= 0 ? first : (step > 0 ? 0 : n - 1))]);
     }
-    if (step < 0 && get_row() > 1) {
-        if (set_row(get_row() - 1) == 1) set_column(cols.back());
-        return true;
-    }
-    return false;
+    return true;
 }
 
 bool datawindow_control::handle_key(int k, int flags) {
@@ -146,6 +151,13 @@ void datawindow_control::user_double_click_cell(long row, const std::string& col
 }
 
 void datawindow_control::user_right_click_cell(long row, const std::string& column) {
+    // The row under the pointer is the one its pop-up menu acts on; a click
+    // on a row of the selection keeps the selection.
+    if (row >= 1 && row <= row_count() && row != get_row() && !is_selected(row)) {
+        auto life = this->life();
+        set_row(row);
+        if (life.expired()) return;
+    }
     user_rbutton_down(row, column);
 }
 

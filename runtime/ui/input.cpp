@@ -307,6 +307,10 @@ void resized(window& w, int width, int height) {
     state().window_resized(w, width, height);
 }
 
+void moved(window& w, int x, int y) {
+    if (w.is_open()) state().window_moved(w, x, y);
+}
+
 void activated(window& w) {
     if (!live(&w) || state().active == &w) return;
     dispatch_scope scope;

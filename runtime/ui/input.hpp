@@ -81,6 +81,9 @@ void choose(datawindow_control& dw, const std::string& shown);
 void close_window(window& w);
 // The user resized w (window units of the client area).
 void resized(window& w, int width, int height);
+// The user (or the window manager) moved w to (x, y), window units on the
+// screen: the window's position follows, no event runs.
+void moved(window& w, int x, int y);
 void activated(window& w);
 // A tick of w's timer.
 void timer(window& w);

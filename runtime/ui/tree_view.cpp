@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/ui/keys.hpp"
+
 namespace rt::ui {
 
 tree_view::node* tree_view::find(long h) {
@@ -195,6 +197,53 @@ void tree_view::user_expand(long handle, bool expanded) {
         expand_item(handle);
     else
         collapse_item(handle);
+}
+
+}  // namespace rt::ui
+
+namespace rt::ui {
+
+void tree_view::shown_items(long parent, std::vector<long>& out) const {
+    for (long h : siblings(parent)) {
+        out.push_back(h);
+        if (find(h)->item.expanded) shown_items(h, out);
+    }
+}
+
+bool tree_view::handle_key(int k, int flags) {
+    if (k != key::up && k != key::down && k != key::home && k != key::end && k != key::left && k != key::right)
+        return control::handle_key(k, flags);
+    std::vector<long> shown;
+    shown_items(0, shown);
+    if (shown.empty()) return true;
+    auto at = std::find(shown.begin(), shown.end(), selected_);
+    const node* n = find(selected_);
+    long to = 0;
+    if (at == shown.end() || !n) {
+        to = k == key::end ? shown.back() : shown.front();
+    } else if (k == key::up) {
+        to = at == shown.begin() ? selected_ : *(at - 1);
+    } else if (k == key::down) {
+        to = at + 1 == shown.end() ? selected_ : *(at + 1);
+    } else if (k == key::home) {
+        to = shown.front();
+    } else if (k == key::end) {
+        to = shown.back();
+    } else if (k == key::right) {
+        if (!n->item.expanded && n->item.children) {
+            expand_item(selected_);
+            return true;
+        }
+        to = n->children.empty() ? selected_ : n->children.front();
+    } else {
+        if (n->item.expanded) {
+            collapse_item(selected_);
+            return true;
+        }
+        to = n->parent ? n->parent : selected_;
+    }
+    select_item(to);
+    return true;
 }
 
 }  // namespace rt::ui

@@ -6,6 +6,11 @@
 // click on the check box then toggles the box (so a handler that wants the
 // state after the click posts an event, as scripts do). The clicked item is
 // selected afterwards.
+//
+// From the keyboard: Up and Down select the item above or below among those
+// shown, Home and End the first and the last, Right expands the selected item
+// (or goes to its first child), Left collapses it (or goes to its parent);
+// Space and Enter raise the key event alone, where a script opens the item.
 #pragma once
 
 #include <map>
@@ -73,6 +78,7 @@ class tree_view : public control {
     event<long> itemcollapsed;
 
     bool takes_focus() const override { return true; }
+    bool handle_key(int key, int flags) override;
     void user_click_item(long handle, bool on_box);
     void user_double_click_item(long handle);
     void user_expand(long handle, bool expanded);
@@ -86,6 +92,8 @@ class tree_view : public control {
     node* find(long h);
     const node* find(long h) const;
     void erase(long h);
+    // The items shown, top to bottom: those under collapsed items are not.
+    void shown_items(long parent, std::vector<long>& out) const;
     std::vector<long>& siblings(long parent);
     const std::vector<long>& siblings(long parent) const;
 

@@ -202,6 +202,11 @@ void ui_state::window_resized(window& w, int width, int height) {
     w.resize(width, height);
 }
 
+void ui_state::window_moved(window& w, int x, int y) {
+    w.x_ = x;
+    w.y_ = y;
+}
+
 long ui_state::close_window(window& w) {
     if (!w.is_open()) return -1;
     if (w.phase_ == window::phase::closing) {

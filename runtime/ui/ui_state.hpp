@@ -67,6 +67,7 @@ struct ui_state {
     void window_visibility_changed(window& w);
     // The user resized w: the new size, then its resize event.
     void window_resized(window& w, int width, int height);
+    void window_moved(window& w, int x, int y);
     void make_active(window& w);
     void show_first_time(window& w);
     void drain_posted();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/files.hpp"
+#include "runtime/core/text.hpp"
 #include "runtime/ui/ui_state.hpp"
 
 namespace rt::ui {
@@ -27,6 +28,22 @@ struct publisher {
 publisher& pub() {
     static publisher p;
     return p;
+}
+
+// The desktop the program shows on: its display without the screen number
+// (":148.0" is ":148"), the Wayland display, or "-" for none. A window is
+// found only on the desktop of the one who looks.
+std::string desktop() {
+    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) return std::string("wayland:") + w;
+    const char* x = std::getenv("DISPLAY");
+    if (!x || !*x) return "-";
+    std::string d(x);
+    if (auto colon = d.rfind(':'); colon != std::string::npos)
+        if (auto dot = d.find('.', colon); dot != std::string::npos) d.resize(dot);
+    if (d.rfind("localhost:", 0) == 0 || d.rfind("unix:", 0) == 0) d = d.substr(d.find(':'));
+    for (char& c : d)
+        if (c == ' ' || c == '\n' || c == '\r') c = '_';
+    return d;
 }
 
 // The folders a file may be in; a process writes into the first it can use,
@@ -135,7 +152,8 @@ std::size_t find_in_file(const std::string& path, long pid, std::string_view tit
         return 0;
     }
     std::string line;
-    std::getline(in, line);  // the rest of the first line
+    std::getline(in, line);  // the rest of the first line: the desktop
+    if (rt::trim(line) != desktop()) return 0;
     for (std::size_t n = 1; std::getline(in, line); ++n)
         if (unescape(line) == title) return n;
     return 0;
@@ -218,7 +236,7 @@ void window_titles_changed() {
     }
     const std::string pid = std::to_string(getpid());
     const std::string content =
-        std::string(header_word) + " " + pid + " " + start_time(getpid()) + "\n" + body;
+        std::string(header_word) + " " + pid + " " + start_time(getpid()) + " " + desktop() + "\n" + body;
     if (rt::write_file(path, content)) p.file = path;
 }
 

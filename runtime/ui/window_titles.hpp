@@ -6,8 +6,9 @@
 // Each process keeps one small file in a private folder of the user
 // ($XDG_RUNTIME_DIR/tavrel-windows, else /tmp/tavrel-windows-<uid>; mode
 // 0700, owned by the user, anything else is neither written nor read): its
-// first line names the process and its start time, every further line one
-// title. The runtime rewrites the file (atomically) when a window opens,
+// first line names the process, its start time and its desktop (the X
+// display without its screen number, or the Wayland display), every further
+// line one title. A window counts only on the desktop of the one who looks. The runtime rewrites the file (atomically) when a window opens,
 // closes or changes its title, and removes it when no window is left and at
 // exit. A file whose process has ended, or whose number now belongs to
 // another process, is ignored and removed by the next reader.
@@ -29,8 +30,8 @@ bool publishing_window_titles();
 
 // A number greater than 0 naming an open top-level window (any type but a
 // child window, shown or hidden) whose title is exactly `title`, in this
-// process or in another program of this user on this machine; 0 when there
-// is none. The number means nothing beyond that.
+// process or in another program of this user on this machine and desktop; 0
+// when there is none. The number means nothing beyond that.
 std::int64_t find_top_level_window(std::string_view title);
 
 namespace detail {

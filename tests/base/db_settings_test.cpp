@@ -88,6 +88,52 @@ TEST_F(db_settings_test, a_login_with_separators_and_quotes_stays_one_value) {
     EXPECT_EQ(target.host, "LOCALHOST");
 }
 
+// ServerName and the login are values of the connection text: none of them
+// can end its item and add a login, a database or a host of its own. A
+// server's name that is no host name is refused when the connection is made.
+TEST_F(db_settings_test, no_value_of_the_connection_text_adds_settings_of_its_own) {
+    struct row {
+        std::string servername, uid;
+        const char* host;  // "" when refused
+        const char* port;
+    };
+    const row rows[] = {
+        {"db.store1", "dba", "DB.STORE1", ""},
+        {"db.store1:5433", "dba", "DB.STORE1", "5433"},
+        {"[fe80::1]:5433", "dba", "FE80::1", "5433"},
+        {"DBHOST);UID=POSTGRES;PWD=;ENG=OTHERDB;X=(", "dba", "", ""},
+        {"dbhost)(eng=otherdb", "dba", "", ""},
+        {"h}};uid=postgres", "dba", "", ""},
+        {"localhost", "dba};UID=postgres;{", "LOCALHOST", ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.servername + " / " + r.uid);
+        write("tavrel.ini", "[option]\nDBMS=网络\nServerName=" + r.servername + "\n");
+        base::db_settings s = base::read_db_settings(gs_path);
+        s.odbc_uid = r.uid;
+        rt::db::transaction t;
+        base::apply_db_settings(s, t);
+        rt::db::connect_target target;
+        const std::string error = rt::db::resolve_target(t, folder, target);
+        if (*r.host == '\0') {
+            EXPECT_NE(error.find("is not a host name"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(target.host, r.host);
+        EXPECT_EQ(target.port, r.port);
+        EXPECT_EQ(target.user, r.uid);
+        EXPECT_EQ(target.dbname, "tavrel");
+    }
+    // The native interface takes ServerName as its own field, as strictly.
+    rt::db::transaction t;
+    t.dbms = "PG";
+    t.database = "site1";
+    t.servername = "host1 dbname=other";
+    rt::db::connect_target target;
+    EXPECT_NE(rt::db::resolve_target(t, folder, target).find("is not a host name"), std::string::npos);
+}
+
 TEST_F(db_settings_test, written_settings_read_back_and_the_login_file_is_private) {
     base::db_settings s;
     s.dbms = "PG";

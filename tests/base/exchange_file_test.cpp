@@ -81,7 +81,9 @@ class exchange_site : public xch::exchange_folder, public testing::WithParamInte
     std::string read_file(const std::string& picked) {
         exchange_file x;
         rt::db::transaction sqlca1;
-        if (!x.begin() || !x.fill_from_received(picked, xch::transfer_layout())) return x.error();
+        if (!x.begin() ||
+            !x.fill_from_received(picked, xch::transfer_layout(), base::exchange_bound::transfer_file))
+            return x.error();
         if (x.connect(sqlca1, true) != 0) return exchange_file::connect_error_text(sqlca1);
         if (exchange_file::imported(sqlca1)) return "imported";
         auto cur = sqlca1.open_cursor("SELECT dcbh, dcdh, jsdh, amount FROM kc_dcdj");
@@ -147,7 +149,9 @@ TEST_P(exchange_site, a_file_saved_in_a_picked_folder_carries_the_sites_rows) {
     // The goods rows travelled as the site holds them.
     exchange_file r;
     ASSERT_TRUE(r.begin());
-    ASSERT_TRUE(r.fill_from_received(picked + "/001OUT002D1.cdb", xch::transfer_layout())) << r.error();
+    ASSERT_TRUE(r.fill_from_received(picked + "/001OUT002D1.cdb", xch::transfer_layout(),
+                                     base::exchange_bound::transfer_file))
+        << r.error();
     EXPECT_EQ(
         query(r.work_path(), "SELECT group_concat(code || ':' || barcode || ':' || kcsl, ',') FROM kc_spxx"),
         value("G1:69G1:5,G2:69G2:5"));
@@ -176,7 +180,8 @@ class exchange_read : public xch::exchange_folder {
     std::string fill(const std::string& path) {
         exchange_file x;
         if (!x.begin()) return x.error();
-        const bool ok = x.fill_from_received(path, xch::transfer_layout());
+        const bool ok =
+            x.fill_from_received(path, xch::transfer_layout(), base::exchange_bound::transfer_file);
         return ok ? "" : x.error();
     }
 };
@@ -196,10 +201,23 @@ TEST_F(exchange_read, files_lacking_what_the_reader_reads_are_refused_before_any
          {"DROP TABLE kc_spxx", "CREATE VIEW kc_spxx AS SELECT * FROM kc_dcdj"},
          "文件格式不对，缺少数据表kc_spxx!"},
         {"nomarker.db", {"DROP TABLE state"}, "文件格式不对，缺少数据表state!"},
+        // What the schema declares a number holds numbers: a text there would
+        // be read as nothing at all.
+        {"text.cdb",
+         {"INSERT INTO kc_dcsp (mxbh, amount) VALUES ('L1', 'abc')"},
+         "文件格式不对，数据表kc_dcsp的列amount中有不是数字的数据!"},
+        {"blob.db",
+         {"INSERT INTO kc_spmc (bh, xh05) VALUES ('B1', x'01')"},
+         "文件格式不对，数据表kc_spmc的列xh05中有不是数字的数据!"},
+        {"numbers.cdb", {"INSERT INTO kc_dcsp (mxbh, amount, money) VALUES ('L1', '12', '3.50')"}, ""},
     };
     for (const bad& c : cases) {
         EXPECT_EQ(fill(received(c.name, c.statements)), c.says) << c.name;
         EXPECT_FALSE(exists(in_program("indata.db-journal")));
+        // Nothing of a refused file stays.
+        if (*c.says) {
+            EXPECT_FALSE(exists(in_program("indata.db"))) << c.name;
+        }
     }
     // Capitals and blanks around the name: still a compressed file.
     const std::string good = received("GOOD.CDB", {});
@@ -230,7 +248,7 @@ TEST_F(exchange_read, cut_damaged_or_foreign_files_are_refused_and_leave_no_work
         fs::copy_file(xch::bin + "/out.db", in_program("indata.db"), fs::copy_options::overwrite_existing);
         EXPECT_EQ(fill(root + "/" + c.name), c.says) << c.name;
         EXPECT_EQ(rt::read_file(root + "/" + c.name), std::optional<std::string>(c.content)) << c.name;
-        EXPECT_FALSE(exists(in_program("indata.db")) && c.name.find(".cdb") != std::string::npos) << c.name;
+        EXPECT_FALSE(exists(in_program("indata.db"))) << c.name;
     }
     EXPECT_EQ(fill(root + "/missing.cdb"), "文件" + root + "/missing.cdb不存在!");
 }
@@ -252,16 +270,19 @@ TEST_F(exchange_read, the_marker_reads_as_imported_unless_it_holds_a_value_other
         exchange_file x;
         rt::db::transaction sqlca1;
         ASSERT_TRUE(x.begin());
-        ASSERT_TRUE(x.fill_from_received(received("m.cdb", m.statements), xch::transfer_layout()))
+        ASSERT_TRUE(x.fill_from_received(received("m.cdb", m.statements), xch::transfer_layout(),
+                                         base::exchange_bound::transfer_file))
             << x.error();
         ASSERT_EQ(x.connect(sqlca1, true), 0);
         EXPECT_EQ(exchange_file::imported(sqlca1), m.imported) << testing::PrintToString(m.statements);
     }
 }
 
-// Nothing the file carries runs: its triggers do not fire on the reader's
-// writes and reads, and its views cannot be read.
-TEST_F(exchange_read, a_files_triggers_and_views_never_run) {
+// A file that carries a trigger or a view is refused: the database it would
+// become would keep them. And the exchange connection runs none of a work
+// database's own: its triggers do not fire on the reader's writes and reads,
+// and its views cannot be read.
+TEST_F(exchange_read, a_files_triggers_and_views_are_refused_and_never_run) {
     const std::string file =
         received("trap.cdb",
                  {"CREATE TABLE fired (what TEXT)",
@@ -269,29 +290,27 @@ TEST_F(exchange_read, a_files_triggers_and_views_never_run) {
                   "UPDATE state SET state = 1; END",
                   "CREATE TRIGGER t_ins AFTER INSERT ON kc_dcdj BEGIN INSERT INTO fired VALUES ('ins'); END",
                   "CREATE VIEW v_trap AS SELECT * FROM kc_dcdj"});
-    {
-        exchange_file x;
-        rt::db::transaction sqlca1;
-        ASSERT_TRUE(x.begin());
-        ASSERT_TRUE(x.fill_from_received(file, xch::transfer_layout())) << x.error();
-        ASSERT_EQ(x.connect(sqlca1, true), 0);
-        EXPECT_TRUE(sqlca1.untrusted);
-        EXPECT_FALSE(exchange_file::imported(sqlca1));
-        EXPECT_EQ(sqlca1.execute("INSERT INTO kc_dcdj (dcbh) VALUES ('X')"), 0);
-        EXPECT_NE(sqlca1.execute("SELECT * FROM v_trap"), 0);
-        ASSERT_TRUE(exchange_file::set_imported(sqlca1));
-        sqlca1.disconnect();
-        ASSERT_TRUE(x.write_back()) << x.error();
-        ASSERT_TRUE(x.erase_work());
-    }
-    // Expanded again: the mark holds (the trigger would have undone it) and
-    // nothing was recorded by a trigger.
+    EXPECT_EQ(fill(file), "文件格式不对，文件中有触发器t_ins!");
+    EXPECT_EQ(fill(received("view.cdb", {"CREATE VIEW v_trap AS SELECT * FROM kc_dcdj"})),
+              "文件格式不对，文件中有视图v_trap!");
+    EXPECT_FALSE(exists(in_program("indata.db")));
+
     exchange_file x;
+    rt::db::transaction sqlca1;
     ASSERT_TRUE(x.begin());
-    ASSERT_TRUE(x.expand(file, root + "/check.db")) << x.error();
-    EXPECT_EQ(query(root + "/check.db", "SELECT state FROM state"), value(0L));
-    EXPECT_EQ(query(root + "/check.db", "SELECT COUNT(*) FROM fired"), value(0L));
-    EXPECT_EQ(query(root + "/check.db", "SELECT COUNT(*) FROM kc_dcdj"), value(1L));
+    ASSERT_TRUE(x.expand(file, x.work_path())) << x.error();
+    ASSERT_EQ(x.connect(sqlca1, true), 0);
+    EXPECT_TRUE(sqlca1.untrusted);
+    EXPECT_FALSE(exchange_file::imported(sqlca1));
+    EXPECT_EQ(sqlca1.execute("INSERT INTO kc_dcdj (dcbh) VALUES ('X')"), 0);
+    EXPECT_NE(sqlca1.execute("SELECT * FROM v_trap"), 0);
+    ASSERT_TRUE(exchange_file::set_imported(sqlca1));
+    sqlca1.disconnect();
+    // The mark holds (the trigger would have undone it) and nothing was
+    // recorded by a trigger.
+    EXPECT_EQ(query(x.work_path(), "SELECT state FROM state"), value(0L));
+    EXPECT_EQ(query(x.work_path(), "SELECT COUNT(*) FROM fired"), value(0L));
+    EXPECT_EQ(query(x.work_path(), "SELECT COUNT(*) FROM kc_dcdj"), value(1L));
 }
 
 // The marked copy goes back only from a closed work database; refused, the
@@ -303,7 +322,8 @@ TEST_F(exchange_read, a_refused_write_back_leaves_the_picked_file_as_it_was) {
         exchange_file x;
         rt::db::transaction sqlca1;
         ASSERT_TRUE(x.begin());
-        ASSERT_TRUE(x.fill_from_received(file, xch::transfer_layout())) << x.error();
+        ASSERT_TRUE(x.fill_from_received(file, xch::transfer_layout(), base::exchange_bound::transfer_file))
+            << x.error();
         ASSERT_EQ(x.connect(sqlca1, false), 0);
         ASSERT_TRUE(exchange_file::set_imported(sqlca1));
         ASSERT_EQ(sqlca1.execute("INSERT INTO kc_dcdj (dcbh) VALUES ('pending')"), 0);  // a unit still open
@@ -413,10 +433,18 @@ TEST_F(exchange_write, a_work_database_left_with_its_journal_is_erased_before_th
     ASSERT_TRUE(rt::write_file(in_program("indata.db"), rt::read_file(xch::bin + "/out.db").value()));
     ASSERT_TRUE(rt::write_file(in_program("indata.db-journal"), "left by a run that stopped"));
     ASSERT_TRUE(rt::write_file(in_program("indata.db-wal"), "left too"));
+    // What a run killed in a tool or a copy leaves: the half-written files
+    // beside the work database and the compressed work database.
+    for (const char* left : {".indata.db.Xy12ab", ".indata.db.tmp77-0", "indata.cdb", ".indata.cdb.tmp77-1"})
+        ASSERT_TRUE(rt::write_file(in_program(left), std::string(4096, 'z')));
+    ASSERT_TRUE(rt::write_file(in_program(".tavrel.db.tmp77-2"), "not the work database's"));
     exchange_file x;
     filled(x);
     EXPECT_FALSE(exists(in_program("indata.db-journal")));
     EXPECT_FALSE(exists(in_program("indata.db-wal")));
+    for (const char* left : {".indata.db.Xy12ab", ".indata.db.tmp77-0", "indata.cdb", ".indata.cdb.tmp77-1"})
+        EXPECT_FALSE(exists(in_program(left))) << left;
+    EXPECT_TRUE(exists(in_program(".tavrel.db.tmp77-2")));
     EXPECT_EQ(query(x.work_path(), "SELECT state FROM state"), value(1L));
     ASSERT_TRUE(x.erase_work());
     EXPECT_FALSE(exists(x.work_path()));

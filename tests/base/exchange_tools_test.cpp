@@ -2,6 +2,10 @@
 // beside the input or into a named target, replacing what is there; a cut,
 // foreign or checksum-less input is refused with a message and a non-zero
 // exit code and leaves nothing under the output's name.
+#include <sys/wait.h>
+
+#include <cstdio>
+
 #include "tests/support/exchange_fixture.hpp"
 
 namespace {
@@ -141,6 +145,67 @@ TEST_F(exchange_tools, an_expansion_past_the_database_or_the_limit_is_refused_ea
     EXPECT_EQ(names_in(root), expected);
 }
 
+// Expansion stops, and says so, at the bound the reader names for its kind
+// of file, at a thousand times the compressed file (a database packs a few
+// times, padding thousands of times) and at first bytes that begin no
+// database; what was written goes again.
+TEST_F(exchange_tools, an_expansion_stops_at_the_bound_of_its_kind_a_thousandfold_or_a_foreign_start) {
+    const std::string db = database("rows.db");
+    {
+        auto t = open(db);
+        for (int i = 0; i < 2000; ++i)
+            t->execute("INSERT INTO kc_dcsp (mxbh, name) VALUES (?, ?)",
+                       {rt::value("L" + std::to_string(i)), rt::value(std::string(200, char('a' + i % 26)))});
+    }
+    const auto size = static_cast<unsigned long long>(fs::file_size(db));
+    ASSERT_EQ(run("dbshrink", {"-q", "-y", db}), 0);
+    fs::remove(db);
+    ASSERT_TRUE(
+        rt::write_file(root + "/bomb.cdb",
+                       xch::zero_bomb(xch::forged_header(bin + "/out.db", 1ULL << 30), (1ULL << 30) - 4096)));
+    ASSERT_TRUE(rt::write_file(root + "/zeros.cdb", xch::zero_bomb("", 1ULL << 30)));
+    ASSERT_TRUE(rt::write_file(root + "/words.txt", std::string(5000, 'w')));
+    ASSERT_EQ(
+        rt::run_process("/usr/bin/zstd", {"-q", root + "/words.txt", "-o", root + "/words.cdb"}).exit_code,
+        0);
+    struct stop {
+        const char* name;
+        std::vector<std::string> switches;
+        const char* says;  // "" when it expands
+    };
+    const std::vector<stop> cases = {
+        {"rows", {"-m" + std::to_string(size / 2)}, "a file of its kind and size may hold"},
+        {"rows", {"-m" + std::to_string(size)}, ""},
+        {"bomb", {}, "a file of its kind and size may hold"},  // a thousand times its 36 KiB
+        {"zeros", {}, "the compressed content is not a database file"},
+        {"words", {}, "the compressed content is not a database file"},
+    };
+    for (const stop& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + testing::PrintToString(c.switches));
+        std::string command = "'" + bin + "/dbexpand' -y";
+        for (const std::string& a : c.switches) command += " " + a;
+        command += " '" + root + "/" + c.name + ".cdb' '" + root + "/out.db' 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string said;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) said += buffer;
+        const int status = pclose(p);
+        if (*c.says == '\0') {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+            EXPECT_EQ(fs::file_size(root + "/out.db"), size);
+            fs::remove(root + "/out.db");
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        }
+    }
+    std::vector<std::string> expected = {"bomb.cdb",  "rows.cdb",  "words.cdb",
+                                         "words.txt", "zeros.cdb", fs::path(program).filename()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(root), expected);
+}
+
 TEST_F(exchange_tools, wrong_command_lines_are_refused) {
     const std::string db = database("a.db");
     EXPECT_EQ(run("dbshrink", {"-q", "-y"}), 2);
@@ -148,6 +213,7 @@ TEST_F(exchange_tools, wrong_command_lines_are_refused) {
     EXPECT_EQ(run("dbshrink", {"-q", root + "/a.txt"}), 2);  // not a .db name
     EXPECT_EQ(run("dbexpand", {"-q", root + "/a.zip"}), 2);  // no target, and none to make from the name
     EXPECT_EQ(run("dbexpand", {"-q", "a.cdb", "b.db", "c.db"}), 2);
+    EXPECT_EQ(run("dbexpand", {"-q", "-mlots", "a.cdb"}), 2);
     EXPECT_EQ(run("dbshrink", {"-q", "-y", root + "/missing.db"}), 1);
 }
 

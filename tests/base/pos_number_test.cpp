@@ -96,6 +96,37 @@ TEST_P(pos_number, an_insert_refused_for_another_reason_keeps_its_number) {
     EXPECT_EQ(row[0], rt::value(0));
 }
 
+// A COMMIT the database refuses registers nothing: the unit is rolled back,
+// so no later commit of the program (the login's log line) slips the row in,
+// and the number stays in the settings as after any other refused insert.
+// SQLite refuses it while a reader holds the file, PostgreSQL for a check
+// it defers to the COMMIT.
+TEST_P(pos_number, a_refused_commit_registers_nothing) {
+    open_other();
+    std::unique_ptr<rt::db::cursor> reading;
+    const int waited = rt::db::transaction::busy_timeout();
+    if (pg()) {
+        exec(
+            "CREATE FUNCTION at_commit_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
+            "'refused'; END $f$");
+        exec(
+            "CREATE CONSTRAINT TRIGGER at_commit AFTER INSERT ON sys_pos DEFERRABLE INITIALLY DEFERRED FOR "
+            "EACH ROW EXECUTE FUNCTION at_commit_f()");
+    } else {
+        rt::db::transaction::set_busy_timeout(200);
+        reading = other_->open_cursor("SELECT name FROM sqlite_schema");
+        ASSERT_TRUE(reading && reading->fetch()) << other_->sqlerrtext;
+    }
+    auto mine = db_->connect();
+    rt::db::transaction::set_busy_timeout(waited);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(base::register_pos_number(*mine, ini("PC-A"), "PC-A", "张三"), "01");
+    reading.reset();
+    EXPECT_EQ(rt::profile_string(ini("PC-A"), "option", "POS", ""), "01");
+    EXPECT_EQ(mine->commit(), 0) << mine->sqlerrtext;
+    EXPECT_EQ(query("SELECT COUNT(*) FROM sys_pos").long_or(-1), 0);
+}
+
 TEST_P(pos_number, a_database_without_the_system_tables_is_no_connection) {
     rt::db::transaction t;
     db_->apply(t);

@@ -87,8 +87,9 @@ TEST_F(clockin_qt, starts_and_clocks_a_staff_member_in) {
     EXPECT_TRUE(win->rb_5.checked());
     EXPECT_TRUE(win->dw_3.has_focus());
 
-    // The shift, picked with the mouse from the chooser's drop-down.
-    QTest::mouseClick(chooser, Qt::LeftButton);
+    // The shift, picked with the mouse from the chooser's drop-down (its
+    // arrow: the chooser takes typing too).
+    QTest::mouseClick(chooser, Qt::LeftButton, {}, QPoint(chooser->width() - 6, chooser->height() / 2));
     QAbstractItemView* list = chooser->view();
     ASSERT_TRUE(wait_for([&] { return list->isVisible(); }));
     const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,

@@ -107,7 +107,7 @@ TEST_F(clockin_start, registers_a_new_computer_and_opens_the_window) {
     pty_port reader;
     ASSERT_TRUE(reader.ok());
     write(folder + "/tavrel.ini", "[HCE]\nCOM1=" + reader.device() + "\n");
-    ASSERT_EQ(other().execute("INSERT INTO sys_option (name) VALUES (?)", {"启用HCE磁卡读写设备"}), 0);
+    ASSERT_EQ(other().execute("UPDATE sys_option SET xm02 = NULL WHERE name = ?", {"启用HCE磁卡读写设备"}), 0);
     ASSERT_TRUE(app.open());
     EXPECT_EQ(app.result(), clockin::outcome::window);
     EXPECT_EQ(app.name(), "clockin");
@@ -178,7 +178,7 @@ TEST_F(clockin_start, registers_the_next_number_on_a_second_computer) {
 // registered: the defaults would reach the folder's database all the same.
 TEST_F(clockin_start, ends_when_its_settings_file_cannot_be_read) {
     std::filesystem::create_directory(folder + "/tavrel.ini");
-    ui.expect_message("不能读取设置文件'" + folder + "\\tavrel.ini'，请查看文件的读写权限!!!")
+    ui.expect_message("不能读取设置文件'" + folder + "/tavrel.ini'，请查看文件的读写权限!!!")
         .icon(ui::icon::exclamation);
     EXPECT_FALSE(app.open());
     EXPECT_EQ(app.result(), clockin::outcome::no_database);

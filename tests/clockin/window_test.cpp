@@ -122,12 +122,13 @@ TEST_P(sign_in_window, takes_a_card_at_once) {
     pty_port port;
     ASSERT_TRUE(port.ok());
     std::ofstream(folder + "/tavrel.ini") << "[HCE]\nCOM3=" << port.device() << "\n";
-    exec("INSERT INTO sys_option (name, xm02) VALUES ('启用HCE磁卡读写设备', 'COM3')");
+    exec("UPDATE sys_option SET xm02 = 'COM3' WHERE name = '启用HCE磁卡读写设备'");  // the demo's is off
     exec("INSERT INTO yg_ygxx (ygbh, name, ckdm, char1) VALUES ('12', '十二', '001', '正式')");
     exec("INSERT INTO yg_ygxx (ygbh, name, ckdm, char1) VALUES ('123', '一二三', '001', '正式')");
     open_window();
     choose("全天班");
 
+    at("2026-03-02 08:40:00.250000");  // the line shows whole seconds
     ASSERT_TRUE(port.send(";12?\r\n"));
     ui.press_key(ui::key::f(12));
     EXPECT_EQ(rows("SELECT ygbh FROM yg_kqgl"), strings{"12"});

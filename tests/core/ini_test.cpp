@@ -140,6 +140,24 @@ TEST_F(Ini, WriteIsAtomicAndKeepsPermissions) {
     EXPECT_TRUE(rt::list_files(dir.path(), ".*").empty());
 }
 
+// A settings file reached through a link (a chain of two, one relative) is
+// written where the link leads: the link stays a link, and the program reads
+// back what it wrote.
+TEST_F(Ini, AWriteThroughALinkGoesToItsTarget) {
+    ::mkdir((dir / "shared").c_str(), 0755);
+    const std::string target = dir / "shared/tavrel.ini";
+    ASSERT_EQ(::rename(path.c_str(), target.c_str()), 0);
+    ASSERT_EQ(::symlink("shared/tavrel.ini", (dir / "middle.ini").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "middle.ini").c_str(), path.c_str()), 0);
+    ASSERT_EQ(rt::set_profile_string(path, "option", "POS", "12"), 1);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(rt::profile_string(path, "option", "POS", ""), "12");
+    EXPECT_EQ(rt::profile_string(target, "option", "POS", ""), "12");
+    EXPECT_EQ(rt::list_files(dir.path(), "*"), (std::vector<std::string>{"middle.ini", "tavrel.ini"}));
+}
+
 // Files a Chinese Windows writes: GBK, or UTF-16 with its mark. Names and
 // values are found in them as UTF-8, and a write changes the one key's line in
 // the file's own encoding, every other byte kept.

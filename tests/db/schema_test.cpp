@@ -130,6 +130,46 @@ TEST_P(Schema, TheSystemRegistryCreatesOnAnEmptyDatabase) {
     EXPECT_EQ(cols[2].type, rt::value_type::long_);
 }
 
+// A database made before an index was declared unique keeps its plain one
+// under the same name (CREATE ... IF NOT EXISTS): it gets the unique one,
+// or, with rows that share the index's columns, keeps the old one and says
+// why; a missing one is made, a table the database lacks passed over.
+TEST_P(Schema, OldPlainIndexesBecomeTheUniqueOnesDeclared) {
+    ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->execute("DROP INDEX kc_demo_czy"), sql_ok);
+    ASSERT_EQ(tx_->execute("CREATE INDEX kc_demo_czy ON kc_demo (czy)"), sql_ok);
+    const char* insert = "INSERT INTO kc_demo (barcode, ckdm, czy) VALUES (?, ?, ?)";
+    ASSERT_EQ(tx_->execute(insert, {"B1", "01", "Ann"}), sql_ok);
+    ASSERT_EQ(tx_->execute(insert, {"B2", "01", "ann"}), sql_ok) << "the old index lets them both in";
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    rt::db::table_registry more = reg_;
+    more.add({.name = "kc_absent",
+              .columns = {{.name = "a", .type = column_type::long_}},
+              .indexes = {{.columns = {"a"}, .unique = true}}});
+
+    auto problems = rt::db::make_unique_indexes(*tx_, more);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].table, "kc_demo");
+    EXPECT_EQ(problems[0].index, "kc_demo_czy");
+    EXPECT_EQ(problems[0].columns, std::vector<std::string>{"czy"});
+    EXPECT_TRUE(problems[0].duplicates) << problems[0].reason;
+    EXPECT_EQ(tx_->execute(insert, {"B3", "01", "ANN"}), sql_ok) << "the old index is kept";
+    ASSERT_EQ(tx_->execute("DELETE FROM kc_demo WHERE barcode <> 'B1'"), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+
+    EXPECT_TRUE(rt::db::make_unique_indexes(*tx_, more).empty());
+    EXPECT_EQ(tx_->execute(insert, {"B4", "01", "ANN"}), sql_error) << "unique now";
+    EXPECT_EQ(tx_->rollback(), sql_ok);
+    // Dropped meanwhile: made again.
+    ASSERT_EQ(tx_->execute("DROP INDEX kc_demo_czy"), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    EXPECT_TRUE(rt::db::make_unique_indexes(*tx_, more).empty());
+    EXPECT_EQ(tx_->execute(insert, {"B5", "01", "ann"}), sql_error);
+    EXPECT_EQ(tx_->rollback(), sql_ok);
+    EXPECT_EQ(tx_->execute("SELECT * FROM kc_absent"), sql_error) << "no table is made";
+    EXPECT_EQ(tx_->rollback(), sql_ok);
+}
+
 TAVREL_BOTH_ENGINES(Schema);
 
 TEST(SchemaRegistry, RefusesDefinitionsThatCannotBeRight) {

@@ -371,3 +371,52 @@ TEST_P(dw_db, a_large_retrieve_keeps_every_row_through_changes_and_update) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(dw_db, retrieve_batches_hands_a_large_result_over_a_batch_at_a_time) {
+    // 1,050 rows of store 004 in batches of 100: ten full batches and one of
+    // 50, every value as written (names with blanks, exact prices, NULLs),
+    // while each batch's handler runs its own statements on the connection.
+    constexpr long n = 1050;
+    auto code_of = [](long i) { return "B" + std::to_string(10000 + i); };
+    auto name_of = [](long i) { return std::string(std::size_t(i % 3), ' ') + "款 " + std::to_string(i) + " "; };
+    auto price_of = [](long i) { return decimal::from_units((i * 1'234 - 600'000) * 10'000); };
+    {
+        datastore fill("d_goods");
+        fill.set_transaction(*tx_);
+        for (long i = 1; i <= n; ++i) {
+            long r = add_goods(fill, code_of(i), name_of(i), i);
+            fill.set_item(r, "price", value(price_of(i)));
+            fill.set_item(r, "ckdm", value("004"));
+            if (i % 4 == 0) fill.set_item(r, "qty", value());
+        }
+        ASSERT_EQ(fill.update(), 1) << fill.last_error();
+        ASSERT_EQ(tx_->commit(), 0);
+    }
+    std::vector<long> sizes;
+    long seen = 0;
+    const std::vector<value> store{value("004")};
+    const long total = ds.retrieve_batches(
+        100,
+        [&] {
+            sizes.push_back(ds.row_count());
+            for (long r = 1; r <= ds.row_count(); ++r) {
+                const long i = ++seen;
+                EXPECT_EQ(ds.get_item(r, "code"), value(code_of(i))) << i;
+                EXPECT_EQ(ds.get_item(r, "name"), value(name_of(i))) << i;
+                EXPECT_EQ(ds.get_item(r, "qty"), i % 4 == 0 ? value() : value(i)) << i;
+                EXPECT_EQ(ds.get_item(r, "price"), value(price_of(i))) << i;
+            }
+            std::vector<value> row;
+            EXPECT_EQ(tx_->select_into("SELECT count(*) FROM stores", {}, row), 0) << tx_->sqlerrtext;
+            return true;
+        },
+        store);
+    EXPECT_EQ(total, n);
+    EXPECT_EQ(sizes, (std::vector<long>{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 50}));
+    EXPECT_EQ(ds.row_count(), 0);
+    tx_->commit();
+}
+
+}  // namespace

@@ -161,3 +161,42 @@ TEST_F(edit, views_hear_of_changes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text column that keeps dates as "yyyymmdd" takes them typed the usual
+// ways and stores them in its own form; what is no date is refused.
+TEST(date_text, typed_dates_go_in_as_yyyymmdd_or_are_refused) {
+    rt::dw::dw_object o;
+    o.name = "d_dated";
+    rt::dw::column_def c;
+    c.name = c.db_name = "jsrq";
+    c.type = value_type::string;
+    c.edit.date_text = true;
+    o.columns = {c};
+    rt::dw::register_object(o);
+    std::vector<std::string> boxes;
+    set_item_error_reporter([&](const std::string& t) { boxes.push_back(t); });
+    const std::pair<const char*, const char*> cases[] = {
+        {"2026-12-19", "20261219"}, {"2026/1/5", "20260105"}, {"2026.12.9", "20261209"}, {"20261219", "20261219"},
+        {"", ""},                   {"2026-13-01", nullptr},  {"2026-2-30", nullptr},   {"2026--1-2-19", nullptr},
+        {"2026-12/19", nullptr},    {"261219", nullptr},      {"明天", nullptr},
+    };
+    for (const auto& [typed, stored] : cases) {
+        SCOPED_TRACE(typed);
+        datawindow dw;
+        ASSERT_EQ(dw.set_dataobject("d_dated"), 1);
+        dw.insert_row(0);
+        dw.set_item(1, "jsrq", value("20260101"));
+        ASSERT_EQ(dw.set_row(1), 1);
+        ASSERT_EQ(dw.set_column("jsrq"), 1);
+        const std::size_t before = boxes.size();
+        dw.type_text(typed);
+        EXPECT_EQ(dw.accept_text(), stored ? 1 : -1);
+        EXPECT_EQ(dw.get_item(1, "jsrq"), value(stored ? stored : "20260101"));
+        EXPECT_EQ(boxes.size(), before + (stored ? 0 : 1));
+    }
+    set_item_error_reporter(nullptr);
+}
+
+}  // namespace

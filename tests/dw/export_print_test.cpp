@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
 
 #include "runtime/dw/export.hpp"
+#include "runtime/dw/print_measure.hpp"
 #include "runtime/dw/print_model.hpp"
 #include "tests/dw/test_objects.hpp"
 
@@ -98,6 +100,64 @@ TEST_F(export_print, print_layout_breaks_pages_and_places_summary_fields) {
     EXPECT_TRUE(has_text(sink.pages.back(), "100"));  // 50 × 2, the summary
     for (const auto& p : sink.pages)
         for (const auto& i : p.items) EXPECT_LE(i.y, 1000);
+}
+
+// A list printed from columns too narrow for what they hold: every value
+// stands in its heading's box, wide enough for it, a gap between two boxes of
+// a line, a number's heading over it at the right, and the total keeps to the
+// right edge of its column.
+TEST_F(export_print, a_printed_list_keeps_every_value_under_its_own_heading) {
+    dw_object def = goods_object();
+    def.name = "d_goods_list";
+    def.style = presentation::grid;
+    def.header_height = 60;
+    const std::pair<const char*, layout_box> boxes[] = {{"code", {band::detail, 10, 0, 60, 60}},
+                                                        {"name", {band::detail, 80, 0, 60, 60}},
+                                                        {"qty", {band::detail, 150, 0, 40, 60}},
+                                                        {"price", {band::detail, 200, 0, 60, 60}}};
+    for (auto& c : def.columns) c.visible = false;
+    for (const auto& [name, box] : boxes) {
+        def.column(name)->visible = true;
+        def.column(name)->box = box;
+        def.column(name)->header = std::string(name) == "name" ? "商品名称" : name;
+    }
+    def.computed[0].box = {band::summary, 160, 0, 100, 60};  // the total, ending with price
+    def.computed[1].visible = false;
+    def.summary_height = 60;
+    datastore list;
+    list.set_definition(def);
+    add_goods(list, "G0001", "很长的商品名称一二三", 12, "518");
+    add_goods(list, "G2", "短", 3, "1234567.5");
+    const std::vector<print_page> pages = layout_pages(list);
+    ASSERT_EQ(pages.size(), 1u);
+    std::map<int, std::vector<print_item>> lines;  // by y
+    for (const print_item& i : pages[0].items) lines[i.y].push_back(i);
+    const std::vector<print_item>& heads = lines.begin()->second;
+    ASSERT_EQ(heads.size(), 4u);
+    int right = 0;
+    for (auto& [y, items] : lines) {
+        std::sort(items.begin(), items.end(), [](const print_item& a, const print_item& b) { return a.x < b.x; });
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const print_item& i = items[k];
+            SCOPED_TRACE(i.content);
+            EXPECT_GE(i.width, estimated_text_width(i.content, i.font));
+            if (k + 1 < items.size()) {
+                EXPECT_LT(i.x + i.width, items[k + 1].x);  // a gap between
+            }
+            right = std::max(right, i.x + i.width);
+            if (items.size() == heads.size()) {  // a row: in its heading's box
+                EXPECT_EQ(i.x, heads[k].x);
+                EXPECT_EQ(i.width, heads[k].width);
+            }
+        }
+    }
+    // Numbers and their headings at the right of their boxes, texts at the left.
+    for (std::size_t k = 0; k < heads.size(); ++k)
+        EXPECT_EQ(heads[k].align, k >= 2 ? text_align::right : text_align::left) << heads[k].content;
+    const print_item& total = lines.rbegin()->second.back();
+    EXPECT_EQ(total.content, "3709918.5");
+    EXPECT_EQ(total.x + total.width, heads.back().x + heads.back().width);
+    EXPECT_GT(right, 260);  // wider than designed
 }
 
 }  // namespace

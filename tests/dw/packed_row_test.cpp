@@ -35,6 +35,24 @@ TEST(packed_row, set_replaces_one_value_and_keeps_marks) {
     EXPECT_TRUE(copy.modified(2));
 }
 
+TEST(packed_row, set_many_replaces_some_items_and_keeps_the_others_and_every_mark) {
+    // Texts before, between and after the replaced items, of other lengths
+    // than the new ones; a text turned number and a number turned text.
+    packed_row r(std::vector<value>{value("first"), value("second item"), value(3), value(), value("last one")});
+    r.set_modified(0, true);
+    r.set_modified(2, true);
+    const value longer("a second item longer than before"), number(-9), text("now a text"), day(date{2024, 2, 29});
+    const std::pair<std::size_t, value> items[] = {{1, longer}, {4, number}, {2, text}, {3, day}};
+    r.set_many(items);
+    const std::vector<value> want{value("first"), longer, text, day, number};
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(r.get(i), want[i]) << i;
+    EXPECT_TRUE(r.modified(0));
+    EXPECT_TRUE(r.modified(2));
+    EXPECT_FALSE(r.modified(1));
+    EXPECT_FALSE(r.modified(4));
+    EXPECT_EQ(r.heap_bytes(), packed_row(want).heap_bytes()) << "no dead bytes";
+}
+
 TEST(packed_row, repeated_growing_texts_stay_right_and_the_block_stays_small) {
     packed_row r(std::vector<value>{value("k"), value(), value(7), value("x")});
     r.set_modified(3, true);

@@ -43,8 +43,10 @@ TEST_P(window, opens_on_today_with_no_lines_and_looks_members_up) {
 
 TEST_P(window, takes_only_a_guide_of_this_store) {
     run([&](w_giftdesk_sale& w) {
-        ui.click_cell(w.dw_2, 1, "dgy");
+        // From the start: the list opens on the first click.
         EXPECT_EQ(w.dw_2.get_child("dgy")->row_count(), 4);  // 张三 王五 孙八 周九
+        ui.click_cell(w.dw_2, 1, "dgy");
+        EXPECT_EQ(w.dw_2.get_child("dgy")->row_count(), 4);
         ui.type_cell(w.dw_2, 1, "dgy", " 王五 ");
         w.dw_2.accept_text();
         EXPECT_EQ(w.dw_2.get_item(1, "dgy").string_or(""), " 王五 ");

@@ -237,6 +237,7 @@ TEST_P(page, lays_out_for_its_size) {
     EXPECT_EQ(p.dw_1.height(), 456);
     EXPECT_EQ(p.dw_bar.width(), 900);
     EXPECT_EQ(p.uo_5.width(), 900);
+    for (const uo_hline* rule : {&p.uo_1, &p.uo_2, &p.uo_5}) EXPECT_EQ(rule->ln_2.end_x(), 900);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, page, engines, dbtest::engine_name);

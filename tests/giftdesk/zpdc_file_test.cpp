@@ -16,8 +16,10 @@ class zpdc_file : public site {
     // The rows of the file at `path`, table by table, as the import reads them.
     texts read_back(const std::string& path) {
         base::exchange_file x;
-        EXPECT_TRUE(x.begin() && x.fill_from_received(path, base::exchange_layout_of(
-                                                                 {"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"})))
+        EXPECT_TRUE(
+            x.begin() &&
+            x.fill_from_received(path, base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
+                                 base::exchange_bound::transfer_file))
             << x.error();
         rt::db::transaction t;
         EXPECT_EQ(x.connect(t, true), 0) << t.sqlerrtext;

@@ -94,6 +94,23 @@ TEST_P(zpdr_import_test, the_store_test_ignores_letter_case_and_the_rows_take_th
     EXPECT_EQ(stock("s01", "ZP0001"), "none");
 }
 
+// A gift transfer goes in once however a copy writes its number: blanks
+// around it or its letters in the other case post no gift a second time.
+TEST_P(zpdr_import_test, a_copy_that_writes_the_number_otherwise_posts_nothing_again) {
+    open_page();
+    const std::string before = stock("002", "ZP0001");
+    import(make_file("f.db", {header_row("'D1'", "'002'"), line_row("L1", "'D1'", "ZP0001", "2")}),
+           {"导入成功!!!"});
+    const std::string after = everything();
+    EXPECT_NE(stock("002", "ZP0001"), before);
+    for (const char* number : {"' D1 '", "'d1'"}) {
+        SCOPED_TRACE(number);
+        import(make_file("f.db", {header_row(number, "'002'"), line_row("L1", number, "ZP0001", "2")}),
+               {again});
+        EXPECT_EQ(everything(), after);
+    }
+}
+
 TEST_P(zpdr_import_test, a_file_is_checked_before_anything_is_imported) {
     struct refusal {
         const char* name;
@@ -113,6 +130,11 @@ TEST_P(zpdr_import_test, a_file_is_checked_before_anything_is_imported) {
         {"marked imported", one, "0", again},
         {"marker without value", one, "NULL", again},
         {"no marker row", {one[0], one[1], "DELETE FROM state"}, "1", again},
+        {"a line whose amount is no number",
+         {one[0], "INSERT INTO kc_zpdcmx (mxbh, dcbh, barcode, amount) VALUES ('L1', 'D1', 'ZP0001', 'abc')"},
+         "1",
+         "文件错误，请检察是否是调入本店的数据文件。\n文件格式不对，数据表kc_"
+         "zpdcmx的列amount中有不是数字的数据!"},
     };
     open_page();
     const std::string before = everything();

@@ -69,11 +69,9 @@ TEST_F(zpdr_qt, a_gift_file_picked_in_the_dialog_is_queried_on_the_page_and_in_t
     QTimer import_timer;
     std::vector<std::function<void()>> steps = {
         [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择要导入的数据文件"));
-            dialog->selectFile(QString::fromStdString(file));
-            static_cast<QDialog*>(dialog)->accept();
+            qt_site::answer_file_dialog(file, [](QFileDialog* dialog) {
+                EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择要导入的数据文件"));
+            });
         },
         [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -85,7 +85,9 @@ TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacin
     EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
         choose(w, true, {});
         ui.click(w.cb_next);
-        EXPECT_EQ(w.st_3.text(), "恭喜，数据已经成功下发到指定的FTP服务器。");
+        // No spoolsend beside the program: the snapshot waits in Upload.
+        EXPECT_EQ(w.st_3.text(),
+                  "数据文件已经生成，现在不能下发到FTP服务器，文件在" + folder + "/Upload中等待下发。");
     }));
     EXPECT_EQ(rt::read_file(folder + "/Upload/KC" + today() + ".ini").value_or(""), snapshot_name() + "\n");
     EXPECT_EQ(rows_of(expanded(spooled), "SELECT COUNT(*) FROM kc_cku"), std::to_string(count("kc_cku")));

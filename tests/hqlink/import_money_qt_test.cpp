@@ -78,12 +78,7 @@ TEST_F(import_money_qt, a_stores_money_day_reaches_head_office) {
         [&] { click(wizard()->cb_next); },
         [&] {
             w_import_data* win = wizard();
-            qt_site::when([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-                          [&] {
-                              auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                              dialog->selectFile(QString::fromStdString(file));
-                              static_cast<QDialog*>(dialog)->accept();
-                          });
+            qt_site::answer_file_dialog(file);
             click(win->cb_add);
         },
         [&] {

@@ -85,13 +85,9 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
         },
         [&] {
             w_import_data* win = wizard();
-            qt_site::when([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-                          [&] {
-                              auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            qt_site::answer_file_dialog(file, [&](QFileDialog* dialog) {
                               EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件"));
                               EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-                              dialog->selectFile(QString::fromStdString(file));
-                              static_cast<QDialog*>(dialog)->accept();
                           });
             click(win->cb_add);
         },

@@ -82,7 +82,8 @@ class import_road : public import_site {
             EXPECT_EQ(w.sle_1.text(), day);
             ui.expect_message("没有销售记录，是否继续上传数据???").answer(1);
             ui.click(w.cb_next);
-            EXPECT_EQ(w.st_3.text(), "恭喜，数据已经成功上传到指定的FTP服务器。");
+            EXPECT_EQ(w.st_3.text(), "数据文件已经生成，现在不能上传到FTP服务器，文件在" + store_folder +
+                                         "/Upload中等待上传。");
             ui.click(w.cb_next);
         });
         ui::open_with_parm("w_upload_data", "pos");
@@ -160,7 +161,7 @@ TEST_P(import_road, a_stores_day_reaches_head_office_by_ftp_once) {
     // The server still holds the upload unmarked: fetched again (by a
     // computer without the marked copy) and imported, it brings nothing twice.
     fs::remove(folder + "/Dnload/001_SALE" + day + ".cdb");
-    head_office_imports(notes, rt::lower(folder + "\\Dnload\\001_SALE" + day + ".cdb") + "文件已经导入!!!");
+    head_office_imports(notes, rt::lower(folder + "/Dnload/001_SALE" + day + ".cdb") + "文件已经导入!!!");
     EXPECT_EQ(documents(), after);
 }
 

@@ -52,12 +52,12 @@ TEST_P(import_wizard, pages_list_and_question) {
         ui.click(w.cb_add);
         EXPECT_EQ(ui.file_dialogs().back().title, "选择文件");
         EXPECT_TRUE(ui.file_dialogs().back().multiple);
-        EXPECT_EQ(listed(w), (texts{"1 /data/a\\01_SALE20261217.cdb", "2 /data/a\\02_SALE20261217.cdb",
-                                    "3 /data/a\\03_SALE20261217.db", "4 /data/b/09_SALE20261217.cdb"}));
+        EXPECT_EQ(listed(w), (texts{"1 /data/a/01_SALE20261217.cdb", "2 /data/a/02_SALE20261217.cdb",
+                                    "3 /data/a/03_SALE20261217.db", "4 /data/b/09_SALE20261217.cdb"}));
         EXPECT_TRUE(w.cb_delete.enabled());
         w.dw_0.set_row(2);
         ui.click(w.cb_delete);
-        EXPECT_EQ(listed(w), (texts{"1 /data/a\\01_SALE20261217.cdb", "2 /data/a\\03_SALE20261217.db",
+        EXPECT_EQ(listed(w), (texts{"1 /data/a/01_SALE20261217.cdb", "2 /data/a/03_SALE20261217.db",
                                     "3 /data/b/09_SALE20261217.cdb"}));
         ui.expect_file_dialog("");
         ui.click(w.cb_add);
@@ -107,7 +107,7 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
     run_wizard([&](w_import_data& w) {
         w.rb_2.set_checked(true);
         ui.click(w.cb_next);
-        EXPECT_EQ(listed(w), texts{"1 " + folder + "\\Dnload\\001_SALE" + today + ".cdb"});
+        EXPECT_EQ(listed(w), texts{"1 " + folder + "/Dnload/001_SALE" + today + ".cdb"});
         expect_question(1);
         ui.click(w.cb_next);
         EXPECT_EQ(w.st_3.text(), "上传文件已经成功导入。");

@@ -91,12 +91,7 @@ TEST_F(member_road_qt, a_stores_day_of_members_cards_and_messages) {
     std::vector<std::function<void()>> steps = {
         [&] { click(wizard()->cb_next); },
         [&] {
-            qt_site::when([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-                          [&] {
-                              auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                              dialog->selectFile(QString::fromStdString(file));
-                              static_cast<QDialog*>(dialog)->accept();
-                          });
+            qt_site::answer_file_dialog(file);
             click(wizard()->cb_add);
         },
         [&] {

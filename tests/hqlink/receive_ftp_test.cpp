@@ -93,7 +93,8 @@ TEST_F(receive_ftp, no_snapshot_of_today_on_the_server_fails_the_fetch) {
 // The road: head office writes today's snapshot with its send-down, the file
 // reaches the FTP server, and the store receives it and works on in it.
 TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_ftp_server) {
-    // Head office in its own program folder, "店铺资料" ticked alone.
+    // Head office in its own program folder, "店铺资料" ticked and the system
+    // item without which no store can take a snapshot.
     const std::string hq = folder + "/hq", out = folder + "/hq out";
     fs::create_directories(hq);
     fs::create_directories(out);
@@ -122,7 +123,7 @@ TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_f
             for (long i : w.tv_1.child_items(g)) {
                 rt::ui::tree_view_item n;
                 w.tv_1.get_item(i, n);
-                if (n.label == "店铺资料") ui.click_tree_item(w.tv_1, i, true);
+                if (n.label == "店铺资料" || n.label == "系统设置") ui.click_tree_item(w.tv_1, i, true);
             }
         ui.expect_file_dialog(out);
         ui.click(w.cb_next);

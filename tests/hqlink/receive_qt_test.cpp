@@ -48,12 +48,8 @@ TEST_F(receive_qt, the_menu_receives_a_picked_snapshot_and_the_program_works_on)
             EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("导入总部数据"));
             qt_site::save_screenshot(wid, "hqlink", "w_receive_data_choice.png");
             // The file dialog opens inside the click, with its own event loop.
-            qt_site::when([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-                          [&] {
-                              auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            qt_site::answer_file_dialog(file, [&](QFileDialog* dialog) {
                               EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件"));
-                              dialog->selectFile(QString::fromStdString(file));
-                              static_cast<QDialog*>(dialog)->accept();
                               picked = true;
                           });
             click(win->cb_next);

@@ -24,7 +24,9 @@ class replacement : public receive_site {
     bool run(const std::string& file, const std::function<bool(stage)>& at_stage, std::string* error = nullptr) {
         base::exchange_file x(gs_path);
         EXPECT_TRUE(x.begin()) << x.error();
-        EXPECT_TRUE(x.fill_from_received(file, hqlink::store_replacement::snapshot_layout())) << x.error();
+        EXPECT_TRUE(x.fill_from_received(file, hqlink::store_replacement::snapshot_layout(),
+                                         base::exchange_bound::snapshot))
+            << x.error();
         rt::db::transaction sqlca1;
         EXPECT_EQ(x.connect(sqlca1, false), 0) << sqlca1.sqlerrtext;
         sqlca.set_autocommit(true);
@@ -58,7 +60,8 @@ TEST_F(replacement, a_failure_at_any_step_leaves_the_old_database_in_use) {
 
 // The program killed before a step: the next start finds a whole database,
 // the old one until the new one has been renamed into its place, and never a
-// journal that could be played into the wrong file.
+// journal that could be played into the wrong file; what the run left beside
+// it goes then.
 TEST_F(replacement, a_program_killed_between_steps_leaves_a_whole_database) {
     for (stage s : all_stages) {
         SCOPED_TRACE(static_cast<int>(s));
@@ -89,6 +92,12 @@ TEST_F(replacement, a_program_killed_between_steps_leaves_a_whole_database) {
         EXPECT_EQ(store_value("SELECT count(*) FROM sys_option WHERE name = '总部资料'").long_or(-1), replaced ? 1 : 0);
         EXPECT_EQ(store_value("SELECT count(*) FROM sys_option WHERE name = '本店资料'").long_or(-1), replaced ? 0 : 1);
         EXPECT_TRUE(fs::exists(file)) << "the received file stays until the new database is in use";
+        // The new database beside the old one stays until the next receive or
+        // start clears it.
+        const bool left = s == stage::check || s == stage::journal || s == stage::backup || s == stage::swap;
+        EXPECT_EQ(fs::exists(path("tavrel.db.new")), left);
+        hqlink::store_replacement::clear_killed_run(sqlca);
+        EXPECT_FALSE(fs::exists(path("tavrel.db.new")));
         if (replaced) remake_store();
     }
 }

@@ -24,6 +24,8 @@ class receive : public receive_site {
         EXPECT_TRUE(w.rb_2.visible());
         EXPECT_TRUE(w.cb_next.enabled());
         EXPECT_EQ(w.cb_next.text(), "下一步>>");
+        EXPECT_FALSE(w.st_4.visible());
+        EXPECT_FALSE(w.hpb_1.visible());
     }
 };
 
@@ -112,6 +114,7 @@ TEST_F(receive, the_snapshot_decides_whether_the_store_keeps_its_users) {
 
 TEST_F(receive, a_store_user_that_head_office_also_has_fails_the_users_and_changes_nothing) {
     const std::string file = snapshot("KC20261217.cdb", 1, 1);
+    const auto bytes = rt::read_file(file);
     ui.expect_file_dialog(file);
     ui.expect_message("4数据更新失败!!!");
     const std::string result = run_wizard([&](w_receive_data& w) {
@@ -124,9 +127,9 @@ TEST_F(receive, a_store_user_that_head_office_also_has_fails_the_users_and_chang
     EXPECT_EQ(result, "finish");
     expect_old_database_in_use();
     EXPECT_EQ(success_log_lines(), 0);
-    EXPECT_TRUE(fs::exists(file));
-    // None of the three writes stays in the snapshot.
-    EXPECT_EQ(value_in(path("indata.db"), "SELECT ckdm FROM sys_company").string_or(""), "000");
+    // The received file as it came; the work database is erased.
+    EXPECT_EQ(rt::read_file(file), bytes);
+    EXPECT_FALSE(fs::exists(path("indata.db")));
 }
 
 TEST_F(receive, refusals_before_anything_changes) {
@@ -138,15 +141,29 @@ TEST_F(receive, refusals_before_anything_changes) {
     } cases[] = {
         {"dialog cancelled", [] { return std::string(); }, "请选择要导入的文件!!!", false},
         {"state 0", [&] { return snapshot("A.cdb", 0L); }, "对不起，此文件已经导入，不能再导入!!!", false},
-        {"state NULL", [&] { return snapshot("B.db", std::nullopt); }, "对不起，此文件已经导入，不能再导入!!!", false},
-        {"no state row", [&] { return snapshot("C.cdb", 1L, 0L, {"DELETE FROM state"}); }, "对不起，此文件已经导入，不能再导入!!!", false},
+        {"state NULL", [&] { return snapshot("B.db", std::nullopt); },
+         "对不起，此文件已经导入，不能再导入!!!", false},
+        {"no state row", [&] { return snapshot("C.cdb", 1L, 0L, {"DELETE FROM state"}); },
+         "对不起，此文件已经导入，不能再导入!!!", false},
         {"a transfer file, no snapshot",
          [&] {
              fs::copy_file(bin + "/out.db", received + "/OUT001.db", fs::copy_options::overwrite_existing);
              return received + "/OUT001.db";
          },
          "文件复制失败，请重新导入!!!\n", true},
-        {"no start-up tables", [&] { return snapshot("D.cdb", 1L, 0L, {"DROP TABLE sys_menu"}); }, "文件复制失败，请重新导入!!!\n", true},
+        {"no start-up tables", [&] { return snapshot("D.cdb", 1L, 0L, {"DROP TABLE sys_menu"}); },
+         "文件复制失败，请重新导入!!!\n", true},
+        // The store could not work on without its menu or its settings.
+        {"no menu", [&] { return snapshot("F.cdb", 1L, 0L, {"DELETE FROM sys_menu"}); },
+         "总部数据中没有系统菜单(sys_menu)，导入后本店将不能使用，不能导入总部数据!!!", true},
+        {"no settings", [&] { return snapshot("G.db", 1L, 0L, {"DELETE FROM sys_option"}); },
+         "总部数据中没有系统设置(sys_option)，导入后本店将不能使用，不能导入总部数据!!!", true},
+        {"a trigger",
+         [&] {
+             return snapshot("H.cdb", 1L, 0L,
+                             {"CREATE TRIGGER t AFTER INSERT ON sys_pos BEGIN SELECT 1; END"});
+         },
+         "文件复制失败，请重新导入!!!\n文件格式不对，文件中有触发器t!", false},
         {"a damaged file",
          [&] {
              const std::string f = snapshot("E.cdb");
@@ -167,6 +184,7 @@ TEST_F(receive, refusals_before_anything_changes) {
         });
         expect_old_database_in_use();
         EXPECT_EQ(success_log_lines(), 0);
+        EXPECT_FALSE(fs::exists(path("indata.db"))) << "nothing of a refused file stays";
         if (!file.empty()) {
             EXPECT_TRUE(fs::exists(file)) << "the received file stays";
         }
@@ -231,6 +249,7 @@ TEST_F(receive, another_program_on_the_database_is_refused_and_a_retry_then_work
 
 TEST_F(receive, a_store_side_read_that_fails_stops_before_the_snapshot_is_touched) {
     const std::string file = snapshot("KC.cdb");
+    const auto bytes = rt::read_file(file);
     ASSERT_EQ(other().execute("ALTER TABLE sys_pos RENAME TO sys_pos_away"), 0);
     ui.expect_file_dialog(file);
     ui.expect_message("3数据更新失败!!!\n").starting();
@@ -240,9 +259,8 @@ TEST_F(receive, a_store_side_read_that_fails_stops_before_the_snapshot_is_touche
     });
     ASSERT_EQ(other().execute("ALTER TABLE sys_pos_away RENAME TO sys_pos"), 0);
     expect_old_database_in_use();
-    EXPECT_EQ(value_in(path("indata.db"), "SELECT ckdm FROM sys_company").string_or(""), "000");
-    EXPECT_EQ(value_in(path("indata.db"), "SELECT count(*) FROM sys_pos WHERE pos = '09'").long_or(0), 1);
-    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(rt::read_file(file), bytes);
+    EXPECT_FALSE(fs::exists(path("indata.db")));
 }
 
 TEST_F(receive, a_picked_plain_file_is_erased_and_a_capital_cdb_is_expanded) {

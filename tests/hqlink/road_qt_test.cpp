@@ -47,6 +47,7 @@ class hqlink_road_qt : public qt_site::test {
 
 TEST_F(hqlink_road_qt, head_office_sets_its_ftp_server_and_spools_the_snapshot) {
     install_tools();
+    fs::create_symlink(std::string(TAVREL_PROGRAM_DIR) + "/spoolsend", folder + "/spoolsend");
     fs::copy_file(std::string(TAVREL_PROGRAM_DIR) + "/empty.db", folder + "/empty.db");
     fs::create_directories(folder + "/ftp");
     test_ftp::server server(folder + "/ftp", "hq", "pa ss");
@@ -110,6 +111,7 @@ TEST_F(hqlink_road_qt, head_office_sets_its_ftp_server_and_spools_the_snapshot) 
         EXPECT_EQ(find("借用单据")->checkState(0), Qt::Checked);
         qt_site::save_screenshot(w(*d), "hqlink", "dnload_tree.png");
         click(d->cb_next);
+        // spoolsend beside the program sent it at once.
         EXPECT_EQ(d->st_3.text(), "恭喜，数据已经成功下发到指定的FTP服务器。");
         EXPECT_EQ(d->cb_next.text(), "完成(&F)");
         QTest::qWait(50);
@@ -121,8 +123,9 @@ TEST_F(hqlink_road_qt, head_office_sets_its_ftp_server_and_spools_the_snapshot) 
     EXPECT_TRUE(finished);
     EXPECT_EQ(rt::ui::find_window<w_dnload_data>(), nullptr);
     const std::string name = "KC" + rt::today().yyyymmdd();
-    EXPECT_TRUE(fs::exists(folder + "/Upload/" + name + ".cdb"));
-    EXPECT_EQ(rt::read_file(folder + "/Upload/" + name + ".ini").value_or(""), name + ".cdb\n");
+    EXPECT_EQ(rt::read_file(folder + "/ftp/" + name + ".cdb"),
+              rt::read_file(folder + "/Upload/" + name + ".cdb"));
+    EXPECT_FALSE(fs::exists(folder + "/Upload/" + name + ".ini"));
     EXPECT_EQ(first_value("SELECT sfxz FROM sys_menu WHERE itemname = '借用单据'"), rt::value(1L));
     EXPECT_EQ(first_value("SELECT COUNT(*) FROM sys_log WHERE mkmc = '通讯管理'"), rt::value(2L));
 }

@@ -81,7 +81,8 @@ TEST_F(upload_qt, the_store_manager_uploads_a_day_into_the_spool) {
         qt_site::save_screenshot(w(*u), "hqlink", "upload_dates.png");
         answer(no_sales, QMessageBox::YesRole);
         click(u->cb_next);
-        EXPECT_EQ(u->st_3.text(), "恭喜，数据已经成功上传到指定的FTP服务器。");
+        EXPECT_EQ(u->st_3.text(),
+                  "数据文件已经生成，现在不能上传到FTP服务器，文件在" + folder + "/Upload中等待上传。");
         EXPECT_EQ(u->cb_next.text(), "完成(&F)");
         QTest::qWait(50);
         qt_site::save_screenshot(w(*u), "hqlink", "upload_done.png");

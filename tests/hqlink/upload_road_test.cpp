@@ -37,6 +37,8 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     rt::clock_override pin(rt::datetime::parse("20240315101112").value());
     exec("UPDATE xs_xsmx SET xsrq = '20240315' WHERE mxbh = 'x1'");
     exec("UPDATE xs_sale SET xsrq = '20240315' WHERE xsbh = 's1'");
+    // spoolsend lies beside the program but reaches no server: the file waits.
+    fs::create_symlink(bin + "/spoolsend", folder + "/spoolsend");
     EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
         EXPECT_EQ(w.title(), "上传001店数据");
         EXPECT_EQ(w.st_3.text(), "选择上传方式，如选择FTP方式，必须在FTP设置中先设置好FTP地址、端口等参数。");
@@ -50,7 +52,8 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
         EXPECT_FALSE(w.sle_2.visible());
         EXPECT_EQ(w.sle_2.text(), "");
         ui.click(w.cb_next);
-        EXPECT_EQ(w.st_3.text(), "恭喜，数据已经成功上传到指定的FTP服务器。");
+        EXPECT_EQ(w.st_3.text(),
+                  "数据文件已经生成，现在不能上传到FTP服务器，文件在" + folder + "/Upload中等待上传。");
         EXPECT_EQ(w.cb_next.text(), "完成(&F)");
         EXPECT_TRUE(w.cb_next.enabled());
         EXPECT_FALSE(w.cb_prior.visible());

@@ -52,9 +52,13 @@ TEST_P(compose_window, each_mode_fills_and_locks_the_form_as_it_needs) {
                 EXPECT_EQ(w.dw_1.get_item(1, "at"), rt::value(0L));
                 EXPECT_EQ(w.dw_1.get_item(1, "hfzt"), rt::value(0L));
             }
-            texts now_locked;
-            for (const char* c : {"sjr", "zt", "nr", "rq", "zrr", "sfhf", "hfqx", "bz"})
+            texts now_locked, navy;
+            for (const char* c : {"sjr", "zt", "nr", "rq", "zrr", "sfhf", "hfqx", "bz"}) {
                 if (locked(w, c)) now_locked.push_back(c);
+                if (w.dw_1.definition().column(c)->label_color == 0x800000) navy.push_back(c);
+            }
+            // Every label dark blue but the remark's.
+            EXPECT_EQ(navy, (texts{"sjr", "zt", "nr", "rq", "zrr", "sfhf", "hfqx"}));
             EXPECT_EQ(now_locked, r.locked);
             EXPECT_EQ(w.pb_1.visible(), r.deadline_button);
             EXPECT_EQ(w.dw_1.background(1, w.dw_1.column_index("hfqx")), r.sfhf == 1 ? 0xffffff : grey);

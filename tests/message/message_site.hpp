@@ -54,10 +54,15 @@ class list_window : public ui::window {
 
 class site : public engine_site::fixture {
   protected:
-    // The demo without its messages, the classes, the second connection and
-    // zhangsan signed in at store 001. False when the engine is not there.
-    bool open_site() {
-        if (!open_demo([](rt::db::transaction& tx) { ASSERT_EQ(tx.execute("DELETE FROM sys_message"), 0); }))
+    // The demo without its messages (unless kept), the classes, the second
+    // connection and zhangsan signed in at store 001. False when the engine is
+    // not there.
+    bool open_site(bool keep_demo_messages = false) {
+        if (!open_demo([keep_demo_messages](rt::db::transaction& tx) {
+                if (!keep_demo_messages) {
+                    ASSERT_EQ(tx.execute("DELETE FROM sys_message"), 0);
+                }
+            }))
             return false;
         base::register_classes();
         message_lib::register_classes();

@@ -217,6 +217,8 @@ TEST_P(page, lays_itself_out_for_its_width_and_height) {
     p.call_function("of_resize");
     for (const ui::control* c : std::vector<const ui::control*>{&p.uo_1, &p.uo_2, &p.uo_5, &p.dw_1, &p.dw_bar})
         EXPECT_EQ(c->width(), 3000);
+    // The rules' lines across the whole width, not only the rule objects.
+    for (const uo_hline* rule : {&p.uo_1, &p.uo_2, &p.uo_5}) EXPECT_EQ(rule->ln_2.end_x(), 3000);
     EXPECT_EQ(p.dw_1.y() + p.dw_1.height(), 1500);
     EXPECT_EQ(p.cb_query.x(), 3072);
 }

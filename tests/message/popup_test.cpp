@@ -5,9 +5,11 @@
 // the main window opening the pop-up and the overdue list after sign-in.
 #include <gtest/gtest.h>
 
+#include "modules/base/w_sale_main.hpp"
 #include "modules/base/w_tavro_main.hpp"
 #include "modules/message/w_message_popup.hpp"
 #include "runtime/core/clock.hpp"
+#include "runtime/ui/registry.hpp"
 #include "tests/message/message_site.hpp"
 
 namespace message_test {
@@ -16,6 +18,23 @@ namespace {
 class popup : public site {
   protected:
     void SetUp() override { open_site(); }
+
+    // Signs the user in to a program (its main window) and gives the windows
+    // that then opened, in order.
+    texts sign_in(const std::string& user, const char* program) {
+        ui::register_window<w_sale_main>("w_sale_main");
+        as(user);
+        texts opened;
+        for (const char* cls : {"w_message_popup", "w_message_bill"})
+            ui.on_modal(cls, [&opened, cls](ui::window& w) {
+                opened.push_back(cls);
+                ui::close(w);
+            });
+        ui::open(program);
+        ui::yield();
+        if (auto* main = ui::find_window(program)) ui::close(*main);
+        return opened;
+    }
 
     // The pop-up opened as the main window opens it, while `body` works it.
     bool with_popup(const std::function<void(w_message_popup&)>& body) {
@@ -151,9 +170,9 @@ TEST_P(popup, an_answer_goes_through_the_compose_window_and_the_list_is_read_aga
     });
 }
 
-// The main window after sign-in: the pop-up for a user with unread
-// messages, then the overdue list for one who sent or must answer an
-// overdue message.
+// The main window after sign-in, the back office's and the till's alike: the
+// pop-up for a user with unread messages, then the overdue list for one who
+// sent or must answer an overdue message.
 TEST_P(popup, the_main_window_opens_the_pop_up_and_the_overdue_list_after_sign_in) {
     store_message("A1", {.sjr = "lisi", .fjr = "zhangsan", .sfhf = 1L, .hfqx = rt::value("20240101")});
     store_message("B1", {.sjr = "wangwu", .fjr = "zhaoliu", .sfhf = 1L, .hfqx = rt::value("20240101")});
@@ -162,21 +181,36 @@ TEST_P(popup, the_main_window_opens_the_pop_up_and_the_overdue_list_after_sign_i
         texts opened;
     };
     for (const row& r : {row{"lisi", {"w_message_popup", "w_message_bill"}}, row{"zhangsan", {"w_message_bill"}},
-                         row{"admin", {}}}) {
-        SCOPED_TRACE(r.user);
-        as(r.user);
+                         row{"admin", {}}})
+        for (const char* program : {"w_tavro_main", "w_sale_main"}) {
+            SCOPED_TRACE(std::string(r.user) + " " + program);
+            EXPECT_EQ(sign_in(r.user, program), r.opened);
+        }
+}
+
+// The demo's messages: a store manager signing in to the back office and a
+// cashier to the till (store 001) meet what waits for them.
+class demo_messages : public popup {
+  protected:
+    void SetUp() override { open_site(true); }
+};
+
+TEST_P(demo_messages, the_users_of_each_program_meet_their_messages_and_the_overdue_list) {
+    struct row {
+        const char* user;
+        const char* program;
         texts opened;
-        for (const char* cls : {"w_message_popup", "w_message_bill"})
-            ui.on_modal(cls, [&opened, cls](ui::window& w) {
-                opened.push_back(cls);
-                ui::close(w);
-            });
-        ui::open("w_tavro_main");
-        ui::yield();
-        EXPECT_EQ(opened, r.opened);
-        if (auto* main = ui::find_window("w_tavro_main")) ui::close(*main);
+    };
+    const texts both{"w_message_popup", "w_message_bill"};
+    for (const row& r : {row{"lisi", "w_tavro_main", both}, row{"wangwu", "w_sale_main", both},
+                         row{"zhangsan", "w_tavro_main", {}}}) {
+        SCOPED_TRACE(r.user);
+        EXPECT_EQ(sign_in(r.user, r.program), r.opened);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(engines, demo_messages, testing::Values(backend::sqlite, backend::postgresql),
+                         dbtest::engine_name);
 
 INSTANTIATE_TEST_SUITE_P(engines, popup, testing::Values(backend::sqlite, backend::postgresql), dbtest::engine_name);
 

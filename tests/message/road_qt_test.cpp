@@ -2,7 +2,7 @@
 // the demo database, 李四 (lisi) signing in through the login dialog, the
 // pop-up of his unread messages coming up over the main window, the message
 // that asks for a reply answered through the compose window and the other
-// acknowledged; then the sender's mailbox, opened from the menu, shows the
+// acknowledged, and the overdue list after it; then the sender's mailbox, opened from the menu, shows the
 // message answered in its outbox, its folders told apart by their pictures.
 // Screenshots of the pop-up, the compose window and the mailbox are left in
 // the build folder.
@@ -79,10 +79,18 @@ TEST_F(message_road_qt, b_answers_in_the_pop_up_and_a_sees_the_answer_in_the_out
         });
         click(popup->cb_renew);
     });
+    // Then the overdue list: 李四 asked 赵六 for a count that is late.
+    bool overdue_shown = false;
+    qt_site::when([&] { return shown<w_message_bill>() != nullptr && !shown<w_message_popup>(); }, [&] {
+        auto* bill = shown<w_message_bill>();
+        overdue_shown = bill->dw_1.row_count() > 0;
+        click(bill->cb_cancel);
+    });
     tavrel app;
     auto* main = log_in(app, "lisi");
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(acknowledged);
+    EXPECT_TRUE(overdue_shown);
     EXPECT_EQ(ui::find_window("w_message_popup"), nullptr);
     ASSERT_FALSE(answered.empty());
     EXPECT_EQ(first_value("SELECT COUNT(*) FROM sys_message WHERE hfzt = 1 AND (bh = '" + answered + "' OR obh = '" +
@@ -130,17 +138,18 @@ TEST_F(message_road_qt, the_page_finds_copies_and_the_overdue_list_shows_every_u
     QTest::mouseClick(sender, Qt::LeftButton);
     QTest::keyClicks(sender, "zhang");
     click(page->cb_query);
-    // zhangsan's two messages, each as its two copies.
-    EXPECT_EQ(page->dw_1.row_count(), 4);
-    EXPECT_EQ(grid(page->dw_1)->model()->rowCount(), 4);
+    // zhangsan's three messages, each as its two copies.
+    EXPECT_EQ(page->dw_1.row_count(), 6);
+    EXPECT_EQ(grid(page->dw_1)->model()->rowCount(), 6);
     QTest::qWait(50);
     qt_site::save_screenshot(w(*main), "message", "message_page.png");
 
     bool looked = false;
     qt_site::when([&] { return shown<w_message_bill>() != nullptr; }, [&] {
         auto* bill = shown<w_message_bill>();
-        ASSERT_EQ(bill->dw_1.row_count(), 1);
-        EXPECT_EQ(bill->dw_1.get_item(1, "sjr"), rt::value("zhaoliu"));
+        // 王五's and 李四's, both to 赵六.
+        ASSERT_EQ(bill->dw_1.row_count(), 2);
+        for (long r = 1; r <= 2; ++r) EXPECT_EQ(bill->dw_1.get_item(r, "sjr"), rt::value("zhaoliu"));
         QTest::qWait(50);
         qt_site::save_screenshot(w(*bill), "message", "message_bill.png");
         looked = true;

@@ -15,6 +15,7 @@
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/group_box.hpp"
+#include "runtime/ui/input.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/menu.hpp"
 #include "runtime/ui/picture_button.hpp"
@@ -94,6 +95,21 @@ void register_objects() {
     goods.columns = {column("sphh", value_type::string, "商品货号"), column("name", value_type::string, "商品名称")};
     rt::dw::register_object(goods);
 
+    // A form whose store is typed or picked from the store list.
+    rt::dw::dw_object form;
+    form.name = "d_qt_form";
+    form.style = rt::dw::presentation::freeform;
+    form.columns = {column("ckdm", value_type::string, "店号："), column("bz", value_type::string, "备注：")};
+    form.columns[0].edit.kind = rt::dw::edit_kind::dddw;
+    form.columns[0].edit.dddw_name = "d_qt_stores";
+    form.columns[0].edit.display_column = "ckmc";
+    form.columns[0].edit.data_column = "ckdm";
+    form.columns[0].box = {.x = 400, .y = 20, .width = 600, .height = 80};
+    form.columns[0].tab_order = 10;
+    form.columns[1].box = {.x = 400, .y = 120, .width = 600, .height = 80};
+    form.columns[1].tab_order = 20;
+    rt::dw::register_object(form);
+
     rt::dw::dw_object head;
     head.name = "d_qt_head";
     head.style = rt::dw::presentation::freeform;
@@ -157,6 +173,7 @@ class w_qt_sample : public ui::window {
             auto m = std::make_unique<ui::menu>("m_poput_menu");
             auto& edit = m->add("m_edit", "编辑");
             edit.add("m_add", "添加").clicked = [this] { chosen = "m_add"; };
+            edit.add("m_-0", "-");
             edit.add("m_delete", "删除").enabled = false;
             edit.item("m_add").text = "添加";
             edit.popmenu(dw_2.x() + dw_2.pointer_x(), dw_2.y() + dw_2.pointer_y());
@@ -238,6 +255,46 @@ class w_qt_entry_dialog : public w_qt_entry {
     w_qt_entry_dialog() : w_qt_entry(ui::window_type::response) { set_class_name("w_qt_entry_dialog"); }
 };
 
+// A list page in small: its key event acts on the keys held down, as the
+// pages' shortcut keys do (Ctrl+A adds in a modal window, Delete asks before
+// it deletes), and its scan field saves when Enter is down while it is
+// typed into, as the entry windows' scan fields do. Every action counts.
+class w_qt_keys : public ui::window {
+  public:
+    w_qt_keys() : window("w_qt_keys", ui::window_type::main) {
+        set_title("赠品资料");
+        place(0, 0, 2000, 1200);
+        resizable = true;
+        dw_1.place(40, 40, 1800, 600);
+        dw_1.set_dataobject("d_qt_stores");
+        dw_1.set_tab_order(10);
+        dw_1.set_read_only(true);
+        sle_scan.place(40, 700, 600, 84);
+        sle_scan.set_tab_order(20);
+        dw_form.place(40, 800, 1800, 300);
+        dw_form.set_dataobject("d_qt_form");
+        dw_form.set_tab_order(30);
+        dw_1.key = [this](int, int) -> long {
+            if (ui::key_down(ui::key::control) && ui::key_down(ui::key::letter('A'))) {
+                actions.push_back("add");
+                ui::open("w_qt_dialog", this);
+            } else if (ui::key_down(ui::key::del)) {
+                actions.push_back("delete?");
+                if (ui::message_box("岚川软件", "是否删除当前记录???", ui::icon::question, ui::button_set::yes_no) == 1)
+                    actions.push_back("deleted");
+            }
+            return 0;
+        };
+        sle_scan.editchanged = [this] {
+            if (ui::key_down(ui::key::enter)) actions.push_back("saved");
+        };
+    }
+    ui::datawindow_control dw_1{this, "dw_1"};
+    ui::single_line_edit sle_scan{this, "sle_scan"};
+    ui::datawindow_control dw_form{this, "dw_form"};
+    std::vector<std::string> actions;
+};
+
 // Hidden by its open event until its first timer tick, as the sign-in window.
 class w_qt_hidden : public ui::window {
   public:
@@ -260,6 +317,7 @@ class qt_test : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("LC_ALL", "C");  // a user's locale that is not Chinese
         static int argc = 1;
         static char name[] = "qt_tests";
         static char* argv[] = {name, nullptr};
@@ -270,6 +328,7 @@ class qt_test : public ::testing::Test {
         ui::register_window<w_qt_hidden>("w_qt_hidden");
         ui::register_window<w_qt_entry>("w_qt_entry");
         ui::register_window<w_qt_entry_dialog>("w_qt_entry_dialog");
+        ui::register_window<w_qt_keys>("w_qt_keys");
     }
     void TearDown() override {
         for (ui::window* w : ui::open_windows()) {
@@ -378,10 +437,10 @@ TEST_F(qt_test, typing_into_a_grid_goes_through_the_edit_protocol) {
     EXPECT_TRUE(w.dw_2.get_item(1, "barcode").is_null());  // not yet taken in
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(w.dw_2.get_item(1, "barcode"), value("6901"));
-    // The protected name column is in the tab order but takes no typing.
-    EXPECT_EQ(w.dw_2.get_column_name(), "name");
+    // The protected name column is in the tab order but takes no typing:
+    // Tab passes over it to the quantity.
+    EXPECT_EQ(w.dw_2.get_column_name(), "tbsl");
     EXPECT_FALSE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // takes it in, moves down
     EXPECT_EQ(w.dw_2.get_item(1, "tbsl"), value(3));
@@ -475,6 +534,38 @@ TEST_F(qt_test, a_goods_number_is_typed_whole_into_its_drop_down) {
     EXPECT_EQ(w.changes, std::vector<std::string>{"sphh=NZ2001"});
 }
 
+// In the narrowing list of goods numbers one Enter takes the goods
+// highlighted there, and the list shows the goods' names whole.
+TEST_F(qt_test, one_enter_in_the_typing_list_takes_the_goods) {
+    auto& w = open_sample();
+    w.dw_2.insert_row(0);
+    w.dw_2.insert_row(0);
+    auto* child = w.dw_2.get_child("sphh");
+    for (auto [code, name] : {std::pair{"NZ2001", "女装连衣裙（春夏新款长袖）"}, std::pair{"NZ2002", "女装衬衫"}}) {
+        long r = child->insert_row(0);
+        child->set_item(r, "sphh", value(code));
+        child->set_item(r, "name", value(name));
+    }
+    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+    int col = -1;
+    for (int i = 0; i < table->model()->columnCount(); ++i)
+        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号")) col = i;
+    ASSERT_GE(col, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, col)).center());
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    if (!combo) combo = qobject_cast<QComboBox*>(QApplication::focusWidget()->parentWidget());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "NZ2");
+    QAbstractItemView* list = combo->completer()->popup();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_GE(list->width(), list->sizeHintForColumn(0) + list->sizeHintForColumn(1));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(w.dw_2.get_item(1, "sphh"), value("NZ2001"));
+    EXPECT_EQ(w.dw_2.get_row(), 2);  // Enter went on to the next line
+}
+
 TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
     auto& w = open_sample();
     w.dw_2.insert_row(0);
@@ -482,7 +573,10 @@ TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
     QTimer::singleShot(50, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        // The sub-items of m_edit are the pop-up's own items.
+        // The sub-items of m_edit are the pop-up's own items; "-" is a line.
+        QStringList items;
+        for (QAction* a : menu->actions()) items << (a->isSeparator() ? "|" : a->text());
+        EXPECT_EQ(items.join(" "), QString::fromUtf8("添加 | 删除"));
         for (QAction* a : menu->actions()) {
             if (a->text() == QString::fromUtf8("删除")) {
                 EXPECT_FALSE(a->isEnabled());
@@ -502,8 +596,8 @@ TEST_F(qt_test, a_window_hidden_by_its_open_event_appears_at_its_first_tick) {
     auto* w = ui::find_window("w_qt_hidden");
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(driver->widget(*w)->isVisible());
-    QTest::qWait(100);
-    EXPECT_TRUE(driver->widget(*w)->isVisible());
+    // Its 30 ms tick comes as soon as a loaded machine lets it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver->widget(*w)->isVisible(); }, 10000));
 }
 
 TEST_F(qt_test, timers_tick_in_the_event_loop) {
@@ -679,6 +773,18 @@ TEST_F(qt_test, a_window_closed_while_a_box_shows_over_it_goes_after_the_box) {
     EXPECT_TRUE(wid.isNull());
 }
 
+// Under any locale of the user the standard dialogs show Chinese dates and
+// names, the file types in the file dialog's list included.
+TEST_F(qt_test, the_standard_dialogs_speak_chinese_whatever_the_user_s_locale) {
+    EXPECT_EQ(QLocale::system().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale::system().toString(QDate(2026, 12, 18), QLocale::ShortFormat), QString("2026/12/18"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QString::fromUtf8("文件夹"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File", "%1 is a file name suffix, for "
+                                          "example txt").arg("txt"),
+              QString::fromUtf8("txt 文件"));
+}
+
 // Enter in a file dialog over a window with a default button saves: the
 // window's OK stays untouched.
 TEST_F(qt_test, enter_in_a_file_dialog_is_the_dialog_s) {
@@ -785,3 +891,180 @@ TEST_F(qt_test, saves_a_screenshot_of_the_sample_window) {
 }
 
 }  // namespace
+
+// A key that opens a box or a modal window is one action. Its release goes
+// astray (the box took the keyboard: the system never reports it to the
+// window), yet no later key, nor the box's closing, acts on it again.
+TEST_F(qt_test, a_key_that_opens_a_box_is_one_action_and_stays_down_no_longer) {
+    struct key_case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<std::string> acted;
+    };
+    const key_case cases[] = {
+        {"Delete, answered Yes", Qt::Key_Delete, {}, {"delete?", "deleted"}},
+        {"Ctrl+A, the window closed", Qt::Key_A, Qt::ControlModifier, {"add"}},
+    };
+    for (const key_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(ui::open("w_qt_keys"), 1);
+        auto* w = ui::find_window<w_qt_keys>();
+        QWidget* wid = driver->widget(*w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wid));
+        w->dw_1.insert_row(0);
+        w->dw_1.set_focus();
+        QWidget* grid = QApplication::focusWidget();
+        ASSERT_NE(grid, nullptr);
+        // Every box or window is answered from its own loop, also one that a
+        // later key should not have opened (it counts, and the test goes on).
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
+            else if (auto* d = ui::find_window<w_qt_dialog>(); d && driver->widget(*d) && driver->widget(*d)->isVisible())
+                QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
+        });
+        answer.start(20);
+        // The press alone: its release went to the box.
+        QTest::keyPress(grid, k.key, k.mods);
+        EXPECT_EQ(w->actions, k.acted);
+        // Keys that follow act only as themselves.
+        grid = QApplication::focusWidget() ? QApplication::focusWidget() : wid;
+        for (Qt::Key next : {Qt::Key_Down, Qt::Key_B, Qt::Key_Return, Qt::Key_Escape})
+            QTest::keyClick(grid, next);
+        QTest::mouseClick(driver->widget(w->sle_scan), Qt::LeftButton);
+        QTest::keyClicks(driver->widget(w->sle_scan), "999");
+        EXPECT_EQ(w->actions, k.acted);
+        EXPECT_EQ(ui::find_window<w_qt_dialog>(), nullptr);
+        answer.stop();
+        ui::close(*w);
+        QTest::qWait(20);
+    }
+}
+
+// The scan field: Enter typed into the size dialog that Enter opened, the
+// dialog closed with the mouse, then digits typed without Enter save nothing.
+TEST_F(qt_test, digits_typed_after_an_enter_that_opened_a_dialog_do_not_save) {
+    ASSERT_EQ(ui::open("w_qt_keys"), 1);
+    auto* w = ui::find_window<w_qt_keys>();
+    QWidget* wid = driver->widget(*w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wid));
+    QWidget* scan = driver->widget(w->sle_scan);
+    w->sle_scan.modified = [] { ui::open("w_qt_dialog"); };
+    QTest::mouseClick(scan, Qt::LeftButton);
+    QTest::keyClicks(scan, "NZ2001");
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* d = ui::find_window<w_qt_dialog>(); d && driver->widget(*d) && driver->widget(*d)->isVisible())
+            QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
+    });
+    answer.start(20);
+    QTest::keyPress(scan, Qt::Key_Return);  // its release went to the dialog
+    ASSERT_EQ(ui::find_window<w_qt_dialog>(), nullptr);
+    w->actions.clear();
+    w->sle_scan.set_text("");
+    QTest::keyClicks(scan, "999");
+    EXPECT_EQ(w->sle_scan.text(), "999");
+    EXPECT_TRUE(w->actions.empty());
+    ui::close(*w);
+}
+
+// A form's drop-down takes typing: the text narrows the list and Tab takes
+// it in as the code it names; F4 opens the list, whose first Down reaches
+// the first entry, and Enter takes it.
+TEST_F(qt_test, a_form_drop_down_is_typed_or_opened_from_the_keyboard) {
+    ASSERT_EQ(ui::open("w_qt_keys"), 1);
+    auto* w = ui::find_window<w_qt_keys>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(driver->widget(*w)));
+    auto* stores = w->dw_form.get_child("ckdm");
+    ASSERT_NE(stores, nullptr);
+    for (auto [code, name] : {std::pair{"A01", "east"}, std::pair{"B02", "west"}}) {
+        long r = stores->insert_row(0);
+        stores->set_item(r, "ckdm", value(code));
+        stores->set_item(r, "ckmc", value(name));
+    }
+    w->dw_form.insert_row(0);
+    QComboBox* store = nullptr;
+    for (auto* cb : driver->widget(w->dw_form)->findChildren<QComboBox*>()) store = cb;
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->isEditable());
+
+    // Opened on the empty field: the first Down reaches the first entry.
+    QTest::mouseClick(store->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(w->dw_form.get_column_name(), "ckdm");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_TRUE(store->view()->isVisible());
+    QTest::keyClick(store->view(), Qt::Key_Down);
+    EXPECT_EQ(store->view()->currentIndex().row(), 0);
+    QTest::keyClick(store->view(), Qt::Key_Return);
+    EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("A01"));
+
+    // Typed over: nothing goes in before Tab, which takes the name as its code.
+    store->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "w");
+    EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("A01"));
+    QTest::keyClicks(QApplication::focusWidget(), "est");
+    if (QWidget* list = store->completer()->popup(); list && list->isVisible())
+        QTest::keyClick(list, Qt::Key_Escape);  // the narrowed list closes, the text stays
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("B02"));
+    EXPECT_EQ(w->dw_form.get_column_name(), "bz");
+    ui::close(*w);
+}
+
+// Tab moves the focus through the runtime; the control reached shows the
+// focus mark as after Qt's own Tab (the style draws it only then).
+TEST_F(qt_test, the_control_that_tab_reaches_shows_its_focus) {
+    ASSERT_EQ(ui::open("w_qt_entry"), 1);
+    auto* w = ui::find_window<w_qt_entry>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(driver->widget(*w)));
+    QTest::mouseClick(driver->widget(w->sle_1), Qt::LeftButton);
+    QTest::keyClick(driver->widget(w->sle_1), Qt::Key_Tab);
+    QWidget* ok = driver->widget(w->cb_ok);
+    ASSERT_TRUE(ok->hasFocus());
+    QStyleOption shown;
+    shown.initFrom(ok);
+    EXPECT_TRUE(shown.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(shown.state & QStyle::State_KeyboardFocusChange);
+    ui::close(*w);
+}
+
+// A dialog its design leaves in the screen's corner opens centred over the
+// window that opened it; a window that does not follow its size cannot be
+// maximised, and the one that does keeps its size and place when a window
+// it opened closes.
+TEST_F(qt_test, dialogs_open_over_their_window_and_windows_stay_put) {
+    auto& w = open_sample();
+    QWidget* main = driver->widget(w);
+    EXPECT_EQ(main->minimumSize(), main->maximumSize());  // not resizable: a fixed size
+    // The dialog is answered from its own loop once it shows.
+    QPoint dialog_centre;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* d = ui::find_window<w_qt_dialog>();
+        if (!d || !driver->widget(*d) || !driver->widget(*d)->isVisible()) return;
+        dialog_centre = driver->widget(*d)->geometry().center();
+        QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
+    });
+    answer.start(20);
+    ui::open("w_qt_dialog", &w);
+    EXPECT_LE((dialog_centre - main->frameGeometry().center()).manhattanLength(), 4);
+
+    ASSERT_EQ(ui::open("w_qt_keys"), 1);
+    auto* keys = ui::find_window<w_qt_keys>();
+    QWidget* wid = driver->widget(*keys);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wid));
+    wid->move(120, 80);
+    wid->resize(600, 400);
+    QTest::qWait(20);
+    EXPECT_EQ(keys->x(), rt::qt::to_units(wid->pos().x()));
+    EXPECT_EQ(keys->width(), rt::qt::to_units(600));
+    const QRect before = wid->geometry();
+    ui::open("w_qt_dialog", keys);
+    answer.stop();
+    ui::input::activated(*keys);
+    QTest::qWait(20);
+    EXPECT_EQ(wid->geometry(), before);
+    ui::close(*keys);
+}

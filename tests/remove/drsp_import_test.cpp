@@ -103,6 +103,12 @@ TEST_P(drsp_import_test, a_file_is_checked_before_anything_is_imported) {
         {"a header with a blank number", {header("' '", "'002'")}, "1", foreign},
         {"marked imported", demo_file_rows(), "0", again},
         {"marker without value", demo_file_rows(), "NULL", again},
+        {"a line whose amount is no number",
+         {header("'A1'", "'002'"),
+          "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, amount, money) VALUES ('L1', 'A1', '6901001', 'abc', "
+          "'x')"},
+         "1",
+         "文件格式不对，数据表kc_dcsp的列amount中有不是数字的数据!"},
     };
     open_page();
     const std::vector<long> before = state();
@@ -120,6 +126,34 @@ TEST_P(drsp_import_test, a_file_is_checked_before_anything_is_imported) {
     EXPECT_EQ(state(), before);
     // Blanks around this store's code pass.
     import(make_file("blanks.db", {header("'A1'", "' 002 '")}), {"导入成功!!!"});
+}
+
+// A document goes in once however a copy writes its number or its sender:
+// blanks around them, letters in the other case. The record holds them
+// trimmed and in capitals, so its key refuses such a copy too.
+TEST_P(drsp_import_test, a_copy_that_writes_the_number_otherwise_is_refused) {
+    auto file = [this](const char* sender, const char* number) {
+        return make_file("f.db", {std::string("INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('") +
+                                  number + "', '" + sender + "', 1, '002')"});
+    };
+    open_page();
+    import(file("s01", "00000101000001"), {"导入成功!!!"});
+    EXPECT_EQ(query("SELECT dcdh || '/' || dcbh FROM kc_import WHERE kind = 'OUT' AND UPPER(dcdh) = 'S01'")
+                  .string_or(),
+              "S01/00000101000001");
+    const std::vector<long> after = state();
+    for (const auto& [sender, number] :
+         {std::pair{"s01", " 00000101000001 "}, std::pair{" S01 ", "00000101000001"}}) {
+        SCOPED_TRACE(std::string(sender) + "/" + number);
+        import(file(sender, number), {"对不起，此文件已经导入，不能再导入!!!"});
+        EXPECT_EQ(state(), after);
+    }
+    // A record written before in another form is found all the same.
+    exec(
+        "INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('OUT', 's01', ' b7 ', 'X', "
+        "'20260101')");
+    import(file("S01", "B7"), {"对不起，此文件已经导入，不能再导入!!!"});
+    EXPECT_EQ(state()[0], after[0]);
 }
 
 TEST_P(drsp_import_test, a_refused_update_stores_nothing_and_leaves_the_file_unmarked) {

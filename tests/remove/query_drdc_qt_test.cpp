@@ -11,6 +11,8 @@
 #include "modules/base/w_preview.hpp"
 #include "modules/remove/queries/w_dcsp_query.hpp"
 #include "modules/remove/queries/w_drdc_query.hpp"
+#include "runtime/core/files.hpp"
+#include "runtime/core/process.hpp"
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/input.hpp"
 #include "tests/support/qt_site.hpp"
@@ -85,6 +87,7 @@ TEST_F(query_qt, the_goods_query_s_preview_prints_the_grid_into_a_pdf) {
     std::filesystem::remove(pdf);
     int step = 0;
     bool previewed = false;
+    std::vector<std::string> headings;
     // The preview is modal: a timer of its own plays it while the query
     // window's timer waits in the click that opened it.
     QTimer preview_poll;
@@ -96,6 +99,7 @@ TEST_F(query_qt, the_goods_query_s_preview_prints_the_grid_into_a_pdf) {
         preview_poll.stop();
         previewed = true;
         EXPECT_EQ(p->dw_1.row_count(), 2);
+        for (int c : p->dw_1.visible_columns()) headings.push_back(p->dw_1.definition().columns[std::size_t(c)].header);
         qt_site::save_screenshot(pw, "remove", "w_preview.png");
         driver->set_print_file(pdf.string());
         QTest::mouseClick(driver->widget(p->cb_print), Qt::LeftButton);
@@ -123,6 +127,20 @@ TEST_F(query_qt, the_goods_query_s_preview_prints_the_grid_into_a_pdf) {
     EXPECT_TRUE(previewed);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    // Every heading is on the paper, the last column's too.
+    const auto text = pdf.string() + ".txt";
+    ASSERT_EQ(rt::run_process("/usr/bin/pdftotext", {"-layout", pdf.string(), text}).exit_code, 0);
+    const std::optional<std::string> printed = rt::read_file(text);
+    ASSERT_TRUE(printed);
+    // Blanks aside: pdftotext may set the letters of a heading apart.
+    auto flat = [](const std::string& t) {
+        std::string out;
+        for (char ch : t)
+            if (ch != ' ') out += ch;
+        return out;
+    };
+    EXPECT_GE(headings.size(), 10u);
+    for (const std::string& h : headings) EXPECT_NE(flat(*printed).find(flat(h)), std::string::npos) << h;
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST_P(thbrow_page_test, the_list_reaches_the_bottom_and_the_bar_follows_the_wid
         page.call_function("of_resize");
         for (const ui::control* c : std::vector<const ui::control*>{&page.uo_1, &page.uo_2, &page.uo_5})
             EXPECT_EQ(c->width(), w);
+        for (const uo_hline* rule : {&page.uo_1, &page.uo_2, &page.uo_5}) EXPECT_EQ(rule->ln_1.end_x(), w);
         EXPECT_EQ(page.dw_1.width(), w - 10);
         EXPECT_EQ(page.dw_1.y(), 344);
         EXPECT_EQ(page.dw_1.height(), std::max(0, h - 344));

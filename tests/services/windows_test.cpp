@@ -38,8 +38,15 @@ class windows_fixture : public services_fixture {
         runtime = folder / "run";
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        // The test's desktop, whatever display the test runs beside.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            if (const char* v = getenv(name)) saved_display.emplace_back(name, v);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("DISPLAY", ":148", 1);
     }
     void TearDown() override {
+        unsetenv("DISPLAY");
+        for (const auto& [name, v] : saved_display) setenv(name.c_str(), v.c_str(), 1);
         if (saved_xdg)
             setenv("XDG_RUNTIME_DIR", saved_xdg->c_str(), 1);
         else
@@ -52,6 +59,7 @@ class windows_fixture : public services_fixture {
 
   private:
     std::optional<std::string> saved_xdg;
+    std::vector<std::pair<std::string, std::string>> saved_display;
 };
 
 // The window_holder program, another process of this user with one window.
@@ -183,6 +191,29 @@ TEST_F(f_findwindow, finds_the_window_of_another_program_while_it_is_open) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// One desktop is one display, whatever its screen: the same program of the
+// same user on another display is not found.
+TEST_F(f_findwindow, sees_the_windows_of_its_own_desktop_only) {
+    struct row {
+        const char* theirs;
+        const char* ours;
+        bool found;
+    } rows[] = {
+        {":148", ":148", true},
+        {":148.0", ":148", true},
+        {"localhost:148", ":148.0", true},
+        {":149", ":148", false},
+    };
+    for (const row& r : rows) {
+        setenv("DISPLAY", r.theirs, 1);
+        holder other(main_title);
+        setenv("DISPLAY", r.ours, 1);
+        ASSERT_EQ(other.answer(), "ready");
+        EXPECT_EQ(fun.f_findwindow(0, main_title) > 0, r.found) << r.theirs << " seen from " << r.ours;
+        EXPECT_EQ(other.quit(), 0);
+    }
+}
+
 TEST_F(f_findwindow, ignores_and_removes_the_file_of_a_program_that_died) {
     holder other(main_title);
     ASSERT_EQ(other.answer(), "ready");
@@ -200,19 +231,21 @@ TEST_F(f_findwindow, trusts_only_files_of_the_live_process_in_a_private_folder) 
     struct row {
         const char* name;
         std::string start;
+        const char* desktop;
         unsigned folder_mode;
         bool found;
         bool kept;
     } rows[] = {
-        {"written by the process", start_time_of(live), 0700, true, true},
-        {"an earlier process with the same number", "1", 0700, false, false},
-        {"a folder others may write into", start_time_of(live), 0777, false, true},
+        {"written by the process", start_time_of(live), ":148", 0700, true, true},
+        {"an earlier process with the same number", "1", ":148", 0700, false, false},
+        {"a folder others may write into", start_time_of(live), ":148", 0777, false, true},
+        {"the process on another desktop", start_time_of(live), ":149", 0700, false, true},
     };
     for (const row& r : rows) {
         std::filesystem::remove_all(titles_folder());
         ASSERT_EQ(mkdir(titles_folder().c_str(), 0700), 0);
         const auto file = titles_folder() / std::to_string(live);
-        std::ofstream(file) << "tavrel-windows " << live << " " << r.start << "\n其他窗口\n"
+        std::ofstream(file) << "tavrel-windows " << live << " " << r.start << " " << r.desktop << "\n其他窗口\n"
                             << main_title << "\n";
         chmod(titles_folder().c_str(), r.folder_mode);
         EXPECT_EQ(fun.f_findwindow(0, main_title) > 0, r.found) << r.name;

@@ -58,6 +58,55 @@ inline std::string sent_file(const std::string& folder, const std::string& name,
     return folder + "/" + name;
 }
 
+// The first page of a database file with its page count forged: it claims
+// `claimed` bytes of pages.
+inline std::string forged_header(const std::string& database, unsigned long long claimed) {
+    std::string head = rt::read_file(database).value_or("").substr(0, 4096);
+    EXPECT_GE(head.size(), 100u);
+    unsigned long page = (static_cast<unsigned char>(head[16]) << 8) | static_cast<unsigned char>(head[17]);
+    if (page == 1) page = 65536;
+    const unsigned long long pages = claimed / page;
+    for (int i = 0; i < 4; ++i) head[std::size_t(28 + i)] = char((pages >> (8 * (3 - i))) & 0xFF);
+    return head;
+}
+
+// A database whose header claims `claimed` bytes, padded with zeros to that
+// size, compressed as dbshrink would (its size declared, its checksum
+// right) into `out`: only the check of the expanded database finds it out.
+inline void padded_file(const std::string& database, unsigned long long claimed, const std::string& out) {
+    const std::string plain = out + ".padded";
+    ASSERT_TRUE(rt::write_file(plain, forged_header(database, claimed)));
+    fs::resize_file(plain, claimed);  // the zeros stay a hole on disk
+    ASSERT_EQ(rt::run_process("/usr/bin/zstd", {"-q", "-f", plain, "-o", out}).exit_code, 0);
+    fs::remove(plain);
+}
+
+// A compressed file made to fill a disk: `head` and then `zeros` zero bytes,
+// one zstd frame of run-length blocks that declares no size, made without
+// ever holding the zeros. Its checksum is wrong: no reader should get there.
+inline std::string zero_bomb(const std::string& head, unsigned long long zeros) {
+    constexpr std::size_t block_max = 128 << 10;
+    std::string f = "\x28\xB5\x2F\xFD";
+    f += '\x04';         // no size, no dictionary, a checksum
+    f += char(10 << 3);  // a window of 1 MiB
+    auto block = [&f](unsigned type, std::size_t size, bool last) {
+        const unsigned long h = (last ? 1UL : 0UL) | (type << 1) | (static_cast<unsigned long>(size) << 3);
+        for (int i = 0; i < 3; ++i) f += char((h >> (8 * i)) & 0xFF);
+    };
+    for (std::size_t at = 0; at < head.size(); at += block_max) {
+        const std::size_t n = std::min(block_max, head.size() - at);
+        block(0, n, false);  // raw
+        f += head.substr(at, n);
+    }
+    while (zeros > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<unsigned long long>(zeros, block_max));
+        zeros -= n;
+        block(1, n, zeros == 0);  // one byte repeated
+        f += '\0';
+    }
+    return f + std::string(4, '\x55');
+}
+
 class exchange_folder : public testing::Test {
   protected:
     void SetUp() override {

@@ -55,10 +55,27 @@ inline void save_screenshot(QWidget* wid, const std::string& sub, const std::str
     EXPECT_GT(colours.size(), 3u) << name;
 }
 
-// Runs `act` once, as soon as `ready` holds, polling from the event loop: the
-// work before a dialog or a message box (a tool writing a file, a save) takes
-// as long as a loaded machine needs, which no fixed delay can promise. Gives
-// up with a failure after a minute, so a box that never shows fails the test.
+// Closes every modal window, box or dialog that shows: the work waiting in
+// their nested loops then ends, and so does the test.
+inline void close_modal_widgets() {
+    for (int i = 0; i < 20; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal == QApplication::activeModalWidget()) modal->hide();
+    }
+}
+
+// Runs `act` once, as soon as `ready` holds, polling from the event loop (a
+// timer fires inside a box's or dialog's nested loop as well): the work
+// before a dialog or a message box (a tool writing a file, a save) takes as
+// long as a loaded machine needs, which no fixed delay can promise. Gives up
+// with a failure after a minute and closes whatever modal window then
+// shows, so a box that never shows (or one shown in its place) fails the
+// test instead of holding it.
 inline void when(std::function<bool()> ready, std::function<void()> act) {
     auto* timer = new QTimer;
     auto* clock = new QElapsedTimer;
@@ -69,10 +86,61 @@ inline void when(std::function<bool()> ready, std::function<void()> act) {
         timer->stop();
         timer->deleteLater();
         delete clock;
-        if (now)
+        if (now) {
             act();
-        else
+        } else {
             ADD_FAILURE() << "the awaited dialog never showed";
+            close_modal_widgets();
+        }
+    });
+    timer->start(20);
+}
+
+// Answers the next file dialog with `path`: a file (chosen as the dialog's
+// selection) or, for a folder dialog, a folder. The dialog lists its folder
+// in the background, so the answer waits until the dialog runs and holds the
+// path as its choice, and tries again while the dialog stays open; `check`
+// sees the dialog first. After a minute without a dialog, or with one that
+// does not close, the test fails and the dialog is cancelled.
+inline void answer_file_dialog(std::string path, std::function<void(QFileDialog*)> check = {}) {
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    const QString wanted = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+    auto seen = std::make_shared<QPointer<QFileDialog>>();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, wanted, seen, check = std::move(check),
+                                               shown = false]() mutable {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto finish = [&] {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+        };
+        if (shown && (!*seen || !(*seen)->isVisible())) return finish();  // answered and closed
+        if (clock->elapsed() > 60000) {
+            ADD_FAILURE() << (shown ? "the file dialog did not take " : "no file dialog showed for ")
+                          << wanted.toStdString();
+            close_modal_widgets();
+            return finish();
+        }
+        if (!dialog || !dialog->isVisible()) return;
+        if (!shown) {
+            shown = true;
+            *seen = dialog;
+            if (check) check(dialog);
+        }
+        if (dialog->fileMode() == QFileDialog::Directory) {
+            dialog->setDirectory(wanted);
+        } else {
+            dialog->selectFile(wanted);
+            // The name goes into the dialog's own field, which it reads when
+            // its folder has not been listed yet.
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QFileInfo(wanted).fileName());
+        }
+        QStringList chosen;
+        for (const QString& f : dialog->selectedFiles()) chosen << QFileInfo(f).absoluteFilePath();
+        if (chosen.contains(wanted)) static_cast<QDialog*>(dialog)->accept();  // its own OK
     });
     timer->start(20);
 }
@@ -90,6 +158,7 @@ class test : public ::testing::Test {
         static char name[] = "qt_tests";
         static char* argv[] = {name, nullptr};
         driver = std::make_unique<rt::qt::qt_driver>(argc, argv);
+        start_watchdog();
         // The test's windows are not a running program for anyone else.
         rt::ui::publish_window_titles(false);
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-qt-XXXXXX").string();
@@ -104,6 +173,7 @@ class test : public ::testing::Test {
     }
 
     void TearDown() override {
+        watchdog.reset();
         for (rt::ui::window* w : rt::ui::open_windows()) rt::ui::close(*w);
         QCoreApplication::processEvents();
         // Widgets of closed windows go at the next turn of the event loop,
@@ -113,6 +183,24 @@ class test : public ::testing::Test {
         driver.reset();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
+    }
+
+    // Every test ends well before ctest's own time-out: past the deadline it
+    // fails, and from then on every modal window, box or dialog that shows is
+    // closed (a timer fires inside their nested loops too), so that whatever
+    // waits in them returns.
+    static constexpr int deadline_ms = 200000;
+    void start_watchdog() {
+        watchdog = std::make_unique<QTimer>();
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        QObject::connect(watchdog.get(), &QTimer::timeout, [clock, failed = false]() mutable {
+            if (clock->elapsed() < deadline_ms) return;
+            if (!failed) ADD_FAILURE() << "the test ran past its deadline of " << deadline_ms / 1000 << " s";
+            failed = true;
+            close_modal_widgets();
+        });
+        watchdog->start(250);
     }
 
     QWidget* w(const rt::ui::object& o) { return driver->widget(o); }
@@ -292,6 +380,7 @@ class test : public ::testing::Test {
     }
 
     std::unique_ptr<rt::qt::qt_driver> driver;
+    std::unique_ptr<QTimer> watchdog;
     std::string folder;
 };
 

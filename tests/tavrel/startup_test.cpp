@@ -249,6 +249,54 @@ TEST_F(startup, a_left_over_work_database_is_erased_quietly) {
     EXPECT_FALSE(std::filesystem::exists(path("indata.db-journal")));
 }
 
+// What a run killed part-way left goes at the next start: a receive's new
+// database beside the site's and the tools' half-written copies.
+TEST_F(startup, what_a_killed_exchange_left_is_erased_at_the_start) {
+    make_demo_db();
+    const char* const left[] = {"tavrel.db.new", ".tavrel.db.new.tmp9-0", ".indata.db.Ab12Cd"};
+    for (const char* name : left) write(name, "left by a killed run");
+    log_in_as("admin");
+    ASSERT_TRUE(app.open());
+    for (const char* name : left) EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
+}
+
+// A database made before the stock rows' indexes were unique gets them at
+// the start; rows that share a store and barcode are said, with what to do,
+// and the start goes on with the old index until they are merged.
+TEST_F(startup, an_old_plain_stock_index_becomes_unique_or_the_duplicates_are_said) {
+    make_demo_db();
+    ASSERT_EQ(other().execute("DROP INDEX kc_spxx_ckdm_barcode_idx"), 0);
+    ASSERT_EQ(other().execute("CREATE INDEX kc_spxx_ckdm_barcode_idx ON kc_spxx (ckdm, barcode)"), 0);
+    ASSERT_EQ(
+        other().execute("INSERT INTO kc_spxx (code, ckdm, barcode, kcsl) SELECT 'TWIN', ckdm, barcode, 1 "
+                        "FROM kc_spxx WHERE code = (SELECT MIN(code) FROM kc_spxx)"),
+        0);
+    auto unique = [this] {
+        return query(
+                   "SELECT \"unique\" FROM pragma_index_list('kc_spxx') WHERE name = "
+                   "'kc_spxx_ckdm_barcode_idx'")
+            .long_or(-1);
+    };
+    for (const bool twins : {true, false}) {
+        SCOPED_TRACE(twins);
+        if (twins)
+            ui.expect_message(
+                  "数据表kc_spxx中有(ckdm, "
+                  "barcode)相同的重复记录，不能建立唯一索引kc_spxx_ckdm_barcode_idx!!!\n"
+                  "请先合并或删除重复的记录，再重新启动程序。")
+                .starting();
+        else
+            ASSERT_EQ(other().execute("DELETE FROM kc_spxx WHERE code = 'TWIN'"), 0);
+        log_in_as("admin");
+        tavrel run;
+        run.program_folder = folder;
+        ASSERT_TRUE(run.open());
+        EXPECT_EQ(unique(), twins ? 0 : 1);
+        for (ui::window* w : ui::open_windows()) ui::close(*w);
+        run.close();
+    }
+}
+
 TEST_F(startup, the_work_database_of_an_exchange_running_in_another_program_stays) {
     make_demo_db();
     std::string error;
@@ -366,7 +414,7 @@ TEST_F(startup, a_settings_file_that_cannot_be_read_is_said_and_registers_nothin
          false},
     };
     make_demo_db();
-    const std::string unreadable = "不能读取设置文件'" + folder + "\\tavrel.ini'，请查看文件的读写权限!!!";
+    const std::string unreadable = "不能读取设置文件'" + folder + "/tavrel.ini'，请查看文件的读写权限!!!";
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         std::filesystem::remove_all(path("tavrel.ini"));

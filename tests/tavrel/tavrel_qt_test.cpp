@@ -253,3 +253,39 @@ TEST_F(tavrel_qt, signs_in_by_keyboard_and_keys_on_the_wrong_password_box_stay_i
 }
 
 }  // namespace
+
+// The menu from the keyboard: the tree has the focus after sign-in, the
+// arrows reach an item and Enter opens it; a maximised main window stays
+// maximised when a box it opened closes.
+TEST_F(tavrel_qt, the_menu_tree_opens_an_item_by_enter_and_the_maximised_window_stays) {
+    tavrel app;
+    w_tavro_main* main = log_in(app);
+    ASSERT_NE(main, nullptr);
+    QWidget* wid = driver->widget(*main);
+    wid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wid));
+    EXPECT_TRUE(main->tv_menu.has_focus());
+    QWidget* tree = driver->widget(main->tv_menu);
+    auto selected = [&] {
+        ui::tree_view_item item;
+        main->tv_menu.get_item(main->tv_menu.selected_item(), item);
+        return item.label;
+    };
+    for (int i = 0; i < 200 && selected() != "赠品资料"; ++i) QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(selected(), "赠品资料");
+    EXPECT_EQ(main->page(), nullptr);
+    QTest::keyClick(tree, Qt::Key_Return);
+    ASSERT_NE(main->page(), nullptr);
+    EXPECT_EQ(main->st_title.text(), "赠品资料");
+
+    wid->showMaximized();
+    QTest::qWait(100);
+    const QRect maximised = wid->geometry();
+    ASSERT_TRUE(wid->isMaximized());
+    qt_site::when(qt_site::box_shown, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    ui::message_box("岚川软件", "一个消息");
+    QTest::qWait(100);
+    EXPECT_TRUE(wid->isMaximized());
+    EXPECT_EQ(wid->geometry(), maximised);
+    app.close();
+}

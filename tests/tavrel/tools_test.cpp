@@ -77,6 +77,10 @@ TEST_F(tools, mkdemo_gives_every_user_the_password_given) {
     EXPECT_TRUE(base::verify_password("given-Pw1", *stored.begin()));
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_cku"), rt::value(3L));
     EXPECT_EQ(query("SELECT ckdm FROM sys_company"), rt::value("001"));
+    // The slips print, to a file of the folder; the card reader names no port.
+    EXPECT_EQ(query("SELECT xm01 || ' ' || xm02 FROM sys_option WHERE name = '直接打印'"),
+              rt::value("1 " + folder + "/slips.txt"));
+    EXPECT_EQ(query("SELECT xm02 FROM sys_option WHERE name = '启用HCE磁卡读写设备'"), rt::value(""));
     EXPECT_EQ(query("SELECT COUNT(DISTINCT ckdm) FROM kc_spxx"), rt::value(3L));
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901001'"),
               rt::value(2L));
@@ -91,7 +95,7 @@ TEST_F(tools, mkdemo_gives_every_user_the_password_given) {
     EXPECT_EQ(run(mkdemo, {folder}), 1);
 }
 
-TEST_F(tools, mkdemo_prints_a_generated_password_once) {
+TEST_F(tools, mkdemo_prints_a_generated_password_once_as_its_last_line) {
     unsetenv("TAVREL_DEMO_PASSWORD");
     // Our own program and folder only: nothing outside reaches the command.
     FILE* out = popen((mkdemo + " '" + folder + "'").c_str(), "r");
@@ -101,7 +105,7 @@ TEST_F(tools, mkdemo_prints_a_generated_password_once) {
     while (size_t n = fread(buf, 1, sizeof buf, out)) text.append(buf, n);
     ASSERT_EQ(pclose(out), 0) << text;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, std::regex("Password of every demo user: ([A-Za-z0-9]{12})\n")))
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("Password of every demo user: ([A-Za-z0-9]{12})\n$")))
         << text;
     const std::string pw = m[1];
     auto stored = query("SELECT password FROM sys_user WHERE username = 'admin'").string_or("");

@@ -137,8 +137,9 @@ TEST_F(datawindow_test, result_two_keeps_the_handlers_values_and_protected_cells
     ui.press_key(ui::key::tab);
     EXPECT_EQ(w->dw_2.get_item(1, "barcode"), value("6901"));
     EXPECT_EQ(w->dw_2.get_item(1, "name"), value("名称 6901 "));
-    // "name" is protected: Tab skips nothing here (it is in the tab order) but
-    // typing into it changes nothing.
+    // "name" is protected: Tab passes over it (though it is in the tab
+    // order), and typing into it, reached by a click, changes nothing.
+    EXPECT_NE(w->dw_2.get_column_name(), "name");
     std::vector<std::string> failures;
     ui.on_failure = [&](const std::string& m) { failures.push_back(m); };
     ui.click_cell(w->dw_2, 1, "name");

@@ -55,6 +55,66 @@ std::string check_table(rt::db::transaction& tx, const exchange_table& t) {
     return "";
 }
 
+// Triggers and views run, or are read, in whatever database the file
+// becomes: none may come in.
+std::string check_no_code(rt::db::transaction& tx) {
+    std::vector<rt::value> row;
+    const long rc = tx.select_into(
+        "SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY type, name LIMIT 1",
+        {}, row);
+    if (rc == -1) return damaged();
+    if (rc == 100) return "";
+    const std::string what = row[0].string_or("") == "view" ? "视图" : "触发器";
+    return "文件格式不对，文件中有" + what + row[1].string_or("") + "!";
+}
+
+bool number_column(const rt::db::column_def& c) {
+    using rt::db::column_type;
+    return c.type == column_type::long_ || c.type == column_type::decimal || c.type == column_type::double_;
+}
+
+// The columns the schema declares as numbers, as far as the file has them,
+// hold numbers (or nothing): a text there would be read as no value at all.
+std::string check_numbers(rt::db::transaction& tx, const std::string& name) {
+    const rt::db::table_def* t = schema::exchange_table(name);
+    if (!t) return "";
+    std::vector<std::string> have;
+    auto cur = tx.open_cursor("SELECT lower(name) FROM pragma_table_info(?)", std::vector<rt::value>{name});
+    if (!cur) return damaged();
+    while (cur->fetch()) have.push_back(cur->get(0).string_or(""));
+    if (tx.sqlcode == -1) return damaged();
+    std::vector<std::string> columns;
+    for (const auto& c : t->columns)
+        if (number_column(c) && std::find(have.begin(), have.end(), rt::lower(c.name)) != have.end())
+            columns.push_back(c.name);
+    // One pass over the table; the column is named only when one is wrong.
+    auto wrong = [&](const std::vector<std::string>& cs) {
+        std::string where;
+        for (const std::string& c : cs)
+            where += (where.empty() ? "" : " OR ") + ("typeof(\"" + c + "\") IN ('text', 'blob')");
+        std::vector<rt::value> row;
+        return tx.select_into("SELECT 1 FROM \"" + t->name + "\" WHERE " + where + " LIMIT 1", {}, row);
+    };
+    if (columns.empty()) return "";
+    const long rc = wrong(columns);
+    if (rc == 100) return "";
+    if (rc == -1) return damaged();
+    for (const std::string& c : columns)
+        if (wrong({c}) == 0) return "文件格式不对，数据表" + t->name + "的列" + c + "中有不是数字的数据!";
+    return damaged();
+}
+
+std::string check_all_numbers(rt::db::transaction& tx) {
+    std::vector<std::string> names;
+    auto cur = tx.open_cursor("SELECT lower(name) FROM sqlite_schema WHERE type = 'table' ORDER BY 1");
+    if (!cur) return damaged();
+    while (cur->fetch()) names.push_back(cur->get(0).string_or(""));
+    if (tx.sqlcode == -1) return damaged();
+    for (const std::string& n : names)
+        if (std::string why = check_numbers(tx, n); !why.empty()) return why;
+    return "";
+}
+
 }  // namespace
 
 std::string check_exchange_database(const std::string& path, const exchange_layout& layout) {
@@ -67,6 +127,8 @@ std::string check_exchange_database(const std::string& path, const exchange_layo
     std::string why = check_integrity(tx);
     for (const exchange_table& t : layout)
         if (why.empty()) why = check_table(tx, t);
+    if (why.empty()) why = check_no_code(tx);
+    if (why.empty()) why = check_all_numbers(tx);
     tx.disconnect();
     return why;
 }

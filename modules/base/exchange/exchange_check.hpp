@@ -4,6 +4,7 @@
 // (triggers, views, tables that are something else under the expected name).
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -17,6 +18,17 @@ struct exchange_table {
 };
 using exchange_layout = std::vector<exchange_table>;
 
+// The most a received file of each kind may expand to: far above what a
+// real file of the kind holds, and the expansion stops there. A transfer
+// file carries a few documents and the stock rows of their goods
+// (megabytes); a store upload the store's rows of a day or a period and the
+// chain's members; a head-office snapshot a chain's database.
+namespace exchange_bound {
+inline constexpr std::uint64_t transfer_file = 64ULL << 20;  // goods and gift transfer files
+inline constexpr std::uint64_t store_upload = 2ULL << 30;
+inline constexpr std::uint64_t snapshot = 4ULL << 30;
+}  // namespace exchange_bound
+
 // The named tables with every column the schema declares for them (site
 // tables, and "state" for the imported marker); a name the schema does not
 // know stands with no columns (the file must still hold the table).
@@ -26,8 +38,12 @@ exchange_layout exchange_layout_of(std::initializer_list<std::string> tables);
 // carries runs), turns a write-ahead log into the plain journal, so that the
 // file stands whole on its own when it is copied back, runs the engine's
 // integrity check and checks that every table of the layout is an ordinary
-// table with at least its columns. "" when it passes, otherwise what is
-// wrong, for the user.
+// table with at least its columns, that the file holds no trigger and no
+// view (no exchange file has one: our schema defines none, so one would
+// live on in the database the file becomes), and that every column the
+// schema declares as a number holds numbers only, in every table of the
+// file the schema knows. "" when it passes, otherwise what is wrong, for
+// the user.
 std::string check_exchange_database(const std::string& path, const exchange_layout& layout);
 
 }  // namespace base

@@ -1,6 +1,7 @@
 #include "modules/base/exchange/exchange_file.hpp"
 
 #include <filesystem>
+#include <fstream>
 
 #include "runtime/core/files.hpp"
 #include "runtime/core/process.hpp"
@@ -22,9 +23,10 @@ bool ends_with_ci(std::string_view s, std::string_view tail) {
 // The first bytes of a file say whether it is a database of the engine at
 // all, before a received file is copied anywhere.
 bool looks_like_database(const std::string& path) {
-    const auto bytes = rt::read_file(path);
     static const std::string header("SQLite format 3\0", 16);
-    return bytes && bytes->compare(0, header.size(), header) == 0;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(header.size(), '\0');
+    return in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && bytes == header;
 }
 
 // A database of the program folder itself (a template, the work database,
@@ -87,8 +89,28 @@ bool exchange_file::run_tool(const std::string& tool, const std::vector<std::str
     return r.exit_code == 0 || fail("程序" + tool + "运行失败(返回" + std::to_string(r.exit_code) + ")!");
 }
 
+void erase_half_written(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path p(rt::native_path(path));
+    const std::string prefix = "." + p.filename().string() + ".";
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(p.parent_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            e.is_regular_file(ec))
+            fs::remove(e.path(), ec);
+    }
+}
+
 bool exchange_file::erase_work() {
     if (!require_lock()) return false;
+    // A run killed part-way: an expansion or a copy of the work database not
+    // yet renamed into place, the compressed work database of a writer.
+    erase_half_written(work_);
+    const std::string compressed = folder_ + "/indata.cdb";
+    erase_half_written(compressed);
+    if (rt::file_exists(compressed) && !rt::file_delete(compressed))
+        return fail("不能删除工作数据库" + compressed + "!");
     if (rt::file_exists(work_)) {
         if (!run_tool("dberase", {"-y", "-q", work_}) || rt::file_exists(work_))
             return fail("不能删除工作数据库" + work_ + "!" + (error_.empty() ? "" : "\n" + error_));
@@ -115,7 +137,8 @@ bool exchange_file::fill_from_template(std::string_view template_name) {
     return true;
 }
 
-bool exchange_file::fill_from_received(std::string_view picked, const exchange_layout& layout) {
+bool exchange_file::fill_from_received(std::string_view picked, const exchange_layout& layout,
+                                       std::uint64_t most_bytes) {
     picked_.clear();
     if (!require_lock()) return false;
     const std::string path = rt::native_path(rt::trim(picked));
@@ -125,13 +148,27 @@ bool exchange_file::fill_from_received(std::string_view picked, const exchange_l
     if (own_database(folder_, path)) return fail("文件" + path + "不是数据交换文件!");
     const bool compressed = ends_with_ci(path, "cdb");
     if (!erase_work()) return false;
+    if (!compressed && !looks_like_database(path)) return fail("文件" + path + "不是数据交换文件!");
+    if (!compressed && static_cast<std::uint64_t>(rt::file_length(path)) > most_bytes)
+        return fail("文件" + path + "太大，不是这种数据交换文件!");
+    bool ok;
     if (compressed) {
-        if (!expand(path, work_)) return false;
+        ok = expand(path, work_, most_bytes);
     } else {
-        if (!looks_like_database(path)) return fail("文件" + path + "不是数据交换文件!");
-        if (auto r = rt::file_copy(path, work_); !r) return fail("文件复制失败!!!\n" + r.error);
+        const rt::file_result r = rt::file_copy(path, work_);
+        ok = r || fail("文件复制失败!!!\n" + r.error);
     }
-    if (std::string why = check_exchange_database(work_, layout); !why.empty()) return fail(why);
+    if (ok) {
+        std::string why = check_exchange_database(work_, layout);
+        ok = why.empty() || fail(why);
+    }
+    if (!ok) {
+        // Nothing of a refused file stays: the reason is the refusal's.
+        const std::string why = error_;
+        erase_work();
+        error_ = why;
+        return false;
+    }
     picked_ = path;
     picked_compressed_ = compressed;
     return true;
@@ -194,10 +231,14 @@ bool exchange_file::compress(const std::string& database) {
     return true;
 }
 
-bool exchange_file::expand(const std::string& compressed, const std::string& target) {
+bool exchange_file::expand(const std::string& compressed, const std::string& target,
+                           std::uint64_t most_bytes) {
     if (!require_lock()) return false;
-    if (!run_tool("dbexpand", {"-q", "-y", rt::native_path(compressed), rt::native_path(target)}) ||
-        !rt::file_exists(rt::native_path(target)))
+    std::vector<std::string> args = {"-q", "-y"};
+    if (most_bytes != 0) args.push_back("-m" + std::to_string(most_bytes));
+    args.push_back(rt::native_path(compressed));
+    args.push_back(rt::native_path(target));
+    if (!run_tool("dbexpand", args) || !rt::file_exists(rt::native_path(target)))
         return fail("文件解压失败，文件已损坏或不是数据交换文件!" + (error_.empty() ? "" : "\n" + error_));
     return true;
 }

@@ -32,6 +32,7 @@
 // operation at a time per program folder, in this program or another.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -61,20 +62,25 @@ class exchange_file {
     bool active() const { return lock_.held(); }
 
     // --- the work database ------------------------------------------------------
-    // Erases the work database (with dberase) and any journal left beside it.
+    // Erases the work database (with dberase), any journal left beside it and
+    // what a run killed part-way left of it (the tools' half-written copies
+    // beside it, the compressed work database).
     bool erase_work();
     // Erases the work database and puts a copy of the template of the program
     // folder in its place ("out.db", "zp.db", ...).
     bool fill_from_template(std::string_view template_name);
     // Erases the work database and brings a received file into it: a name
     // ending in "cdb" (any case, blanks trimmed) is expanded with dbexpand,
-    // which refuses a cut or foreign file by its checksum; any other file must
-    // be a whole database file and is copied. The work database is then
-    // checked (integrity, and the tables and columns of `layout`) before
-    // anything reads it. The picked file is remembered for write_back(). A
-    // database of the program folder itself (a template, the work database,
-    // the site's database) is never taken, so never written back either.
-    bool fill_from_received(std::string_view picked, const exchange_layout& layout);
+    // which refuses a cut or foreign file by its checksum and stops at
+    // `most_bytes`, the bound of the file's kind (exchange_bound); any other
+    // file must be a whole database file no larger than that and is copied.
+    // The work database is then checked (integrity, the tables and columns
+    // of `layout`, no trigger or view, numbers in number columns) before
+    // anything reads it. A refused file leaves no work database behind. The
+    // picked file is remembered for write_back(). A database of the program
+    // folder itself (a template, the work database, the site's database) is
+    // never taken, so never written back either.
+    bool fill_from_received(std::string_view picked, const exchange_layout& layout, std::uint64_t most_bytes);
 
     // Connects the exchange connection: always the SQLite driver on the work
     // database, whatever engine the site runs on, with the defensive settings
@@ -120,8 +126,9 @@ class exchange_file {
     // --- the tools ----------------------------------------------------------------
     // dbshrink: F.db gives F.cdb beside it.
     bool compress(const std::string& database);
-    // dbexpand: K into target.
-    bool expand(const std::string& compressed, const std::string& target);
+    // dbexpand: K into target, no larger than most_bytes (0: the tool's own
+    // bound).
+    bool expand(const std::string& compressed, const std::string& target, std::uint64_t most_bytes = 0);
 
     const std::string& folder() const { return folder_; }
     const std::string& work_path() const { return work_; }
@@ -143,6 +150,20 @@ class exchange_file {
     std::string written_;
     std::string error_;
 };
+
+// Erases the work database when the scope ends, whichever way a reader
+// leaves it. Declared before the exchange connection, so that the
+// connection has let the file go first.
+struct erase_work_at_end {
+    exchange_file& x;
+    ~erase_work_at_end() { x.erase_work(); }
+};
+
+// Deletes what a copy or a tool killed part-way left beside `path`: the
+// half-written files of its name that the runtime's copies and the tools
+// make before they rename them over it (".<name>.*" in its folder). Only
+// for a file that nothing else writes meanwhile.
+void erase_half_written(const std::string& path);
 
 // A name that can stand as a file name in a folder of ours: not empty, not
 // starting with "." (".." itself, or a hidden file), no separator, no "..",

@@ -1,6 +1,8 @@
 #include "modules/base/stock/stock_posting.hpp"
 
 #include <climits>
+#include <string_view>
+#include <unordered_set>
 
 #include "modules/base/batched_read.hpp"
 #include "modules/base/dw/dw_columns.hpp"
@@ -68,9 +70,15 @@ stock_posting::stock_posting(rt::db::transaction& t) {
 
 // The rows of the stores and barcodes, a batch of barcodes at a time, each
 // batch appended; every value is bound, never spliced.
-long stock_posting::load(const std::vector<std::string>& stores, const std::vector<std::string>& barcodes) {
+long stock_posting::load(const std::vector<std::string>& stores, const std::vector<std::string>& lines_barcodes) {
     overflowed_ = false;
-    const std::vector<value> s(stores.begin(), stores.end()), b(barcodes.begin(), barcodes.end());
+    const std::vector<value> s(stores.begin(), stores.end());
+    // Each barcode once: the lines of a large document or upload name the
+    // same goods again and again.
+    std::vector<value> b;
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& code : lines_barcodes)
+        if (seen.insert(code).second) b.emplace_back(code);
     for (rt::dw::datastore* ds : {&goods, &colours}) {
         if (!base::retrieve_in_batches(*ds, "barcode", b,
                                        [&] { return ds->add_in_condition("ckdm", s) == 1; })) {

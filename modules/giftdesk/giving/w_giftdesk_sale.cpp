@@ -136,6 +136,8 @@ void w_giftdesk_sale::open() {
     // narrows its list.
     base::read_child_lists(dw_2, {"dgy"});
     base::read_child_lists(dw_1, {"barcode", "sphh"});
+    // The list shows this store's staff from the first click on.
+    filter_guides();
     dw_2.set_item(h, "zsrq", rt::today().yyyymmdd());
     dw_2.set_focus();
 }
@@ -185,7 +187,12 @@ void w_giftdesk_sale::dw_2_itemfocuschanged(const std::string& column) {
     rt::dw::datastore* list = dw_2.get_child(column);
     if (!list) return;
     list->set_transaction(sqlca);
-    if (column != "dgy") return;
+    if (column == "dgy") filter_guides();
+}
+
+void w_giftdesk_sale::filter_guides() {
+    rt::dw::datastore* list = dw_2.get_child("dgy");
+    if (!list) return;
     const int c = list->column_index("ckdm");
     const std::string store = gs_ckdm;
     list->set_filter([c, store](const rt::dw::row_view& r) { return !r.is_null(c) && r.text(c) == store; });

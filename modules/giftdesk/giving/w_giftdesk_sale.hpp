@@ -57,6 +57,7 @@ class w_giftdesk_sale : public rt::ui::window {
     // The header.
     long dw_2_itemchanged(long row, const std::string& column, const std::string& data);
     void dw_2_itemfocuschanged(const std::string& column);
+    void filter_guides();
 
     // The scan box and the line buttons.
     long sle_1_keydown();

@@ -108,7 +108,8 @@ void uo_tssp_brow::of_initialize(const std::string& ls_dwname, const std::string
 }
 
 void uo_tssp_brow::of_resize() {
-    for (ui::control* c : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) c->set_width(width());
+    // Through the rule itself, so that its lines follow the width.
+    for (uo_hline* rule : {&uo_1, &uo_2, &uo_5}) rule->set_width(width());
     dw_1.set_width(width() - 10);
     dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
     dw_bar.set_width(width());

@@ -223,7 +223,7 @@ void uo_giftdesk_zpdr::ue_add() {
         say(file.error());
         return;
     }
-    if (!file.fill_from_received(path, gift_file_layout())) {
+    if (!file.fill_from_received(path, gift_file_layout(), base::exchange_bound::transfer_file)) {
         gf_close_stat();
         const std::string& why = file.error();
         if (why.rfind("文件复制失败!!!", 0) == 0)

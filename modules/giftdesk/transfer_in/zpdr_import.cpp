@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "modules/base/exchange/import_record.hpp"
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/giftdesk/transfer_in/dw/transfer_in_objects.hpp"
 #include "runtime/core/text.hpp"
@@ -85,11 +86,8 @@ zpdr_import::outcome zpdr_import::check(const std::string& store) {
             return outcome::foreign_file;
     }
     for (long h = 1; h <= ds_zpdc_.row_count(); ++h) {
-        std::vector<value> row;
-        const long rc = sqlca_.select_into(
-            "SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
-            {value(record_kind), value(trimmed(ds_zpdc_.get_item(h, "dcck"))), ds_zpdc_.get_item(h, "dcbh")},
-            row);
+        const long rc = base::find_import_record(sqlca_, record_kind, ds_zpdc_.get_item(h, "dcck"),
+                                                 ds_zpdc_.get_item(h, "dcbh"));
         if (rc == 0) {
             sqlca_.rollback();
             return outcome::already_imported;
@@ -104,11 +102,8 @@ zpdr_import::outcome zpdr_import::check(const std::string& store) {
 bool zpdr_import::recorded() const {
     bool found = false;
     for (long h = 1; h <= ds_zpdc_.row_count() && !found; ++h) {
-        std::vector<value> row;
-        found = sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
-                                   {value(record_kind), value(trimmed(ds_zpdc_.get_item(h, "dcck"))),
-                                    ds_zpdc_.get_item(h, "dcbh")},
-                                   row) == 0;
+        found = base::find_import_record(sqlca_, record_kind, ds_zpdc_.get_item(h, "dcck"),
+                                         ds_zpdc_.get_item(h, "dcbh")) == 0;
     }
     sqlca_.rollback();
     return found;
@@ -197,8 +192,7 @@ zpdr_import::outcome zpdr_import::run(const std::string& store, const std::strin
     };
     if (!save()) return lost(error_);
     for (const record& r : records) {
-        if (sqlca_.execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES (?, ?, ?, ?, ?)",
-                           {value(record_kind), value(r.sender), r.number, value(r.drbh), value(day_)}) != 0)
+        if (base::add_import_record(sqlca_, record_kind, value(r.sender), r.number, r.drbh, day_) != 0)
             return lost(sqlca_.sqlerrtext);
     }
     if (sqlca_.commit() != 0) return lost(sqlca_.sqlerrtext);

@@ -9,6 +9,7 @@
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
+#include "modules/hqlink/upload/spool_sender.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/ini.hpp"
@@ -325,7 +326,15 @@ void w_dnload_data::wf_finish(base::exchange_file& x) {
         cb_next.set_enabled(true);
         return;
     }
-    st_3.set_text(spool ? std::string("恭喜，数据已经成功下发到指定的FTP服务器。") : "恭喜，数据导出成功：" + x.written_path());
+    // A spooled snapshot goes to spoolsend at once; the text says whether it
+    // left or waits in Upload.
+    if (!spool)
+        st_3.set_text("恭喜，数据导出成功：" + x.written_path());
+    else if (hqlink::send_spooled_now(x.folder(), "KC" + date))
+        st_3.set_text("恭喜，数据已经成功下发到指定的FTP服务器。");
+    else
+        st_3.set_text("数据文件已经生成，现在不能下发到FTP服务器，文件在" + x.folder() +
+                      "/Upload中等待下发。");
     hpb_1.hide();
     cb_prior.hide();
     if (dw_1.update() != 1 || sqlca.commit() != 0) {

@@ -162,7 +162,8 @@ table_outcome merge_frame::finish() {
 }
 
 key_index::key_index(const rt::dw::datastore& ds, const std::string& column) {
-    for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(trimmed(ds.get_item(r, column)), r);
+    const int c = ds.column_index(column);
+    for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(trimmed(ds.get_item(r, c)), r);
 }
 
 long key_index::find(const std::string& key) const {

@@ -43,17 +43,24 @@ void tell_missing_goods(merge_frame& f, const std::string& ckdm, const std::stri
     f.tell("在" + ckdm + "店没找到条形码为：" + barcode + "的商品???");
 }
 
+// The goods rows' stock and sold counters, found once for all the lines.
+struct sold_columns {
+    int kcsl, bqxs;
+    explicit sold_columns(const datastore& goods)
+        : kcsl(goods.column_index("kcsl")), bqxs(goods.column_index("bqxs")) {}
+};
+
 // Sells q pieces from a goods row: kcsl - q and bqxs + q, empty counts as 0.
-bool sell(merge_frame& f, datastore& goods, long row, std::int64_t q) {
+bool sell(merge_frame& f, datastore& goods, const sold_columns& c, long row, std::int64_t q) {
     const std::optional<std::int64_t> minus_q = minus(0, q);
     std::optional<std::int64_t> kcsl, bqxs;
     if (minus_q) {
-        kcsl = base::stock_sum(pieces(goods.get_item(row, "kcsl")), *minus_q);
-        bqxs = base::stock_sum(pieces(goods.get_item(row, "bqxs")), q);
+        kcsl = base::stock_sum(pieces(goods.get_item(row, c.kcsl)), *minus_q);
+        bqxs = base::stock_sum(pieces(goods.get_item(row, c.bqxs)), q);
     }
     if (!kcsl || !bqxs) return f.fail("库存商品更新失败!!!");
-    goods.set_item(row, "kcsl", rt::value(*kcsl));
-    goods.set_item(row, "bqxs", rt::value(*bqxs));
+    goods.set_item(row, c.kcsl, rt::value(*kcsl));
+    goods.set_item(row, c.bqxs, rt::value(*bqxs));
     return true;
 }
 
@@ -69,12 +76,17 @@ void wf_xsmx(merge_frame& f) {
     if (!load_stock(f, stock, "库存商品更新失败!!!")) return;
     key_index at(dw_4, "mxbh");
     std::int64_t unposted = 0;
+    // The columns by place, found once for all the lines.
+    const int c_mxbh = dw_3.column_index("mxbh"), c_ckdm = dw_3.column_index("ckdm"),
+              c_barcode = dw_3.column_index("barcode"), c_amount = dw_3.column_index("amount");
+    const int t_mxbh = dw_4.column_index("mxbh"), t_amount = dw_4.column_index("amount");
+    const sold_columns sold_at(stock.goods);
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
-        const std::string mxbh = trimmed(dw_3.get_item(r, "mxbh"));
+        const std::string mxbh = trimmed(dw_3.get_item(r, c_mxbh));
         if (mxbh.empty()) continue;  // a line without its number cannot be matched or stored
-        const std::string ckdm = trimmed(dw_3.get_item(r, "ckdm"));
-        const std::string barcode = trimmed(dw_3.get_item(r, "barcode"));
-        const rt::value uploaded = dw_3.get_item(r, "amount");
+        const std::string ckdm = trimmed(dw_3.get_item(r, c_ckdm));
+        const std::string barcode = trimmed(dw_3.get_item(r, c_barcode));
+        const rt::value uploaded = dw_3.get_item(r, c_amount);
         const std::int64_t now = pieces(uploaded);
         std::optional<std::int64_t> sold = now;  // what this upload sells beyond what was posted
         long row = at.find(mxbh);
@@ -82,19 +94,20 @@ void wf_xsmx(merge_frame& f) {
             row = dw_4.insert_row(0);
             if (row < 1) return (void)f.fail("销售明细数据库更新失败!!!\n" + dw_4.last_error());
             if (!f.copy_row(r, dw_4, row)) return;
-            dw_4.set_item(row, "mxbh", rt::value(mxbh));
+            // The key as matched: trimmed (rarely not so already).
+            if (dw_4.get_item(row, t_mxbh).string_or() != mxbh) dw_4.set_item(row, t_mxbh, rt::value(mxbh));
             at.add(mxbh, row);
         } else {
             // A line posted before: the change of its quantity, once. The
             // stored quantity follows, so that another upload bringing the
             // same line again moves nothing.
-            const rt::value stored = dw_4.get_item(row, "amount");
+            const rt::value stored = dw_4.get_item(row, t_amount);
             sold = minus(now, pieces(stored));
-            if (compare(stored, uploaded) != 0) dw_4.set_item(row, "amount", uploaded);
+            if (compare(stored, uploaded) != 0) dw_4.set_item(row, t_amount, uploaded);
         }
         if (!sold) return (void)f.fail("库存商品更新失败!!!");
         if (const long g = stock.goods_row(ckdm, barcode); g > 0) {
-            if (*sold != 0 && !sell(f, stock.goods, g, *sold)) return;
+            if (*sold != 0 && !sell(f, stock.goods, sold_at, g, *sold)) return;
         } else {
             unposted += now;
             tell_missing_goods(f, ckdm, barcode);

@@ -5,6 +5,7 @@
 
 #include "modules/hqlink/import/password_step.hpp"
 #include "modules/hqlink/import/upload_tables.hpp"
+#include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/generate.hpp"
@@ -58,10 +59,12 @@ bool upload_import::sender_is_store(const std::string& ckdm) {
 upload_import::file_result upload_import::import_file(const std::string& listed) {
     const std::string name = rt::lower(rt::trim(listed));
     if (on_file) on_file("正在导入" + name);
-    if (!x_.fill_from_received(rt::trim(listed), layout())) {
+    if (!x_.fill_from_received(rt::trim(listed), layout(), base::exchange_bound::store_upload)) {
         tell("在复制'" + name + "'文件时失败!!!\n" + x_.error());
         return file_result::stop;
     }
+    // Every way out erases the work database, after sqlca1 has let it go.
+    base::erase_work_at_end erase_work{x_};
     rt::db::transaction sqlca1;
     if (x_.connect(sqlca1, false) != 0) {
         sqlca1.disconnect();
@@ -142,7 +145,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     }
     sqlca1.disconnect();
     if (complete && !x_.write_back()) {
-        tell("在复制'" + gs_path + "\\indata.db'文件时错误!!!\n" + x_.error());
+        tell("在复制'" + rt::native_path(gs_path + "\\indata.db") + "'文件时错误!!!\n" + x_.error());
         notes.push_back(name + "：文件没有标记为已导入");
         if (result == file_result::imported) result = file_result::incomplete;
     }

@@ -149,10 +149,11 @@ void w_import_data::cb_prior_clicked() {
     cb_prior.set_enabled(false);
 }
 
+// The list shows the path with the system's separator.
 void w_import_data::append_file(const std::string& path) {
     const long row = dw_0.insert_row(0);
     dw_0.set_item(row, "bh", rt::value(row));
-    dw_0.set_item(row, "filename", rt::value(path));
+    dw_0.set_item(row, "filename", rt::value(rt::native_path(path)));
 }
 
 void w_import_data::cb_add_clicked() {

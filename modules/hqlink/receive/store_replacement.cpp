@@ -81,6 +81,42 @@ base::exchange_layout store_replacement::snapshot_layout() {
     return base::exchange_layout_of({"state", "sys_company", "sys_pos", "sys_user", "sys_option", "sys_menu"});
 }
 
+std::string store_replacement::missing_essentials(rt::db::transaction& sqlca1) {
+    struct essential {
+        const char* table;
+        const char* what;
+    };
+    for (const essential& e : {essential{"sys_menu", "系统菜单"}, essential{"sys_option", "系统设置"}}) {
+        std::vector<rt::value> row;
+        const long rc = sqlca1.select_into(std::string("SELECT COUNT(*) FROM ") + e.table, {}, row);
+        if (rc != 0)
+            return "总部数据文件不能读取(" + std::string(e.table) + ")，不能导入总部数据!!!\n" +
+                   sqlca1.sqlerrtext;
+        if (row[0].long_or(0) < 1)
+            return std::string("总部数据中没有") + e.what + "(" + e.table +
+                   ")，导入后本店将不能使用，不能导入总部数据!!!\n请总部下发数据时选中“系统设置”。";
+    }
+    return {};
+}
+
+namespace {
+
+// The new database beside the store's file.
+std::string new_file_of(const std::string& path) {
+    return path + ".new";
+}
+
+}  // namespace
+
+void store_replacement::clear_killed_run(const rt::db::transaction& sqlca) {
+    std::string path;
+    if (!sqlca.connected() || !replaceable(sqlca, path).empty()) return;
+    const std::string new_path = new_file_of(path);
+    base::erase_half_written(new_path);
+    for (const char* j : journals) rt::file_delete(new_path + j);
+    if (rt::file_exists(new_path)) rt::file_delete(new_path);
+}
+
 store_replacement::store_replacement(rt::db::transaction& sqlca, rt::db::transaction& sqlca1,
                                      base::exchange_file& x)
     : sqlca_(sqlca), sqlca1_(sqlca1), x_(x), kept_(std::make_unique<kept>()) {}
@@ -103,11 +139,13 @@ void store_replacement::progress(int position, const std::string& status) {
 bool store_replacement::take_sole_use() {
     error_.clear();
     if (std::string why = replaceable(sqlca_, path_); !why.empty()) return fail(why);
-    new_path_ = path_ + ".new";
+    new_path_ = new_file_of(path_);
     hold_ = sqlca_.take_sole_use();
     if (!hold_)
         return fail("数据库正在被其他程序(收银程序或其他电脑)使用，请先关闭它们再导入总部数据!!!\n" +
                     sqlca_.sqlerrtext);
+    // What a receive killed part-way left goes before this one begins.
+    clear_killed_run(sqlca_);
     return true;
 }
 
@@ -139,9 +177,13 @@ bool store_replacement::carry(stage s, const char* dataobject, bool retrieve_sna
 
 // Every table of the system that the snapshot lacks, made empty, so that the
 // store works on in the new database: among them the record of imported
-// transfer files, a table of the store alone.
+// transfer files, a table of the store alone. A head office whose database
+// predates a unique index sends its plain one: the new database gets the
+// unique one where its rows allow (else the next start-up says what to do).
 bool store_replacement::ensure_site_tables() {
-    return schema::create_tables(sqlca1_) == 0;
+    if (schema::create_tables(sqlca1_) != 0) return false;
+    rt::db::make_unique_indexes(sqlca1_, schema::tables());
+    return true;
 }
 
 bool store_replacement::keep_store_rows(long ll_user) {

@@ -52,6 +52,18 @@ class store_replacement {
     // The tables that the snapshot must hold before anything is done with it.
     static base::exchange_layout snapshot_layout();
 
+    // "" when the snapshot on sqlca1 leaves the store able to work: the back
+    // office's menu (sys_menu) and the site's settings (sys_option) have
+    // rows. Otherwise what is missing, for the user: such a snapshot is
+    // refused before anything changes.
+    static std::string missing_essentials(rt::db::transaction& sqlca1);
+
+    // Deletes what a receive killed part-way left beside the store's
+    // database that sqlca is connected to: the new database not yet renamed
+    // over it and the half-written copies of it. Only while sqlca holds the
+    // file, so that no replacement can be running (it needs sole use).
+    static void clear_killed_run(const rt::db::transaction& sqlca);
+
     store_replacement(rt::db::transaction& sqlca, rt::db::transaction& sqlca1, base::exchange_file& x);
     ~store_replacement();
     store_replacement(const store_replacement&) = delete;

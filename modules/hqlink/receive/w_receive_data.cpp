@@ -77,6 +77,9 @@ void w_receive_data::status(int position, const std::string& text) {
 void w_receive_data::back_to_choice(const std::string& text) {
     iw_num = 1;
     ui::message_box(box_title(), text);
+    // The choice again, without the run's status over it.
+    st_4.set_visible(false);
+    hpb_1.set_visible(false);
     rb_1.set_visible(true);
     rb_2.set_visible(true);
     cb_next.set_enabled(true);
@@ -135,6 +138,8 @@ void w_receive_data::receive() {
         back_to_choice(x.error());
         return;
     }
+    // Every way out erases the work database, after sqlca1 has let it go.
+    base::erase_work_at_end erase_work{x};
     cb_next.set_enabled(false);
     hpb_1.set_visible(true);
     st_4.set_visible(true);
@@ -142,7 +147,8 @@ void w_receive_data::receive() {
     st_3.set_text("请稍候，正在导入数据...");
     const bool lb_zip = rt::lower(rt::right(rt::trim(ls_file), 3)) == "cdb";
     const std::string received = rt::trim(ls_file);
-    if (!x.fill_from_received(ls_file, hqlink::store_replacement::snapshot_layout())) {
+    if (!x.fill_from_received(ls_file, hqlink::store_replacement::snapshot_layout(),
+                              base::exchange_bound::snapshot)) {
         back_to_choice("文件复制失败，请重新导入!!!\n" + x.error());
         return;
     }
@@ -165,6 +171,13 @@ void w_receive_data::receive() {
     if (base::exchange_file::imported(sqlca1)) {
         sqlca1.disconnect();
         back_to_choice("对不起，此文件已经导入，不能再导入!!!");
+        return;
+    }
+    // A snapshot without the menu or the settings would leave the store
+    // unable to work: refused before anything changes.
+    if (std::string why = hqlink::store_replacement::missing_essentials(sqlca1); !why.empty()) {
+        sqlca1.disconnect();
+        back_to_choice(why);
         return;
     }
     // "user" is a reserved word; a file without the column reads as 0.

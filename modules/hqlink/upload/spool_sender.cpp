@@ -5,7 +5,9 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "runtime/core/files.hpp"
+#include "runtime/core/process.hpp"
 #include "runtime/core/text.hpp"
+#include "services/messages.hpp"
 #include "services/uo_function.hpp"
 
 namespace hqlink {
@@ -63,6 +65,19 @@ spool_result send_spool(const std::string& program_folder, uo_function& fun) {
         result.sent.push_back(name);
     }
     return result;
+}
+
+bool send_spooled_now(const std::string& program_folder, const std::string& marker_key) {
+    const std::string folder = rt::native_path(program_folder);
+    const std::string sender = folder + "/spoolsend";
+    const std::string marker = folder + "/Upload/" + marker_key + ".ini";
+    if (!rt::file_exists(marker)) return false;
+    if (rt::file_exists(sender)) {
+        rt::process_options options;
+        options.on_wait = [] { services::yield_events(); };
+        rt::run_process(sender, {folder}, options);
+    }
+    return !rt::file_exists(marker);
 }
 
 }  // namespace hqlink

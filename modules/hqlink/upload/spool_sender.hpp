@@ -27,4 +27,12 @@ struct spool_result {
 // FTP settings are read through sqlca (connected to the site's database).
 spool_result send_spool(const std::string& program_folder, uo_function& fun);
 
+// What a wizard does after it has spooled a file under `marker_key`: when
+// spoolsend lies in the program folder it runs it at once (the user
+// interface goes on meanwhile), so the file goes out whenever a server is
+// reachable. True when the file left, its marker gone; false when it waits
+// in Upload for the next run of spoolsend (no spoolsend beside the program,
+// no server reachable).
+bool send_spooled_now(const std::string& program_folder, const std::string& marker_key);
+
 }  // namespace hqlink

@@ -6,6 +6,7 @@
 #include "modules/base/gf_log.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
+#include "modules/hqlink/upload/spool_sender.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"
@@ -282,6 +283,7 @@ bool w_upload_data::wf_write_marker() {
 }
 
 bool w_upload_data::wf_deliver(base::exchange_file& x, bool& asked_no) {
+    sent_ = false;
     const bool spool = rb_2.checked();
     std::string folder = spool ? x.folder() + "/Upload" : x.choose_folder();
     if (folder.empty()) folder = x.folder();
@@ -296,13 +298,21 @@ bool w_upload_data::wf_deliver(base::exchange_file& x, bool& asked_no) {
     }
     if (!spool) return x.save_to_folder(folder, name);
     st_3.set_text("请稍后，正在上传数据到指定的FTP服务器...");
-    return x.spool(name, hqlink::upload_key(gs_ckdm, rt::today().yyyymmdd()));
+    const std::string key = hqlink::upload_key(gs_ckdm, rt::today().yyyymmdd());
+    if (!x.spool(name, key)) return false;
+    sent_ = hqlink::send_spooled_now(x.folder(), key);
+    return true;
 }
 
 void w_upload_data::wf_finish(base::exchange_file& x, bool delivered) {
     if (delivered) {
-        st_3.set_text(rb_2.checked() ? std::string("恭喜，数据已经成功上传到指定的FTP服务器。")
-                                     : "恭喜，数据导出成功：" + x.written_path());
+        if (!rb_2.checked())
+            st_3.set_text("恭喜，数据导出成功：" + x.written_path());
+        else if (sent_)
+            st_3.set_text("恭喜，数据已经成功上传到指定的FTP服务器。");
+        else
+            st_3.set_text("数据文件已经生成，现在不能上传到FTP服务器，文件在" + x.folder() +
+                          "/Upload中等待上传。");
         hpb_1.hide();
         cb_prior.hide();
         cb_next.set_text("完成(&F)");

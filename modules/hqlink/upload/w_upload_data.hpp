@@ -90,9 +90,11 @@ class w_upload_data : public rt::ui::window {
     bool wf_copy_tables(const std::string& ls_ksrq, const std::string& ls_jsrq, long& copied);
     bool wf_write_marker();
     // Packs and delivers the work database; true when delivered. `asked_no`:
-    // the user kept the file already there.
+    // the user kept the file already there. A spooled file is handed to
+    // spoolsend at once; sent_ tells whether it left.
     bool wf_deliver(base::exchange_file& x, bool& asked_no);
     void wf_finish(base::exchange_file& x, bool delivered);
 
     bool building_ = false;
+    bool sent_ = false;
 };

@@ -3,7 +3,8 @@
 // list), subject, content, date, responsible person, whether a reply is asked
 // (是/否) with its deadline, and the remark; the save fills the rest. The
 // deadline can be typed only while a reply is asked, and shows white then,
-// grey otherwise.
+// grey otherwise. The labels are dark blue but the remark's.
+#include "modules/base/dw/colours.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/message/dw/objects.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -28,6 +29,9 @@ rt::dw::dw_object dw_message_send() {
         {"zrr", "指定责任人：", 1161, 456, 494, 64, 50, 30}, {"sfhf", "是否回复：", 302, 560, 494, 64, 60, 0},
         {"hfqx", "回复期限：", 1161, 560, 494, 64, 70, 0},   {"bz", "备    注：", 302, 664, 1353, 196, 80, 200}};
     place_fields(d, fields);
+    // The labels are dark blue, the remark's in the window text's colour.
+    for (const form_field& f : fields)
+        if (std::string(f.name) != "bz") d.column(f.name)->label_color = base::label_navy;
     base::drop_down(*d.column("sjr"), "dw_user_username", "username", "username");
     d.column("at")->initial = rt::value(0L);
     d.column("sfhf")->initial = rt::value(1L);

@@ -55,6 +55,7 @@ rt::dw::dw_object dw_dcdj_add() {
     drop_down(col("jsdh"), "dw_cku_list", "ckmc", "ckdm");
     drop_down(col("jsr"), "dw_alone_record", "pbc_cmnt", "pbc_cmnt");
     drop_down(col("shy"), "dw_alone_record", "pbc_cmnt", "pbc_cmnt");
+    col("dcrq").edit.date_text = true;
     int date = d.column_index("dcrq");
     col("dcrq").display_expr = [date](const rt::dw::row_view& r) {
         std::string t(r.text(date));

@@ -60,6 +60,7 @@ rt::dw::dw_object dw_tbdj_add() {
     for (const char* date : {"tbrq", "jsrq"}) {
         int i = d.column_index(date);
         col(date).display_expr = [i](const rt::dw::row_view& r) { return shown_date(r, i); };
+        col(date).edit.date_text = true;
     }
     d.update = {.table = "kc_tbdj", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     d.detail_height = 316;

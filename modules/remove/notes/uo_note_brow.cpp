@@ -147,7 +147,8 @@ void uo_note_brow::fill_filters() {
 
 // The list reaches down to the page's bottom; the query bar stays as it is.
 void uo_note_brow::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
+    // Through the rule itself, so that its lines follow the width.
+    for (uo_hline* rule : {&uo_1, &uo_2, &uo_5}) rule->set_width(width());
     dw_1.set_width(width() - 10);
     dw_1.set_height(std::max(0, height() - dw_1.y()));
     dw_bar.set_width(dw_1.width() + 8);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/exchange/import_record.hpp"
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/base/stock/transfer_save.hpp"
 #include "runtime/core/text.hpp"
@@ -80,12 +81,8 @@ drsp_import::outcome drsp_import::check(const std::string& store) {
             return outcome::foreign_file;
     }
     for (long h = 1; h <= ds_dcdj_.row_count(); ++h) {
-        std::vector<value> row;
-        long rc =
-            sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
-                               {value(record_kind), value(rt::trim(ds_dcdj_.get_item(h, "dcdh").string_or())),
-                                ds_dcdj_.get_item(h, "dcbh")},
-                               row);
+        const long rc = base::find_import_record(sqlca_, record_kind, ds_dcdj_.get_item(h, "dcdh"),
+                                                 ds_dcdj_.get_item(h, "dcbh"));
         if (rc == 0) return outcome::already_imported;
         if (rc != 100) return fail(sqlca_.sqlerrtext);
     }
@@ -96,11 +93,8 @@ drsp_import::outcome drsp_import::check(const std::string& store) {
 bool drsp_import::recorded() const {
     bool found = false;
     for (long h = 1; h <= ds_dcdj_.row_count() && !found; ++h) {
-        std::vector<value> row;
-        found = sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
-                                   {value(record_kind), value(rt::trim(ds_dcdj_.get_item(h, "dcdh").string_or())),
-                                    ds_dcdj_.get_item(h, "dcbh")},
-                                   row) == 0;
+        found = base::find_import_record(sqlca_, record_kind, ds_dcdj_.get_item(h, "dcdh"),
+                                         ds_dcdj_.get_item(h, "dcbh")) == 0;
     }
     sqlca_.rollback();
     return found;
@@ -173,8 +167,7 @@ drsp_import::outcome drsp_import::run(const std::string& store, const std::strin
     };
     if (!save()) return lost(error_);
     for (const record& r : records) {
-        if (sqlca_.execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES (?, ?, ?, ?, ?)",
-                           {value(record_kind), value(r.sender), r.number, value(r.drbh), value(day_)}) != 0)
+        if (base::add_import_record(sqlca_, record_kind, value(r.sender), r.number, r.drbh, day_) != 0)
             return lost(sqlca_.sqlerrtext);
     }
     if (sqlca_.commit() != 0) return lost(sqlca_.sqlerrtext);

@@ -213,7 +213,8 @@ void uo_drsp_brow::ue_add() {
                            "数据文件 (*.cdb),*.cdb,数据文件 (*.db),*.db");
     if (name.empty()) return;
     base::exchange_file file;
-    if (!file.begin() || !file.fill_from_received(path, transfer_file_layout())) {
+    if (!file.begin() ||
+        !file.fill_from_received(path, transfer_file_layout(), base::exchange_bound::transfer_file)) {
         say(file.error());
         return;
     }

@@ -1,22 +1,25 @@
 // dbexpand: expands a compressed exchange file back into its database, as
 // the exchange runs expect of the engine's expand tool:
 //
-//   dbexpand [-q] [-y] <file.cdb> [<target.db>]
+//   dbexpand [-q] [-y] [-m<bytes>] <file.cdb> [<target.db>]
 //
 // Without a target the database is written beside the file under the same
 // name with its last "cdb" as "db". -y replaces an existing target without
-// asking, -q says nothing; the two may come in either order.
+// asking, -q says nothing; the two may come in either order. -m names the
+// most the database may hold: the reader's bound for its kind of file.
 //
 // A received file is not trusted: it must be exactly one zstd frame with the
 // frame checksum, whose content matches the checksum and is a whole database
 // file. Anything else (a cut file, another kind of file, bytes after the
 // frame) is refused, and the target is left as it was: the output is written
-// under a temporary name and renamed into place only when it has passed.
-// The expansion never grows without bound: the frame's declared size must be
-// within what an exchange file may hold (max_expanded) and the free space of
-// the target's disk, and the output stops as soon as it passes that size, or
-// the end of the database its header describes: a small file that would
-// expand to gigabytes of padding is refused before it fills the disk.
+// under a temporary name and renamed into place only when it has passed, and
+// removed when it has not.
+// The expansion never grows without bound: it stops as soon as the output
+// passes the least of the frame's declared size, the bound of -m (4 GiB when
+// none is given), a thousand times the compressed file (a database packs a
+// few times, a file of padding thousands of times), the free space of the
+// target's disk and the end of the database its header describes; and as
+// soon as the first bytes are not a database's header.
 //
 // Exit code 0 when it is written, 1 when the input is refused or the output
 // cannot be written (or the user said no), 2 for a wrong command line.
@@ -24,6 +27,7 @@
 #include <sys/statvfs.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -60,9 +64,24 @@ std::string check_frame_header(std::FILE* in) {
     return "";
 }
 
-// The most an exchange file may expand to: far above any store's or head
-// office's database that travels as one, far below a disk.
+// The most an exchange file may expand to when the reader names no bound:
+// far above any store's or head office's database that travels as one, far
+// below a disk.
 constexpr unsigned long long max_expanded = 4ULL << 30;
+// How far a file may expand beyond its compressed size: a database packs a
+// few times, ten or twenty at the very most, while a file made of padding
+// packs thousands of times. Below the floor a small file is never held to it.
+constexpr unsigned long long most_ratio = 1000;
+constexpr unsigned long long ratio_floor = 16ULL << 20;
+
+// The most this file may expand to: the reader's bound (or the default),
+// and a thousand times its own size above the floor.
+unsigned long long most_allowed(unsigned long long bound, unsigned long long compressed) {
+    const unsigned long long most = bound != 0 ? bound : max_expanded;
+    const unsigned long long by_ratio =
+        compressed > ratio_floor / most_ratio ? compressed * most_ratio : ratio_floor;
+    return std::min(most, by_ratio);
+}
 
 // The content size the frame declares: ZSTD_CONTENTSIZE_UNKNOWN when it
 // declares none, ZSTD_CONTENTSIZE_ERROR for a broken header.
@@ -74,12 +93,12 @@ unsigned long long declared_size(std::FILE* in) {
 }
 
 // "" when `size` bytes may be written beside `target`, else why not.
-std::string room_for(unsigned long long size, const std::string& target) {
+std::string room_for(unsigned long long size, unsigned long long most, const std::string& target) {
     if (size == ZSTD_CONTENTSIZE_ERROR) return "the file is damaged (frame header)";
     if (size == ZSTD_CONTENTSIZE_UNKNOWN) return "";
-    if (size > max_expanded)
+    if (size > most)
         return "it would expand to " + std::to_string(size) + " bytes, more than the " +
-               std::to_string(max_expanded) + " an exchange file may hold";
+               std::to_string(most) + " a file of its kind and size may hold";
     const std::size_t slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     struct statvfs fs {};
@@ -109,7 +128,7 @@ using dctx_ptr = std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)>;
 // The expansion, stopped as soon as it passes what may come out: the
 // declared size (or the limit), and the database's own end once its header
 // is there.
-std::string expand(std::FILE* in, std::FILE* out, unsigned long long declared) {
+std::string expand(std::FILE* in, std::FILE* out, unsigned long long declared, unsigned long long allowed) {
     dctx_ptr dctx(ZSTD_createDCtx(), &ZSTD_freeDCtx);
     if (!dctx) return "out of memory";
     std::string in_buf(ZSTD_DStreamInSize(), '\0');
@@ -117,9 +136,14 @@ std::string expand(std::FILE* in, std::FILE* out, unsigned long long declared) {
     std::string header;
     unsigned long long total = 0;
     bool frame_done = false;
-    const unsigned long long most = declared == ZSTD_CONTENTSIZE_UNKNOWN ? max_expanded : declared;
-    auto too_much = [most](unsigned long long so_far, const std::string& head) -> std::string {
-        if (so_far > most) return "the file expands to more than it declares";
+    auto too_much = [declared, allowed](unsigned long long so_far, const std::string& head) -> std::string {
+        if (declared != ZSTD_CONTENTSIZE_UNKNOWN && so_far > declared)
+            return "the file expands to more than it declares";
+        if (so_far > allowed)
+            return "the file expands to more than the " + std::to_string(allowed) +
+                   " bytes a file of its kind and size may hold";
+        if (std::string why = dbtool::check_database_start(head); !why.empty())
+            return "the compressed content is " + why;
         const unsigned long long end = database_size(head);
         if (end != 0 && so_far > end) return "there are bytes after the compressed database";
         return "";
@@ -173,7 +197,7 @@ int main(int argc, char** argv) {
     const bool parsed = dbtool::parse(argc, argv, 1, 2, o);
     if (parsed && o.files.size() == 2) target = o.files[1];
     if (!parsed || (target.empty() && !target_of(o.files[0], target))) {
-        std::cerr << "usage: dbexpand [-q] [-y] <file>.cdb [<target database>]\n";
+        std::cerr << "usage: dbexpand [-q] [-y] [-m<bytes>] <file>.cdb [<target database>]\n";
         return 2;
     }
     const std::string& file = o.files[0];
@@ -185,13 +209,18 @@ int main(int argc, char** argv) {
     if (!in) return fail(std::strerror(errno));
     std::string why = check_frame_header(in);
     const unsigned long long declared = why.empty() ? declared_size(in) : 0;
-    if (why.empty()) why = room_for(declared, target);
+    struct stat in_stat {};
+    const unsigned long long allowed = most_allowed(
+        o.most, ::fstat(::fileno(in), &in_stat) == 0 ? static_cast<unsigned long long>(in_stat.st_size) : 0);
+    if (why.empty()) why = room_for(declared, allowed, target);
     struct stat st {};
     if (why.empty() && ::stat(target.c_str(), &st) == 0 && !o.yes && !dbtool::confirmed(target)) {
         std::fclose(in);
         return 1;
     }
-    if (why.empty()) why = dbtool::write_replacing(target, [&](std::FILE* out) { return expand(in, out, declared); });
+    if (why.empty())
+        why = dbtool::write_replacing(target,
+                                      [&](std::FILE* out) { return expand(in, out, declared, allowed); });
     std::fclose(in);
     if (!why.empty()) return fail(why);
     if (!o.quiet) std::cout << "Database " << file << " expanded into " << target << "\n";

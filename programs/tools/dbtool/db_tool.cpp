@@ -19,6 +19,9 @@ bool parse(int argc, char** argv, std::size_t min_files, std::size_t max_files, 
             out.quiet = true;
         else if (a == "-y" || a == "-Y")
             out.yes = true;
+        else if (a.size() > 2 && (a[1] == 'm' || a[1] == 'M') && a[0] == '-' &&
+                 a.find_first_not_of("0123456789", 2) == std::string::npos && a.size() <= 21)
+            out.most = std::stoull(a.substr(2));
         else if (!a.empty() && a[0] == '-')
             return false;
         else
@@ -42,13 +45,22 @@ unsigned long big_endian(const std::string& b, std::size_t at, std::size_t n) {
 
 }  // namespace
 
-std::string check_database(const std::string& header, unsigned long long size) {
+std::string check_database_start(const std::string& header) {
     static const char magic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
-    if (header.size() < header_size || std::memcmp(header.data(), magic, sizeof magic) != 0)
+    if (std::memcmp(header.data(), magic, std::min(header.size(), sizeof magic)) != 0)
         return "not a database file";
+    if (header.size() < 18) return "";
     unsigned long page = big_endian(header, 16, 2);
     if (page == 1) page = 65536;
     if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "not a database file (page size)";
+    return "";
+}
+
+std::string check_database(const std::string& header, unsigned long long size) {
+    if (header.size() < header_size) return "not a database file";
+    if (std::string why = check_database_start(header); !why.empty()) return why;
+    unsigned long page = big_endian(header, 16, 2);
+    if (page == 1) page = 65536;
     if (size % page != 0) return "the file is cut short (not whole pages)";
     // The page count in the header holds only when the change counter and
     // the version it was written with agree.

@@ -10,10 +10,12 @@
 namespace dbtool {
 
 // "-q" (quiet) and "-y" (replace without asking), in either order and either
-// case, then the file names.
+// case, "-m<bytes>" (the most an output may hold; 0 when not given), then
+// the file names.
 struct options {
     bool quiet = false;
     bool yes = false;
+    unsigned long long most = 0;
     std::vector<std::string> files;
 };
 // False for an unknown switch or a file count outside [min_files, max_files].
@@ -34,6 +36,11 @@ std::string check_database(const std::string& header, unsigned long long size);
 // The same for a file on disk; a journal beside it that still holds changes
 // means the file alone is not the whole database.
 std::string check_database_file(const std::string& path);
+
+// "" when `header` (the first bytes of a file, fewer than header_size while
+// they are still coming) can begin a database file of the engine: its
+// magic text and a page size the engine allows.
+std::string check_database_start(const std::string& header);
 
 // Asks on the terminal whether to replace the existing target.
 bool confirmed(const std::string& target);

@@ -6,12 +6,13 @@
 //
 // Every demo user gets one password: the one in the environment variable
 // TAVREL_DEMO_PASSWORD, or else a generated one, printed once here and kept
-// nowhere but as the users' salted hashes. An existing tavrel.db is left
-// alone. Exit code 0 when the database was made.
+// nowhere but as the users' salted hashes. The receipt slips print to the file
+// slips.txt of the folder. An existing tavrel.db is left alone. Exit code 0 when the database was made.
 #include <openssl/rand.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -21,6 +22,9 @@
 #include "schema/demo.hpp"
 
 namespace {
+
+// The demo's receipt printer: a text file in the program folder (GBK, CRLF).
+constexpr const char* slip_file = "slips.txt";
 
 // Letters and digits that cannot be mistaken for one another.
 std::string generated_password() {
@@ -79,15 +83,26 @@ int main(int argc, char** argv) {
         tx.disconnect();
         return fail(path, why);
     }
+    // The receipt slips print, switched on, into a file of this folder.
+    const std::string slips = std::filesystem::absolute(folder + "/" + slip_file).lexically_normal().string();
+    if (tx.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)", {"直接打印", "1", slips}) !=
+            rt::db::sql_ok ||
+        tx.commit() != rt::db::sql_ok) {
+        std::string why = tx.sqlerrtext;
+        tx.disconnect();
+        return fail(path, why);
+    }
     tx.disconnect();
 
-    std::cout << "Demo database made: " << path << "\n\nUsers (login name, name, kind, store):\n";
+    std::cout << "Demo database made: " << path << "\nReceipt slips print to: " << slips
+              << "\n\nUsers (login name, name, kind, store):\n";
     for (const auto& u : schema::demo_users())
         std::cout << "  " << u.username << "  " << u.truename << "  " << u.userstatus << "  " << u.ckdm
                   << "\n";
+    // The password is the last line, where a newcomer looks for it after the build's output.
     if (generated)
-        std::cout << "\nPassword of every demo user: " << password
-                  << "\n(shown this once only; to choose it, set TAVREL_DEMO_PASSWORD)\n";
+        std::cout << "\n(the password is shown this once only; to choose it, set TAVREL_DEMO_PASSWORD)\n"
+                  << "Password of every demo user: " << password << "\n";
     else
         std::cout << "\nPassword of every demo user: the one given in TAVREL_DEMO_PASSWORD\n";
     return 0;

@@ -4,6 +4,7 @@
 // remark across both columns below them. The store, the code-list fields, the
 // handler and the operator are drop-downs; the labels of the nine fields the
 // save requires are navy.
+#include "modules/base/dw/colours.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/giftdesk/gift/dw/receipt_objects.hpp"
 
@@ -15,7 +16,6 @@ using base::drop_down;
 using base::place_field;
 
 constexpr int left = 300, right = 1240, wide = 600;
-constexpr std::int32_t navy = 0x800000;  // red 0, green 0, blue 128
 
 }  // namespace
 
@@ -47,7 +47,7 @@ rt::dw::dw_object dw_giftdesk_jhadd() {
         rt::dw::column_def& c = col(f.column);
         c.header = f.label;
         place_field(c, f.x, 16 + f.line * 88, wide, f.tab);
-        if (f.required) c.label_color = navy;
+        if (f.required) c.label_color = base::label_navy;
     }
     col("bz").box.width = right + wide - left;
     col("bz").box.height = 180;

@@ -55,7 +55,8 @@ rt::dw::dw_object dw_giftdesk_brow() {
     int x = d.column("kcsl")->box.x + 250;
     d.computed.push_back(product("compute_2", "price", "kcsl", "#########.00", x, 260));
     x += 270;
-    d.computed.push_back(product("compute_3", "kcsl", "nsprice", "", x, 260));
+    // Both amounts in two places: a product shows its own places otherwise.
+    d.computed.push_back(product("compute_3", "kcsl", "nsprice", "#########.00", x, 260));
     x += 270;
     d.column("jfed")->box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = 220, .height = 64};
     x += 230;

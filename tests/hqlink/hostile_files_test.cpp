@@ -1,0 +1,235 @@
+// Every reader of a received exchange file (the goods transfer in, the gift
+// transfer in, the store's receive of the head-office snapshot, head office's
+// import of a store upload) against files made to harm the site that takes
+// them: empty, cut, random, a compressed text, another program's database,
+// a trigger, a view, text in a number column, a page count forged over
+// zeros, a gigabyte of zeros behind a database's header. Each is refused
+// with a message; the site's database keeps every row, the picked file
+// stays as it was, and the program folder holds nothing it did not hold
+// before: the work database the expansion wrote (no more than the bound of
+// the file's kind) is erased.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "modules/giftdesk/register.hpp"
+#include "modules/hqlink/import/upload_import.hpp"
+#include "modules/hqlink/receive/store_replacement.hpp"
+#include "modules/remove/register.hpp"
+#include "runtime/dw/datawindow.hpp"
+#include "runtime/ui/registry.hpp"
+#include "tests/hqlink/receive_fixture.hpp"
+#include "tests/support/exchange_fixture.hpp"
+
+namespace {
+
+using namespace receive_test;
+namespace ui = rt::ui;
+
+class w_hostile_host : public ui::window {
+  public:
+    w_hostile_host() : window("w_hostile_host", ui::window_type::main) { place(0, 0, 3700, 1900); }
+};
+
+// What a reader needs to make its hostile files: a whole file of its kind
+// that it would take, a table of it to hang a trigger on, and a statement
+// that puts a text into a number column.
+struct kind {
+    std::string base;  // a plain .db
+    std::string trigger_table;
+    std::string wrong_number;
+};
+
+class hostile_files : public receive_site {
+  protected:
+    void SetUp() override {
+        receive_site::SetUp();
+        remove_lib::register_classes();
+        giftdesk::register_classes();
+        ui::register_window<w_hostile_host>("w_hostile_host");
+        gs_userstatus = "超级用户";
+        hostile_dir = folder + "/hostile";
+        fs::create_directories(hostile_dir);
+    }
+
+    // The files, name and path, made from the kind's whole file.
+    std::vector<std::pair<std::string, std::string>> files_of(const kind& k) {
+        std::vector<std::pair<std::string, std::string>> out;
+        auto put = [&](const std::string& what, const std::string& name, const std::string& bytes) {
+            const std::string p = hostile_dir + "/" + name;
+            EXPECT_TRUE(rt::write_file(p, bytes));
+            out.emplace_back(what, p);
+        };
+        auto changed = [&](const std::string& name, const std::vector<std::string>& statements) {
+            const std::string db = hostile_dir + "/" + name.substr(0, name.rfind('.')) + ".db";
+            fs::copy_file(k.base, db, fs::copy_options::overwrite_existing);
+            {
+                auto t = open_file(db);
+                for (const std::string& s : statements)
+                    EXPECT_EQ(t->execute(s), 0) << s << ": " << t->sqlerrtext;
+            }
+            if (name.ends_with(".db")) return db;
+            EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+            fs::remove(db);
+            return hostile_dir + "/" + name;
+        };
+        const std::string whole = rt::read_file(changed("whole.cdb", {})).value_or("");
+        put("zero bytes", "zero.cdb", "");
+        put("zero bytes, plain", "zero.db", "");
+        put("cut", "cut.cdb", whole.substr(0, whole.size() / 2));
+        std::mt19937 random(51);
+        std::string noise(64 << 10, '\0');
+        for (char& c : noise) c = char(random());
+        put("random", "random.cdb", noise);
+        EXPECT_TRUE(rt::write_file(hostile_dir + "/text.txt", std::string(4000, 't') + "\n"));
+        EXPECT_EQ(rt::run_process("/usr/bin/zstd",
+                                  {"-q", "-f", hostile_dir + "/text.txt", "-o", hostile_dir + "/text.cdb"})
+                      .exit_code,
+                  0);
+        out.emplace_back("zstd of text", hostile_dir + "/text.cdb");
+        {
+            std::string error;
+            const std::string foreign = hostile_dir + "/foreign.db";
+            EXPECT_TRUE(rt::db::transaction::create_sqlite_database(foreign, error)) << error;
+            auto t = open_file(foreign);
+            EXPECT_EQ(t->execute("CREATE TABLE accounts (name TEXT, balance INTEGER)"), 0);
+            t->disconnect();
+            EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", foreign}).exit_code, 0);
+            fs::remove(foreign);
+            out.emplace_back("foreign schema", hostile_dir + "/foreign.cdb");
+        }
+        out.emplace_back("trigger",
+                         changed("trigger.db", {"CREATE TRIGGER harm AFTER INSERT ON " + k.trigger_table +
+                                                " BEGIN DELETE FROM " + k.trigger_table + "; END"}));
+        out.emplace_back("view", changed("view.cdb", {"CREATE VIEW harm AS SELECT 1 AS one"}));
+        out.emplace_back("text in a number column", changed("number.cdb", {k.wrong_number}));
+        xch::padded_file(k.base, 16ULL << 20, hostile_dir + "/forged.cdb");
+        out.emplace_back("forged page count", hostile_dir + "/forged.cdb");
+        put("1 GiB bomb", "bomb.cdb",
+            xch::zero_bomb(xch::forged_header(k.base, 1ULL << 30), (1ULL << 30) - 4096));
+        return out;
+    }
+
+    // The rows of every table of the site's database, one line a table.
+    std::string site_rows() {
+        auto t = open_file(path("tavrel.db"));
+        std::vector<std::string> tables;
+        auto cur = t->open_cursor("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+        while (cur && cur->fetch()) tables.push_back(cur->get(0).string_or(""));
+        std::string s;
+        for (const std::string& table : tables) {
+            std::vector<rt::value> row;
+            t->select_into("SELECT COUNT(*) FROM \"" + table + "\"", {}, row);
+            s += table + " " + (row.empty() ? "?" : row[0].debug_string()) + "\n";
+        }
+        return s;
+    }
+
+    // The program folder's names, but the test's own folder of window titles.
+    std::vector<std::string> program_folder() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename() != "windows") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Every hostile file through `read`, which shows the reader's one box.
+    void every_file_refused(const kind& k, const std::function<void(const std::string&)>& read) {
+        const auto files = files_of(k);
+        const std::string rows = site_rows();
+        const auto names = program_folder();
+        for (const auto& [what, file] : files) {
+            SCOPED_TRACE(what);
+            const auto bytes = rt::read_file(file);
+            const std::size_t shown = ui.messages().size();
+            ui.expect_message("").starting();
+            read(file);
+            ASSERT_EQ(ui.messages().size(), shown + 1);
+            const std::string& said = ui.messages().back().request.text;
+            EXPECT_EQ(said.find("成功"), std::string::npos) << said;
+            EXPECT_EQ(site_rows(), rows);
+            EXPECT_EQ(program_folder(), names);
+            EXPECT_EQ(rt::read_file(file), bytes);
+        }
+    }
+
+    // A page's import of a picked file (its Add), the page opened as the main
+    // window opens it.
+    std::function<void(const std::string&)> page_import(const char* cls, const char* dataobject) {
+        ui::open("w_hostile_host");
+        auto* host = ui::find_window<w_hostile_host>();
+        ui::user_object* page = host ? ui::open_user_object(*host, cls) : nullptr;
+        EXPECT_NE(page, nullptr) << cls;
+        if (page) {
+            page->call_function("of_resize", {});
+            page->call_function("of_initialize", {rt::value(dataobject), rt::value("")});
+        }
+        return [this, page](const std::string& file) {
+            ui.expect_file_dialog(file);
+            if (page) page->trigger_event("ue_add");
+        };
+    }
+
+    // The whole file passes the reader's own check (its layout and the bound
+    // of its kind): each refusal below is the harm's.
+    void takes(const std::string& file, const base::exchange_layout& layout, std::uint64_t bound) {
+        base::exchange_file x;
+        ASSERT_TRUE(x.begin());
+        EXPECT_TRUE(x.fill_from_received(file, layout, bound)) << x.error();
+        EXPECT_TRUE(x.erase_work());
+    }
+
+    std::string hostile_dir;
+};
+
+TEST_F(hostile_files, the_goods_transfer_in_refuses_each) {
+    const kind k{
+        xch::sent_file(hostile_dir, "base.db",
+                       {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
+        "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    takes(k.base, xch::transfer_layout(), base::exchange_bound::transfer_file);
+    every_file_refused(k, page_import("uo_drsp_brow", "dw_drdj_brow"));
+}
+
+TEST_F(hostile_files, the_gift_transfer_in_refuses_each) {
+    const kind k{
+        xch::sent_file(hostile_dir, "base.db",
+                       {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('H1', '002', '001', 1)"},
+                       "zp.db"),
+        "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    takes(k.base, base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
+          base::exchange_bound::transfer_file);
+    every_file_refused(k, page_import("uo_giftdesk_zpdr", "dw_giftdesk_zpdr"));
+}
+
+TEST_F(hostile_files, the_store_receive_refuses_each) {
+    const kind k{snapshot("base.db", 1, 0, {}, hostile_dir), "sys_pos", "UPDATE kc_spxx SET kcsl = 'abc'"};
+    takes(k.base, hqlink::store_replacement::snapshot_layout(), base::exchange_bound::snapshot);
+    every_file_refused(k, [&](const std::string& file) {
+        ui.expect_file_dialog(file);
+        run_wizard([&](w_receive_data& w) {
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.iw_num, 1);
+        });
+        EXPECT_TRUE(sqlca.connected());
+    });
+}
+
+TEST_F(hostile_files, the_head_office_import_refuses_each) {
+    const kind k{xch::sent_file(hostile_dir, "base.db",
+                                {"INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES "
+                                 "('002', 1, '20260101', '120000', '李四', '01')"},
+                                "sale.db"),
+                 "sys_upload", "INSERT INTO kc_dcdj (dcbh, amount) VALUES ('X1', 'abc')"};
+    takes(k.base, hqlink::upload_import::layout(), base::exchange_bound::store_upload);
+    every_file_refused(k, [&](const std::string& file) {
+        rt::dw::datawindow dw[6];
+        hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
+        ASSERT_TRUE(imp.begin());
+        EXPECT_EQ(imp.import_file(file), hqlink::upload_import::file_result::stop);
+    });
+}
+
+}  // namespace
