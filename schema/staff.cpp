@@ -27,7 +27,8 @@ void add_yg_ban(rt::db::table_registry& registry) {
 }
 
 // One row per clock-in, closed by the clock-out that follows: the number is
-// the POS number, the date "yymmdd" and a serial of four digits.
+// the store and POS number (base::key_prefix), the date "yymmdd" and a serial
+// of four digits; rows numbered before carry the POS number alone.
 void add_yg_kqgl(rt::db::table_registry& registry) {
     registry.add({
         .name = "yg_kqgl",

@@ -86,6 +86,47 @@ std::string next_bh(std::string_view key) {
     return std::string(key.substr(0, prefix_length)) + std::string(serial.size() - next.size(), '0') + next;
 }
 
+std::string attendance_number(std::string_view ckdm, std::string_view pos, std::string_view yymmdd,
+                              long serial) {
+    return key_prefix(ckdm, pos) + std::string(yymmdd) + rt::fill_left(std::to_string(serial), 4, '0');
+}
+
+namespace {
+
+constexpr std::size_t till_length = 2, dated_length = 10;  // "yymmdd" and the serial
+
+// The till of a number of the earlier form, and its date and serial.
+bool earlier_form(std::string_view bh, std::string_view& till, std::string_view& dated) {
+    if (bh.size() != till_length + dated_length || !digits(bh.substr(till_length))) return false;
+    till = bh.substr(0, till_length);
+    dated = bh.substr(till_length);
+    return true;
+}
+
+}  // namespace
+
+long attendance_serial(std::string_view bh, std::string_view ckdm, std::string_view pos,
+                       std::string_view yymmdd) {
+    std::string_view till, dated;
+    std::string_view rest;
+    if (earlier_form(bh, till, dated)) {
+        if (till != rt::trim(pos)) return 0;
+        rest = dated;
+    } else {
+        const std::string prefix = key_prefix(ckdm, pos);
+        if (bh.size() != prefix.size() + dated_length || bh.substr(0, prefix.size()) != prefix) return 0;
+        rest = bh.substr(prefix.size());
+    }
+    if (rest.substr(0, 6) != yymmdd || !digits(rest.substr(6))) return 0;
+    return long(rt::to_long_or_zero(std::string(rest.substr(6))));
+}
+
+std::string attendance_number_of_store(std::string_view bh, std::string_view ckdm) {
+    std::string_view till, dated;
+    if (!earlier_form(bh, till, dated)) return {};
+    return key_prefix(ckdm, till) + std::string(dated);
+}
+
 }  // namespace base
 
 std::string gf_max_bh(std::string_view column, std::string_view table, long width) {

@@ -39,4 +39,18 @@ std::string next_bh(std::string_view key);
 // The message of a used-up numbering of a table, titled as every message.
 void report_keys_used_up(std::string_view table);
 
+// Attendance rows (yg_kqgl.bh) are numbered per till and day: key_prefix of
+// the store and the till, the date "yymmdd" and a serial of four digits, so
+// that rows of different stores never meet at head office. Rows numbered
+// before carry no store: the till (two characters), the date and the serial.
+std::string attendance_number(std::string_view ckdm, std::string_view pos, std::string_view yymmdd,
+                              long serial);
+// The serial of `bh` when it numbers a row of this store, till and day, in
+// either form; 0 when it does not.
+long attendance_serial(std::string_view bh, std::string_view ckdm, std::string_view pos,
+                       std::string_view yymmdd);
+// A number of the earlier form (the till, six digits of date and four of
+// serial) as the store `ckdm` numbers the same row now; "" for any other.
+std::string attendance_number_of_store(std::string_view bh, std::string_view ckdm);
+
 }  // namespace base

@@ -5,9 +5,10 @@
 #include "modules/hqlink/ftp/w_ftp_setup.hpp"
 #include "modules/hqlink/import/dw/objects.hpp"
 #include "modules/hqlink/import/member_merges.hpp"
-#include "modules/hqlink/import/sales_merges.hpp"
 #include "modules/hqlink/import/money_merges.hpp"
+#include "modules/hqlink/import/sales_merges.hpp"
 #include "modules/hqlink/import/transfer_merges.hpp"
+#include "modules/hqlink/import/upload_import.hpp"
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "modules/hqlink/receive/w_receive_data.hpp"
 #include "modules/hqlink/upload/w_upload_data.hpp"
@@ -27,6 +28,7 @@ void register_classes() {
     register_member_merges();
     register_sales_merges();
     register_money_merges();
+    register_attendance_merge();
 }
 
 }  // namespace hqlink

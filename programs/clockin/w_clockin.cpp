@@ -1,5 +1,7 @@
 #include "programs/clockin/w_clockin.hpp"
 
+#include <algorithm>
+
 #include "modules/base/gf_max_bh.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -407,16 +409,18 @@ void w_clockin::retrieve_today() {
 
 std::string w_clockin::wf_max_bh() {
     const std::string today = rt::today().yyyymmdd();
-    std::vector<value> row;
-    std::string highest;
-    if (sqlca.select_into("SELECT MAX(bh) FROM yg_kqgl WHERE pos = ? AND kqrq = ?", {gs_pos, today}, row) ==
-        rt::db::sql_ok)
-        highest = row[0].string_or("");
-    if (highest.empty()) return gs_pos + rt::right(today, 6) + "0001";
-    const std::int64_t serial = rt::to_long_or_zero(rt::right(highest, 4)) + 1;
-    if (serial > 9999) {
+    const std::string day = rt::right(today, 6);
+    // The highest serial of this till and day, whichever form its row was
+    // numbered in (before the numbers carried the store, or since).
+    std::int64_t highest = 0;
+    const std::vector<value> params{value(gs_pos), value(today)};
+    if (auto cur = sqlca.open_cursor("SELECT bh FROM yg_kqgl WHERE pos = ? AND kqrq = ?", params))
+        while (cur->fetch())
+            highest = std::max<std::int64_t>(
+                highest, base::attendance_serial(rt::trim(cur->get(0).string_or("")), gs_ckdm, gs_pos, day));
+    if (highest >= 9999) {
         base::report_keys_used_up("yg_kqgl");
         return {};
     }
-    return rt::left(highest, rt::len(highest) - 4) + rt::fill_left(std::to_string(serial), 4, '0');
+    return base::attendance_number(gs_ckdm, gs_pos, day, long(highest + 1));
 }

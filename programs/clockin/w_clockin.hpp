@@ -62,9 +62,11 @@ class w_clockin : public rt::ui::window {
     rt::ui::datawindow_control dw_1{this, "dw_1"};
     rt::ui::group_box gb_1{this, "gb_1"};
 
-    // The next attendance number of this POS number and today: the POS
-    // number, the date "yymmdd" and a serial of four digits. "" after the
-    // used-up message when serial 9999 is taken.
+    // The next attendance number of this POS number and today: this store
+    // and POS number (base::attendance_number), the date "yymmdd" and a
+    // serial of four digits, one above the highest of today's rows of this
+    // POS number in either numbering. "" after the used-up message when
+    // serial 9999 is taken.
     std::string wf_max_bh();
 
   protected:

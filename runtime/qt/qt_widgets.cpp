@@ -274,8 +274,10 @@ void qt_driver::impl::place_unplaced(ui::window& w) {
     QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
     at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
     at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    const int x = to_units(at.x()), y = to_units(at.y());
+    if (x == 0 && y == 0) return;  // the corner is already its place: moving there would only ask again
     sync_guard g(syncing);
-    w.move(to_units(at.x()), to_units(at.y()));
+    w.move(x, y);
 }
 
 QWidget* qt_driver::impl::build_window(ui::window& w) {

@@ -108,7 +108,7 @@ TEST_F(clockin_qt, starts_and_clocks_a_staff_member_in) {
     QTest::keyClicks(field, "001");
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(win->st_status.text(), "张三 您的上班时间是:08:52:10");
-    EXPECT_EQ(first_value("SELECT name FROM yg_kqgl WHERE bh = '012603020001'"), rt::value("张三"));
+    EXPECT_EQ(first_value("SELECT name FROM yg_kqgl WHERE bh = '000001012603020001'"), rt::value("张三"));
     QTableView* table = grid(win->dw_1);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->model()->rowCount(), 1);

@@ -23,7 +23,7 @@ TEST_P(swipes, clocks_in_then_out_and_a_third_swipe_opens_a_new_row) {
     swipe("001");
     EXPECT_EQ(rows("SELECT bh, ygbh, name, kqrq, bc, sbsj, xbsj, sxb, cdfs, ztfs, jbfs, ckdm, pos, bz, ts, "
                    "issc, isdr FROM yg_kqgl WHERE ygbh = '001'"),
-              strings{"012603020001|001|张三|20260302|早班|084000|-|1|9|-|-|001|01|-|0.5|1|1"});
+              strings{"000001012603020001|001|张三|20260302|早班|084000|-|1|9|-|-|001|01|-|0.5|1|1"});
     EXPECT_EQ(w->st_status.text(), "张三 您的上班时间是:08:40:00");
     EXPECT_EQ(w->sle_1.text(), "");
     EXPECT_EQ(w->dw_1.row_count(), 1);
@@ -32,15 +32,15 @@ TEST_P(swipes, clocks_in_then_out_and_a_third_swipe_opens_a_new_row) {
 
     at("2026-03-02 14:00:00");
     swipe("001");
-    EXPECT_EQ(attendance("001"), strings{"012603020001|20260302|早班|084000|140000|0|9|30|-"});
+    EXPECT_EQ(attendance("001"), strings{"000001012603020001|20260302|早班|084000|140000|0|9|30|-"});
     EXPECT_EQ(w->st_status.text(), "张三 您的下班时间是:14:00:00");
 
     // A third swipe is a clock-in again, within the limits of the shift chosen.
     at("2026-03-02 14:05:00");
     choose("晚班");
     swipe("001");
-    EXPECT_EQ(attendance("001"), (strings{"012603020001|20260302|早班|084000|140000|0|9|30|-",
-                                          "012603020002|20260302|晚班|140500|-|1|-|-|-"}));
+    EXPECT_EQ(attendance("001"), (strings{"000001012603020001|20260302|早班|084000|140000|0|9|30|-",
+                                          "000001012603020002|20260302|晚班|140500|-|1|-|-|-"}));
     EXPECT_EQ(w->dw_1.row_count(), 2);
 }
 
@@ -89,7 +89,7 @@ TEST_P(swipes, counts_the_minutes_and_keeps_the_limits) {
         EXPECT_EQ(w->sle_1.text(), "");
         const strings saved =
             rows("SELECT cdfs, ztfs, jbfs FROM yg_kqgl WHERE ygbh = '001' AND kqrq = ? AND bh LIKE ?",
-                 {date, r.open ? "02%" : "01%"});
+                 {date, r.open ? "02%" : "00000101%"});
         if (!r.late) {
             EXPECT_TRUE(saved.empty());
             EXPECT_EQ(w->dw_1.row_count(), 0);
@@ -164,7 +164,7 @@ TEST_P(swipes, reports_a_refused_save_and_saves_nothing) {
 
     drop("no_attendance", "yg_kqgl");
     swipe("001");
-    EXPECT_EQ(rows("SELECT bh FROM yg_kqgl"), strings{"012603020001"});
+    EXPECT_EQ(rows("SELECT bh FROM yg_kqgl"), strings{"000001012603020001"});
     EXPECT_EQ(w->st_status.text(), "张三 您的上班时间是:08:40:00");
 }
 
@@ -180,16 +180,21 @@ TEST_P(swipes, measures_a_clock_out_against_the_rows_own_shift) {
 
     at("2026-03-02 14:30:00");
     swipe("001");
-    EXPECT_EQ(attendance("001"), strings{"012603020001|20260302|早班|084000|143000|0|9|-|-"});
+    EXPECT_EQ(attendance("001"), strings{"000001012603020001|20260302|早班|084000|143000|0|9|-|-"});
     swipe("002");  // 旧班 is no shift: against 晚班, which ends at 21:30
-    EXPECT_EQ(attendance("002"), strings{"012603020002|20260302|旧班|084000|143000|0|9|420|-"});
+    EXPECT_EQ(attendance("002"), strings{"000001012603020002|20260302|旧班|084000|143000|0|9|420|-"});
 }
 
-// Numbers go on from the highest of this POS number and day; after 9999 the
-// numbering is used up and nothing is saved.
+// Numbers carry the store: they go on from the highest serial of this POS
+// number and day, in either numbering (rows numbered before without the
+// store, and since); another store's number is not this one's. After 9999
+// the numbering is used up and nothing is saved.
 TEST_P(swipes, numbers_the_rows_per_computer_and_day) {
     exec(
         "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sxb, pos) VALUES ('012603020041', '005', '20260302', 0, '01')");
+    exec(
+        "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sxb, pos) VALUES ('000002012603020050', '005', '20260302', 0, "
+        "'01')");
     exec(
         "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sxb, pos) VALUES ('022603020077', '005', '20260302', 0, '02')");
     exec(
@@ -197,9 +202,9 @@ TEST_P(swipes, numbers_the_rows_per_computer_and_day) {
     open_window();
     choose("早班");
     swipe("001");
-    EXPECT_EQ(attendance("001"), strings{"012603020042|20260302|早班|084000|-|1|9|-|-"});
+    EXPECT_EQ(attendance("001"), strings{"000001012603020042|20260302|早班|084000|-|1|9|-|-"});
 
-    exec("UPDATE yg_kqgl SET bh = '012603029999' WHERE bh = '012603020042'");
+    exec("UPDATE yg_kqgl SET bh = '012603029999' WHERE bh = '000001012603020042'");
     for (int i = 0; i < 2; ++i)
         ui.expect_message("表yg_kqgl的编号已经用完，不能再增加记录!!!")
             .title("岚川软件")

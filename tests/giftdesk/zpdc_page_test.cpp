@@ -156,8 +156,9 @@ TEST_P(zpdc_page, rights_decide_pictures_keys_menus_and_events) {
         for (const char* e : {"ue_add", "ue_copy", "ue_modify", "ue_see", "ue_delete"}) page.trigger_event(e);
         strings opened;
         if (r.add) opened = {"add", "copy"};
-        if (r.change) opened.push_back("modify " + D2);  // the right click moved no row
-        opened.push_back("see " + D2);
+        // The right-clicked row is the current one.
+        if (r.change) opened.push_back("modify " + D1);
+        opened.push_back("see " + D1);
         EXPECT_EQ(entries, opened);
         EXPECT_EQ(count("kc_zpdc"), 4);
         ui.verify();

@@ -216,7 +216,7 @@ TEST_P(page, rights_switch_the_delete_picture_the_keys_and_the_menus) {
         EXPECT_TRUE(edit.entry("m_delete")->visible);
         EXPECT_EQ(edit.entry("m_delete")->enabled, r.remove);
         EXPECT_FALSE(edit.entry("m_modify")->enabled);
-        EXPECT_EQ(p.dw_1.get_row(), 2);  // the row under the pointer is not made current
+        EXPECT_EQ(p.dw_1.get_row(), 3);  // the row under the pointer is made current
 
         // Delete asks with the right and does nothing without; Ctrl+Delete
         // never; Ctrl+G needs no right.

@@ -228,7 +228,7 @@ TEST_F(hostile_files, the_head_office_import_refuses_each) {
         rt::dw::datawindow dw[6];
         hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
         ASSERT_TRUE(imp.begin());
-        EXPECT_EQ(imp.import_file(file), hqlink::upload_import::file_result::stop);
+        EXPECT_EQ(imp.import_file(file), hqlink::upload_import::file_result::refused);
     });
 }
 

@@ -1,6 +1,6 @@
 // The road of a store's money day on the Qt front end (offscreen): store 001's
 // upload of a gift given, a voucher used, a deposit used, a credit sale and a
-// settlement, imported through "导入销售数据" from the menu; head office's
+// settlement, imported at head office through "导入销售数据" from the menu; its
 // gift stock, voucher, deposit and credit account follow. The end page is
 // left as a screenshot in the build folder (tests/hqlink/).
 #include <gtest/gtest.h>
@@ -67,6 +67,16 @@ class import_money_qt : public qt_site::test {
 TEST_F(import_money_qt, a_stores_money_day_reaches_head_office) {
     install_tools();
     const std::string file = upload();
+    // This installation is head office: a store never imports its own upload.
+    {
+        rt::db::transaction t;
+        t.dbms = "SQLITE";
+        t.database = folder + "/tavrel.db";
+        t.autocommit = true;
+        ASSERT_EQ(t.connect(), 0);
+        ASSERT_EQ(t.execute("UPDATE sys_company SET ckdm = '000', company = '岚川服饰总部'"), 0)
+            << t.sqlerrtext;
+    }
 
     tavrel app;
     auto* main = log_in(app);

@@ -184,6 +184,24 @@ TEST_P(import_money, deposits_lose_each_use_once) {
     EXPECT_EQ(figure("SELECT dinje FROM cw_djgl WHERE djbh = '00000101000003'"), "80.00");
 }
 
+// Use lines whose sum comes off nothing (0 or less) are not taken: the
+// store's later upload of the day carries them with one more, and the
+// deposit loses their whole sum then, as one upload after both would take.
+TEST_P(import_money, use_lines_that_come_off_nothing_wait_for_the_rest) {
+    if (!open_import_site()) return;
+    const char* d1 = "00000101000001";  // the demo's: 200 left
+    std::vector<std::string> rows = {djgl(d1, "150", "1", "x"), use("U1", d1, "消费", "-20")};
+    const std::string first = upload("001_SALE20261217.cdb", {"cw_djgl", "cw_djxfmx"}, rows);
+    ASSERT_EQ(import({first}), std::vector<result>{result::imported});
+    EXPECT_EQ(figure("SELECT dinje FROM cw_djgl WHERE djbh = ?", {d1}), "200.00");
+    rows.push_back(use("U2", d1, "消费", "50"));
+    const std::string later =
+        upload("001_SALE20261217_new.cdb", {"cw_djgl", "cw_djxfmx"}, rows, upload_marker{.scsj = "190000"});
+    ASSERT_EQ(import({later}), std::vector<result>{result::imported});
+    EXPECT_EQ(figure("SELECT dinje FROM cw_djgl WHERE djbh = ?", {d1}), "170.00");
+    EXPECT_EQ(count("kc_import WHERE kind = 'DJXF' AND dcdh = '001'"), 2);
+}
+
 std::string szgl(const char* mxbh, const char* szbh, const char* money, const char* qzbz) {
     return std::string("INSERT INTO xs_szgl (mxbh, xsbh, money, szr, sfzh, sj, gh, zz, ckdm, qzbz, ssxj, qzrq, jsr, "
                        "bz, qzsybh, szbh) VALUES ('") +

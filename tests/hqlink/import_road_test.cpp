@@ -1,14 +1,22 @@
-// The whole road of a store's day to head office: store 001 (its own demo
-// database on SQLite) sends goods and a gift to store 002 and uploads the day
-// through its till's upload wizard into the FTP spool; the spool goes to a
-// real FTP server on loopback; head office (the test's engine) fetches the
-// day's uploads in the import wizard and finds the store's documents and the
-// sender's stock moved. The same upload fetched again changes nothing.
+// The whole road of a store's day to head office: a store (its own demo
+// database on SQLite) works its day and uploads it through its till's upload
+// wizard into the FTP spool; the spool goes to a real FTP server on loopback;
+// head office (the test's engine) fetches the day's uploads in the import
+// wizard. Store 001 sends goods and a gift to store 002: head office finds
+// the documents and the sender's stock moved, and the same upload fetched
+// again changes nothing. Stores 001 and 002 sell, redeem points, use a
+// deposit, sell on credit, give gifts and clock in: head office imported
+// twice, once with a table failing the first time, ends as one clean run,
+// and a store's second upload of the day leaves it as if the store had
+// uploaded once, after both.
+#include "modules/base/gf_max_bh.hpp"
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "modules/hqlink/upload/spool_sender.hpp"
 #include "modules/hqlink/upload/w_upload_data.hpp"
 #include "runtime/core/clock.hpp"
+#include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
+#include "schema/demo.hpp"
 #include "tests/hqlink/import_site.hpp"
 #include "tests/support/ftp_server.hpp"
 
@@ -33,7 +41,8 @@ class import_road : public import_site {
   protected:
     const std::string user = "hq", password = "ftp-Pass2";
 
-    // The FTP settings every site of the chain holds, on the connection given.
+    // The FTP settings every site of the chain holds, on the connection
+    // given; the password protected with the key of gs_path's folder.
     void ftp_settings(rt::db::transaction& t, const test_ftp::server& server) {
         const auto stored = fun->f_ftppass_protect(password);
         ASSERT_TRUE(stored);
@@ -46,31 +55,57 @@ class import_road : public import_site {
             << t.sqlerrtext;
     }
 
-    // Store 001's day: its database with the documents, its program folder,
-    // the till's upload into the spool and the spool sent to the server.
-    void store_uploads_its_day(const test_ftp::server& server) {
-        // The store's program folder keeps its own key for the FTP password.
-        const std::string store_folder = folder + "/store";
-        fs::create_directories(store_folder);
+    // A program folder of its own: the exchange tools and sale.db.
+    std::string program_folder(const std::string& name) {
+        const std::string f = folder + "/" + name;
+        fs::create_directories(f);
         for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
-            fs::create_symlink(bin + "/" + tool, store_folder + "/" + tool);
-        fs::copy_file(bin + "/sale.db", store_folder + "/sale.db");
-        gs_path = store_folder;
-        store_db = demo_copy::database(backend::sqlite, {.site = "001"});
-        ASSERT_TRUE(store_db && store_db->available());
-        auto tx = store_db->connect();
-        ASSERT_TRUE(tx);
-        for (const std::string& s : store_documents) ASSERT_EQ(tx->execute(s), 0) << s << ": " << tx->sqlerrtext;
-        ftp_settings(*tx, server);
-        ASSERT_EQ(tx->commit(), 0) << tx->sqlerrtext;
-        tx.reset();
+            fs::create_symlink(bin + "/" + tool, f + "/" + tool);
+        fs::copy_file(bin + "/sale.db", f + "/sale.db");
+        return f;
+    }
 
-        // The till of store 001 signed in on the store's own database.
+    // A store: its program folder and its own demo database on SQLite, with
+    // the chain's FTP settings and `day` done on it.
+    struct store {
+        std::string ckdm, folder;
+        std::unique_ptr<dbtest::scratch_db> db;
+    };
+    store open_store(const std::string& ckdm, const test_ftp::server& server,
+                     const std::vector<std::string>& day) {
+        store s{ckdm, program_folder("store" + ckdm), std::make_unique<dbtest::scratch_db>(backend::sqlite)};
+        EXPECT_TRUE(s.db->available());
+        auto tx = s.db->connect();
+        EXPECT_TRUE(tx);
+        if (!tx) return s;
+        schema::demo_settings settings;
+        settings.site = ckdm;
+        EXPECT_EQ(schema::make_demo(*tx, settings), 0) << tx->sqlerrtext;
+        for (const std::string& sql : day) EXPECT_EQ(tx->execute(sql), 0) << sql << ": " << tx->sqlerrtext;
+        gs_path = s.folder;  // the store's folder keeps its own key for the FTP password
+        ftp_settings(*tx, server);
+        gs_path = folder;
+        EXPECT_EQ(tx->commit(), 0) << tx->sqlerrtext;
+        return s;
+    }
+    // More of the store's day, after an upload.
+    static void work(const store& s, const std::vector<std::string>& day) {
+        auto tx = s.db->connect();
+        ASSERT_TRUE(tx);
+        for (const std::string& sql : day) ASSERT_EQ(tx->execute(sql), 0) << sql << ": " << tx->sqlerrtext;
+        ASSERT_EQ(tx->commit(), 0) << tx->sqlerrtext;
+    }
+
+    // The till of the store uploads its day into the spool (answering the
+    // questions it asks), and the spool goes to the server. Back at head
+    // office after.
+    void store_uploads(const store& s, const std::function<void()>& questions = {}) {
         sqlca.disconnect();
-        store_db->apply(sqlca);
+        s.db->apply(sqlca);
         sqlca.autocommit = false;
         ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
-        gs_ckdm = "001";
+        gs_path = s.folder;
+        gs_ckdm = s.ckdm;
         gs_pos = "03";
         gs_truename = "张三";
         bool ran = false;
@@ -79,41 +114,85 @@ class import_road : public import_site {
             auto& w = dynamic_cast<w_upload_data&>(win);
             ui.click(w.rb_2);
             ui.click(w.cb_next);
-            EXPECT_EQ(w.sle_1.text(), day);
-            ui.expect_message("没有销售记录，是否继续上传数据???").answer(1);
+            EXPECT_EQ(w.sle_1.text(), rt::today().yyyymmdd());
+            if (questions) questions();
             ui.click(w.cb_next);
-            EXPECT_EQ(w.st_3.text(), "数据文件已经生成，现在不能上传到FTP服务器，文件在" + store_folder +
+            EXPECT_EQ(w.st_3.text(), "数据文件已经生成，现在不能上传到FTP服务器，文件在" + s.folder +
                                          "/Upload中等待上传。");
             ui.click(w.cb_next);
         });
         ui::open_with_parm("w_upload_data", "pos");
-        ASSERT_TRUE(ran);
-        const hqlink::spool_result sent = hqlink::send_spool(store_folder, *fun);
-        EXPECT_EQ(sent.sent, texts{"001_SALE" + day + ".cdb"});
+        EXPECT_TRUE(ran);
+        const hqlink::spool_result sent = hqlink::send_spool(s.folder, *fun);
+        EXPECT_EQ(sent.sent, texts{s.ckdm + "_SALE" + rt::today().yyyymmdd() + ".cdb"});
         EXPECT_TRUE(sent.failed.empty());
+        at_head_office(*db_, folder);
+    }
 
-        // Back at head office.
-        connect_sqlca();
-        gs_path = folder;
+    // sqlca on a head office's database, its program folder gs_path.
+    void at_head_office(const dbtest::scratch_db& db, const std::string& program) {
+        sqlca.disconnect();
+        db.apply(sqlca);
+        sqlca.autocommit = false;
+        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        gs_path = program;
         gs_ckdm = "000";
         gs_pos = "01";
     }
 
-    // The import wizard fetching the day's uploads; its end page's text.
-    // `then`: the message expected after the question, if any.
-    std::string head_office_imports(texts& notes, const std::string& then = "") {
+    // The import wizard fetching the day's uploads: the files it lists
+    // (names in Dnload), its end page's text; `then`: what the run shows
+    // after the question, in order.
+    std::string head_office_imports(texts& listed, texts& notes, const texts& then = {}) {
         std::string end;
         EXPECT_TRUE(run<w_import_data>("w_import_data", [&](w_import_data& w) {
             w.rb_2.set_checked(true);
             ui.click(w.cb_next);
-            EXPECT_EQ(w.dw_0.row_count(), 1);
+            listed.clear();
+            for (long r = 1; r <= w.dw_0.row_count(); ++r)
+                listed.push_back(
+                    fs::path(rt::native_path(w.dw_0.get_item(r, "filename").string_or())).filename());
             ui.expect_message("在导入前请停止在网络上使用本软件，确认都停止或关闭了???").answer(1);
-            if (!then.empty()) ui.expect_message(then);
+            for (const std::string& t : then) ui.expect_message(t).starting();
             ui.click(w.cb_next);
             end = w.st_3.text();
             notes = w.notes();
         }));
         return end;
+    }
+    std::string head_office_imports(texts& notes, const std::string& then = "") {
+        texts listed;
+        const std::string end = head_office_imports(listed, notes, then.empty() ? texts{} : texts{then});
+        EXPECT_EQ(listed.size(), 1u);
+        return end;
+    }
+
+    // A head office of its own beside the test's: the demo database on the
+    // test's engine, the chain's FTP settings, a program folder.
+    struct head_office {
+        std::unique_ptr<dbtest::scratch_db> db;
+        std::string folder;
+    };
+    head_office another_head_office(const std::string& name, const test_ftp::server& server) {
+        head_office h{std::make_unique<dbtest::scratch_db>(GetParam()), program_folder(name)};
+        auto tx = h.db->connect();
+        EXPECT_TRUE(tx);
+        if (!tx) return h;
+        schema::demo_settings settings;
+        settings.site = "000";
+        EXPECT_EQ(schema::make_demo(*tx, settings), 0) << tx->sqlerrtext;
+        gs_path = h.folder;
+        ftp_settings(*tx, server);
+        gs_path = folder;
+        EXPECT_EQ(tx->commit(), 0) << tx->sqlerrtext;
+        return h;
+    }
+
+    // Store 001's day as its saves leave it: documents sent to store 002.
+    void store_uploads_its_day(const test_ftp::server& server) {
+        const store s = open_store("001", server, store_documents);
+        if (HasFatalFailure()) return;
+        store_uploads(s, [this] { ui.expect_message("没有销售记录，是否继续上传数据???").answer(1); });
     }
 
     // What head office holds of the store's day.
@@ -123,8 +202,6 @@ class import_road : public import_site {
                          "SELECT * FROM kc_zpdcmx ORDER BY mxbh", "SELECT * FROM kc_spxx ORDER BY code",
                          "SELECT * FROM kc_spmc ORDER BY bh", "SELECT * FROM kc_zpxx ORDER BY spbh"});
     }
-
-    std::unique_ptr<dbtest::scratch_db> store_db;
 };
 
 TEST_P(import_road, a_stores_day_reaches_head_office_by_ftp_once) {
@@ -163,6 +240,117 @@ TEST_P(import_road, a_stores_day_reaches_head_office_by_ftp_once) {
     fs::remove(folder + "/Dnload/001_SALE" + day + ".cdb");
     head_office_imports(notes, rt::lower(folder + "/Dnload/001_SALE" + day + ".cdb") + "文件已经导入!!!");
     EXPECT_EQ(documents(), after);
+}
+
+// A store's day of business at its till 03: a sale to a member with its line,
+// size row and ledger line, a redemption of the member's points, a gift
+// given, a clock-in and, at store 001, a use of the demo deposit and a sale
+// on credit to a new account that is partly settled.
+std::vector<std::string> business_day(const std::string& ckdm, int serial) {
+    const std::string k = "'" + base::key_prefix(ckdm, "03"), d = "'" + day + "'";
+    const auto key = [&k, serial](int i) {
+        return k + std::to_string(100000 + serial * 100 + i).substr(0, 6) + "'";
+    };
+    const bool one = ckdm == "001";
+    const std::string member = one ? "M0001" : "M0003", card = one ? "C0001" : "C0003";
+    const std::string goods = one ? "6901001" : "6901003", colour = one ? "白色" : "红色";
+    const std::string c = "'" + ckdm + "'";
+    std::vector<std::string> rows = {
+        "INSERT INTO xs_sale (xsbh, ckdm, xslb, syry, xsrq, xssj, ssje, money, zffs, cardno, pos) VALUES (" +
+            key(1) + ", " + c + ", '零售', '张三', " + d + ", '150000', 99, 99, '现金', '" + card +
+            "', '03')",
+        "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES (" + key(2) + ", " + c +
+            ", '零售', " + d + ", '" + goods + "', 1)",
+        "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) VALUES (" + key(3) + ", " + c +
+            ", '零售', " + d + ", '" + goods + "', '" + colour + "', 1)",
+        "INSERT INTO cw_list (mxbh, zhbh, name, ywrq, ywlx, djhm, srje, zcje, ckdm, pos) VALUES (" + key(4) +
+            ", 'ZH001', '现金', " + d + ", '销售收款', " + key(1) + ", 99, 0, " + c + ", '03')",
+        "UPDATE hy_member SET yfen = yfen + 10 WHERE no = '" + member + "'",
+        "INSERT INTO hy_jfdh (mxbh, cardno, ckdm, riqi) VALUES (" + key(5) + ", '" + card + "', " + c + ", " +
+            d + ")",
+        "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, amount, cardno, zsrq) VALUES (" + key(6) + ", " + c +
+            ", '" + (one ? "ZP0002" : "ZP0004") + "', 1, '" + card + "', " + d + ")",
+        "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('" +
+            base::attendance_number(ckdm, "03", day.substr(2), serial + 1) + "', '001', " + d +
+            ", '083000', 1, " + c + ", '03')"};
+    if (one && serial == 0)
+        for (const std::string& sql :
+             {"INSERT INTO cw_djxfmx (mxbh, djbh, xflb, money, ckdm, xsrq) VALUES (" + key(7) +
+                  ", '00000101000001', '消费', 50, '001', " + d + ")",
+              std::string("UPDATE cw_djgl SET dinje = dinje - 50 WHERE djbh = '00000101000001'"),
+              "INSERT INTO xs_szgl (mxbh, xsbh, xsrq, money, szr, ckdm, qzbz, szbh) VALUES (" + key(8) +
+                  ", " + key(1) + ", " + d + ", 100, '周六', '001', 1, " + key(9) + ")",
+              "INSERT INTO xs_szqz (mxbh, szbh, money, riqi, ckdm) VALUES (" + key(10) + ", " + key(9) +
+                  ", 30, " + d + ", '001')",
+              "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES (" + key(9) +
+                  ", '001', 100, 30, 70, '周六')"})
+            rows.push_back(sql);
+    return rows;
+}
+
+TEST_P(import_road, two_stores_days_end_at_head_office_as_one_clean_run) {
+    rt::clock_override pin(rt::datetime::parse(day + "183000").value());
+    if (!open_import_site()) return;
+    const std::string root = folder + "/server";
+    fs::create_directories(root + "/up");
+    test_ftp::server server(root, user, password);
+    ASSERT_GT(server.port(), 0) << "the FTP test server did not start";
+    ftp_settings(*other_, server);
+    const store one = open_store("001", server, business_day("001", 0));
+    const store two = open_store("002", server, business_day("002", 0));
+    if (HasFailure()) return;
+    store_uploads(one);
+    store_uploads(two);
+    if (HasFailure()) return;
+    const std::string first = "001_SALE" + day + ".cdb", second = "002_SALE" + day + ".cdb";
+
+    // A head office that takes the day in one clean run.
+    head_office clean = another_head_office("clean", server);
+    at_head_office(*clean.db, clean.folder);
+    texts listed, notes;
+    EXPECT_EQ(head_office_imports(listed, notes), "上传文件已经成功导入。");
+    EXPECT_EQ(listed, (texts{first, second}));
+    // Each site keeps its FTP password under its own key.
+    const std::set<std::string> own = {"sys_option"};
+    const std::string once = dump(*clean.db->connect(), own);
+
+    // The test's head office: the credit lines fail the first time; the
+    // next run takes the rest of store 001's file.
+    at_head_office(*db_, folder);
+    trigger("refuse_credit", "BEFORE INSERT", "xs_szgl", "RAISE");
+    EXPECT_EQ(head_office_imports(listed, notes, {"refused", "赊账数据库更新失败!!!"}),
+              "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+    EXPECT_EQ(listed, (texts{first, second}));
+    drop("refuse_credit", "xs_szgl");
+    EXPECT_EQ(head_office_imports(listed, notes), "上传文件已经成功导入。");
+    EXPECT_EQ(listed, texts{first}) << "the unfinished file again, not the finished one";
+    EXPECT_EQ(differences(dump(*other_, own), once), "");
+    // Once more: nothing to take.
+    EXPECT_EQ(head_office_imports(listed, notes), "没有导入任何上传文件。");
+    EXPECT_EQ(listed, texts{});
+    EXPECT_EQ(differences(dump(*other_, own), once), "");
+
+    // Store 001 sells and redeems once more and uploads its day again.
+    rt::set_clock(*rt::datetime::parse(day + "190000"));
+    work(one, business_day("001", 1));
+    store_uploads(one, [&] {
+        ui.expect_message(one.folder + "/Upload/" + first + "文件已经存在，是否覆盖???").answer(1);
+    });
+    EXPECT_EQ(head_office_imports(listed, notes), "上传文件已经成功导入。");
+    EXPECT_EQ(listed, texts{"001_SALE" + day + "_new.cdb"});
+
+    // As if the stores had uploaded once, after both: a head office that
+    // takes the stores' last uploads (all but the record of which tables of
+    // which upload it took).
+    head_office after = another_head_office("after", server);
+    at_head_office(*after.db, after.folder);
+    EXPECT_EQ(head_office_imports(listed, notes), "上传文件已经成功导入。");
+    EXPECT_EQ(listed, (texts{first, second}));
+    at_head_office(*db_, folder);
+    const std::set<std::string> own_and_records = {"sys_option", "kc_import"};
+    EXPECT_EQ(differences(dump(*other_, own_and_records), dump(*after.db->connect(), own_and_records)), "");
+    EXPECT_EQ(query("SELECT yfen FROM hy_member WHERE no = 'M0001'").long_or(), 3 + 23 + 3)
+        << "head office's own 3, store 001's figure of the day (13 at 18:30, 23 at 19:00) and store 002's 3";
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, import_road, testing::Values(backend::sqlite, backend::postgresql),

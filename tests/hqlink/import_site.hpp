@@ -5,6 +5,7 @@
 // rows the test inserts, compressed unless the name ends in ".db".
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "runtime/core/process.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "schema/exchange.hpp"
+#include "schema/schema.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
 
 namespace hqlink_test {
@@ -91,7 +93,6 @@ class import_site : public site {
         }
         for (const std::string& f : files) {
             out.push_back(imp.import_file(f));
-            if (out.back() == result::stop) break;
             if (between && out.size() < files.size()) between(out.size());
         }
         imp.write_kept_passwords();
@@ -110,6 +111,50 @@ class import_site : public site {
         const long rc = t.select_into(sql, {}, row);
         EXPECT_NE(rc, -1) << t.sqlerrtext;
         return rc == 0 ? row[0] : rt::value();
+    }
+
+    // Every row of every table of the schema but those named, one line a
+    // row in key order, through `t`: two head offices that end alike dump
+    // alike.
+    static std::string dump(rt::db::transaction& t, const std::set<std::string>& except = {}) {
+        std::string out;
+        for (const rt::db::table_def& table : schema::tables().tables()) {
+            if (except.count(table.name)) continue;
+            std::string order;
+            for (const std::string& c : table.primary_key) order += (order.empty() ? "" : ", ") + c;
+            if (order.empty())
+                for (const rt::db::column_def& c : table.columns)
+                    order += (order.empty() ? "" : ", ") + c.name;
+            auto cur = t.open_cursor("SELECT * FROM " + table.name + " ORDER BY " + order);
+            if (!cur) return table.name + ": " + t.sqlerrtext;
+            while (cur->fetch()) {
+                out += table.name + ":";
+                for (const rt::value& v : cur->row()) out += v.debug_string() + "|";
+                out += "\n";
+            }
+        }
+        return out;
+    }
+
+    // The lines of `got` that `expected` lacks ("+ ") and the other way
+    // round ("- "), for a readable failure of two dumps.
+    static std::string differences(const std::string& got, const std::string& expected) {
+        const auto lines = [](const std::string& s) {
+            std::multiset<std::string> out;
+            std::size_t at = 0;
+            for (std::size_t nl; (nl = s.find('\n', at)) != std::string::npos; at = nl + 1)
+                out.insert(s.substr(at, nl - at));
+            return out;
+        };
+        const std::multiset<std::string> a = lines(got), b = lines(expected);
+        std::string out;
+        for (const std::string& l : a)
+            if (a.count(l) > b.count(l) && out.find("+ " + l + "\n") == std::string::npos)
+                out += "+ " + l + "\n";
+        for (const std::string& l : b)
+            if (b.count(l) > a.count(l) && out.find("- " + l + "\n") == std::string::npos)
+                out += "- " + l + "\n";
+        return out;
     }
 
     texts notes;

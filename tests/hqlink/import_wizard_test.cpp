@@ -2,7 +2,8 @@
 // texts, the file list (several files added at once, a delete renumbering),
 // the question before the run, the end page; and the road itself: each
 // store's upload of the day fetched from a real FTP server on loopback and
-// imported.
+// imported, a later upload of the day fetched again, and the stores the
+// fetch finds nothing of named.
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
@@ -79,7 +80,7 @@ TEST_P(import_wizard, pages_list_and_question) {
         EXPECT_FALSE(w.cb_delete.enabled());
         expect_question(1);
         ui.click(w.cb_next);
-        EXPECT_EQ(w.st_3.text(), "上传文件已经成功导入。");
+        EXPECT_EQ(w.st_3.text(), "没有导入任何上传文件。") << "nothing imported is no success";
         EXPECT_EQ(w.cb_next.text(), "完成(&F)");
         EXPECT_FALSE(w.cb_prior.visible());
         ui.click(w.cb_next);
@@ -88,7 +89,12 @@ TEST_P(import_wizard, pages_list_and_question) {
 }
 
 // Each store's upload of today on the FTP server is fetched into Dnload and
-// imported; a store without an upload is passed over.
+// imported; stores without an upload, and a code that cannot name a file,
+// are named on the list page. The store's later upload of the day is
+// fetched beside the first and imported, its lines by key (the second
+// upload carries the first's line again), and then takes the first's place;
+// the same upload fetched again lists nothing, and the end page says that
+// nothing was imported.
 TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
     if (!open_import_site()) return;
     const std::string user = "hq", password = "ftp-Pass2";
@@ -100,20 +106,53 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
     ASSERT_TRUE(stored);
     exec("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'up')",
          {user, *stored, std::to_string(server.port())});
+    exec("INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('../evil', '坏店号', 1)");
+    fs::create_directories(folder + "/up/first");
+    fs::create_directories(folder + "/up/second");
     const std::string today = rt::today().yyyymmdd();
-    const std::string made = upload("001_SALE" + today + ".cdb", {"kc_thgl"},
-                                    {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)"});
-    fs::copy_file(made, root + "/up/001_SALE" + today + ".cdb");
-    run_wizard([&](w_import_data& w) {
-        w.rb_2.set_checked(true);
-        ui.click(w.cb_next);
-        EXPECT_EQ(listed(w), texts{"1 " + folder + "/Dnload/001_SALE" + today + ".cdb"});
-        expect_question(1);
-        ui.click(w.cb_next);
-        EXPECT_EQ(w.st_3.text(), "上传文件已经成功导入。");
-        EXPECT_EQ(w.iw_ckdm, "001");
-    });
+    const std::string name = "001_SALE" + today + ".cdb";
+    fs::copy_file(upload("first/" + name, {"kc_thgl"},
+                         {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)"},
+                         upload_marker{.scrq = today}),
+                  root + "/up/" + name);
+    // A file of the bad code's name where the code would reach, outside the
+    // server's folder.
+    fs::copy_file(root + "/up/" + name, root + "/evil_SALE" + today + ".cdb");
+    const std::string dnload = folder + "/Dnload/";
+    const auto fetch_and_import = [&](const texts& listed_files, const std::string& end) {
+        run_wizard([&](w_import_data& w) {
+            w.rb_2.set_checked(true);
+            ui.click(w.cb_next);
+            EXPECT_EQ(listed(w), listed_files);
+            EXPECT_TRUE(w.st_7.visible());
+            EXPECT_EQ(w.st_7.text(),
+                      "FTP服务器上没有今天上传数据的店：002\n店号不能作为文件名，没有下载：../evil");
+            expect_question(1);
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), end);
+            if (!listed_files.empty()) {
+                EXPECT_EQ(w.iw_ckdm, "001");
+            }
+        });
+    };
+    fetch_and_import({"1 " + dnload + name}, "上传文件已经成功导入。");
     EXPECT_EQ(query("SELECT amount FROM kc_thgl WHERE thdh = 'T7'").long_or(), 3);
+    EXPECT_FALSE(fs::exists(folder + "/evil_SALE" + today + ".cdb"));
+
+    // The store uploads again at 19:00: the day's line again, and one more.
+    fs::remove(root + "/up/" + name);
+    fs::copy_file(upload("second/" + name, {"kc_thgl"},
+                         {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)",
+                          "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T8', '001', 4)"},
+                         upload_marker{.scrq = today, .scsj = "190000"}),
+                  root + "/up/" + name);
+    const std::string later = "001_SALE" + today + "_new.cdb";
+    fetch_and_import({"1 " + dnload + later}, "上传文件已经成功导入。");
+    EXPECT_EQ(query("SELECT SUM(amount) FROM kc_thgl WHERE thdh IN ('T7', 'T8')").long_or(), 7);
+    EXPECT_FALSE(fs::exists(folder + "/Dnload/" + later)) << "it took the first file's place";
+
+    // Fetched again: the same upload, imported already.
+    fetch_and_import({}, "没有导入任何上传文件。");
 }
 
 // A file left partly imported: the end page says so and names the table.
@@ -132,7 +171,7 @@ TEST_P(import_wizard, the_end_page_names_what_was_not_imported) {
         ui.expect_message("销售记录更新失败!!!");
         ui.click(w.cb_next);
         EXPECT_EQ(w.st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
-        EXPECT_EQ(w.notes(), texts{rt::lower(file) + "：xs_sale表没有导入"});
+        EXPECT_EQ(w.notes(), texts{rt::lower(file) + "：xs_sale表没有导入，其后的表留待下次导入"});
         EXPECT_TRUE(w.st_6.visible());
         EXPECT_EQ(w.cb_next.text(), "完成(&F)");
     });

@@ -99,6 +99,39 @@ TEST_P(member_merge, members_take_their_stores_changes) {
     EXPECT_EQ(members(), after);
 }
 
+// A store's figures count from its last snapshot, so its later upload of the
+// same day carries that day's points and spending again: head office adds
+// only their change (down as well as up), and ends as if the store had
+// uploaded once, after both. Another store's upload, and the store's upload
+// of another day, add their figures as they come.
+TEST_P(member_merge, a_later_upload_of_the_day_adds_only_what_changed) {
+    if (!open_members()) return;
+    struct upload_of {
+        const char* name;
+        upload_marker marker;
+        const char* yfen;
+        const char* ljxf;
+        const char* row;  // M0001's yfen, wfen and ljxf after it
+    };
+    const upload_of runs[] = {
+        {"001_SALE20261217.cdb", {.scsj = "183000"}, "3", "40", "6.00|294.00|140.00|\n"},
+        {"001_SALE20261217_new.cdb", {.scsj = "190000"}, "5", "70", "8.00|292.00|170.00|\n"},
+        {"002_SALE20261217.cdb", {.ckdm = "002", .scsj = "190500"}, "1", "5", "9.00|291.00|175.00|\n"},
+        {"001_SALE20261217_2.cdb", {.scsj = "200000"}, "4", "60", "8.00|292.00|165.00|\n"},
+        {"001_SALE20261218.cdb", {.scrq = "20261218"}, "2", "10", "10.00|290.00|175.00|\n"},
+    };
+    for (const upload_of& u : runs) {
+        SCOPED_TRACE(u.name);
+        const std::string file = upload(
+            u.name, {"hy_member"}, {uploaded("M0001", "'刘一'", "001", u.yfen, u.ljxf, "NULL")}, u.marker);
+        EXPECT_EQ(import({file}), std::vector<result>{result::imported});
+        EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"), u.row);
+    }
+    EXPECT_EQ(
+        lines("SELECT ckdm, scrq, no, yfen, ljxf FROM hy_scjf ORDER BY ckdm, scrq, no"),
+        "001|20261217|M0001|4.00|60.00|\n001|20261218|M0001|2.00|10.00|\n002|20261217|M0001|1.00|5.00|\n");
+}
+
 TEST_P(member_merge, a_refused_member_save_changes_nothing) {
     if (!open_members()) return;
     const std::string before = members() + passwords();

@@ -94,6 +94,10 @@ class pos_fixture : public ::testing::Test {
             ui.type(login.sle_password, typed);
             ui.click(login.cb_ok);
         });
+        // The demo's messages for the user come up once the till shows: the
+        // unread ones and the overdue list, closed as read later.
+        for (const char* shown : {"w_message_popup", "w_message_bill"})
+            ui.on_modal(shown, [](rt::ui::window& w) { rt::ui::close(w); });
     }
     // The box the start-up shows when it stops.
     void expect_stop(const std::string& text) {

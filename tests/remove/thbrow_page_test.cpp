@@ -132,7 +132,7 @@ TEST_P(thbrow_page_test, rights_decide_pictures_keys_menus_and_the_entry_window)
         EXPECT_EQ(replaced, r.change ? 1 : 0);
 
         ui.expect_popup("");
-        ui.right_click_cell(page.dw_1, 1, "thdh");
+        ui.right_click_cell(page.dw_1, row_of(page.dw_1, "T5"), "thdh");
         const auto& edit = ui.popups().back();
         EXPECT_FALSE(edit.entry("m_copy")->visible);
         EXPECT_TRUE(edit.entry("m_modify")->visible);

@@ -133,6 +133,10 @@ class fixture : public testing::TestWithParam<dbtest::backend> {
         }
     }
     void drop(const std::string& name, const std::string& table) {
+        // On PostgreSQL each statement of the program opens a unit of work
+        // that lasts until its next commit or rollback: the locks of the reads
+        // the window made since its last save would hold the drop for good.
+        if (pg() && sqlca.connected()) sqlca.rollback();
         exec("DROP TRIGGER " + name + (pg() ? " ON " + table : std::string()));
     }
 

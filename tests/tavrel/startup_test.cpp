@@ -127,8 +127,10 @@ TEST_F(startup, a_user_without_a_kind_reaches_the_main_window) {
     make_demo_db();
     ASSERT_EQ(other().execute("UPDATE sys_user SET userstatus = NULL WHERE username = 'lisi'"), 0);
     log_in_as("lisi");
-    // The demo's messages to lisi come up once the main window shows.
-    ui.on_modal("w_message_popup", [](ui::window& w) { ui::close(w); });
+    // The demo's messages to lisi come up once the main window shows: the
+    // unread ones and the overdue list.
+    for (const char* shown : {"w_message_popup", "w_message_bill"})
+        ui.on_modal(shown, [](ui::window& w) { ui::close(w); });
     EXPECT_TRUE(app.open());
     EXPECT_EQ(gs_userstatus, "");
 }

@@ -8,6 +8,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
+#include "runtime/dw/generate.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
@@ -123,6 +124,24 @@ bool merge_frame::save(rt::dw::datastore& ds, const std::string& message) {
     return true;
 }
 
+bool merge_frame::held_elsewhere(const rt::dw::datastore& held, long row, const std::string& key) {
+    if (store_column.empty() || held.column_index(store_column) < 0) return false;
+    const std::string owner = trimmed(held.get_item(row, store_column));
+    if (owner.empty() || owner == upload_.ckdm) return false;
+    elsewhere_.push_back(key);
+    return true;
+}
+
+bool merge_frame::use_select(rt::dw::datastore& ds, const std::string& select, const std::string& message) {
+    if (failed()) return false;
+    std::string error;
+    auto def = rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
+    if (!def || ds.set_definition(std::move(*def)) != 1)
+        return fail(message + "\n" + (def ? ds.last_error() : error));
+    ds.set_transaction(sqlca_);
+    return true;
+}
+
 void merge_frame::tell(const std::string& text) const {
     rt::ui::message_box(gs_inc + "软件", text, rt::ui::icon::information);
 }
@@ -158,6 +177,14 @@ table_outcome merge_frame::finish() {
     // own data stores are gone by now.
     for (rt::dw::datastore* ds : saved_)
         if (ds == &l_.dw_4 || ds == &l_.dw_5 || ds == &l_.dw_6) ds->reset_update();
+    if (!elsewhere_.empty()) {
+        // A few keys name the case; a forged file may bring thousands.
+        std::string keys;
+        for (std::size_t i = 0; i < elsewhere_.size() && i < 5; ++i) keys += (i ? "、" : "") + elsewhere_[i];
+        if (elsewhere_.size() > 5) keys += "等";
+        notes_.push_back(table_ + "表有" + std::to_string(elsewhere_.size()) +
+                         "行在总部是其他店的数据，没有导入：" + keys);
+    }
     return table_outcome::merged;
 }
 

@@ -51,6 +51,11 @@ struct upload_info {
     std::string pos;   // computer that wrote it
     // The record key of one table of this upload in kc_import (column dcbh).
     std::string record_key(const std::string& table) const;
+    // The same upload: one store's file of one writing (a copy of it, or
+    // the file marked since).
+    bool same_upload(const upload_info& o) const {
+        return ckdm == o.ckdm && scrq == o.scrq && scsj == o.scsj && pos == o.pos;
+    }
 };
 
 // The kind under which kc_import records the tables of store uploads.
@@ -127,6 +132,20 @@ class merge_frame {
     // A line for the wizard's end page (rows left out, documents merged
     // without their stock).
     void note(const std::string& text) { notes_.push_back(text); }
+
+    // --- rows of other stores -------------------------------------------------------
+    // The column that names a row's store in this table ("" for a table
+    // carried whole, whose rows are of every store); set by the driver.
+    std::string store_column;
+    // Whether head office holds row `row` of `held` for another store than
+    // the uploading one (its store column set and different). An upload
+    // never changes such a row: the merge passes the uploaded row over, and
+    // finish() names the rows so passed over (`key`) on the end page.
+    bool held_elsewhere(const rt::dw::datastore& held, long row, const std::string& key);
+
+    // A data store over a SELECT of head office's own (a record table no
+    // object describes), bound to sqlca; false fails the table with `message`.
+    bool use_select(rt::dw::datastore& ds, const std::string& select, const std::string& message);
     const std::vector<std::string>& notes() const { return notes_; }
     // A message box titled as the import's, OK only; the run goes on after it.
     void tell(const std::string& text) const;
@@ -146,6 +165,7 @@ class merge_frame {
     lists l_;
     std::string message_;
     std::vector<std::string> notes_;
+    std::vector<std::string> elsewhere_;  // keys held for other stores, passed over
     std::vector<rt::dw::datastore*> saved_;
     // copy_row's columns (source index, target index, name) for the list
     // copied into last, looked up again when that list's columns change.

@@ -62,6 +62,7 @@ void wf_zpzs(merge_frame& f) {
         const std::string barcode = trimmed(dw_3.get_item(r, "barcode"));
         const std::int64_t uploaded = pieces(dw_3.get_item(r, "amount"));
         long row = lines.find(key);
+        if (row != 0 && f.held_elsewhere(dw_4, row, key)) continue;
         const bool known = row != 0;
         std::int64_t change = uploaded;  // what the stock loses
         if (!known) {
@@ -123,6 +124,7 @@ void wf_dbj(merge_frame& f) {
         const std::string key = trimmed(dw_3.get_item(r, "dbjbh"));
         if (key.empty()) continue;
         long row = vouchers.find(key);
+        if (row != 0 && f.held_elsewhere(dw_4, row, key)) continue;
         if (row == 0) {
             row = dw_4.insert_row(0);
             vouchers.add(key, row);
@@ -208,11 +210,22 @@ void wf_djgl(merge_frame& f, const std::string& /*ls_riqi*/, rt::db::transaction
         const std::string key = trimmed(dw_3.get_item(r, "djbh"));
         if (key.empty()) continue;
         long row = held.find(key);
+        if (row != 0 && f.held_elsewhere(dw_4, row, key)) continue;
         rt::decimal consumption;
+        std::vector<std::string> lines;
         for (const use_line& l : uses[key])
-            if (applied.insert(l.mxbh).second) {
+            if (!applied.count(l.mxbh)) {
                 consumption += l.money;
-                newly_applied.emplace_back(l.mxbh, key);
+                lines.push_back(l.mxbh);
+            }
+        // The lines are taken when a new deposit's remaining amount holds
+        // them or when their sum comes off a known one; a sum of 0 or less
+        // comes off nothing, so its lines stay for a later upload that
+        // carries them with more.
+        if (row == 0 || consumption > rt::decimal(0))
+            for (const std::string& mxbh : lines) {
+                applied.insert(mxbh);
+                newly_applied.emplace_back(mxbh, key);
             }
         if (row == 0) {
             // The store's remaining amount holds the uses it carries.
@@ -316,6 +329,7 @@ void wf_szgl(merge_frame& f) {
         // A line without its number or its account can be neither stored once nor posted.
         if (szbh.empty() || mxbh.empty()) continue;
         long row = lines.find(mxbh);
+        if (row != 0 && f.held_elsewhere(dw_4, row, mxbh)) continue;
         if (row == 0) {
             row = dw_4.insert_row(0);
             lines.add(mxbh, row);

@@ -8,9 +8,11 @@
 //            store's reported use (xfe, mzye, xsbh) and syzt "W"
 //   cw_djgl  deposits: a new deposit is stored as the store has it; a known
 //            one loses the "消费" use lines (cw_djxfmx of the file) not
-//            applied before and is closed when the store closed it. Every use
-//            line applied, or held in a new deposit's remaining amount, is
-//            recorded in kc_import (kind "DJXF", the store, the line's mxbh)
+//            applied before, when their sum is above 0, and is closed when
+//            the store closed it. Every use line applied, or held in a new
+//            deposit's remaining amount, is recorded in kc_import (kind
+//            "DJXF", the store, the line's mxbh); lines whose sum came off
+//            nothing are not, so a later upload takes them with the others
 //   xs_szgl  credit lines: a new line is stored and posted to its account in
 //            xs_szzb (opened when head office has none); a known line takes
 //            the store's settlement when the store marks it settled (qzbz 0)
@@ -20,7 +22,8 @@
 //            head office holds keeping its totals szje, yqje and wqje
 // A line or settlement is posted once, when head office first stores it, so
 // importing the same rows again changes nothing; a row without its key is
-// neither stored nor posted, and an empty amount counts as 0. Only the rows
+// neither stored nor posted, and an empty amount counts as 0. A row head
+// office holds for another store is passed over (merge_frame). Only the rows
 // and accounts the upload names are read.
 #pragma once
 

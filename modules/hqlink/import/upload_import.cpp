@@ -1,8 +1,10 @@
 #include "modules/hqlink/import/upload_import.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <unordered_set>
 
+#include "modules/base/gf_max_bh.hpp"
 #include "modules/hqlink/import/password_step.hpp"
 #include "modules/hqlink/import/upload_tables.hpp"
 #include "runtime/core/files.hpp"
@@ -49,19 +51,31 @@ bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, lon
     return !u.ckdm.empty();
 }
 
-// The sender must be one of the chain's stores, and not head office's own.
-bool upload_import::sender_is_store(const std::string& ckdm) {
+// Why the file of store u.ckdm, listed as `name`, cannot be this store's
+// upload to head office; "" when it can. The sender must be one of the
+// chain's stores other than head office's own, not this site's own store
+// (its own upload would post its day a second time), and the file must be
+// named after it: a file named for one store and marked for another is no
+// upload of either.
+std::string upload_import::sender_refusal(const std::string& name, const upload_info& u) {
+    if (u.ckdm == rt::trim(gs_ckdm)) return "这是本店(" + u.ckdm + ")自己的上传文件。";
     std::vector<rt::value> row;
-    if (sqlca_.select_into("SELECT iszd FROM kc_cku WHERE ckdm = ?", {ckdm}, row) != 0) return false;
-    return row[0].is_null() || row[0].long_or(0) != 0;
+    if (sqlca_.select_into("SELECT iszd FROM kc_cku WHERE ckdm = ?", {u.ckdm}, row) != 0 ||
+        (!row[0].is_null() && row[0].long_or(0) == 0))
+        return "店号" + u.ckdm + "不是分店。";
+    const std::string file = std::filesystem::path(rt::native_path(name)).filename().string();
+    if (!file.starts_with(rt::lower(u.ckdm) + "_sale")) return "文件名与文件中的店号" + u.ckdm + "不符。";
+    return {};
 }
 
 upload_import::file_result upload_import::import_file(const std::string& listed) {
     const std::string name = rt::lower(rt::trim(listed));
     if (on_file) on_file("正在导入" + name);
+    // A file that is no whole upload (cut, not a database, no sys_upload) is
+    // refused; the run goes on with the next.
     if (!x_.fill_from_received(rt::trim(listed), layout(), base::exchange_bound::store_upload)) {
-        tell("在复制'" + name + "'文件时失败!!!\n" + x_.error());
-        return file_result::stop;
+        tell(name + "上传文件错误!!!\n" + x_.error());
+        return file_result::refused;
     }
     // Every way out erases the work database, after sqlca1 has let it go.
     base::erase_work_at_end erase_work{x_};
@@ -73,9 +87,10 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     }
     upload_info u;
     long state = 1;
-    if (!read_marker(sqlca1, u, state) || !sender_is_store(u.ckdm)) {
+    std::string refusal;
+    if (!read_marker(sqlca1, u, state) || !(refusal = sender_refusal(name, u)).empty()) {
         sqlca1.disconnect();
-        tell(name + "上传文件错误!!!");
+        tell(name + "上传文件错误!!!" + (refusal.empty() ? "" : "\n" + refusal));
         return file_result::refused;
     }
     if (state == 0) {
@@ -106,11 +121,17 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     dw_1.set_sort("pbt_tid A, pbt_tnam A");
     dw_1.sort();
 
+    // The tables go in their order, each its own unit of work. One that
+    // fails ends the file: the tables after it wait for the next import,
+    // which takes them in the same order on top of the same tables, so that
+    // a file imported after a failure ends as one clean import would (the
+    // merges build on one another: accounts on credit lines, stock on the
+    // documents that made its rows, members on their sales).
     bool complete = true;
     long merged = 0, recorded = 0;
     const long tables = dw_1.row_count();
     if (on_progress) on_progress(0, tables);
-    for (long n = 1; n <= tables; ++n) {
+    for (long n = 1; n <= tables && complete; ++n) {
         const std::string table = rt::lower(trimmed(dw_1.get_item(n, "pbt_tnam")));
         if (on_table) on_table(table);
         if (table == "sys_upload") continue;
@@ -122,10 +143,18 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
             switch (import_table(sqlca1, u, table)) {
                 case table_outcome::merged: ++merged; break;
                 case table_outcome::already_recorded: ++recorded; break;
-                case table_outcome::failed:
+                case table_outcome::failed: {
                     complete = false;
-                    notes.push_back(name + "：" + table + "表没有导入");
+                    bool more = false;  // tables after it that a later import takes
+                    for (long m = n + 1; m <= tables && !more; ++m) {
+                        const import_rule* later =
+                            find_import_rule(rt::lower(trimmed(dw_1.get_item(m, "pbt_tnam"))));
+                        more = later && later->way != table_way::lines;
+                    }
+                    notes.push_back(name + "：" + table + "表没有导入" +
+                                    (more ? "，其后的表留待下次导入" : ""));
                     break;
+                }
             }
         }
         if (on_progress) on_progress(n, tables);
@@ -151,6 +180,19 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     }
     x_.erase_work();
     return result;
+}
+
+std::optional<upload_import::marker> upload_import::read_file_marker(const std::string& file) {
+    if (!x_.fill_from_received(file, layout(), base::exchange_bound::store_upload)) return std::nullopt;
+    base::erase_work_at_end erase_work{x_};
+    rt::db::transaction sqlca1;
+    std::optional<marker> m;
+    if (x_.connect(sqlca1, false) == 0) {
+        marker read;
+        if (read_marker(sqlca1, read.upload, read.state)) m = read;
+    }
+    sqlca1.disconnect();
+    return m;
 }
 
 void upload_import::drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm) {
@@ -228,6 +270,7 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
     const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
     f.kept_passwords = dw_pwd;
+    f.store_column = t->store;
     if (f.recorded()) {
         sqlca_.rollback();
         return table_outcome::already_recorded;
@@ -276,6 +319,8 @@ void key_upsert(merge_frame& f, const std::string& key, const std::vector<std::s
         if (row == 0) {
             row = dw_4.insert_row(0);
             at.add(k, row);
+        } else if (row <= held && f.held_elsewhere(dw_4, row, k)) {
+            continue;
         }
         std::vector<rt::value> keep;
         if (row <= held)
@@ -285,6 +330,33 @@ void key_upsert(merge_frame& f, const std::string& key, const std::vector<std::s
         for (std::size_t c = 0; c < keep.size(); ++c) dw_4.set_item(row, kept[c], keep[c]);
     }
     f.save(dw_4, f.table() + "表更新失败!!!");
+}
+
+void wf_kqgl(merge_frame& f) {
+    rt::dw::datastore& dw_3 = f.source();
+    const std::string& store = f.upload().ckdm;
+    if (dw_3.column_index("bh") >= 0) {
+        std::vector<std::string> earlier;
+        for (const std::string& bh : merge_frame::keys_of(dw_3, "bh"))
+            if (!base::attendance_number_of_store(bh, store).empty()) earlier.push_back(bh);
+        // The store's rows head office took under the earlier numbers keep them.
+        rt::dw::datastore taken;
+        if (!earlier.empty() && (!f.use_select(taken, "SELECT bh FROM yg_kqgl", "yg_kqgl表更新失败!!!") ||
+                                 !f.load(taken, "bh", earlier, "ckdm = ?", {rt::value(store)})))
+            return;
+        const key_index kept(taken, "bh");
+        for (long r = 1; r <= dw_3.row_count(); ++r) {
+            const std::string bh = trimmed(dw_3.get_item(r, "bh"));
+            const std::string now = base::attendance_number_of_store(bh, store);
+            if (!now.empty() && kept.find(bh) == 0) dw_3.set_item(r, "bh", rt::value(now));
+        }
+        dw_3.reset_update();
+    }
+    key_upsert(f, "bh");
+}
+
+void register_attendance_merge() {
+    register_merge("yg_kqgl", wf_kqgl);
 }
 
 void add_missing_rows(merge_frame& f, const std::string& store_column) {

@@ -1,26 +1,31 @@
 // The head-office import of store uploads, file by file: each listed file is
 // brought into the exchange work database and checked, its sys_upload row
-// read (the sender must be a store of kc_cku other than head office's own,
-// and the file not marked as imported), its tables taken from its own
-// catalogue, twelve of them first, and each table built into a source list
-// (the file's rows) and a target list (the same columns at head office) and
-// handed to its merge, to the key upsert or to nothing (upload_tables).
+// read (the sender must be a store of kc_cku other than head office's own and
+// other than this site's own store, the file named after it, and the file not
+// marked as imported), its tables taken from its own catalogue, twelve of
+// them first, and each table built into a source list (the file's rows) and a
+// target list (the same columns at head office) and handed to its merge, to
+// the key upsert or to nothing (upload_tables). A file that is refused (not a
+// whole upload, or not this sender's) is named and the run goes on.
 //
 // Every table is its own unit of work on sqlca and is recorded in kc_import
 // with it (merge_frame), so a table of an upload is merged once however often
 // the file, or a copy of it, is offered. A table that fails is rolled back,
-// left unrecorded and named on the end page; the file is then neither marked
-// nor written back, and a later import takes only the tables still missing.
-// Only a file whose every table is in is marked (sys_upload.state 0) and
-// written back in place of the listed file, compressed again when it came so.
+// left unrecorded and named on the end page, and ends the file: the tables
+// after it wait too, so that the next import takes the rest in the same order
+// and the file ends as one clean import would. The file is then neither
+// marked nor written back. Only a file whose every table is in is marked
+// (sys_upload.state 0) and written back in place of the listed file,
+// compressed again when it came so.
 //
 //   hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
 //   if (!imp.begin()) ... imp.error()
-//   for each listed file: if (imp.import_file(name) == file_result::stop) break;
+//   for each listed file: imp.import_file(name);
 //   imp.notes: what the end page names
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +52,8 @@ class upload_import {
     // imported: every table is in and the file is marked; incomplete: some
     // table is not (named in notes), the file stays unmarked; refused: the
     // file was not taken (its message shown); already: it was imported
-    // before (marked, or every table recorded); stop: the file could not be
-    // brought in, the run ends.
-    enum class file_result { imported, incomplete, refused, already, stop };
+    // before (marked, or every table recorded).
+    enum class file_result { imported, incomplete, refused, already };
 
     upload_import(rt::db::transaction& sqlca, lists l);
 
@@ -60,8 +64,8 @@ class upload_import {
 
     // What the wizard shows while a file is imported.
     std::function<void(const std::string&)> on_file;   // "正在导入" + the file
-    std::function<void(const std::string&)> on_table;
-    std::function<void(const std::string&)> on_store;  // the sender of an accepted file  // the table in hand, "" after the file
+    std::function<void(const std::string&)> on_table;  // the table in hand, "" after the file
+    std::function<void(const std::string&)> on_store;  // the sender of an accepted file
     std::function<void(long position, long maximum)> on_progress;
 
     // The window's list of kept passwords (dw_member_save_pwd): the member
@@ -76,9 +80,18 @@ class upload_import {
     // The tables a file needs, for the check of a received file.
     static base::exchange_layout layout();
 
+    // The sys_upload row of a file (after begin()), read as the import
+    // reads it; nothing when the file is no readable upload. For the fetch,
+    // which tells a store's later upload of the day from the one it holds.
+    struct marker {
+        upload_info upload;
+        long state = 1;  // 0: marked imported
+    };
+    std::optional<marker> read_file_marker(const std::string& file);
+
   private:
     bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state);
-    bool sender_is_store(const std::string& ckdm);
+    std::string sender_refusal(const std::string& name, const upload_info& u);
     bool build_lists(rt::db::transaction& sqlca1, const std::string& table, std::string& message);
     table_outcome import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
@@ -92,6 +105,13 @@ class upload_import {
 // key (trimmed) or is added; only the rows the upload names are read. A row
 // head office held before keeps its `kept` columns.
 void key_upsert(merge_frame& f, const std::string& key, const std::vector<std::string>& kept = {});
+// Attendance rows (yg_kqgl), the key upsert by bh: a row numbered the
+// earlier way, without its store (base::attendance_number_of_store), goes in
+// under the number its store gives it now, so that two stores' rows never
+// meet; one head office took under the earlier number for this store before
+// keeps it.
+void wf_kqgl(merge_frame& f);
+void register_attendance_merge();
 // For a table without a key: every uploaded row that head office does not
 // hold with the same values is added.
 void add_missing_rows(merge_frame& f, const std::string& store_column);

@@ -66,7 +66,7 @@ const import_rule tables[] = {
     {"hy_yxhp", U, "mxbh", "ckdm"},
     {"fy_fygl", U, "bh", "ckdm"},
     {"fy_qtsr", U, "bh", "ckdm"},
-    {"yg_kqgl", U, "bh", "ckdm"},
+    {"yg_kqgl", M, "", "ckdm"},  // the key upsert by bh, numbers without their store made whole
     {"xs_qxgl", U, "sybh", "ckdm"},
     {"kc_dhgl", U, "dhdh", "ckdm"},
     {"kc_thgl", U, "thdh", "ckdm"},

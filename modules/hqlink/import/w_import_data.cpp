@@ -1,5 +1,6 @@
 #include "modules/hqlink/import/w_import_data.hpp"
 
+#include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "modules/base/w_stat.hpp"
 #include "modules/hqlink/import/member_grade.hpp"
@@ -19,6 +20,16 @@ namespace ui = rt::ui;
 
 using base::box_title;
 
+namespace {
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& i : items) out += (out.empty() ? "" : "、") + i;
+    return out;
+}
+
+}  // namespace
+
 w_import_data::w_import_data() : window("w_import_data", ui::window_type::response) {
     set_title("导入销售数据");
     place(0, 0, 2200, 1380);
@@ -33,7 +44,7 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     rb_2.set_tab_order(20);
     gb_1.place(60, 320, 2080, 720);
     gb_1.set_visible(false);
-    dw_0.place(100, 360, 1580, 640);
+    dw_0.place(100, 360, 1580, 520);
     dw_0.set_dataobject("dw_files_list");
     dw_0.set_protect("bh", true);
     dw_0.set_protect("filename", true);
@@ -56,6 +67,8 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     hpb_1.set_visible(false);
     st_6.place(140, 440, 1920, 620);
     st_6.set_visible(false);
+    st_7.place(100, 900, 2000, 120);
+    st_7.set_visible(false);
     cb_help.set_tab_order(80);
     cb_prior.set_tab_order(50);
     cb_next.set_tab_order(60);
@@ -103,7 +116,9 @@ void w_import_data::cb_next_clicked() {
         cb_add.set_visible(true);
         cb_delete.set_visible(true);
         st_3.set_text("选择各店上传的销售数据文件。");
+        st_7.set_text("");
         if (rb_2.checked()) fetch_uploads();
+        st_7.set_visible(!st_7.text().empty());
         dw_0_rowfocuschanged(dw_0.get_row());
     } else if (iw_num == 3) {
         cb_prior.set_visible(false);
@@ -112,20 +127,21 @@ void w_import_data::cb_next_clicked() {
         dw_0.set_visible(false);
         cb_add.set_visible(false);
         cb_delete.set_visible(false);
+        st_7.set_visible(false);
         hpb_1.set_visible(true);
         st_4.set_visible(true);
         st_3.set_text("请稍后，正在导入数据...");
-        stopped_ = false;
-        const bool whole = [this] {
+        const run_end end = [this] {
             hqlink::run_guard running(running_);
             return import_files();
         }();
         cb_next.set_enabled(true);
-        if (stopped_) return;  // a file could not be brought in: its message said so
         st_4.set_visible(false);
         hpb_1.set_visible(false);
         st_5.set_text("");
-        st_3.set_text(whole ? "上传文件已经成功导入。" : "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+        st_3.set_text(end == run_end::whole     ? "上传文件已经成功导入。"
+                      : end == run_end::nothing ? "没有导入任何上传文件。"
+                                                : "上传文件没有全部导入，没有导入的数据请稍后再导入。");
         std::string lines;
         for (const std::string& n : notes_) lines += n + "\n";
         st_6.set_text(lines);
@@ -143,6 +159,7 @@ void w_import_data::cb_prior_clicked() {
     dw_0.set_visible(false);
     cb_add.set_visible(false);
     cb_delete.set_visible(false);
+    st_7.set_visible(false);
     rb_1.set_visible(true);
     rb_2.set_visible(true);
     st_3.set_text("选择接收方式。");
@@ -189,7 +206,12 @@ long w_import_data::dw_0_rowfocuschanged(long row) {
 }
 
 // Each store's upload of today, from the first FTP server that answers, into
-// Dnload; a store whose file is missing, or already there, is passed over.
+// Dnload. A store whose file of the day lies there already gets the
+// server's file beside it (as "_new"): a later upload of the day (another
+// sys_upload row) is listed and takes the earlier file's place once it is
+// wholly imported; the same upload is dropped, and the file already there
+// listed again while it is not wholly imported. Stores without a file on
+// the server, and codes that cannot name a file, are named on the list page.
 void w_import_data::fetch_uploads() {
     ui::open_with_parm("w_stat", "正在从FTP服务器下载数据...");
     const std::string dnload = gs_path + "\\Dnload";
@@ -197,15 +219,54 @@ void w_import_data::fetch_uploads() {
     rt::dw::datastore ds("dw_cku_list");
     ds.set_transaction(sqlca);
     ds.retrieve();
+    hqlink::upload_import reader(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
+    bool reading = false;
+    std::vector<std::string> missing, unnamed;
     for (long r = 1; r <= ds.row_count(); ++r) {
-        const std::string name = rt::trim(ds.get_item(r, "ckdm").string_or()) + "_SALE" + rt::today().yyyymmdd() + ".cdb";
+        const std::string ckdm = rt::trim(ds.get_item(r, "ckdm").string_or());
+        if (ckdm == rt::trim(gs_ckdm)) continue;  // this site sends itself nothing
+        const std::string day = rt::today().yyyymmdd();
+        const std::string name = ckdm + "_SALE" + day + ".cdb";
+        // The name goes to the server and into Dnload: a code that is no
+        // plain part of a file name ("../x", "a\\b") names no file.
+        if (ckdm.empty() || !base::exchange_plain_name(name)) {
+            unnamed.push_back(ckdm);
+            continue;
+        }
         const std::string local = dnload + "\\" + name;
-        if (uo_fun && uo_fun->f_ftp("GET", local, name, false)) append_file(local);
+        if (!rt::file_exists(local)) {
+            if (uo_fun && uo_fun->f_ftp("GET", local, name, false))
+                append_file(local);
+            else
+                missing.push_back(ckdm);
+            continue;
+        }
+        const std::string later = dnload + "\\" + ckdm + "_SALE" + day + "_new.cdb";
+        if (rt::file_exists(later) && uo_fun) uo_fun->f_deletefile(later, true);
+        if (!uo_fun || !uo_fun->f_ftp("GET", later, name, false)) {
+            missing.push_back(ckdm);
+            continue;
+        }
+        if (!reading) reading = reader.begin();
+        const auto held = reading ? reader.read_file_marker(local) : std::nullopt;
+        const auto fetched = reading ? reader.read_file_marker(later) : std::nullopt;
+        if (held && fetched && held->upload.same_upload(fetched->upload)) {
+            uo_fun->f_deletefile(later, true);
+            if (held->state != 0) append_file(local);
+            continue;
+        }
+        append_file(later);
+        replaces_[rt::native_path(later)] = local;
     }
     gf_close_stat();
+    std::string text;
+    if (!missing.empty()) text += "FTP服务器上没有今天上传数据的店：" + joined(missing);
+    if (!unnamed.empty())
+        text += std::string(text.empty() ? "" : "\n") + "店号不能作为文件名，没有下载：" + joined(unnamed);
+    st_7.set_text(text);
 }
 
-bool w_import_data::import_files() {
+w_import_data::run_end w_import_data::import_files() {
     notes_.clear();
     hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
     imp.dw_pwd = &dw_pwd;
@@ -218,27 +279,28 @@ bool w_import_data::import_files() {
     };
     if (dw_0.row_count() > 0 && !imp.begin()) {
         ui::message_box(box_title(), imp.error(), ui::icon::exclamation);
-        return false;
+        notes_.push_back(imp.error());
+        return run_end::partly;
     }
-    bool whole = true;
+    bool whole = true, any = false;
     for (long r = 1; r <= dw_0.row_count(); ++r) {
         dw_0.set_row(r);
         using result = hqlink::upload_import::file_result;
-        const result o = imp.import_file(dw_0.get_item(r, "filename").string_or());
-        if (o == result::stop) {
-            stopped_ = true;
-            imp.write_kept_passwords();
-            notes_ = imp.notes;
-            return false;
-        }
+        const std::string file = dw_0.get_item(r, "filename").string_or();
+        const result o = imp.import_file(file);
+        if (o == result::imported) any = true;
         if (o == result::incomplete || o == result::refused) whole = false;
-        if (o == result::refused)
-            imp.notes.push_back(rt::lower(rt::trim(dw_0.get_item(r, "filename").string_or())) + "：没有导入");
+        if (o == result::refused) imp.notes.push_back(rt::lower(rt::trim(file)) + "：没有导入");
+        // A later upload of the day, wholly in, takes the earlier file's place.
+        if (auto it = replaces_.find(file);
+            it != replaces_.end() && (o == result::imported || o == result::already)) {
+            if (rt::file_move(it->first, it->second)) replaces_.erase(it);
+        }
     }
     // The run's last file is behind: the passwords kept so far go in.
     if (dw_0.row_count() > 0) imp.write_kept_passwords();
     notes_ = imp.notes;
-    return whole;
+    return !whole ? run_end::partly : any ? run_end::whole : run_end::nothing;
 }
 
 void w_import_data::wf_update_member() {

@@ -1,12 +1,15 @@
 // w_import_data: "导入销售数据", head office's wizard that takes in the stores'
 // uploads. Page 1 chooses the source (files picked by hand, or each store's
-// upload of the day fetched from the FTP servers into Dnload); page 2 lists
-// the files (add several at once, delete with renumbering); Next there asks
-// that nobody work with the system meanwhile and runs the import of every
-// listed file in order (upload_import); page 3 shows the end: "上传文件已经
-// 成功导入。" only when every file was wholly imported, otherwise what was not.
+// upload of the day fetched from the FTP servers into Dnload, a later upload
+// of the day included); page 2 lists the files (add several at once, delete
+// with renumbering) and names the stores the fetch found nothing of; Next
+// there asks that nobody work with the system meanwhile and runs the import
+// of every listed file in order (upload_import); page 3 shows the end:
+// "上传文件已经成功导入。" only when files were imported and every one wholly,
+// "没有导入任何上传文件。" when none was, otherwise what was not.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,8 @@ class w_import_data : public rt::ui::window {
     rt::ui::progress_bar hpb_1{this, "hpb_1"};
     // What the end page names: tables not imported, rows left out.
     rt::ui::static_text st_6{this, "st_6"};
+    // What the list page names: stores whose upload the fetch did not find.
+    rt::ui::static_text st_7{this, "st_7"};
     uo_hline uo_2{this, "uo_2"};
     rt::ui::command_button cb_help{this, "cb_help"};
     rt::ui::command_button cb_prior{this, "cb_prior"};
@@ -76,10 +81,13 @@ class w_import_data : public rt::ui::window {
     long dw_0_rowfocuschanged(long row);
     void fetch_uploads();
     void append_file(const std::string& path);
-    // Runs the import of every listed file; false when it stopped early.
-    bool import_files();
+    // Runs the import of every listed file.
+    enum class run_end { whole, nothing, partly };
+    run_end import_files();
 
     bool running_ = false;
-    bool stopped_ = false;
     std::vector<std::string> notes_;
+    // A store's later upload of the day as fetched, and the file of the day
+    // it replaces once wholly imported.
+    std::map<std::string, std::string> replaces_;
 };

@@ -1,0 +1,137 @@
+// A store's day imported after a failure ends as one clean import would, on
+// both engines: days of store 001 with sales, a transfer out, gifts given,
+// money, credit, members, cards and attendance, each imported with the
+// head-office table of one of its tables refusing every write (each table in
+// turn, one a day), then again; head office's every table then equals that of
+// a head office that imported the same days once each.
+#include "runtime/core/clock.hpp"
+#include "runtime/core/text.hpp"
+#include "schema/demo.hpp"
+#include "tests/hqlink/import_site.hpp"
+
+namespace hqlink_test {
+namespace {
+
+// The upload's tables, and for each the head-office table that refuses its
+// writes on the day it fails: the table of the same name, but for the
+// members, whose own table the sales merge writes first, where it is the
+// record of the points added.
+const std::vector<std::string> day_tables = {
+    "kc_dcdj", "kc_dcsp", "kc_dcmx", "xs_sale", "xs_xsmx",   "xs_spmc",   "cw_list",  "kc_zpzs",
+    "xs_szgl", "xs_szqz", "xs_szzb", "cw_djgl", "cw_djxfmx", "hy_member", "hy_czlog", "yg_kqgl"};
+const char* const failing[] = {"kc_dcdj",   "xs_sale", "xs_xsmx",  "xs_spmc", "cw_list",
+                               "kc_zpzs",   "xs_szgl", "xs_szqz",  "xs_szzb", "cw_djgl",
+                               "cw_djxfmx", "hy_scjf", "hy_czlog", "yg_kqgl"};
+
+// Store 001's day n ("202612" + day): new documents and lines under keys of
+// the day, a new credit account the day's line opens and settles, and the
+// store's figures of its members, its deposit and its card.
+std::vector<std::string> store_day(int n, const std::string& day) {
+    const std::string s = std::to_string(100 + n);  // the day's part of every key
+    const auto key = [&s](int i) { return "'00000101" + s + std::to_string(100 + i) + "'"; };
+    const std::string d = "'" + day + "'", account = key(9), deposit = "'00000101000001'";
+    return {
+        "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq, jsdh, pos) VALUES (" + key(1) + ", '001', 1, " + d +
+            ", '002', '01')",
+        "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, amount, ckdm, dcrq) VALUES (" + key(2) + ", " +
+            key(1) + ", '6901001', 'TX1001', 1, '001', " + d + ")",
+        "INSERT INTO kc_dcmx (bh, dcbh, dcrq, mxbh, ckdm, barcode, color, xh01) VALUES (" + key(3) + ", " +
+            key(1) + ", " + d + ", " + key(2) + ", '001', '6901001', '白色', 1)",
+        "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, ssje, cardno, pos) VALUES (" + key(6) +
+            ", '001', '零售', " + d + ", 120, 'C0001', '01')",
+        "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES (" + key(7) +
+            ", '001', '零售', " + d + ", '6901001', 2)",
+        "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) VALUES (" + key(8) +
+            ", '001', '零售', " + d + ", '6901001', '白色', 2)",
+        "INSERT INTO cw_list (mxbh, zhbh, ywrq, srje, zcje, ckdm) VALUES (" + key(10) + ", 'ZH001', " + d +
+            ", 120, 0, '001')",
+        "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, amount, cardno, zsrq) VALUES (" + key(11) +
+            ", '001', 'ZP0002', 1, "
+            "'C0001', " +
+            d + ")",
+        "INSERT INTO xs_szgl (mxbh, xsrq, money, szr, ckdm, qzbz, szbh) VALUES (" + key(12) + ", " + d +
+            ", 100, '周六', '001', 1, " + account + ")",
+        "INSERT INTO xs_szqz (mxbh, szbh, money, riqi, ckdm) VALUES (" + key(13) + ", " + account + ", 30, " +
+            d + ", '001')",
+        "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES (" + account +
+            ", '001', 100, 30, 70, '周六')",
+        "INSERT INTO cw_djgl (djbh, ckdm, dinje, money, status) VALUES (" + deposit + ", '001', 150, 300, 1)",
+        "INSERT INTO cw_djxfmx (mxbh, djbh, xflb, money, ckdm, xsrq) VALUES (" + key(15) + ", " + deposit +
+            ", '消费', 10, '001', " + d + ")",
+        "INSERT INTO hy_member (no, cardno, name, yfen, ljxf, ckdm, zhgmrq) VALUES ('M0001', 'C0001', "
+        "'刘一', 3, 120, "
+        "'001', " +
+            d + ")",
+        "INSERT INTO hy_member (no, cardno, name, yfen, ljxf, ckdm) VALUES ('M0003', 'C0003', '黄三', 5, 0, "
+        "'002')",
+        "INSERT INTO hy_czlog (czbh, czlb, cardno, money, czrq, ckdm) VALUES (" + key(16) +
+            ", '充值', 'V0001', 40, " + d + ", '001')",
+        "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('00000101" + day.substr(2) +
+            "0001', '001', " + d + ", '083000', 1, '001', '01')",
+    };
+}
+
+class import_retry : public import_site {
+  protected:
+    // The store's days, one file each, as head office receives them.
+    std::vector<std::string> days(const std::string& where) {
+        std::vector<std::string> files;
+        for (std::size_t n = 0; n < std::size(failing); ++n) {
+            const std::string day = "202612" + std::to_string(10 + n);
+            upload_marker m;
+            m.scrq = day;
+            files.push_back(upload(where + "/001_SALE" + day + ".db", day_tables, store_day(int(n), day), m));
+        }
+        return files;
+    }
+};
+
+TEST_P(import_retry, a_day_imported_after_a_failure_ends_as_a_clean_import) {
+    // Both head offices start from the demo data of the same day.
+    rt::clock_override pin(rt::datetime::parse("20261231120000").value());
+    if (!open_import_site()) return;
+    fs::create_directories(folder + "/up/clean");
+    fs::create_directories(folder + "/up/retried");
+
+    // Head office as one clean import of each day leaves it.
+    dbtest::scratch_db clean(GetParam());
+    {
+        auto tx = clean.connect();
+        ASSERT_TRUE(tx);
+        schema::demo_settings settings;
+        settings.site = "000";
+        ASSERT_EQ(schema::make_demo(*tx, settings), 0) << tx->sqlerrtext;
+        ASSERT_EQ(tx->commit(), 0) << tx->sqlerrtext;
+    }
+    sqlca.disconnect();
+    clean.apply(sqlca);
+    sqlca.autocommit = false;
+    ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+    for (const std::string& file : days("clean"))
+        EXPECT_EQ(import({file}), std::vector<result>{result::imported});
+    const std::string expected = dump(*clean.connect());
+    connect_sqlca();
+
+    // Each day with one table refusing every write, then again.
+    const std::vector<std::string> files = days("retried");
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        const std::string table = failing[n];
+        SCOPED_TRACE(table);
+        trigger("refuse_insert_" + table, "BEFORE INSERT", table, "RAISE");
+        trigger("refuse_update_" + table, "BEFORE UPDATE", table, "RAISE");
+        // Each merge says in its own words that it failed.
+        ui.on_failure = [](const std::string&) {};
+        EXPECT_EQ(import({files[n]}), std::vector<result>{result::incomplete});
+        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+        drop("refuse_insert_" + table, table);
+        drop("refuse_update_" + table, table);
+        EXPECT_EQ(import({files[n]}), std::vector<result>{result::imported});
+    }
+    EXPECT_EQ(differences(dump(*other_), expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, import_retry, testing::Values(backend::sqlite, backend::postgresql),
+                         dbtest::engine_name);
+
+}  // namespace
+}  // namespace hqlink_test
