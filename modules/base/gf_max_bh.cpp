@@ -7,6 +7,7 @@
 
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/dw/sql_text.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
 
@@ -37,13 +38,6 @@ std::string digest_prefix(std::string_view ckdm, std::string_view pos) {
     return out;
 }
 
-// Table and column names go into the statement's text, so only plain names pass.
-bool plain_name(std::string_view s) {
-    return !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
-}
-
 }  // namespace
 
 std::string key_prefix(std::string_view ckdm, std::string_view pos) {
@@ -59,7 +53,8 @@ void report_keys_used_up(std::string_view table) {
 }
 
 std::string max_bh(rt::db::transaction& t, std::string_view column, std::string_view table, long width) {
-    if (!plain_name(column) || !plain_name(table) || width < 1 || width > 9) return {};
+    // Table and column names go into the statement's text, so only plain names pass.
+    if (!rt::dw::plain_name(column) || !rt::dw::plain_name(table) || width < 1 || width > 9) return {};
     const std::string prefix = key_prefix(gs_ckdm, gs_pos);
     const std::string col(column);
     // The highest key of this prefix and length: a range of the key's own

@@ -13,8 +13,15 @@ namespace ui = rt::ui;
 
 namespace message_lib {
 
+base::bound_conditions overdue_condition() {
+    base::bound_conditions where;
+    where.add("tag = ? AND sfhf = ? AND hfqx < ? AND hfzt = ?", {"N", 1L, rt::today().yyyymmdd(), 0L});
+    return where;
+}
+
 void add_overdue_condition(rt::dw::datastore& dw) {
-    dw.add_condition("tag = ? AND sfhf = ? AND hfqx < ? AND hfzt = ?", {"N", 1L, rt::today().yyyymmdd(), 0L});
+    const base::bound_conditions overdue = overdue_condition();
+    dw.add_condition(overdue.text, overdue.params);
 }
 
 }  // namespace message_lib

@@ -7,6 +7,7 @@
 // list; it only reads.
 #pragma once
 
+#include "modules/base/pages/transfer_lists.hpp"
 #include "modules/base/uo_dwsort.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/group_box.hpp"
@@ -30,6 +31,9 @@ class w_message_bill : public rt::ui::window {
 
 namespace message_lib {
 
+// The overdue messages of today's date: copies tagged "N" that ask for a
+// reply, whose deadline (hfqx) lies before today, still unanswered.
+base::bound_conditions overdue_condition();
 // Adds the overdue condition of today's date to a list over sys_message.
 void add_overdue_condition(rt::dw::datastore& dw);
 

@@ -10,6 +10,12 @@
 
 namespace ui = rt::ui;
 
+base::bound_conditions message_lib::unread_condition(const std::string& user) {
+    base::bound_conditions where;
+    where.add("sjr = ? AND tag = ? AND hfzt = ?", {user, "N", 0L});
+    return where;
+}
+
 w_message_popup::w_message_popup() : window("w_message_popup", ui::window_type::response) {
     message_lib::set_up_window(*this, "新的沟通信息", 2263, 1180);
     message_lib::place_form(gb_1, dw_1, "dw_message_display", 990);
@@ -39,7 +45,8 @@ void w_message_popup::open() {
     if (uo_fun) uo_fun->f_movetocenter(*this);
     dw_1.set_transaction(sqlca);
     // Kept for every later read while the window is open.
-    dw_1.add_condition("sjr = ? AND tag = ? AND hfzt = ?", {rt::upper(gs_username), "N", 0L});
+    const base::bound_conditions unread = message_lib::unread_condition(rt::upper(gs_username));
+    dw_1.add_condition(unread.text, unread.params);
     wf_reread();
 }
 

@@ -10,6 +10,9 @@
 // when there was nothing to show.
 #pragma once
 
+#include <string>
+
+#include "modules/base/pages/transfer_lists.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"
@@ -38,3 +41,11 @@ class w_message_popup : public rt::ui::window {
     // Reads the list again: false (and the window closed) when it is empty.
     bool wf_reread();
 };
+
+namespace message_lib {
+
+// The pop-up's messages: those addressed to `user` (as stored, in capitals)
+// that are neither acknowledged nor answered.
+base::bound_conditions unread_condition(const std::string& user);
+
+}  // namespace message_lib

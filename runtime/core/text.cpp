@@ -47,10 +47,6 @@ std::size_t offset_of(std::string_view s, std::int64_t n) {
     return i;
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // An iconv descriptor kept per thread and direction: opening one costs far
 // more than converting the few characters of a slip line.
 class iconv_handle {
@@ -176,8 +172,18 @@ std::string rtrim(std::string_view s) {
     return std::string(s);
 }
 
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 std::string trim(std::string_view s) {
-    return rtrim(ltrim(s));
+    return std::string(trim_view(s));
+}
+
+std::string_view trim_view(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
 }
 
 std::string upper(std::string_view s) {

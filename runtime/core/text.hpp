@@ -38,8 +38,12 @@ std::string fill(std::string_view s, std::int64_t n);
 // n blanks ("" when n <= 0).
 std::string space(std::int64_t n);
 
-// Without leading and/or trailing blanks (spaces and tabs).
+// Blanks are spaces and tabs.
+bool is_blank(char c);
+// Without leading and/or trailing blanks.
 std::string trim(std::string_view s);
+// The same, as a view of `s`.
+std::string_view trim_view(std::string_view s);
 std::string ltrim(std::string_view s);
 std::string rtrim(std::string_view s);
 

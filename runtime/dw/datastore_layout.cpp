@@ -10,12 +10,6 @@ namespace {
 
 bool ends_with_t(std::string_view s) { return s.size() > 2 && s.substr(s.size() - 2) == "_t"; }
 
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // The parts of an object that layout changes touch, found by name.
 struct object_ref {
     column_def* column = nullptr;  // the column itself

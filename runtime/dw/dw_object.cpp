@@ -8,15 +8,11 @@
 
 namespace rt::dw {
 
-namespace {
-
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
-
-}  // namespace
 
 bool keeps_date_text(const column_def& c) {
     return c.edit.date_text || (c.type == value_type::string && c.format == "yyyy-mm-dd");

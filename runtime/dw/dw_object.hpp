@@ -20,6 +20,9 @@ namespace rt::dw {
 class row_view;
 class datastore;
 
+// Names of columns, computed fields and texts compare without regard to case.
+bool same_name(std::string_view a, std::string_view b);
+
 enum class edit_kind { edit, edit_mask, dddw, ddlb, checkbox, radio_buttons };
 
 // How a column is edited and shown.

@@ -153,6 +153,10 @@ bool plain_identifier(std::string_view name) {
     return prev != '.' && !std::isdigit(static_cast<unsigned char>(name[0]));
 }
 
+bool plain_name(std::string_view name) {
+    return name.find('.') == std::string_view::npos && plain_identifier(name);
+}
+
 std::string in_list_condition(std::string_view column, std::size_t n) {
     if (!plain_identifier(column)) return {};
     if (n == 0) return "1 = 0";

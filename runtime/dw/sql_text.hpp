@@ -37,6 +37,8 @@ std::string in_list_condition(std::string_view column, std::size_t n);
 // True for letters, digits and underscores with at most one point between
 // two names: the only names that may be put into statement text.
 bool plain_identifier(std::string_view name);
+// A plain identifier without a point: a table or a column named alone.
+bool plain_name(std::string_view name);
 
 // The table after FROM when the SELECT reads exactly one table; "" otherwise.
 std::string single_from_table(std::string_view sql);

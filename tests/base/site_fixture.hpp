@@ -16,9 +16,9 @@
 #include "runtime/core/files.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
-#include "schema/demo.hpp"
 #include "services/globals.hpp"
 #include "tests/support/app_globals.hpp"
+#include "tests/support/demo_copy.hpp"
 
 class site_fixture : public ::testing::Test {
   protected:
@@ -51,19 +51,7 @@ class site_fixture : public ::testing::Test {
 
     // The demo database as tavrel.db (the standalone data source "tavrel").
     void make_demo_db(const std::string& site = "001") {
-        std::string error;
-        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(path("tavrel.db"), error)) << error;
-        rt::db::transaction tx;
-        tx.dbms = "SQLITE";
-        tx.database = path("tavrel.db");
-        ASSERT_EQ(tx.connect(), 0) << tx.sqlerrtext;
-        schema::demo_settings s;
-        // Few rounds: the stored form carries its count, and signing in
-        // checks it the same way as with the full count.
-        s.password_hash = [] { return base::hash_password(password, 1000); };
-        s.site = site;
-        ASSERT_EQ(schema::make_demo(tx, s), 0) << tx.sqlerrtext;
-        tx.disconnect();
+        ASSERT_TRUE(demo_copy::sqlite_file(path("tavrel.db"), {.site = site, .password = password}));
     }
 
     // sqlca on the folder's tavrel.db, auto-commit off.

@@ -14,9 +14,9 @@
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/keys.hpp"
-#include "schema/demo.hpp"
 #include "tests/services/pty_fixture.hpp"
 #include "tests/support/app_globals.hpp"
+#include "tests/support/demo_copy.hpp"
 
 namespace {
 
@@ -60,15 +60,7 @@ class clockin_start : public ::testing::Test {
         return pattern;
     }
 
-    static void make_demo_db(const std::string& file) {
-        std::string error;
-        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(file, error)) << error;
-        rt::db::transaction tx;
-        tx.dbms = "SQLITE";
-        tx.database = file;
-        ASSERT_EQ(tx.connect(), 0) << tx.sqlerrtext;
-        ASSERT_EQ(schema::make_demo(tx, {}), 0) << tx.sqlerrtext;
-    }
+    static void make_demo_db(const std::string& file) { ASSERT_TRUE(demo_copy::sqlite_file(file)); }
 
     // A second connection to the demo database, to change rows before the
     // start and to see what was committed.

@@ -64,13 +64,19 @@ std::unique_ptr<transaction> pg_admin(const pg_server& s) {
     return t;
 }
 
-scratch_db::scratch_db(backend b) : kind_(b) {
+scratch_db::scratch_db(backend b, const std::string& copy_of) : kind_(b) {
     if (b == backend::sqlite) {
         folder_ = (fs::temp_directory_path() / ("tavrel_db_" + unique_suffix())).string();
         fs::create_directories(folder_);
         path_ = folder_ + "/test.db";
         std::string err;
-        available_ = transaction::create_sqlite_database(path_, err);
+        if (copy_of.empty()) {
+            available_ = transaction::create_sqlite_database(path_, err);
+        } else {
+            std::error_code ec;
+            available_ = fs::copy_file(copy_of, path_, ec);
+            if (!available_) err = "copying " + copy_of + ": " + ec.message();
+        }
         if (!available_) ADD_FAILURE() << err;
         return;
     }
@@ -78,8 +84,8 @@ scratch_db::scratch_db(backend b) : kind_(b) {
     dbname_ = "tavrel_t_" + unique_suffix();
     auto admin = pg_admin(server_);
     if (!admin) return;
-    // The name is ours and made of letters, digits and '_': safe as a name.
-    available_ = admin->execute("CREATE DATABASE " + dbname_) == 0;
+    // The names are ours and made of letters, digits and '_': safe as names.
+    available_ = admin->execute("CREATE DATABASE " + dbname_ + (copy_of.empty() ? "" : " TEMPLATE " + copy_of)) == 0;
     if (!available_) ADD_FAILURE() << admin->sqlerrtext;
 }
 

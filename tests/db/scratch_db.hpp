@@ -23,7 +23,10 @@ bool test_server(pg_server& out);
 
 class scratch_db {
 public:
-    explicit scratch_db(backend b);
+    // A fresh, empty database; with `copy_of`, a copy of a prepared one: the
+    // SQLite file of that path, or the PostgreSQL database of that name as
+    // the template of the new one.
+    explicit scratch_db(backend b, const std::string& copy_of = {});
     ~scratch_db();
     scratch_db(const scratch_db&) = delete;
     scratch_db& operator=(const scratch_db&) = delete;

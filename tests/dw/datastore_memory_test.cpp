@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/dw/display_format.hpp"
+#include "runtime/dw/narrowing.hpp"
 #include "tests/dw/test_objects.hpp"
 
 using namespace dwtest;
@@ -75,6 +76,34 @@ TEST_F(memory, bad_rows_columns_and_types_fail_without_changing_anything) {
     EXPECT_EQ(ds.set_item(1, "price", value()), 1);
     EXPECT_TRUE(ds.get_item(1, "price").is_null());
     EXPECT_EQ(ds.set_dataobject("d_unknown"), -1);
+}
+
+// A drop-down's list narrowed as its field is typed in: the beginning taken
+// literally and case counting; rows without a value only while nothing is
+// typed, where the list asks for them.
+TEST_F(memory, a_list_narrows_to_what_begins_with_the_typing) {
+    add_goods(ds, "A", "a%b", 1);
+    add_goods(ds, "B", "ab", 1);
+    add_goods(ds, "C", "Ab", 1);
+    ds.set_item(ds.insert_row(0), "code", value("D"));  // no name
+    using nulls = rt::dw::null_rows;
+    const struct {
+        const char* typed;
+        nulls rule;
+        const char* codes;
+    } cases[] = {
+        {"", nulls::hidden, "ABC"}, {"", nulls::shown_untyped, "ABCD"}, {"a", nulls::hidden, "AB"},
+        {"a%", nulls::hidden, "A"}, {"a_", nulls::shown_untyped, ""},   {"A", nulls::shown_untyped, "C"},
+        {"abc", nulls::hidden, ""},
+    };
+    for (const auto& c : cases) {
+        rt::dw::filter_begins_with(ds, "name", c.typed, c.rule);
+        ASSERT_EQ(ds.set_sort("code A"), 1);
+        ds.sort();
+        std::string codes;
+        for (long r = 1; r <= ds.row_count(); ++r) codes += ds.get_item(r, "code").string_or("");
+        EXPECT_EQ(codes, c.codes) << "typed \"" << c.typed << "\"";
+    }
 }
 
 TEST_F(memory, filter_sort_and_find_by_predicate) {

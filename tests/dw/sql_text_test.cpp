@@ -40,6 +40,8 @@ TEST(sql_text, names_that_may_enter_statement_text) {
     EXPECT_TRUE(plain_identifier("kc_spxx"));
     EXPECT_TRUE(plain_identifier("t.col1"));
     for (const char* bad : {"", "a b", "a;drop", "a.b.c", "1a", "a'", ".a", "a."}) EXPECT_FALSE(plain_identifier(bad)) << bad;
+    EXPECT_TRUE(plain_name("kc_spxx"));
+    for (const char* bad : {"t.col1", "1a", "", "a-b"}) EXPECT_FALSE(plain_name(bad)) << bad;
     EXPECT_EQ(in_list_condition("ckdm", 3), "ckdm IN (?,?,?)");
     EXPECT_EQ(in_list_condition("ckdm", 0), "1 = 0");
     EXPECT_EQ(in_list_condition("x) OR (1=1", 1), "");

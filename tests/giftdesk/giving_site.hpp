@@ -121,4 +121,11 @@ class site : public engine_site::fixture {
 
 inline const auto engines = testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql);
 
+// The demo's givings (store 001's bag, store 002's umbrellas) and two that
+// the page and query tests add: odd texts, and one without card or name.
+inline const std::string bag = "00000101000001";        // store 001, 20260301, 刘一 M0001, Z1002
+inline const std::string umbrellas = "00000201000001";  // store 002, 20260315, 黄三 M0003, Z3001
+inline const std::string odd = "00000101000008";        // store 001, 20260331, 王 '大' "C 1'%", Q;9
+inline const std::string bare = "00000101000009";       // store 001, 20260320, no name nor card, Z2001
+
 }  // namespace giving

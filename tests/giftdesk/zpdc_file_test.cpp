@@ -39,8 +39,6 @@ class zpdc_file : public site {
     }
 };
 
-const std::string second = "00000101000002";
-const std::string second_file = "001ZP002" + second;
 
 TEST_P(zpdc_file, the_file_carries_the_document_and_the_gifts_the_receiver_lacks) {
     run("add", [&](w_giftdesk_zpdc& w) {

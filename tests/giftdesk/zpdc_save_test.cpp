@@ -16,8 +16,6 @@ namespace {
 
 class zpdc_saves : public site {};
 
-const std::string second = "00000101000002";
-const std::string second_file = "001ZP002" + second;
 
 TEST_P(zpdc_saves, the_road_lowers_the_senders_stock_and_numbers_everything) {
     exec("UPDATE kc_zpxx SET kcsl = NULL WHERE ckdm = '001' AND barcode = 'ZP0003'");

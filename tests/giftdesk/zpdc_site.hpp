@@ -162,4 +162,8 @@ class site : public engine_site::fixture {
 
 inline const auto engines = testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql);
 
+// The demo's second gift transfer out and the name of its file.
+inline const std::string second = "00000101000002";
+inline const std::string second_file = "001ZP002" + second;
+
 }  // namespace zpdc

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
-#include "schema/demo.hpp"
 #include "tests/giftdesk/zpdr_site.hpp"
 
 namespace zpdr {
@@ -17,13 +16,9 @@ class zpdr_road_test : public site {
     // Store 001's computer: its own database and program folder; the file
     // goes to the folder the user picks. Returns the written file.
     std::string send_from_001() {
-        dbtest::scratch_db sender(GetParam());
-        {
-            auto tx = sender.connect();
-            EXPECT_TRUE(tx);
-            EXPECT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
-            EXPECT_EQ(tx->commit(), 0);
-        }
+        const auto sender = demo_copy::database(GetParam());
+        EXPECT_TRUE(sender && sender->available());
+        if (!sender || !sender->available()) return {};
         const std::string receiver_path = gs_path, sending = root + "/store001 " + xch::odd,
                           picked = root + "/picked";
         fs::create_directories(sending);
@@ -32,7 +27,7 @@ class zpdr_road_test : public site {
             fs::create_symlink(bin + "/" + tool, sending + "/" + tool);
         fs::copy_file(bin + "/zp.db", sending + "/zp.db");
         sqlca.disconnect();
-        sender.apply(sqlca);
+        sender->apply(sqlca);
         EXPECT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
         gs_path = sending;
         gs_ckdm = "001";

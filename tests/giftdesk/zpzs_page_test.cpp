@@ -20,11 +20,6 @@
 namespace giving {
 namespace {
 
-const std::string bag = "00000101000001";        // store 001, 20260301, 刘一 M0001, Z1002
-const std::string umbrellas = "00000201000001";  // store 002, 20260315, 黄三 M0003, Z3001
-const std::string odd = "00000101000008";        // store 001, 20260331, 王 '大' "C 1'%", Q;9
-const std::string bare = "00000101000009";       // store 001, 20260320, no name nor card, Z2001
-
 class page : public site {
   protected:
     void SetUp() override {

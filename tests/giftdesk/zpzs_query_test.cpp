@@ -20,13 +20,6 @@
 namespace giving {
 namespace {
 
-// The demo's givings (store 001's bag, store 002's umbrellas) and two of the
-// test's own: odd texts, and one without card or name.
-const std::string bag = "00000101000001";
-const std::string umbrellas = "00000201000001";
-const std::string odd = "00000101000008";
-const std::string bare = "00000101000009";
-
 class query_window : public site {
   protected:
     void SetUp() override {

@@ -35,9 +35,7 @@ class site : public engine_site::fixture {
     // super user admin, the classes and a program folder. False when the
     // engine is not there.
     bool open_site(const std::function<void(rt::db::transaction&)>& more = {}) {
-        schema::demo_settings settings;
-        settings.site = "000";
-        if (!open_demo(more, settings)) return false;
+        if (!open_demo(more, {.site = "000"})) return false;
         base::register_classes();
         hqlink::register_classes();
         open_other();

@@ -6,6 +6,7 @@
 // a head office that imported the same days once each.
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
+#include "schema/demo.hpp"
 #include "tests/hqlink/import_site.hpp"
 
 namespace hqlink_test {

@@ -16,6 +16,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
+#include "schema/demo.hpp"
 #include "tests/hqlink/import_site.hpp"
 #include "tests/support/ftp_server.hpp"
 

@@ -18,7 +18,6 @@
 #include "modules/hqlink/register.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/db/transaction.hpp"
-#include "schema/demo.hpp"
 #include "services/uo_function.hpp"
 #include "tests/base/site_fixture.hpp"
 
@@ -53,16 +52,11 @@ inline const std::string& head_office_database() {
     static const std::string path = [] {
         const std::string p = (fs::temp_directory_path() / ("tavrel-hq-" + std::to_string(getpid()) + ".db")).string();
         fs::remove(p);
-        std::string error;
-        EXPECT_TRUE(rt::db::transaction::create_sqlite_database(p, error)) << error;
+        EXPECT_TRUE(demo_copy::sqlite_file(p, {.site = "000", .password = "Head-2024"}));
         rt::db::transaction tx;
         tx.dbms = "SQLITE";
         tx.database = p;
         EXPECT_EQ(tx.connect(), 0);
-        schema::demo_settings s;
-        s.site = "000";
-        s.password_hash = [] { return base::hash_password("Head-2024", 1000); };
-        EXPECT_EQ(schema::make_demo(tx, s), 0) << tx.sqlerrtext;
         EXPECT_EQ(tx.execute("INSERT INTO sys_option (name, xm01) VALUES ('总部资料', 'hq')"), 0);
         EXPECT_EQ(tx.execute("INSERT INTO sys_pos (pos, computer, iszc, issy) VALUES ('09', 'HQ-PC', 1, 1)"), 0);
         EXPECT_EQ(tx.commit(), 0);

@@ -19,9 +19,9 @@
 #include "runtime/core/files.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
-#include "schema/demo.hpp"
 #include "services/globals.hpp"
 #include "tests/support/app_globals.hpp"
+#include "tests/support/demo_copy.hpp"
 #include "tests/support/main_menu.hpp"
 
 class pos_fixture : public ::testing::Test {
@@ -53,18 +53,7 @@ class pos_fixture : public ::testing::Test {
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
     void make_demo_db() {
-        std::string error;
-        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(path("tavrel.db"), error)) << error;
-        rt::db::transaction tx;
-        tx.dbms = "SQLITE";
-        tx.database = path("tavrel.db");
-        ASSERT_EQ(tx.connect(), 0) << tx.sqlerrtext;
-        schema::demo_settings s;
-        // Few rounds: the stored form carries its count, and the checks read it.
-        s.password_hash = [] { return base::hash_password(password, 1000); };
-        s.site = "001";
-        ASSERT_EQ(schema::make_demo(tx, s), 0) << tx.sqlerrtext;
-        tx.disconnect();
+        ASSERT_TRUE(demo_copy::sqlite_file(path("tavrel.db"), {.site = "001", .password = password}));
     }
 
     // A second connection to the till's database: to prepare rows before the

@@ -41,9 +41,7 @@ using strings = std::vector<std::string>;
 class dcbrow_fixture : public engine_site::fixture {
   protected:
     void SetUp() override {
-        schema::demo_settings s;
-        s.password_hash = [] { return base::hash_password("Demo-2024", 1000); };
-        if (!open_demo({}, s)) return;
+        if (!open_demo({}, {.password = "Demo-2024"})) return;
         make_folder("dcbrow");
         gs_path = folder;
         base::register_classes();

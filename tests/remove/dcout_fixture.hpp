@@ -16,10 +16,10 @@
 #include "modules/base/register.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"
-#include "schema/demo.hpp"
 #include "tests/db/scratch_db.hpp"
 #include "tests/remove/dcsp_fixture.hpp"
 #include "tests/support/app_globals.hpp"
+#include "tests/support/demo_copy.hpp"
 #include "tests/support/exchange_fixture.hpp"
 
 namespace dcout {
@@ -51,19 +51,13 @@ class dcout_site : public xch::exchange_folder, public testing::WithParamInterfa
     void SetUp() override {
         reset_globals();
         xch::exchange_folder::SetUp();
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (!db_->available()) {
+        db_ = demo_copy::database(GetParam());
+        if (!db_ || !db_->available()) {
             if (!HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
             return;
         }
         base::register_classes();
         remove_lib::register_classes();
-        {
-            auto tx = db_->connect();
-            ASSERT_TRUE(tx);
-            ASSERT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
-            ASSERT_EQ(tx->commit(), 0);
-        }
         db_->apply(sqlca);
         sqlca.autocommit = false;
         ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;

@@ -19,11 +19,12 @@ class drsp_end_to_end_test : public drsp_fixture {
     // Store 001's computer: its own database and program folder; the file
     // leaves through the spool folder. Returns the spooled file.
     std::string send_from_001() {
-        dbtest::scratch_db sender(GetParam());
+        const auto sender = demo_copy::database(GetParam());
+        EXPECT_TRUE(sender && sender->available());
+        if (!sender || !sender->available()) return {};
         {
-            auto tx = sender.connect();
+            auto tx = sender->connect();
             EXPECT_TRUE(tx);
-            EXPECT_EQ(schema::make_demo(*tx, {}), 0) << tx->sqlerrtext;
             // The receiver lacks the scarf in the sender's database: the file
             // carries 001's rows of it.
             EXPECT_EQ(tx->execute("DELETE FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901004'"), 0);
@@ -37,7 +38,7 @@ class drsp_end_to_end_test : public drsp_fixture {
         fs::copy_file(bin + "/out.db", sending + "/out.db");
         EXPECT_TRUE(rt::write_file(sending + "/tavrel.ini", "[FTP]\nAutoUpload=1\n"));
         sqlca.disconnect();
-        sender.apply(sqlca);
+        sender->apply(sqlca);
         EXPECT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
         gs_path = sending;
         gs_ckdm = "001";

@@ -12,7 +12,6 @@
 #include "modules/base/register.hpp"
 #include "modules/remove/register.hpp"
 #include "runtime/dw/datastore.hpp"
-#include "schema/demo.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace {
@@ -23,13 +22,12 @@ using rt::value;
 class drsp_objects_test : public engine_site::fixture {
   protected:
     void SetUp() override {
-        if (!open_database()) return;
+        if (!open_demo_database()) return;
         reset_globals();
         base::register_classes();
         remove_lib::register_classes();
         tx_ = db_->connect();
         ASSERT_TRUE(tx_);
-        ASSERT_EQ(schema::make_demo(*tx_, {}), 0) << tx_->sqlerrtext;
     }
     void TearDown() override { reset_globals(); }
 

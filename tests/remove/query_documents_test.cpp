@@ -9,14 +9,14 @@ namespace {
 
 using documents = query_fixture;
 
-struct panel {
+struct panel_case {
     std::string start, end, other, sphh;
     texts found;
 };
 
 void run_cases(rt::ui::headless_driver& ui, w_drdc_query& w, const char* number,
-               const std::vector<panel>& cases) {
-    for (const panel& c : cases) {
+               const std::vector<panel_case>& cases) {
+    for (const panel_case& c : cases) {
         SCOPED_TRACE(c.start + "|" + c.end + "|" + c.other + "|" + c.sphh);
         const std::pair<ui::single_line_edit*, const std::string*> typed[] = {
             {&w.sle_1, &c.start}, {&w.sle_2, &c.end}, {&w.sle_3, &c.other}, {&w.sle_4, &c.sphh}};

@@ -152,4 +152,11 @@ class fixture : public thgl::site {
     w_tavro_main* main = nullptr;
 };
 
+// The items of a drop-down list box, in order.
+inline texts items(const ui::drop_down_list_box& d) {
+    texts out;
+    for (int i = 1; i <= d.total_items(); ++i) out.push_back(d.item_text(i));
+    return out;
+}
+
 }  // namespace thbrow

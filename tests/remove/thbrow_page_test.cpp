@@ -14,12 +14,6 @@ namespace {
 
 class thbrow_page_test : public fixture {};
 
-texts items(const ui::drop_down_list_box& d) {
-    texts out;
-    for (int i = 1; i <= d.total_items(); ++i) out.push_back(d.item_text(i));
-    return out;
-}
-
 TEST_P(thbrow_page_test, opens_with_its_filters_filled_and_an_empty_list) {
     gs_userstatus = "超级用户";
     auto& page = open_page("ckdm = '002'");

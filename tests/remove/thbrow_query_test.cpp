@@ -37,12 +37,6 @@ class thbrow_query_test : public fixture {
     }
 };
 
-texts items(const ui::drop_down_list_box& d) {
-    texts out;
-    for (int i = 1; i <= d.total_items(); ++i) out.push_back(d.item_text(i));
-    return out;
-}
-
 TEST_P(thbrow_query_test, opens_empty_with_its_lists_and_the_buttons_by_right) {
     struct row {
         const char* status;

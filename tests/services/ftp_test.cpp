@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "site_fixture.hpp"
 #include "tests/support/ftp_server.hpp"
@@ -37,17 +35,6 @@ private:
     int fd_ = -1;
     int port_ = 0;
 };
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Binary content with bytes that a text-mode transfer would change.
 std::string sample_bytes() {

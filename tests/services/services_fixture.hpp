@@ -7,12 +7,26 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/ui/headless_driver.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
+
+// A file's bytes, and a file written with exactly these bytes.
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void spit(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class services_fixture : public ::testing::Test {
 protected:

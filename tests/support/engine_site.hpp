@@ -19,10 +19,10 @@
 
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
-#include "schema/demo.hpp"
 #include "services/globals.hpp"
 #include "tests/db/scratch_db.hpp"
 #include "tests/support/app_globals.hpp"
+#include "tests/support/demo_copy.hpp"
 
 namespace engine_site {
 
@@ -30,23 +30,19 @@ class fixture : public testing::TestWithParam<dbtest::backend> {
   protected:
     // The scratch database of the test's engine. False when the engine is not
     // there to test: the test is then skipped (unless it already failed).
-    bool open_database() {
-        db_ = std::make_unique<dbtest::scratch_db>(GetParam());
-        if (db_->available()) return true;
-        if (!HasFailure()) [] { GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG"; }();
-        return false;
-    }
+    bool open_database() { return opened(std::make_unique<dbtest::scratch_db>(GetParam())); }
+    // The same, holding the demo (see demo_copy).
+    bool open_demo_database(const demo_copy::kind& demo = {}) { return opened(demo_copy::database(GetParam(), demo)); }
 
     // The demo database on the test's engine, the globals at their initial
-    // values and sqlca connected to it. `more` runs on the connection that
-    // made the demo data, after they were committed; its own work is
-    // committed too. False when the engine is not there or a step failed.
-    bool open_demo(const std::function<void(rt::db::transaction&)>& more = {},
-                   const schema::demo_settings& settings = {}) {
-        if (!open_database()) return false;
+    // values and sqlca connected to it. `more` runs on a connection to the
+    // demo and its work is committed. False when the engine is not there or
+    // a step failed.
+    bool open_demo(const std::function<void(rt::db::transaction&)>& more = {}, const demo_copy::kind& demo = {}) {
+        if (!open_demo_database(demo)) return false;
         reset_globals();
         ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        fill_demo(more, settings);
+        if (more) fill_more(more);
         if (HasFatalFailure()) return false;
         connect_sqlca();
         return !HasFatalFailure();
@@ -150,13 +146,15 @@ class fixture : public testing::TestWithParam<dbtest::backend> {
     std::string folder;
 
   private:
-    void fill_demo(const std::function<void(rt::db::transaction&)>& more,
-                   const schema::demo_settings& settings) {
+    bool opened(std::unique_ptr<dbtest::scratch_db> db) {
+        db_ = std::move(db);
+        if (db_ && db_->available()) return true;
+        if (!HasFailure()) [] { GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG"; }();
+        return false;
+    }
+    void fill_more(const std::function<void(rt::db::transaction&)>& more) {
         auto tx = db_->connect();
         ASSERT_TRUE(tx);
-        ASSERT_EQ(schema::make_demo(*tx, settings), 0) << tx->sqlerrtext;
-        ASSERT_EQ(tx->commit(), 0) << tx->sqlerrtext;
-        if (!more) return;
         more(*tx);
         ASSERT_EQ(tx->commit(), 0) << tx->sqlerrtext;
     }

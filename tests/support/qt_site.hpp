@@ -29,7 +29,6 @@
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/window_titles.hpp"
-#include "schema/demo.hpp"
 #include "tests/base/site_fixture.hpp"
 #include "tests/support/process_deadline.hpp"
 
@@ -231,15 +230,7 @@ class test : public ::testing::Test {
         setenv("TAVREL_WINDOW_TITLES", (folder + "/windows").c_str(), 1);
         reset_globals();
         tavrel_register_classes();
-        std::string error;
-        ASSERT_TRUE(rt::db::transaction::create_sqlite_database(folder + "/tavrel.db", error)) << error;
-        rt::db::transaction tx;
-        tx.dbms = "SQLITE";
-        tx.database = folder + "/tavrel.db";
-        ASSERT_EQ(tx.connect(), 0);
-        schema::demo_settings s;
-        s.password_hash = [] { return base::hash_password(password, 1000); };
-        ASSERT_EQ(schema::make_demo(tx, s), 0) << tx.sqlerrtext;
+        ASSERT_TRUE(demo_copy::sqlite_file(folder + "/tavrel.db", {.password = password}));
     }
 
     void TearDown() override {

@@ -365,15 +365,10 @@ TEST_F(startup, system_errors_open_the_error_window_and_close_cleans_up) {
 // The start-up in the native mode on the site's PostgreSQL server: the
 // start-up's own statements (store row, options, POS number, log) there.
 TEST_F(startup, starts_in_the_native_mode_on_postgresql) {
-    dbtest::scratch_db db(dbtest::backend::postgresql);
+    const auto made = demo_copy::database(dbtest::backend::postgresql, {.password = password});
+    ASSERT_TRUE(made);
+    const dbtest::scratch_db& db = *made;
     if (!db.available()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
-    {
-        auto tx = db.connect();
-        ASSERT_TRUE(tx);
-        schema::demo_settings s;
-        s.password_hash = [] { return base::hash_password(password, 1000); };
-        ASSERT_EQ(schema::make_demo(*tx, s), 0) << tx->sqlerrtext;
-    }
     const auto& server = db.server();
     write("tavrel.ini", "[option]\nDBMS=PG\nDatabase=" + db.dbname() + "\nLogid=" + server.user +
                             "\nLogPass=" + services::base64_encode(server.password) + "\nServerName=" +

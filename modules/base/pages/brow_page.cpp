@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
@@ -10,12 +11,6 @@
 namespace ui = rt::ui;
 
 namespace base {
-
-namespace {
-std::string title() {
-    return gs_inc + "软件";
-}
-}  // namespace
 
 void brow_panes(uo_brows& page, const char* list_title, uo_st_splitbar& st_hs, ui::datawindow_control& pane,
                 const char* pane_object, const char* pane_title, int pane_y, int pane_tab) {
@@ -124,7 +119,7 @@ long brow_edit_menu(uo_brows& page, const char* add_text) {
 }
 
 void brow_no_right() {
-    ui::message_box(title(), "对不起，你没有权限查看!!!");
+    ui::message_box(box_title(), "对不起，你没有权限查看!!!");
 }
 
 void brow_connect(uo_brows& page, const brow_hooks& hooks) {
@@ -192,7 +187,7 @@ void brow_follow_row(uo_brows& page, ui::datawindow_control& pane, const char* n
 bool brow_may_delete(uo_brows& page) {
     if (!page.of_right("-")) return false;
     if (page.dw_1.get_row() < 1) return false;
-    return ui::message_box(title(), "确定删除选定的行及相关的数据吗???", ui::icon::question,
+    return ui::message_box(box_title(), "确定删除选定的行及相关的数据吗???", ui::icon::question,
                            ui::button_set::yes_no, 1) == 1;
 }
 
@@ -214,7 +209,7 @@ bool brow_write_delete(uo_brows& page, rt::dw::datastore& lines, rt::dw::datasto
 
 void brow_delete_failed(const char* text) {
     sqlca.rollback();
-    ui::message_box(title(), text);
+    ui::message_box(box_title(), text);
 }
 
 }  // namespace base

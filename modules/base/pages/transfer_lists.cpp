@@ -9,22 +9,35 @@ namespace ui = rt::ui;
 
 namespace base {
 
-namespace {
-const ui::font_spec bar_font{.face = "宋体", .size = 9};
+void bar_caption(ui::static_text& st, const char* text, int x, int width) {
+    bar_caption(st, text, x, 244, width);
 }
 
-void bar_caption(ui::static_text& st, const char* text, int x, int width) {
-    st.place(x, 244, width, 48);
+void bar_edit(ui::single_line_edit& sle, int x, int width, int tab) {
+    bar_edit(sle, x, 224, width, 80, tab);
+}
+
+void bar_caption(ui::static_text& st, const char* text, int x, int y, int width) {
+    st.place(x, y, width, 48);
     st.set_text(text);
     st.set_font(bar_font);
     st.set_background_color(bar_face);
 }
 
-void bar_edit(ui::single_line_edit& sle, int x, int width, int tab) {
-    sle.place(x, 224, width, 80);
+void bar_edit(ui::single_line_edit& sle, int x, int y, int width, int height, int tab) {
+    sle.place(x, y, width, height);
     sle.set_tab_order(tab);
     sle.set_font(bar_font);
     sle.border = true;
+}
+
+void bar_edge(ui::line& ln_1, ui::line& ln_2, int top, int bottom) {
+    ln_1.set_ends(14, top, 14, bottom);
+    ln_1.set_thickness(4);
+    ln_1.set_line_color(ui::rgb(255, 255, 255));
+    ln_2.set_ends(23, top, 23, bottom);
+    ln_2.set_thickness(4);
+    ln_2.set_line_color(ui::rgb(128, 128, 128));
 }
 
 void bar_store_list(ui::drop_down_list_box& ddlb, int x, int tab) {
@@ -38,7 +51,11 @@ void bar_store_list(ui::drop_down_list_box& ddlb, int x, int tab) {
 }
 
 void bar_calendar_button(ui::picture_button& pb, int x) {
-    pb.place(x, 232, 73, 64);
+    bar_calendar_button(pb, x, 232);
+}
+
+void bar_calendar_button(ui::picture_button& pb, int x, int y) {
+    pb.place(x, y, 73, 64);
     pb.set_picture_name("down.gif");
     pb.set_tip("选择日期");
 }

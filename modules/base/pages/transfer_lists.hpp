@@ -13,6 +13,7 @@
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
+#include "runtime/ui/line.hpp"
 #include "runtime/ui/month_calendar.hpp"
 #include "runtime/ui/picture_button.hpp"
 #include "runtime/ui/single_line_edit.hpp"
@@ -22,8 +23,15 @@ namespace base {
 
 // The pages' query bar: one row at the top, in 9-point 宋体 on the button face.
 constexpr long bar_face = rt::ui::rgb(240, 240, 240);
+inline const rt::font_spec bar_font{.face = "宋体", .size = 9};
 void bar_caption(rt::ui::static_text& st, const char* text, int x, int width);
 void bar_edit(rt::ui::single_line_edit& sle, int x, int width, int tab);
+// The same in a bar of more rows, at y (captions 48 high).
+void bar_caption(rt::ui::static_text& st, const char* text, int x, int y, int width);
+void bar_edit(rt::ui::single_line_edit& sle, int x, int y, int width, int height, int tab);
+void bar_calendar_button(rt::ui::picture_button& pb, int x, int y);
+// The two lines down the bar's left edge from top to bottom, white beside grey.
+void bar_edge(rt::ui::line& ln_1, rt::ui::line& ln_2, int top, int bottom);
 // A store list that starts on "全部" and keeps the codes in the order added.
 void bar_store_list(rt::ui::drop_down_list_box& ddlb, int x, int tab);
 void bar_calendar_button(rt::ui::picture_button& pb, int x);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "modules/base/batched_read.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -13,9 +14,6 @@ namespace base {
 namespace {
 
 using rt::value;
-
-// Barcodes bound to one SELECT: far below what either engine takes.
-constexpr std::size_t barcodes_per_load = 500;
 
 // The index key of a store, barcode and colour: the texts with a separator
 // that none of them holds.
@@ -77,30 +75,16 @@ long stock_posting::load(const std::vector<std::string>& stores, const std::vect
     const std::vector<value> s(stores.begin(), stores.end());
     // Each barcode once: the lines of a large document or upload name the
     // same goods again and again.
-    std::vector<std::string> barcodes;
+    std::vector<value> b;
     std::unordered_set<std::string_view> seen;
-    for (const std::string& b : lines_barcodes)
-        if (seen.insert(b).second) barcodes.push_back(b);
+    for (const std::string& code : lines_barcodes)
+        if (seen.insert(code).second) b.emplace_back(code);
     for (rt::dw::datastore* ds : {&goods, &colours}) {
-        ds->reset();
-        bool first = true;
-        ds->retrievestart = [&first] { return first ? 0L : 2L; };
-        for (std::size_t at = 0; at < barcodes.size(); at += barcodes_per_load) {
-            const auto end = barcodes.begin() + std::ptrdiff_t(std::min(barcodes.size(), at + barcodes_per_load));
-            std::vector<value> b(barcodes.begin() + std::ptrdiff_t(at), end);
-            ds->restore_sql_select();
-            long n = -1;
-            if (ds->add_in_condition("ckdm", s) == 1 && ds->add_in_condition("barcode", b) == 1) n = ds->retrieve();
-            first = false;
-            if (n < 0) {
-                error_ = ds->last_error();
-                ds->retrievestart = nullptr;
-                ds->restore_sql_select();
-                return -1;
-            }
+        if (!base::retrieve_in_batches(*ds, "barcode", b,
+                                       [&] { return ds->add_in_condition("ckdm", s) == 1; })) {
+            error_ = ds->last_error();
+            return -1;
         }
-        ds->retrievestart = nullptr;
-        ds->restore_sql_select();
     }
     goods_at_.build(goods);
     colours_at_.build(colours);

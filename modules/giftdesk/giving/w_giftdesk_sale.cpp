@@ -8,6 +8,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/dw/narrowing.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
@@ -274,14 +275,8 @@ void w_giftdesk_sale::cb_reset_clicked() {
 // narrows its drop-down to the codes that begin with it, taken literally.
 void w_giftdesk_sale::dw_1_editchanged(long row, const std::string& column, const std::string& data) {
     if (column == "sphh" || column == "barcode") {
-        rt::dw::datastore* list = dw_1.get_child(column);
-        if (!list) return;
-        const std::string typed = rt::trim(data);
-        const int c = list->column_index(column);
-        list->set_filter([c, typed](const rt::dw::row_view& r) {
-            return !r.is_null(c) && r.text(c).substr(0, typed.size()) == typed;
-        });
-        list->filter();
+        if (rt::dw::datastore* list = dw_1.get_child(column))
+            rt::dw::filter_begins_with(*list, column, rt::trim(data));
         return;
     }
     if (column != "amount") return;

@@ -2,23 +2,17 @@
 
 #include "runtime/core/text.hpp"
 #include "runtime/dw/generate.hpp"
+#include "runtime/dw/sql_text.hpp"
 
 namespace hqlink {
 
-bool plain_name(std::string_view name) {
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-    for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
-}
-
 std::string table_copy::select_of(std::string_view table, const std::vector<std::string>& fixed) {
-    if (!plain_name(table)) return {};
+    if (!rt::dw::plain_name(table)) return {};
     const std::string name(table);
     if (!fixed.empty()) {
         std::string columns;
         for (const std::string& column : fixed) {
-            if (!plain_name(column)) return {};
+            if (!rt::dw::plain_name(column)) return {};
             columns += column + ",";
         }
         columns.pop_back();
@@ -29,7 +23,7 @@ std::string table_copy::select_of(std::string_view table, const std::vector<std:
     std::string columns;
     for (long r = 1; r <= catalog_.row_count(); ++r) {
         const std::string column = rt::trim(catalog_.get_item(r, "pbc_cnam").string_or(""));
-        if (!plain_name(column)) return {};
+        if (!rt::dw::plain_name(column)) return {};
         columns += name + "." + column + ",";
     }
     if (columns.empty()) return {};

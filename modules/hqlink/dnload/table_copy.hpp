@@ -80,7 +80,4 @@ class table_copy {
     long written_ = 0;
 };
 
-// Letters, digits and "_", not starting with a digit.
-bool plain_name(std::string_view name);
-
 }  // namespace hqlink

@@ -5,8 +5,10 @@
 #include "modules/base/db_settings.hpp"
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
+#include "modules/hqlink/wizard_frame.hpp"
 #include "modules/hqlink/upload/spool_sender.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
@@ -24,9 +26,7 @@ namespace {
 const char* const page_1_text = "选择下发数据方式。";
 const char* const page_2_text = "请选择要下发的数据，不用下发的把前面的勾去掉。";
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 void tell(const std::string& text) {
     ui::message_box(box_title(), text);
@@ -47,18 +47,8 @@ bool ticked_item(const rt::dw::datastore& ds, long row) {
 w_dnload_data::w_dnload_data() : window("w_dnload_data", ui::window_type::response) {
     set_title("下发数据");
     place(0, 0, 2523, 1608);
-    const long white = ui::rgb(255, 255, 255);
-    st_1.place(0, 0, 2501, 212);
-    st_1.set_background_color(white);
-    st_2.place(37, 28, 300, 64);
-    st_2.set_text("提示：");
-    st_2.set_font({.face = "宋体", .size = 9, .bold = true});
-    st_2.set_background_color(white);
-    st_3.place(155, 116, 2299, 64);
-    st_3.set_text(page_1_text);
-    st_3.set_background_color(white);
-    uo_1.place(0, 212, 2501, 8);
-    uo_2.place(0, 1332, 2501, 8);
+    hqlink::wizard_band(hqlink::sending_wizard, st_1, st_2, st_3, uo_1, page_1_text);
+    hqlink::wizard_buttons(hqlink::sending_wizard, 1332, uo_2, cb_help, &cb_prior, cb_next, cb_cancel);
     rb_1.place(960, 684, 576, 72);
     rb_1.set_text("压缩文件(&E)(推荐)");
     rb_1.set_checked(true);
@@ -77,16 +67,6 @@ w_dnload_data::w_dnload_data() : window("w_dnload_data", ui::window_type::respon
     hpb_1.set_range(0, 100);
     hpb_1.step = 10;
     hpb_1.hide();
-    cb_help.place(32, 1376, 357, 96);
-    cb_help.set_text("帮助(&H)");
-    cb_prior.place(1349, 1376, 357, 96);
-    cb_prior.set_text("<<上一步");
-    cb_prior.set_enabled(false);
-    cb_next.place(1723, 1376, 357, 96);
-    cb_next.set_text("下一步>>");
-    cb_cancel.place(2098, 1376, 357, 96);
-    cb_cancel.set_text("取消(&C)");
-    cb_cancel.set_cancel(true);
     for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3, &dw_4, &dw_5, &dw_error}) dw->hide();
     dw_1.set_dataobject("dw_menu_update");
     dw_2.set_dataobject("dw_dnload_column");
@@ -125,11 +105,7 @@ void w_dnload_data::open() {
 }
 
 long w_dnload_data::closequery() {
-    if (building_) {
-        ui::message_box(box_title(), "数据正在下发，请稍候再关闭!!!", ui::icon::exclamation);
-        return 1;
-    }
-    return 0;
+    return hqlink::refuse_close_while(building_, "数据正在下发，请稍候再关闭!!!");
 }
 
 void w_dnload_data::close() {
@@ -249,11 +225,7 @@ void w_dnload_data::cb_prior_clicked() {
 }
 
 void w_dnload_data::wf_export() {
-    struct running {
-        bool& flag;
-        explicit running(bool& f) : flag(f) { flag = true; }
-        ~running() { flag = false; }
-    } guard(building_);
+    hqlink::run_guard running(building_);
     st_4.set_text("请稍后，正在为下发数据做准备...");
     st_3.set_text("请稍候，正在导出数据...");
     base::exchange_file x;

@@ -40,18 +40,6 @@ struct card_list {
     }
 };
 
-// Copies the named columns that both lists carry, by value.
-bool copy_columns(merge_frame& f, long from, long to, std::initializer_list<const char*> columns) {
-    datastore& dw_3 = f.source();
-    datastore& dw_4 = f.target();
-    for (const char* c : columns) {
-        if (dw_3.column_index(c) < 0 || dw_4.column_index(c) < 0) continue;
-        if (dw_4.set_item(to, c, dw_3.get_item(from, c)) != 1)
-            return f.fail(f.table() + "表更新失败!!!\n" + c + ": " + dw_4.last_error());
-    }
-    return true;
-}
-
 // The card numbers of the upload's rows and of the head-office rows of their
 // keys: a known top-up may move from one card to another.
 std::vector<std::string> card_numbers(merge_frame& f) {
@@ -92,9 +80,10 @@ void wf_czlog(merge_frame& f) {
             row = dw_4.insert_row(0);
             at.add(key, row);
         }
-        if (!copy_columns(f, r, row,
-                          {"czbh", "czlb", "cardno", "name", "sex", "balance", "money", "ssxj", "yhsk", "yhje",
-                           "zhbh", "czrq", "czsj", "jsr", "ckdm", "pos", "bz", "sybh", "skzh", "czy"}))
+        if (!f.copy_columns(r, dw_4, row, {"czbh", "czlb", "cardno", "name", "sex",  "balance", "money",
+                                           "ssxj", "yhsk", "yhje",   "zhbh", "czrq", "czsj",    "jsr",
+                                           "ckdm", "pos",  "bz",     "sybh", "skzh", "czy"},
+                            f.table() + "表更新失败!!!"))
             return;
         dw_4.set_item(row, "czbh", rt::value(key));
         const long card = cards.find(trimmed(dw_3.get_item(r, "cardno")));
@@ -136,8 +125,10 @@ void wf_xfmx(merge_frame& f) {
         if (key.empty() || at.find(key) != 0) continue;
         const long row = dw_4.insert_row(0);
         at.add(key, row);
-        if (!copy_columns(f, r, row,
-                          {"mxbh", "xflb", "no", "cardno", "xsrq", "xssj", "xsbh", "money", "ckdm", "pos", "bz"}))
+        if (!f.copy_columns(
+                r, dw_4, row,
+                {"mxbh", "xflb", "no", "cardno", "xsrq", "xssj", "xsbh", "money", "ckdm", "pos", "bz"},
+                f.table() + "表更新失败!!!"))
             return;
         dw_4.set_item(row, "mxbh", rt::value(key));
         const long card = cards.find(trimmed(dw_3.get_item(r, "cardno")));

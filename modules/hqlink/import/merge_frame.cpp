@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "modules/base/batched_read.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -16,19 +17,12 @@ namespace hqlink {
 
 namespace {
 
-// Values bound to one statement of a load: well under every engine's limit.
-constexpr std::size_t values_per_load = 500;
-
 std::map<std::string, merge_function>& merges() {
     static std::map<std::string, merge_function> m;
     return m;
 }
 
 }  // namespace
-
-std::string trimmed(const rt::value& v) {
-    return rt::trim(v.string_or());
-}
 
 std::string upload_info::record_key(const std::string& table) const {
     return scrq + scsj + "-" + pos + "-" + table;
@@ -70,27 +64,13 @@ bool merge_frame::load(rt::dw::datastore& ds, const std::string& column, std::ve
                        const std::string& condition, const std::vector<rt::value>& params,
                        const std::string& message) {
     if (failed()) return false;
-    ds.reset();
     std::unordered_set<std::string> seen;
     std::erase_if(values, [&seen](const std::string& v) { return v.empty() || !seen.insert(v).second; });
-    bool first = true;
-    // After the first batch a retrieve adds to the rows instead of replacing them.
-    ds.retrievestart = [&first] { return first ? 0L : 2L; };
-    bool ok = true;
-    for (std::size_t at = 0; at < values.size() && ok; at += values_per_load) {
-        const auto end = values.begin() + std::ptrdiff_t(std::min(values.size(), at + values_per_load));
-        ds.restore_sql_select();
-        if (!condition.empty() && ds.add_condition(condition, params) != 1) ok = false;
-        if (ok && ds.add_in_condition(column, std::vector<rt::value>(values.begin() + std::ptrdiff_t(at), end)) != 1)
-            ok = false;
-        if (ok && ds.retrieve() < 0) ok = false;
-        first = false;
-    }
-    ds.retrievestart = nullptr;
-    const std::string why = ds.last_error();
-    ds.restore_sql_select();
+    const bool ok = base::retrieve_in_batches(
+        ds, column, std::vector<rt::value>(values.begin(), values.end()),
+        [&] { return condition.empty() || ds.add_condition(condition, params) == 1; });
     if (ok) return true;
-    return fail((message.empty() ? table_ + "表更新失败!!!" : message) + "\n" + why);
+    return fail((message.empty() ? table_ + "表更新失败!!!" : message) + "\n" + ds.last_error());
 }
 
 bool merge_frame::retrieve(rt::dw::datastore& ds, std::initializer_list<rt::value> args,
@@ -104,25 +84,37 @@ bool merge_frame::copy_row(long source_row, rt::dw::datastore& to, long to_row) 
     if (failed()) return false;
     // The columns are matched by name once per target list, not per row.
     const std::vector<rt::dw::column_def>& target = to.definition().columns;
-    const bool same = copy_to_ == &to && std::all_of(copy_columns_.begin(), copy_columns_.end(), [&](const copied_column& c) {
-                          return std::size_t(c.into) < target.size() && target[std::size_t(c.into)].name == c.name;
-                      });
+    const bool same =
+        copy_to_ == &to && std::all_of(copied_.begin(), copied_.end(), [&](const copied_column& c) {
+            return std::size_t(c.into) < target.size() && target[std::size_t(c.into)].name == c.name;
+        });
     if (!same) {
-        copy_columns_.clear();
+        copied_.clear();
         for (long c = 1; c <= l_.dw_2.row_count(); ++c) {
             const std::string column = trimmed(l_.dw_2.get_item(c, "pbc_cnam"));
             const int from = l_.dw_3.column_index(column), into = to.column_index(column);
-            if (into >= 0 && from >= 0) copy_columns_.push_back({from, into, target[std::size_t(into)].name});
+            if (into >= 0 && from >= 0) copied_.push_back({from, into, target[std::size_t(into)].name});
         }
         copy_to_ = &to;
     }
     // One write of the whole row: a row filled text by text would be copied
     // once per text.
     std::vector<std::pair<int, rt::value>> items;
-    items.reserve(copy_columns_.size());
-    for (const copied_column& c : copy_columns_) items.emplace_back(c.into, l_.dw_3.get_item(source_row, c.from));
+    items.reserve(copied_.size());
+    for (const copied_column& c : copied_) items.emplace_back(c.into, l_.dw_3.get_item(source_row, c.from));
     if (to.set_items(to_row, items) != 1) return fail(table_ + "表更新失败!!!\n" + to.last_error());
     return true;
+}
+
+bool merge_frame::copy_columns(long source_row, rt::dw::datastore& to, long to_row,
+                               std::initializer_list<const char*> columns, const std::string& message) {
+    for (const char* c : columns) {
+        if (failed()) return false;
+        if (l_.dw_3.column_index(c) < 0 || to.column_index(c) < 0) continue;
+        if (to.set_item(to_row, c, l_.dw_3.get_item(source_row, c)) != 1)
+            return fail(message + "\n" + c + ": " + to.last_error());
+    }
+    return !failed();
 }
 
 bool merge_frame::save(rt::dw::datastore& ds, const std::string& message) {

@@ -26,11 +26,14 @@
 // of the file takes it again.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/dw/datastore.hpp"
 
@@ -109,6 +112,12 @@ class merge_frame {
     // dates and times alike; null stays null). False when a value does not
     // fit its column, which fails the table.
     bool copy_row(long source_row, rt::dw::datastore& to, long to_row);
+    // The named columns, from a source row into a row of `to`, as uploaded
+    // (text untrimmed, null as null); a column the file or `to` lacks is
+    // passed over. False when the table has failed or a value does not fit,
+    // which fails the table with `message` and the column's error.
+    bool copy_columns(long source_row, rt::dw::datastore& to, long to_row,
+                      std::initializer_list<const char*> columns, const std::string& message);
 
     // --- saving -----------------------------------------------------------------
     // Writes ds's changes (pending edits taken, change flags kept until the
@@ -165,7 +174,7 @@ class merge_frame {
         std::string name;
     };
     const rt::dw::datastore* copy_to_ = nullptr;
-    std::vector<copied_column> copy_columns_;
+    std::vector<copied_column> copied_;
 };
 
 // Rows of a data store by a key column, trimmed: the first row of each key.
@@ -179,8 +188,18 @@ class key_index {
     std::unordered_map<std::string, long> at_;
 };
 
-// A value's text with blanks trimmed ("" for null).
-std::string trimmed(const rt::value& v);
+using base::trimmed;
+
+// An uploaded quantity in whole pieces, the fraction dropped toward zero;
+// empty as 0.
+inline std::int64_t pieces(const rt::value& v) {
+    return v.long_or(0);
+}
+
+// An uploaded amount as an exact decimal; empty as 0.
+inline rt::decimal amount(const rt::value& v) {
+    return v.decimal_or(rt::decimal{});
+}
 
 // A merge of one table, and the registry the driver dispatches by.
 using merge_function = std::function<void(merge_frame&)>;

@@ -18,14 +18,6 @@ void wf_message(merge_frame& f) {
     }
     if (!f.load(dw_4, "bh", merge_frame::keys_of(dw_3, "bh"), {}, {}, failure)) return;
     key_index at(dw_4, "bh");
-    const auto copy = [&](long from, long to, std::initializer_list<const char*> columns) {
-        for (const char* c : columns) {
-            if (dw_3.column_index(c) < 0 || dw_4.column_index(c) < 0) continue;
-            if (dw_4.set_item(to, c, dw_3.get_item(from, c)) != 1)
-                return f.fail(failure + "\n" + c + ": " + dw_4.last_error());
-        }
-        return true;
-    };
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
         const std::string key = trimmed(dw_3.get_item(r, "bh"));
         if (key.empty()) continue;
@@ -33,16 +25,17 @@ void wf_message(merge_frame& f) {
         if (row == 0) {
             const long added = dw_4.insert_row(0);
             at.add(key, added);
-            copy(r, added,
-                 {"bh", "sjr", "fjr", "zt", "nr", "rq", "sj", "at", "tag", "zrr", "sfhf", "hfqx", "hfzt", "hfrq",
-                  "hfsj", "bz", "obh"});
+            f.copy_columns(r, dw_4, added,
+                           {"bh", "sjr", "fjr", "zt", "nr", "rq", "sj", "at", "tag", "zrr", "sfhf", "hfqx",
+                            "hfzt", "hfrq", "hfsj", "bz", "obh"},
+                           failure);
             dw_4.set_item(added, "bh", rt::value(key));
             continue;
         }
         const rt::value hfzt = dw_3.get_item(r, "hfzt");
         if (hfzt.is_null() || hfzt.long_or(0) != 1) continue;
         dw_4.set_item(row, "hfzt", rt::value(1L));
-        copy(r, row, {"hfqx", "hfrq", "hfsj"});
+        f.copy_columns(r, dw_4, row, {"hfqx", "hfrq", "hfsj"}, failure);
     }
     f.save(dw_4, failure);
 }

@@ -18,21 +18,6 @@ namespace {
 
 using rt::dw::datastore;
 
-// Sets `columns` of a row of `to` from the same columns of source row r, as
-// uploaded (text untrimmed, null as null); a column the file or head office
-// lacks is passed over. False when a value does not fit, which fails the
-// table with `message`.
-bool carry(merge_frame& f, long r, datastore& to, long row, std::initializer_list<const char*> columns,
-           const std::string& message) {
-    datastore& from = f.source();
-    for (const char* c : columns) {
-        if (f.failed()) return false;
-        if (from.column_index(c) < 0 || to.column_index(c) < 0) continue;
-        if (to.set_item(row, c, from.get_item(r, c)) != 1) return f.fail(message + "\n" + c + ": " + to.last_error());
-    }
-    return !f.failed();
-}
-
 // The keys of a column over the file's rows, trimmed and as uploaded: a new
 // row stores its key as uploaded, so a later upload finds it by either.
 std::vector<std::string> named(const datastore& ds, const std::string& column) {
@@ -43,12 +28,6 @@ std::vector<std::string> named(const datastore& ds, const std::string& column) {
     }
     return keys;
 }
-
-// An amount as a decimal, empty as 0.
-rt::decimal amount(const rt::value& v) { return v.decimal_or(0); }
-
-// A quantity of gifts: whole, the fraction dropped toward zero; empty as 0.
-std::int64_t pieces(const rt::value& v) { return v.decimal_or(0).truncate(); }
 
 // A figure that is 0 (an empty one is not).
 bool is_zero(const rt::value& v) { return !v.is_null() && v.decimal_or(1) == rt::decimal(0); }
@@ -149,13 +128,13 @@ void wf_dbj(merge_frame& f) {
         if (row == 0) {
             row = dw_4.insert_row(0);
             vouchers.add(key, row);
-            carry(f, r, dw_4, row,
-                  {"dbjbh", "money", "yxqx", "ffrq", "jsr", "zhbh", "ckdm", "syzt", "bz", "pos", "czy", "sqr", "kssj",
-                   "jssj", "xfe", "mzye", "xsbh"},
-                  failed);
+            f.copy_columns(r, dw_4, row,
+                           {"dbjbh", "money", "yxqx", "ffrq", "jsr", "zhbh", "ckdm", "syzt", "bz", "pos",
+                            "czy", "sqr", "kssj", "jssj", "xfe", "mzye", "xsbh"},
+                           failed);
         } else if (!trimmed(dw_3.get_item(r, "xsbh")).empty() && !same_use(dw_3, r, dw_4, row)) {
             // The store reports the voucher used in a sale.
-            if (carry(f, r, dw_4, row, {"xfe", "mzye", "xsbh"}, failed) &&
+            if (f.copy_columns(r, dw_4, row, {"xfe", "mzye", "xsbh"}, failed) &&
                 dw_4.set_item(row, "syzt", rt::value("W")) != 1)
                 f.fail(failed + "\n" + dw_4.last_error());
         }
@@ -252,23 +231,25 @@ void wf_djgl(merge_frame& f, const std::string& /*ls_riqi*/, rt::db::transaction
             // The store's remaining amount holds the uses it carries.
             row = dw_4.insert_row(0);
             held.add(key, row);
-            carry(f, r, dw_4, row,
-                  {"djbh", "ckdm", "name", "sex", "djlb", "dinje", "money", "zhbh", "yhsk", "yhzh", "ydrq", "ydsm",
-                   "riqi", "djsj", "lxfs", "jdy", "pos", "jsr", "sybh", "zffs", "status", "bz", "txj", "tpos", "tjsr",
-                   "tczy", "tsybh", "triqi", "ttime"},
-                  failed);
+            f.copy_columns(
+                r, dw_4, row,
+                {"djbh",   "ckdm", "name", "sex",  "djlb", "dinje", "money", "zhbh",  "yhsk", "yhzh",
+                 "ydrq",   "ydsm", "riqi", "djsj", "lxfs", "jdy",   "pos",   "jsr",   "sybh", "zffs",
+                 "status", "bz",   "txj",  "tpos", "tjsr", "tczy",  "tsybh", "triqi", "ttime"},
+                failed);
             continue;
         }
         if (consumption > rt::decimal(0)) {
             const rt::decimal left = amount(dw_4.get_item(row, "dinje")) - consumption;
             if (dw_4.set_item(row, "dinje", rt::value(left)) != 1) f.fail(failed + "\n" + dw_4.last_error());
-            carry(f, r, dw_4, row, {"bz"}, failed);
+            f.copy_columns(r, dw_4, row, {"bz"}, failed);
         }
         if (is_zero(dw_3.get_item(r, "status"))) {
             // Closed at the store: closed here with the closing taken over.
             if (dw_4.set_item(row, "dinje", rt::value(0)) != 1 || dw_4.set_item(row, "status", rt::value(0)) != 1)
                 f.fail(failed + "\n" + dw_4.last_error());
-            carry(f, r, dw_4, row, {"txj", "tpos", "tsybh", "triqi", "ttime", "tjsr", "tczy", "bz"}, failed);
+            f.copy_columns(r, dw_4, row, {"txj", "tpos", "tsybh", "triqi", "ttime", "tjsr", "tczy", "bz"},
+                           failed);
         }
     }
     if (!f.save(dw_4, failed)) return;
@@ -352,12 +333,13 @@ void wf_szgl(merge_frame& f) {
         if (row == 0) {
             row = dw_4.insert_row(0);
             lines.add(mxbh, row);
-            if (!carry(f, r, dw_4, row,
-                       {"mxbh", "xsbh", "xsrq", "xssj", "money", "szr", "sfzh", "sj", "gh", "zz", "truename", "xsy1",
-                        "xsy2", "xsy3", "xsy4", "xsy5", "xsy6", "xsy7", "xsy8", "ckdm", "pos", "qzbz", "ssxj", "xjzh",
-                        "yhsk", "yhzh", "qzrq", "qzsj", "jsr", "sybh", "bz", "qzsybh", "sjsr", "sczy", "qczy", "szxf",
-                        "szbh"},
-                       lines_failed))
+            if (!f.copy_columns(
+                    r, dw_4, row,
+                    {"mxbh",     "xsbh",   "xsrq", "xssj", "money", "szr",  "sfzh", "sj",   "gh",   "zz",
+                     "truename", "xsy1",   "xsy2", "xsy3", "xsy4",  "xsy5", "xsy6", "xsy7", "xsy8", "ckdm",
+                     "pos",      "qzbz",   "ssxj", "xjzh", "yhsk",  "yhzh", "qzrq", "qzsj", "jsr",  "sybh",
+                     "bz",       "qzsybh", "sjsr", "sczy", "qczy",  "szxf", "szbh"},
+                    lines_failed))
                 return;
             post_line(f, a, r, szbh);
         } else if (is_zero(dw_3.get_item(r, "qzbz"))) {
@@ -365,8 +347,9 @@ void wf_szgl(merge_frame& f) {
             if (dw_4.set_item(row, "qzbz", rt::value(0)) != 1 ||
                 dw_4.set_item(row, "money", rt::value(rt::decimal(0))) != 1)
                 f.fail(std::string(lines_failed) + "\n" + dw_4.last_error());
-            carry(f, r, dw_4, row, {"ssxj", "xjzh", "yhsk", "yhzh", "qzrq", "qzsj", "jsr", "bz", "qzsybh"},
-                  lines_failed);
+            f.copy_columns(r, dw_4, row,
+                           {"ssxj", "xjzh", "yhsk", "yhzh", "qzrq", "qzsj", "jsr", "bz", "qzsybh"},
+                           lines_failed);
         }
     }
     f.save(dw_4, lines_failed);
@@ -384,10 +367,10 @@ void wf_szqz(merge_frame& f) {
         if (mxbh.empty() || settlements.find(mxbh) != 0) continue;
         const long row = dw_4.insert_row(0);
         settlements.add(mxbh, row);
-        if (!carry(f, r, dw_4, row,
-                   {"mxbh", "szbh", "sybh", "syy", "bc", "riqi", "qzsj", "money", "xjje", "xjzh", "yhsk", "skzh",
-                    "jsr", "czy", "bz", "ckdm", "pos"},
-                   lines_failed))
+        if (!f.copy_columns(r, dw_4, row,
+                            {"mxbh", "szbh", "sybh", "syy", "bc", "riqi", "qzsj", "money", "xjje", "xjzh",
+                             "yhsk", "skzh", "jsr", "czy", "bz", "ckdm", "pos"},
+                            lines_failed))
             return;
         // Settled: the account's settled total grows and what is owed follows.
         const long account = a.at->find(trimmed(dw_3.get_item(r, "szbh")));

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "modules/base/batched_read.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -33,23 +34,6 @@ rt::dw::dw_object password_rows(password_owner who) {
     return d;
 }
 
-// Reads the rows whose key is one of `keys`, 500 bound values a statement.
-bool load_rows(rt::dw::datastore& ds, const std::string& column, const std::vector<std::string>& keys) {
-    bool first = true;
-    ds.retrievestart = [&first] { return first ? 0L : 2L; };
-    bool ok = true;
-    for (std::size_t at = 0; at < keys.size() && ok; at += 500) {
-        const auto end = keys.begin() + std::ptrdiff_t(std::min(keys.size(), at + 500));
-        ds.restore_sql_select();
-        ok = ds.add_in_condition(column, std::vector<rt::value>(keys.begin() + std::ptrdiff_t(at), end)) == 1 &&
-             ds.retrieve() >= 0;
-        first = false;
-    }
-    ds.retrievestart = nullptr;
-    ds.restore_sql_select();
-    return ok;
-}
-
 void write_kind(rt::db::transaction& sqlca, rt::dw::datastore& dw_pwd, password_owner who) {
     const bool member = who == password_owner::member;
     const std::string key = member ? "no" : "username";
@@ -73,7 +57,7 @@ void write_kind(rt::db::transaction& sqlca, rt::dw::datastore& dw_pwd, password_
     rt::dw::datastore ds;
     ds.set_definition(password_rows(who));
     ds.set_transaction(sqlca);
-    bool ok = load_rows(ds, key, names);
+    bool ok = base::retrieve_in_batches(ds, key, std::vector<rt::value>(names.begin(), names.end()));
     for (long r = 1; ok && r <= ds.row_count(); ++r) {
         const std::string name = trimmed(ds.get_item(r, key));
         auto it = last.find(member ? name : user_key(name));

@@ -16,16 +16,6 @@ namespace {
 
 using rt::dw::datastore;
 
-// Whole pieces: the fraction dropped toward zero, empty as 0.
-std::int64_t pieces(const rt::value& v) {
-    return v.long_or(0);
-}
-
-// An amount as an exact decimal, empty as 0.
-rt::decimal amount(const rt::value& v) {
-    return v.decimal_or(rt::decimal{});
-}
-
 // a - b, or nothing past the range of a whole number.
 std::optional<std::int64_t> minus(std::int64_t a, std::int64_t b) {
     std::int64_t r = 0;

@@ -11,6 +11,7 @@
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/generate.hpp"
+#include "runtime/dw/sql_text.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
 
@@ -22,14 +23,6 @@ namespace {
 
 void tell(const std::string& text, ui::icon i = ui::icon::information) {
     ui::message_box(gs_inc + "软件", text, i);
-}
-
-// A name the SELECT text may carry: letters, digits and underscores only.
-bool plain_identifier(const std::string& s) {
-    if (s.empty()) return false;
-    for (unsigned char c : s)
-        if (!(std::isalnum(c) || c == '_')) return false;
-    return true;
 }
 
 }  // namespace
@@ -223,10 +216,10 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
         [table](const rt::dw::row_view& r) { return rt::lower(rt::trim(r.get("pbc_tnam").string_or())) == table; });
     dw_2.filter();
     std::string items;
-    bool plain = plain_identifier(table);
+    bool plain = rt::dw::plain_name(table);
     for (long r = 1; r <= dw_2.row_count(); ++r) {
         const std::string column = trimmed(dw_2.get_item(r, "pbc_cnam"));
-        plain = plain && plain_identifier(column);
+        plain = plain && rt::dw::plain_name(column);
         items += (items.empty() ? "" : ",") + table + "." + column;
     }
     std::string select = "SELECT " + items + " FROM " + table;

@@ -1,9 +1,11 @@
 #include "modules/hqlink/import/w_import_data.hpp"
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/w_stat.hpp"
 #include "modules/hqlink/import/member_grade.hpp"
 #include "modules/hqlink/import/upload_import.hpp"
+#include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
@@ -16,9 +18,9 @@
 
 namespace ui = rt::ui;
 
-namespace {
+using base::box_title;
 
-constexpr long white = 16777215;
+namespace {
 
 std::string joined(const std::vector<std::string>& items) {
     std::string out;
@@ -31,16 +33,8 @@ std::string joined(const std::vector<std::string>& items) {
 w_import_data::w_import_data() : window("w_import_data", ui::window_type::response) {
     set_title("导入销售数据");
     place(0, 0, 2200, 1380);
-    st_1.place(0, 0, 2200, 280);
-    st_1.set_background_color(white);
-    st_2.place(60, 56, 220, 72);
-    st_2.set_text("提示：");
-    st_2.set_font({.face = "宋体", .size = 9, .bold = true, .charset = 134});
-    st_2.set_background_color(white);
-    st_3.place(290, 56, 1840, 72);
-    st_3.set_text("选择接收方式。");
-    st_3.set_background_color(white);
-    uo_1.place(0, 284, 2200, 8);
+    hqlink::wizard_band(hqlink::receiving_wizard, st_1, st_2, st_3, uo_1, "选择接收方式。");
+    hqlink::wizard_buttons(hqlink::receiving_wizard, 1080, uo_2, cb_help, &cb_prior, cb_next, cb_cancel);
     rb_1.place(500, 480, 1200, 80);
     rb_1.set_text("从文件中导入(&F)");
     rb_1.set_checked(true);
@@ -75,22 +69,11 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     st_6.set_visible(false);
     st_7.place(100, 900, 2000, 120);
     st_7.set_visible(false);
-    uo_2.place(0, 1080, 2200, 8);
-    cb_help.place(60, 1140, 360, 100);
-    cb_help.set_text("帮助(&H)");
     cb_help.set_tab_order(80);
-    cb_prior.place(920, 1140, 360, 100);
-    cb_prior.set_text("<<上一步");
-    cb_prior.set_enabled(false);
     cb_prior.set_tab_order(50);
-    cb_next.place(1340, 1140, 360, 100);
-    cb_next.set_text("下一步>>");
     cb_next.set_tab_order(60);
     cb_next.set_default(true);
-    cb_cancel.place(1760, 1140, 360, 100);
-    cb_cancel.set_text("取消(&C)");
     cb_cancel.set_tab_order(70);
-    cb_cancel.set_cancel(true);
     for (ui::datawindow_control* d : {&dw_1, &dw_2, &dw_3, &dw_4, &dw_5, &dw_6, &dw_pwd}) d->set_visible(false);
     dw_pwd.set_dataobject("dw_member_save_pwd");
     dw_1.set_dataobject("dw_dnload_table");
@@ -108,21 +91,13 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     cb_cancel.clicked = [this] { ui::close(*this); };
 }
 
-std::string w_import_data::box_title() const {
-    return gs_inc + "软件";
-}
-
 void w_import_data::open() {
     if (uo_fun) uo_fun->f_movetocenter(*this);
 }
 
 long w_import_data::closequery() {
     // A file's tables are merged to the end once begun: the window waits.
-    if (running_) {
-        ui::message_box(box_title(), "正在导入数据，请稍候再关闭!!!", ui::icon::exclamation);
-        return 1;
-    }
-    return 0;
+    return hqlink::refuse_close_while(running_, "正在导入数据，请稍候再关闭!!!");
 }
 
 void w_import_data::cb_next_clicked() {
@@ -156,9 +131,10 @@ void w_import_data::cb_next_clicked() {
         hpb_1.set_visible(true);
         st_4.set_visible(true);
         st_3.set_text("请稍后，正在导入数据...");
-        running_ = true;
-        const run_end end = import_files();
-        running_ = false;
+        const run_end end = [this] {
+            hqlink::run_guard running(running_);
+            return import_files();
+        }();
         cb_next.set_enabled(true);
         st_4.set_visible(false);
         hpb_1.set_visible(false);

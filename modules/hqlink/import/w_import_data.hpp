@@ -84,7 +84,6 @@ class w_import_data : public rt::ui::window {
     // Runs the import of every listed file.
     enum class run_end { whole, nothing, partly };
     run_end import_files();
-    std::string box_title() const;
 
     bool running_ = false;
     std::vector<std::string> notes_;

@@ -2,7 +2,9 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
+#include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
@@ -14,25 +16,14 @@
 
 namespace ui = rt::ui;
 
-namespace {
-
-constexpr long white = 16777215;
-
-}  // namespace
+using base::box_title;
 
 w_receive_data::w_receive_data() : window("w_receive_data", ui::window_type::response) {
     set_title("导入总部数据");
     place(0, 0, 2200, 1180);
-    st_1.place(0, 0, 2200, 280);
-    st_1.set_background_color(white);
-    st_2.place(60, 56, 220, 72);
-    st_2.set_text("提示：");
-    st_2.set_font({.face = "宋体", .size = 9, .bold = true, .charset = 134});
-    st_2.set_background_color(white);
-    st_3.place(290, 56, 1840, 72);
-    st_3.set_text("确定当天销售数据已经上传，如果已经上传，请选择接收方式。");
-    st_3.set_background_color(white);
-    uo_1.place(0, 284, 2200, 8);
+    hqlink::wizard_band(hqlink::receiving_wizard, st_1, st_2, st_3, uo_1,
+                        "确定当天销售数据已经上传，如果已经上传，请选择接收方式。");
+    hqlink::wizard_buttons(hqlink::receiving_wizard, 880, uo_2, cb_help, nullptr, cb_next, cb_cancel);
     rb_1.place(500, 440, 1200, 80);
     rb_1.set_text("从文件中导入(&F)");
     rb_1.set_checked(true);
@@ -44,24 +35,12 @@ w_receive_data::w_receive_data() : window("w_receive_data", ui::window_type::res
     hpb_1.set_range(0, 100);
     hpb_1.step = 10;
     hpb_1.set_visible(false);
-    uo_2.place(0, 880, 2200, 8);
-    cb_help.place(60, 940, 360, 100);
-    cb_help.set_text("帮助(&H)");
     cb_help.set_tab_order(40);
-    cb_next.place(1340, 940, 360, 100);
-    cb_next.set_text("下一步>>");
     cb_next.set_tab_order(20);
     cb_next.set_default(true);
-    cb_cancel.place(1760, 940, 360, 100);
-    cb_cancel.set_text("取消(&C)");
     cb_cancel.set_tab_order(30);
-    cb_cancel.set_cancel(true);
     cb_next.clicked = [this] { cb_next_clicked(); };
     cb_cancel.clicked = [this] { ui::close(*this); };
-}
-
-std::string w_receive_data::box_title() const {
-    return gs_inc + "软件";
 }
 
 void w_receive_data::open() {
@@ -72,11 +51,7 @@ void w_receive_data::open() {
 long w_receive_data::closequery() {
     // The run's tools and the fetch let the user interface go on; the window
     // stays until the run is done, whatever closes it.
-    if (running_) {
-        ui::message_box(box_title(), "正在导入总部数据，请稍候再关闭!!!", ui::icon::exclamation);
-        return 1;
-    }
-    return 0;
+    return hqlink::refuse_close_while(running_, "正在导入总部数据，请稍候再关闭!!!");
 }
 
 void w_receive_data::close() {
@@ -90,9 +65,8 @@ void w_receive_data::cb_next_clicked() {
         return;
     }
     if (iw_num != 2) return;
-    running_ = true;
+    hqlink::run_guard running(running_);
     receive();
-    running_ = false;
 }
 
 void w_receive_data::status(int position, const std::string& text) {

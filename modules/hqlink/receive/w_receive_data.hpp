@@ -63,7 +63,6 @@ class w_receive_data : public rt::ui::window {
     // The end of the run: the finished page.
     void finished_page();
     void status(int position, const std::string& text);
-    std::string box_title() const;
 
     bool running_ = false;
 };

@@ -4,9 +4,11 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "modules/hqlink/upload/spool_sender.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
+#include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
@@ -25,9 +27,7 @@ const char* const page_2_text = "选择开始日期、结束日期，单击下�
 const char* const page_2_pos_text = "选择销售日期，单击下一步开始上传。";
 const char* const date_message = "日期格式不对，请重新输入(格式:YYYYMMDD)!!!";
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 void tell(const std::string& text, ui::icon i = ui::icon::information) {
     ui::message_box(box_title(), text, i);
@@ -43,18 +43,8 @@ std::string date_of(const ui::single_line_edit& field) {
 w_upload_data::w_upload_data() : window("w_upload_data", ui::window_type::response) {
     set_title("上传数据");
     place(0, 0, 2523, 1608);
-    const long white = ui::rgb(255, 255, 255);
-    st_1.place(0, 0, 2501, 212);
-    st_1.set_background_color(white);
-    st_2.place(37, 28, 300, 64);
-    st_2.set_text("提示：");
-    st_2.set_font({.face = "宋体", .size = 9, .bold = true});
-    st_2.set_background_color(white);
-    st_3.place(155, 116, 2299, 64);
-    st_3.set_text(page_1_text);
-    st_3.set_background_color(white);
-    uo_1.place(0, 212, 2501, 8);
-    uo_2.place(0, 1332, 2501, 8);
+    hqlink::wizard_band(hqlink::sending_wizard, st_1, st_2, st_3, uo_1, page_1_text);
+    hqlink::wizard_buttons(hqlink::sending_wizard, 1332, uo_2, cb_help, &cb_prior, cb_next, cb_cancel);
     rb_1.place(960, 684, 576, 72);
     rb_1.set_text("压缩文件(&E)(推荐)");
     rb_1.set_checked(true);
@@ -78,17 +68,7 @@ w_upload_data::w_upload_data() : window("w_upload_data", ui::window_type::respon
     hpb_1.set_range(0, 100);
     hpb_1.step = 10;
     hpb_1.hide();
-    cb_help.place(32, 1376, 357, 96);
-    cb_help.set_text("帮助(&H)");
-    cb_prior.place(1349, 1376, 357, 96);
-    cb_prior.set_text("<<上一步");
-    cb_prior.set_enabled(false);
-    cb_next.place(1723, 1376, 357, 96);
-    cb_next.set_text("下一步>>");
     cb_next.set_default(true);
-    cb_cancel.place(2098, 1376, 357, 96);
-    cb_cancel.set_text("取消(&C)");
-    cb_cancel.set_cancel(true);
     for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3, &dw_4}) dw->hide();
     dw_1.set_dataobject("dw_dnload_table");
     dw_2.set_dataobject("dw_dnload_column");
@@ -126,11 +106,7 @@ void w_upload_data::open() {
 }
 
 long w_upload_data::closequery() {
-    if (building_) {
-        tell("数据正在上传，请稍候再关闭!!!", ui::icon::exclamation);
-        return 1;
-    }
-    return 0;
+    return hqlink::refuse_close_while(building_, "数据正在上传，请稍候再关闭!!!");
 }
 
 void w_upload_data::close() {
@@ -233,11 +209,7 @@ void w_upload_data::wf_date_page() {
 }
 
 void w_upload_data::wf_upload(const std::string& ls_ksrq, const std::string& ls_jsrq) {
-    struct running {
-        bool& flag;
-        explicit running(bool& f) : flag(f) { flag = true; }
-        ~running() { flag = false; }
-    } guard(building_);
+    hqlink::run_guard running(building_);
     ui::busy_pointer busy;
     base::exchange_file x;
     if (!x.begin()) {

@@ -4,10 +4,12 @@
 #include <set>
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/order/browse/uo_order_frame.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
@@ -20,27 +22,6 @@ namespace ui = rt::ui;
 namespace {
 
 constexpr int list_top = 448;
-const ui::font_spec bar_font{.face = "宋体", .size = 9};
-
-void caption(ui::static_text& st, const char* text, int x, int y, int width) {
-    st.place(x, y, width, 48);
-    st.set_text(text);
-    st.set_font(bar_font);
-    st.set_background_color(base::bar_face);
-}
-
-void edit(ui::single_line_edit& sle, int x, int y, int width, int tab) {
-    sle.place(x, y, width, 80);
-    sle.set_tab_order(tab);
-    sle.set_font(bar_font);
-    sle.border = true;
-}
-
-void picker(ui::picture_button& pb, int x, int y) {
-    pb.place(x, y, 73, 64);
-    pb.set_picture_name("down.gif");
-    pb.set_tip("选择日期");
-}
 
 bool super_user() {
     return gs_userstatus == "超级用户";
@@ -99,10 +80,7 @@ uo_order_ydwdmx::uo_order_ydwdmx() : uo_brows("uo_order_ydwdmx") {
     st_hs2.mousemove.extend([this](int, int, bool) { wf_fit_grids({&uo_6, &uo_7}); });
     st_hs3.mousemove.extend([this](int, int, bool) { wf_fit_grids({&uo_7, &uo_8}); });
 
-    const std::pair<ui::picture_button*, const char*> pickers[] = {
-        {&pb_1, "1"}, {&pb_2, "2"}, {&pb_3, "3"}, {&pb_4, "4"}};
-    for (auto [pb, n] : pickers) pb->clicked = [this, n] { base::open_calendar(ole_1, is_obj, n); };
-    ole_1.date_clicked = [this](const std::string&) { ole_1_dateclick(); };
+    order_lib::wire_calendar({sle_1, sle_2, sle_3, sle_4, pb_1, pb_2, pb_3, pb_4, ole_1, is_obj});
     cb_query.clicked = [this] { cb_query_clicked(); };
     sle_5.editchanged = [this] { sle_5_editchanged(); };
     lb_1.selectionchanged = [this](int index) {
@@ -112,37 +90,33 @@ uo_order_ydwdmx::uo_order_ydwdmx() : uo_brows("uo_order_ydwdmx") {
 }
 
 void uo_order_ydwdmx::create_controls() {
+    using namespace base;
     uo_5.place(5, 420, 5179, uo_5.height());
-    caption(st_4, "货  号：", 41, 336, 219);
-    ln_1.set_ends(14, 212, 14, 416);
-    ln_1.set_thickness(4);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_2.set_ends(23, 212, 23, 416);
-    ln_2.set_thickness(4);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    bar_caption(st_4, "货  号：", 41, 336, 219);
+    bar_edge(ln_1, ln_2, 212, 416);
     st_hs1.place(0, 1072, 3401, 24);
-    caption(st_5, "采购开始日期：", 686, 248, 393);
-    edit(sle_1, 1079, 228, 329, 30);
-    picker(pb_1, 1326, 236);
-    edit(sle_2, 1819, 228, 329, 40);
-    picker(pb_2, 2066, 236);
-    caption(st_6, "采购结束日期：", 1431, 248, 384);
+    bar_caption(st_5, "采购开始日期：", 686, 248, 393);
+    bar_edit(sle_1, 1079, 228, 329, 80, 30);
+    bar_calendar_button(pb_1, 1326, 236);
+    bar_edit(sle_2, 1819, 228, 329, 80, 40);
+    bar_calendar_button(pb_2, 2066, 236);
+    bar_caption(st_6, "采购结束日期：", 1431, 248, 384);
     ole_1.place(946, 420, 1239, 632);
     ole_1.hide();
     cb_query.place(2181, 228, 347, 172);
     cb_query.set_text("查询(&Q)");
     cb_query.set_font(bar_font);
     cb_query.set_tab_order(70);
-    caption(st_1, "店  号：", 41, 244, 219);
-    edit(sle_5, 261, 324, 407, 20);
-    caption(st_2, "预期到货日期：", 686, 340, 393);
+    bar_caption(st_1, "店  号：", 41, 244, 219);
+    bar_edit(sle_5, 261, 324, 407, 80, 20);
+    bar_caption(st_2, "预期到货日期：", 686, 340, 393);
     base::bar_store_list(ddlb_1, 261, 10);
     ddlb_1.place(261, 228, 407, 824);
-    edit(sle_3, 1079, 324, 329, 50);
-    edit(sle_4, 1819, 324, 329, 60);
-    picker(pb_3, 1326, 332);
-    picker(pb_4, 2066, 332);
-    caption(st_3, "预期到货日期：", 1431, 340, 384);
+    bar_edit(sle_3, 1079, 324, 329, 80, 50);
+    bar_edit(sle_4, 1819, 324, 329, 80, 60);
+    bar_calendar_button(pb_3, 1326, 332);
+    bar_calendar_button(pb_4, 2066, 332);
+    bar_caption(st_3, "预期到货日期：", 1431, 340, 384);
     st_hs3.place(0, 2460, 3401, 24);
     st_hs2.place(0, 1764, 3401, 24);
     uo_6.place(0, 1100, 3401, 664);
@@ -272,28 +246,8 @@ void uo_order_ydwdmx::wf_size_captions(const rt::value& ls_ckdm, const rt::value
     ds_size.set_transaction(sqlca);
     ds_size.add_condition("ckdm = ? AND barcode = ?", {ls_ckdm, ls_barcode});
     if (ds_size.retrieve() < 0) ds_size.reset();
-    int first_empty = 1;
-    for (long r = 1; r <= ds_size.row_count(); ++r) {
-        int n = 1;
-        for (; n <= 20; ++n) {
-            rt::value name = ds_size.get_item(r, base::slot(n));
-            if (name.is_null() || name.string_or("").empty()) break;
-            for (ui::datawindow_control* g : grids) {
-                g->set_header_text(base::slot(n) + "_t", name.string_or(""));
-                g->set_visible(base::slot(n), true);
-                g->set_visible("compute_" + std::to_string(n), true);
-            }
-        }
-        first_empty = n;
-    }
-    for (ui::datawindow_control* g : grids) {
-        g->set_visible("heji", false);
-        for (int n = first_empty; n <= 20; ++n) {
-            g->set_visible(base::slot(n), false);
-            g->set_visible("compute_" + std::to_string(n), false);
-        }
-        g->set_visible("heji", true);
-    }
+    // The goods' row at the store (the last, were there several).
+    for (ui::datawindow_control* g : grids) base::show_size_captions(*g, &ds_size, ds_size.row_count());
 }
 
 void uo_order_ydwdmx::dw_1_rowfocuschanged() {
@@ -319,19 +273,8 @@ void uo_order_ydwdmx::dw_1_rowfocuschanged() {
 // SELECT is its own again afterwards.
 void uo_order_ydwdmx::cb_query_clicked() {
     base::bound_conditions where;
-    auto filled = [](const ui::text_edit& t) { return !rt::trim(t.text()).empty(); };
-    if (filled(ddlb_1) && ddlb_1.text() != "全部") where.add("ckdm = ?", {ddlb_1.text()});
-    if (filled(sle_5)) where.add("sphh LIKE ?", {"%" + sle_5.text() + "%"});
-    auto range = [&](const ui::single_line_edit& from, const ui::single_line_edit& to, const std::string& column) {
-        if (!filled(from)) return;
-        if (filled(to))
-            where.add((column + " >= ? AND " + column + " <= ?").c_str(),
-                      {rt::trim(from.text()), rt::trim(to.text())});
-        else
-            where.add((column + " = ?").c_str(), {rt::trim(from.text())});
-    };
-    range(sle_1, sle_2, "riqi");
-    range(sle_3, sle_4, "yqdhr");
+    if (order_lib::filled(ddlb_1) && ddlb_1.text() != "全部") where.add("ckdm = ?", {ddlb_1.text()});
+    order_lib::add_goods_and_dates(where, sle_5, sle_1, sle_2, sle_3, sle_4);
     for (ui::datawindow_control* g : {dw2, dw3, dw4})
         if (g) g->reset();
     if (iw_syntax1.empty()) {
@@ -360,13 +303,6 @@ void uo_order_ydwdmx::sle_5_editchanged() {
         if (!prefix.empty() && rt::left(sphh, rt::len(prefix)) != prefix) continue;
         if (offered.insert(sphh).second) lb_1.add_item(sphh);
     }
-}
-
-void uo_order_ydwdmx::ole_1_dateclick() {
-    ui::single_line_edit* fields[] = {&sle_1, &sle_2, &sle_3, &sle_4};
-    for (int n = 1; n <= 4; ++n)
-        if (is_obj == std::to_string(n)) fields[n - 1]->set_text(ole_1.value().yyyymmdd());
-    ole_1.hide();
 }
 
 void order_lib::register_order_ydwdmx() {

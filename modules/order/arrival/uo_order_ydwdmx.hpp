@@ -100,7 +100,6 @@ class uo_order_ydwdmx : public uo_brows {
     void wf_fit_grids(std::initializer_list<uo_order_mx*> panels);
     void cb_query_clicked();
     void sle_5_editchanged();
-    void ole_1_dateclick();
 
     std::unique_ptr<order_lib::arrival_figures> iw_figures;
 };

@@ -12,32 +12,6 @@
 
 namespace ui = rt::ui;
 
-namespace {
-
-const ui::font_spec bar_font{.face = "宋体", .size = 9};
-
-void caption(ui::static_text& st, const char* text, int x, int y, int width) {
-    st.place(x, y, width, 48);
-    st.set_text(text);
-    st.set_font(bar_font);
-    st.set_background_color(base::bar_face);
-}
-
-void edit(ui::single_line_edit& sle, int x, int y, int width, int height, int tab) {
-    sle.place(x, y, width, height);
-    sle.set_tab_order(tab);
-    sle.set_font(bar_font);
-    sle.border = true;
-}
-
-void picker(ui::picture_button& pb, int x, int y) {
-    pb.place(x, y, 73, 64);
-    pb.set_picture_name("down.gif");
-    pb.set_tip("选择日期");
-}
-
-}  // namespace
-
 uo_order_frame::uo_order_frame(std::string class_name, const char* list_title, const char* pane_object,
                                const char* pane_title)
     : uo_brows(std::move(class_name)) {
@@ -72,47 +46,40 @@ uo_order_frame::uo_order_frame(std::string class_name, const char* list_title, c
         return 0;
     });
 
-    const std::pair<ui::picture_button*, const char*> pickers[] = {
-        {&pb_1, "1"}, {&pb_2, "2"}, {&pb_3, "3"}, {&pb_4, "4"}};
-    for (auto [pb, n] : pickers) pb->clicked = [this, n] { base::open_calendar(ole_1, is_obj, n); };
-    ole_1.date_clicked = [this](const std::string&) { ole_1_date_clicked(); };
+    order_lib::wire_calendar({sle_1, sle_2, sle_3, sle_4, pb_1, pb_2, pb_3, pb_4, ole_1, is_obj});
     cb_query.clicked = [this] { cb_query_clicked(); };
 }
 
 void uo_order_frame::create_controls() {
-    caption(st_1, "供应商：", 46, 240, 219);
+    using namespace base;
+    bar_caption(st_1, "供应商：", 46, 240, 219);
     ddlb_1.place(261, 224, 407, 824);
     ddlb_1.set_allow_edit(true);
     ddlb_1.set_sorted(true);
     ddlb_1.vscroll_bar = true;
     ddlb_1.set_font(bar_font);
     ddlb_1.set_tab_order(10);
-    caption(st_5, "采购开始日期：", 686, 244, 393);
-    edit(sle_1, 1079, 224, 329, 80, 30);
-    picker(pb_1, 1326, 232);
-    caption(st_6, "采购结束日期：", 1431, 244, 384);
-    edit(sle_2, 1819, 224, 329, 80, 40);
-    picker(pb_2, 2066, 232);
-    caption(st_4, "货号：", 46, 336, 169);
-    edit(sle_5, 261, 320, 407, 84, 20);
-    caption(st_2, "预期到货日期：", 686, 336, 393);
-    edit(sle_3, 1079, 320, 329, 80, 50);
-    picker(pb_3, 1326, 328);
-    caption(st_3, "预期到货日期：", 1431, 336, 384);
-    edit(sle_4, 1819, 320, 329, 80, 60);
-    picker(pb_4, 2066, 328);
+    bar_caption(st_5, "采购开始日期：", 686, 244, 393);
+    bar_edit(sle_1, 1079, 224, 329, 80, 30);
+    bar_calendar_button(pb_1, 1326, 232);
+    bar_caption(st_6, "采购结束日期：", 1431, 244, 384);
+    bar_edit(sle_2, 1819, 224, 329, 80, 40);
+    bar_calendar_button(pb_2, 2066, 232);
+    bar_caption(st_4, "货号：", 46, 336, 169);
+    bar_edit(sle_5, 261, 320, 407, 84, 20);
+    bar_caption(st_2, "预期到货日期：", 686, 336, 393);
+    bar_edit(sle_3, 1079, 320, 329, 80, 50);
+    bar_calendar_button(pb_3, 1326, 328);
+    bar_caption(st_3, "预期到货日期：", 1431, 336, 384);
+    bar_edit(sle_4, 1819, 320, 329, 80, 60);
+    bar_calendar_button(pb_4, 2066, 328);
     cb_query.place(2176, 228, 288, 172);
     cb_query.set_text("查询(&Q)");
     cb_query.set_font(bar_font);
     cb_query.set_tab_order(70);
     ole_1.place(946, 420, 1239, 632);
     ole_1.hide();
-    ln_1.set_ends(14, 212, 14, 416);
-    ln_1.set_thickness(4);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_2.set_ends(23, 212, 23, 416);
-    ln_2.set_thickness(4);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    bar_edge(ln_1, ln_2, 212, 416);
     uo_5.place(5, 420, 5179, uo_5.height());
 }
 
@@ -144,17 +111,35 @@ bool uo_order_frame::wf_open(const std::string& ls_dwname, const std::string& ls
     return true;
 }
 
-void uo_order_frame::ole_1_date_clicked() {
-    ui::single_line_edit* fields[] = {&sle_1, &sle_2, &sle_3, &sle_4};
-    for (int n = 1; n <= 4; ++n)
-        if (is_obj == std::to_string(n)) fields[n - 1]->set_text(ole_1.value().yyyymmdd());
-    ole_1.hide();
-}
-
 base::bound_conditions uo_order_frame::wf_conditions() const {
     base::bound_conditions where;
-    auto filled = [](const ui::text_edit& t) { return !rt::trim(t.text()).empty(); };
-    if (filled(ddlb_1)) where.add("cjdm = ?", {ddlb_1.text()});
+    if (order_lib::filled(ddlb_1)) where.add("cjdm = ?", {ddlb_1.text()});
+    order_lib::add_goods_and_dates(where, sle_5, sle_1, sle_2, sle_3, sle_4);
+    return where;
+}
+
+namespace order_lib {
+
+void wire_calendar(const bar_dates& d) {
+    const std::pair<ui::picture_button*, const char*> pickers[] = {
+        {&d.pb_1, "1"}, {&d.pb_2, "2"}, {&d.pb_3, "3"}, {&d.pb_4, "4"}};
+    for (auto [pb, n] : pickers)
+        pb->clicked = [&ole = d.ole_1, &aim = d.is_obj, n] { base::open_calendar(ole, aim, n); };
+    d.ole_1.date_clicked = [d](const std::string&) {
+        ui::single_line_edit* fields[] = {&d.sle_1, &d.sle_2, &d.sle_3, &d.sle_4};
+        for (int n = 1; n <= 4; ++n)
+            if (d.is_obj == std::to_string(n)) fields[n - 1]->set_text(d.ole_1.value().yyyymmdd());
+        d.ole_1.hide();
+    };
+}
+
+bool filled(const ui::text_edit& t) {
+    return !rt::trim(t.text()).empty();
+}
+
+void add_goods_and_dates(base::bound_conditions& where, const ui::single_line_edit& sle_5,
+                         const ui::single_line_edit& sle_1, const ui::single_line_edit& sle_2,
+                         const ui::single_line_edit& sle_3, const ui::single_line_edit& sle_4) {
     if (filled(sle_5)) where.add("sphh LIKE ?", {"%" + sle_5.text() + "%"});
     auto range = [&](const ui::single_line_edit& from, const ui::single_line_edit& to, const std::string& column) {
         if (!filled(from)) return;
@@ -166,10 +151,7 @@ base::bound_conditions uo_order_frame::wf_conditions() const {
     };
     range(sle_1, sle_2, "riqi");
     range(sle_3, sle_4, "yqdhr");
-    return where;
 }
-
-namespace order_lib {
 
 long order_keys(uo_brows& page) {
     auto down = [](int key) { return ui::key_down(key); };

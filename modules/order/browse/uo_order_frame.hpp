@@ -28,6 +28,33 @@
 #include "runtime/ui/single_line_edit.hpp"
 #include "runtime/ui/static_text.hpp"
 
+namespace order_lib {
+
+// The query bar's working, shared with the arrival tracking page
+// (uo_order_ydwdmx), which has the same bar over panes of its own; both make
+// it with base's bar pieces.
+// The date fields sle_1 .. sle_4 (order dates, expected dates) and their
+// pickers pb_1 .. pb_4: a picker opens the one calendar for its field
+// (is_obj "1" .. "4"), and a day clicked fills that field and hides it.
+struct bar_dates {
+    rt::ui::single_line_edit &sle_1, &sle_2, &sle_3, &sle_4;
+    rt::ui::picture_button &pb_1, &pb_2, &pb_3, &pb_4;
+    rt::ui::month_calendar& ole_1;
+    std::string& is_obj;
+};
+void wire_calendar(const bar_dates& d);
+// The bar's conditions after the page's own first one: the goods number
+// (sphh) containing sle_5 as typed, the order dates (riqi) and the
+// expected dates (yqdhr) without blanks; a start date alone is that day, an
+// end date alone nothing.
+void add_goods_and_dates(base::bound_conditions& where, const rt::ui::single_line_edit& sle_5,
+                         const rt::ui::single_line_edit& sle_1, const rt::ui::single_line_edit& sle_2,
+                         const rt::ui::single_line_edit& sle_3, const rt::ui::single_line_edit& sle_4);
+// A field of the bar holds something other than blanks.
+bool filled(const rt::ui::text_edit& t);
+
+}  // namespace order_lib
+
 class uo_order_frame : public uo_brows {
   public:
     // Created in this order, after the ancestor's controls.
@@ -92,7 +119,6 @@ class uo_order_frame : public uo_brows {
 
   private:
     void create_controls();
-    void ole_1_date_clicked();
 };
 
 namespace order_lib {

@@ -1,6 +1,7 @@
 #include "modules/order/browse/uo_order_list.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -51,22 +52,10 @@ void uo_order_list::dw_1_rbuttondown() {
 void uo_order_list::wf_size_captions(const std::string& ls_ckdm, const std::string& ls_barcode) {
     rt::dw::datastore ds_temp("dw_storage_size");
     ds_temp.set_transaction(sqlca);
-    dw_2.set_visible("heji", false);
-    if (ds_temp.retrieve({rt::value(ls_ckdm), rt::value(ls_barcode)}) > 0) {
-        int n = 1;
-        for (; n <= 20; ++n) {
-            rt::value name = ds_temp.get_item(1, base::slot(n));
-            if (name.is_null() || name.string_or("").empty()) break;
-            dw_2.set_header_text(base::slot(n) + "_t", name.string_or(""));
-            dw_2.set_visible(base::slot(n), true);
-            dw_2.set_visible("compute_" + std::to_string(n), true);
-        }
-        for (; n <= 20; ++n) {
-            dw_2.set_visible(base::slot(n), false);
-            dw_2.set_visible("compute_" + std::to_string(n), false);
-        }
-    }
-    dw_2.set_visible("heji", true);
+    if (ds_temp.retrieve({rt::value(ls_ckdm), rt::value(ls_barcode)}) > 0)
+        base::show_size_captions(dw_2, &ds_temp, 1);
+    else
+        dw_2.set_visible("heji", true);
 }
 
 // The pane shows the colour rows of the current line's order and barcode.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datawindow.hpp"
 
@@ -12,9 +13,7 @@ namespace {
 
 using rt::value;
 
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
+using base::trimmed;
 
 long header_row(const rt::dw::datastore& header) {
     auto* dw = dynamic_cast<const rt::dw::datawindow*>(&header);

@@ -6,12 +6,14 @@
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/uf_save_dw_as_excel.hpp"
 #include "modules/order/entry/order_save.hpp"
 #include "modules/order/order_rows.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/dw/narrowing.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
@@ -26,13 +28,8 @@ namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
+using base::box_title;
+using base::trimmed;
 
 // A whole number as typed into a quantity cell; nothing for any other text.
 std::optional<std::int64_t> whole_number(const std::string& text) {
@@ -395,14 +392,8 @@ long w_order_add::dw_2_itemchanged(long row, const std::string& column, const st
 // each keystroke.
 void w_order_add::dw_2_editchanged(long row, const std::string& column, const std::string& data) {
     if (column == "sphh" || column == "barcode") {
-        rt::dw::datastore* list = dw_2.get_child(column);
-        if (!list) return;
-        const std::string typed = rt::trim(data);
-        const int c = list->column_index(column);
-        list->set_filter([c, typed](const rt::dw::row_view& r) {
-            return !r.is_null(c) && r.text(c).substr(0, typed.size()) == typed;
-        });
-        list->filter();
+        if (rt::dw::datastore* list = dw_2.get_child(column))
+            rt::dw::filter_begins_with(*list, column, rt::trim(data));
         return;
     }
     if (column != "amount") return;

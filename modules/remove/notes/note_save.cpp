@@ -5,6 +5,7 @@
 // save started by the close question keeps the window open with the entries.
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/remove/notes/w_note_add.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -15,9 +16,7 @@ namespace ui = rt::ui;
 
 namespace {
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 }  // namespace
 

@@ -2,9 +2,11 @@
 
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/dw/narrowing.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
@@ -17,9 +19,7 @@ namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 }  // namespace
 
@@ -198,11 +198,6 @@ long w_note_add::dw_1_itemchanged(long row, const std::string& column, const std
 // as typed, without blanks around it.
 void w_note_add::dw_1_editchanged(const std::string& column, const std::string& data) {
     if (rt::lower(rt::trim(column)) != "sfmd") return;
-    rt::dw::datastore* places = dw_1.get_child("sfmd");
-    if (!places) return;
-    const int c = places->column_index("sfmd");
-    places->set_filter([c, typed = rt::trim(data)](const rt::dw::row_view& r) {
-        return r.text(c).substr(0, typed.size()) == typed;
-    });
-    places->filter();
+    if (rt::dw::datastore* places = dw_1.get_child("sfmd"))
+        rt::dw::filter_begins_with(*places, "sfmd", rt::trim(data), rt::dw::null_rows::shown_untyped);
 }

@@ -2,6 +2,7 @@
 
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
@@ -13,9 +14,7 @@ using rt::value;
 
 namespace {
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 bool super_user() {
     return gs_userstatus == "超级用户";

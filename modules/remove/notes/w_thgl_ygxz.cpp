@@ -1,5 +1,6 @@
 #include "modules/remove/notes/w_thgl_ygxz.hpp"
 
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"
@@ -10,9 +11,7 @@ namespace ui = rt::ui;
 
 namespace {
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 }  // namespace
 

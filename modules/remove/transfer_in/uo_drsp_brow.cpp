@@ -72,12 +72,7 @@ uo_drsp_brow::uo_drsp_brow() : uo_transfer_brow("uo_drsp_brow") {
     bar_calendar_button(pb_1, 1961);
     bar_query_button(cb_query, 2702, 60);
     uo_5.place(5, 320, 3584, uo_5.height());
-    ln_1.set_ends(14, 212, 14, 316);
-    ln_1.set_thickness(4);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_2.set_ends(23, 212, 23, 316);
-    ln_2.set_thickness(4);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    base::bar_edge(ln_1, ln_2, 212, 316);
     bar_calendar(ole_1, 1445);
 
     base::brow_connect(*this, {.resize = [this] { of_resize(); },

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -17,9 +18,7 @@ using rt::value;
 using rt::dw::buffer;
 using rt::dw::row_status;
 
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
+using base::trimmed;
 
 // Every row of a store, whatever its filter keeps out of view.
 template <class F>

@@ -7,6 +7,7 @@
 
 #include "modules/base/db_settings.hpp"
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/ini.hpp"
@@ -19,17 +20,13 @@ using rt::value;
 
 namespace {
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 void warn(const std::string& text) {
     ui::message_box(box_title(), text, ui::icon::exclamation);
 }
 
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
+using base::trimmed;
 
 // All rows the pane holds for display, appended to the file's object.
 std::string copy_rows(rt::dw::datastore& from, rt::dw::datastore& to) {

@@ -4,6 +4,7 @@
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_check_spmx.hpp"
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/remove/transfer_out/dcdj_save.hpp"
 #include "modules/remove/transfer_out/typed_code.hpp"
 #include "runtime/core/clock.hpp"
@@ -26,17 +27,13 @@ namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 void info(const std::string& text) {
     ui::message_box(box_title(), text);
 }
 
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
+using base::trimmed;
 
 // The first size column whose name, without blanks around it, is the size;
 // "" for none. A size without a name never matches.

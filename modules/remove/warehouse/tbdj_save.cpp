@@ -1,6 +1,7 @@
 #include "modules/remove/warehouse/tbdj_save.hpp"
 
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -9,9 +10,7 @@ namespace remove_lib {
 
 namespace {
 
-std::string trimmed(const rt::value& v) {
-    return rt::trim(v.string_or(""));
-}
+using base::trimmed;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/remove/warehouse/tbdj_save.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -21,17 +22,13 @@ using rt::value;
 
 namespace {
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
+using base::box_title;
 
 void info(const std::string& text) {
     ui::message_box(box_title(), text);
 }
 
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
+using base::trimmed;
 
 struct decoded {
     std::string barcode;

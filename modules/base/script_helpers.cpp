@@ -1,0 +1,16 @@
+#include "modules/base/script_helpers.hpp"
+
+#include "runtime/core/text.hpp"
+#include "services/globals.hpp"
+
+namespace base {
+
+std::string box_title() {
+    return gs_inc + "软件";
+}
+
+std::string trimmed(const rt::value& v) {
+    return rt::trim(v.string_or(""));
+}
+
+}  // namespace base

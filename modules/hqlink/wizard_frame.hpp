@@ -1,0 +1,56 @@
+// What the four exchange wizards share: the white band at the top with its
+// "提示：" and the page's hint (st_1 .. st_3) and the rule under it (uo_1);
+// the rule above the buttons (uo_2) and the buttons 帮助, 上一步, 下一步 and
+// 取消 (Esc); and the guard that keeps a wizard open while it runs. The
+// sending wizards (w_dnload_data, w_upload_data) and the receiving ones
+// (w_import_data, w_receive_data) each have their own measures.
+#pragma once
+
+#include "modules/base/uo_hline.hpp"
+#include "runtime/ui/command_button.hpp"
+#include "runtime/ui/static_text.hpp"
+
+namespace hqlink {
+
+struct wizard_layout {
+    int width;              // of the band and the rules
+    int band_height;        // of st_1
+    int rule_y;             // uo_1, under the band
+    int tip_x, tip_y, tip_width;      // st_2
+    int hint_x, hint_y, hint_width;   // st_3
+    int text_height;                  // of st_2 and st_3
+    rt::font_spec tip_font;
+    int button_gap;  // from uo_2 down to the buttons
+    int button_width, button_height;
+    int help_x, prior_x, next_x, cancel_x;
+};
+
+extern const wizard_layout sending_wizard, receiving_wizard;
+
+// The band with its hint and the rule under it.
+void wizard_band(const wizard_layout& l, rt::ui::static_text& st_1, rt::ui::static_text& st_2,
+                 rt::ui::static_text& st_3, uo_hline& uo_1, const char* hint);
+
+// The rule at rule_y and the buttons under it: 上一步 (when the wizard has
+// it) starts disabled, 取消 is the Cancel button.
+void wizard_buttons(const wizard_layout& l, int rule_y, uo_hline& uo_2, rt::ui::command_button& cb_help,
+                    rt::ui::command_button* cb_prior, rt::ui::command_button& cb_next,
+                    rt::ui::command_button& cb_cancel);
+
+// Keeps a wizard's running flag set while a run lasts, whichever way it ends.
+class run_guard {
+  public:
+    explicit run_guard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~run_guard() { flag_ = false; }
+    run_guard(const run_guard&) = delete;
+    run_guard& operator=(const run_guard&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+// A wizard's closequery: while it runs, `text` (an exclamation) and 1, which
+// keeps the window open; 0 otherwise.
+long refuse_close_while(bool running, const char* text);
+
+}  // namespace hqlink
