@@ -83,8 +83,14 @@ class window_widget : public QWidget {
     }
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
-        if (e->type() == QEvent::ActivationChange && isActiveWindow() && !d_.syncing && !life_.expired())
-            in::activated(w_);
+        if (e->type() != QEvent::ActivationChange || !isActiveWindow() || d_.syncing || life_.expired()) return;
+        // An activation asked for while the window showed can arrive once it
+        // has gone: the window active by now takes the system's focus back.
+        if (!isVisible()) {
+            if (ui::window* now = ui::active_window(); now && now != &w_) d_.self.activate(*now);
+            return;
+        }
+        in::activated(w_);
     }
 
   private:
