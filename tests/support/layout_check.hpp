@@ -109,7 +109,11 @@ inline void check_own_text(std::vector<std::string>& out, const QWidget* w) {
         wide(out, w, choice->text(), choice->sizeHint().width(), choice->width());
     } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
         if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal || e->hasFocus()) return;
-        wide(out, w, e->text(), fm.horizontalAdvance(e->text()) + 8, e->width());
+        // Buttons inside the field (its actions, spin buttons) take their room from the text.
+        int room = e->width() - e->textMargins().left() - e->textMargins().right();
+        for (const QToolButton* b : e->findChildren<const QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (shown(b)) room -= b->width();
+        wide(out, w, e->text(), fm.horizontalAdvance(e->text()) + 8, room);
     } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
         if (c->currentText().isEmpty()) return;
         QStyleOptionComboBox opt;
