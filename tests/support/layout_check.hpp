@@ -123,8 +123,8 @@ inline void check_own_text(std::vector<std::string>& out, const QWidget* w) {
             const int row = table ? table->rowHeight(0) : c->view()->sizeHintForRow(0);
             const int needed = QFontMetrics(c->view()->font()).height() + 4;
             if (row < needed)
-                out.push_back(where(w) + ": its list's rows are " + std::to_string(row) + " px high, their text needs " +
-                              std::to_string(needed));
+                out.push_back(where(w) + ": its list's rows are " + std::to_string(row) +
+                              " px high, their text needs " + std::to_string(needed));
         }
         if (c->currentText().isEmpty()) return;
         QStyleOptionComboBox opt;
