@@ -295,19 +295,38 @@ class form_edit : public QLineEdit {
         limit_length(*this, c);
         QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) { typed(t); });
         if (rt::dw::spun(c, "", 1)) {
-            // A spinning column: spin buttons at the field's right end (the runtime spins
+            // A spinning column: small spin buttons, one over the other, at the field's right
+            // end, so that a narrow field keeps its room for the number (the runtime spins
             // with the Up and Down keys).
+            spin_ = new QWidget(this);
+            auto* pair = new QVBoxLayout(spin_);
+            pair->setContentsMargins(0, 0, 0, 0);
+            pair->setSpacing(0);
             for (int step : {1, -1}) {
-                auto* arrow = addAction(style()->standardIcon(step > 0 ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown),
-                                        QLineEdit::TrailingPosition);
+                auto* arrow = new QAction(this);
                 arrow->setObjectName(step > 0 ? "spin_up" : "spin_down");
                 QObject::connect(arrow, &QAction::triggered, [this, step] { spin(step); });
+                auto* b = new QToolButton(spin_);
+                b->setDefaultAction(arrow);
+                b->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+                b->setFocusPolicy(Qt::NoFocus);
+                b->setAutoRaise(true);
+                b->setMinimumSize(1, 1);
+                b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+                pair->addWidget(b);
             }
         }
     }
     int column() const { return column_; }
 
   protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLineEdit::resizeEvent(e);
+        if (!spin_) return;
+        const int w = std::clamp(height() / 2 + 2, 9, 14);
+        spin_->setGeometry(width() - w - 1, 1, w, std::max(1, height() - 2));
+        setTextMargins(0, 0, w, 0);
+    }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
         if (!d_.syncing && !life_.expired()) enter();
@@ -345,6 +364,7 @@ class form_edit : public QLineEdit {
     ui::datawindow_control& dw_;
     int column_;
     std::weak_ptr<const ui::object*> life_;
+    QWidget* spin_ = nullptr;  // the spin buttons of a spinning column
 };
 
 // Runs `act` when the focus comes to the widget it watches (a form's

@@ -141,7 +141,22 @@ class drop_down : public QComboBox {
     int column_;
 };
 
+// Rows of a list at least as high as the text's line and a margin.
+class roomy_rows : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        QSize s = QStyledItemDelegate::sizeHint(o, i);
+        s.setHeight(std::max(s.height(), o.fontMetrics.height() + 6));
+        return s;
+    }
+};
+
 }  // namespace
+
+void roomy_list_rows(QComboBox& cb) {
+    if (!dynamic_cast<roomy_rows*>(cb.itemDelegate())) cb.setItemDelegate(new roomy_rows(&cb));
+}
 
 QStringList dw_choices(ui::datawindow_control& dw, int column) {
     QStringList out;
@@ -217,6 +232,7 @@ QComboBox* drop_down_box(qt_driver::impl& d, ui::datawindow_control& dw, int col
     });
     if (takes_typing(dw, column)) {
         cb->setEditable(true);
+        if (!beside) roomy_list_rows(*cb);
         cb->setInsertPolicy(QComboBox::NoInsert);
         auto* typed = new QCompleter(model, cb);
         typed->setCaseSensitivity(Qt::CaseInsensitive);

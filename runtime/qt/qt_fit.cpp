@@ -26,7 +26,8 @@ int value_width(const QWidget& field) {
     }
     // A field being typed into keeps its place.
     if (auto* e = qobject_cast<const QLineEdit*>(&field); e && !e->text().isEmpty() && !e->hasFocus())
-        return e->fontMetrics().horizontalAdvance(e->text()) + 10;
+        return e->fontMetrics().horizontalAdvance(e->text()) + 10 + e->textMargins().left() +
+               e->textMargins().right();
     return 0;
 }
 

@@ -102,6 +102,9 @@ void limit_length(QLineEdit& le, const rt::dw::column_def& c);
 QComboBox* drop_down_box(qt_driver::impl& d, rt::ui::datawindow_control& dw, int column, QWidget* parent,
                          std::function<void()> enter);
 void fill_drop_down(QComboBox* cb, rt::ui::datawindow_control& dw, int column);
+// The open list of an editable combo box gets rows as high as their text
+// needs with a margin (its own are only as high as the font's lines).
+void roomy_list_rows(QComboBox& cb);
 
 // The print sink: pages onto a QPrinter (the default printer, the printer or
 // PDF file the user chose, or a PDF file the program set); see qt_print.cpp.

@@ -526,6 +526,7 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         }
         combo->setEditable(dd->allow_edit());
         if (dd->allow_edit()) {
+            roomy_list_rows(*combo);
             if (combo->currentText() != qs(dd->text())) combo->setEditText(qs(dd->text()));
             if (combo->lineEdit()) {
                 combo->lineEdit()->disconnect();

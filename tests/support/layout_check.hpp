@@ -1,6 +1,7 @@
 // What a clerk would see as clipped or misplaced in a window on the Qt front
 // end: a caption or value wider than its box or column (a label, a button, a
 // field, a drop-down, a grid's heading or cell, a total under a grid), a
+// drop-down's list whose rows are lower than their text, a
 // control reaching past the edge of its window or page, and two controls of
 // one holder lying over each other. Each finding is one line
 // naming the window, the control and the text.
@@ -109,8 +110,22 @@ inline void check_own_text(std::vector<std::string>& out, const QWidget* w) {
         wide(out, w, choice->text(), choice->sizeHint().width(), choice->width());
     } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
         if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal || e->hasFocus()) return;
-        wide(out, w, e->text(), fm.horizontalAdvance(e->text()) + 8, e->width());
+        // The text stands between the frame and its margins (4 px a side), left of the
+        // buttons inside the field (its actions).
+        int right = e->width() - 4 - e->textMargins().right();
+        for (const QToolButton* b : e->findChildren<const QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (shown(b)) right = std::min(right, b->x());
+        wide(out, w, e->text(), fm.horizontalAdvance(e->text()), right - 4 - e->textMargins().left());
     } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
+        // Its open list: each row as high as its text and a margin, else the rows run into each other.
+        if (c->count() > 0 && c->view()) {
+            const auto* table = qobject_cast<const QTableView*>(c->view());
+            const int row = table ? table->rowHeight(0) : c->view()->sizeHintForRow(0);
+            const int needed = QFontMetrics(c->view()->font()).height() + 4;
+            if (row < needed)
+                out.push_back(where(w) + ": its list's rows are " + std::to_string(row) +
+                              " px high, their text needs " + std::to_string(needed));
+        }
         if (c->currentText().isEmpty()) return;
         QStyleOptionComboBox opt;
         opt.initFrom(c);
