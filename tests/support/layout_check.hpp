@@ -113,8 +113,8 @@ inline void check_own_text(std::vector<std::string>& out, const QWidget* w) {
         // The text stands between the frame and its margins (4 px a side), left of the
         // buttons inside the field (its actions).
         int right = e->width() - 4 - e->textMargins().right();
-        for (const QToolButton* b : e->findChildren<const QToolButton*>(Qt::FindDirectChildrenOnly))
-            if (shown(b)) right = std::min(right, b->x());
+        for (const QToolButton* button : e->findChildren<const QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (shown(button)) right = std::min(right, button->x());
         wide(out, w, e->text(), fm.horizontalAdvance(e->text()), right - 4 - e->textMargins().left());
     } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
         // Its open list: each row as high as its text and a margin, else the rows run into each other.
