@@ -4,6 +4,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/message/w_message_display.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -22,7 +23,7 @@ uo_message::uo_message() : uo_brows("uo_message") {
     dw_1.hscroll_bar = true;
     dw_1.vscroll_bar = true;
     // A failed delete reports itself; a query that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     wf_place_bar();
 
     define_function("of_resize", [this] { of_resize(); });
@@ -133,12 +134,7 @@ void uo_message::of_initialize(const std::string& ls_dwname, const std::string& 
 }
 
 void uo_message::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width());
-    dw_1.set_height(std::max(0, height() - dw_1.y()));
-    dw_bar.set_width(dw_1.width());
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 0, 0, 0);
 }
 
 // What the bar holds, as one condition with every typed value bound; the
@@ -184,11 +180,7 @@ void uo_message::dw_1_rowfocuschanged() {
 }
 
 long uo_message::dw_1_rbuttondown() {
-    m_poput_menu& m = of_new_poput();
-    for (const char* hidden : {"m_add", "m_copy", "m_modify", "m_replace", "m_see"}) m.item(hidden).visible = false;
-    if (!of_right("-") || dw_1.get_row() < 1) m.item("m_delete").enabled = false;
-    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
-    return ui::message().return_value;
+    return of_delete_menu();
 }
 
 long uo_message::p_files_clicked() {
@@ -204,20 +196,12 @@ long uo_message::ue_key() {
 // of a message stays unless it was selected too.
 void uo_message::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
+    // Every row in view again first, as the list is left afterwards; no sort.
+    if (base::brow_delete_selected(*this, "沟通信息数据更新失败!!!", {.filter_first = true, .sort = false}))
+        return;
+    // What the database holds: no copy stays pending for a later delete.
     dw_1.set_redraw(false);
-    // Every row in view again, as the list is left afterwards.
-    dw_1.set_filter({});
-    dw_1.filter();
-    for (long row = dw_1.row_count(); row >= 1; --row)
-        if (dw_1.is_selected(row)) dw_1.delete_row(row);
-    if (dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok) {
-        dw_1.reset_update();
-        if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
-    } else {
-        base::brow_delete_failed("沟通信息数据更新失败!!!");
-        // What the database holds: no copy stays pending for a later delete.
-        wf_retrieve();
-    }
+    wf_retrieve();
     dw_1.set_redraw(true);
 }
 

@@ -6,7 +6,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/delete_rows.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
@@ -23,7 +23,7 @@ uo_giftdesk_sale::uo_giftdesk_sale() : uo_brows("uo_giftdesk_sale") {
     dw_1.hsplit_scroll = true;
     dw_1.set_title("赠品赠送记录");
     // A refused delete tells its own text; a query that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     wf_place_strip();
 
     define_function("of_resize", [this] { of_resize(); });
@@ -136,12 +136,7 @@ void uo_giftdesk_sale::of_initialize(const std::string& ls_dwname, const std::st
 }
 
 void uo_giftdesk_sale::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y()));
-    dw_bar.set_width(dw_1.width() + 8);
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 0, 8);
 }
 
 // The strip's conditions as they stand (blanks are not removed), each value
@@ -209,7 +204,7 @@ long uo_giftdesk_sale::dw_1_rbuttondown() {
 // pending for a later one.
 void uo_giftdesk_sale::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
-    if (giftdesk::delete_selected_rows(*this, "赠品数据更新失败!!!")) return;
+    if (base::brow_delete_selected(*this, "赠品数据更新失败!!!")) return;
     dw_1.set_redraw(false);
     wf_retrieve();
     dw_1.set_redraw(true);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/giftdesk/giving/zpzs_save.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -23,20 +24,8 @@ namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
 void info(const std::string& text) {
-    ui::message_box(box_title(), text);
-}
-
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
-
-long quiet(long, const std::string&, const std::string&, rt::dw::buffer, long) {
-    return 1;
+    ui::message_box(base::box_title(), text);
 }
 
 // This store's gift stock rows of a code, in a data store over
@@ -45,7 +34,7 @@ long quiet(long, const std::string&, const std::string&, rt::dw::buffer, long) {
 long read_gifts(rt::dw::datastore& gifts, const char* column, const std::string& code, const char* extra = "") {
     gifts.set_dataobject("dw_giftdesk_brow");
     gifts.set_transaction(sqlca);
-    gifts.dberror = quiet;
+    gifts.dberror = base::silent_dberror;
     gifts.add_condition(std::string("ckdm = ? AND ") + column + " = ?" + extra, {gs_ckdm, code});
     return gifts.retrieve();
 }
@@ -91,7 +80,7 @@ w_giftdesk_sale::w_giftdesk_sale() : window("w_giftdesk_sale", ui::window_type::
         return column == "amount" ? 3 : 0;
     };
     // The save tells a refused write itself.
-    dw_1.dberror = quiet;
+    dw_1.dberror = base::silent_dberror;
 
     cb_add.clicked = [this] { cb_insert_clicked(true); };
     cb_insert.clicked = [this] { cb_insert_clicked(false); };
@@ -287,7 +276,7 @@ void w_giftdesk_sale::dw_1_editchanged(long row, const std::string& column, cons
     std::vector<value> stock;
     rt::decimal on_hand, points;
     if (sqlca.select_into("SELECT kcsl, jfed FROM kc_zpxx WHERE ckdm = ? AND barcode = ?",
-                          {gs_ckdm, trimmed(dw_1.get_item(row, "barcode"))}, stock) == rt::db::sql_ok) {
+                          {gs_ckdm, base::trimmed(dw_1.get_item(row, "barcode"))}, stock) == rt::db::sql_ok) {
         on_hand = stock[0].decimal_or(0);
         points = stock[1].decimal_or(0);
     }
@@ -361,7 +350,9 @@ void w_giftdesk_sale::cb_yes_clicked() {
         return;
     }
     ui::message().return_value = 0;
-    if (ui::message_box(box_title(), "是否打印小票???", ui::icon::question, ui::button_set::yes_no) == 1) wf_print();
+    if (ui::message_box(base::box_title(), "是否打印小票???", ui::icon::question, ui::button_set::yes_no) ==
+        1)
+        wf_print();
     dw_1.reset_update();
     dw_2.reset_update();
     lb_exit = true;
@@ -373,12 +364,13 @@ void w_giftdesk_sale::cb_yes_clicked() {
 bool w_giftdesk_sale::header_checked() {
     const long h = std::max(1L, dw_2.get_row());
     auto refuse = [this](const char* text, const char* column) {
-        ui::message_box(box_title(), text, ui::icon::exclamation);
+        ui::message_box(base::box_title(), text, ui::icon::exclamation);
         dw_2.set_column(column);
         dw_2.set_focus();
         return false;
     };
-    if (trimmed(dw_2.get_item(h, "cardno")).empty()) return refuse("会员编号不能为空，请重新输入!!!", "cardno");
+    if (base::trimmed(dw_2.get_item(h, "cardno")).empty())
+        return refuse("会员编号不能为空，请重新输入!!!", "cardno");
     if (dw_2.get_item(h, "zsrq").string_or("").empty()) return refuse("日期不能为空，请重新输入!!!", "zsrq");
     if (dw_2.get_item(h, "dgy").string_or("").empty()) return refuse("导购员不能为空，请重新输入!!!", "dgy");
     return true;
@@ -392,7 +384,7 @@ bool w_giftdesk_sale::member_agrees() {
     std::vector<value> member;
     std::string card;
     if (sqlca.select_into("SELECT cardno FROM hy_member WHERE no = ?",
-                          {trimmed(dw_2.get_item(std::max(1L, dw_2.get_row()), "cardno"))},
+                          {base::trimmed(dw_2.get_item(std::max(1L, dw_2.get_row()), "cardno"))},
                           member) == rt::db::sql_ok)
         card = member[0].string_or("");
     ui::open_with_parm("w_member_jfen", card, this);

@@ -4,6 +4,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
@@ -21,7 +22,7 @@ uo_giftdesk_brow::uo_giftdesk_brow() : uo_brows("uo_giftdesk_brow") {
     dw_1.vscroll_bar = true;
     dw_1.hsplit_scroll = true;
     // A failed delete reports itself; a query that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     place_bar();
 
     define_function("of_resize", [this] { of_resize(); });
@@ -124,12 +125,7 @@ void uo_giftdesk_brow::fill_boxes() {
 }
 
 void uo_giftdesk_brow::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
-    dw_bar.set_width(width());
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 4, 10);
 }
 
 // The store chosen, and the goods number and name contained in theirs, as
@@ -180,18 +176,8 @@ long uo_giftdesk_brow::ue_key() {
 // that no row stays pending for a later delete.
 void uo_giftdesk_brow::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
+    if (base::brow_delete_selected(*this, "赠品数据更新失败!!!", {.filter_first = true})) return;
     dw_1.set_redraw(false);
-    dw_1.set_filter({});
-    dw_1.filter();
-    for (long row = dw_1.row_count(); row >= 1; --row)
-        if (dw_1.is_selected(row)) dw_1.delete_row(row);
-    dw_1.sort();
-    if (dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok) {
-        dw_1.reset_update();
-        dw_1.trigger_event("rowfocuschanged");
-    } else {
-        base::brow_delete_failed("赠品数据更新失败!!!");
-        wf_retrieve();
-    }
+    wf_retrieve();
     dw_1.set_redraw(true);
 }

@@ -6,7 +6,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/delete_rows.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -23,7 +23,7 @@ uo_member_jfdh::uo_member_jfdh() : uo_brows("uo_member_jfdh") {
     dw_1.hsplit_scroll = true;
     dw_1.set_title("积分兑换记录");
     // A failed delete tells itself; a search that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     wf_place_bar();
 
     define_function("of_resize", [this] { of_resize(); });
@@ -100,12 +100,7 @@ void uo_member_jfdh::of_initialize(const std::string&, const std::string& ls_whe
 }
 
 void uo_member_jfdh::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y()));
-    dw_bar.set_width(dw_1.width() + 8);
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 0, 8);
 }
 
 // The bar's conditions as typed (no blanks removed), each value bound: the
@@ -150,7 +145,7 @@ long uo_member_jfdh::dw_1_rbuttondown() {
 // pending for a later one.
 void uo_member_jfdh::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
-    if (giftdesk::delete_selected_rows(*this, "赠品数据更新失败!!!")) return;
+    if (base::brow_delete_selected(*this, "赠品数据更新失败!!!")) return;
     dw_1.set_redraw(false);
     if (ib_queried) {
         wf_retrieve();

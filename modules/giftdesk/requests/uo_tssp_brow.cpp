@@ -7,7 +7,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/delete_rows.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -23,7 +23,7 @@ uo_tssp_brow::uo_tssp_brow() : uo_brows("uo_tssp_brow") {
     dw_1.hsplit_scroll = true;
     dw_1.set_title("补 货 清 单");
     // A failed delete tells itself; a search that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     uo_2.set_x(9);
     wf_place_bar();
 
@@ -108,12 +108,7 @@ void uo_tssp_brow::of_initialize(const std::string& ls_dwname, const std::string
 }
 
 void uo_tssp_brow::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
-    dw_bar.set_width(width());
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 4, 10);
 }
 
 // The bar's conditions, each value bound: the store when one is chosen, the
@@ -166,7 +161,7 @@ long uo_tssp_brow::dw_1_rbuttondown() {
 // the first), so no delete stays pending for a later one.
 void uo_tssp_brow::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
-    if (giftdesk::delete_selected_rows(*this, "特殊商品数据更新失败!!!")) return;
+    if (base::brow_delete_selected(*this, "特殊商品数据更新失败!!!")) return;
     dw_1.set_redraw(false);
     if (ib_queried) {
         wf_retrieve();

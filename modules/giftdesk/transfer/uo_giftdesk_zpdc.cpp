@@ -2,7 +2,6 @@
 
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/delete_rows.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
@@ -80,7 +79,7 @@ void uo_giftdesk_zpdc::dw_1_rowfocuschanged() {
 // and the list read again, so that no delete stays pending for a later one.
 void uo_giftdesk_zpdc::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
-    if (giftdesk::delete_selected_rows(*this, "赠品数据更新失败!!!")) return;
+    if (base::brow_delete_selected(*this, "赠品数据更新失败!!!")) return;
     dw_1.set_redraw(false);
     if (dw_1.retrieve() < 0) dw_1.reset();
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());

@@ -83,7 +83,7 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
         return 0;
     };
     // The save and the opening report their own failures.
-    dw_2.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_2.dberror = base::silent_dberror;
     dw_3.rowfocuschanged = [this](long) -> long {
         dw_3_rowfocuschanged();
         return 0;

@@ -1,5 +1,6 @@
-#include "modules/giftdesk/gift/gift_stock.hpp"
+#include "modules/giftdesk/items/gift_stock.hpp"
 
+#include "modules/base/script_helpers.hpp"
 #include "services/globals.hpp"
 
 namespace giftdesk {
@@ -8,7 +9,7 @@ long read_gift_stock(rt::dw::datastore& ds, const std::string& ckdm, const std::
     if (ds.set_dataobject("dw_giftdesk_brow") != 1) return -1;
     ds.set_transaction(sqlca);
     // The callers tell a failed read or write with their own messages.
-    ds.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    ds.dberror = base::silent_dberror;
     if (ds.add_condition("ckdm = ? AND barcode = ?", {ckdm, barcode}) != 1) return -1;
     return ds.retrieve();
 }

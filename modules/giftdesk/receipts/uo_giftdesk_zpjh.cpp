@@ -1,4 +1,4 @@
-#include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
+#include "modules/giftdesk/receipts/uo_giftdesk_zpjh.hpp"
 
 #include <algorithm>
 
@@ -7,8 +7,9 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/gift/gift_stock.hpp"
-#include "modules/giftdesk/gift/w_giftdesk_jhadd.hpp"
+#include "modules/base/script_helpers.hpp"
+#include "modules/giftdesk/items/gift_stock.hpp"
+#include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
@@ -16,14 +17,6 @@
 #include "services/globals.hpp"
 
 namespace ui = rt::ui;
-
-namespace {
-
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
-}  // namespace
 
 uo_giftdesk_zpjh::uo_giftdesk_zpjh() : uo_brows("uo_giftdesk_zpjh") {
     iw_mk = "H4";
@@ -34,7 +27,7 @@ uo_giftdesk_zpjh::uo_giftdesk_zpjh() : uo_brows("uo_giftdesk_zpjh") {
     dw_1.hsplit_scroll = true;
     dw_1.set_title("补 货 清 单");
     // A failed delete tells itself; a query that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     wf_place_bar();
 
     define_function("of_resize", [this] { of_resize(); });
@@ -66,7 +59,9 @@ uo_giftdesk_zpjh::uo_giftdesk_zpjh() : uo_brows("uo_giftdesk_zpjh") {
     cb_query.clicked = [this] { cb_query_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
     pb_2.clicked = [this] { base::open_calendar(ole_1, is_obj, "2"); };
-    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, is_obj, sle_3, sle_4); };
+    ole_1.date_clicked = [this](const std::string&) {
+        base::take_calendar_date(ole_1, is_obj, sle_3, sle_4);
+    };
 }
 
 void uo_giftdesk_zpjh::wf_place_bar() {
@@ -142,17 +137,13 @@ void uo_giftdesk_zpjh::wf_fill_boxes() {
         if (ds_temp.set_dataobject(s.object) != 1) continue;
         ds_temp.set_transaction(sqlca);
         ds_temp.retrieve();
-        for (long r = 1; r <= ds_temp.row_count(); ++r) s.ddlb.add_item(ds_temp.get_item(r, s.column).string_or(""));
+        for (long r = 1; r <= ds_temp.row_count(); ++r)
+            s.ddlb.add_item(ds_temp.get_item(r, s.column).string_or(""));
     }
 }
 
 void uo_giftdesk_zpjh::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
-    dw_bar.set_width(width());
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 4, 10);
 }
 
 // The bar's conditions, each value bound, texts without blanks around them:
@@ -163,8 +154,10 @@ void uo_giftdesk_zpjh::cb_query_clicked() {
     base::bound_conditions where;
     const std::string store = rt::trim(ddlb_1.text());
     if (!store.empty() && store != "全部") where.add("ckdm = ?", {store});
-    if (const std::string sphh = rt::trim(ddlb_2.text()); !sphh.empty()) where.add("sphh LIKE ?", {"%" + sphh + "%"});
-    if (const std::string name = rt::trim(ddlb_3.text()); !name.empty()) where.add("name LIKE ?", {"%" + name + "%"});
+    if (const std::string sphh = rt::trim(ddlb_2.text()); !sphh.empty())
+        where.add("sphh LIKE ?", {"%" + sphh + "%"});
+    if (const std::string name = rt::trim(ddlb_3.text()); !name.empty())
+        where.add("name LIKE ?", {"%" + name + "%"});
     const std::string start = rt::trim(sle_3.text()), end = rt::trim(sle_4.text());
     if (!start.empty()) {
         if (!end.empty())
@@ -233,7 +226,8 @@ void uo_giftdesk_zpjh::ue_delete() {
     } else {
         if (found >= 1 && !amount.is_null()) {
             const rt::value kcsl = ds_zpxx.get_item(found, "kcsl");
-            if (!kcsl.is_null()) ds_zpxx.set_item(found, "kcsl", rt::value(kcsl.decimal_or(0) - amount.decimal_or(0)));
+            if (!kcsl.is_null())
+                ds_zpxx.set_item(found, "kcsl", rt::value(kcsl.decimal_or(0) - amount.decimal_or(0)));
         }
         giftdesk::hold_stock_columns(dw_1, row);
         dw_1.delete_row(row);
@@ -244,7 +238,7 @@ void uo_giftdesk_zpjh::ue_delete() {
     }
     if (failed) {
         sqlca.rollback();
-        ui::message_box(box_title(), failed);
+        ui::message_box(base::box_title(), failed);
         wf_retrieve();
     } else {
         dw_1.reset_update();
