@@ -150,10 +150,16 @@ void brow_connect(uo_brows& page, const brow_hooks& hooks) {
     page.p_files.clicked.extend(
         [&page, file_menu = hooks.file_menu] { return file_menu ? file_menu() : brow_file_menu(page); });
     auto& dw_1 = page.dw_1;
-    ui::extend_function(dw_1.doubleclicked, [&page](long row, const std::string&) -> long {
-        if (row > 0) page.trigger_event("ue_see");
-        return ui::message().return_value;
-    });
+    if (hooks.double_click)
+        ui::extend_function(dw_1.doubleclicked,
+                            [double_click = hooks.double_click](long row, const std::string&) -> long {
+                                return double_click(row);
+                            });
+    else if (!hooks.no_double_click)
+        ui::extend_function(dw_1.doubleclicked, [&page](long row, const std::string&) -> long {
+            if (row > 0) page.trigger_event("ue_see");
+            return ui::message().return_value;
+        });
     ui::extend_function(dw_1.key, [&page](int, int) -> long {
         page.trigger_event("ue_key");
         return ui::message().return_value;
@@ -162,10 +168,11 @@ void brow_connect(uo_brows& page, const brow_hooks& hooks) {
                                               long, const std::string&) {
         return edit_menu ? edit_menu() : brow_edit_menu(page, add_text);
     });
-    ui::extend_function(dw_1.rowfocuschanged, [row_changed = hooks.row_changed](long) -> long {
-        row_changed();
-        return 0;
-    });
+    if (hooks.row_changed)
+        ui::extend_function(dw_1.rowfocuschanged, [row_changed = hooks.row_changed](long) -> long {
+            row_changed();
+            return 0;
+        });
 }
 
 void brow_entry_events(uo_brows& page, const char* window) {

@@ -71,10 +71,16 @@ struct brow_hooks {
     std::function<long()> keys;
     std::function<long()> file_menu;
     std::function<long()> edit_menu;
+    // A page whose double click does more or less than view the row gives it
+    // here; with `no_double_click` the page leaves the list's double click as
+    // it is.
+    std::function<long(long row)> double_click;
+    bool no_double_click = false;
 };
-// The wiring every transfer page has: of_resize and of_initialize callable by
+// The wiring every list page has: of_resize and of_initialize callable by
 // name for the main window, the no-right box, the shortcut keys, the two
-// menus, a double click viewing the row and the row change.
+// menus, a double click viewing the row and the row change (when the page
+// follows it).
 void brow_connect(uo_brows& page, const brow_hooks& hooks);
 
 // Add, copy, modify and view through the entry window `window`, each for a

@@ -6,6 +6,7 @@
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "modules/giftdesk/giving/zpzs_save.hpp"
+#include "modules/giftdesk/items/gift_stock.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
@@ -190,13 +191,8 @@ void w_giftdesk_sale::filter_guides() {
 
 // --- the scan box and the line buttons --------------------------------------------------------
 
-// The runtime commits a scanned text (modified) before the Enter that ends it
-// is counted here: that Enter finds the counter at 2, the next one on the
-// emptied box saves.
 long w_giftdesk_sale::sle_1_keydown() {
-    ++iw_key;
-    if (iw_key > 2 && ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-    return 0;
+    return base::scan_box_key(iw_key, cb_yes);
 }
 
 // A barcode or goods number of a gift in stock at this store adds one to the
@@ -207,24 +203,11 @@ void w_giftdesk_sale::sle_1_modified() {
     if (code.empty()) return;
     code = rt::trim(code);
     rt::dw::datastore gifts;
-    long n = read_gifts(gifts, "barcode", code, " AND kcsl > 0");
-    if (n < 1) {
-        gifts.restore_sql_select();
-        n = read_gifts(gifts, "sphh", code, " AND kcsl > 0");
-        if (n > 0) code = gifts.get_item(n, "barcode").string_or("");
-    }
-    if (n < 1) {
+    const long n = giftdesk::find_scanned_gift(gifts, gs_ckdm, code);
+    if (n < 1)
         info("对不起，库存中已经没有此商品!!!");
-    } else if (const long line = base::find_text(dw_1, "barcode", code); line > 0) {
-        // An empty quantity stays empty.
-        const value q = dw_1.get_item(line, "amount");
-        dw_1.set_item(line, "amount", q.is_null() ? q : value(q.decimal_or(0) + rt::decimal(1)));
-    } else {
-        const long row = dw_1.insert_row(0);
-        dw_1.set_item(row, "barcode", code);
-        for (const char* c : {"sphh", "name", "unit", "size"}) dw_1.set_item(row, c, gifts.get_item(n, c));
-        dw_1.set_item(row, "amount", value(rt::decimal(1)));
-    }
+    else  // an empty quantity stays empty
+        giftdesk::add_scanned_gift(dw_1, gifts, n, code, true);
     dw_1_rowfocuschanged();
     sle_1.set_text("");
 }

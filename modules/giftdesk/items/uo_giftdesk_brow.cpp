@@ -25,30 +25,21 @@ uo_giftdesk_brow::uo_giftdesk_brow() : uo_brows("uo_giftdesk_brow") {
     dw_1.dberror = base::silent_dberror;
     place_bar();
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [] { base::brow_no_right(); });
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .row_changed = [this] { dw_1_rowfocuschanged(); },
+                               .keys = [this] { return ue_key(); },
+                               .file_menu = [this] { return p_files_clicked(); },
+                               .edit_menu = [this] { return dw_1_rbuttondown(); },
+                               .double_click = [this](long row) -> long {
+                                   if (row < 1) return 0;
+                                   gs_parm = "query";
+                                   ui::open_with_parm("w_giftdesk_query", "query", parent_window());
+                                   return 0;
+                               }});
     base::brow_entry_events(*this, "w_giftdesk_add");
-    extend("ue_key", [this] { return ue_key(); });
     extend("ue_delete", [this] { ue_delete(); });
-    p_files.clicked.extend([this] { return p_files_clicked(); });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
-        dw_1_rowfocuschanged();
-        return 0;
-    });
-    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
-    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
-        if (row < 1) return 0;
-        gs_parm = "query";
-        ui::open_with_parm("w_giftdesk_query", "query", parent_window());
-        return 0;
-    });
     cb_query.clicked = [this] { cb_query_clicked(); };
 }
 

@@ -467,13 +467,8 @@ void w_giftdesk_zpdc::cb_reset_clicked() {
 
 // --- the scan box ----------------------------------------------------------------------------
 
-// The runtime commits a scanned text (modified) before the Enter that ends it
-// is counted here: that Enter finds the counter at 2, the next one on the
-// emptied box saves.
 long w_giftdesk_zpdc::sle_1_keydown() {
-    ++iw_key;
-    if (iw_key > 2 && ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-    return 0;
+    return base::scan_box_key(iw_key, cb_yes);
 }
 
 // A scanned barcode or goods number of a gift the sending store has in stock
@@ -485,27 +480,11 @@ void w_giftdesk_zpdc::sle_1_modified() {
     const std::string store = base::trimmed(dw_1.get_item(dw_1.get_row(), "dcck"));
     text = rt::trim(text);
     rt::dw::datastore gifts;
-    gifts.set_dataobject("dw_giftdesk_brow");
-    gifts.set_transaction(sqlca);
-    gifts.dberror = base::silent_dberror;
-    gifts.add_condition("ckdm = ? AND barcode = ? AND kcsl > 0", {store, text});
-    long g = gifts.retrieve();
-    if (g < 1) {
-        gifts.restore_sql_select();
-        gifts.add_condition("ckdm = ? AND sphh = ? AND kcsl > 0", {store, text});
-        g = gifts.retrieve();
-        if (g > 0) text = gifts.get_item(g, "barcode").string_or("");
-    }
-    if (g < 1) {
+    const long g = giftdesk::find_scanned_gift(gifts, store, text);
+    if (g < 1)
         info("对不起，库存中已经没有此商品!!!");
-    } else if (const long line = base::find_text(dw_2, "barcode", text); line < 1) {
-        const long row = dw_2.insert_row(0);
-        dw_2.set_item(row, "barcode", text);
-        for (const char* c : {"sphh", "name", "unit", "size"}) dw_2.set_item(row, c, gifts.get_item(g, c));
-        dw_2.set_item(row, "amount", value(rt::decimal(1)));
-    } else {
-        dw_2.set_item(line, "amount", value(dw_2.get_item(line, "amount").decimal_or(0) + rt::decimal(1)));
-    }
+    else
+        giftdesk::add_scanned_gift(dw_2, gifts, g, text, false);
     if (dw_2.get_row() > 0) header_total();
     dw_2_rowfocuschanged();
     sle_1.set_text("");

@@ -478,13 +478,8 @@ void w_dcsp_add::dw_3_rowfocuschanged() {
 
 // --- the scan box ----------------------------------------------------------------------------
 
-// The platform commits a scanned text (modified) before the Enter that ends
-// it is counted here, so that Enter finds the counter at 2 and does not
-// save; the next Enter on the emptied box does.
 long w_dcsp_add::sle_1_keydown() {
-    ++iw_key;
-    if (iw_key > 2 && ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-    return 0;
+    return base::scan_box_key(iw_key, cb_yes);
 }
 
 void w_dcsp_add::sle_1_modified() {
