@@ -48,12 +48,7 @@ uo_giftdesk_sale::uo_giftdesk_sale() : uo_brows("uo_giftdesk_sale") {
 // they never cover what is typed.
 void uo_giftdesk_sale::wf_place_strip() {
     uo_5.place(5, 424, 3456, 8);
-    ln_1.set_ends(14, 216, 14, 420);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_1.set_thickness(4);
-    ln_2.set_ends(23, 216, 23, 420);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
-    ln_2.set_thickness(4);
+    base::bar_edge(ln_1, ln_2, 216, 420);
     struct caption {
         ui::static_text& st;
         const char* text;

@@ -43,12 +43,7 @@ uo_member_jfdh::uo_member_jfdh() : uo_brows("uo_member_jfdh") {
 
 void uo_member_jfdh::wf_place_bar() {
     uo_5.place(5, 316, 3456, 8);
-    ln_1.set_ends(14, 216, 14, 312);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_1.set_thickness(4);
-    ln_2.set_ends(23, 216, 23, 312);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
-    ln_2.set_thickness(4);
+    base::bar_edge(ln_1, ln_2, 216, 312);
     base::bar_caption(st_5, "店号：", 41, 169);
     base::bar_store_list(ddlb_1, 210, 10);
     ddlb_1.place(210, 224, 256, 952);

@@ -50,12 +50,7 @@ void uo_giftdesk_zpdc::create_controls() {
     bar_calendar_button(pb_2, 2624);
     bar_query_button(cb_query, 2752, 60);
     bar_calendar(ole_1, 1477);
-    ln_1.set_ends(14, 216, 14, 312);
-    ln_1.set_thickness(4);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_2.set_ends(23, 216, 23, 312);
-    ln_2.set_thickness(4);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    base::bar_edge(ln_1, ln_2, 216, 312);
 }
 
 void uo_giftdesk_zpdc::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {

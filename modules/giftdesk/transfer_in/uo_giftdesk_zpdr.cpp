@@ -62,12 +62,7 @@ uo_giftdesk_zpdr::uo_giftdesk_zpdr() : uo_transfer_brow("uo_giftdesk_zpdr") {
     bar_query_button(cb_query, 2800, 60);
     for (ui::picture_button* pb : {&pb_1, &pb_2}) pb->set_tip("选择日期");
     uo_5.place(5, 320, 3584, uo_5.height());
-    ln_1.set_ends(14, 212, 14, 316);
-    ln_1.set_thickness(4);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_2.set_ends(23, 212, 23, 316);
-    ln_2.set_thickness(4);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    base::bar_edge(ln_1, ln_2, 212, 316);
     bar_calendar(ole_1, 1560);
 
     define_function("of_resize", [this] { of_resize(); });
