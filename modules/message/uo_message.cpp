@@ -30,8 +30,8 @@ uo_message::uo_message() : uo_brows("uo_message") {
                                .initialize = [this](const std::string& dw,
                                                     const std::string& where) { of_initialize(dw, where); },
                                .row_changed = [this] { dw_1_rowfocuschanged(); },
-                               .keys = [this] { return ue_key(); },
-                               .file_menu = [this] { return p_files_clicked(); },
+                               .keys = [this] { return of_shortcut_keys(); },
+                               .file_menu = [this] { return of_files_menu(); },
                                .edit_menu = [this] { return dw_1_rbuttondown(); },
                                .double_click = [this](long row) -> long {
                                    if (row > 0) trigger_event("ue_see");
@@ -172,15 +172,6 @@ void uo_message::dw_1_rowfocuschanged() {
 
 long uo_message::dw_1_rbuttondown() {
     return of_delete_menu();
-}
-
-long uo_message::p_files_clicked() {
-    return of_files_menu();
-}
-
-// The shortcut keys from the keys held now, each for a user holding its right.
-long uo_message::ue_key() {
-    return of_shortcut_keys();
 }
 
 // The selected copies leave sys_message in one unit of work; the other copy

@@ -29,8 +29,8 @@ uo_giftdesk_brow::uo_giftdesk_brow() : uo_brows("uo_giftdesk_brow") {
                                .initialize = [this](const std::string& dw,
                                                     const std::string& where) { of_initialize(dw, where); },
                                .row_changed = [this] { dw_1_rowfocuschanged(); },
-                               .keys = [this] { return ue_key(); },
-                               .file_menu = [this] { return p_files_clicked(); },
+                               .keys = [this] { return of_shortcut_keys(); },
+                               .file_menu = [this] { return of_files_menu(); },
                                .edit_menu = [this] { return dw_1_rbuttondown(); },
                                .double_click = [this](long row) -> long {
                                    if (row < 1) return 0;
@@ -145,16 +145,6 @@ void uo_giftdesk_brow::dw_1_rowfocuschanged() {
 
 long uo_giftdesk_brow::dw_1_rbuttondown() {
     return of_edit_menu({"m_add"});
-}
-
-long uo_giftdesk_brow::p_files_clicked() {
-    return of_files_menu();
-}
-
-// The shortcut keys from the keys held now, each for a user holding its
-// right; several may fire for one key.
-long uo_giftdesk_brow::ue_key() {
-    return of_shortcut_keys();
 }
 
 // The selected items leave kc_zpxx in one unit of work; nothing else moves.

@@ -34,8 +34,8 @@ uo_giftdesk_zpjh::uo_giftdesk_zpjh() : uo_brows("uo_giftdesk_zpjh") {
                                .initialize = [this](const std::string& dw,
                                                     const std::string& where) { of_initialize(dw, where); },
                                .row_changed = [this] { dw_1_rowfocuschanged(); },
-                               .keys = [this] { return ue_key(); },
-                               .file_menu = [this] { return p_files_clicked(); },
+                               .keys = [this] { return of_shortcut_keys(); },
+                               .file_menu = [this] { return of_files_menu(); },
                                .edit_menu = [this] { return dw_1_rbuttondown(); },
                                .double_click = [this](long row) -> long {
                                    if (row < 1) return 0;
@@ -177,15 +177,6 @@ void uo_giftdesk_zpjh::dw_1_rowfocuschanged() {
 
 long uo_giftdesk_zpjh::dw_1_rbuttondown() {
     return of_edit_menu({});
-}
-
-long uo_giftdesk_zpjh::p_files_clicked() {
-    return of_files_menu();
-}
-
-// The shortcut keys from the keys held now, each for a user holding its right.
-long uo_giftdesk_zpjh::ue_key() {
-    return of_shortcut_keys();
 }
 
 // The current receipt leaves kc_zpjh and its whole quantity leaves the gift
