@@ -13,4 +13,8 @@ std::string trimmed(const rt::value& v) {
     return rt::trim(v.string_or(""));
 }
 
+long silent_dberror(long, const std::string&, const std::string&, rt::dw::buffer, long) {
+    return 1;
+}
+
 }  // namespace base

@@ -198,6 +198,15 @@ long uo_brows::of_edit_menu(std::initializer_list<const char*> always_off) {
     return ui::message().return_value;
 }
 
+long uo_brows::of_delete_menu() {
+    m_poput_menu& m = of_new_poput();
+    for (const char* hidden : {"m_add", "m_copy", "m_modify", "m_replace", "m_see"})
+        m.item(hidden).visible = false;
+    if (!of_right("-") || dw_1.get_row() < 1) m.item("m_delete").enabled = false;
+    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
+    return ui::message().return_value;
+}
+
 long uo_brows::of_shortcut_keys() {
     auto down = [](int key) { return ui::key_down(key); };
     if (down(ui::key::control)) {

@@ -96,6 +96,10 @@ class uo_brows : public rt::ui::user_object {
     // copy, modify, delete, see and replace greyed on an empty list; the
     // items named in `always_off` greyed whatever the rights.
     long of_edit_menu(std::initializer_list<const char*> always_off = {});
+    // The right-click menu of a page whose rows are only deleted: the other
+    // record items hidden, delete greyed without the delete right or a
+    // current row.
+    long of_delete_menu();
     // Ctrl+A/C/M/O/F/H/G/P and Delete raise their events, each only for a user
     // holding its right.
     long of_shortcut_keys();

@@ -4,6 +4,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/message/w_message_display.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -22,31 +23,22 @@ uo_message::uo_message() : uo_brows("uo_message") {
     dw_1.hscroll_bar = true;
     dw_1.vscroll_bar = true;
     // A failed delete reports itself; a query that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     wf_place_bar();
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [] { base::brow_no_right(); });
-    extend("ue_key", [this] { return ue_key(); });
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .row_changed = [this] { dw_1_rowfocuschanged(); },
+                               .keys = [this] { return of_shortcut_keys(); },
+                               .file_menu = [this] { return of_files_menu(); },
+                               .edit_menu = [this] { return dw_1_rbuttondown(); },
+                               .double_click = [this](long row) -> long {
+                                   if (row > 0) trigger_event("ue_see");
+                                   return 0;
+                               }});
     extend("ue_delete", [this] { ue_delete(); });
     extend("ue_see", [this] { ue_see(); });
-    p_files.clicked.extend([this] { return p_files_clicked(); });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
-        dw_1_rowfocuschanged();
-        return 0;
-    });
-    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
-    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
-        if (row > 0) trigger_event("ue_see");
-        return 0;
-    });
 
     cb_query.clicked = [this] { cb_query_clicked(); };
     pb_1.clicked = [this] { pb_clicked("1"); };
@@ -133,12 +125,7 @@ void uo_message::of_initialize(const std::string& ls_dwname, const std::string& 
 }
 
 void uo_message::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width());
-    dw_1.set_height(std::max(0, height() - dw_1.y()));
-    dw_bar.set_width(dw_1.width());
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 0, 0, 0);
 }
 
 // What the bar holds, as one condition with every typed value bound; the
@@ -184,40 +171,19 @@ void uo_message::dw_1_rowfocuschanged() {
 }
 
 long uo_message::dw_1_rbuttondown() {
-    m_poput_menu& m = of_new_poput();
-    for (const char* hidden : {"m_add", "m_copy", "m_modify", "m_replace", "m_see"}) m.item(hidden).visible = false;
-    if (!of_right("-") || dw_1.get_row() < 1) m.item("m_delete").enabled = false;
-    m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
-    return ui::message().return_value;
-}
-
-long uo_message::p_files_clicked() {
-    return of_files_menu();
-}
-
-// The shortcut keys from the keys held now, each for a user holding its right.
-long uo_message::ue_key() {
-    return of_shortcut_keys();
+    return of_delete_menu();
 }
 
 // The selected copies leave sys_message in one unit of work; the other copy
 // of a message stays unless it was selected too.
 void uo_message::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
+    // Every row in view again first, as the list is left afterwards; no sort.
+    if (base::brow_delete_selected(*this, "沟通信息数据更新失败!!!", {.filter_first = true, .sort = false}))
+        return;
+    // What the database holds: no copy stays pending for a later delete.
     dw_1.set_redraw(false);
-    // Every row in view again, as the list is left afterwards.
-    dw_1.set_filter({});
-    dw_1.filter();
-    for (long row = dw_1.row_count(); row >= 1; --row)
-        if (dw_1.is_selected(row)) dw_1.delete_row(row);
-    if (dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok) {
-        dw_1.reset_update();
-        if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
-    } else {
-        base::brow_delete_failed("沟通信息数据更新失败!!!");
-        // What the database holds: no copy stays pending for a later delete.
-        wf_retrieve();
-    }
+    wf_retrieve();
     dw_1.set_redraw(true);
 }
 

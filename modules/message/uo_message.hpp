@@ -72,8 +72,6 @@ class uo_message : public uo_brows {
     void cb_query_clicked();
     void dw_1_rowfocuschanged();
     long dw_1_rbuttondown();
-    long p_files_clicked();
-    long ue_key();
     void ue_delete();
     void ue_see();
     void pb_clicked(const char* obj);

@@ -1,5 +1,6 @@
 #include "modules/message/w_message_popup.hpp"
 
+#include "modules/base/script_helpers.hpp"
 #include "modules/message/message_form.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
@@ -100,7 +101,7 @@ void w_message_popup::cb_read_clicked() {
     const rt::value bh = dw_1.get_item(row, "bh"), obh = dw_1.get_item(row, "obh");
     const rt::datetime now = rt::current_datetime();
     const std::string day = now.date.yyyymmdd(), time = now.time.hhmmss();
-    const std::string title = gs_inc + "软件";
+    const std::string title = base::box_title();
     long rc = sqlca.execute("UPDATE sys_message SET tag = ?, hfzt = ?, hfrq = ?, hfsj = ? WHERE bh = ?",
                             {"ON", 1L, day, time, bh});
     if (rc != rt::db::sql_ok || sqlca.sqlnrows < 1 || sqlca.commit() != rt::db::sql_ok) {

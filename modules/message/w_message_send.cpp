@@ -2,6 +2,7 @@
 
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/message/message_form.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
@@ -18,7 +19,7 @@ namespace {
 constexpr int subject_width = 40;
 
 void say(const std::string& text) {
-    ui::message_box(gs_inc + "软件", text, ui::icon::exclamation);
+    ui::message_box(base::box_title(), text, ui::icon::exclamation);
 }
 
 bool empty_item(const rt::value& v) {
@@ -49,7 +50,7 @@ w_message_send::w_message_send() : window("w_message_send", ui::window_type::res
     pb_2.clicked = [this] { pb_clicked("rq"); };
     ole_1.date_clicked = [this](const std::string&) { ole_1_dateclick(); };
     // The save reports its own failures.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     dw_1.clicked = [this](long, const std::string& column) -> long {
         dw_1_clicked(column);
         return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
@@ -36,10 +37,6 @@ std::optional<rt::time_of_day> shift_time(const std::string& text) {
 }
 
 namespace {
-
-std::string box_title() {
-    return gs_inc + "软件";
-}
 
 // Whole minutes in xm02 of a sys_option row; no row, null or a text that is
 // no number: 0.
@@ -163,7 +160,7 @@ void w_clockin::open() {
     dw_2.retrieve({gs_ckdm});
     dw_3.set_transaction(sqlca);
     if (dw_3.retrieve({gs_ckdm}) < 1) {
-        ui::message_box(box_title(), "请设置好考勤时间!!!");
+        ui::message_box(base::box_title(), "请设置好考勤时间!!!");
         ui::close(*this);
         return;
     }
@@ -259,7 +256,7 @@ void w_clockin::sle_1_getfocus() {
     if (list->find([name, &shift](const rt::dw::row_view& r) { return r.text(name) == shift; }, 1,
                    list->row_count()) > 0)
         return;
-    ui::message_box(box_title(), "班次输入错误，请重新输入!!!");
+    ui::message_box(base::box_title(), "班次输入错误，请重新输入!!!");
     dw_3.set_item(dw_3.get_row(), "bcname", "");
     filter_shifts("");
     dw_3.set_focus();
@@ -333,7 +330,7 @@ bool w_clockin::clock_in(const std::string& number, const std::string& name, con
     const std::optional<rt::time_of_day> start = chosen ? shift_time(chosen->start) : std::nullopt;
     if (!start) {
         sle_1.set_text("");
-        ui::message_box(box_title(), "班次输入错误，请重新输入!!!");
+        ui::message_box(base::box_title(), "班次输入错误，请重新输入!!!");
         dw_3.set_focus();
         return false;
     }
@@ -398,7 +395,7 @@ void w_clockin::save(const std::string& status) {
     }
     sqlca.rollback();
     st_status.set_text("");
-    ui::message_box(box_title(), "数据更新失败，请再刷一遍!!!");
+    ui::message_box(base::box_title(), "数据更新失败，请再刷一遍!!!");
 }
 
 void w_clockin::retrieve_today() {

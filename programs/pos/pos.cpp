@@ -1,6 +1,7 @@
 #include "programs/pos/pos.hpp"
 
 #include "modules/base/db_settings.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/startup.hpp"
 #include "modules/base/uo_sale.hpp"
 #include "runtime/core/convert.hpp"
@@ -14,10 +15,6 @@
 namespace ui = rt::ui;
 
 namespace {
-
-std::string title() {
-    return gs_inc + "软件";
-}
 
 // A text that is a whole number (blanks around, a sign, digits); anything
 // else, null included, counts as 0.
@@ -125,7 +122,7 @@ void pos::lock_time() {
 }
 
 bool pos::stop(outcome why, const std::string& text) {
-    ui::message_box(title(), text, ui::icon::exclamation);
+    ui::message_box(base::box_title(), text, ui::icon::exclamation);
     result_ = why;
     return false;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/startup.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
 #include "runtime/core/files.hpp"
@@ -14,10 +15,6 @@
 namespace ui = rt::ui;
 
 namespace {
-
-std::string title() {
-    return gs_inc + "软件";
-}
 
 std::string main_title() {
     return "服装分销管理系统 Ver " + gs_ver;
@@ -77,7 +74,7 @@ bool tavrel::single_instance() {
         // (a virtual display) would leave the start seeming to hang.
         const std::string text = gs_inc + "服装分销管理系统已经运行!!!";
         std::fprintf(stderr, "%s\n", text.c_str());
-        ui::message_box(title(), text);
+        ui::message_box(base::box_title(), text);
         result_ = outcome::already_running;
         return false;
     }
@@ -103,7 +100,7 @@ void tavrel::erase_work_file() {
 // Step 15.
 bool tavrel::user_kind() {
     if (gs_userstatus != "一般用户") return true;
-    ui::message_box(title(), "对不起，您没有权限使用!!!");
+    ui::message_box(base::box_title(), "对不起，您没有权限使用!!!");
     result_ = outcome::ordinary_user;
     return false;
 }

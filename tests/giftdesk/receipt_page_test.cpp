@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
+#include "modules/giftdesk/receipts/uo_giftdesk_zpjh.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/giftdesk/receipt_site.hpp"

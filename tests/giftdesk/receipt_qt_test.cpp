@@ -10,8 +10,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
-#include "modules/giftdesk/gift/w_giftdesk_jhadd.hpp"
+#include "modules/giftdesk/receipts/uo_giftdesk_zpjh.hpp"
+#include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "tests/support/qt_site.hpp"
 
 // Fontconfig keeps its caches for the life of the process.

@@ -13,7 +13,7 @@
 
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/register.hpp"
-#include "modules/giftdesk/gift/w_giftdesk_jhadd.hpp"
+#include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "tests/giftdesk/gift_site.hpp"
 

@@ -55,6 +55,12 @@ void hide_sending_store(rt::dw::datastore* list, const std::string& sending) {
     list->filter();
 }
 
+long scan_box_key(long& keys, ui::command_button& ok) {
+    ++keys;
+    if (keys > 2 && ui::key_down(ui::key::enter) && ok.enabled()) ok.clicked();
+    return 0;
+}
+
 long header_enter(ui::datawindow_control& header, ui::command_button& ok) {
     if (rt::lower(rt::trim(header.get_column_name())) == "bz") {
         ok.clicked();

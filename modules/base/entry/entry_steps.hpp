@@ -43,6 +43,12 @@ void hide_sending_store(rt::dw::datastore* list, const std::string& sending);
 // elsewhere it moves on to the next field.
 long header_enter(rt::ui::datawindow_control& header, rt::ui::command_button& ok);
 
+// A key in the scan box, `keys` counting them since the last scan: from the
+// third on, Enter is OK when OK is enabled. The runtime commits a scanned
+// text (modified) before the Enter that ends it is counted here: that Enter
+// finds the count at 2, the next one on the emptied box saves.
+long scan_box_key(long& keys, rt::ui::command_button& ok);
+
 // The calendar opened on today, and a day picked in it written as yyyymmdd
 // into the header's column.
 void open_calendar(rt::ui::month_calendar& calendar);

@@ -53,6 +53,18 @@ void brow_opened(uo_brows& page) {
     dw_1.set_focus();
 }
 
+namespace {
+
+// The title bar `width` wide, its right picture at its end and its middle
+// picture between.
+void fit_title_bar(uo_brows& page, int width) {
+    page.dw_bar.set_width(width);
+    page.dw_bar.set_x("p_3", page.dw_bar.width() - 46);
+    page.dw_bar.set_width("p_2", page.dw_bar.width() - 92);
+}
+
+}  // namespace
+
 void brow_layout(uo_brows& page, ui::control& splitter, ui::control& pane) {
     auto& dw_1 = page.dw_1;
     page.uo_1.set_width(page.width());
@@ -65,9 +77,15 @@ void brow_layout(uo_brows& page, ui::control& splitter, ui::control& pane) {
     splitter.set_y(dw_1.y() + dw_1.height());
     pane.set_y(splitter.y() + splitter.height());
     pane.set_height(dw_1.height() / 3);
-    page.dw_bar.set_width(dw_1.width() + 8);
-    page.dw_bar.set_x("p_3", page.dw_bar.width() - 46);
-    page.dw_bar.set_width("p_2", page.dw_bar.width() - 92);
+    fit_title_bar(page, dw_1.width() + 8);
+}
+
+void brow_fit_list(uo_brows& page, ui::control& rule, int list_inset, int bottom_gap, int bar_past_list) {
+    for (ui::control* r : std::initializer_list<ui::control*>{&page.uo_1, &page.uo_2, &rule})
+        r->set_width(page.width());
+    page.dw_1.set_width(page.width() - list_inset);
+    page.dw_1.set_height(std::max(0, page.height() - page.dw_1.y() - bottom_gap));
+    fit_title_bar(page, page.dw_1.width() + bar_past_list);
 }
 
 void brow_toolbar(uo_brows& page) {
@@ -132,10 +150,16 @@ void brow_connect(uo_brows& page, const brow_hooks& hooks) {
     page.p_files.clicked.extend(
         [&page, file_menu = hooks.file_menu] { return file_menu ? file_menu() : brow_file_menu(page); });
     auto& dw_1 = page.dw_1;
-    ui::extend_function(dw_1.doubleclicked, [&page](long row, const std::string&) -> long {
-        if (row > 0) page.trigger_event("ue_see");
-        return ui::message().return_value;
-    });
+    if (hooks.double_click)
+        ui::extend_function(dw_1.doubleclicked,
+                            [double_click = hooks.double_click](long row, const std::string&) -> long {
+                                return double_click(row);
+                            });
+    else if (!hooks.no_double_click)
+        ui::extend_function(dw_1.doubleclicked, [&page](long row, const std::string&) -> long {
+            if (row > 0) page.trigger_event("ue_see");
+            return ui::message().return_value;
+        });
     ui::extend_function(dw_1.key, [&page](int, int) -> long {
         page.trigger_event("ue_key");
         return ui::message().return_value;
@@ -144,10 +168,11 @@ void brow_connect(uo_brows& page, const brow_hooks& hooks) {
                                               long, const std::string&) {
         return edit_menu ? edit_menu() : brow_edit_menu(page, add_text);
     });
-    ui::extend_function(dw_1.rowfocuschanged, [row_changed = hooks.row_changed](long) -> long {
-        row_changed();
-        return 0;
-    });
+    if (hooks.row_changed)
+        ui::extend_function(dw_1.rowfocuschanged, [row_changed = hooks.row_changed](long) -> long {
+            row_changed();
+            return 0;
+        });
 }
 
 void brow_entry_events(uo_brows& page, const char* window) {
@@ -210,6 +235,33 @@ bool brow_write_delete(uo_brows& page, rt::dw::datastore& lines, rt::dw::datasto
 void brow_delete_failed(const char* text) {
     sqlca.rollback();
     ui::message_box(box_title(), text);
+}
+
+bool brow_delete_selected(uo_brows& page, const char* failure, delete_steps steps) {
+    ui::datawindow_control& dw_1 = page.dw_1;
+    dw_1.set_redraw(false);
+    const auto clear_filter = [&dw_1] {
+        dw_1.set_filter({});
+        dw_1.filter();
+    };
+    if (steps.filter_first) clear_filter();
+    for (long r = dw_1.row_count(); r >= 1; --r)
+        if (dw_1.is_selected(r)) dw_1.delete_row(r);
+    if (!steps.filter_first) clear_filter();
+    if (steps.sort) dw_1.sort();
+    const auto told = dw_1.dberror;
+    if (steps.quiet_update) dw_1.dberror = silent_dberror;
+    const bool sent = dw_1.update(true, false) == 1;
+    dw_1.dberror = told;
+    const bool done = sent && sqlca.commit() == rt::db::sql_ok;
+    if (done) {
+        dw_1.reset_update();
+        if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
+    } else {
+        brow_delete_failed(failure);
+    }
+    dw_1.set_redraw(true);
+    return done;
 }
 
 }  // namespace base

@@ -37,6 +37,13 @@ void brow_opened(uo_brows& page);
 // height rather than negative ones.
 void brow_layout(uo_brows& page, rt::ui::control& splitter, rt::ui::control& pane);
 
+// The layout of a page with its list alone under a query bar: the rules uo_1,
+// uo_2 and the bar's `rule` as wide as the page, the list `list_inset`
+// narrower than the page and down to `bottom_gap` above its bottom (no height
+// rather than a negative one), the title bar `bar_past_list` wider than the
+// list, its pictures following its width.
+void brow_fit_list(uo_brows& page, rt::ui::control& rule, int list_inset, int bottom_gap, int bar_past_list);
+
 // The add picture greyed without the add right; with a current row the delete
 // picture by the delete right, without one the modify and delete pictures
 // greyed.
@@ -64,10 +71,16 @@ struct brow_hooks {
     std::function<long()> keys;
     std::function<long()> file_menu;
     std::function<long()> edit_menu;
+    // A page whose double click does more or less than view the row gives it
+    // here; with `no_double_click` the page leaves the list's double click as
+    // it is.
+    std::function<long(long row)> double_click;
+    bool no_double_click = false;
 };
-// The wiring every transfer page has: of_resize and of_initialize callable by
+// The wiring every list page has: of_resize and of_initialize callable by
 // name for the main window, the no-right box, the shortcut keys, the two
-// menus, a double click viewing the row and the row change.
+// menus, a double click viewing the row and the row change (when the page
+// follows it).
 void brow_connect(uo_brows& page, const brow_hooks& hooks);
 
 // Add, copy, modify and view through the entry window `window`, each for a
@@ -99,6 +112,19 @@ bool brow_write_delete(uo_brows& page, rt::dw::datastore& lines, rt::dw::datasto
                        const delete_texts& texts);
 // A delete that stopped before anything was sent: rolled back, `text` shown.
 void brow_delete_failed(const char* text);
+
+// Where a page's delete of its selected rows goes its own way.
+struct delete_steps {
+    bool filter_first = false;  // the filter cleared before the rows go, not after
+    bool sort = true;           // the rows left sorted again before the update
+    bool quiet_update = false;  // no database-error box of the list's own while the deletes go out
+};
+// Deletes the selected rows of the page's list in one unit of work: deleted
+// from the last to the first, any filter cleared (rows it had set aside come
+// back with the others), the deletes sent and committed; the row change
+// follows. A failure of either rolls back, shows `failure` and gives false;
+// the page then reads its list again.
+bool brow_delete_selected(uo_brows& page, const char* failure, delete_steps steps = {});
 
 // The box that tells a user without the view right why the page stays empty.
 void brow_no_right();

@@ -47,4 +47,30 @@ std::int64_t slip_width(const std::string& s) {
     return rt::gbk_len(s);
 }
 
+std::string slip_blanks(std::int64_t n) {
+    return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
+}
+
+std::string slip_field(const std::string& s, std::int64_t columns) {
+    return s + slip_blanks(columns - slip_width(s));
+}
+
+void append_remark_lines(std::string rest, std::vector<std::string>& out) {
+    while (!rest.empty()) {
+        std::string piece;
+        if (const std::size_t cr = rest.find('\r'); cr != std::string::npos) {
+            piece = rest.substr(0, cr);
+            rest = rest.substr(cr + 1);
+        } else {
+            piece = std::move(rest);
+            rest.clear();
+        }
+        while (slip_width(piece) > 40) {
+            out.push_back(rt::left(piece, 20));
+            piece = rt::mid(piece, 21);
+        }
+        out.push_back(piece);
+    }
+}
+
 }  // namespace base

@@ -33,4 +33,17 @@ std::string gbk_bytes(const std::string& s);
 // The width of a text in slip columns.
 std::int64_t slip_width(const std::string& s);
 
+// The slips' pieces of layout: `n` blanks (none for n below 1); a value
+// followed by blanks up to `columns` (never cut); a rule and a blank line
+// across the slip.
+std::string slip_blanks(std::int64_t n);
+std::string slip_field(const std::string& s, std::int64_t columns);
+inline const std::string slip_rule = std::string(40, '=');
+inline const std::string slip_blank_line = std::string(40, ' ');
+
+// A remark as slip lines appended to `out`: a piece per carriage return (a
+// line feed after it stays at the head of the next piece), a piece wider than
+// the slip cut into lines of 20 characters until what is left fits.
+void append_remark_lines(std::string rest, std::vector<std::string>& out);
+
 }  // namespace base

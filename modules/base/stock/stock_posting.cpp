@@ -6,6 +6,7 @@
 
 #include "modules/base/batched_read.hpp"
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
 
@@ -64,7 +65,7 @@ stock_posting::stock_posting(rt::db::transaction& t) {
     goods.set_transaction(t);
     colours.set_transaction(t);
     // The caller reports a failed update with its own message.
-    goods.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    goods.dberror = base::silent_dberror;
     colours.dberror = goods.dberror;
 }
 
@@ -89,6 +90,14 @@ long stock_posting::load(const std::vector<std::string>& stores, const std::vect
     goods_at_.build(goods);
     colours_at_.build(colours);
     return 1;
+}
+
+bool retrieve_stock_of(rt::dw::datastore& ds, const std::set<std::string>& stores,
+                       const std::set<std::string>& barcodes) {
+    bool narrowed = ds.add_in_condition("ckdm", std::vector<value>(stores.begin(), stores.end())) == 1;
+    if (narrowed && barcodes.size() <= values_per_read)
+        narrowed = ds.add_in_condition("barcode", std::vector<value>(barcodes.begin(), barcodes.end())) == 1;
+    return narrowed && ds.retrieve() >= 0;
 }
 
 long stock_posting::goods_row(const std::string& store, const std::string& barcode) const {

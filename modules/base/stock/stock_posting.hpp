@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +62,14 @@ class stock_index {
     bool colours_;
     std::unordered_map<std::string, long> at_;
 };
+
+// Reads into ds (stock rows by store and barcode, e.g. the gift stock) the
+// rows of `stores` and `barcodes` in one statement. More barcodes than a
+// statement of a batched read binds (values_per_read) read the stores' whole
+// stock instead; no barcodes read nothing. False when the database refused,
+// with ds.last_error() telling why.
+bool retrieve_stock_of(rt::dw::datastore& ds, const std::set<std::string>& stores,
+                       const std::set<std::string>& barcodes);
 
 class stock_posting {
   public:

@@ -6,7 +6,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/delete_rows.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
@@ -23,27 +23,18 @@ uo_giftdesk_sale::uo_giftdesk_sale() : uo_brows("uo_giftdesk_sale") {
     dw_1.hsplit_scroll = true;
     dw_1.set_title("赠品赠送记录");
     // A refused delete tells its own text; a query that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     wf_place_strip();
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [] { base::brow_no_right(); });
-    // Every key of the page's map, each by its own right at the key press.
-    extend("ue_key", [this] { return of_shortcut_keys(); });
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .row_changed = [this] { dw_1_rowfocuschanged(); },
+                               .keys = [this] { return of_shortcut_keys(); },
+                               .file_menu = [this] { return p_files_clicked(); },
+                               .edit_menu = [this] { return dw_1_rbuttondown(); },
+                               .no_double_click = true});
     extend("ue_delete", [this] { ue_delete(); });
-    p_files.clicked.extend([this] { return p_files_clicked(); });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
-        dw_1_rowfocuschanged();
-        return 0;
-    });
-    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
 
     cb_query.clicked = [this] { cb_query_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
@@ -57,12 +48,7 @@ uo_giftdesk_sale::uo_giftdesk_sale() : uo_brows("uo_giftdesk_sale") {
 // they never cover what is typed.
 void uo_giftdesk_sale::wf_place_strip() {
     uo_5.place(5, 424, 3456, 8);
-    ln_1.set_ends(14, 216, 14, 420);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_1.set_thickness(4);
-    ln_2.set_ends(23, 216, 23, 420);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
-    ln_2.set_thickness(4);
+    base::bar_edge(ln_1, ln_2, 216, 420);
     struct caption {
         ui::static_text& st;
         const char* text;
@@ -136,12 +122,7 @@ void uo_giftdesk_sale::of_initialize(const std::string& ls_dwname, const std::st
 }
 
 void uo_giftdesk_sale::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y()));
-    dw_bar.set_width(dw_1.width() + 8);
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 0, 8);
 }
 
 // The strip's conditions as they stand (blanks are not removed), each value
@@ -209,7 +190,7 @@ long uo_giftdesk_sale::dw_1_rbuttondown() {
 // pending for a later one.
 void uo_giftdesk_sale::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
-    if (giftdesk::delete_selected_rows(*this, "赠品数据更新失败!!!")) return;
+    if (base::brow_delete_selected(*this, "赠品数据更新失败!!!")) return;
     dw_1.set_redraw(false);
     wf_retrieve();
     dw_1.set_redraw(true);

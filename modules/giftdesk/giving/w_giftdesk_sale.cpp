@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/giftdesk/giving/zpzs_save.hpp"
+#include "modules/giftdesk/items/gift_stock.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
@@ -23,20 +25,8 @@ namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
 void info(const std::string& text) {
-    ui::message_box(box_title(), text);
-}
-
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
-
-long quiet(long, const std::string&, const std::string&, rt::dw::buffer, long) {
-    return 1;
+    ui::message_box(base::box_title(), text);
 }
 
 // This store's gift stock rows of a code, in a data store over
@@ -45,7 +35,7 @@ long quiet(long, const std::string&, const std::string&, rt::dw::buffer, long) {
 long read_gifts(rt::dw::datastore& gifts, const char* column, const std::string& code, const char* extra = "") {
     gifts.set_dataobject("dw_giftdesk_brow");
     gifts.set_transaction(sqlca);
-    gifts.dberror = quiet;
+    gifts.dberror = base::silent_dberror;
     gifts.add_condition(std::string("ckdm = ? AND ") + column + " = ?" + extra, {gs_ckdm, code});
     return gifts.retrieve();
 }
@@ -91,7 +81,7 @@ w_giftdesk_sale::w_giftdesk_sale() : window("w_giftdesk_sale", ui::window_type::
         return column == "amount" ? 3 : 0;
     };
     // The save tells a refused write itself.
-    dw_1.dberror = quiet;
+    dw_1.dberror = base::silent_dberror;
 
     cb_add.clicked = [this] { cb_insert_clicked(true); };
     cb_insert.clicked = [this] { cb_insert_clicked(false); };
@@ -201,13 +191,8 @@ void w_giftdesk_sale::filter_guides() {
 
 // --- the scan box and the line buttons --------------------------------------------------------
 
-// The runtime commits a scanned text (modified) before the Enter that ends it
-// is counted here: that Enter finds the counter at 2, the next one on the
-// emptied box saves.
 long w_giftdesk_sale::sle_1_keydown() {
-    ++iw_key;
-    if (iw_key > 2 && ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-    return 0;
+    return base::scan_box_key(iw_key, cb_yes);
 }
 
 // A barcode or goods number of a gift in stock at this store adds one to the
@@ -218,24 +203,11 @@ void w_giftdesk_sale::sle_1_modified() {
     if (code.empty()) return;
     code = rt::trim(code);
     rt::dw::datastore gifts;
-    long n = read_gifts(gifts, "barcode", code, " AND kcsl > 0");
-    if (n < 1) {
-        gifts.restore_sql_select();
-        n = read_gifts(gifts, "sphh", code, " AND kcsl > 0");
-        if (n > 0) code = gifts.get_item(n, "barcode").string_or("");
-    }
-    if (n < 1) {
+    const long n = giftdesk::find_scanned_gift(gifts, gs_ckdm, code);
+    if (n < 1)
         info("对不起，库存中已经没有此商品!!!");
-    } else if (const long line = base::find_text(dw_1, "barcode", code); line > 0) {
-        // An empty quantity stays empty.
-        const value q = dw_1.get_item(line, "amount");
-        dw_1.set_item(line, "amount", q.is_null() ? q : value(q.decimal_or(0) + rt::decimal(1)));
-    } else {
-        const long row = dw_1.insert_row(0);
-        dw_1.set_item(row, "barcode", code);
-        for (const char* c : {"sphh", "name", "unit", "size"}) dw_1.set_item(row, c, gifts.get_item(n, c));
-        dw_1.set_item(row, "amount", value(rt::decimal(1)));
-    }
+    else  // an empty quantity stays empty
+        giftdesk::add_scanned_gift(dw_1, gifts, n, code, true);
     dw_1_rowfocuschanged();
     sle_1.set_text("");
 }
@@ -287,7 +259,7 @@ void w_giftdesk_sale::dw_1_editchanged(long row, const std::string& column, cons
     std::vector<value> stock;
     rt::decimal on_hand, points;
     if (sqlca.select_into("SELECT kcsl, jfed FROM kc_zpxx WHERE ckdm = ? AND barcode = ?",
-                          {gs_ckdm, trimmed(dw_1.get_item(row, "barcode"))}, stock) == rt::db::sql_ok) {
+                          {gs_ckdm, base::trimmed(dw_1.get_item(row, "barcode"))}, stock) == rt::db::sql_ok) {
         on_hand = stock[0].decimal_or(0);
         points = stock[1].decimal_or(0);
     }
@@ -361,7 +333,9 @@ void w_giftdesk_sale::cb_yes_clicked() {
         return;
     }
     ui::message().return_value = 0;
-    if (ui::message_box(box_title(), "是否打印小票???", ui::icon::question, ui::button_set::yes_no) == 1) wf_print();
+    if (ui::message_box(base::box_title(), "是否打印小票???", ui::icon::question, ui::button_set::yes_no) ==
+        1)
+        wf_print();
     dw_1.reset_update();
     dw_2.reset_update();
     lb_exit = true;
@@ -373,12 +347,13 @@ void w_giftdesk_sale::cb_yes_clicked() {
 bool w_giftdesk_sale::header_checked() {
     const long h = std::max(1L, dw_2.get_row());
     auto refuse = [this](const char* text, const char* column) {
-        ui::message_box(box_title(), text, ui::icon::exclamation);
+        ui::message_box(base::box_title(), text, ui::icon::exclamation);
         dw_2.set_column(column);
         dw_2.set_focus();
         return false;
     };
-    if (trimmed(dw_2.get_item(h, "cardno")).empty()) return refuse("会员编号不能为空，请重新输入!!!", "cardno");
+    if (base::trimmed(dw_2.get_item(h, "cardno")).empty())
+        return refuse("会员编号不能为空，请重新输入!!!", "cardno");
     if (dw_2.get_item(h, "zsrq").string_or("").empty()) return refuse("日期不能为空，请重新输入!!!", "zsrq");
     if (dw_2.get_item(h, "dgy").string_or("").empty()) return refuse("导购员不能为空，请重新输入!!!", "dgy");
     return true;
@@ -392,7 +367,7 @@ bool w_giftdesk_sale::member_agrees() {
     std::vector<value> member;
     std::string card;
     if (sqlca.select_into("SELECT cardno FROM hy_member WHERE no = ?",
-                          {trimmed(dw_2.get_item(std::max(1L, dw_2.get_row()), "cardno"))},
+                          {base::trimmed(dw_2.get_item(std::max(1L, dw_2.get_row()), "cardno"))},
                           member) == rt::db::sql_ok)
         card = member[0].string_or("");
     ui::open_with_parm("w_member_jfen", card, this);

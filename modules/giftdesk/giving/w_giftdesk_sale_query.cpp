@@ -2,6 +2,7 @@
 
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -14,7 +15,7 @@ w_giftdesk_sale_query::w_giftdesk_sale_query() : window("w_giftdesk_sale_query",
     dw_1.set_dataobject("dw_zpzs_brow");
     dw_1.set_read_only(true);
     // A read that fails ends in the window's own "nothing found".
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     dw_1.rowfocuschanged = [this](long) -> long {
         base::highlight_current_row(dw_1);
         return 0;
@@ -129,6 +130,6 @@ void w_giftdesk_sale_query::cb_query_clicked() {
     if (!sle_4.text().empty()) where.add("(khxm LIKE ?)", {part(sle_4)});
     // Read under the conditions; the SELECT is iw_syntax again after.
     base::retrieve_with(dw_1, iw_syntax, where);
-    if (dw_1.row_count() < 1) ui::message_box(gs_inc + "软件", "对不起，没有查询到符合条件的记录!!!");
+    if (dw_1.row_count() < 1) ui::message_box(base::box_title(), "对不起，没有查询到符合条件的记录!!!");
     dw_1.trigger_event("rowfocuschanged");
 }

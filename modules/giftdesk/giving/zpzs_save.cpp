@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
+#include "modules/base/stock/stock_posting.hpp"
 #include "modules/base/uo_sale.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
@@ -16,18 +18,6 @@ namespace giftdesk {
 namespace {
 
 using rt::value;
-
-// More barcodes than this read the store's whole gift stock instead of
-// binding one value per barcode.
-constexpr std::size_t most_bound_barcodes = 500;
-
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
-
-long quiet(long, const std::string&, const std::string&, rt::dw::buffer, long) {
-    return 1;
-}
 
 }  // namespace
 
@@ -61,14 +51,12 @@ zpzs_save::step zpzs_save::fail(step s) {
 
 bool zpzs_save::load_stock() {
     std::set<std::string> barcodes;
-    for (long n = 1; n <= lines_.row_count(); ++n) barcodes.insert(trimmed(lines_.get_item(n, "barcode")));
+    for (long n = 1; n <= lines_.row_count(); ++n)
+        barcodes.insert(base::trimmed(lines_.get_item(n, "barcode")));
     ds_zpxx_.set_dataobject("dw_giftdesk_brow");
     ds_zpxx_.set_transaction(t_);
-    ds_zpxx_.dberror = quiet;
-    bool narrowed = ds_zpxx_.add_condition("ckdm = ?", {gs_ckdm}) == 1;
-    if (narrowed && !barcodes.empty() && barcodes.size() <= most_bound_barcodes)
-        narrowed = ds_zpxx_.add_in_condition("barcode", std::vector<value>(barcodes.begin(), barcodes.end())) == 1;
-    if (!narrowed || ds_zpxx_.retrieve() < 0) {
+    ds_zpxx_.dberror = base::silent_dberror;
+    if (!base::retrieve_stock_of(ds_zpxx_, {gs_ckdm}, barcodes)) {
         error_ = ds_zpxx_.last_error();
         fail(step::stock_load);
         return false;
@@ -105,7 +93,7 @@ zpzs_save::step zpzs_save::number_and_post() {
         if (gu_sale) lines_.set_item(n, "sybh", gu_sale->iw_sybh);
         lines_.set_item(n, "bz", bz);
 
-        const std::string barcode = trimmed(lines_.get_item(n, "barcode"));
+        const std::string barcode = base::trimmed(lines_.get_item(n, "barcode"));
         const std::int64_t q = lines_.get_item(n, "amount").long_or(0);
         if (q < 1) {
             failed_line_ = n;

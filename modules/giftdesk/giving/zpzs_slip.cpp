@@ -12,21 +12,14 @@ namespace giftdesk {
 
 namespace {
 
-std::string blanks(std::int64_t n) {
-    return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
-}
-
 // A value followed by blanks to 15 columns; never cut.
 std::string padded(const std::string& s) {
-    return s + blanks(15 - base::slip_width(s));
+    return base::slip_field(s, 15);
 }
 
 std::string centred(const std::string& s) {
-    return blanks((40 - base::slip_width(s)) / 2) + s;
+    return base::slip_blanks((40 - base::slip_width(s)) / 2) + s;
 }
-
-const std::string rule(40, '=');
-const std::string blank_line(40, ' ');
 
 }  // namespace
 
@@ -35,13 +28,13 @@ std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h,
     auto item = [&](const char* c) { return header.get_item(h, c).string_or(""); };
     const std::string day = item("zsrq");
     const std::string date = rt::mid(day, 1, 4) + "-" + rt::mid(day, 5, 2) + "-" + rt::mid(day, 7, 2);
-    std::vector<std::string> out = {blanks(16) + "赠品小票",
+    std::vector<std::string> out = {base::slip_blanks(16) + "赠品小票",
                                     centred(gs_company),
                                     centred(phone),
-                                    blank_line,
+                                    base::slip_blank_line,
                                     "店号:" + padded(gs_ckdm) + "操作员:" + gs_truename,
                                     "日期:" + padded(date) + "导购员:" + item("dgy"),
-                                    rule,
+                                    base::slip_rule,
                                     "会员卡号:" + padded(item("cardno")) + "客户姓名:" + item("khxm"),
                                     "联系电话:" + padded(item("lxdh"))};
     for (long n = 1; n <= lines.row_count(); ++n) {
@@ -50,28 +43,11 @@ std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h,
         out.push_back("规格:" + padded(lines.get_item(n, "size").string_or("")) + "    数量:" +
                       std::to_string(lines.get_item(n, "amount").long_or(0)));
     }
-    out.push_back(rule);
-    // The remark by its carriage returns (a line feed after one starts the
-    // next piece); a piece wider than the slip in slices of 20 characters.
-    std::string remark = item("bz");
-    while (!remark.empty()) {
-        std::string piece;
-        if (const std::size_t cr = remark.find('\r'); cr != std::string::npos) {
-            piece = remark.substr(0, cr);
-            remark = remark.substr(cr + 1);
-        } else {
-            piece = remark;
-            remark.clear();
-        }
-        while (base::slip_width(piece) > 40) {
-            out.push_back(rt::left(piece, 20));
-            piece = rt::mid(piece, 21);
-        }
-        out.push_back(piece);
-    }
-    out.push_back(blank_line);
-    out.push_back(blanks(16) + "客户签名:");
-    for (int i = 0; i < 6; ++i) out.push_back(blank_line);
+    out.push_back(base::slip_rule);
+    base::append_remark_lines(item("bz"), out);
+    out.push_back(base::slip_blank_line);
+    out.push_back(base::slip_blanks(16) + "客户签名:");
+    for (int i = 0; i < 6; ++i) out.push_back(base::slip_blank_line);
     return out;
 }
 

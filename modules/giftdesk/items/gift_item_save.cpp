@@ -7,6 +7,7 @@
 // the window open with the entries.
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -14,10 +15,6 @@
 namespace ui = rt::ui;
 
 namespace {
-
-std::string box_title() {
-    return gs_inc + "软件";
-}
 
 constexpr const char* write_failed = "赠品数据库更新失败，请再试更新一遍!!!";
 
@@ -40,8 +37,8 @@ void w_giftdesk_add::cb_yes_clicked() {
     const std::string barcode = dw_1.get_item(row, "barcode").string_or("");
     if (!barcode_free(store, barcode)) return;
     if (!iw_barcode.empty() && barcode != iw_barcode) {
-        if (ui::message_box(box_title(), "确定修改条码吗，系统会对相关的数据进行调整??", ui::icon::question,
-                            ui::button_set::yes_no) != 1) {
+        if (ui::message_box(base::box_title(), "确定修改条码吗，系统会对相关的数据进行调整??",
+                            ui::icon::question, ui::button_set::yes_no) != 1) {
             ui::message().return_value = 1;
             return;
         }
@@ -68,7 +65,7 @@ void w_giftdesk_add::cb_yes_clicked() {
 
 // The check's message, the cursor on its field; the save ends there.
 bool w_giftdesk_add::refuse(const char* text, const char* column) {
-    ui::message_box(box_title(), text, ui::icon::exclamation);
+    ui::message_box(base::box_title(), text, ui::icon::exclamation);
     dw_1.set_column(column);
     dw_1.set_focus();
     ui::message().return_value = 1;
@@ -126,7 +123,7 @@ bool w_giftdesk_add::written() {
 // entries stay in the form for another try.
 void w_giftdesk_add::failed() {
     sqlca.rollback();
-    ui::message_box(box_title(), write_failed);
+    ui::message_box(base::box_title(), write_failed);
     ui::message().return_value = 1;
 }
 

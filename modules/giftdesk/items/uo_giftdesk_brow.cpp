@@ -4,6 +4,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
@@ -21,44 +22,30 @@ uo_giftdesk_brow::uo_giftdesk_brow() : uo_brows("uo_giftdesk_brow") {
     dw_1.vscroll_bar = true;
     dw_1.hsplit_scroll = true;
     // A failed delete reports itself; a query that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     place_bar();
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [] { base::brow_no_right(); });
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .row_changed = [this] { dw_1_rowfocuschanged(); },
+                               .keys = [this] { return of_shortcut_keys(); },
+                               .file_menu = [this] { return of_files_menu(); },
+                               .edit_menu = [this] { return dw_1_rbuttondown(); },
+                               .double_click = [this](long row) -> long {
+                                   if (row < 1) return 0;
+                                   gs_parm = "query";
+                                   ui::open_with_parm("w_giftdesk_query", "query", parent_window());
+                                   return 0;
+                               }});
     base::brow_entry_events(*this, "w_giftdesk_add");
-    extend("ue_key", [this] { return ue_key(); });
     extend("ue_delete", [this] { ue_delete(); });
-    p_files.clicked.extend([this] { return p_files_clicked(); });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
-        dw_1_rowfocuschanged();
-        return 0;
-    });
-    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
-    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
-        if (row < 1) return 0;
-        gs_parm = "query";
-        ui::open_with_parm("w_giftdesk_query", "query", parent_window());
-        return 0;
-    });
     cb_query.clicked = [this] { cb_query_clicked(); };
 }
 
 void uo_giftdesk_brow::place_bar() {
     uo_5.place(5, 316, 3456, 8);
-    ln_1.set_ends(14, 216, 14, 312);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_1.set_thickness(4);
-    ln_2.set_ends(23, 216, 23, 312);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
-    ln_2.set_thickness(4);
+    base::bar_edge(ln_1, ln_2, 216, 312);
     struct label {
         ui::static_text& st;
         const char* text;
@@ -124,12 +111,7 @@ void uo_giftdesk_brow::fill_boxes() {
 }
 
 void uo_giftdesk_brow::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
-    dw_bar.set_width(width());
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 4, 10);
 }
 
 // The store chosen, and the goods number and name contained in theirs, as
@@ -165,33 +147,13 @@ long uo_giftdesk_brow::dw_1_rbuttondown() {
     return of_edit_menu({"m_add"});
 }
 
-long uo_giftdesk_brow::p_files_clicked() {
-    return of_files_menu();
-}
-
-// The shortcut keys from the keys held now, each for a user holding its
-// right; several may fire for one key.
-long uo_giftdesk_brow::ue_key() {
-    return of_shortcut_keys();
-}
-
 // The selected items leave kc_zpxx in one unit of work; nothing else moves.
 // A failed delete (the COMMIT too) is rolled back and the list read again, so
 // that no row stays pending for a later delete.
 void uo_giftdesk_brow::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
+    if (base::brow_delete_selected(*this, "赠品数据更新失败!!!", {.filter_first = true})) return;
     dw_1.set_redraw(false);
-    dw_1.set_filter({});
-    dw_1.filter();
-    for (long row = dw_1.row_count(); row >= 1; --row)
-        if (dw_1.is_selected(row)) dw_1.delete_row(row);
-    dw_1.sort();
-    if (dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok) {
-        dw_1.reset_update();
-        dw_1.trigger_event("rowfocuschanged");
-    } else {
-        base::brow_delete_failed("赠品数据更新失败!!!");
-        wf_retrieve();
-    }
+    wf_retrieve();
     dw_1.set_redraw(true);
 }

@@ -49,8 +49,6 @@ class uo_giftdesk_brow : public uo_brows {
     void cb_query_clicked();
     void dw_1_rowfocuschanged();
     long dw_1_rbuttondown();
-    long p_files_clicked();
-    long ue_key();
     void ue_delete();
     // Retrieves with the last query's conditions; the SELECT is the saved one
     // again afterwards.

@@ -1,6 +1,7 @@
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/giftdesk/items/code_lists.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
@@ -37,7 +38,7 @@ w_giftdesk_add::w_giftdesk_add() : window("w_giftdesk_add", ui::window_type::res
         return giftdesk::take_typed_code(dw_1, column, data, code_fields);
     };
     // The save tells a failed write with its own message.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
 }
 
 void w_giftdesk_add::place_controls() {
@@ -71,7 +72,8 @@ void w_giftdesk_add::open() {
         set_title("\"修改\"赠品");
         iw_spbh = list_key();
         if (dw_1.retrieve({iw_spbh}) < 1) {
-            ui::message_box(gs_inc + "软件", "数据已被其它用户改变，请刷新后再执行!!!", ui::icon::exclamation);
+            ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
+                            ui::icon::exclamation);
             lb_exit = true;
             ui::close(*this);
             return;

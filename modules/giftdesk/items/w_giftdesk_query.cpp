@@ -1,6 +1,7 @@
 #include "modules/giftdesk/items/w_giftdesk_query.hpp"
 
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/uf_save_dw_as_excel.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -92,7 +93,7 @@ void w_giftdesk_query::cb_query_clicked() {
     const std::string store = rt::trim(ddlb_1.text());
     if ((iw_stat == "pos" || iw_stat == "query") && gs_ckdm != store && sle_1.text().empty() &&
         sle_2.text().empty()) {
-        ui::message_box(gs_inc + "软件", "条形码、货号不能都为空，请输入其中一个!!!");
+        ui::message_box(base::box_title(), "条形码、货号不能都为空，请输入其中一个!!!");
         sle_1.set_focus();
         return;
     }

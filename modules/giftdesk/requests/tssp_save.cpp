@@ -5,6 +5,7 @@
 // typed.
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/giftdesk/requests/w_tssp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -12,14 +13,6 @@
 #include "services/globals.hpp"
 
 namespace ui = rt::ui;
-
-namespace {
-
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
-}  // namespace
 
 void w_tssp_add::cb_ok_clicked() {
     dw_1.accept_text();
@@ -45,7 +38,7 @@ void w_tssp_add::cb_ok_clicked() {
 bool w_tssp_add::wf_checked() {
     const long row = dw_1.get_row();
     auto refuse = [this](const char* text, const char* column) {
-        ui::message_box(box_title(), text);
+        ui::message_box(base::box_title(), text);
         dw_1.set_column(column);
         dw_1.set_focus();
         return false;
@@ -81,7 +74,7 @@ bool w_tssp_add::wf_written() {
         return true;
     }
     sqlca.rollback();
-    ui::message_box(box_title(), "数据更新失败!!!");
+    ui::message_box(base::box_title(), "数据更新失败!!!");
     return false;
 }
 
@@ -109,7 +102,7 @@ long w_tssp_add::dw_1_itemchanged(const std::string& column, const std::string& 
     if (name != "fzr" || data.empty()) return 0;
     dw_1_itemfocuschanged(name);
     if (list && base::find_text(*list, "name", rt::trim(data)) > 0) return 0;
-    ui::message_box(box_title(), "负责人输入错误，请重新输入!!!");
+    ui::message_box(base::box_title(), "负责人输入错误，请重新输入!!!");
     dw_1.set_item(dw_1.get_row(), "fzr", std::string());
     return 2;
 }

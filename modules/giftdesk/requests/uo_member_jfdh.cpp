@@ -6,7 +6,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/delete_rows.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -23,22 +23,17 @@ uo_member_jfdh::uo_member_jfdh() : uo_brows("uo_member_jfdh") {
     dw_1.hsplit_scroll = true;
     dw_1.set_title("积分兑换记录");
     // A failed delete tells itself; a search that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     wf_place_bar();
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [] { base::brow_no_right(); });
-    extend("ue_key", [this] { return of_shortcut_keys(); });
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .keys = [this] { return of_shortcut_keys(); },
+                               .file_menu = [this] { return of_files_menu(); },
+                               .edit_menu = [this] { return dw_1_rbuttondown(); },
+                               .no_double_click = true});
     extend("ue_delete", [this] { ue_delete(); });
-    p_files.clicked.extend([this] { return of_files_menu(); });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
 
     cb_query.clicked = [this] { cb_query_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
@@ -48,12 +43,7 @@ uo_member_jfdh::uo_member_jfdh() : uo_brows("uo_member_jfdh") {
 
 void uo_member_jfdh::wf_place_bar() {
     uo_5.place(5, 316, 3456, 8);
-    ln_1.set_ends(14, 216, 14, 312);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_1.set_thickness(4);
-    ln_2.set_ends(23, 216, 23, 312);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
-    ln_2.set_thickness(4);
+    base::bar_edge(ln_1, ln_2, 216, 312);
     base::bar_caption(st_5, "店号：", 41, 169);
     base::bar_store_list(ddlb_1, 210, 10);
     ddlb_1.place(210, 224, 256, 952);
@@ -100,12 +90,7 @@ void uo_member_jfdh::of_initialize(const std::string&, const std::string& ls_whe
 }
 
 void uo_member_jfdh::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y()));
-    dw_bar.set_width(dw_1.width() + 8);
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 0, 8);
 }
 
 // The bar's conditions as typed (no blanks removed), each value bound: the
@@ -150,7 +135,7 @@ long uo_member_jfdh::dw_1_rbuttondown() {
 // pending for a later one.
 void uo_member_jfdh::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
-    if (giftdesk::delete_selected_rows(*this, "赠品数据更新失败!!!")) return;
+    if (base::brow_delete_selected(*this, "赠品数据更新失败!!!")) return;
     dw_1.set_redraw(false);
     if (ib_queried) {
         wf_retrieve();

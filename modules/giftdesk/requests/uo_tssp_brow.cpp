@@ -7,7 +7,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/delete_rows.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
@@ -23,32 +23,23 @@ uo_tssp_brow::uo_tssp_brow() : uo_brows("uo_tssp_brow") {
     dw_1.hsplit_scroll = true;
     dw_1.set_title("补 货 清 单");
     // A failed delete tells itself; a search that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     uo_2.set_x(9);
     wf_place_bar();
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [] { base::brow_no_right(); });
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .row_changed = [this] { dw_1_rowfocuschanged(); },
+                               .keys = [this] { return of_shortcut_keys(); },
+                               .file_menu = [this] { return of_files_menu(); },
+                               .edit_menu = [this] { return dw_1_rbuttondown(); },
+                               .double_click = [this](long row) -> long {
+                                   if (row > 0) trigger_event(of_right("*") ? "ue_modify" : "ue_see");
+                                   return 0;
+                               }});
     base::brow_entry_events(*this, "w_tssp_add");
-    extend("ue_key", [this] { return of_shortcut_keys(); });
     extend("ue_delete", [this] { ue_delete(); });
-    p_files.clicked.extend([this] { return of_files_menu(); });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
-        dw_1_rowfocuschanged();
-        return 0;
-    });
-    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
-    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
-        if (row > 0) trigger_event(of_right("*") ? "ue_modify" : "ue_see");
-        return 0;
-    });
 
     cb_query.clicked = [this] { cb_query_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
@@ -58,12 +49,7 @@ uo_tssp_brow::uo_tssp_brow() : uo_brows("uo_tssp_brow") {
 
 void uo_tssp_brow::wf_place_bar() {
     uo_5.place(5, 316, 3456, 8);
-    ln_1.set_ends(14, 216, 14, 312);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_1.set_thickness(4);
-    ln_2.set_ends(23, 216, 23, 312);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
-    ln_2.set_thickness(4);
+    base::bar_edge(ln_1, ln_2, 216, 312);
     // The store list shows nothing until the user picks an entry.
     base::bar_store_list(ddlb_1, 210, 10);
     ddlb_1.place(210, 224, 256, 952);
@@ -108,12 +94,7 @@ void uo_tssp_brow::of_initialize(const std::string& ls_dwname, const std::string
 }
 
 void uo_tssp_brow::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
-    dw_bar.set_width(width());
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 4, 10);
 }
 
 // The bar's conditions, each value bound: the store when one is chosen, the
@@ -166,7 +147,7 @@ long uo_tssp_brow::dw_1_rbuttondown() {
 // the first), so no delete stays pending for a later one.
 void uo_tssp_brow::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
-    if (giftdesk::delete_selected_rows(*this, "特殊商品数据更新失败!!!")) return;
+    if (base::brow_delete_selected(*this, "特殊商品数据更新失败!!!")) return;
     dw_1.set_redraw(false);
     if (ib_queried) {
         wf_retrieve();

@@ -1,6 +1,7 @@
 #include "modules/giftdesk/requests/w_tssp_add.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/giftdesk/requests/dw/request_objects.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/app.hpp"
@@ -35,7 +36,7 @@ w_tssp_add::w_tssp_add() : window("w_tssp_add", ui::window_type::response) {
         return dw_1_itemchanged(column, data);
     };
     // The save tells a failed write with its own message.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
 }
 
 void w_tssp_add::place_controls() {
@@ -80,7 +81,8 @@ void w_tssp_add::open() {
         set_title("\"修改\"特殊商品");
         iw_mxbh = list_key();
         if (dw_1.retrieve({iw_mxbh}) < 1) {
-            ui::message_box(gs_inc + "软件", "数据已被其它用户改变，请刷新后再执行!!!", ui::icon::exclamation);
+            ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
+                            ui::icon::exclamation);
             ui::close(*this);
             return;
         }

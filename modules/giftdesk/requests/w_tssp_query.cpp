@@ -2,6 +2,7 @@
 
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
@@ -23,7 +24,7 @@ w_tssp_query::w_tssp_query() : window("w_tssp_query", ui::window_type::response)
     place_controls();
     dw_1.set_dataobject("dw_tssp_brow");
     // A refused delete tells itself; a search that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     cb_query.clicked = [this] { cb_query_clicked(); };
     cb_cancel.clicked = [this] { ui::close(*this); };
     cb_add.clicked = [this] { open_entry("pos", false); };
@@ -144,7 +145,8 @@ void w_tssp_query::open_entry(const char* mode, bool with_list) {
 // the delete does not stay pending.
 void w_tssp_query::cb_delete_clicked() {
     if (dw_1.get_row() < 1) return;
-    if (ui::message_box(gs_inc + "软件", "确定删除此条数据吗???", ui::icon::question, ui::button_set::yes_no) != 1)
+    if (ui::message_box(base::box_title(), "确定删除此条数据吗???", ui::icon::question,
+                        ui::button_set::yes_no) != 1)
         return;
     dw_1.delete_row(dw_1.get_row());
     if (dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok) {
@@ -153,7 +155,7 @@ void w_tssp_query::cb_delete_clicked() {
         return;
     }
     sqlca.rollback();
-    ui::message_box(gs_inc + "软件", "特殊商品数据更新失败!!!");
+    ui::message_box(base::box_title(), "特殊商品数据更新失败!!!");
     if (dw_1.retrieve() < 0) dw_1.reset();
     dw_1.trigger_event("rowfocuschanged");
 }

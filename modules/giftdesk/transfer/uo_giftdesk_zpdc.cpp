@@ -2,7 +2,6 @@
 
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/delete_rows.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
@@ -51,12 +50,7 @@ void uo_giftdesk_zpdc::create_controls() {
     bar_calendar_button(pb_2, 2624);
     bar_query_button(cb_query, 2752, 60);
     bar_calendar(ole_1, 1477);
-    ln_1.set_ends(14, 216, 14, 312);
-    ln_1.set_thickness(4);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_2.set_ends(23, 216, 23, 312);
-    ln_2.set_thickness(4);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    base::bar_edge(ln_1, ln_2, 216, 312);
 }
 
 void uo_giftdesk_zpdc::of_initialize(const std::string& ls_dwname, const std::string& ls_where) {
@@ -80,7 +74,7 @@ void uo_giftdesk_zpdc::dw_1_rowfocuschanged() {
 // and the list read again, so that no delete stays pending for a later one.
 void uo_giftdesk_zpdc::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
-    if (giftdesk::delete_selected_rows(*this, "赠品数据更新失败!!!")) return;
+    if (base::brow_delete_selected(*this, "赠品数据更新失败!!!")) return;
     dw_1.set_redraw(false);
     if (dw_1.retrieve() < 0) dw_1.reset();
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());

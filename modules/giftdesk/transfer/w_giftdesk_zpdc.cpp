@@ -4,7 +4,8 @@
 
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
-#include "modules/giftdesk/gift/gift_stock.hpp"
+#include "modules/base/script_helpers.hpp"
+#include "modules/giftdesk/items/gift_stock.hpp"
 #include "modules/giftdesk/transfer/zpdc_save.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -22,20 +23,8 @@ namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
 void info(const std::string& text) {
-    ui::message_box(box_title(), text);
-}
-
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
-
-long quiet(long, const std::string&, const std::string&, rt::dw::buffer, long) {
-    return 1;
+    ui::message_box(base::box_title(), text);
 }
 
 }  // namespace
@@ -105,8 +94,8 @@ w_giftdesk_zpdc::w_giftdesk_zpdc() : window("w_giftdesk_zpdc", ui::window_type::
         return column == "amount" ? 3 : 0;
     };
     // The save and the opening report their own failures.
-    dw_1.dberror = quiet;
-    dw_2.dberror = quiet;
+    dw_1.dberror = base::silent_dberror;
+    dw_2.dberror = base::silent_dberror;
 
     cb_add.clicked = [this] { cb_insert_clicked(true); };
     cb_insert.clicked = [this] { cb_insert_clicked(false); };
@@ -178,7 +167,8 @@ void w_giftdesk_zpdc::open() {
         set_title("\"修改\"" + title());
         if (iw_dw && iw_dw->get_row() > 0) iw_dcbh = iw_dw->get_item(iw_dw->get_row(), "dcbh").string_or("");
         if (dw_1.retrieve({iw_dcbh}) < 1) {
-            ui::message_box(box_title(), "数据已被其它用户改变，请刷新后再执行!!!", ui::icon::exclamation);
+            ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
+                            ui::icon::exclamation);
             lb_exit = true;
             ui::close(*this);
             return;
@@ -227,7 +217,7 @@ long w_giftdesk_zpdc::closequery() {
     // The file's tools and dialog let the user interface go on; the window,
     // its panes and its exchange connection stay until the save is done.
     if (out_running() || save_running()) {
-        ui::message_box(box_title(), "调出文件正在生成，请稍候再关闭!!!", ui::icon::exclamation);
+        ui::message_box(base::box_title(), "调出文件正在生成，请稍候再关闭!!!", ui::icon::exclamation);
         return 1;
     }
     if (lb_exit) return 0;
@@ -299,7 +289,8 @@ bool w_giftdesk_zpdc::header_checked() {
         dw_1.set_focus();
         return false;
     };
-    const std::string s = trimmed(dw_1.get_item(h, "dcck")), r = trimmed(dw_1.get_item(h, "drck"));
+    const std::string s = base::trimmed(dw_1.get_item(h, "dcck")),
+                      r = base::trimmed(dw_1.get_item(h, "drck"));
     if (s.empty()) return refuse("调出店号不能为空，请重新输入!!!", "dcck");
     if (r.empty()) return refuse("接收店号不能为空，请重新输入!!!", "drck");
     if (s == r) return refuse("调出店号与接收店号相同，请重新输入!!!", "dcck");
@@ -314,10 +305,11 @@ bool w_giftdesk_zpdc::header_checked() {
 // not be written is told, with the way to write it later.
 bool w_giftdesk_zpdc::after_commit(const std::string& dcbh) {
     const long h = dw_1.get_row();
-    const std::string name =
-        trimmed(dw_1.get_item(h, "dcck")) + "ZP" + trimmed(dw_1.get_item(h, "drck")) + dcbh + ".db";
+    const std::string name = base::trimmed(dw_1.get_item(h, "dcck")) + "ZP" +
+                             base::trimmed(dw_1.get_item(h, "drck")) + dcbh + ".db";
     if (!wf_out(name)) info("调出单据已保存，但调拔文件没有生成，请稍后用\"生成文件\"重新生成!!!");
-    if (ui::message_box(box_title(), "是否打印调拔单据???", ui::icon::question, ui::button_set::yes_no) == 1) {
+    if (ui::message_box(base::box_title(), "是否打印调拔单据???", ui::icon::question,
+                        ui::button_set::yes_no) == 1) {
         wf_print();
         wf_print();
     }
@@ -391,8 +383,8 @@ void w_giftdesk_zpdc::dw_2_editchanged(long row, const std::string& column, cons
         return;
     }
     rt::dw::datastore stock;
-    const long n = giftdesk::read_gift_stock(stock, trimmed(dw_1.get_item(dw_1.get_row(), "dcck")),
-                                             trimmed(dw_2.get_item(row, "barcode")));
+    const long n = giftdesk::read_gift_stock(stock, base::trimmed(dw_1.get_item(dw_1.get_row(), "dcck")),
+                                             base::trimmed(dw_2.get_item(row, "barcode")));
     const rt::decimal on_hand = n > 0 ? stock.get_item(n, "kcsl").decimal_or(0) : rt::decimal(0);
     const rt::decimal typed = value(rt::trim(data)).converted_to(rt::value_type::decimal).decimal_or(0);
     if (typed <= on_hand) return;
@@ -406,7 +398,7 @@ void w_giftdesk_zpdc::dw_2_editchanged(long row, const std::string& column, cons
 // another line holds already sends the user to that line.
 long w_giftdesk_zpdc::dw_2_itemchanged(long row, const std::string& column, const std::string& data) {
     if (data.empty() || (column != "barcode" && column != "sphh")) return 0;
-    iw_ckdm = trimmed(dw_1.get_item(dw_1.get_row(), "dcck"));
+    iw_ckdm = base::trimmed(dw_1.get_item(dw_1.get_row(), "dcck"));
     const std::string code = rt::trim(data);
     const std::string key = rt::upper(code);
     for (long n = 1; n <= dw_2.row_count(); ++n) {
@@ -421,7 +413,7 @@ long w_giftdesk_zpdc::dw_2_itemchanged(long row, const std::string& column, cons
     rt::dw::datastore gifts;
     gifts.set_dataobject("dw_giftdesk_brow");
     gifts.set_transaction(sqlca);
-    gifts.dberror = quiet;
+    gifts.dberror = base::silent_dberror;
     gifts.add_condition(column == "barcode" ? "ckdm = ? AND barcode = ?" : "ckdm = ? AND sphh = ?", {iw_ckdm, code});
     const long g = gifts.retrieve();
     if (g < 1) {
@@ -475,13 +467,8 @@ void w_giftdesk_zpdc::cb_reset_clicked() {
 
 // --- the scan box ----------------------------------------------------------------------------
 
-// The runtime commits a scanned text (modified) before the Enter that ends it
-// is counted here: that Enter finds the counter at 2, the next one on the
-// emptied box saves.
 long w_giftdesk_zpdc::sle_1_keydown() {
-    ++iw_key;
-    if (iw_key > 2 && ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-    return 0;
+    return base::scan_box_key(iw_key, cb_yes);
 }
 
 // A scanned barcode or goods number of a gift the sending store has in stock
@@ -490,30 +477,14 @@ void w_giftdesk_zpdc::sle_1_modified() {
     iw_key = 1;
     std::string text = sle_1.text();
     if (text.empty()) return;
-    const std::string store = trimmed(dw_1.get_item(dw_1.get_row(), "dcck"));
+    const std::string store = base::trimmed(dw_1.get_item(dw_1.get_row(), "dcck"));
     text = rt::trim(text);
     rt::dw::datastore gifts;
-    gifts.set_dataobject("dw_giftdesk_brow");
-    gifts.set_transaction(sqlca);
-    gifts.dberror = quiet;
-    gifts.add_condition("ckdm = ? AND barcode = ? AND kcsl > 0", {store, text});
-    long g = gifts.retrieve();
-    if (g < 1) {
-        gifts.restore_sql_select();
-        gifts.add_condition("ckdm = ? AND sphh = ? AND kcsl > 0", {store, text});
-        g = gifts.retrieve();
-        if (g > 0) text = gifts.get_item(g, "barcode").string_or("");
-    }
-    if (g < 1) {
+    const long g = giftdesk::find_scanned_gift(gifts, store, text);
+    if (g < 1)
         info("对不起，库存中已经没有此商品!!!");
-    } else if (const long line = base::find_text(dw_2, "barcode", text); line < 1) {
-        const long row = dw_2.insert_row(0);
-        dw_2.set_item(row, "barcode", text);
-        for (const char* c : {"sphh", "name", "unit", "size"}) dw_2.set_item(row, c, gifts.get_item(g, c));
-        dw_2.set_item(row, "amount", value(rt::decimal(1)));
-    } else {
-        dw_2.set_item(line, "amount", value(dw_2.get_item(line, "amount").decimal_or(0) + rt::decimal(1)));
-    }
+    else
+        giftdesk::add_scanned_gift(dw_2, gifts, g, text, false);
     if (dw_2.get_row() > 0) header_total();
     dw_2_rowfocuschanged();
     sle_1.set_text("");

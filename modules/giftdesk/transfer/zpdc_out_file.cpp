@@ -6,6 +6,7 @@
 #include <set>
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -16,16 +17,8 @@ using rt::value;
 
 namespace {
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
 void warn(const std::string& text) {
-    ui::message_box(box_title(), text, ui::icon::exclamation);
-}
-
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
+    ui::message_box(base::box_title(), text, ui::icon::exclamation);
 }
 
 // All rows of a pane, appended to the file's pane.
@@ -41,8 +34,8 @@ std::string copy_rows(rt::dw::datastore& from, rt::dw::datastore& to) {
 std::string w_giftdesk_zpdc::out_file_name() const {
     const long h = dw_1.get_row();
     if (h < 1) return {};
-    return trimmed(dw_1.get_item(h, "dcck")) + "ZP" + trimmed(dw_1.get_item(h, "drck")) +
-           trimmed(dw_1.get_item(h, "dcbh")) + ".db";
+    return base::trimmed(dw_1.get_item(h, "dcck")) + "ZP" + base::trimmed(dw_1.get_item(h, "drck")) +
+           base::trimmed(dw_1.get_item(h, "dcbh")) + ".db";
 }
 
 bool w_giftdesk_zpdc::wf_out(const std::string& ls_file) {
@@ -90,11 +83,11 @@ bool w_giftdesk_zpdc::wf_out(const std::string& ls_file) {
 
     const std::string folder = x.choose_folder();
     if (!x.save_to_folder(folder, ls_file)) {
-        ui::message_box(box_title(), "调出文件保存失败!\n" + x.error(), ui::icon::information);
+        ui::message_box(base::box_title(), "调出文件保存失败!\n" + x.error(), ui::icon::information);
         return false;
     }
     x.erase_work();
-    ui::message_box(box_title(), "调出文件保存成功!" + x.written_path(), ui::icon::information);
+    ui::message_box(base::box_title(), "调出文件保存成功!" + x.written_path(), ui::icon::information);
     return true;
 }
 
@@ -104,7 +97,7 @@ std::string w_giftdesk_zpdc::out_rows() {
     for (ui::datawindow_control* dw : {&dw_4, &dw_5, &dw_7, &dw_8}) {
         dw->reset();
         // The run reports its failure itself, once.
-        dw->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+        dw->dberror = base::silent_dberror;
     }
     for (ui::datawindow_control* dw : {&dw_4, &dw_5, &dw_8}) dw->set_transaction(*sqlca1);
     dw_7.set_transaction(sqlca);
@@ -112,12 +105,13 @@ std::string w_giftdesk_zpdc::out_rows() {
     std::string why = copy_rows(dw_1, dw_4);
     if (why.empty()) why = copy_rows(dw_2, dw_5);
     const long h = dw_1.get_row();
-    const std::string sender = trimmed(dw_1.get_item(h, "dcck")), receiver = trimmed(dw_1.get_item(h, "drck"));
+    const std::string sender = base::trimmed(dw_1.get_item(h, "dcck")),
+                      receiver = base::trimmed(dw_1.get_item(h, "drck"));
     // A gift standing on two lines is carried once: its row twice would clash
     // on its key in the file.
     std::set<std::string> carried;
     for (long n = 1; why.empty() && n <= dw_2.row_count(); ++n) {
-        const std::string barcode = trimmed(dw_2.get_item(n, "barcode"));
+        const std::string barcode = base::trimmed(dw_2.get_item(n, "barcode"));
         if (!carried.insert(barcode).second) continue;
         std::vector<value> count;
         const long rc = sqlca.select_into("SELECT COUNT(*) FROM kc_zpxx WHERE ckdm = ? AND barcode = ?",
@@ -156,7 +150,7 @@ void w_giftdesk_zpdc::cb_1_clicked() {
     dw_1.accept_text();
     dw_2.accept_text();
     const long h = dw_1.get_row();
-    if (new_document() || h < 1 || trimmed(dw_1.get_item(h, "dcbh")).empty()) {
+    if (new_document() || h < 1 || base::trimmed(dw_1.get_item(h, "dcbh")).empty()) {
         warn("单据还没有保存，请先保存单据再生成文件!!!");
         return;
     }

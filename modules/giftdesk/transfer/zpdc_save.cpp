@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
+#include "modules/base/stock/stock_posting.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datawindow.hpp"
@@ -18,19 +20,6 @@ namespace {
 using rt::value;
 using rt::dw::buffer;
 using rt::dw::row_status;
-
-// More barcodes than this read the stores' whole gift stock instead of
-// binding one value per barcode.
-constexpr std::size_t most_bound_barcodes = 500;
-
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
-
-// The save tells its failures itself, once.
-long quiet(long, const std::string&, const std::string&, buffer, long) {
-    return 1;
-}
 
 bool is_new(const rt::dw::datastore& ds, long row) {
     const row_status st = ds.get_row_status(row);
@@ -80,9 +69,9 @@ long header_row(const rt::dw::datastore& header) {
 
 zpdc_save::zpdc_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines, bool modify)
     : t_(t), header_(header), lines_(lines), modify_(modify), h_(header_row(header)) {
-    sender_ = trimmed(header_.get_item(h_, "dcck"));
-    receiver_ = trimmed(header_.get_item(h_, "drck"));
-    if (modify_) dcbh_ = trimmed(header_.get_item(h_, "dcbh"));
+    sender_ = base::trimmed(header_.get_item(h_, "dcck"));
+    receiver_ = base::trimmed(header_.get_item(h_, "drck"));
+    if (modify_) dcbh_ = base::trimmed(header_.get_item(h_, "dcbh"));
 }
 
 std::string zpdc_save::message(step s) {
@@ -132,7 +121,7 @@ bool zpdc_save::read_stored() {
     for (part p : {part{stored_header_, "dw_giftdesk_dcadd"}, part{stored_lines_, "dw_giftdesk_dcmxadd"}}) {
         p.ds.set_dataobject(p.object);
         p.ds.set_transaction(t_);
-        p.ds.dberror = quiet;
+        p.ds.dberror = base::silent_dberror;
         if (p.ds.retrieve({dcbh_}) < 0) {
             error_ = p.ds.last_error();
             return fail(step::stock_load);
@@ -153,22 +142,19 @@ bool zpdc_save::stored_unchanged() const {
 
 bool zpdc_save::load_stock() {
     std::set<std::string> stores = {sender_}, barcodes;
-    for (long n = 1; n <= lines_.row_count(); ++n) barcodes.insert(trimmed(lines_.get_item(n, "barcode")));
+    for (long n = 1; n <= lines_.row_count(); ++n)
+        barcodes.insert(base::trimmed(lines_.get_item(n, "barcode")));
     if (modify_) {
         if (!read_stored()) return false;
         for (long n = 1; n <= stored_lines_.row_count(); ++n) {
-            stores.insert(trimmed(stored_lines_.get_item(n, "ckdm")));
-            barcodes.insert(trimmed(stored_lines_.get_item(n, "barcode")));
+            stores.insert(base::trimmed(stored_lines_.get_item(n, "ckdm")));
+            barcodes.insert(base::trimmed(stored_lines_.get_item(n, "barcode")));
         }
     }
     ds_zpxx_.set_dataobject("dw_giftdesk_brow");
     ds_zpxx_.set_transaction(t_);
-    ds_zpxx_.dberror = quiet;
-    std::vector<value> store_values(stores.begin(), stores.end());
-    bool narrowed = ds_zpxx_.add_in_condition("ckdm", store_values) == 1;
-    if (narrowed && barcodes.size() <= most_bound_barcodes)
-        narrowed = ds_zpxx_.add_in_condition("barcode", std::vector<value>(barcodes.begin(), barcodes.end())) == 1;
-    if (!narrowed || ds_zpxx_.retrieve() < 0) {
+    ds_zpxx_.dberror = base::silent_dberror;
+    if (!base::retrieve_stock_of(ds_zpxx_, stores, barcodes)) {
         error_ = ds_zpxx_.last_error();
         return fail(step::stock_load);
     }
@@ -226,14 +212,14 @@ bool zpdc_save::number_and_post() {
     if (modify_)
         for (long n = 1; n <= stored_lines_.row_count(); ++n) {
             const std::int64_t q = stored_lines_.get_item(n, "amount").long_or(0);
-            if (q > 0 && !move_stock(trimmed(stored_lines_.get_item(n, "ckdm")),
-                                     trimmed(stored_lines_.get_item(n, "barcode")), q))
+            if (q > 0 && !move_stock(base::trimmed(stored_lines_.get_item(n, "ckdm")),
+                                     base::trimmed(stored_lines_.get_item(n, "barcode")), q))
                 return false;
         }
     const value riqi = header_.get_item(h_, "riqi");
     bool first = fresh;
     for (long n = 1; n <= lines_.row_count(); ++n) {
-        std::string key = modify_ && !is_new(lines_, n) ? trimmed(lines_.get_item(n, "mxbh")) : "";
+        std::string key = modify_ && !is_new(lines_, n) ? base::trimmed(lines_.get_item(n, "mxbh")) : "";
         if (key.empty()) {
             if (!first && !next_line_key()) return false;
             first = false;
@@ -244,7 +230,7 @@ bool zpdc_save::number_and_post() {
         lines_.set_item(n, "ckdm", sender_);
         lines_.set_item(n, "riqi", riqi);
         const std::int64_t q = lines_.get_item(n, "amount").long_or(0);
-        if (q > 0 && !move_stock(sender_, trimmed(lines_.get_item(n, "barcode")), -q)) return false;
+        if (q > 0 && !move_stock(sender_, base::trimmed(lines_.get_item(n, "barcode")), -q)) return false;
     }
     return true;
 }

@@ -20,18 +20,6 @@ text_or_null text_of(const value& v) {
     return v.string_or("");
 }
 
-std::string blanks(std::int64_t n) {
-    return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
-}
-
-// A field followed by blanks up to `columns`; never cut.
-std::string field(const std::string& s, std::int64_t columns) {
-    return s + blanks(columns - base::slip_width(s));
-}
-
-const std::string rule(40, '=');
-const std::string blank_line(40, ' ');
-
 }  // namespace
 
 std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h, const rt::dw::datastore& lines) {
@@ -40,32 +28,33 @@ std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h,
     const text_or_null number = item("dcbh"), from = item("dcck"), to = item("drck"), day = item("riqi");
     const std::string handler = item("jsr").value_or(""), delivery = item("shy").value_or("");
 
-    out.push_back(blanks(14) + "赠品调拔单据");
+    out.push_back(base::slip_blanks(14) + "赠品调拔单据");
     if (from && to) {
         const std::string route = "调拔：" + *from + " 店 至 " + *to + " 店";
-        out.push_back(blanks((40 - base::slip_width(route)) / 2) + route);
+        out.push_back(base::slip_blanks((40 - base::slip_width(route)) / 2) + route);
     }
-    out.push_back(blank_line);
+    out.push_back(base::slip_blank_line);
     if (number && day) {
         const std::string date = rt::mid(*day, 1, 4) + "-" + rt::mid(*day, 5, 2) + "-" + rt::mid(*day, 7, 2);
-        out.push_back("NO:" + *number + blanks(40 - base::slip_width(date) - base::slip_width(*number) - 8) +
+        out.push_back("NO:" + *number +
+                      base::slip_blanks(40 - base::slip_width(date) - base::slip_width(*number) - 8) +
                       "日期:" + date);
     }
-    out.push_back(rule);
+    out.push_back(base::slip_rule);
     out.push_back("  货  号       商品名称    规格    数量 ");
     std::int64_t total = 0;
     for (long n = 1; n <= lines.row_count(); ++n) {
         const std::int64_t q = lines.get_item(n, "amount").long_or(0);
         total += q;
-        out.push_back(field(lines.get_item(n, "sphh").string_or(""), 15) +
-                      field(lines.get_item(n, "name").string_or(""), 12) +
-                      field(lines.get_item(n, "size").string_or(""), 10) + std::to_string(q));
+        out.push_back(base::slip_field(lines.get_item(n, "sphh").string_or(""), 15) +
+                      base::slip_field(lines.get_item(n, "name").string_or(""), 12) +
+                      base::slip_field(lines.get_item(n, "size").string_or(""), 10) + std::to_string(q));
     }
-    out.push_back(rule);
+    out.push_back(base::slip_rule);
     const std::string t = std::to_string(total);
-    out.push_back("合计:" + blanks(33 - base::slip_width(t)) + t);
-    out.push_back("经手人:" + field(handler, 16) + "送货员:" + delivery);
-    out.push_back(rule);
+    out.push_back("合计:" + base::slip_blanks(33 - base::slip_width(t)) + t);
+    out.push_back("经手人:" + base::slip_field(handler, 16) + "送货员:" + delivery);
+    out.push_back(base::slip_rule);
 
     // The remark by its line breaks (a line feed after a carriage return
     // starts the next piece); a piece wider than the slip in lines of 20
@@ -86,7 +75,7 @@ std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h,
         }
         out.push_back(piece);
     }
-    for (int i = 0; i < 6; ++i) out.push_back(blank_line);
+    for (int i = 0; i < 6; ++i) out.push_back(base::slip_blank_line);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/w_stat.hpp"
 #include "modules/giftdesk/transfer_in/dw/transfer_in_objects.hpp"
 #include "modules/giftdesk/transfer_in/w_zpdrdc_query.hpp"
@@ -17,12 +18,8 @@ namespace ui = rt::ui;
 
 namespace {
 
-std::string title() {
-    return gs_inc + "软件";
-}
-
 void say(const std::string& text) {
-    ui::message_box(title(), text);
+    ui::message_box(base::box_title(), text);
 }
 
 // The tables a gift transfer file must hold for the import, with the
@@ -65,12 +62,7 @@ uo_giftdesk_zpdr::uo_giftdesk_zpdr() : uo_transfer_brow("uo_giftdesk_zpdr") {
     bar_query_button(cb_query, 2800, 60);
     for (ui::picture_button* pb : {&pb_1, &pb_2}) pb->set_tip("选择日期");
     uo_5.place(5, 320, 3584, uo_5.height());
-    ln_1.set_ends(14, 212, 14, 316);
-    ln_1.set_thickness(4);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_2.set_ends(23, 212, 23, 316);
-    ln_2.set_thickness(4);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
+    base::bar_edge(ln_1, ln_2, 212, 316);
     bar_calendar(ole_1, 1560);
 
     define_function("of_resize", [this] { of_resize(); });
@@ -180,25 +172,10 @@ void uo_giftdesk_zpdr::wf_reread_list() {
 // pending deletion for a later update.
 void uo_giftdesk_zpdr::ue_delete() {
     if (!base::brow_may_delete(*this)) return;
-    dw_1.set_redraw(false);
-    for (long r = dw_1.row_count(); r >= 1; --r)
-        if (dw_1.is_selected(r)) dw_1.delete_row(r);
-    dw_1.set_filter({});
-    dw_1.filter();
-    dw_1.sort();
     // A refusal is told once, with the page's own text.
-    const auto told = dw_1.dberror;
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
-    const bool sent = dw_1.update(true, false) == 1;
-    dw_1.dberror = told;
-    if (!sent || sqlca.commit() != 0) {
-        sqlca.rollback();
-        say("赠品数据更新失败!!!");
-        wf_reread_list();
-    } else {
-        dw_1.reset_update();
-        if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
-    }
+    if (base::brow_delete_selected(*this, "赠品数据更新失败!!!", {.quiet_update = true})) return;
+    dw_1.set_redraw(false);
+    wf_reread_list();
     dw_1.set_redraw(true);
 }
 
@@ -236,7 +213,8 @@ void uo_giftdesk_zpdr::ue_add() {
     rt::db::transaction sqlca1;
     if (file.connect(sqlca1, true) != 0) {
         gf_close_stat();
-        ui::message_box(title(), base::exchange_file::connect_error_text(sqlca1), ui::icon::exclamation);
+        ui::message_box(base::box_title(), base::exchange_file::connect_error_text(sqlca1),
+                        ui::icon::exclamation);
         file.erase_work();
         return;
     }

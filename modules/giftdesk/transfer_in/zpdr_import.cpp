@@ -6,6 +6,8 @@
 
 #include "modules/base/exchange/import_record.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
+#include "modules/base/stock/stock_posting.hpp"
 #include "modules/giftdesk/transfer_in/dw/transfer_in_objects.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -18,21 +20,9 @@ namespace {
 using rt::value;
 using rt::dw::buffer;
 
-// More barcodes than this read the stores' whole gift stock instead of
-// binding one value per barcode.
-constexpr std::size_t most_bound_barcodes = 500;
-
 // Gift stock beyond this many pieces is refused: the decimals the import
 // adds hold about 9.2e12, and a quantity column 13 whole digits.
 constexpr std::int64_t most_stock = 9'000'000'000'000;
-
-long quiet_dberror(long, const std::string&, const std::string&, buffer, long) {
-    return 1;
-}
-
-std::string trimmed(const value& v) {
-    return rt::trim(v.string_or(""));
-}
 
 }  // namespace
 
@@ -55,7 +45,7 @@ zpdr_import::zpdr_import(rt::db::transaction& sqlca, rt::db::transaction& sqlca1
           use{&stock, "", &sqlca}, use{&headers, "", &sqlca}, use{&lines, "", &sqlca}}) {
         u.ds->set_transaction(*u.t);
         // The import reports a failure with its own message.
-        u.ds->dberror = quiet_dberror;
+        u.ds->dberror = base::silent_dberror;
     }
 }
 
@@ -81,8 +71,8 @@ zpdr_import::outcome zpdr_import::check(const std::string& store) {
     const std::string here = rt::lower(store);
     for (long h = 1; h <= ds_zpdc_.row_count(); ++h) {
         const value number = ds_zpdc_.get_item(h, "dcbh"), receiver = ds_zpdc_.get_item(h, "drck");
-        if (number.is_null() || trimmed(number).empty() || receiver.is_null() ||
-            rt::lower(trimmed(receiver)) != here)
+        if (number.is_null() || base::trimmed(number).empty() || receiver.is_null() ||
+            rt::lower(base::trimmed(receiver)) != here)
             return outcome::foreign_file;
     }
     for (long h = 1; h <= ds_zpdc_.row_count(); ++h) {
@@ -112,17 +102,14 @@ bool zpdr_import::recorded() const {
 // This store's and the senders' gift rows of the file's barcodes.
 bool zpdr_import::load_stock(const std::string& store) {
     std::set<std::string> stores = {store}, barcodes;
-    for (long h = 1; h <= ds_zpdc_.row_count(); ++h) stores.insert(trimmed(ds_zpdc_.get_item(h, "dcck")));
+    for (long h = 1; h <= ds_zpdc_.row_count(); ++h)
+        stores.insert(base::trimmed(ds_zpdc_.get_item(h, "dcck")));
     for (long l = 1; l <= ds_zpdcmx_.row_count(); ++l) {
         const value b = ds_zpdcmx_.get_item(l, "barcode");
         if (!b.is_null()) barcodes.insert(b.string_or());
     }
     if (barcodes.empty()) return true;
-    bool narrowed = stock.add_in_condition("ckdm", std::vector<value>(stores.begin(), stores.end())) == 1;
-    if (narrowed && barcodes.size() <= most_bound_barcodes)
-        narrowed =
-            stock.add_in_condition("barcode", std::vector<value>(barcodes.begin(), barcodes.end())) == 1;
-    const bool read = narrowed && stock.retrieve() >= 0;
+    const bool read = base::retrieve_stock_of(stock, stores, barcodes);
     if (!read) error_ = stock.last_error();
     stock.restore_sql_select();
     return read;
@@ -172,7 +159,7 @@ zpdr_import::outcome zpdr_import::run(const std::string& store, const std::strin
             headers.set_item(row, same, ds_zpdc_.get_item(h, same));
         headers.set_item(row, "riqi", value(day_));
         headers.set_item(row, "jsr", value(handler));
-        const line_ref ref{.sender = trimmed(ds_zpdc_.get_item(h, "dcck")), .receiver = store};
+        const line_ref ref{.sender = base::trimmed(ds_zpdc_.get_item(h, "dcck")), .receiver = store};
         records.push_back({ref.sender, ds_zpdc_.get_item(h, "dcbh"), drbh_});
         const value number = ds_zpdc_.get_item(h, "dcbh");
         if (auto found = lines_of.find(number.string_or()); !number.is_null() && found != lines_of.end()) {

@@ -107,8 +107,7 @@ w_order_add::w_order_add() : window("w_order_add", ui::window_type::response) {
         return 0;
     };
     // The save reports its own failures.
-    for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3})
-        dw->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3}) dw->dberror = base::silent_dberror;
 
     cb_add.clicked = [this] { ue_addrow(); };
     cb_insert.clicked = [this] { ue_insertrow(); };

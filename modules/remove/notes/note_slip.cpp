@@ -7,40 +7,6 @@
 
 namespace remove_lib {
 
-namespace {
-
-std::string spaces(std::int64_t n) {
-    return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
-}
-
-// A value followed by blanks up to `columns`; never cut.
-std::string field(const std::string& s, std::int64_t columns) {
-    return s + spaces(columns - base::slip_width(s));
-}
-
-// The remark in lines: a piece per carriage return (a line feed after it
-// stays at the head of the next piece), a piece wider than the slip cut into
-// lines of 20 characters until what is left fits.
-void remark_lines(std::string rest, std::vector<std::string>& out) {
-    while (!rest.empty()) {
-        std::string piece;
-        if (const std::size_t cr = rest.find('\r'); cr != std::string::npos) {
-            piece = rest.substr(0, cr);
-            rest = rest.substr(cr + 1);
-        } else {
-            piece = std::move(rest);
-            rest.clear();
-        }
-        while (base::slip_width(piece) > 40) {
-            out.push_back(rt::left(piece, 20));
-            piece = rt::mid(piece, 21);
-        }
-        out.push_back(piece);
-    }
-}
-
-}  // namespace
-
 std::string slip_number(const rt::value& v, const std::string& mask) {
     if (v.is_null()) return {};
     const std::size_t point = mask.find('.');
@@ -62,18 +28,19 @@ std::vector<std::string> note_slip(const note_kind& kind, const rt::dw::datastor
     const std::string rule(40, '='), blank(40, ' ');
 
     std::vector<std::string> out = {
-        spaces((40 - base::slip_width(company)) / 2) + company,
-        spaces(14) + kind.slip_title,
+        base::slip_blanks((40 - base::slip_width(company)) / 2) + company,
+        base::slip_blanks(14) + kind.slip_title,
         blank,
-        "NO:" + field(number, 20) + "店号:" + text("ckdm"),
+        "NO:" + base::slip_field(number, 20) + "店号:" + text("ckdm"),
         "件数:" + (amount.is_null() ? std::string() : std::to_string(amount.long_or(0))),
-        "始发地-目的地:" + text("sfmd") + "    次数:" + slip_number(form.get_item(row, "cs"), kind.trips_mask),
-        "经手人:" + field(handler, 16) + "操作员:" + text("czy"),
+        "始发地-目的地:" + text("sfmd") +
+            "    次数:" + slip_number(form.get_item(row, "cs"), kind.trips_mask),
+        "经手人:" + base::slip_field(handler, 16) + "操作员:" + text("czy"),
         rule,
     };
-    remark_lines(text("bz"), out);
+    base::append_remark_lines(text("bz"), out);
     out.push_back(rule);
-    out.push_back("日  期:" + field(date, 16) + "时    间:" + clock);
+    out.push_back("日  期:" + base::slip_field(date, 16) + "时    间:" + clock);
     out.push_back(kind.signature);
     for (int i = 0; i < 6; ++i) out.push_back(blank);
     return out;

@@ -51,7 +51,7 @@ w_note_add::w_note_add(std::string class_name, const remove_lib::note_kind& k)
         return 0;
     };
     // The save tells a failed write with its own message.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
 }
 
 void w_note_add::place_controls() {

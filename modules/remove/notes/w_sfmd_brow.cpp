@@ -31,7 +31,7 @@ w_sfmd_brow::w_sfmd_brow() : window("w_sfmd_brow", ui::window_type::response) {
         return 0;
     };
     // The save tells a failed write with its own message.
-    dw_1.dberror = [](long, const std::string&, const std::string&, buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     cb_yes.clicked = [this] { cb_yes_clicked(); };
     cb_cancel.clicked = [this] {
         lb_exit = true;

@@ -6,6 +6,7 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/exchange/import_record.hpp"
 #include "modules/base/gf_max_bh.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/stock/transfer_save.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -29,10 +30,6 @@ std::unordered_map<std::string, std::vector<long>> rows_by(const rt::dw::datasto
     return by;
 }
 
-long quiet_dberror(long, const std::string&, const std::string&, buffer, long) {
-    return 1;
-}
-
 }  // namespace
 
 drsp_import::drsp_import(rt::db::transaction& sqlca, rt::db::transaction& sqlca1)
@@ -50,7 +47,7 @@ drsp_import::drsp_import(rt::db::transaction& sqlca, rt::db::transaction& sqlca1
         u.ds->set_dataobject(u.object);
         u.ds->set_transaction(*u.t);
         // The import reports a failure with its own message.
-        u.ds->dberror = quiet_dberror;
+        u.ds->dberror = base::silent_dberror;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/w_stat.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/transfer_in/drsp_import.hpp"
@@ -21,12 +22,8 @@ namespace ui = rt::ui;
 
 namespace {
 
-std::string title() {
-    return gs_inc + "软件";
-}
-
 void say(const std::string& text) {
-    ui::message_box(title(), text);
+    ui::message_box(base::box_title(), text);
 }
 
 // Rows whose text column `column` holds exactly `v` (a null holds nothing).
@@ -161,7 +158,7 @@ void uo_drsp_brow::wf_delete_selected() {
     for (auto [ds, text] :
          {std::pair{&ds_drsp, "调入明细数据更新失败!!!"}, std::pair{&ds_drmx, "调入尺码数据更新失败!!!"}}) {
         ds->set_transaction(sqlca);
-        ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+        ds->dberror = base::silent_dberror;
         if (!failure && !numbers.empty() &&
             (ds->add_in_condition("drbh", numbers) != 1 || ds->retrieve() < 0))
             failure = text;
@@ -220,7 +217,8 @@ void uo_drsp_brow::ue_add() {
     }
     rt::db::transaction sqlca1;
     if (file.connect(sqlca1, true) != 0) {
-        ui::message_box(title(), base::exchange_file::connect_error_text(sqlca1), ui::icon::exclamation);
+        ui::message_box(base::box_title(), base::exchange_file::connect_error_text(sqlca1),
+                        ui::icon::exclamation);
         file.erase_work();
         return;
     }

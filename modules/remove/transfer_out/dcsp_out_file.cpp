@@ -129,7 +129,7 @@ std::string w_dcsp_add::out_rows() {
     for (rt::ui::datawindow_control* dw : {&dw_4, &dw_5, &dw_6, &dw_7, &dw_8, &dw_9, &dw_10}) {
         dw->reset();
         // The run reports its failure itself, once.
-        dw->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+        dw->dberror = base::silent_dberror;
     }
     for (rt::ui::datawindow_control* dw : file_panes) dw->set_transaction(*sqlca1);
     dw_7.set_transaction(sqlca);

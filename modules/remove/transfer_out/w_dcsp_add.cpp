@@ -83,7 +83,7 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
         return 0;
     };
     // The save and the opening report their own failures.
-    dw_2.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_2.dberror = base::silent_dberror;
     dw_3.rowfocuschanged = [this](long) -> long {
         dw_3_rowfocuschanged();
         return 0;
@@ -478,13 +478,8 @@ void w_dcsp_add::dw_3_rowfocuschanged() {
 
 // --- the scan box ----------------------------------------------------------------------------
 
-// The platform commits a scanned text (modified) before the Enter that ends
-// it is counted here, so that Enter finds the counter at 2 and does not
-// save; the next Enter on the emptied box does.
 long w_dcsp_add::sle_1_keydown() {
-    ++iw_key;
-    if (iw_key > 2 && ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-    return 0;
+    return base::scan_box_key(iw_key, cb_yes);
 }
 
 void w_dcsp_add::sle_1_modified() {

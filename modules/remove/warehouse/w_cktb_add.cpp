@@ -142,7 +142,7 @@ w_cktb_add::w_cktb_add() : window("w_cktb_add", ui::window_type::response) {
         return 0;
     };
     // The save and the opening report their own failures.
-    dw_2.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_2.dberror = base::silent_dberror;
     cb_modify.clicked = [this] { open_size_dialog(dw_2.get_row()); };
     dw_3.rowfocuschanged = [this](long) -> long {
         dw_3_rowfocuschanged();

@@ -1,4 +1,4 @@
-#include "modules/giftdesk/gift/uo_giftdesk_zpjh.hpp"
+#include "modules/giftdesk/receipts/uo_giftdesk_zpjh.hpp"
 
 #include <algorithm>
 
@@ -7,8 +7,9 @@
 #include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/giftdesk/gift/gift_stock.hpp"
-#include "modules/giftdesk/gift/w_giftdesk_jhadd.hpp"
+#include "modules/base/script_helpers.hpp"
+#include "modules/giftdesk/items/gift_stock.hpp"
+#include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
@@ -16,14 +17,6 @@
 #include "services/globals.hpp"
 
 namespace ui = rt::ui;
-
-namespace {
-
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
-}  // namespace
 
 uo_giftdesk_zpjh::uo_giftdesk_zpjh() : uo_brows("uo_giftdesk_zpjh") {
     iw_mk = "H4";
@@ -34,50 +27,37 @@ uo_giftdesk_zpjh::uo_giftdesk_zpjh() : uo_brows("uo_giftdesk_zpjh") {
     dw_1.hsplit_scroll = true;
     dw_1.set_title("补 货 清 单");
     // A failed delete tells itself; a query that fails leaves the list empty.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     wf_place_bar();
 
-    define_function("of_resize", [this] { of_resize(); });
-    define_function("of_initialize", [this](const ui::event_args& a) {
-        of_initialize(ui::arg_string(a, 0), ui::arg_string(a, 1));
-    });
-    on("ue_message", [] { base::brow_no_right(); });
+    base::brow_connect(*this, {.resize = [this] { of_resize(); },
+                               .initialize = [this](const std::string& dw,
+                                                    const std::string& where) { of_initialize(dw, where); },
+                               .row_changed = [this] { dw_1_rowfocuschanged(); },
+                               .keys = [this] { return of_shortcut_keys(); },
+                               .file_menu = [this] { return of_files_menu(); },
+                               .edit_menu = [this] { return dw_1_rbuttondown(); },
+                               .double_click = [this](long row) -> long {
+                                   if (row < 1) return 0;
+                                   gs_parm = "query";
+                                   ui::open_with_parm("w_giftdesk_query", "query", parent_window());
+                                   return 0;
+                               }});
     base::brow_entry_events(*this, "w_giftdesk_jhadd");
-    extend("ue_key", [this] { return ue_key(); });
     extend("ue_delete", [this] { ue_delete(); });
-    p_files.clicked.extend([this] { return p_files_clicked(); });
-    ui::extend_function(dw_1.key, [this](int, int) -> long {
-        trigger_event("ue_key");
-        return ui::message().return_value;
-    });
-    ui::extend_function(dw_1.rowfocuschanged, [this](long) -> long {
-        dw_1_rowfocuschanged();
-        return 0;
-    });
-    ui::extend_function(dw_1.rbuttondown, [this](long, const std::string&) { return dw_1_rbuttondown(); });
-    // A row's gift stock in every store; what the lookup hands back is not used.
-    ui::extend_function(dw_1.doubleclicked, [this](long row, const std::string&) -> long {
-        if (row < 1) return 0;
-        gs_parm = "query";
-        ui::open_with_parm("w_giftdesk_query", std::string("query"), parent_window());
-        return 0;
-    });
 
     cb_query.clicked = [this] { cb_query_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
     pb_2.clicked = [this] { base::open_calendar(ole_1, is_obj, "2"); };
-    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, is_obj, sle_3, sle_4); };
+    ole_1.date_clicked = [this](const std::string&) {
+        base::take_calendar_date(ole_1, is_obj, sle_3, sle_4);
+    };
 }
 
 void uo_giftdesk_zpjh::wf_place_bar() {
     uo_5.place(5, 316, 3456, 8);
     uo_5.set_tab_order(30);
-    ln_1.set_ends(14, 216, 14, 312);
-    ln_1.set_line_color(ui::rgb(255, 255, 255));
-    ln_1.set_thickness(4);
-    ln_2.set_ends(23, 216, 23, 312);
-    ln_2.set_line_color(ui::rgb(128, 128, 128));
-    ln_2.set_thickness(4);
+    base::bar_edge(ln_1, ln_2, 216, 312);
     base::bar_store_list(ddlb_1, 210, 70);
     ddlb_1.place(210, 224, 224, 952);
     base::bar_caption(st_4, "店号：", 41, 169);
@@ -142,17 +122,13 @@ void uo_giftdesk_zpjh::wf_fill_boxes() {
         if (ds_temp.set_dataobject(s.object) != 1) continue;
         ds_temp.set_transaction(sqlca);
         ds_temp.retrieve();
-        for (long r = 1; r <= ds_temp.row_count(); ++r) s.ddlb.add_item(ds_temp.get_item(r, s.column).string_or(""));
+        for (long r = 1; r <= ds_temp.row_count(); ++r)
+            s.ddlb.add_item(ds_temp.get_item(r, s.column).string_or(""));
     }
 }
 
 void uo_giftdesk_zpjh::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
-    dw_1.set_width(width() - 10);
-    dw_1.set_height(std::max(0, height() - dw_1.y() - 4));
-    dw_bar.set_width(width());
-    dw_bar.set_x("p_3", dw_bar.width() - 46);
-    dw_bar.set_width("p_2", dw_bar.width() - 92);
+    base::brow_fit_list(*this, uo_5, 10, 4, 10);
 }
 
 // The bar's conditions, each value bound, texts without blanks around them:
@@ -163,8 +139,10 @@ void uo_giftdesk_zpjh::cb_query_clicked() {
     base::bound_conditions where;
     const std::string store = rt::trim(ddlb_1.text());
     if (!store.empty() && store != "全部") where.add("ckdm = ?", {store});
-    if (const std::string sphh = rt::trim(ddlb_2.text()); !sphh.empty()) where.add("sphh LIKE ?", {"%" + sphh + "%"});
-    if (const std::string name = rt::trim(ddlb_3.text()); !name.empty()) where.add("name LIKE ?", {"%" + name + "%"});
+    if (const std::string sphh = rt::trim(ddlb_2.text()); !sphh.empty())
+        where.add("sphh LIKE ?", {"%" + sphh + "%"});
+    if (const std::string name = rt::trim(ddlb_3.text()); !name.empty())
+        where.add("name LIKE ?", {"%" + name + "%"});
     const std::string start = rt::trim(sle_3.text()), end = rt::trim(sle_4.text());
     if (!start.empty()) {
         if (!end.empty())
@@ -201,15 +179,6 @@ long uo_giftdesk_zpjh::dw_1_rbuttondown() {
     return of_edit_menu({});
 }
 
-long uo_giftdesk_zpjh::p_files_clicked() {
-    return of_files_menu();
-}
-
-// The shortcut keys from the keys held now, each for a user holding its right.
-long uo_giftdesk_zpjh::ue_key() {
-    return of_shortcut_keys();
-}
-
 // The current receipt leaves kc_zpjh and its whole quantity leaves the gift
 // stock of its store and barcode, in one unit of work; a receipt without a
 // quantity takes nothing back, and a store without the gift changes no stock.
@@ -233,7 +202,8 @@ void uo_giftdesk_zpjh::ue_delete() {
     } else {
         if (found >= 1 && !amount.is_null()) {
             const rt::value kcsl = ds_zpxx.get_item(found, "kcsl");
-            if (!kcsl.is_null()) ds_zpxx.set_item(found, "kcsl", rt::value(kcsl.decimal_or(0) - amount.decimal_or(0)));
+            if (!kcsl.is_null())
+                ds_zpxx.set_item(found, "kcsl", rt::value(kcsl.decimal_or(0) - amount.decimal_or(0)));
         }
         giftdesk::hold_stock_columns(dw_1, row);
         dw_1.delete_row(row);
@@ -244,7 +214,7 @@ void uo_giftdesk_zpjh::ue_delete() {
     }
     if (failed) {
         sqlca.rollback();
-        ui::message_box(box_title(), failed);
+        ui::message_box(base::box_title(), failed);
         wf_retrieve();
     } else {
         dw_1.reset_update();

@@ -36,10 +36,10 @@ class w_giftdesk_jhadd : public rt::ui::window {
     rt::ui::command_button cb_yes{this, "cb_yes"};
     rt::ui::group_box gb_1{this, "gb_1"};
 
-    std::string iw_stat;   // the open mode, for the window's life
-    std::string iw_spbh;   // the receipt opened ("modify", "copy", "see")
-    rt::value iw_amount;   // "modify": the quantity of the receipt as read at opening
-    bool lb_exit = false;  // closing without the question
+    std::string iw_stat;                          // the open mode, for the window's life
+    std::string iw_spbh;                          // the receipt opened ("modify", "copy", "see")
+    rt::value iw_amount;                          // "modify": the quantity of the receipt as read at opening
+    bool lb_exit = false;                         // closing without the question
     rt::ui::datawindow_control* iw_dw = nullptr;  // the page's list, not owned
 
   protected:

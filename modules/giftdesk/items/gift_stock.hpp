@@ -22,4 +22,17 @@ long read_gift_stock(rt::dw::datastore& ds, const std::string& ckdm, const std::
 // what it no longer is.
 void hold_stock_columns(rt::dw::datastore& receipts, long row);
 
+// The gift a scanned code names among the gifts `store` holds in stock
+// (kcsl > 0), read into `gifts` (dw_giftdesk_brow through sqlca, silent on
+// database errors): by barcode, else by goods number, when `code` becomes the
+// gift's barcode. Its row; below 1 when there is none.
+long find_scanned_gift(rt::dw::datastore& gifts, const std::string& store, std::string& code);
+
+// The scanned gift (row `g` of `gifts`) in the lines: one piece more on its
+// line, or a new last line with its barcode, goods number, name, unit and
+// size and one piece. A line's null quantity stays null with `null_stays`,
+// otherwise it counts as 0.
+void add_scanned_gift(rt::dw::datastore& lines, const rt::dw::datastore& gifts, long g,
+                      const std::string& barcode, bool null_stays);
+
 }  // namespace giftdesk

@@ -6,7 +6,7 @@
 // save requires are navy.
 #include "modules/base/dw/colours.hpp"
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/giftdesk/gift/dw/receipt_objects.hpp"
+#include "modules/giftdesk/receipts/dw/receipt_objects.hpp"
 
 namespace giftdesk {
 
@@ -35,13 +35,13 @@ rt::dw::dw_object dw_giftdesk_jhadd() {
         bool required;
     };
     const field fields[] = {
-        {"ckdm", "店    号：", left, 0, 10, true},       {"size", "规    格：", right, 0, 20, false},
-        {"sphh", "货    号：", left, 1, 30, true},       {"barcode", "条 形 码：", right, 1, 40, true},
-        {"name", "商品名称：", left, 2, 50, true},       {"unit", "单    位：", right, 2, 60, false},
-        {"amount", "进货数量：", left, 3, 70, true},     {"price", "进    价：", right, 3, 80, true},
-        {"nsprice", "零 售 价：", left, 4, 90, true},    {"riqi", "进货日期：", right, 4, 100, false},
-        {"jsr", "经 手 人：", left, 5, 110, true},       {"czy", "操 作 员：", right, 5, 130, true},
-        {"jfed", "积分额度：", left, 6, 140, false},     {"bz", "备    注：", left, 7, 120, false},
+        {"ckdm", "店    号：", left, 0, 10, true},    {"size", "规    格：", right, 0, 20, false},
+        {"sphh", "货    号：", left, 1, 30, true},    {"barcode", "条 形 码：", right, 1, 40, true},
+        {"name", "商品名称：", left, 2, 50, true},    {"unit", "单    位：", right, 2, 60, false},
+        {"amount", "进货数量：", left, 3, 70, true},  {"price", "进    价：", right, 3, 80, true},
+        {"nsprice", "零 售 价：", left, 4, 90, true}, {"riqi", "进货日期：", right, 4, 100, false},
+        {"jsr", "经 手 人：", left, 5, 110, true},    {"czy", "操 作 员：", right, 5, 130, true},
+        {"jfed", "积分额度：", left, 6, 140, false},  {"bz", "备    注：", left, 7, 120, false},
     };
     for (const field& f : fields) {
         rt::dw::column_def& c = col(f.column);

@@ -1,7 +1,8 @@
-#include "modules/giftdesk/gift/w_giftdesk_jhadd.hpp"
+#include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/giftdesk/gift/dw/receipt_objects.hpp"
+#include "modules/base/script_helpers.hpp"
+#include "modules/giftdesk/receipts/dw/receipt_objects.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"
@@ -14,7 +15,6 @@ namespace ui = rt::ui;
 namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
-constexpr long white = ui::rgb(255, 255, 255);
 
 }  // namespace
 
@@ -42,7 +42,7 @@ w_giftdesk_jhadd::w_giftdesk_jhadd() : window("w_giftdesk_jhadd", ui::window_typ
         return dw_1_itemchanged(column, data);
     };
     // The save tells a failed write with its own message.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
 }
 
 void w_giftdesk_jhadd::place_controls() {
@@ -83,7 +83,8 @@ void w_giftdesk_jhadd::open() {
         set_title("\"修改\"赠品");
         iw_spbh = list_key();
         if (dw_1.retrieve({iw_spbh}) < 1) {
-            ui::message_box(gs_inc + "软件", "数据已被其它用户改变，请刷新后再执行!!!", ui::icon::exclamation);
+            ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
+                            ui::icon::exclamation);
             lb_exit = true;
             ui::close(*this);
             return;
@@ -131,13 +132,6 @@ void w_giftdesk_jhadd::copy_receipt() {
     ds_temp.rows_copy(1, 1, rt::dw::buffer::primary, dw_1, 1, rt::dw::buffer::primary);
     dw_1.scroll_to_row(1);
     dw_1.set_item(1, "riqi", rt::today().yyyymmdd());
-}
-
-// A locked field cannot be changed and shows the window's face; an open one
-// is white.
-void w_giftdesk_jhadd::lock(const char* column, bool locked) {
-    dw_1.set_protect(column, locked);
-    dw_1.set_background(column, std::int32_t(locked ? background_color() : white));
 }
 
 long w_giftdesk_jhadd::closequery() {

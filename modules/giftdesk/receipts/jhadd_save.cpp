@@ -7,18 +7,15 @@
 // question keeps the window open with the entries.
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/gf_max_bh.hpp"
-#include "modules/giftdesk/gift/gift_stock.hpp"
-#include "modules/giftdesk/gift/w_giftdesk_jhadd.hpp"
+#include "modules/base/script_helpers.hpp"
+#include "modules/giftdesk/items/gift_stock.hpp"
+#include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
 
 namespace ui = rt::ui;
 
 namespace {
-
-std::string box_title() {
-    return gs_inc + "软件";
-}
 
 const char* const receipt_failed = "赠品进货数据库更新失败，请再试更新一遍!!!";
 const char* const stock_failed = "赠品数据库更新失败，请再试更新一遍!!!";
@@ -52,7 +49,7 @@ void w_giftdesk_jhadd::cb_yes_clicked() {
 bool w_giftdesk_jhadd::receipt_checked() {
     const long row = dw_1.get_row();
     auto refuse = [this](const std::string& text, const char* column) {
-        ui::message_box(box_title(), text, ui::icon::exclamation);
+        ui::message_box(base::box_title(), text, ui::icon::exclamation);
         dw_1.set_column(column);
         dw_1.set_focus();
         return false;
@@ -73,7 +70,8 @@ bool w_giftdesk_jhadd::receipt_checked() {
     if (empty("czy")) return refuse("操作员不能为空，请重新输入!!!", "czy");
     const rt::value jfed = dw_1.get_item(row, "jfed");
     if ((jfed.is_null() || jfed.decimal_or(0) == rt::decimal()) &&
-        ui::message_box(box_title(), "确定积分额度为零吗???", ui::icon::question, ui::button_set::yes_no) != 1) {
+        ui::message_box(base::box_title(), "确定积分额度为零吗???", ui::icon::question,
+                        ui::button_set::yes_no) != 1) {
         dw_1.set_column("jfed");
         dw_1.set_focus();
         return false;
@@ -95,7 +93,7 @@ bool w_giftdesk_jhadd::stock_applied(rt::dw::datastore& ds_zpxx) {
         giftdesk::read_gift_stock(ds_zpxx, form("ckdm").string_or(""), form("barcode").string_or(""));
     if (found < 0) {
         sqlca.rollback();
-        ui::message_box(box_title(), stock_failed);
+        ui::message_box(base::box_title(), stock_failed);
         return false;
     }
     const rt::decimal amount = form("amount").decimal_or(0);
@@ -116,14 +114,15 @@ bool w_giftdesk_jhadd::stock_applied(rt::dw::datastore& ds_zpxx) {
     }
     if (!adding) {
         sqlca.rollback();
-        ui::message_box(box_title(), stock_failed);
+        ui::message_box(base::box_title(), stock_failed);
         return false;
     }
     const std::string key = gf_max_bh("spbh", "kc_zpxx", 6);
     if (key.empty()) return false;
     const long added = ds_zpxx.insert_row(0);
     ds_zpxx.set_item(added, "spbh", key);
-    for (const char* column : {"ckdm", "barcode", "sphh", "name", "size", "unit", "price", "nsprice", "jfed", "bz"})
+    for (const char* column :
+         {"ckdm", "barcode", "sphh", "name", "size", "unit", "price", "nsprice", "jfed", "bz"})
         ds_zpxx.set_item(added, column, form(column));
     ds_zpxx.set_item(added, "kcsl", rt::value(amount));
     return true;
@@ -145,7 +144,7 @@ bool w_giftdesk_jhadd::written(rt::dw::datastore& ds_zpxx) {
         return true;
     }
     sqlca.rollback();
-    ui::message_box(box_title(), failed);
+    ui::message_box(base::box_title(), failed);
     return false;
 }
 

@@ -61,8 +61,6 @@ class uo_giftdesk_zpjh : public uo_brows {
     void wf_retrieve();
     void dw_1_rowfocuschanged();
     long dw_1_rbuttondown();
-    long p_files_clicked();
-    long ue_key();
     void ue_delete();
 
     std::string is_where;              // the last query's condition
