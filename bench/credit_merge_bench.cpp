@@ -8,8 +8,8 @@
 
 #include "bench/bench_support.hpp"
 #include "modules/base/dw/dw_szzb_brow.hpp"
-#include "modules/hqlink/import/merge_frame.hpp"
-#include "modules/hqlink/import/money_merges.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/money/money_merges.hpp"
 #include "runtime/dw/generate.hpp"
 #include "runtime/dw/registry.hpp"
 #include "schema/exchange.hpp"

@@ -402,11 +402,11 @@ class dw_frame : public QWidget {
         left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // Its own horizontal scroll bar keeps its rows level with the right pane's.
         left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        left->after_input = [this] { sync(false); };
+        left->after_input = [this] { sync_all(false); };
         table = new dw_table(dw, model, split);
         table->setModel(&model);
         table->setItemDelegate(new dw_delegate(d, dw, model, table));
-        table->after_input = [this] { sync(false); };
+        table->after_input = [this] { sync_all(false); };
         QItemSelectionModel* own = left->selectionModel();
         left->setSelectionModel(table->selectionModel());
         delete own;
@@ -518,7 +518,7 @@ class dw_frame : public QWidget {
                 in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
                 if (!life.expired()) in::choose(dw, shown);
                 // A refused choice leaves the buttons as the value stands.
-                if (!life.expired()) sync(false);
+                if (!life.expired()) sync_all(false);
             });
             lay->addWidget(rb);
         }
@@ -673,7 +673,9 @@ class dw_frame : public QWidget {
         split->setHandleWidth(can_split ? 5 : 0);
     }
 
-    void sync(bool rows_too) {
+    // The whole frame brought in line with its data window; the rows too when
+    // `rows_too` (or when they changed while redrawing was off).
+    void sync_all(bool rows_too) {
         sync_guard g(d.syncing);
         bool grid = is_grid(dw);
         split->setVisible(grid);
@@ -724,7 +726,7 @@ class dw_frame : public QWidget {
             sync_table();
             return;
         }
-        sync(c.kind != rt::dw::change::current_changed);
+        sync_all(c.kind != rt::dw::change::current_changed);
     }
 
     qt_driver::impl& d;
@@ -755,12 +757,12 @@ class dw_frame : public QWidget {
 QWidget* qt_driver::impl::build_datawindow(ui::datawindow_control& dw, QWidget* parent) {
     auto* f = new dw_frame(*this, dw, parent);
     dw_observers[&dw] = dw.add_observer([f](const rt::dw::change& c) { f->on_change(c); });
-    f->sync(true);
+    f->sync_all(true);
     return f;
 }
 
 void qt_driver::impl::sync_datawindow(ui::datawindow_control&, QWidget* wid, bool rows_too) {
-    if (auto* f = dynamic_cast<dw_frame*>(wid)) f->sync(rows_too);
+    if (auto* f = dynamic_cast<dw_frame*>(wid)) f->sync_all(rows_too);
 }
 
 void qt_driver::impl::forget_datawindow(ui::datawindow_control& dw) {

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "modules/giftdesk/register.hpp"
-#include "modules/hqlink/import/upload_import.hpp"
+#include "modules/hqlink/import/driver/upload_import.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
 #include "modules/remove/register.hpp"
 #include "runtime/dw/datawindow.hpp"

@@ -11,7 +11,7 @@
 // uploaded once, after both.
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/hqlink/import/w_import_data.hpp"
-#include "modules/hqlink/upload/spool_sender.hpp"
+#include "modules/hqlink/spool/spool_sender.hpp"
 #include "modules/hqlink/upload/w_upload_data.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "modules/giftdesk/register.hpp"
-#include "modules/hqlink/import/upload_import.hpp"
+#include "modules/hqlink/import/driver/upload_import.hpp"
 #include "modules/remove/register.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/ui/datawindow_control.hpp"

@@ -2,7 +2,7 @@
 // (wf_type) over class lists of every shape, and the recomputation of every
 // member's totals, points and class from the sales (wf_update_member) on
 // both engines.
-#include "modules/hqlink/import/member_grade.hpp"
+#include "modules/hqlink/import/members/member_grade.hpp"
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "tests/hqlink/member_site.hpp"
 

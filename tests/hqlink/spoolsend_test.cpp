@@ -4,7 +4,7 @@
 // next run sends them.
 #include <gtest/gtest.h>
 
-#include "modules/hqlink/upload/spool_sender.hpp"
+#include "modules/hqlink/spool/spool_sender.hpp"
 #include "runtime/core/files.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
 #include "tests/support/ftp_server.hpp"

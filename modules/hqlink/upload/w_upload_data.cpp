@@ -6,7 +6,7 @@
 #include "modules/base/gf_log.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
-#include "modules/hqlink/upload/spool_sender.hpp"
+#include "modules/hqlink/spool/spool_sender.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"

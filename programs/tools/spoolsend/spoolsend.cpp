@@ -13,7 +13,7 @@
 #include <string>
 
 #include "modules/base/db_settings.hpp"
-#include "modules/hqlink/upload/spool_sender.hpp"
+#include "modules/hqlink/spool/spool_sender.hpp"
 #include "runtime/core/files.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"

@@ -1,12 +1,12 @@
-#include "modules/hqlink/import/upload_import.hpp"
+#include "modules/hqlink/import/driver/upload_import.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
 
 #include "modules/base/gf_max_bh.hpp"
-#include "modules/hqlink/import/password_step.hpp"
-#include "modules/hqlink/import/upload_tables.hpp"
+#include "modules/hqlink/import/driver/password_step.hpp"
+#include "modules/hqlink/import/driver/upload_tables.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"

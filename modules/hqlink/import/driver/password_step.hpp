@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "modules/hqlink/import/merge_frame.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
 
 namespace hqlink {
 

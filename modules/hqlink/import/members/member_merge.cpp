@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "modules/hqlink/import/member_grade.hpp"
-#include "modules/hqlink/import/member_merges.hpp"
-#include "modules/hqlink/import/merge_frame.hpp"
-#include "modules/hqlink/import/password_step.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/driver/password_step.hpp"
+#include "modules/hqlink/import/members/member_grade.hpp"
+#include "modules/hqlink/import/members/member_merges.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"

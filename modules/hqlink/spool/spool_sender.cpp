@@ -1,4 +1,4 @@
-#include "modules/hqlink/upload/spool_sender.hpp"
+#include "modules/hqlink/spool/spool_sender.hpp"
 
 #include <algorithm>
 #include <filesystem>

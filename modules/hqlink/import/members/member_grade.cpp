@@ -1,6 +1,6 @@
-#include "modules/hqlink/import/member_grade.hpp"
+#include "modules/hqlink/import/members/member_grade.hpp"
 
-#include "modules/hqlink/import/merge_frame.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/registry.hpp"

@@ -3,8 +3,8 @@
 // copy is answered (hfzt 1): it is marked answered and takes the store's
 // reply deadline, date and time. Nothing else of a known copy moves, and a
 // known copy never goes back to open.
-#include "modules/hqlink/import/member_merges.hpp"
-#include "modules/hqlink/import/merge_frame.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/members/member_merges.hpp"
 
 namespace hqlink {
 

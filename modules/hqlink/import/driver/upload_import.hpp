@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/hqlink/import/merge_frame.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/dw/datastore.hpp"
 
 namespace rt::db {

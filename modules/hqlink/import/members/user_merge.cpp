@@ -6,9 +6,9 @@
 // written here: the kept passwords are written after the run's last file.
 #include <unordered_map>
 
-#include "modules/hqlink/import/member_merges.hpp"
-#include "modules/hqlink/import/merge_frame.hpp"
-#include "modules/hqlink/import/password_step.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/driver/password_step.hpp"
+#include "modules/hqlink/import/members/member_merges.hpp"
 
 namespace hqlink {
 

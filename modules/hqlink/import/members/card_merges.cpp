@@ -2,8 +2,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "modules/hqlink/import/member_merges.hpp"
-#include "modules/hqlink/import/merge_frame.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/members/member_merges.hpp"
 #include "runtime/db/transaction.hpp"
 
 namespace hqlink {

@@ -1,4 +1,4 @@
-#include "modules/hqlink/import/sales_merges.hpp"
+#include "modules/hqlink/import/sales/sales_merges.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -6,7 +6,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/stock/stock_posting.hpp"
-#include "modules/hqlink/import/merge_frame.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/message_box.hpp"
 

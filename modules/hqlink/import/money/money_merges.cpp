@@ -1,11 +1,11 @@
-#include "modules/hqlink/import/money_merges.hpp"
+#include "modules/hqlink/import/money/money_merges.hpp"
 
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "modules/hqlink/import/merge_frame.hpp"
-#include "modules/hqlink/import/upload_import.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/driver/upload_import.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"

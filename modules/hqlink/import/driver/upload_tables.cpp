@@ -1,4 +1,4 @@
-#include "modules/hqlink/import/upload_tables.hpp"
+#include "modules/hqlink/import/driver/upload_tables.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "modules/hqlink/import/transfer_merges.hpp"
+#include "modules/hqlink/import/sales/transfer_merges.hpp"
 
 #include <set>
 #include <unordered_map>
@@ -8,7 +8,7 @@
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/base/stock/stock_posting.hpp"
 #include "modules/base/stock/transfer_save.hpp"
-#include "modules/hqlink/import/merge_frame.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/db/transaction.hpp"
 #include "services/globals.hpp"
 

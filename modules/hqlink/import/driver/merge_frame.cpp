@@ -1,4 +1,4 @@
-#include "modules/hqlink/import/merge_frame.hpp"
+#include "modules/hqlink/import/driver/merge_frame.hpp"
 
 #include <algorithm>
 #include <map>

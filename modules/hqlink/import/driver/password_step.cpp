@@ -1,4 +1,4 @@
-#include "modules/hqlink/import/password_step.hpp"
+#include "modules/hqlink/import/driver/password_step.hpp"
 
 #include <algorithm>
 #include <map>
