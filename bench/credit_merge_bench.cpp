@@ -39,25 +39,12 @@ struct head_office {
 };
 
 // Store S001's upload of round r: 5,000 new lines of 500 new accounts.
-struct upload_file {
-    fs::path file;
-    rt::db::transaction tx;
-    upload_file(int r) : file(bench::temp_file("credit_merge_bench_", "up" + std::to_string(r))) {
-        std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"xs_szgl"}, error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+struct upload_file : bench::exchange_file {
+    explicit upload_file(int r) : exchange_file("credit_merge_bench_", "up" + std::to_string(r), {"xs_szgl"}) {
         run(tx, bench::numbers + "INSERT INTO xs_szgl (mxbh, money, szr, ckdm, qzbz, szbh) SELECT printf('U%03d%07d', "
                                  "?, i), 12.5, '客户', 'S001', 1, printf('UA%03d%05d', ?, i / 10) FROM n",
             {uploaded, r, r});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
-    }
-    ~upload_file() {
-        tx.disconnect();
-        fs::remove(file);
     }
 };
 
@@ -87,7 +74,7 @@ double merge_upload(head_office& hq) {
     dw_4.set_definition(*target);
     dw_4.set_transaction(hq.tx);
     hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::start_clock();
     hqlink::merge_frame f(hq.tx, up.tx, info, "xs_szgl", {dw_2, dw_3, dw_4, dw_5, dw_6});
     hqlink::wf_szgl(f);
     if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());

@@ -30,7 +30,7 @@ struct head_office {
     bench::database db;
     rt::db::transaction tx;
     head_office(const std::string& name, long members) : db("member_merge_bench_", name) {
-        bench::create_database(tx, db, {"hy_member", "sys_hylb", "kc_import"});
+        bench::create_database(tx, db, {"hy_member", "hy_scjf", "sys_hylb", "kc_import"});
         run(tx,
             bench::numbers + "INSERT INTO hy_member (no, cardno, name, ckdm, mtype, jfen, yfen, wfen, ljxf, zhgmrq) " +
                 member_row,
@@ -46,27 +46,14 @@ struct head_office {
 
 // Store 001's upload: the first 20,000 members, each having redeemed a point
 // and spent 10.
-struct upload_file {
-    fs::path file;
-    rt::db::transaction tx;
-    explicit upload_file(const std::string& name) : file(bench::temp_file("member_merge_bench_", name)) {
-        std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"hy_member"}, error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+struct upload_file : bench::exchange_file {
+    explicit upload_file(const std::string& name) : exchange_file("member_merge_bench_", name, {"hy_member"}) {
         run(tx,
             bench::numbers +
                 "INSERT INTO hy_member (no, cardno, name, ckdm, sex, yfen, ljxf, zhgmrq) SELECT printf('M%07d', i), "
                 "printf('C%07d', i), '会员', '001', '女', 1, 10, '20261201' FROM n",
             {uploaded});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
-    }
-    ~upload_file() {
-        tx.disconnect();
-        fs::remove(file);
     }
 };
 
@@ -95,7 +82,7 @@ double merge_members(head_office& h, upload_file& up) {
     dw_4.set_definition(*target);
     dw_4.set_transaction(h.tx);
     hqlink::upload_info info{"001", "20261217", std::to_string(100000 + r), "01"};
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::start_clock();
     hqlink::merge_frame f(h.tx, up.tx, info, "hy_member", {dw_2, dw_3, dw_4, dw_5, dw_6});
     hqlink::wf_member(f);
     if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());

@@ -59,7 +59,7 @@ double merge_day(head_office& h) {
     dw_4.set_definition(*target);
     dw_4.set_transaction(hq);
     hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::start_clock();
     hqlink::merge_frame f(hq, up.tx, info, "xs_xsmx", {dw_2, dw_3, dw_4, dw_5, dw_6});
     hqlink::wf_xsmx(f);
     if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());

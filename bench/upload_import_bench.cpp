@@ -56,17 +56,9 @@ struct head_office {
 
 // An upload of store S001: `notes` pickup notes of round r, and a transfer
 // out of `lines` goods lines (goods 1 on) when lines > 0.
-struct upload_file {
-    fs::path file;
-    rt::db::transaction tx;
-    upload_file(const std::string& name, int r, long notes, long lines) : file(bench::temp_file("upload_import_bench_", name)) {
-        std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"kc_thgl", "kc_dcdj", "kc_dcsp", "kc_dcmx"}, error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+struct upload_file : bench::exchange_file {
+    upload_file(const std::string& name, int r, long notes, long lines)
+        : exchange_file("upload_import_bench_", name, {"kc_thgl", "kc_dcdj", "kc_dcsp", "kc_dcmx"}) {
         run(tx, bench::numbers + "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) SELECT printf('U%03d%07d', ?, i), "
                                  "'S001', 2, '20261217' FROM n", {notes, r});
         if (lines > 0) {
@@ -78,17 +70,14 @@ struct upload_file {
         }
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
     }
-    ~upload_file() {
-        tx.disconnect();
-        fs::remove(file);
-    }
 };
 
 // One table of an upload through `merge` on the frame, timed with the commit;
 // with `whole`, from the reading of the upload's rows on (the whole import).
 double merge_table(rt::db::transaction& hq, rt::db::transaction& upload, const std::string& table, int r,
                    const std::function<void(hqlink::merge_frame&)>& merge, bool whole = false) {
-    auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point start;
+    if (whole) start = bench::start_clock();
     rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
     dw_2.set_transaction(upload);
     dw_2.retrieve();
@@ -109,7 +98,7 @@ double merge_table(rt::db::transaction& hq, rt::db::transaction& upload, const s
     dw_4.set_definition(*target);
     dw_4.set_transaction(hq);
     hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
-    if (!whole) start = std::chrono::steady_clock::now();
+    if (!whole) start = bench::start_clock();
     hqlink::merge_frame f(hq, upload, info, table, {dw_2, dw_3, dw_4, dw_5, dw_6});
     merge(f);
     if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
@@ -176,7 +165,7 @@ double raw_insert(sales_office& h, int r) {
     if (db.kind == bench::engine::sqlite) {
         sqlite3* raw = nullptr;
         sqlite3_open_v2(db.file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        start = std::chrono::steady_clock::now();
+        start = bench::start_clock();
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw, (std::string(insert_sql) + "(?, ?, ?, ?, ?, ?)").c_str(), -1, &st, nullptr);
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
@@ -196,7 +185,7 @@ double raw_insert(sales_office& h, int r) {
         sqlite3_close(raw);
     } else {
         PGconn* pg = db.server.connect_raw(db.dbname);
-        start = std::chrono::steady_clock::now();
+        start = bench::start_clock();
         auto expect = [&](PGresult* res, bool ok) {
             const std::string why = ok ? "" : PQresultErrorMessage(res);
             PQclear(res);
