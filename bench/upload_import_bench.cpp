@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
+#include "bench/merge_support.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
@@ -25,7 +26,6 @@
 #include "modules/hqlink/import/sales/sales_merges.hpp"
 #include "modules/hqlink/import/sales/transfer_merges.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
-#include "runtime/dw/generate.hpp"
 #include "schema/exchange.hpp"
 #include "services/globals.hpp"
 
@@ -33,7 +33,6 @@ namespace {
 
 using bench::run;
 using rt::value;
-namespace fs = std::filesystem;
 
 const std::vector<std::string> hq_tables = {"kc_thgl", "kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_import"};
 
@@ -72,37 +71,11 @@ struct upload_file : bench::exchange_file {
     }
 };
 
-// One table of an upload through `merge` on the frame, timed with the commit;
-// with `whole`, from the reading of the upload's rows on (the whole import).
+// One table of an upload of round r through `merge` on the frame.
 double merge_table(rt::db::transaction& hq, rt::db::transaction& upload, const std::string& table, int r,
                    const std::function<void(hqlink::merge_frame&)>& merge, bool whole = false) {
-    std::chrono::steady_clock::time_point start;
-    if (whole) start = bench::start_clock();
-    rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
-    dw_2.set_transaction(upload);
-    dw_2.retrieve();
-    dw_2.set_filter([&table](const rt::dw::row_view& v) { return v.get("pbc_tnam").string_or() == table; });
-    dw_2.filter();
-    std::string select;
-    for (long c = 1; c <= dw_2.row_count(); ++c)
-        select += (select.empty() ? "SELECT " : ",") + table + "." + dw_2.get_item(c, "pbc_cnam").string_or();
-    select += " FROM " + table;
-    std::string error;
-    auto source = rt::dw::object_from_select(upload, select, rt::dw::presentation::grid, error);
-    auto target = rt::dw::object_from_select(hq, select, rt::dw::presentation::grid, error);
-    if (!source || !target) throw std::runtime_error(error);
-    dw_3.set_definition(*source);
-    dw_3.set_transaction(upload);
-    if (dw_3.retrieve() < 0) throw std::runtime_error("the upload cannot be read");
-    target->update.where = rt::dw::where_mode::key_and_modified;
-    dw_4.set_definition(*target);
-    dw_4.set_transaction(hq);
-    hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
-    if (!whole) start = bench::start_clock();
-    hqlink::merge_frame f(hq, upload, info, table, {dw_2, dw_3, dw_4, dw_5, dw_6});
-    merge(f);
-    if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
-    return bench::seconds_since(start);
+    const hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
+    return bench::merge_upload_table(hq, upload, table, info, merge, whole);
 }
 
 int round_no = 0;

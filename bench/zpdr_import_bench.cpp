@@ -22,7 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using rt::value;
 
 constexpr int lines = 50;

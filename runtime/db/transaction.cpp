@@ -227,16 +227,18 @@ bool transaction::launch(driver_statement& st, std::span<const value> params, bo
     return true;
 }
 
-std::unique_ptr<driver_statement> transaction::start(std::string_view sql, std::span<const value> params,
-                                                     bool params_stay) {
+std::unique_ptr<driver_statement> transaction::prepare_statement(std::string_view sql) {
     if (!ready()) return nullptr;
     driver_result r;
     auto st = conn_->prepare(sql, r);
-    if (!st) {
-        failed(r);
-        return nullptr;
-    }
-    if (!launch(*st, params, params_stay)) return nullptr;
+    if (!st) failed(r);
+    return st;
+}
+
+std::unique_ptr<driver_statement> transaction::start(std::string_view sql, std::span<const value> params,
+                                                     bool params_stay) {
+    auto st = prepare_statement(sql);
+    if (!st || !launch(*st, params, params_stay)) return nullptr;
     return st;
 }
 
@@ -256,13 +258,8 @@ long transaction::execute(std::string_view sql, std::span<const value> params) {
 }
 
 std::unique_ptr<prepared_statement> transaction::prepare(std::string_view sql) {
-    if (!ready()) return nullptr;
-    driver_result r;
-    auto st = conn_->prepare(sql, r);
-    if (!st) {
-        failed(r);
-        return nullptr;
-    }
+    auto st = prepare_statement(sql);
+    if (!st) return nullptr;
     std::unique_ptr<prepared_statement> p(new prepared_statement());
     p->owner_ = this;
     p->stmt_ = std::move(st);

@@ -250,6 +250,8 @@ private:
                                             bool params_stay);
     // False, with sqlcode -1, when no statement can run now.
     bool ready();
+    // The driver's statement for a text; nothing (and sqlcode -1) on failure.
+    std::unique_ptr<driver_statement> prepare_statement(std::string_view sql);
     // Runs a prepared statement up to its first row; false (and sqlcode -1)
     // on failure, when the statement may be gone with the connection.
     bool launch(driver_statement& st, std::span<const value> params, bool params_stay);

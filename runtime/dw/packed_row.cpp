@@ -110,7 +110,7 @@ struct encoded {
 
     std::size_t size() const { return head_size + text.size(); }
     void write(std::byte* p) const {
-        std::memcpy(p, head, head_size);
+        if (head_size) std::memcpy(p, head, head_size);
         if (!text.empty()) std::memcpy(p + head_size, text.data(), text.size());
     }
 };
