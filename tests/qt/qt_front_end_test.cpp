@@ -1016,6 +1016,26 @@ TEST_F(qt_test, a_form_drop_down_is_typed_or_opened_from_the_keyboard) {
     EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("B02"));
     EXPECT_EQ(w->dw_form.get_column_name(), "bz");
     EXPECT_FALSE(store->completer()->popup()->isVisible());
+
+    // A script that narrows the choices as the focus reaches the field (a
+    // store's own staff): typing offers only what is left.
+    w->dw_form.itemfocuschanged = [stores](long, const std::string& column) -> long {
+        if (column != "ckdm") return 0;
+        const int code = stores->column_index("ckdm");
+        stores->set_filter([code](const rt::dw::row_view& r) { return r.text(code) == "A01"; });
+        stores->filter();
+        return 0;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(w->dw_form.get_column_name(), "ckdm");
+    store->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "we");
+    EXPECT_EQ(store->completer()->completionCount(), 0);
+    EXPECT_EQ(store->lineEdit()->text(), "we");
+    store->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "e");
+    EXPECT_EQ(store->completer()->completionCount(), 1);
+    EXPECT_EQ(store->completer()->currentCompletion(), "east");
     ui::close(*w);
 }
 
