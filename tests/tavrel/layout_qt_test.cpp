@@ -212,3 +212,32 @@ TEST_F(layout_qt, a_control_past_the_edge_of_its_window_or_page_is_told) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caption whose text is drawn across a line of its holder (the groove at a
+// bar's edge) is told; one that ends before the line is not.
+TEST_F(layout_qt, a_caption_across_a_line_is_told) {
+    QWidget window;
+    window.setWindowTitle("w");
+    window.resize(300, 100);
+    auto* groove = new QWidget(&window);
+    groove->setGeometry(5, 10, 1, 60);
+    for (const int x : {2, 7}) {
+        SCOPED_TRACE(x);
+        auto* caption = new QLabel(QString::fromUtf8("会员卡号："), &window);
+        caption->move(x, 20);
+        caption->resize(caption->sizeHint());
+        window.show();
+        const std::vector<std::string> found = layout_check::findings(&window);
+        if (x < 5) {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0], "w / QLabel \"会员卡号：\" runs over the line QWidget");
+        } else {
+            EXPECT_TRUE(found.empty()) << found.front();
+        }
+        delete caption;
+    }
+}
+
+}  // namespace
