@@ -23,11 +23,19 @@ class dcsp_qt : public qt_site::window_test {
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), QString());
     }
+    // The window opened in "add" from the page's list; `tick` runs while it
+    // shows and the size dialog does not.
+    void while_adding(const std::function<void(w_dcsp_add*, QWidget*)>& tick) {
+        auto* list = store_site::open_list<w_test_dcdj_list>();
+        ASSERT_NE(list, nullptr);
+        while_shown<w_dcsp_add>([] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick, [&] {
+            gs_parm = "add";
+            ui::open_with_parm("w_dcsp_add", &list->dw_1);
+        });
+    }
 };
 
 TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
-    auto* list = store_site::open_list<w_test_dcdj_list>();
-    ASSERT_NE(list, nullptr);
 
     // The size dialog, when it is up: white S becomes 1, then OK.
     bool dialog_seen = false;
@@ -88,11 +96,7 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
                 break;
         }
     };
-    while_shown<w_dcsp_add>([&] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick,
-                            [&] {
-                                gs_parm = "add";
-                                ui::open_with_parm("w_dcsp_add", &list->dw_1);
-                            });
+    while_adding(tick);
     EXPECT_GE(step, 5);
     EXPECT_TRUE(dialog_seen);
 }
@@ -102,8 +106,6 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
 // window takes it between the cells, nor when the dialog closes), so the
 // keys that follow reach the grid.
 TEST_F(dcsp_qt, the_lines_grid_keeps_the_focus_through_goods_entry_and_the_size_dialog) {
-    auto* list = store_site::open_list<w_test_dcdj_list>();
-    ASSERT_NE(list, nullptr);
     int dialogs = 0;
     std::vector<std::string> focused;
     QMetaObject::Connection watch;
@@ -159,11 +161,7 @@ TEST_F(dcsp_qt, the_lines_grid_keeps_the_focus_through_goods_entry_and_the_size_
                 break;
         }
     };
-    while_shown<w_dcsp_add>([&] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick,
-                            [&] {
-                                gs_parm = "add";
-                                ui::open_with_parm("w_dcsp_add", &list->dw_1);
-                            });
+    while_adding(tick);
     EXPECT_GE(step, 4);
 }
 
