@@ -140,7 +140,8 @@ class drop_down : public QComboBox {
 
   protected:
     void focusInEvent(QFocusEvent* e) override {
-        typed_since_focus_ = false;
+        // Back from its own typing list the field goes on with what it offers.
+        if (e->reason() != Qt::PopupFocusReason) typed_since_focus_ = false;
         QComboBox::focusInEvent(e);
     }
 
