@@ -438,47 +438,19 @@ struct pg_fixture {
         PQclear(r);
         if (!ok) throw std::runtime_error(PQerrorMessage(raw));
     }
-    // Runs the prepared statement `name` once for each of `rows` rows in one
-    // transaction, pipelined: the runs are sent without waiting, a sync each
-    // 1,000, whose results are read then. values_of(r, texts) gives row r's
-    // values; every run must touch one row.
+    // Runs the prepared statement `name` for `rows` rows (bench::run_pipelined);
+    // values_of(r, texts) gives row r's values as texts.
     template <class F>
     void pipelined(const char* name, long rows, F values_of) {
-        auto drain = [&] {
-            while (true) {
-                PGresult* res = PQgetResult(raw);
-                if (!res) continue;  // the end of one statement's results
-                const auto status = PQresultStatus(res);
-                const bool ok = status == PGRES_PIPELINE_SYNC ||
-                                (status == PGRES_COMMAND_OK &&
-                                 (std::string_view(PQcmdStatus(res)).starts_with("BEGIN") ||
-                                  std::string_view(PQcmdStatus(res)).starts_with("COMMIT") ||
-                                  std::string_view(PQcmdTuples(res)) == "1"));
-                const std::string why = ok ? "" : PQresultErrorMessage(res);
-                PQclear(res);
-                if (!ok) throw std::runtime_error("raw: " + why);
-                if (status == PGRES_PIPELINE_SYNC) return;
-            }
-        };
-        PQenterPipelineMode(raw);
-        PQsendQueryParams(raw, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
         std::vector<std::string> texts;
         std::vector<const char*> values;
-        for (long r = 0; r < rows; ++r) {
+        bench::run_pipelined(raw, name, rows, [&](long r) {
             texts.clear();
             values_of(r, texts);
             values.clear();
             for (const auto& t : texts) values.push_back(t.c_str());
-            PQsendQueryPrepared(raw, name, int(values.size()), values.data(), nullptr, nullptr, 0);
-            if ((r + 1) % 1000 == 0) {
-                PQpipelineSync(raw);
-                drain();
-            }
-        }
-        PQsendQueryParams(raw, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-        PQpipelineSync(raw);
-        drain();
-        PQexitPipelineMode(raw);
+            return std::span<const char* const>(values);
+        });
     }
 };
 

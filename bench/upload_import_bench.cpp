@@ -166,30 +166,12 @@ double raw_insert(sales_office& h, int r) {
         };
         PGresult* prep = PQprepare(pg, "ins", (std::string(insert_sql) + "($1, $2, $3, $4, $5, $6)").c_str(), 0, nullptr);
         expect(prep, PQresultStatus(prep) == PGRES_COMMAND_OK);
-        PQenterPipelineMode(pg);
-        // Each batch: its sends, a sync, then its results up to the sync.
-        auto drain = [&] {
-            while (true) {
-                PGresult* res = PQgetResult(pg);
-                if (!res) continue;  // the end of one statement's results
-                const auto st = PQresultStatus(res);
-                if (st == PGRES_PIPELINE_SYNC) return PQclear(res);
-                expect(res, st == PGRES_COMMAND_OK);
-            }
-        };
-        PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
-        for (long i = 0; i < sales_lines; ++i) {
-            const char* v[] = {keys[i].c_str(), "S001", "零售", "20261217", barcodes[i].c_str(), "1"};
-            PQsendQueryPrepared(pg, "ins", 6, v, nullptr, nullptr, 0);
-            if ((i + 1) % 1000 == 0) {
-                PQpipelineSync(pg);
-                drain();
-            }
-        }
-        PQsendQueryParams(pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-        PQpipelineSync(pg);
-        drain();
-        PQexitPipelineMode(pg);
+        const char* v[] = {nullptr, "S001", "零售", "20261217", nullptr, "1"};
+        bench::run_pipelined(pg, "ins", sales_lines, [&](long i) {
+            v[0] = keys[std::size_t(i)].c_str();
+            v[4] = barcodes[std::size_t(i)].c_str();
+            return std::span<const char* const>(v);
+        });
         PQfinish(pg);
     }
     const double t = bench::seconds_since(start);
