@@ -21,14 +21,6 @@ void warn(const std::string& text) {
     ui::message_box(base::box_title(), text, ui::icon::exclamation);
 }
 
-// All rows of a pane, appended to the file's pane.
-std::string copy_rows(rt::dw::datastore& from, rt::dw::datastore& to) {
-    if (from.row_count() < 1) return {};
-    if (from.rows_copy(1, from.row_count(), rt::dw::buffer::primary, to, 0, rt::dw::buffer::primary) != 1)
-        return to.last_error().empty() ? from.last_error() : to.last_error();
-    return {};
-}
-
 }  // namespace
 
 std::string w_giftdesk_zpdc::out_file_name() const {
@@ -45,8 +37,7 @@ bool w_giftdesk_zpdc::wf_out(const std::string& ls_file) {
         warn("调出文件正在生成，请稍候!!!");
         return false;
     }
-    const std::string lower = rt::lower(ls_file);
-    if (!base::exchange_plain_name(ls_file) || lower.size() < 4 || lower.substr(lower.size() - 3) != ".db") {
+    if (!base::exchange_db_name(ls_file)) {
         warn("调出文件保存失败!\n文件名不合法：" + ls_file);
         return false;
     }
@@ -102,8 +93,8 @@ std::string w_giftdesk_zpdc::out_rows() {
     for (ui::datawindow_control* dw : {&dw_4, &dw_5, &dw_8}) dw->set_transaction(*sqlca1);
     dw_7.set_transaction(sqlca);
 
-    std::string why = copy_rows(dw_1, dw_4);
-    if (why.empty()) why = copy_rows(dw_2, dw_5);
+    std::string why = base::exchange_append_rows(dw_1, dw_4);
+    if (why.empty()) why = base::exchange_append_rows(dw_2, dw_5);
     const long h = dw_1.get_row();
     const std::string sender = base::trimmed(dw_1.get_item(h, "dcck")),
                       receiver = base::trimmed(dw_1.get_item(h, "drck"));
@@ -127,7 +118,7 @@ std::string w_giftdesk_zpdc::out_rows() {
             why = dw_7.last_error();
             break;
         }
-        why = copy_rows(dw_7, dw_8);
+        why = base::exchange_append_rows(dw_7, dw_8);
     }
     dw_7.restore_sql_select();
     if (!why.empty()) return why;

@@ -28,14 +28,6 @@ void warn(const std::string& text) {
 
 using base::trimmed;
 
-// All rows the pane holds for display, appended to the file's object.
-std::string copy_rows(rt::dw::datastore& from, rt::dw::datastore& to) {
-    if (from.row_count() < 1) return {};
-    if (from.rows_copy(1, from.row_count(), rt::dw::buffer::primary, to, 0, rt::dw::buffer::primary) != 1)
-        return to.last_error().empty() ? from.last_error() : to.last_error();
-    return {};
-}
-
 // The sending store's rows of one goods, read over sqlca into `reader` and
 // appended to `writer`, which writes them into the file.
 std::string carry_stock(rt::dw::datastore& reader, rt::dw::datastore& writer, const std::string& store,
@@ -44,7 +36,7 @@ std::string carry_stock(rt::dw::datastore& reader, rt::dw::datastore& writer, co
     reader.add_condition("ckdm = ? AND barcode = ?", {value(store), value(barcode)});
     const long rows = reader.retrieve();
     if (rows < 0) return reader.last_error();
-    return copy_rows(reader, writer);
+    return base::exchange_append_rows(reader, writer);
 }
 
 }  // namespace
@@ -67,8 +59,7 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
         warn("调出文件正在生成，请稍候!!!");
         return false;
     }
-    const std::string lower = rt::lower(ls_file);
-    if (!base::exchange_plain_name(ls_file) || lower.size() < 4 || lower.substr(lower.size() - 3) != ".db") {
+    if (!base::exchange_db_name(ls_file)) {
         warn("调出文件保存失败!\n文件名不合法：" + ls_file);
         return false;
     }
@@ -135,12 +126,12 @@ std::string w_dcsp_add::out_rows() {
     dw_7.set_transaction(sqlca);
     dw_9.set_transaction(sqlca);
 
-    std::string why = copy_rows(dw_1, dw_4);
-    if (why.empty()) why = copy_rows(dw_2, dw_5);
+    std::string why = base::exchange_append_rows(dw_1, dw_4);
+    if (why.empty()) why = base::exchange_append_rows(dw_2, dw_5);
     if (why.empty()) {
         dw_3.set_filter(nullptr);
         dw_3.filter();
-        why = copy_rows(dw_3, dw_6);
+        why = base::exchange_append_rows(dw_3, dw_6);
     }
     const long h = dw_1.get_row();
     const std::string sender = trimmed(dw_1.get_item(h, "dcdh")),
