@@ -2,6 +2,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/gf_barcode.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/registry.hpp"
@@ -68,6 +69,21 @@ long header_enter(ui::datawindow_control& header, ui::command_button& ok) {
         ui::send_key(header, ui::key::tab);
     }
     return 1;
+}
+
+void enter_clicks_ok(ui::command_button& ok) {
+    ok.keydown = [&ok](int, int) -> long {
+        if (ui::key_down(ui::key::enter) && ok.enabled()) ok.clicked();
+        return 0;
+    };
+}
+
+bool header_filled_first(ui::datawindow_control& header, const char* column, const std::string& text) {
+    if (!header.get_item(header.get_row(), column).string_or("").empty()) return true;
+    ui::message_box(box_title(), text);
+    header.set_column(column);
+    header.set_focus();
+    return false;
 }
 
 void open_calendar(ui::month_calendar& calendar) {

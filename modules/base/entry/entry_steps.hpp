@@ -43,6 +43,14 @@ void hide_sending_store(rt::dw::datastore* list, const std::string& sending);
 // elsewhere it moves on to the next field.
 long header_enter(rt::ui::datawindow_control& header, rt::ui::command_button& ok);
 
+// Enter held while OK has the focus clicks it, when it is enabled (OK's
+// keydown).
+void enter_clicks_ok(rt::ui::command_button& ok);
+
+// A line goes in only once the header's `column` holds a value: else `text`
+// is told, the field takes the focus and the answer is false.
+bool header_filled_first(rt::ui::datawindow_control& header, const char* column, const std::string& text);
+
 // A key in the scan box, `keys` counting them since the last scan: from the
 // third on, Enter is OK when OK is enabled. The runtime commits a scanned
 // text (modified) before the Enter that ends it is counted here: that Enter

@@ -52,10 +52,7 @@ w_giftdesk_sale::w_giftdesk_sale() : window("w_giftdesk_sale", ui::window_type::
         ui::close(*this);
     };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
-    cb_yes.keydown = [this](int, int) -> long {
-        if (ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-        return 0;
-    };
+    base::enter_clicks_ok(cb_yes);
 
     dw_2.itemchanged = [this](long row, const std::string& column, const std::string& data) {
         return dw_2_itemchanged(row, column, data);

@@ -43,10 +43,7 @@ w_giftdesk_zpdc::w_giftdesk_zpdc() : window("w_giftdesk_zpdc", ui::window_type::
         ui::close(*this);
     };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
-    cb_yes.keydown = [this](int, int) -> long {
-        if (ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-        return 0;
-    };
+    base::enter_clicks_ok(cb_yes);
     cb_1.clicked = [this] { cb_1_clicked(); };
     cb_print.clicked = [this] {
         wf_print();
@@ -432,12 +429,7 @@ long w_giftdesk_zpdc::dw_2_itemchanged(long row, const std::string& column, cons
 // --- the line buttons ------------------------------------------------------------------------
 
 void w_giftdesk_zpdc::cb_insert_clicked(bool append) {
-    if (dw_1.get_item(dw_1.get_row(), "dcck").string_or("").empty()) {
-        info("请先选择调出店号!!!");
-        dw_1.set_column("dcck");
-        dw_1.set_focus();
-        return;
-    }
+    if (!base::header_filled_first(dw_1, "dcck", "请先选择调出店号!!!")) return;
     const long row = dw_2.insert_row(append ? 0 : std::max(dw_2.get_row(), 0L));
     dw_2.scroll_to_row(row);
     dw_2.set_column("barcode");

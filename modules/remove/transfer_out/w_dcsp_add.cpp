@@ -115,10 +115,7 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
     cb_modify.clicked = [this] { cb_modify_clicked(); };
     cb_delete.clicked = [this] { cb_delete_clicked(); };
     cb_reset.clicked = [this] { cb_reset_clicked(); };
-    cb_yes.keydown = [this](int, int) -> long {
-        if (ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-        return 0;
-    };
+    base::enter_clicks_ok(cb_yes);
     sle_1.modified = [this] { sle_1_modified(); };
 }
 
@@ -625,12 +622,7 @@ void w_dcsp_add::dw_2_itemfocuschanged(const std::string& column) {
 // --- the line buttons ------------------------------------------------------------------------
 
 void w_dcsp_add::cb_insert_clicked(bool append) {
-    if (dw_1.get_item(dw_1.get_row(), "dcdh").string_or("").empty()) {
-        info("请先选择调出店号!!!");
-        dw_1.set_column("dcdh");
-        dw_1.set_focus();
-        return;
-    }
+    if (!base::header_filled_first(dw_1, "dcdh", "请先选择调出店号!!!")) return;
     long row = dw_2.insert_row(append ? 0 : std::max(dw_2.get_row(), 0L));
     dw_2.scroll_to_row(row);
     dw_2.set_column("barcode");

@@ -410,12 +410,7 @@ void w_cktb_add::pb_date_clicked(const char* column, int top) {
 }
 
 void w_cktb_add::cb_insert_clicked(bool append) {
-    if (dw_1.get_item(dw_1.get_row(), "ckc").string_or("").empty()) {
-        info(append ? "请先选择调出店铺!!!" : "请先选择出库仓!!!");
-        dw_1.set_column("ckc");
-        dw_1.set_focus();
-        return;
-    }
+    if (!base::header_filled_first(dw_1, "ckc", append ? "请先选择调出店铺!!!" : "请先选择出库仓!!!")) return;
     long before = dw_2.get_row();
     long row = dw_2.insert_row(append ? 0 : before);
     dw_2.scroll_to_row(row);
