@@ -1,6 +1,7 @@
 #include "modules/hqlink/ftp/w_ftp_setup.hpp"
 
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -81,7 +82,7 @@ w_ftp_setup::w_ftp_setup() : window("w_ftp_setup", ui::window_type::response) {
     dw_1.hide();
     dw_1.set_dataobject("dw_sys_option");
     // The window says itself what failed, once.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
 
     cb_save.clicked = [this] { cb_save_clicked(); };
     cb_cancel.clicked = [this] { ui::close(*this); };
