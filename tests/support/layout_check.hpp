@@ -1,9 +1,9 @@
 // What a clerk would see as clipped or misplaced in a window on the Qt front
 // end: a caption or value wider than its box or column (a label, a button, a
 // field, a drop-down, a grid's heading or cell, a total under a grid), a
-// drop-down's list whose rows are lower than their text, a
-// control reaching past the edge of its window or page, and two controls of
-// one holder lying over each other. Each finding is one line
+// drop-down's list whose rows are lower than their text, a control reaching
+// past the edge of its window or page, two controls of one holder lying over
+// each other, and a caption drawn across a line. Each finding is one line
 // naming the window, the control and the text.
 #pragma once
 
@@ -134,22 +134,31 @@ inline void check_own_text(std::vector<std::string>& out, const QWidget* w) {
     }
 }
 
-// Two controls of one holder over each other; a line, a frame around others
-// and a control that lies wholly on another (a calendar button on its date
-// field) are meant so.
+// Two controls of one holder over each other, or a caption's text drawn
+// across a line; a frame around others and a control that lies wholly on
+// another (a calendar button on its date field) are meant so.
 inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder) {
-    std::vector<const QWidget*> kids;
+    std::vector<const QWidget*> kids, rules;
     for (const QObject* o : holder->children()) {
         auto* w = qobject_cast<const QWidget*>(o);
         if (!w || w->isWindow() || !shown(w)) continue;
-        if (auto* f = qobject_cast<const QFrame*>(w);
-            f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine))
-            continue;
         if (qobject_cast<const QGroupBox*>(w) || w->inherits("QSplitterHandle") || w->inherits("QRubberBand"))
             continue;
-        // Thin rules drawn by the programs (a line control, a rule object).
-        if (w->height() <= 4 || w->width() <= 4) continue;
+        // Lines and thin rules drawn by the programs (a line control, a rule object).
+        auto* f = qobject_cast<const QFrame*>(w);
+        if ((f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine)) || w->height() <= 4 ||
+            w->width() <= 4) {
+            rules.push_back(w);
+            continue;
+        }
         kids.push_back(w);
+    }
+    for (const QWidget* k : kids) {
+        if (!qobject_cast<const QLabel*>(k)) continue;
+        const QRect text = drawn_rect(k);
+        for (const QWidget* r : rules)
+            if (text.intersects(r->geometry()))
+                out.push_back(where(k) + " runs over the line " + name_of(r));
     }
     for (std::size_t i = 0; i < kids.size(); ++i)
         for (std::size_t j = i + 1; j < kids.size(); ++j) {

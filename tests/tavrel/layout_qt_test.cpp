@@ -178,36 +178,51 @@ TEST_F(layout_qt, no_window_of_the_demo_clips_or_covers_what_it_shows) {
 
 namespace {
 
-// The walk's own check of edges: a button cut by its window's bottom edge,
-// and one cut by the page that holds it, are told; a button wholly inside is
-// not.
-TEST_F(layout_qt, a_control_past_the_edge_of_its_window_or_page_is_told) {
+// The walk's own checks of place: a button cut by its window's bottom edge,
+// one cut by the page that holds it, and a caption drawn across a line of its
+// holder (the groove at a bar's left edge) are told; a button wholly inside
+// and a caption that begins after the line are not.
+TEST_F(layout_qt, a_control_past_an_edge_or_a_caption_across_a_line_is_told) {
     QWidget window;
     window.setWindowTitle("w");
     window.resize(300, 200);
     auto* page = new QWidget(&window);
     page->setGeometry(0, 0, 300, 120);
+    auto* groove = new QWidget(&window);
+    groove->setGeometry(5, 130, 1, 60);
+    const QString caption = QString::fromUtf8("会员卡号：");
     struct row {
         QWidget* holder;
         QRect at;
-        const char* told;  // the finding's end, or nothing
+        bool is_caption;
+        const char* told;  // the finding, or nothing
     };
-    for (const row& r : {row{&window, {10, 180, 80, 30}, "reaches 10 px past the edge of its window"},
-                         row{page, {200, 100, 80, 30}, "reaches 10 px past the edge of QWidget"},
-                         row{page, {10, 10, 80, 30}, nullptr}}) {
-        SCOPED_TRACE(r.told ? r.told : "inside");
-        auto* button = new QPushButton("OK", r.holder);
-        button->setGeometry(r.at);
-        button->show();
+    for (const row& r :
+         {row{&window, {10, 180, 80, 30}, false, "QPushButton \"OK\" reaches 10 px past the edge of its window"},
+          row{page, {200, 100, 80, 30}, false, "QPushButton \"OK\" reaches 10 px past the edge of QWidget"},
+          row{page, {10, 10, 80, 30}, false, nullptr},
+          row{&window, {2, 140, 0, 0}, true, "QLabel \"会员卡号：\" runs over the line QWidget"},
+          row{&window, {7, 140, 0, 0}, true, nullptr}}) {
+        SCOPED_TRACE(r.told ? r.told : "in place");
+        QWidget* shown = nullptr;
+        if (r.is_caption) {
+            auto* label = new QLabel(caption, r.holder);
+            label->setGeometry(QRect(r.at.topLeft(), label->sizeHint()));
+            shown = label;
+        } else {
+            shown = new QPushButton("OK", r.holder);
+            shown->setGeometry(r.at);
+        }
+        shown->show();
         window.show();
         const std::vector<std::string> found = layout_check::findings(&window);
         if (r.told) {
             ASSERT_EQ(found.size(), 1u);
-            EXPECT_EQ(found[0], std::string("w / QPushButton \"OK\" ") + r.told);
+            EXPECT_EQ(found[0], std::string("w / ") + r.told);
         } else {
             EXPECT_TRUE(found.empty()) << found.front();
         }
-        delete button;
+        delete shown;
     }
 }
 

@@ -42,8 +42,9 @@ uo_giftdesk_sale::uo_giftdesk_sale() : uo_brows("uo_giftdesk_sale") {
 
 // Two rows between the title bar and the list: store, start and end date;
 // card number, customer name and goods number; the query button spans both.
-// The captions of the first column end where their boxes begin, so that
-// they never cover what is typed.
+// The captions of the first column stand between the groove at the bar's
+// left edge and their boxes, which begin where "会员卡号：" ends, so that
+// they cover neither the groove nor what is typed.
 void uo_giftdesk_sale::wf_place_strip() {
     uo_5.place(5, 424, 3456, 8);
     base::bar_edge(ln_1, ln_2, 216, 420);
@@ -54,7 +55,7 @@ void uo_giftdesk_sale::wf_place_strip() {
     };
     for (const caption& c : {caption{st_1, "开始日期：", 581, 240, 274}, caption{st_2, "结束日期：", 1211, 240, 274},
                              caption{st_3, "客户姓名：", 581, 340, 279}, caption{st_4, "货    号：", 1211, 340, 274},
-                             caption{st_6, "会员卡号：", 37, 336, 219}, caption{st_5, "店  号：", 37, 240, 219}}) {
+                             caption{st_6, "会员卡号：", 29, 336, 243}, caption{st_5, "店  号：", 29, 240, 243}}) {
         base::bar_caption(c.st, c.text, c.x, c.w);
         c.st.set_y(c.y);
     }
@@ -65,14 +66,14 @@ void uo_giftdesk_sale::wf_place_strip() {
     base::bar_query_button(cb_query, 1966, 60);
     cb_query.place(1966, 224, 274, 180);
     // The stores in the order read, behind "全部"; the user only picks.
-    base::bar_store_list(ddlb_1, 256, 30);
-    ddlb_1.place(256, 224, 297, 952);
+    base::bar_store_list(ddlb_1, 272, 30);
+    ddlb_1.place(272, 224, 281, 952);
     struct box {
         ui::single_line_edit& sle;
         int x, y, w, h, tab;
     };
     for (const box& b : {box{sle_2, 1490, 224, 430, 80, 50}, box{sle_1, 859, 224, 320, 80, 60},
-                         box{sle_3, 859, 320, 320, 84, 40}, box{sle_4, 256, 320, 297, 84, 50}}) {
+                         box{sle_3, 859, 320, 320, 84, 40}, box{sle_4, 272, 320, 281, 84, 50}}) {
         base::bar_edit(b.sle, b.x, b.w, b.tab);
         b.sle.place(b.x, b.y, b.w, b.h);
     }

@@ -30,8 +30,9 @@ void uo_note_brow::create_controls() {
     uo_5.place(5, 320, 3584, uo_5.height());
 
     using namespace base;
-    bar_caption(st_5, "店号：", 37, 130);
-    bar_store_list(ddlb_2, 170, 10);
+    // The store's caption between the groove at the bar's left edge and its list.
+    bar_caption(st_5, "店号：", 29, 147);
+    bar_store_list(ddlb_2, 178, 10);
     bar_caption(st_4, "始发地目的地：", 410, 340);
     bar_caption(st_3, kind.bar_person_label.c_str(), 1255, 200);
     bar_caption(st_1, "开始日期：", 1810, 250);
