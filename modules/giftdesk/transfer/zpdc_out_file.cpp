@@ -17,10 +17,6 @@ using rt::value;
 
 namespace {
 
-void warn(const std::string& text) {
-    ui::message_box(base::box_title(), text, ui::icon::exclamation);
-}
-
 }  // namespace
 
 std::string w_giftdesk_zpdc::out_file_name() const {
@@ -34,11 +30,11 @@ bool w_giftdesk_zpdc::wf_out(const std::string& ls_file) {
     // A tool or the folder dialog of a run lets the user interface go on: a
     // second run from this window would reuse its hidden panes.
     if (iw_out) {
-        warn("调出文件正在生成，请稍候!!!");
+        base::warn("调出文件正在生成，请稍候!!!");
         return false;
     }
     if (!base::exchange_db_name(ls_file)) {
-        warn("调出文件保存失败!\n文件名不合法：" + ls_file);
+        base::warn("调出文件保存失败!\n文件名不合法：" + ls_file);
         return false;
     }
     base::exchange_file x;
@@ -49,22 +45,22 @@ bool w_giftdesk_zpdc::wf_out(const std::string& ls_file) {
     iw_out = &x;
 
     if (!x.begin()) {
-        warn(x.error());
+        base::warn(x.error());
         return false;
     }
     if (!x.fill_from_template("zp.db")) {
-        warn("数据库文件复制失败!!!\n" + x.error());
+        base::warn("数据库文件复制失败!!!\n" + x.error());
         return false;
     }
     if (!sqlca1) sqlca1 = std::make_unique<rt::db::transaction>();
     if (x.connect(*sqlca1, true) != 0) {
-        warn(base::exchange_file::connect_error_text(*sqlca1));
+        base::warn(base::exchange_file::connect_error_text(*sqlca1));
         return false;
     }
     if (const std::string why = out_rows(); !why.empty()) {
         sqlca.rollback();
         sqlca1->disconnect();
-        warn("调出文件保存失败!\n" + why);
+        base::warn("调出文件保存失败!\n" + why);
         return false;
     }
     // sqlca holds only the reads of the gift rows.
@@ -135,18 +131,18 @@ std::string w_giftdesk_zpdc::out_rows() {
 // this store.
 void w_giftdesk_zpdc::cb_1_clicked() {
     if (out_running() || save_running()) {
-        warn("调出文件正在生成，请稍候!!!");
+        base::warn("调出文件正在生成，请稍候!!!");
         return;
     }
     dw_1.accept_text();
     dw_2.accept_text();
     const long h = dw_1.get_row();
     if (new_document() || h < 1 || base::trimmed(dw_1.get_item(h, "dcbh")).empty()) {
-        warn("单据还没有保存，请先保存单据再生成文件!!!");
+        base::warn("单据还没有保存，请先保存单据再生成文件!!!");
         return;
     }
     if (dw_1.deleted_count() + dw_1.modified_count() + dw_2.deleted_count() + dw_2.modified_count() > 0) {
-        warn("单据已被修改，请先保存单据再生成文件!!!");
+        base::warn("单据已被修改，请先保存单据再生成文件!!!");
         return;
     }
     wf_out(out_file_name());

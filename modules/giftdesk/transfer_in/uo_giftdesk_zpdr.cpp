@@ -18,10 +18,6 @@ namespace ui = rt::ui;
 
 namespace {
 
-void say(const std::string& text) {
-    ui::message_box(base::box_title(), text);
-}
-
 // The tables a gift transfer file must hold for the import, with the
 // columns the schema gives them.
 const base::exchange_layout& gift_file_layout() {
@@ -193,16 +189,16 @@ void uo_giftdesk_zpdr::ue_add() {
     base::exchange_file file;
     if (!file.begin()) {
         gf_close_stat();
-        say(file.error());
+        base::tell(file.error());
         return;
     }
     if (!file.fill_from_received(path, gift_file_layout(), base::exchange_bound::transfer_file)) {
         gf_close_stat();
         const std::string& why = file.error();
         if (why.rfind("文件复制失败!!!", 0) == 0)
-            say(why);
+            base::tell(why);
         else
-            say(std::string(base::received_foreign_text) + "\n" + why);
+            base::tell(std::string(base::received_foreign_text) + "\n" + why);
         file.erase_work();
         return;
     }
@@ -216,7 +212,7 @@ void uo_giftdesk_zpdr::ue_add() {
     }
     giftdesk::zpdr_import import(sqlca, sqlca1);
     if (!base::import_received(file, sqlca1, import)) return;
-    say("导入成功!!!");
+    base::tell("导入成功!!!");
 }
 
 void giftdesk::register_zpdr() {

@@ -22,10 +22,6 @@ namespace ui = rt::ui;
 
 namespace {
 
-void say(const std::string& text) {
-    ui::message_box(base::box_title(), text);
-}
-
 // Rows whose text column `column` holds exactly `v` (a null holds nothing).
 rt::dw::row_predicate same_text(int column, const std::string& v) {
     return [column, v](const rt::dw::row_view& r) { return !r.is_null(column) && r.text(column) == v; };
@@ -212,7 +208,7 @@ void uo_drsp_brow::ue_add() {
     base::exchange_file file;
     if (!file.begin() ||
         !file.fill_from_received(path, transfer_file_layout(), base::exchange_bound::transfer_file)) {
-        say(file.error());
+        base::tell(file.error());
         return;
     }
     rt::db::transaction sqlca1;
@@ -230,7 +226,7 @@ void uo_drsp_brow::ue_add() {
     import.sizes.rows_copy(1, import.sizes.row_count(), rt::dw::buffer::primary, dw_3, 0,
                            rt::dw::buffer::primary);
     wf_show_imported(first_new);
-    say("导入成功!!!");
+    base::tell("导入成功!!!");
 }
 
 // The new documents stand at the end of the list as saved rows; the first of
