@@ -122,6 +122,10 @@ std::string size_column(const rt::dw::datastore& goods, long row, const std::str
     return {};
 }
 
+std::string named_size_column(const rt::dw::datastore& goods, long row, const std::string& size) {
+    return size.empty() ? std::string() : size_column(goods, row, size);
+}
+
 void show_size_captions(ui::datawindow_control& sizes, const rt::dw::datastore* names, long row) {
     sizes.set_visible("heji", false);
     int n = 1;

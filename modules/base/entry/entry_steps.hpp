@@ -80,6 +80,9 @@ bool has_size_names(const rt::value& xh01);
 // The first size column whose name in the goods row, without blanks around
 // it, is the size; "" for none.
 std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size);
+// The same for a size that has a name: "" for an empty size, which never
+// matches.
+std::string named_size_column(const rt::dw::datastore& goods, long row, const std::string& size);
 
 // The size pane's captions: the size names of row `row` of `names` up to the
 // first slot without one; the sizes from there on are hidden (all of them
