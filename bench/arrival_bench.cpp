@@ -102,7 +102,7 @@ struct arrival_file {
             listed = dynamic_cast<w_order_wdh&>(w).dw_1.row_count();
             rt::ui::close(w);
         });
-        auto start = std::chrono::steady_clock::now();
+        auto start = bench::start_clock();
         rt::ui::open("w_order_wdh");
         double t = bench::seconds_since(start);
         if (listed != lines) throw std::runtime_error("the reminder lists " + std::to_string(listed));
@@ -120,7 +120,7 @@ struct arrival_file {
             page->call_function("of_initialize", {value("dw_order_spxx"), value("barcode = '69000001'")});
             if (page->dw_1.row_count() != 2) throw std::runtime_error("the page lists other lines");
         }
-        auto start = std::chrono::steady_clock::now();
+        auto start = bench::start_clock();
         page->dw_1.rowfocuschanged(page->dw_1.get_row());
         double t = bench::seconds_since(start);
         if (page->dw4->row_count() != 2) throw std::runtime_error("the panes show other colours");

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting.hpp"
 #include "bench/pg_server.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/db/transaction.hpp"
@@ -252,32 +253,41 @@ struct sales_head_office {
     }
 };
 
-// Store S001's upload of round r in an exchange file of its own, removed at
-// the end: `lines` new sales lines (U<round><line>) of the goods above.
-struct sales_upload_file {
+// An exchange file of this process alone, made from its template with
+// `tables` and connected, removed at the end: the uploads and transfer files
+// the benches fill.
+struct exchange_file {
     fs::path file;
     rt::db::transaction tx;
-    sales_upload_file(const std::string& prefix, const std::string& name, int r, long lines)
+    exchange_file(const std::string& prefix, const std::string& name, const std::vector<std::string>& tables,
+                  bool autocommit = false)
         : file(temp_file(prefix, name)) {
         std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"xs_xsmx"}, error))
-            throw std::runtime_error(error);
+        if (!schema::make_exchange_template(file.string(), tables, error)) throw std::runtime_error(error);
         tx.dbms = "SQLITE";
         tx.database = file.string();
-        tx.autocommit = false;
+        tx.autocommit = autocommit;
         if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+    }
+    ~exchange_file() {
+        tx.disconnect();
+        fs::remove(file);
+    }
+    exchange_file(const exchange_file&) = delete;
+    exchange_file& operator=(const exchange_file&) = delete;
+};
+
+// Store S001's upload of round r in an exchange file of its own: `lines`
+// new sales lines (U<round><line>) of the goods above.
+struct sales_upload_file : exchange_file {
+    sales_upload_file(const std::string& prefix, const std::string& name, int r, long lines)
+        : exchange_file(prefix, name, {"xs_xsmx"}) {
         run(tx,
             numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('U%03d%07d', ?, "
                       "i), 'S001', '零售', '20261217', printf('69%05d', i % 1000 + 1), 1 FROM n",
             {lines, r});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
     }
-    ~sales_upload_file() {
-        tx.disconnect();
-        fs::remove(file);
-    }
-    sales_upload_file(const sales_upload_file&) = delete;
-    sales_upload_file& operator=(const sales_upload_file&) = delete;
 };
 
 // The barcode of goods n of every store's stock (fill_stock): "69" and five
@@ -300,8 +310,17 @@ inline void add_size_rows(rt::dw::datastore& sizes, const std::string& barcode, 
     }
 }
 
+// The start of a timed part: from here on instructions are counted (see
+// counting.hpp) until seconds_since() ends the part.
+inline std::chrono::steady_clock::time_point start_clock() {
+    count_instructions(true);
+    return std::chrono::steady_clock::now();
+}
+
 inline double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    count_instructions(false);
+    return std::chrono::duration<double>(end - start).count();
 }
 
 inline double median(std::vector<double> v) {
@@ -331,11 +350,13 @@ inline void reset_peak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// One timed run and the peak memory it reached.
-inline double measured(const std::function<double()>& f, long& peak_kib) {
+// One timed run and the peak memory it reached; its instructions written
+// out under `name`.
+inline double measured(const char* name, const std::function<double()>& f, long& peak_kib) {
     reset_peak();
     const double t = f();
     peak_kib = std::max(peak_kib, status_kib("VmHWM"));
+    dump_count(name);
     return t;
 }
 
@@ -345,15 +366,16 @@ inline medians alternate(int rounds, const std::function<double()>& small,
                          const std::function<double()>& large) {
     small();
     large();
+    dump_count("warm-up");
     std::vector<double> ts, tl;
     medians m;
     for (int r = 0; r < rounds; ++r) {
         if (r % 2) {
-            ts.push_back(measured(small, m.small_peak_kib));
-            tl.push_back(measured(large, m.large_peak_kib));
+            ts.push_back(measured("small", small, m.small_peak_kib));
+            tl.push_back(measured("large", large, m.large_peak_kib));
         } else {
-            tl.push_back(measured(large, m.large_peak_kib));
-            ts.push_back(measured(small, m.small_peak_kib));
+            tl.push_back(measured("large", large, m.large_peak_kib));
+            ts.push_back(measured("small", small, m.small_peak_kib));
         }
     }
     m.small = median(ts);

@@ -7,18 +7,16 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
+#include "bench/merge_support.hpp"
 #include "modules/base/dw/dw_szzb_brow.hpp"
-#include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/import/money/money_merges.hpp"
-#include "runtime/dw/generate.hpp"
 #include "runtime/dw/registry.hpp"
-#include "schema/exchange.hpp"
 #include "services/globals.hpp"
 
 namespace {
 
 using bench::run;
-namespace fs = std::filesystem;
 
 constexpr long uploaded = 5000;
 
@@ -39,25 +37,12 @@ struct head_office {
 };
 
 // Store S001's upload of round r: 5,000 new lines of 500 new accounts.
-struct upload_file {
-    fs::path file;
-    rt::db::transaction tx;
-    upload_file(int r) : file(bench::temp_file("credit_merge_bench_", "up" + std::to_string(r))) {
-        std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"xs_szgl"}, error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+struct upload_file : bench::exchange_file {
+    explicit upload_file(int r) : exchange_file("credit_merge_bench_", "up" + std::to_string(r), {"xs_szgl"}) {
         run(tx, bench::numbers + "INSERT INTO xs_szgl (mxbh, money, szr, ckdm, qzbz, szbh) SELECT printf('U%03d%07d', "
                                  "?, i), 12.5, '客户', 'S001', 1, printf('UA%03d%05d', ?, i / 10) FROM n",
             {uploaded, r, r});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
-    }
-    ~upload_file() {
-        tx.disconnect();
-        fs::remove(file);
     }
 };
 
@@ -66,32 +51,8 @@ int round_no = 0;
 double merge_upload(head_office& hq) {
     const int r = ++round_no;
     upload_file up(r);
-    rt::dw::datastore dw_2, dw_3, dw_4, dw_5, dw_6;
-    std::string select = "SELECT ";
-    {
-        std::string error;
-        auto all = rt::dw::object_from_select(up.tx, "SELECT * FROM xs_szgl", rt::dw::presentation::grid, error);
-        if (!all) throw std::runtime_error(error);
-        for (std::size_t c = 0; c < all->columns.size(); ++c)
-            select += (c ? "," : "") + std::string("xs_szgl.") + all->columns[c].name;
-    }
-    select += " FROM xs_szgl";
-    std::string error;
-    auto source = rt::dw::object_from_select(up.tx, select, rt::dw::presentation::grid, error);
-    auto target = rt::dw::object_from_select(hq.tx, select, rt::dw::presentation::grid, error);
-    if (!source || !target) throw std::runtime_error(error);
-    dw_3.set_definition(*source);
-    dw_3.set_transaction(up.tx);
-    dw_3.retrieve();
-    target->update.where = rt::dw::where_mode::key_and_modified;
-    dw_4.set_definition(*target);
-    dw_4.set_transaction(hq.tx);
-    hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
-    const auto start = std::chrono::steady_clock::now();
-    hqlink::merge_frame f(hq.tx, up.tx, info, "xs_szgl", {dw_2, dw_3, dw_4, dw_5, dw_6});
-    hqlink::wf_szgl(f);
-    if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
-    return bench::seconds_since(start);
+    const hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
+    return bench::merge_upload_table(hq.tx, up.tx, "xs_szgl", info, hqlink::wf_szgl);
 }
 
 }  // namespace
@@ -99,6 +60,7 @@ double merge_upload(head_office& hq) {
 int main() {
     return bench::guarded("credit_merge_bench", [] {
         rt::dw::register_object("dw_szzb_brow", [] { return base::dw::dw_szzb_brow(); });
+        hqlink::dw::register_objects();
         gs_ckdm = "000";
         gs_pos = "01";
         std::printf("building head office...\n");

@@ -77,7 +77,7 @@ struct query_file {
 
     // One press of the query button, in seconds.
     double query() {
-        auto start = std::chrono::steady_clock::now();
+        auto start = bench::start_clock();
         page.cb_query.clicked();
         double t = bench::seconds_since(start);
         if (page.dw_1.row_count() != documents_per_day || page.dw_2.row_count() != lines_per_document)

@@ -1,15 +1,21 @@
 // The data store beside raw libsqlite3 on the same SQLite file: retrieve of
-// 100,000 rows of a 30-column table, update of 10,000 new rows and of 10,000
-// modified rows in one transaction each, and a find over 100,000 rows. After
-// the runs it prints the data store's time as a ratio of raw SQLite's, and
-// the memory per retrieved row against the raw values' size. Given
-// TAVREL_TEST_PG, the same beside raw libpq on a PostgreSQL database of its
-// own (pg_*: one prepared statement per row, results in binary).
+// 100,000 rows of a 30-column table, insert of 10,000 new rows and update of
+// 10,000 modified rows (two items each) in one transaction each, and a find
+// among 100,000 rows read. After the runs it prints the data store's time as
+// a ratio of raw SQLite's, and the memory per retrieved row against the raw
+// values' size. Given TAVREL_TEST_PG, the same beside raw libpq on a
+// PostgreSQL database of its own (pg_*): the raw insert and update run one
+// prepared statement per row, pipelined in one transaction, the raw retrieve
+// reads in binary, and the raw find looks through a result already read, as
+// the data store's find looks through its rows.
 //
 // Unless the command line says otherwise, each benchmark runs five times, in
 // an order shuffled across all of them, and the ratios compare the medians:
 // the machines this runs on are shared, and a burst of other work landing on
-// one side of a pair would otherwise decide its ratio.
+// one side of a pair would otherwise decide its ratio. Under callgrind
+// (counting.hpp) only each benchmark's timed part is counted: run one at a
+// time (--benchmark_filter=^store_modify$ --benchmark_min_time=0
+// --benchmark_repetitions=1) for its instructions per round.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -24,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/counting.hpp"
 #include "bench/pg_server.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -133,6 +140,23 @@ fixture& fx() {
     return f;
 }
 
+// Each round's timed part has its instructions counted (counting.hpp): on
+// for the round, off while its clock is paused.
+struct counted_round {
+    counted_round() { bench::count_instructions(true); }
+    ~counted_round() { bench::count_instructions(false); }
+    counted_round(const counted_round&) = delete;
+    counted_round& operator=(const counted_round&) = delete;
+};
+void pause(benchmark::State& state) {
+    bench::count_instructions(false);
+    state.PauseTiming();
+}
+void resume(benchmark::State& state) {
+    state.ResumeTiming();
+    bench::count_instructions(true);
+}
+
 // Raw values' size of one row: 8 bytes per number, the bytes of each text.
 double raw_bytes_per_row = 0;
 double store_bytes_per_row = 0;
@@ -140,6 +164,7 @@ double store_bytes_per_row = 0;
 void raw_retrieve(benchmark::State& state) {
     auto& f = fx();
     for (auto _ : state) {
+        counted_round counted;
         sqlite3_stmt* st = f.prepare("SELECT " + column_list() + " FROM t30");
         std::size_t bytes = 0, rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -161,6 +186,7 @@ void raw_retrieve(benchmark::State& state) {
 void store_retrieve(benchmark::State& state) {
     auto& f = fx();
     for (auto _ : state) {
+        counted_round counted;
         dw::datastore ds;
         ds.set_definition(f.def);
         ds.set_transaction(f.tx);
@@ -177,6 +203,7 @@ void cursor_retrieve(benchmark::State& state) {
     auto& f = fx();
     db::field item;
     for (auto _ : state) {
+        counted_round counted;
         auto cur = f.tx.open_cursor("SELECT " + column_list() + " FROM t30");
         long rows = 0;
         while (cur && cur->fetch()) {
@@ -195,14 +222,15 @@ void cursor_retrieve(benchmark::State& state) {
 void raw_insert(benchmark::State& state) {
     auto& f = fx();
     for (auto _ : state) {
+        counted_round counted;
         f.exec("BEGIN");
         sqlite3_stmt* st = f.prepare("INSERT INTO w30 (" + column_list() + ") VALUES (" + placeholders(30) + ")");
         for (int r = 0; r < write_rows; ++r) fixture::bind_row(st, "W" + std::to_string(r), r), f.step_reset(st);
         sqlite3_finalize(st);
         f.exec("COMMIT");
-        state.PauseTiming();
+        pause(state);
         f.exec("DELETE FROM w30");
-        state.ResumeTiming();
+        resume(state);
     }
 }
 
@@ -213,7 +241,8 @@ void insert_rows(benchmark::State& state, db::transaction& tx, const dw::dw_obje
     dw::dw_object def = table_def;
     def.update.table = "w30";
     for (auto _ : state) {
-        state.PauseTiming();
+        counted_round counted;
+        pause(state);
         dw::datastore ds;
         ds.set_definition(def);
         ds.set_transaction(tx);
@@ -224,33 +253,56 @@ void insert_rows(benchmark::State& state, db::transaction& tx, const dw::dw_obje
             for (int i = 0; i < 10; ++i) ds.set_item(row, 10 + i, value(r * 10 + i));
             for (int i = 0; i < 10; ++i) ds.set_item(row, 20 + i, value(decimal::from_double((r % 1000) + i / 4.0)));
         }
-        state.ResumeTiming();
+        resume(state);
         if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
         tx.commit();
-        state.PauseTiming();
+        pause(state);
         empty();
-        state.ResumeTiming();
+        resume(state);
     }
 }
+
+// The rows the modify benchmarks change: the first 10,000 keys in key order,
+// as a data store retrieves them.
+void modified_rows(dw::datastore& ds, db::transaction& tx, const dw::dw_object& def) {
+    ds.set_definition(def);
+    ds.set_transaction(tx);
+    ds.add_condition("code IN (SELECT code FROM t30 ORDER BY code LIMIT ?)", {value(write_rows)});
+}
+
+// Their keys in the data store's order, so that the raw modify writes the
+// same rows with the same values.
+std::vector<std::string> modified_keys(db::transaction& tx, const dw::dw_object& def) {
+    dw::datastore ds;
+    modified_rows(ds, tx, def);
+    if (ds.retrieve() != write_rows) throw std::runtime_error("the rows to modify cannot be read");
+    tx.commit();
+    std::vector<std::string> keys;
+    for (long r = 1; r <= write_rows; ++r) keys.push_back(ds.get_item(r, 0).string_or());
+    return keys;
+}
+
+// Row r's new values in round `round`: n1 and t2.
+std::int64_t modified_number(long r, long round) { return r + round; }
+std::string modified_text(long round) { return "changed " + std::to_string(round); }
 
 // Two items changed in each of 10,000 retrieved rows and saved on tx (the
 // save is what is timed).
 void modify_rows(benchmark::State& state, db::transaction& tx, const dw::dw_object& def) {
     dw::datastore ds;
-    ds.set_definition(def);
-    ds.set_transaction(tx);
-    ds.add_condition("code IN (SELECT code FROM t30 ORDER BY code LIMIT ?)", {value(write_rows)});
+    modified_rows(ds, tx, def);
     long round = 1000;
     for (auto _ : state) {
+        counted_round counted;
         ++round;
-        state.PauseTiming();
+        pause(state);
         if (ds.retrieve() != write_rows) state.SkipWithError("retrieve failed");
         tx.commit();
         for (long r = 1; r <= write_rows; ++r) {
-            ds.set_item(r, 11, value(r + round));
-            ds.set_item(r, 2, value("changed " + std::to_string(round)));
+            ds.set_item(r, 11, value(modified_number(r, round)));
+            ds.set_item(r, 2, value(modified_text(round)));
         }
-        state.ResumeTiming();
+        resume(state);
         if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
         tx.commit();
     }
@@ -263,17 +315,19 @@ void store_insert(benchmark::State& state) {
 
 void raw_modify(benchmark::State& state) {
     auto& f = fx();
-    long round = 0;
+    static const std::vector<std::string> keys = modified_keys(f.tx, f.def);
+    long round = 1000;
     for (auto _ : state) {
+        counted_round counted;
         ++round;
         f.exec("BEGIN");
         sqlite3_stmt* st = f.prepare("UPDATE t30 SET n1 = ?, t2 = ? WHERE code = ?");
-        for (int r = 0; r < write_rows; ++r) {
-            std::string key = "K" + std::to_string(r);
-            std::string t = "changed " + std::to_string(round);
-            sqlite3_bind_int64(st, 1, r + round);
-            sqlite3_bind_text(st, 2, t.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, key.c_str(), -1, SQLITE_TRANSIENT);
+        const std::string t = modified_text(round);
+        for (long r = 1; r <= write_rows; ++r) {
+            const std::string& key = keys[std::size_t(r - 1)];
+            sqlite3_bind_int64(st, 1, modified_number(r, round));
+            sqlite3_bind_text(st, 2, t.c_str(), int(t.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, key.c_str(), int(key.size()), SQLITE_STATIC);
             f.step_reset(st);
             if (sqlite3_changes(f.raw) != 1) throw std::runtime_error("raw update found no row");
         }
@@ -291,6 +345,7 @@ void raw_find(benchmark::State& state) {
     auto& f = fx();
     sqlite3_stmt* st = f.prepare("SELECT code FROM t30 WHERE n3 = ? LIMIT 1");
     for (auto _ : state) {
+        counted_round counted;
         sqlite3_bind_int64(st, 1, std::int64_t(retrieve_rows - 1) * 10 + 3);  // the last row
         if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("raw find found nothing");
         benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
@@ -310,6 +365,7 @@ void store_find(benchmark::State& state) {
     }
     const value wanted(std::int64_t(retrieve_rows - 1) * 10 + 3);
     for (auto _ : state) {
+        counted_round counted;
         long row = ds.find([&](const dw::row_view& r) { return r.get(13) == wanted; }, 1, ds.row_count());
         if (row != retrieve_rows) state.SkipWithError("find found the wrong row");
         benchmark::DoNotOptimize(row);
@@ -382,11 +438,19 @@ struct pg_fixture {
         PQclear(r);
         if (!ok) throw std::runtime_error(PQerrorMessage(raw));
     }
-    void run_prepared(const char* name, int n, const char* const* values, bool one_row) {
-        PGresult* r = PQexecPrepared(raw, name, n, values, nullptr, nullptr, 0);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && (!one_row || std::string(PQcmdTuples(r)) == "1");
-        PQclear(r);
-        if (!ok) throw std::runtime_error(std::string("raw: ") + PQerrorMessage(raw));
+    // Runs the prepared statement `name` for `rows` rows (bench::run_pipelined);
+    // values_of(r, texts) gives row r's values as texts.
+    template <class F>
+    void pipelined(const char* name, long rows, F values_of) {
+        std::vector<std::string> texts;
+        std::vector<const char*> values;
+        bench::run_pipelined(raw, name, rows, [&](long r) {
+            texts.clear();
+            values_of(r, texts);
+            values.clear();
+            for (const auto& t : texts) values.push_back(t.c_str());
+            return std::span<const char* const>(values);
+        });
     }
 };
 
@@ -404,6 +468,7 @@ void pg_raw_retrieve(benchmark::State& state) {
     auto& f = pg();
     const std::string sql = "SELECT " + column_list() + " FROM t30";
     for (auto _ : state) {
+        counted_round counted;
         PGresult* r = PQexecParams(f.raw, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
         const int rows = PQntuples(r);
         for (int row = 0; row < rows; ++row)
@@ -420,6 +485,7 @@ void pg_raw_retrieve(benchmark::State& state) {
 void pg_store_retrieve(benchmark::State& state) {
     auto& f = pg();
     for (auto _ : state) {
+        counted_round counted;
         dw::datastore ds;
         ds.set_definition(f.def);
         ds.set_transaction(f.tx);
@@ -428,6 +494,8 @@ void pg_store_retrieve(benchmark::State& state) {
     }
 }
 
+// The rows of insert_rows by libpq's prepared insert, pipelined in one
+// transaction, values as text.
 void pg_raw_insert(benchmark::State& state) {
     auto& f = pg();
     std::string marks;
@@ -435,20 +503,16 @@ void pg_raw_insert(benchmark::State& state) {
     static bool prepared = false;
     if (!std::exchange(prepared, true)) f.prepare("ins", "INSERT INTO w30 (" + column_list() + ") VALUES (" + marks + ")");
     for (auto _ : state) {
-        pg_fixture::exec(f.raw, "BEGIN");
-        for (int r = 0; r < write_rows; ++r) {
-            std::vector<std::string> texts{"W" + std::to_string(r)};
+        counted_round counted;
+        f.pipelined("ins", write_rows, [](long r, std::vector<std::string>& texts) {
+            texts.push_back("W" + std::to_string(r));
             for (int i = 1; i < 10; ++i) texts.push_back("text " + std::to_string(r % 977) + "/" + std::to_string(i));
             for (int i = 0; i < 10; ++i) texts.push_back(std::to_string(r * 10 + i));
-            for (int i = 0; i < 10; ++i) texts.push_back(std::to_string((r % 1000) + i / 4.0));
-            const char* values[30];
-            for (int i = 0; i < 30; ++i) values[i] = texts[std::size_t(i)].c_str();
-            f.run_prepared("ins", 30, values, true);
-        }
-        pg_fixture::exec(f.raw, "COMMIT");
-        state.PauseTiming();
+            for (int i = 0; i < 10; ++i) texts.push_back(decimal::from_double(double(r % 1000) + i / 4.0).to_string());
+        });
+        pause(state);
         pg_fixture::exec(f.raw, "DELETE FROM w30");
-        state.ResumeTiming();
+        resume(state);
     }
 }
 
@@ -457,21 +521,23 @@ void pg_store_insert(benchmark::State& state) {
     insert_rows(state, f.tx, f.def, [&] { pg_fixture::exec(f.raw, "DELETE FROM w30"); });
 }
 
+// The rows and values of modify_rows by libpq's prepared update, pipelined
+// in one transaction.
 void pg_raw_modify(benchmark::State& state) {
     auto& f = pg();
     static bool prepared = false;
     if (!std::exchange(prepared, true)) f.prepare("upd", "UPDATE t30 SET n1 = $1, t2 = $2 WHERE code = $3");
-    long round = 0;
+    static const std::vector<std::string> keys = modified_keys(f.tx, f.def);
+    long round = 1000;
     for (auto _ : state) {
+        counted_round counted;
         ++round;
-        pg_fixture::exec(f.raw, "BEGIN");
-        for (int r = 0; r < write_rows; ++r) {
-            const std::string n = std::to_string(r + round), t = "changed " + std::to_string(round),
-                              key = "K" + std::to_string(r);
-            const char* values[] = {n.c_str(), t.c_str(), key.c_str()};
-            f.run_prepared("upd", 3, values, true);
-        }
-        pg_fixture::exec(f.raw, "COMMIT");
+        const std::string t = modified_text(round);
+        f.pipelined("upd", write_rows, [&](long r, std::vector<std::string>& texts) {
+            texts.push_back(std::to_string(modified_number(r + 1, round)));
+            texts.push_back(t);
+            texts.push_back(keys[std::size_t(r)]);
+        });
     }
 }
 
@@ -480,17 +546,42 @@ void pg_store_modify(benchmark::State& state) {
     modify_rows(state, f.tx, f.def);
 }
 
+// A find among rows already read, as the data store's: the last row's n3
+// looked for in a result of every row read in binary.
 void pg_raw_find(benchmark::State& state) {
     auto& f = pg();
-    static bool prepared = false;
-    if (!std::exchange(prepared, true)) f.prepare("find", "SELECT code FROM t30 WHERE n3 = $1 LIMIT 1");
-    const std::string wanted = std::to_string(std::int64_t(retrieve_rows - 1) * 10 + 3);
-    const char* values[] = {wanted.c_str()};
+    const std::string sql = "SELECT " + column_list() + " FROM t30 ORDER BY code";
+    static PGresult* rows = PQexecParams(f.raw, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+    const int n = PQntuples(rows);
+    const std::uint32_t wanted = std::uint32_t(PQgetlength(rows, n - 1, 13) == 4 ? be32(PQgetvalue(rows, n - 1, 13)) : 0);
     for (auto _ : state) {
-        PGresult* r = PQexecPrepared(f.raw, "find", 1, values, nullptr, nullptr, 0);
-        if (PQntuples(r) != 1) state.SkipWithError("raw find found nothing");
-        benchmark::DoNotOptimize(PQgetvalue(r, 0, 0));
-        PQclear(r);
+        counted_round counted;
+        int found = -1;
+        for (int r = 0; r < n && found < 0; ++r)
+            if (!PQgetisnull(rows, r, 13) && be32(PQgetvalue(rows, r, 13)) == wanted) found = r;
+        if (found != n - 1) state.SkipWithError("raw find found the wrong row");
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+// The data store's find among the same rows read from PostgreSQL.
+void pg_store_find(benchmark::State& state) {
+    auto& f = pg();
+    static dw::datastore ds;
+    if (ds.row_count() == 0) {
+        ds.set_definition(f.def);
+        ds.set_transaction(f.tx);
+        ds.set_sql_select(f.def.select + " ORDER BY code");
+        ds.retrieve();
+        f.tx.commit();
+    }
+    const long n = ds.row_count();
+    const value wanted = ds.get_item(n, 13);
+    for (auto _ : state) {
+        counted_round counted;
+        long row = ds.find([&](const dw::row_view& r) { return r.get(13) == wanted; }, 1, n);
+        if (row != n) state.SkipWithError("find found the wrong row");
+        benchmark::DoNotOptimize(row);
     }
 }
 
@@ -547,7 +638,7 @@ int main(int argc, char** argv) {
             {"pg_raw_retrieve", pg_raw_retrieve}, {"pg_store_retrieve", pg_store_retrieve},
             {"pg_raw_insert", pg_raw_insert},     {"pg_store_insert", pg_store_insert},
             {"pg_raw_modify", pg_raw_modify},     {"pg_store_modify", pg_store_modify},
-            {"pg_raw_find", pg_raw_find}};
+            {"pg_raw_find", pg_raw_find},         {"pg_store_find", pg_store_find}};
         for (const auto& [name, fn] : pg_benchmarks)
             benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
     }
@@ -566,7 +657,7 @@ int main(int argc, char** argv) {
         std::printf("data store / raw libpq on PostgreSQL\n");
         for (const char* what : {"retrieve", "insert", "modify", "find"}) {
             auto raw = seconds.find(std::string("pg_raw_") + what);
-            auto store = seconds.find(std::string(what) == "find" ? "store_find" : std::string("pg_store_") + what);
+            auto store = seconds.find(std::string("pg_store_") + what);
             if (raw == seconds.end() || store == seconds.end()) continue;
             std::printf("  %-9s %.2f  (%.2f ms against %.2f ms)\n", what, store->second / raw->second,
                         store->second * 1e3, raw->second * 1e3);

@@ -8,18 +8,15 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
+#include "bench/merge_support.hpp"
 #include "modules/base/dw/objects.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
-#include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "modules/hqlink/import/members/member_merges.hpp"
-#include "runtime/dw/generate.hpp"
-#include "schema/exchange.hpp"
 #include "services/globals.hpp"
 
 namespace {
 
 using bench::run;
-namespace fs = std::filesystem;
 
 constexpr long uploaded = 20000;
 
@@ -30,7 +27,7 @@ struct head_office {
     bench::database db;
     rt::db::transaction tx;
     head_office(const std::string& name, long members) : db("member_merge_bench_", name) {
-        bench::create_database(tx, db, {"hy_member", "sys_hylb", "kc_import"});
+        bench::create_database(tx, db, {"hy_member", "hy_scjf", "sys_hylb", "kc_import"});
         run(tx,
             bench::numbers + "INSERT INTO hy_member (no, cardno, name, ckdm, mtype, jfen, yfen, wfen, ljxf, zhgmrq) " +
                 member_row,
@@ -46,27 +43,14 @@ struct head_office {
 
 // Store 001's upload: the first 20,000 members, each having redeemed a point
 // and spent 10.
-struct upload_file {
-    fs::path file;
-    rt::db::transaction tx;
-    explicit upload_file(const std::string& name) : file(bench::temp_file("member_merge_bench_", name)) {
-        std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"hy_member"}, error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+struct upload_file : bench::exchange_file {
+    explicit upload_file(const std::string& name) : exchange_file("member_merge_bench_", name, {"hy_member"}) {
         run(tx,
             bench::numbers +
                 "INSERT INTO hy_member (no, cardno, name, ckdm, sex, yfen, ljxf, zhgmrq) SELECT printf('M%07d', i), "
                 "printf('C%07d', i), '会员', '001', '女', 1, 10, '20261201' FROM n",
             {uploaded});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
-    }
-    ~upload_file() {
-        tx.disconnect();
-        fs::remove(file);
     }
 };
 
@@ -75,31 +59,8 @@ int round_no = 0;
 // The upload's hy_member through its merge on the frame, timed with the commit.
 double merge_members(head_office& h, upload_file& up) {
     const int r = ++round_no;
-    rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
-    dw_2.set_transaction(up.tx);
-    dw_2.retrieve();
-    dw_2.set_filter([](const rt::dw::row_view& v) { return v.get("pbc_tnam").string_or() == "hy_member"; });
-    dw_2.filter();
-    std::string select;
-    for (long c = 1; c <= dw_2.row_count(); ++c)
-        select += (select.empty() ? "SELECT " : ",") + std::string("hy_member.") + dw_2.get_item(c, "pbc_cnam").string_or();
-    select += " FROM hy_member";
-    std::string error;
-    auto source = rt::dw::object_from_select(up.tx, select, rt::dw::presentation::grid, error);
-    auto target = rt::dw::object_from_select(h.tx, select, rt::dw::presentation::grid, error);
-    if (!source || !target) throw std::runtime_error(error);
-    dw_3.set_definition(*source);
-    dw_3.set_transaction(up.tx);
-    dw_3.retrieve();
-    target->update.where = rt::dw::where_mode::key_and_modified;
-    dw_4.set_definition(*target);
-    dw_4.set_transaction(h.tx);
-    hqlink::upload_info info{"001", "20261217", std::to_string(100000 + r), "01"};
-    const auto start = std::chrono::steady_clock::now();
-    hqlink::merge_frame f(h.tx, up.tx, info, "hy_member", {dw_2, dw_3, dw_4, dw_5, dw_6});
-    hqlink::wf_member(f);
-    if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
-    return bench::seconds_since(start);
+    const hqlink::upload_info info{"001", "20261217", std::to_string(100000 + r), "01"};
+    return bench::merge_upload_table(h.tx, up.tx, "hy_member", info, hqlink::wf_member);
 }
 
 }  // namespace

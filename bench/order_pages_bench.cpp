@@ -78,7 +78,7 @@ struct order_file {
 
     // The lines pane reloaded for the current order, in seconds.
     double pane() {
-        auto start = std::chrono::steady_clock::now();
+        auto start = bench::start_clock();
         page.dw_1.rowfocuschanged(page.dw_1.get_row());
         double t = bench::seconds_since(start);
         if (page.dw_2.row_count() != lines_per_order)
@@ -92,7 +92,7 @@ struct order_file {
         page.ddlb_1.set_text("GQ");
         page.sle_1.set_text("20240101");
         page.sle_2.set_text("20991231");
-        auto start = std::chrono::steady_clock::now();
+        auto start = bench::start_clock();
         page.cb_query.clicked();
         double t = bench::seconds_since(start);
         if (page.dw_1.row_count() != queried_orders)

@@ -5,9 +5,11 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "runtime/db/transaction.hpp"
 
@@ -42,6 +44,44 @@ struct pg_server {
         return c;
     }
 };
+
+// Runs the statement prepared on c as `name` once for each of `rows` rows in
+// one transaction, pipelined, as a client of libpq writes many rows fast:
+// the runs are sent without waiting, a sync each 1,000, whose results are
+// read then. values_of(r) gives row r's values (valid until the next call);
+// every run must touch one row.
+template <class F>
+void run_pipelined(PGconn* c, const char* name, long rows, F values_of) {
+    auto drain = [&] {
+        while (true) {
+            PGresult* res = PQgetResult(c);
+            if (!res) continue;  // the end of one statement's results
+            const auto status = PQresultStatus(res);
+            const std::string_view command = PQcmdStatus(res);
+            const bool ok = status == PGRES_PIPELINE_SYNC ||
+                            (status == PGRES_COMMAND_OK && (command == "BEGIN" || command == "COMMIT" ||
+                                                            std::string_view(PQcmdTuples(res)) == "1"));
+            const std::string why = ok ? "" : PQresultErrorMessage(res);
+            PQclear(res);
+            if (!ok) throw std::runtime_error("raw: " + why);
+            if (status == PGRES_PIPELINE_SYNC) return;
+        }
+    };
+    PQenterPipelineMode(c);
+    PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    for (long r = 0; r < rows; ++r) {
+        const std::span<const char* const> values = values_of(r);
+        PQsendQueryPrepared(c, name, int(values.size()), values.data(), nullptr, nullptr, 0);
+        if ((r + 1) % 1000 == 0) {
+            PQpipelineSync(c);
+            drain();
+        }
+    }
+    PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(c);
+    drain();
+    PQexitPipelineMode(c);
+}
 
 inline pg_server test_server() {
     pg_server s;

@@ -8,18 +8,15 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
+#include "bench/merge_support.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
-#include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "modules/hqlink/import/sales/sales_merges.hpp"
-#include "runtime/dw/generate.hpp"
-#include "schema/exchange.hpp"
 #include "services/globals.hpp"
 
 namespace {
 
 using bench::run;
-namespace fs = std::filesystem;
 
 // Head office: 10 stores keeping 1,000 goods each, and `lines` sales lines
 // of those stores.
@@ -38,32 +35,8 @@ int round_no = 0;
 double merge_day(head_office& h) {
     const int r = ++round_no;
     upload_file up("day" + std::to_string(r), r);
-    rt::db::transaction& hq = h.stock.tx;
-    rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
-    dw_2.set_transaction(up.tx);
-    dw_2.retrieve();
-    dw_2.set_filter([](const rt::dw::row_view& v) { return v.get("pbc_tnam").string_or() == "xs_xsmx"; });
-    dw_2.filter();
-    std::string select;
-    for (long c = 1; c <= dw_2.row_count(); ++c)
-        select += (select.empty() ? "SELECT " : ",") + std::string("xs_xsmx.") + dw_2.get_item(c, "pbc_cnam").string_or();
-    select += " FROM xs_xsmx";
-    std::string error;
-    auto source = rt::dw::object_from_select(up.tx, select, rt::dw::presentation::grid, error);
-    auto target = rt::dw::object_from_select(hq, select, rt::dw::presentation::grid, error);
-    if (!source || !target) throw std::runtime_error(error);
-    dw_3.set_definition(*source);
-    dw_3.set_transaction(up.tx);
-    dw_3.retrieve();
-    target->update.where = rt::dw::where_mode::key_and_modified;
-    dw_4.set_definition(*target);
-    dw_4.set_transaction(hq);
-    hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
-    const auto start = std::chrono::steady_clock::now();
-    hqlink::merge_frame f(hq, up.tx, info, "xs_xsmx", {dw_2, dw_3, dw_4, dw_5, dw_6});
-    hqlink::wf_xsmx(f);
-    if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
-    return bench::seconds_since(start);
+    const hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
+    return bench::merge_upload_table(h.stock.tx, up.tx, "xs_xsmx", info, hqlink::wf_xsmx);
 }
 
 }  // namespace

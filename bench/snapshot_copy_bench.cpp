@@ -83,7 +83,7 @@ double copy_with_table_copy(pair_of_files& f) {
     f.empty_target();
     rt::dw::datastore catalog("dw_dnload_column"), source, target;
     catalog.set_transaction(f.source);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::start_clock();
     catalog.retrieve();
     hqlink::table_copy copy(catalog, source, target, f.source, f.target);
     if (const std::string why = copy.copy("wide"); !why.empty()) throw std::runtime_error(why);
@@ -110,7 +110,7 @@ double copy_raw(pair_of_files& f) {
         pg = f.source_db.server.connect_raw(f.source_db.dbname);
     }
     sqlite3_open_v2(f.target_file.c_str(), &dst, SQLITE_OPEN_READWRITE, nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::start_clock();
     sqlite3_stmt *read = nullptr, *write = nullptr;
     sqlite3_prepare_v2(dst, ("INSERT INTO wide VALUES (" + marks + ")").c_str(), -1, &write, nullptr);
     sqlite3_exec(dst, "BEGIN", nullptr, nullptr, nullptr);

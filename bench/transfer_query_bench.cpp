@@ -102,7 +102,7 @@ double timed(ui::headless_driver& driver, const search& s, long& rows) {
     double seconds = 0;
     driver.on_modal(s.window, [&](ui::window& w) {
         s.fill(w);
-        auto start = std::chrono::steady_clock::now();
+        auto start = bench::start_clock();
         s.press(w);
         seconds = bench::seconds_since(start);
         rows = s.rows(w);

@@ -41,7 +41,7 @@ inline double save_warehouse_transfer(rt::db::transaction& tx, int lines, int co
     fill_document(header, {{"ckc", "S001"}, {"rkc", "S002"}, {"tbrq", "20260309"}, {"dcr", "张三"}}, goods, "tbsl",
                   sizes, lines, colours);
     for (rt::dw::datastore* ds : {&header, &goods, &sizes}) ds->set_transaction(tx);
-    auto start = std::chrono::steady_clock::now();
+    auto start = bench::start_clock();
     remove_lib::tbdj_save save(tx, header, goods, sizes);
     if (save.run() != remove_lib::tbdj_save::step::none)
         throw std::runtime_error("warehouse transfer failed: " + save.last_error());
@@ -55,7 +55,7 @@ inline double save_transfer_out(rt::db::transaction& tx, int lines, int colours)
                   sizes, lines, colours);
     for (long r = 1; r <= goods.row_count(); ++r) goods.set_item(r, "money", value(rt::decimal(colours * 99)));
     for (rt::dw::datastore* ds : {&header, &goods, &sizes}) ds->set_transaction(tx);
-    auto start = std::chrono::steady_clock::now();
+    auto start = bench::start_clock();
     remove_lib::dcdj_save save(tx, header, goods, sizes, false);
     if (save.run() != remove_lib::dcdj_save::step::none)
         throw std::runtime_error("transfer out failed: " + save.last_error());
@@ -64,22 +64,14 @@ inline double save_transfer_out(rt::db::transaction& tx, int lines, int colours)
 
 // A goods transfer file from S001 to S002 in a file of its own, removed at
 // the end: one document of `lines` lines with `colours` size rows each.
-struct transfer_file {
-    fs::path file;
-    rt::db::transaction tx;
+struct transfer_file : exchange_file {
     std::string name;
     int lines;
     int document = 0;
 
     transfer_file(const std::string& prefix, const std::string& file_name, int n, int colours)
-        : file(temp_file(prefix, file_name)), name(file_name), lines(n) {
-        std::string error;
-        const std::vector<std::string> tables = {"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"};
-        if (!schema::make_exchange_template(file.string(), tables, error)) throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = true;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+        : exchange_file(prefix, file_name, {"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"}, true),
+          name(file_name), lines(n) {
         run(tx, "INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, amount) VALUES ('D', 'S001', 'S002', ?)",
             {value(n * colours)});
         run(tx,
@@ -93,12 +85,6 @@ struct transfer_file {
                 "printf('L%06d', i / ?), printf('69%05d', i / ? + 1), '色' || (i % ?), 1 FROM n",
             {value(n * colours), value(colours), value(colours), value(colours)});
     }
-    ~transfer_file() {
-        tx.disconnect();
-        fs::remove(file);
-    }
-    transfer_file(const transfer_file&) = delete;
-    transfer_file& operator=(const transfer_file&) = delete;
 
     // The next document: a number of its own, as every file a store receives.
     void renumber() {
@@ -111,7 +97,7 @@ struct transfer_file {
 // The file imported into stock (store S002): its time in seconds.
 inline double import_file(rt::db::transaction& stock, transfer_file& file) {
     file.renumber();
-    auto start = std::chrono::steady_clock::now();
+    auto start = bench::start_clock();
     remove_lib::drsp_import imp(stock, file.tx);
     const auto checked = imp.check("S002");
     if (checked != remove_lib::drsp_import::outcome::imported)

@@ -57,7 +57,7 @@ double upload(store_database& site, const fs::path& work) {
     to.database = work.string();
     to.autocommit = false;
     if (to.connect() != 0) throw std::runtime_error(to.sqlerrtext);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::start_clock();
     rt::dw::datastore tables("dw_dnload_table"), columns("dw_dnload_column"), source, target;
     tables.set_transaction(site.tx);
     columns.set_transaction(site.tx);

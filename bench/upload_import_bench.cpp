@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
+#include "bench/merge_support.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
@@ -25,7 +26,6 @@
 #include "modules/hqlink/import/sales/sales_merges.hpp"
 #include "modules/hqlink/import/sales/transfer_merges.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
-#include "runtime/dw/generate.hpp"
 #include "schema/exchange.hpp"
 #include "services/globals.hpp"
 
@@ -33,7 +33,6 @@ namespace {
 
 using bench::run;
 using rt::value;
-namespace fs = std::filesystem;
 
 const std::vector<std::string> hq_tables = {"kc_thgl", "kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_import"};
 
@@ -56,17 +55,9 @@ struct head_office {
 
 // An upload of store S001: `notes` pickup notes of round r, and a transfer
 // out of `lines` goods lines (goods 1 on) when lines > 0.
-struct upload_file {
-    fs::path file;
-    rt::db::transaction tx;
-    upload_file(const std::string& name, int r, long notes, long lines) : file(bench::temp_file("upload_import_bench_", name)) {
-        std::string error;
-        if (!schema::make_exchange_template(file.string(), std::vector<std::string>{"kc_thgl", "kc_dcdj", "kc_dcsp", "kc_dcmx"}, error))
-            throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = false;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+struct upload_file : bench::exchange_file {
+    upload_file(const std::string& name, int r, long notes, long lines)
+        : exchange_file("upload_import_bench_", name, {"kc_thgl", "kc_dcdj", "kc_dcsp", "kc_dcmx"}) {
         run(tx, bench::numbers + "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) SELECT printf('U%03d%07d', ?, i), "
                                  "'S001', 2, '20261217' FROM n", {notes, r});
         if (lines > 0) {
@@ -78,42 +69,13 @@ struct upload_file {
         }
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
     }
-    ~upload_file() {
-        tx.disconnect();
-        fs::remove(file);
-    }
 };
 
-// One table of an upload through `merge` on the frame, timed with the commit;
-// with `whole`, from the reading of the upload's rows on (the whole import).
+// One table of an upload of round r through `merge` on the frame.
 double merge_table(rt::db::transaction& hq, rt::db::transaction& upload, const std::string& table, int r,
                    const std::function<void(hqlink::merge_frame&)>& merge, bool whole = false) {
-    auto start = std::chrono::steady_clock::now();
-    rt::dw::datastore dw_2("dw_dnload_column"), dw_3, dw_4, dw_5, dw_6;
-    dw_2.set_transaction(upload);
-    dw_2.retrieve();
-    dw_2.set_filter([&table](const rt::dw::row_view& v) { return v.get("pbc_tnam").string_or() == table; });
-    dw_2.filter();
-    std::string select;
-    for (long c = 1; c <= dw_2.row_count(); ++c)
-        select += (select.empty() ? "SELECT " : ",") + table + "." + dw_2.get_item(c, "pbc_cnam").string_or();
-    select += " FROM " + table;
-    std::string error;
-    auto source = rt::dw::object_from_select(upload, select, rt::dw::presentation::grid, error);
-    auto target = rt::dw::object_from_select(hq, select, rt::dw::presentation::grid, error);
-    if (!source || !target) throw std::runtime_error(error);
-    dw_3.set_definition(*source);
-    dw_3.set_transaction(upload);
-    if (dw_3.retrieve() < 0) throw std::runtime_error("the upload cannot be read");
-    target->update.where = rt::dw::where_mode::key_and_modified;
-    dw_4.set_definition(*target);
-    dw_4.set_transaction(hq);
-    hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
-    if (!whole) start = std::chrono::steady_clock::now();
-    hqlink::merge_frame f(hq, upload, info, table, {dw_2, dw_3, dw_4, dw_5, dw_6});
-    merge(f);
-    if (f.finish() != hqlink::table_outcome::merged) throw std::runtime_error(f.message());
-    return bench::seconds_since(start);
+    const hqlink::upload_info info{"S001", "20261217", std::to_string(100000 + r), "01"};
+    return bench::merge_upload_table(hq, upload, table, info, merge, whole);
 }
 
 int round_no = 0;
@@ -176,7 +138,7 @@ double raw_insert(sales_office& h, int r) {
     if (db.kind == bench::engine::sqlite) {
         sqlite3* raw = nullptr;
         sqlite3_open_v2(db.file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        start = std::chrono::steady_clock::now();
+        start = bench::start_clock();
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw, (std::string(insert_sql) + "(?, ?, ?, ?, ?, ?)").c_str(), -1, &st, nullptr);
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
@@ -196,7 +158,7 @@ double raw_insert(sales_office& h, int r) {
         sqlite3_close(raw);
     } else {
         PGconn* pg = db.server.connect_raw(db.dbname);
-        start = std::chrono::steady_clock::now();
+        start = bench::start_clock();
         auto expect = [&](PGresult* res, bool ok) {
             const std::string why = ok ? "" : PQresultErrorMessage(res);
             PQclear(res);
@@ -204,30 +166,12 @@ double raw_insert(sales_office& h, int r) {
         };
         PGresult* prep = PQprepare(pg, "ins", (std::string(insert_sql) + "($1, $2, $3, $4, $5, $6)").c_str(), 0, nullptr);
         expect(prep, PQresultStatus(prep) == PGRES_COMMAND_OK);
-        PQenterPipelineMode(pg);
-        // Each batch: its sends, a sync, then its results up to the sync.
-        auto drain = [&] {
-            while (true) {
-                PGresult* res = PQgetResult(pg);
-                if (!res) continue;  // the end of one statement's results
-                const auto st = PQresultStatus(res);
-                if (st == PGRES_PIPELINE_SYNC) return PQclear(res);
-                expect(res, st == PGRES_COMMAND_OK);
-            }
-        };
-        PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
-        for (long i = 0; i < sales_lines; ++i) {
-            const char* v[] = {keys[i].c_str(), "S001", "零售", "20261217", barcodes[i].c_str(), "1"};
-            PQsendQueryPrepared(pg, "ins", 6, v, nullptr, nullptr, 0);
-            if ((i + 1) % 1000 == 0) {
-                PQpipelineSync(pg);
-                drain();
-            }
-        }
-        PQsendQueryParams(pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-        PQpipelineSync(pg);
-        drain();
-        PQexitPipelineMode(pg);
+        const char* v[] = {nullptr, "S001", "零售", "20261217", nullptr, "1"};
+        bench::run_pipelined(pg, "ins", sales_lines, [&](long i) {
+            v[0] = keys[std::size_t(i)].c_str();
+            v[4] = barcodes[std::size_t(i)].c_str();
+            return std::span<const char* const>(v);
+        });
         PQfinish(pg);
     }
     const double t = bench::seconds_since(start);

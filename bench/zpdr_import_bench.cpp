@@ -22,7 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using rt::value;
 
 constexpr int lines = 50;
@@ -51,19 +50,10 @@ struct gift_stock {
 };
 
 // The file from S001 to S002: one document of `lines` gifts S002 holds.
-struct gift_file {
-    fs::path file = bench::temp_file("zpdr_bench_", "file");
-    rt::db::transaction tx;
+struct gift_file : bench::exchange_file {
     int document = 0;
 
-    gift_file() {
-        std::string error;
-        const std::vector<std::string> tables = {"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"};
-        if (!schema::make_exchange_template(file.string(), tables, error)) throw std::runtime_error(error);
-        tx.dbms = "SQLITE";
-        tx.database = file.string();
-        tx.autocommit = true;
-        if (tx.connect() != 0) throw std::runtime_error(tx.sqlerrtext);
+    gift_file() : exchange_file("zpdr_bench_", "file", {"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}, true) {
         bench::run(tx, "INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('D0', 'S001', 'S002', ?)",
                    {value(lines)});
         bench::run(
@@ -72,10 +62,6 @@ struct gift_file {
                 "INSERT INTO kc_zpdcmx (mxbh, dcbh, barcode, sphh, name, amount) SELECT printf('L%06d', i), "
                 "'D0', printf('ZP%05d', i + 1), 'Z', '赠品', 1 FROM n",
             {value(lines)});
-    }
-    ~gift_file() {
-        tx.disconnect();
-        fs::remove(file);
     }
     // A new document number: each file a store receives is another document.
     void renumber() {
@@ -87,7 +73,7 @@ struct gift_file {
 
 double import_file(rt::db::transaction& stock, gift_file& file) {
     file.renumber();
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::start_clock();
     giftdesk::zpdr_import imp(stock, file.tx);
     const auto checked = imp.check("S002");
     if (checked != giftdesk::zpdr_import::outcome::imported)

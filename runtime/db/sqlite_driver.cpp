@@ -293,6 +293,7 @@ public:
             return error_of(db_);
         }
         before_ = sqlite3_total_changes64(db_);
+        changes_ = 0;
         auto r = step();
         // A kept statement that SQLite prepared again for a changed schema
         // may give other columns than when it was kept.

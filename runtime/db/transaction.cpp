@@ -187,6 +187,8 @@ void transaction::drop_connection() {
 void transaction::close_cursors() {
     for (cursor* c : cursors_) c->detach();
     cursors_.clear();
+    for (prepared_statement* p : prepared_) p->detach();
+    prepared_.clear();
 }
 
 long transaction::begin_if_needed(const driver_statement& st) {
@@ -200,43 +202,87 @@ long transaction::begin_if_needed(const driver_statement& st) {
     return sql_ok;
 }
 
-std::unique_ptr<driver_statement> transaction::start(std::string_view sql, std::span<const value> params,
-                                                     bool params_stay) {
+bool transaction::ready() {
     if (!conn_) {
         fail(-1, not_connected_text);
-        return nullptr;
+        return false;
     }
     if (unit_lost_) {
         fail(-1, unit_lost_text);
-        return nullptr;
+        return false;
     }
-    driver_result r;
-    auto st = conn_->prepare(sql, r);
-    if (!st) {
-        failed(r);
-        return nullptr;
-    }
+    return true;
+}
+
+bool transaction::launch(driver_statement& st, std::span<const value> params, bool params_stay) {
     // A script may have sent BEGIN, COMMIT or ROLLBACK as a statement.
     in_unit_ = conn_->in_transaction();
-    if (begin_if_needed(*st) != sql_ok) return nullptr;
-    r = st->start(params, params_stay);
+    if (begin_if_needed(st) != sql_ok) return false;
+    driver_result r = st.start(params, params_stay);
     if (r.failed()) {
         failed(r);
-        return nullptr;
+        return false;
     }
     if (!conn_->in_transaction()) in_unit_ = false;
+    return true;
+}
+
+std::unique_ptr<driver_statement> transaction::prepare_statement(std::string_view sql) {
+    if (!ready()) return nullptr;
+    driver_result r;
+    auto st = conn_->prepare(sql, r);
+    if (!st) failed(r);
     return st;
+}
+
+std::unique_ptr<driver_statement> transaction::start(std::string_view sql, std::span<const value> params,
+                                                     bool params_stay) {
+    auto st = prepare_statement(sql);
+    if (!st || !launch(*st, params, params_stay)) return nullptr;
+    return st;
+}
+
+long transaction::finish_execute(driver_statement& st) {
+    long rows = 0;
+    while (st.has_row()) {
+        ++rows;
+        if (auto r = st.next(); r.failed()) return failed(r);
+    }
+    return succeed(st.writes() ? st.changes() : rows);
 }
 
 long transaction::execute(std::string_view sql, std::span<const value> params) {
     auto st = start(sql, params, true);
     if (!st) return sqlcode;
-    long rows = 0;
-    while (st->has_row()) {
-        ++rows;
-        if (auto r = st->next(); r.failed()) return failed(r);
-    }
-    return succeed(st->writes() ? st->changes() : rows);
+    return finish_execute(*st);
+}
+
+std::unique_ptr<prepared_statement> transaction::prepare(std::string_view sql) {
+    auto st = prepare_statement(sql);
+    if (!st) return nullptr;
+    std::unique_ptr<prepared_statement> p(new prepared_statement());
+    p->owner_ = this;
+    p->stmt_ = std::move(st);
+    prepared_.push_back(p.get());
+    succeed();
+    return p;
+}
+
+prepared_statement::~prepared_statement() {
+    if (owner_) std::erase(owner_->prepared_, this);
+}
+
+void prepared_statement::detach() {
+    owner_ = nullptr;
+    stmt_.reset();
+}
+
+long prepared_statement::run(std::span<const value> params) {
+    if (!owner_) return sql_error;
+    transaction& t = *owner_;
+    if (!stmt_) return t.fail(-1, "the prepared statement is closed");
+    if (!t.ready() || !t.launch(*stmt_, params, true)) return t.sqlcode;
+    return t.finish_execute(*stmt_);
 }
 
 long transaction::select_into(std::string_view sql, std::span<const value> params, std::vector<value>& into) {

@@ -102,6 +102,29 @@ private:
     bool first_pending_ = false;  // the statement already stands on its first row
 };
 
+// A statement prepared once to run many times with new values: the rows of
+// an update that change the same columns, or its inserts of a batch's size.
+// Each run is as transaction::execute() of the same text with those values,
+// without finding the statement by its text again. Closed when its
+// transaction disconnects, loses its connection or is destroyed (a run then
+// fails).
+class prepared_statement {
+public:
+    ~prepared_statement();
+    prepared_statement(const prepared_statement&) = delete;
+    prepared_statement& operator=(const prepared_statement&) = delete;
+    // The new sqlcode; the transaction's outcome fields tell the rest, as
+    // after execute(). The values stay the caller's until the run returns.
+    long run(std::span<const value> params);
+
+private:
+    friend class transaction;
+    prepared_statement() = default;
+    void detach();
+    class transaction* owner_ = nullptr;
+    std::unique_ptr<driver_statement> stmt_;
+};
+
 // Connection settings and outcome fields carry the names scripts use. A
 // transaction and its cursors are used by one thread at a time.
 class transaction {
@@ -190,6 +213,9 @@ public:
     long select_into(std::string_view sql, std::initializer_list<value> params, std::vector<value>& into) {
         return select_into(sql, std::span<const value>(params.begin(), params.size()), into);
     }
+    // A statement to run many times (see prepared_statement); on failure
+    // sqlcode is -1 and nothing comes back. Nothing runs yet.
+    std::unique_ptr<prepared_statement> prepare(std::string_view sql);
     // Opens a cursor over a SELECT. On failure sqlcode is -1 and nothing
     // comes back.
     std::unique_ptr<cursor> open_cursor(std::string_view sql, std::span<const value> params = {});
@@ -214,6 +240,7 @@ public:
 
 private:
     friend class cursor;
+    friend class prepared_statement;
     long fail(long dbcode, std::string text);
     long succeed(long nrows = 0);
     long not_found();
@@ -221,6 +248,15 @@ private:
     // params_stay: the caller reads every row before its values go away.
     std::unique_ptr<driver_statement> start(std::string_view sql, std::span<const value> params,
                                             bool params_stay);
+    // False, with sqlcode -1, when no statement can run now.
+    bool ready();
+    // The driver's statement for a text; nothing (and sqlcode -1) on failure.
+    std::unique_ptr<driver_statement> prepare_statement(std::string_view sql);
+    // Runs a prepared statement up to its first row; false (and sqlcode -1)
+    // on failure, when the statement may be gone with the connection.
+    bool launch(driver_statement& st, std::span<const value> params, bool params_stay);
+    // Reads a statement's rows to the end and records the outcome.
+    long finish_execute(driver_statement& st);
     long begin_if_needed(const driver_statement& st);
     // Records a failed driver call and what it did to the connection and unit.
     long failed(const driver_result& r);
@@ -232,6 +268,7 @@ private:
     bool in_unit_ = false;    // a BEGIN has been sent and not yet ended
     bool unit_lost_ = false;  // the engine ended the unit on its own (see failed())
     std::vector<cursor*> cursors_;
+    std::vector<prepared_statement*> prepared_;
 };
 
 }  // namespace rt::db

@@ -23,14 +23,14 @@ long datastore::rows_copy(long start, long end, buffer from, datastore& target, 
     // Columns match by position; a value takes the target column's type.
     std::size_t ncols = target.def_.columns.size();
     std::vector<dw_row> copies;
-    std::vector<value> vals(ncols);
+    std::vector<value> vals;
     for (long i = start; i <= end; ++i) {
-        const packed_row& r = src[std::size_t(i - 1)].cur;
+        src[std::size_t(i - 1)].cur.get_all(vals);
+        vals.resize(ncols);
         for (std::size_t c = 0; c < ncols; ++c) {
-            value v = c < r.size() ? r.get(c) : value();
+            value& v = vals[c];
             value_type t = target.def_.columns[c].type;
             if (!v.is_null() && v.type() != t) v = v.converted_to(t);
-            vals[c] = std::move(v);
         }
         dw_row copy;
         copy.cur.assign(vals);

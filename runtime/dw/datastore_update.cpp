@@ -1,7 +1,13 @@
 // Update: the INSERT, UPDATE and DELETE statements that bring the database in
 // line with the rows, keyed on the key columns, every value bound.
+//
+// Rows that write the same columns share one statement text, made once per
+// update and prepared once: each row then runs it again with its own values.
+// Consecutive INSERTs of the same columns go out as one statement of many
+// rows.
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -17,21 +23,39 @@ std::string bare_column(const std::string& db_name) {
     return p == std::string::npos ? db_name : db_name.substr(p + 1);
 }
 
-// The columns an INSERT names (its null items are left out) and the
-// placeholders that go with them; rows with the same ones share one.
-struct insert_shape {
-    std::vector<bool> included;
-    std::string columns;  // "a, b, c"; "" for DEFAULT VALUES
-    std::string marks;    // "?, ?, ?"
+// What a column is to the update.
+enum : std::uint8_t { key_column = 1, writable_column = 2 };
+
+// What a statement does with each column: the text of an UPDATE or DELETE
+// depends on nothing else.
+enum : char { in_set = 1, in_where = 2, where_null = 4 };
+
+// One statement text and, once it has run, the statement prepared for it.
+struct shape {
+    std::string sql;
+    std::unique_ptr<db::prepared_statement> prepared;
 };
 
+// The columns an INSERT names (its null items are left out) and the
+// placeholders that go with them; rows with the same ones share one. The
+// text of the last batch size sent is kept with its statement.
+struct insert_shape {
+    std::string columns;  // "a, b, c"; "" for DEFAULT VALUES
+    std::string marks;    // "(?, ?, ?)"
+    std::size_t rows = 0;  // rows of `batch`'s text
+    shape batch;
+};
+
+// One statement to send: its values are params[first, first + count) of the
+// update's values.
 struct statement {
-    std::string sql;  // "" for an INSERT until it is sent (see take_batch)
-    std::vector<value> params;
+    std::size_t first = 0;
+    std::size_t count = 0;
     bool must_touch = false;  // an UPDATE or DELETE that finds no row failed
     buffer b = buffer::primary;
     long row = 0;
-    const insert_shape* shape = nullptr;  // an INSERT's columns, null for other statements
+    insert_shape* insert = nullptr;  // an INSERT's columns
+    shape* write = nullptr;          // an UPDATE's or DELETE's text
 };
 
 // Consecutive INSERTs of the same columns go out as one statement of many
@@ -39,38 +63,6 @@ struct statement {
 // many rows costs SQLite less than as many of one row.
 constexpr std::size_t batch_rows = 200;
 constexpr std::size_t batch_params = 30000;  // under SQLite's and PostgreSQL's limits
-
-statement take_batch(std::vector<statement>& all, std::size_t& k, const std::string& table) {
-    statement s = std::move(all[k++]);
-    if (!s.shape) return s;
-    if (s.shape->columns.empty()) {
-        s.sql = "INSERT INTO " + table + " DEFAULT VALUES";
-        return s;
-    }
-    std::size_t end = k, params = s.params.size();
-    while (end < all.size() && end - k + 1 < batch_rows && all[end].shape == s.shape &&
-           params + all[end].params.size() <= batch_params)
-        params += all[end++].params.size();
-    const std::string& marks = s.shape->marks;
-    s.sql.reserve(table.size() + s.shape->columns.size() + (end - k + 1) * (marks.size() + 4) + 32);
-    s.sql += "INSERT INTO ";
-    s.sql += table;
-    s.sql += " (";
-    s.sql += s.shape->columns;
-    s.sql += ") VALUES (";
-    s.sql += marks;
-    s.sql += ')';
-    s.params.reserve(params);
-    for (; k < end; ++k) {
-        s.sql += ", (";
-        s.sql += marks;
-        s.sql += ')';
-        auto& more = all[k].params;
-        s.params.insert(s.params.end(), std::make_move_iterator(more.begin()),
-                        std::make_move_iterator(more.end()));
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -83,22 +75,28 @@ public:
     std::string check() {
         if (def_.update.table.empty()) return "the data-window object has no update table";
         if (!plain_identifier(def_.update.table)) return "bad update table name " + def_.update.table;
-        for (std::size_t i = 0; i < def_.columns.size(); ++i) {
+        const std::size_t n = def_.columns.size();
+        names_.assign(n, {});
+        role_.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
             const column_def& c = def_.columns[i];
             if (c.db_name.empty() || !(c.updatable || c.key)) continue;
             std::string name = bare_column(c.db_name);
             if (!plain_identifier(name)) return "bad column name " + c.db_name;
-            names_.resize(def_.columns.size());
             names_[i] = name;
-            if (c.key) keys_.push_back(i);
+            if (c.key) keys_.push_back(i), role_[i] |= key_column;
+            if (c.updatable) role_[i] |= writable_column;
         }
-        names_.resize(def_.columns.size());
         if (keys_.empty()) return "the data-window object has no key columns";
         return {};
     }
 
-    // Hands each statement to `out` in the order they must run; stops at
-    // the first one `out` refuses (returns false). False then.
+    // The values of the statements made so far.
+    std::vector<value>& params() { return params_; }
+
+    // Hands each statement to `out` in the order they must run, its values
+    // in params(); stops at the first one `out` refuses (returns false).
+    // False then.
     template <class Out>
     bool build(Out&& out) {
         const row_store& rs = ds_.rows();
@@ -117,8 +115,8 @@ public:
                 } else if (r.status == row_status::data_modified) {
                     if (!def_.update.key_in_place && key_changed(r)) {
                         if (!out(delete_of(r, b, n)) || !out(insert_of(r, b, n))) return false;
-                    } else if (auto s = update_of(r, b, n); !s.sql.empty()) {
-                        if (!out(std::move(s))) return false;
+                    } else if (auto s = update_of(r, b, n); s.write) {
+                        if (!out(s)) return false;
                     }
                 }
             }
@@ -126,102 +124,204 @@ public:
         return true;
     }
 
-private:
-    bool writable(std::size_t i) const { return !names_[i].empty() && def_.columns[i].updatable; }
+    const std::string& table() const { return def_.update.table; }
 
+    // The text of `count` consecutive INSERTs of one shape as one statement,
+    // with its prepared statement kept for the next batch of that size.
+    shape& batch_of(insert_shape& s, std::size_t count) {
+        if (s.rows == count) return s.batch;
+        s.batch.prepared.reset();
+        s.rows = count;
+        std::string& sql = s.batch.sql;
+        sql.clear();
+        if (s.columns.empty()) {
+            sql = "INSERT INTO " + table() + " DEFAULT VALUES";
+            return s.batch;
+        }
+        sql.reserve(table().size() + s.columns.size() + count * (s.marks.size() + 2) + 32);
+        sql += "INSERT INTO ";
+        sql += table();
+        sql += " (";
+        sql += s.columns;
+        sql += ") VALUES ";
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k) sql += ", ";
+            sql += s.marks;
+        }
+        return s.batch;
+    }
+
+private:
     bool key_changed(const dw_row& r) const {
         for (std::size_t k : keys_)
             if (r.cur.modified(k) && !(r.cur.get(k) == r.original().get(k))) return true;
         return false;
     }
 
+    // Items of a row for a statement: read one at a time when they are few,
+    // else all in one walk over the row.
+    struct reader {
+        const packed_row& row;
+        std::vector<value>& all;
+        bool whole = false;
+        reader(const packed_row& r, std::vector<value>& scratch, std::size_t wanted) : row(r), all(scratch) {
+            if (wanted > 3) {
+                row.get_all(all);
+                whole = true;
+            }
+        }
+        value get(std::size_t i) const { return whole ? all[i] : row.get(i); }
+    };
+
+    std::size_t count_marked(const dw_row& r) const {
+        std::size_t n = 0;
+        r.cur.each_modified([&](std::size_t i) { n += i < role_.size() && role_[i]; });
+        return n;
+    }
+
     // WHERE on the original values: the key, and per the definition the
     // updatable or the modified columns, so that a row someone else changed
-    // since the retrieve is not found.
-    void where_of(const dw_row& r, statement& s) const {
-        std::vector<std::size_t> cols = keys_;
-        for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (!writable(i) || std::find(keys_.begin(), keys_.end(), i) != keys_.end()) continue;
-            if (def_.update.where == where_mode::key_and_updatable ||
-                (def_.update.where == where_mode::key_and_modified && r.cur.modified(i)))
-                cols.push_back(i);
-        }
-        s.sql += " WHERE ";
-        bool first = true;
-        for (std::size_t i : cols) {
-            if (!first) s.sql += " AND ";
-            first = false;
-            value v = r.original().get(i);
+    // since the retrieve is not found. Marks the pattern and adds the values.
+    void where_of(const dw_row& r) {
+        const packed_row& orig = r.original();
+        const bool by_updatable = def_.update.where == where_mode::key_and_updatable;
+        const bool by_modified = def_.update.where == where_mode::key_and_modified;
+        const std::size_t wanted = keys_.size() + (by_updatable ? names_.size() : by_modified ? count_marked(r) : 0);
+        const reader items(orig, scratch_, wanted);
+        auto add = [&](std::size_t i) {
+            value v = items.get(i);
             if (v.is_null()) {
-                s.sql += names_[i] + " IS NULL";
+                pattern_[i + 1] |= where_null;
             } else {
-                s.sql += names_[i] + " = ?";
-                s.params.push_back(std::move(v));
+                pattern_[i + 1] |= in_where;
+                params_.push_back(std::move(v));
             }
+        };
+        for (std::size_t k : keys_) add(k);
+        if (!by_updatable && !by_modified) return;
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if ((role_[i] & (key_column | writable_column)) != writable_column) continue;
+            if (by_updatable || r.cur.modified(i)) add(i);
         }
     }
 
-    statement delete_of(const dw_row& r, buffer b, long row) const {
-        statement s{"DELETE FROM " + def_.update.table, {}, true, b, row};
-        where_of(r, s);
+    statement delete_of(const dw_row& r, buffer b, long row) {
+        statement s{params_.size(), 0, true, b, row};
+        pattern_.assign(names_.size() + 1, '\0');
+        pattern_[0] = 'D';
+        where_of(r);
+        s.count = params_.size() - s.first;
+        s.write = &shape_of();
         return s;
     }
 
-    statement update_of(const dw_row& r, buffer b, long row) const {
-        statement s{"UPDATE " + def_.update.table + " SET ", {}, true, b, row};
-        bool any = false;
-        for (std::size_t i = 0; i < names_.size(); ++i) {
-            bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();
-            if (!(writable(i) || key) || !r.cur.modified(i)) continue;
-            if (key && !def_.update.key_in_place) continue;
-            if (any) s.sql += ", ";
-            any = true;
-            s.sql += names_[i] + " = ?";
-            s.params.push_back(r.cur.get(i));
-        }
-        if (!any) return {};
-        where_of(r, s);
+    statement update_of(const dw_row& r, buffer b, long row) {
+        statement s{params_.size(), 0, true, b, row};
+        pattern_.assign(names_.size() + 1, '\0');
+        pattern_[0] = 'U';
+        // A key changed in place is set too; otherwise it was a DELETE and
+        // an INSERT (see build).
+        const bool keys_too = def_.update.key_in_place;
+        sets_.clear();
+        r.cur.each_modified([&](std::size_t i) {
+            if (i < role_.size() && role_[i] && (keys_too || !(role_[i] & key_column)))
+                pattern_[i + 1] = in_set, sets_.push_back(i);
+        });
+        if (sets_.empty()) return s;
+        const reader items(r.cur, scratch_, sets_.size());
+        for (std::size_t i : sets_) params_.push_back(items.get(i));
+        where_of(r);
+        s.count = params_.size() - s.first;
+        s.write = &shape_of();
         return s;
     }
 
     // Null items are left out, so that the database's defaults apply.
     statement insert_of(const dw_row& r, buffer b, long row) {
-        statement s{{}, {}, false, b, row};
-        s.params.reserve(names_.size());
-        included_.assign(names_.size(), false);
+        statement s{params_.size(), 0, false, b, row};
+        r.cur.get_all(scratch_);
+        pattern_.assign(names_.size() + 1, '\0');
+        pattern_[0] = 'I';
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();
-            if (!(writable(i) || key) || r.cur.is_null(i)) continue;
-            included_[i] = true;
-            s.params.push_back(r.cur.get(i));
+            if (!role_[i] || scratch_[i].is_null()) continue;
+            pattern_[i + 1] = in_set;
+            params_.push_back(std::move(scratch_[i]));
         }
-        s.shape = &shape_of(included_);
+        s.count = params_.size() - s.first;
+        s.insert = &insert_shape_of();
         return s;
     }
 
-    const insert_shape& shape_of(const std::vector<bool>& included) {
-        if (last_ && last_->included == included) return *last_;
-        auto [it, fresh] = shapes_.try_emplace(included);
-        insert_shape& sh = it->second;
-        last_ = &sh;
-        if (!fresh) return sh;
-        sh.included = included;
-        for (std::size_t i = 0; i < included.size(); ++i) {
-            if (!included[i]) continue;
-            if (!sh.columns.empty()) sh.columns += ", ", sh.marks += ", ";
-            sh.columns += names_[i];
-            sh.marks += "?";
-        }
-        return sh;
+    // The shape of pattern_, made the first time it comes.
+    template <class Shape, class Make>
+    Shape& find_shape(std::map<std::string, Shape>& shapes, Shape*& last,
+                      std::string& last_pattern, Make make) {
+        if (last && last_pattern == pattern_) return *last;
+        auto [it, fresh] = shapes.try_emplace(pattern_);
+        last = &it->second;
+        last_pattern = pattern_;
+        if (fresh) make(it->second);
+        return it->second;
+    }
+
+    shape& shape_of() {
+        return find_shape(shapes_, last_, last_pattern_, [&](shape& sh) {
+            std::string& sql = sh.sql;
+            if (pattern_[0] == 'U') {
+                sql = "UPDATE " + table() + " SET ";
+                bool first = true;
+                for (std::size_t i = 0; i < names_.size(); ++i) {
+                    if (!(pattern_[i + 1] & in_set)) continue;
+                    if (!first) sql += ", ";
+                    first = false;
+                    sql += names_[i] + " = ?";
+                }
+            } else {
+                sql = "DELETE FROM " + table();
+            }
+            sql += " WHERE ";
+            bool first = true;
+            auto term = [&](std::size_t i) {
+                const char p = pattern_[i + 1];
+                if (!(p & (in_where | where_null))) return;
+                if (!first) sql += " AND ";
+                first = false;
+                sql += names_[i] + (p & where_null ? " IS NULL" : " = ?");
+            };
+            for (std::size_t k : keys_) term(k);
+            for (std::size_t i = 0; i < names_.size(); ++i)
+                if (!(role_[i] & key_column)) term(i);
+        });
+    }
+
+    insert_shape& insert_shape_of() {
+        return find_shape(insert_shapes_, last_insert_, last_insert_pattern_, [&](insert_shape& sh) {
+            for (std::size_t i = 0; i < names_.size(); ++i) {
+                if (!(pattern_[i + 1] & in_set)) continue;
+                if (!sh.columns.empty()) sh.columns += ", ", sh.marks += ", ";
+                sh.columns += names_[i];
+                sh.marks += "?";
+            }
+            sh.marks = "(" + sh.marks + ")";
+        });
     }
 
     const datastore& ds_;
     const dw_object& def_;
     std::vector<std::string> names_;  // database column per column, "" when not written
+    std::vector<std::uint8_t> role_;  // key_column, writable_column
     std::vector<std::size_t> keys_;
-    std::map<std::vector<bool>, insert_shape> shapes_;  // statements point into it
-    const insert_shape* last_ = nullptr;
-    std::vector<bool> included_;
+    std::vector<value> params_;
+    std::vector<value> scratch_;
+    std::vector<std::size_t> sets_;  // the columns an UPDATE sets
+    std::string pattern_;  // the statement being made: its kind, then per column in_set, in_where, where_null
+    // Statements point into these.
+    std::map<std::string, shape> shapes_;
+    std::map<std::string, insert_shape> insert_shapes_;
+    shape* last_ = nullptr;
+    std::string last_pattern_;
+    insert_shape* last_insert_ = nullptr;
+    std::string last_insert_pattern_;
 };
 
 long datastore::update(bool accept, bool reset_flags) {
@@ -241,27 +341,45 @@ long datastore::update(bool accept, bool reset_flags) {
     // shape gathered into one statement, so that a large update never holds
     // a second copy of its rows.
     std::vector<statement> pending;
+    std::vector<value>& params = w.params();
     long result = 1;
-    const auto send = [&] {
+    // Sends the statements waiting and drops their values, the first `used`.
+    const auto send = [&](std::size_t used) {
         for (std::size_t k = 0; k < pending.size() && result == 1;) {
-            statement s = take_batch(pending, k, def_.update.table);
-            trans_->execute(s.sql, s.params);
+            const statement& s = pending[k];
+            std::size_t end = k + 1;
+            shape* sh = s.write;
+            std::size_t count = s.count;
+            if (s.insert) {
+                while (end < pending.size() && end - k < batch_rows && pending[end].insert == s.insert &&
+                       count + pending[end].count <= batch_params && !s.insert->columns.empty())
+                    count += pending[end++].count;
+                sh = &w.batch_of(*s.insert, end - k);
+            }
+            if (!sh->prepared) sh->prepared = trans_->prepare(sh->sql);
+            if (sh->prepared) sh->prepared->run(std::span<const value>(params.data() + s.first, count));
             if (trans_->sqlcode == db::sql_error)
-                result = report_db_error(trans_->sqldbcode, trans_->sqlerrtext, s.sql, s.b, s.row);
+                result = report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sh->sql, s.b, s.row);
             else if (s.must_touch && trans_->sqlnrows == 0)
-                result = report_db_error(-3, "Row changed between retrieve and update.", s.sql, s.b, s.row);
+                result = report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s.b, s.row);
+            k = end;
         }
         pending.clear();
+        params.erase(params.begin(), params.begin() + std::ptrdiff_t(used));
         return result == 1;
     };
-    const bool sent = w.build([&](statement&& s) {
-        if (!pending.empty() && (!s.shape || pending.back().shape != s.shape || pending.size() >= batch_rows) &&
-            !send())
-            return false;
-        pending.push_back(std::move(s));
+    const bool sent = w.build([&](const statement& s) {
+        statement next = s;
+        if (!pending.empty() &&
+            (!s.insert || pending.back().insert != s.insert || pending.size() >= batch_rows)) {
+            // The values before this statement's are those of the ones waiting.
+            if (!send(next.first)) return false;
+            next.first = 0;
+        }
+        pending.push_back(next);
         return true;
     });
-    if (!sent || !send()) return result;
+    if (!sent || !send(params.size())) return result;
     if (reset_flags) reset_update();
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "runtime/dw/packed_row.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -10,42 +11,195 @@
 
 namespace rt::dw {
 
+// The item encoding, with the constants of packed_row.
+struct packed_encoding {
+    static constexpr unsigned width_shift = packed_row::width_shift;
+    static constexpr unsigned inline_text = packed_row::inline_text;
+    static constexpr unsigned hundredths_width = packed_row::hundredths_width;
+    static constexpr std::int64_t units_per_hundredth = packed_row::units_per_hundredth;
+    static constexpr std::uint8_t tag_of(value_type t, unsigned width) { return packed_row::tag_of(t, width); }
+    static unsigned width_of(std::int64_t n) { return packed_row::width_of(n); }
+};
+
 namespace {
 
-constexpr std::uint8_t type_mask = 0x0f;
-constexpr std::uint8_t modified_bit = 0x80;
+using enc = packed_encoding;
+constexpr unsigned width_shift = enc::width_shift;
+constexpr unsigned inline_text = enc::inline_text;
+constexpr unsigned hundredths_width = enc::hundredths_width;
+constexpr std::int64_t units_per_hundredth = enc::units_per_hundredth;
+constexpr std::uint8_t tag_of(value_type t, unsigned width) { return enc::tag_of(t, width); }
+unsigned width_of(std::int64_t n) { return enc::width_of(n); }
 
-// Dates and times pack into one slot: 14 bits of year leave room for all four
-// digits, 20 bits of microseconds for six places.
-std::uint64_t pack_date(const date& d) {
-    return (std::uint64_t(d.year & 0x3fff) << 9) | (std::uint64_t(d.month & 0xf) << 5) | std::uint64_t(d.day & 0x1f);
+static_assert(std::endian::native == std::endian::little, "items are kept in their low bytes, little-endian");
+
+// Per tag: the bytes of the item, or for a longer text those of its length
+// (whose value then adds the text's bytes).
+struct size_table {
+    std::array<std::uint8_t, 256> fixed{};
+    std::array<std::uint8_t, 256> length_bytes{};
+};
+
+constexpr size_table make_sizes() {
+    size_table s;
+    for (unsigned tag = 0; tag < 256; ++tag) {
+        const auto type = value_type(tag & 0x07);
+        const unsigned w = tag >> width_shift;
+        unsigned fixed = w, length = 0;
+        if (type == value_type::string && w > inline_text) {
+            length = w == 13 ? 1 : w == 14 ? 2 : 4;
+            fixed = length;
+        } else if (type == value_type::decimal && w > hundredths_width) {
+            fixed = w - hundredths_width;
+        } else if (type == value_type::null) {
+            fixed = 0;
+        }
+        s.fixed[tag] = std::uint8_t(fixed);
+        s.length_bytes[tag] = std::uint8_t(length);
+    }
+    return s;
+}
+
+constexpr size_table sizes = make_sizes();
+
+std::uint64_t read_unsigned(const std::byte* p, unsigned bytes) {
+    std::uint64_t u = 0;
+    std::memcpy(&u, p, bytes);
+    return u;
+}
+
+std::int64_t read_signed(const std::byte* p, unsigned bytes) {
+    if (bytes == 0) return 0;
+    const unsigned shift = 64 - 8 * bytes;
+    return std::int64_t(read_unsigned(p, bytes) << shift) >> shift;
+}
+
+// The bytes an item with this tag takes at p.
+std::size_t size_at(std::uint8_t tag, const std::byte* p) {
+    const unsigned length = sizes.length_bytes[tag];
+    return length ? length + read_unsigned(p, length) : sizes.fixed[tag];
+}
+
+// Dates and times pack into one number: 14 bits of year leave room for all
+// four digits, 20 bits of microseconds for six places.
+std::int64_t pack_date(const date& d) {
+    return std::int64_t((std::uint64_t(d.year & 0x3fff) << 9) | (std::uint64_t(d.month & 0xf) << 5) |
+                        std::uint64_t(d.day & 0x1f));
 }
 date unpack_date(std::uint64_t s) {
     return date{int((s >> 9) & 0x3fff), int((s >> 5) & 0xf), int(s & 0x1f)};
 }
-std::uint64_t pack_time(const time_of_day& t) {
-    return (std::uint64_t(t.hour & 0x1f) << 32) | (std::uint64_t(t.minute & 0x3f) << 26) |
-           (std::uint64_t(t.second & 0x3f) << 20) | std::uint64_t(t.microsecond & 0xfffff);
+std::int64_t pack_time(const time_of_day& t) {
+    return std::int64_t((std::uint64_t(t.hour & 0x1f) << 32) | (std::uint64_t(t.minute & 0x3f) << 26) |
+                        (std::uint64_t(t.second & 0x3f) << 20) | std::uint64_t(t.microsecond & 0xfffff));
 }
 time_of_day unpack_time(std::uint64_t s) {
     return time_of_day{int((s >> 32) & 0x1f), int((s >> 26) & 0x3f), int((s >> 20) & 0x3f), int(s & 0xfffff)};
 }
+std::int64_t pack_datetime(const datetime& t) {
+    return std::int64_t((std::uint64_t(pack_date(t.date)) << 37) | std::uint64_t(pack_time(t.time)));
+}
 
-std::uint64_t slot_of(const value& v) {
+// One item as it is kept: its tag (without the modified mark), the number
+// or the text's length, and the text.
+struct encoded {
+    std::uint8_t tag = 0;
+    unsigned head_size = 0;
+    std::byte head[8];
+    std::string_view text;
+
+    std::size_t size() const { return head_size + text.size(); }
+    void write(std::byte* p) const {
+        if (head_size) std::memcpy(p, head, head_size);
+        if (!text.empty()) std::memcpy(p + head_size, text.data(), text.size());
+    }
+};
+
+encoded encode_number(value_type t, std::int64_t n) {
+    encoded e;
+    e.head_size = width_of(n);
+    e.tag = tag_of(t, e.head_size);
+    std::memcpy(e.head, &n, 8);
+    return e;
+}
+
+encoded encode_decimal(decimal d) {
+    const std::int64_t units = d.units();
+    if (units % units_per_hundredth == 0) {
+        const std::int64_t h = units / units_per_hundredth;
+        const unsigned w = width_of(h);
+        if (w > 0 && w < width_of(units)) {
+            encoded e = encode_number(value_type::decimal, h);
+            e.tag = tag_of(value_type::decimal, hundredths_width + w);
+            return e;
+        }
+    }
+    return encode_number(value_type::decimal, units);
+}
+
+encoded encode_double(double d) {
+    encoded e;
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    e.head_size = bits ? 8 : 0;
+    e.tag = tag_of(value_type::double_, e.head_size);
+    std::memcpy(e.head, &bits, 8);
+    return e;
+}
+
+encoded encode_text(std::string_view s) {
+    if (s.size() > 0xffffffffu) throw std::length_error("packed_row: text too long");
+    encoded e;
+    e.text = s;
+    const auto n = std::uint32_t(s.size());
+    if (n <= inline_text) {
+        e.tag = tag_of(value_type::string, n);
+        return e;
+    }
+    e.head_size = n <= 0xff ? 1 : n <= 0xffff ? 2 : 4;
+    e.tag = tag_of(value_type::string, e.head_size == 1 ? 13 : e.head_size == 2 ? 14 : 15);
+    std::memcpy(e.head, &n, e.head_size);
+    return e;
+}
+
+encoded encode(const value& v) {
     switch (v.type()) {
-    case value_type::null:
-    case value_type::string: return 0;
-    case value_type::long_: return std::uint64_t(*v.if_long());
-    case value_type::decimal: return std::uint64_t(v.if_decimal()->units());
-    case value_type::double_: return std::bit_cast<std::uint64_t>(*v.if_double());
-    case value_type::date: return pack_date(*v.if_date());
-    case value_type::time: return pack_time(*v.if_time());
+    case value_type::null: return {};
+    case value_type::string: return encode_text(*v.if_string());
+    case value_type::long_: return encode_number(value_type::long_, *v.if_long());
+    case value_type::decimal: return encode_decimal(*v.if_decimal());
+    case value_type::double_: return encode_double(*v.if_double());
+    case value_type::date: return encode_number(value_type::date, pack_date(*v.if_date()));
+    case value_type::time: return encode_number(value_type::time, pack_time(*v.if_time()));
+    case value_type::datetime: return encode_number(value_type::datetime, pack_datetime(*v.if_datetime()));
+    }
+    return {};
+}
+
+std::string_view text_at(std::uint8_t tag, const std::byte* p) {
+    const unsigned length = sizes.length_bytes[tag];
+    const auto n = length ? read_unsigned(p, length) : std::uint64_t(tag >> width_shift);
+    return std::string_view(reinterpret_cast<const char*>(p + length), n);
+}
+
+value decode(std::uint8_t tag, const std::byte* p) {
+    const unsigned w = tag >> width_shift;
+    switch (value_type(tag & 0x07)) {
+    case value_type::null: return value();
+    case value_type::string: return value(text_at(tag, p));
+    case value_type::long_: return value(static_cast<long long>(read_signed(p, w)));
+    case value_type::decimal:
+        if (w > hundredths_width)
+            return value(decimal::from_units(read_signed(p, w - hundredths_width) * units_per_hundredth));
+        return value(decimal::from_units(read_signed(p, w)));
+    case value_type::double_: return value(w ? std::bit_cast<double>(read_unsigned(p, 8)) : 0.0);
+    case value_type::date: return value(unpack_date(std::uint64_t(read_signed(p, w))));
+    case value_type::time: return value(unpack_time(std::uint64_t(read_signed(p, w))));
     case value_type::datetime: {
-        auto dt = *v.if_datetime();
-        return (pack_date(dt.date) << 37) | pack_time(dt.time);
+        const auto s = std::uint64_t(read_signed(p, w));
+        return value(datetime{unpack_date(s >> 37), unpack_time(s)});
     }
     }
-    return 0;
+    return value();
 }
 
 }  // namespace
@@ -76,223 +230,194 @@ packed_row& packed_row::operator=(const packed_row& o) {
 }
 
 void packed_row::assign(std::span<const value> values) {
-    std::size_t text_bytes = 0;
-    for (const auto& v : values)
-        if (auto s = v.if_string()) text_bytes += s->size();
-    std::size_t n = values.size();
-    std::size_t bytes = sizeof(header) + n * 9 + text_bytes;
-    if (n > 0xffff || bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
+    const std::size_t n = values.size();
+    if (n > 0xffff) throw std::length_error("packed_row: row too large");
+    std::vector<encoded> items(n);
+    std::size_t bytes = sizeof(header) + n;
+    for (std::size_t i = 0; i < n; ++i) {
+        items[i] = encode(values[i]);
+        bytes += items[i].size();
+    }
+    if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
     buf_ = heap_storage(bytes);
     *head() = header{std::uint32_t(bytes), std::uint16_t(n), 0};
-    std::uint64_t* sl = slots();
     std::uint8_t* tg = tags();
-    char* tx = texts();
-    std::uint32_t offset = 0;
+    std::byte* p = buf_.get() + sizeof(header) + n;
     for (std::size_t i = 0; i < n; ++i) {
-        const value& v = values[i];
-        tg[i] = std::uint8_t(v.type());
-        if (auto s = v.if_string()) {
-            std::memcpy(tx + offset, s->data(), s->size());
-            sl[i] = (std::uint64_t(offset) << 32) | std::uint32_t(s->size());
-            offset += std::uint32_t(s->size());
-        } else {
-            sl[i] = slot_of(v);
-        }
+        tg[i] = items[i].tag;
+        items[i].write(p);
+        p += items[i].size();
     }
 }
 
-std::size_t packed_row::size() const { return buf_ ? head()->columns : 0; }
-
-value_type packed_row::type(std::size_t i) const { return value_type(tags()[i] & type_mask); }
+const std::byte* packed_row::item(std::size_t i) const {
+    const std::uint8_t* tg = tags();
+    const std::byte* p = items();
+    for (std::size_t c = 0; c < i; ++c) p += size_at(tg[c], p);
+    return p;
+}
 
 std::string_view packed_row::text(std::size_t i) const {
     if (type(i) != value_type::string) return {};
-    std::uint64_t s = slots()[i];
-    return std::string_view(texts() + (s >> 32), std::uint32_t(s));
+    return text_at(tags()[i], item(i));
 }
 
-value packed_row::get(std::size_t i) const {
-    std::uint64_t s = slots()[i];
-    switch (type(i)) {
-    case value_type::null: return value();
-    case value_type::string: return value(text(i));
-    case value_type::long_: return value(static_cast<long long>(std::int64_t(s)));
-    case value_type::decimal: return value(decimal::from_units(std::int64_t(s)));
-    case value_type::double_: return value(std::bit_cast<double>(s));
-    case value_type::date: return value(unpack_date(s));
-    case value_type::time: return value(unpack_time(s));
-    case value_type::datetime: return value(datetime{unpack_date(s >> 37), unpack_time(s)});
+value packed_row::get(std::size_t i) const { return decode(tags()[i], item(i)); }
+
+void packed_row::get_all(std::vector<value>& out) const {
+    const std::size_t n = size();
+    out.resize(n);
+    const std::uint8_t* tg = tags();
+    const std::byte* p = n ? items() : nullptr;
+    for (std::size_t c = 0; c < n; ++c) {
+        out[c] = decode(tg[c], p);
+        p += size_at(tg[c], p);
     }
-    return value();
+}
+
+void packed_row::replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,
+                         std::span<const std::byte> fresh) {
+    const std::size_t before = std::size_t(p - buf_.get());
+    const std::size_t after = head()->bytes - before - old;
+    const std::size_t bytes = before + fresh.size() + after;
+    if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
+    storage out = heap_storage(bytes);
+    std::memcpy(out.get(), buf_.get(), before);
+    if (!fresh.empty()) std::memcpy(out.get() + before, fresh.data(), fresh.size());
+    std::memcpy(out.get() + before + fresh.size(), p + old, after);
+    buf_ = std::move(out);
+    head()->bytes = std::uint32_t(bytes);
+    head()->flags = 0;
+    tags()[i] = tag;
 }
 
 void packed_row::set(std::size_t i, const value& v) {
-    std::uint8_t mark = tags()[i] & modified_bit;
-    if (auto s = v.if_string()) {
-        // A text that fits where the old one was is written in place.
-        if (type(i) == value_type::string && s->size() <= std::uint32_t(slots()[i])) {
-            std::uint64_t off = slots()[i] >> 32;
-            std::memcpy(texts() + off, s->data(), s->size());
-            slots()[i] = (off << 32) | std::uint32_t(s->size());
-            return;
-        }
-        append_text(i, *s);
+    auto* p = const_cast<std::byte*>(item(i));
+    const std::size_t old = size_at(tags()[i], p);
+    const encoded e = encode(v);
+    const auto tag = std::uint8_t(e.tag | (tags()[i] & modified_bit));
+    if (e.size() == old) {
+        e.write(p);
+        tags()[i] = tag;
         return;
     }
-    slots()[i] = slot_of(v);
-    tags()[i] = std::uint8_t(v.type()) | mark;
+    std::vector<std::byte> fresh(e.size());
+    e.write(fresh.data());
+    replace(i, p, old, tag, fresh);
 }
 
 void packed_row::set_many(std::span<const std::pair<std::size_t, value>> items) {
     const std::size_t n = size();
     std::vector<const value*> fresh(n, nullptr);
     for (const auto& [i, v] : items) fresh[i] = &v;
-    std::size_t text_bytes = 0;
+    std::vector<encoded> enc(n);
+    std::vector<const std::byte*> at(n);
+    std::size_t bytes = sizeof(header) + n;
+    const std::uint8_t* tg = tags();
+    const std::byte* p = this->items();
     for (std::size_t c = 0; c < n; ++c) {
+        at[c] = p;
+        const std::size_t old = size_at(tg[c], p);
+        p += old;
         if (fresh[c]) {
-            if (auto s = fresh[c]->if_string()) text_bytes += s->size();
-        } else if (type(c) == value_type::string) {
-            text_bytes += std::uint32_t(slots()[c]);
+            enc[c] = encode(*fresh[c]);
+            bytes += enc[c].size();
+        } else {
+            bytes += old;
         }
     }
-    const std::size_t bytes = sizeof(header) + n * 9 + text_bytes;
     if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
     // The new block straight from the old one and the new values: the items
     // that stay are copied as bytes, never through a value.
     storage out = heap_storage(bytes);
     *reinterpret_cast<header*>(out.get()) = header{std::uint32_t(bytes), std::uint16_t(n), 0};
-    auto* sl = reinterpret_cast<std::uint64_t*>(out.get() + sizeof(header));
-    auto* tg = reinterpret_cast<std::uint8_t*>(sl + n);
-    char* tx = reinterpret_cast<char*>(tg + n);
-    std::uint32_t offset = 0;
+    auto* out_tags = reinterpret_cast<std::uint8_t*>(out.get() + sizeof(header));
+    std::byte* q = out.get() + sizeof(header) + n;
     for (std::size_t c = 0; c < n; ++c) {
-        std::string_view s;
-        bool is_text = false;
-        if (const value* v = fresh[c]) {
-            tg[c] = std::uint8_t(std::uint8_t(v->type()) | (tags()[c] & modified_bit));
-            if (auto t = v->if_string())
-                s = *t, is_text = true;
-            else
-                sl[c] = slot_of(*v);
+        if (fresh[c]) {
+            out_tags[c] = std::uint8_t(enc[c].tag | (tg[c] & modified_bit));
+            enc[c].write(q);
+            q += enc[c].size();
         } else {
-            tg[c] = tags()[c];
-            if (type(c) == value_type::string)
-                s = text(c), is_text = true;
-            else
-                sl[c] = slots()[c];
+            out_tags[c] = tg[c];
+            const std::size_t old = size_at(tg[c], at[c]);
+            std::memcpy(q, at[c], old);
+            q += old;
         }
-        if (!is_text) continue;
-        std::memcpy(tx + offset, s.data(), s.size());
-        sl[c] = (std::uint64_t(offset) << 32) | std::uint32_t(s.size());
-        offset += std::uint32_t(s.size());
     }
     buf_ = std::move(out);
 }
 
-// A longer text goes to the end of a copy of the block; the old bytes stay
-// behind until the dead space outgrows the live texts, then the row is packed
-// afresh.
-void packed_row::append_text(std::size_t i, const std::string& s) {
-    std::size_t n = size();
-    std::size_t live = s.size();
-    for (std::size_t c = 0; c < n; ++c)
-        if (c != i && type(c) == value_type::string) live += std::uint32_t(slots()[c]);
-    std::size_t fixed = sizeof(header) + n * 9;
-    std::size_t used = head()->bytes - fixed;
-    if (used > 2 * live + 64) {
-        std::vector<value> all;
-        std::vector<bool> marks;
-        for (std::size_t c = 0; c < n; ++c) {
-            all.push_back(c == i ? value(s) : get(c));
-            marks.push_back(modified(c));
-        }
-        assign(all);
-        for (std::size_t c = 0; c < n; ++c)
-            if (marks[c]) set_modified(c, true);
-        return;
-    }
-    std::size_t bytes = head()->bytes + s.size();
-    if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
-    storage fresh = heap_storage(bytes);
-    std::memcpy(fresh.get(), buf_.get(), head()->bytes);
-    std::memcpy(fresh.get() + head()->bytes, s.data(), s.size());
-    std::uint64_t off = used;
-    buf_ = std::move(fresh);
-    head()->bytes = std::uint32_t(bytes);
-    head()->flags = 0;
-    slots()[i] = (off << 32) | std::uint32_t(s.size());
-    tags()[i] = std::uint8_t(value_type::string) | (tags()[i] & modified_bit);
-}
-
-bool packed_row::modified(std::size_t i) const { return tags()[i] & modified_bit; }
-
-void packed_row::set_modified(std::size_t i, bool on) {
-    if (on)
-        tags()[i] |= modified_bit;
-    else
-        tags()[i] &= std::uint8_t(~modified_bit);
-}
-
 void packed_row::clear_modified() {
-    for (std::size_t i = 0, n = size(); i < n; ++i) set_modified(i, false);
+    std::uint8_t* tg = tags();
+    for (std::size_t i = 0, n = size(); i < n; ++i) tg[i] &= std::uint8_t(~modified_bit);
 }
 
 bool packed_row::any_modified() const {
+    const std::uint8_t* tg = tags();
     for (std::size_t i = 0, n = size(); i < n; ++i)
-        if (modified(i)) return true;
+        if (tg[i] & modified_bit) return true;
     return false;
 }
 
-std::size_t packed_row::heap_bytes() const { return buf_ ? head()->bytes : 0; }
-
 // --- builder -------------------------------------------------------------------
 
+// The scratch block keeps 8 bytes to spare past the items, so that a number
+// is written as a whole word and only its width counted.
 packed_row::builder::builder(std::size_t columns)
-    : columns_(columns), fixed_(sizeof(header) + columns * 9), used_(fixed_), capacity_(fixed_ + 256) {
+    : columns_(columns), fixed_(sizeof(header) + columns), used_(fixed_), capacity_(fixed_ + 256) {
     if (columns > 0xffff) throw std::length_error("packed_row: row too large");
-    buf_ = std::make_unique_for_overwrite<std::byte[]>(capacity_);
+    buf_ = std::make_unique_for_overwrite<std::byte[]>(capacity_ + 8);
     clear();
 }
 
 void packed_row::builder::clear() {
     used_ = fixed_;
-    auto* tags = reinterpret_cast<std::uint8_t*>(buf_.get() + sizeof(header) + columns_ * 8);
-    std::memset(tags, int(value_type::null), columns_);
-    std::memset(buf_.get() + sizeof(header), 0, columns_ * 8);
+    next_ = 0;
+    std::memset(buf_.get() + sizeof(header), 0, columns_);  // every item null
+}
+
+void packed_row::builder::out_of_order() {
+    throw std::logic_error("packed_row::builder: items out of column order");
+}
+
+std::byte* packed_row::builder::grow(std::size_t bytes) {
+    if (used_ + bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
+    const std::size_t cap = std::max(capacity_ * 2, used_ + bytes);
+    auto bigger = std::make_unique_for_overwrite<std::byte[]>(cap + 8);
+    std::memcpy(bigger.get(), buf_.get(), used_);
+    buf_ = std::move(bigger);
+    capacity_ = cap;
+    return buf_.get() + used_;
 }
 
 void packed_row::builder::set_double(std::size_t i, double d) {
-    put(i, value_type::double_, std::bit_cast<std::uint64_t>(d));
-}
-void packed_row::builder::set_date(std::size_t i, const date& d) {
-    put(i, value_type::date, pack_date(d));
-}
-void packed_row::builder::set_time(std::size_t i, const time_of_day& t) {
-    put(i, value_type::time, pack_time(t));
-}
-void packed_row::builder::set_datetime(std::size_t i, const datetime& t) {
-    put(i, value_type::datetime, (pack_date(t.date) << 37) | pack_time(t.time));
+    const encoded e = encode_double(d);
+    std::memcpy(room(e.head_size), e.head, 8);
+    used_ += e.head_size;
+    tag_slot(i) = e.tag;
 }
 
-void packed_row::builder::set_text(std::size_t i, std::string_view s) {
-    if (used_ + s.size() > 0xffffffffu) throw std::length_error("packed_row: row too large");
-    if (used_ + s.size() > capacity_) {
-        std::size_t cap = std::max(capacity_ * 2, used_ + s.size());
-        auto bigger = std::make_unique_for_overwrite<std::byte[]>(cap);
-        std::memcpy(bigger.get(), buf_.get(), used_);
-        buf_ = std::move(bigger);
-        capacity_ = cap;
-    }
-    std::memcpy(buf_.get() + used_, s.data(), s.size());
-    put(i, value_type::string, (std::uint64_t(used_ - fixed_) << 32) | std::uint32_t(s.size()));
-    used_ += s.size();
+void packed_row::builder::set_date(std::size_t i, const date& d) { put_number(i, value_type::date, pack_date(d)); }
+void packed_row::builder::set_time(std::size_t i, const time_of_day& t) {
+    put_number(i, value_type::time, pack_time(t));
+}
+void packed_row::builder::set_datetime(std::size_t i, const datetime& t) {
+    put_number(i, value_type::datetime, pack_datetime(t));
+}
+
+void packed_row::builder::set_long_text(std::size_t i, std::string_view s) {
+    const encoded e = encode_text(s);
+    e.write(room(e.size()));
+    used_ += e.size();
+    tag_slot(i) = e.tag;
 }
 
 void packed_row::builder::set(std::size_t i, const value& v) {
-    if (auto s = v.if_string())
-        set_text(i, *s);
-    else
-        put(i, v.type(), slot_of(v));
+    const encoded e = encode(v);
+    e.write(room(e.size()));
+    used_ += e.size();
+    tag_slot(i) = e.tag;
 }
 
 packed_row::builder::~builder() {
@@ -300,7 +425,7 @@ packed_row::builder::~builder() {
 }
 
 // Room for one row in the current block (a new one when it is full); null
-// when no block can be had. Rows start on 8-byte boundaries for their slots.
+// when no block can be had. Rows start on 8-byte boundaries.
 std::byte* packed_row::builder::carve(std::size_t bytes) {
     bytes = (bytes + 7) & ~std::size_t(7);
     if (!block_ || block_used_ + bytes > row_block::size) {

@@ -1,18 +1,28 @@
-// One row's values packed into a single allocation: an 8-byte slot and a
-// 1-byte tag per column, then the bytes of the row's texts. A data store holds
-// hundreds of thousands of these, so a row costs about its raw values and one
-// heap block instead of a heap-allocated value object per item. The rows of a
-// large retrieve share huge-page blocks instead (row_block.hpp).
+// One row's values packed into a single allocation: a header, a 1-byte tag
+// per column, then the items one after the other in as few bytes as each
+// needs. A data store holds hundreds of thousands of these, so a row costs
+// about its raw values and one heap block instead of a heap-allocated value
+// object per item. The rows of a large retrieve share huge-page blocks
+// instead (row_block.hpp).
+//
+// A tag holds the item's type (3 bits), its modified mark (1 bit) and its
+// width (4 bits): a whole number, a decimal, a date or a time takes only the
+// low bytes that its value needs (a decimal of whole hundredths is kept in
+// hundredths), a double 8 bytes or none for zero, a text its bytes, behind a
+// length of 1, 2 or 4 bytes when it is longer than 12. An item is found by
+// adding up the widths before it.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "runtime/core/value.hpp"
 
@@ -30,31 +40,55 @@ public:
     // Replaces the whole row; the modified marks are cleared.
     void assign(std::span<const value> values);
     bool empty() const { return !buf_; }
-    std::size_t size() const;
+    std::size_t size() const { return buf_ ? head()->columns : 0; }
 
     value get(std::size_t i) const;
-    value_type type(std::size_t i) const;
+    // Every item, in one walk over the row (out is resized to size()).
+    void get_all(std::vector<value>& out) const;
+    value_type type(std::size_t i) const { return value_type(tags()[i] & type_mask); }
     bool is_null(std::size_t i) const { return type(i) == value_type::null; }
     // The text of a string column without copying it (empty for others).
     std::string_view text(std::size_t i) const;
     // Replaces one value; keeps the modified marks.
     void set(std::size_t i, const value& v);
-    // Replaces several values at once, in one new block: cheaper than one
-    // set() per text when a row is filled. Keeps the modified marks.
+    // Replaces several values at once, in one new block. Keeps the
+    // modified marks.
     void set_many(std::span<const std::pair<std::size_t, value>> items);
 
-    // The item-modified mark of column i lives in its tag byte.
-    bool modified(std::size_t i) const;
-    void set_modified(std::size_t i, bool on);
+    // The item-modified mark of column i lives in its tag.
+    bool modified(std::size_t i) const { return tags()[i] & modified_bit; }
+    void set_modified(std::size_t i, bool on) {
+        if (on)
+            tags()[i] |= modified_bit;
+        else
+            tags()[i] &= std::uint8_t(~modified_bit);
+    }
     void clear_modified();
     bool any_modified() const;
+    // Calls f(i) for each item marked modified, in column order, reading
+    // the tags a word at a time.
+    template <class F>
+    void each_modified(F&& f) const {
+        const std::uint8_t* tg = tags();
+        const std::size_t n = size();
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, tg + i, 8);
+            w &= 0x0101010101010101ull * modified_bit;
+            for (; w; w &= w - 1) f(i + std::size_t(std::countr_zero(w)) / 8);
+        }
+        for (; i < n; ++i)
+            if (tg[i] & modified_bit) f(i);
+    }
 
     // Heap bytes this row holds (its one block).
-    std::size_t heap_bytes() const;
+    std::size_t heap_bytes() const { return buf_ ? head()->bytes : 0; }
 
     // Makes rows one item at a time, as a retrieve reads them, in a scratch
     // block reused from row to row: each finished row then takes one
     // allocation of its exact size, and no value object is built per item.
+    // Items are set in column order (columns left out are null), each once.
     class builder {
     public:
         explicit builder(std::size_t columns);
@@ -64,15 +98,28 @@ public:
         // Starts a row with every item null.
         void clear();
         void set(std::size_t i, const value& v);
-        void set_long(std::size_t i, std::int64_t n) { put(i, value_type::long_, std::uint64_t(n)); }
-        void set_decimal(std::size_t i, decimal d) { put(i, value_type::decimal, std::uint64_t(d.units())); }
+        void set_long(std::size_t i, std::int64_t n) { put_number(i, value_type::long_, n); }
+        void set_decimal(std::size_t i, decimal d) {
+            // Whole hundredths (money) are kept in hundredths when that is shorter.
+            const std::int64_t units = d.units();
+            if (units % units_per_hundredth == 0) {
+                const std::int64_t h = units / units_per_hundredth;
+                const unsigned w = width_of(h);
+                if (w > 0 && w < width_of(units)) return put(i, tag_of(value_type::decimal, hundredths_width + w), h, w);
+            }
+            put_number(i, value_type::decimal, units);
+        }
         void set_double(std::size_t i, double d);
         void set_date(std::size_t i, const date& d);
         void set_time(std::size_t i, const time_of_day& t);
         void set_datetime(std::size_t i, const datetime& t);
-        // Each text item once per row: a second text for the same item
-        // would leave the first one's bytes behind.
-        void set_text(std::size_t i, std::string_view s);
+        void set_text(std::size_t i, std::string_view s) {
+            if (s.size() > inline_text) return set_long_text(i, s);
+            std::byte* p = room(s.size());
+            if (!s.empty()) std::memcpy(p, s.data(), s.size());
+            used_ += s.size();
+            tag_slot(i) = tag_of(value_type::string, unsigned(s.size()));
+        }
         // The row made so far. Once the rows made reach block_after bytes, a
         // retrieve is large and the following rows go to huge-page blocks;
         // small stores (most of them) never take a block.
@@ -80,15 +127,34 @@ public:
         static constexpr std::size_t block_after = std::size_t(1) << 20;
 
     private:
-        void put(std::size_t i, value_type t, std::uint64_t slot) {
-            std::byte* slots = buf_.get() + sizeof(header);
-            std::memcpy(slots + i * 8, &slot, 8);
-            slots[columns_ * 8 + i] = std::byte(t);
+        void put_number(std::size_t i, value_type t, std::int64_t n) {
+            const unsigned w = width_of(n);
+            put(i, tag_of(t, w), n, w);
         }
+        // A number's low `width` bytes: written as a whole word, counted as
+        // its width (the scratch block keeps 8 bytes to spare).
+        void put(std::size_t i, std::uint8_t tag, std::int64_t n, unsigned width) {
+            std::memcpy(room(width), &n, 8);
+            used_ += width;
+            tag_slot(i) = tag;
+        }
+        void set_long_text(std::size_t i, std::string_view s);
+        std::byte* room(std::size_t bytes) {
+            return used_ + bytes <= capacity_ ? buf_.get() + used_ : grow(bytes);
+        }
+        std::byte* grow(std::size_t bytes);
+        // Item i's tag; items come in column order.
+        std::uint8_t& tag_slot(std::size_t i) {
+            if (i < next_ || i >= columns_) out_of_order();
+            next_ = i + 1;
+            return reinterpret_cast<std::uint8_t*>(buf_.get() + sizeof(header))[i];
+        }
+        [[noreturn]] static void out_of_order();
         std::byte* carve(std::size_t bytes);
         std::size_t columns_;
-        std::size_t fixed_;  // header, slots and tags
-        std::size_t used_;   // fixed_ plus the texts so far
+        std::size_t fixed_;  // header and tags
+        std::size_t used_;   // fixed_ plus the items so far
+        std::size_t next_ = 0;  // the first column that may still be set
         std::unique_ptr<std::byte[]> buf_;
         std::size_t capacity_;
         std::size_t made_ = 0;       // bytes of the rows finished so far
@@ -97,6 +163,26 @@ public:
     };
 
 private:
+    static constexpr std::uint8_t type_mask = 0x07;
+    static constexpr std::uint8_t modified_bit = 0x08;
+    static constexpr unsigned width_shift = 4;
+    // Texts of up to this many bytes carry their length in the tag; longer
+    // ones have 1, 2 or 4 bytes of length before their bytes (widths 13, 14,
+    // 15).
+    static constexpr unsigned inline_text = 12;
+    // A decimal of width 9 to 15 is kept in hundredths, in 1 to 7 bytes.
+    static constexpr unsigned hundredths_width = 8;
+    static constexpr std::int64_t units_per_hundredth = decimal::scale / 100;
+    static constexpr std::uint8_t tag_of(value_type t, unsigned width) {
+        return std::uint8_t(unsigned(t) | width << width_shift);
+    }
+    // The fewest low bytes that give n back, sign-extended.
+    static unsigned width_of(std::int64_t n) {
+        const auto m = std::uint64_t(n ^ (n >> 63));  // leading copies of the sign become zeros
+        if (m == 0) return n == 0 ? 0 : 1;
+        const unsigned bits = unsigned(64 - std::countl_zero(m)) + 1;  // and one sign bit
+        return (bits + 7) / 8;
+    }
     struct header {
         std::uint32_t bytes;  // whole block
         std::uint16_t columns;
@@ -109,10 +195,13 @@ private:
     using storage = std::unique_ptr<std::byte[], release>;
     static storage heap_storage(std::size_t bytes);
     header* head() const { return reinterpret_cast<header*>(buf_.get()); }
-    std::uint64_t* slots() const { return reinterpret_cast<std::uint64_t*>(buf_.get() + sizeof(header)); }
-    std::uint8_t* tags() const { return reinterpret_cast<std::uint8_t*>(slots() + head()->columns); }
-    char* texts() const { return reinterpret_cast<char*>(tags() + head()->columns); }
-    void append_text(std::size_t i, const std::string& s);
+    std::uint8_t* tags() const { return reinterpret_cast<std::uint8_t*>(buf_.get() + sizeof(header)); }
+    const std::byte* items() const { return buf_.get() + sizeof(header) + head()->columns; }
+    // Where item i starts.
+    const std::byte* item(std::size_t i) const;
+    friend struct packed_encoding;
+    // Replaces item i (at p, of `old` bytes) by `fresh`, encoded with `tag`.
+    void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag, std::span<const std::byte> fresh);
 
     storage buf_;
 };

@@ -148,11 +148,13 @@ class dw_model : public QAbstractTableModel {
         cols_ = grid_sections(dw_);
         endResetModel();
     }
-    void item_changed(long row, int column) {
+    // Shows the changed item; false when only a refresh of every row can.
+    bool item_changed(long row, int column) {
         int s = section_of(column);
-        if (s < 0 || row < 1) return refresh();
+        if (s < 0 || row < 1) return false;
         // The whole row: its computed fields follow the item.
         Q_EMIT dataChanged(index(int(row - 1), 0), index(int(row - 1), columnCount({}) - 1));
+        return true;
     }
 
   private:
@@ -568,16 +570,27 @@ class dw_frame : public QWidget {
         fit_form_labels(labels, fields);  // the values shown may need more room
     }
 
+    // The cell editor closed: the grid takes the focus from it first, where
+    // the editor holds its window's focus, whether the window is active or
+    // under a dialog. Qt would hand it on to the next widget of the window
+    // (a button), and the keys that follow would go there.
+    void close_editor() {
+        if (!editor.isValid()) return;
+        if (QWidget* e = table->indexWidget(editor)) {
+            QWidget* held = table->window()->focusWidget();
+            if (held && (held == e || e->isAncestorOf(held))) table->setFocus(Qt::OtherFocusReason);
+        }
+        table->closePersistentEditor(editor);
+        editor = QPersistentModelIndex();
+    }
+
     void sync_table() {
         long row = dw.get_row();
         int section = model.section_of(dw.get_column());
         QModelIndex cur = row >= 1 && section >= 0 ? model.index(int(row - 1), section) : QModelIndex();
         if (table->currentIndex() != cur) table->setCurrentIndex(cur);
         bool edit = cur.isValid() && dw.has_focus() && dw.cell_editable();
-        if (editor.isValid() && (!edit || editor != cur)) {
-            table->closePersistentEditor(editor);
-            editor = QPersistentModelIndex();
-        }
+        if (editor.isValid() && (!edit || editor != cur)) close_editor();
         if (edit && !editor.isValid()) {
             table->openPersistentEditor(cur);
             editor = QPersistentModelIndex(cur);
@@ -693,8 +706,7 @@ class dw_frame : public QWidget {
         rows_stale = false;
         if (grid) {
             if (rows_too) {
-                if (editor.isValid()) table->closePersistentEditor(editor);
-                editor = QPersistentModelIndex();
+                close_editor();
                 model.refresh();
                 const int zoom = dw.definition().zoom;
                 for (int s = 0; s < model.columnCount({}); ++s) {
@@ -720,8 +732,11 @@ class dw_frame : public QWidget {
             return;
         }
         if (c.kind == rt::dw::change::item_changed && is_grid(dw)) {
-            model.item_changed(c.row, c.column);
             sync_guard g(d.syncing);
+            if (!model.item_changed(c.row, c.column)) {
+                close_editor();
+                model.refresh();
+            }
             sync_footer();
             sync_table();
             return;

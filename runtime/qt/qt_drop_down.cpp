@@ -118,27 +118,48 @@ class typing_list_keys : public QObject {
     QLineEdit& le_;
 };
 
-// The combo box of a drop-down: its list shows the column's choices as they
-// stand when it opens (a script may have narrowed or widened them since the
-// field was last brought up to date, as the focus reached it).
+// The combo box of a drop-down: its list, and the typing list, show the
+// column's choices as they stand when it opens or when typing into the
+// field begins (a script may have narrowed or widened them since the field
+// was last brought up to date, as the focus reached it: a store's own staff).
 class drop_down : public QComboBox {
   public:
     drop_down(qt_driver::impl& d, ui::datawindow_control& dw, int column, QWidget* parent)
         : QComboBox(parent), d_(d), dw_(dw), life_(dw.life()), column_(column) {}
 
     void showPopup() override {
-        if (!life_.expired()) {
-            sync_guard g(d_.syncing);
-            fill_drop_down(this, dw_, column_);
-        }
+        refill();
         QComboBox::showPopup();
     }
 
+    // Before the first key typed since the field took the focus.
+    void typing_starts() {
+        if (!typed_since_focus_) refill();
+        typed_since_focus_ = true;
+    }
+
+  protected:
+    void focusInEvent(QFocusEvent* e) override {
+        // Back from its own typing list the field goes on with what it offers.
+        if (e->reason() != Qt::PopupFocusReason) typed_since_focus_ = false;
+        QComboBox::focusInEvent(e);
+    }
+
   private:
+    void refill() {
+        if (life_.expired()) return;
+        QLineEdit* le = lineEdit();
+        const int at = le ? le->cursorPosition() : 0;
+        sync_guard g(d_.syncing);
+        fill_drop_down(this, dw_, column_);
+        if (le) le->setCursorPosition(at);
+    }
+
     qt_driver::impl& d_;
     ui::datawindow_control& dw_;
     std::weak_ptr<const ui::object*> life_;
     int column_;
+    bool typed_since_focus_ = false;
 };
 
 // Rows of a list at least as high as the text's line and a margin.
@@ -250,7 +271,7 @@ QComboBox* drop_down_box(qt_driver::impl& d, ui::datawindow_control& dw, int col
         QLineEdit* le = cb->lineEdit();
         limit_length(*le, c);
         typed->popup()->installEventFilter(new typing_list_keys(d, dw, *typed, *le));
-        QObject::connect(le, &QLineEdit::textEdited, [&d, &dw, le, life, enter](const QString& t) {
+        QObject::connect(le, &QLineEdit::textEdited, [&d, &dw, cb, le, life, enter](const QString& t) {
             if (d.syncing || life.expired()) return;
             if (enter) {
                 enter();
@@ -261,6 +282,7 @@ QComboBox* drop_down_box(qt_driver::impl& d, ui::datawindow_control& dw, int col
                     le->setText(t);
                 }
             }
+            cb->typing_starts();
             if (!in::text_edited(dw, ss(t))) {
                 sync_guard g(d.syncing);
                 le->setText(qs(dw.get_text()));

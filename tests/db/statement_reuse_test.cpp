@@ -141,6 +141,37 @@ TEST_P(Reuse, AChangedTableShowsInTheNextRun) {
     EXPECT_EQ(tx_->commit(), sql_ok);
 }
 
+// A statement prepared once runs as execute() of its text each time: its own
+// values, rows affected, a failure that undoes only that run; it fails once
+// its connection is gone.
+TEST_P(Reuse, APreparedStatementRunsAsItsTextWould) {
+    auto ins = tx_->prepare(insert_sql);
+    ASSERT_TRUE(ins) << tx_->sqlerrtext;
+    auto upd = tx_->prepare("UPDATE t SET name = ? WHERE id = ?");
+    ASSERT_TRUE(upd) << tx_->sqlerrtext;
+    for (long id = 1; id <= 4; ++id) {
+        const std::vector<value> params{id, long_name(id), decimal::from_units(id * 10'000)};
+        ASSERT_EQ(ins->run(params), sql_ok) << tx_->sqlerrtext;
+        EXPECT_EQ(tx_->sqlnrows, 1);
+    }
+    const std::vector<value> duplicate{2L, value("again"), value()};
+    EXPECT_EQ(ins->run(duplicate), sql_error);
+    EXPECT_TRUE(tx_->duplicate_key());
+    const std::vector<value> rename{value("renamed"), 3L}, none{nullptr, 99L};
+    EXPECT_EQ(upd->run(rename), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(tx_->sqlnrows, 1);
+    EXPECT_EQ(upd->run(none), sql_ok);
+    EXPECT_EQ(tx_->sqlnrows, 0) << "no row with that key";
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    EXPECT_EQ(count(), 4) << "the failed run undid only itself";
+    std::vector<value> row;
+    ASSERT_EQ(tx_->select_into("SELECT name, amount FROM t WHERE id = ?", {3}, row), sql_ok);
+    EXPECT_EQ(row[0], value("renamed"));
+    EXPECT_EQ(row[1], value(decimal::from_units(30'000)));
+    ASSERT_EQ(tx_->disconnect(), sql_ok);
+    EXPECT_EQ(upd->run(rename), sql_error) << "closed with its connection";
+}
+
 // More texts than the engine keeps: the oldest are let go. On PostgreSQL a
 // script may also drop every prepared statement behind the engine's back.
 TEST_P(Reuse, ManyTextsAndStatementsDroppedByAScript) {

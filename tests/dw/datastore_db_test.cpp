@@ -215,6 +215,36 @@ TEST_P(dw_db, where_clause_decides_whether_a_concurrent_change_fails_the_update)
     }
 }
 
+// Rows of one update that write other columns, or whose WHERE meets a null
+// in another place, each take a statement of their own shape, however they
+// alternate: every row lands as it was meant to.
+TEST_P(dw_db, rows_of_alternating_shapes_each_write_what_they_changed) {
+    exec("UPDATE goods SET name = NULL WHERE code IN ('A', 'C')");
+    ASSERT_EQ(tx_->commit(), 0);
+    dw_object def = goods_object();
+    def.update.where = where_mode::key_and_updatable;
+    ds.set_definition(def);
+    ds.set_transaction(*tx_);
+    ASSERT_EQ(ds.retrieve({value("001")}), 3);
+    for (const char* code : {"A", "B", "C"}) ds.set_item(find_code(code), "qty", value(10));
+    ds.set_item(find_code("B"), "name", value("新长裤"));
+    // New rows with and without a name, one after the other.
+    for (int i = 0; i < 5; ++i) {
+        long r = add_goods(ds, "N" + std::to_string(i), i % 2 ? "有名" : "", 20 + i);
+        ds.set_item(r, "ckdm", value("001"));
+        if (i % 2 == 0) ds.set_item(r, "name", value());
+    }
+    ASSERT_EQ(ds.update(), 1) << ds.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(table(), (std::vector<std::string>{"A:10", "B:10", "C:10", "D:4", "N0:20", "N1:21", "N2:22", "N3:23",
+                                                 "N4:24"}));
+    auto t = second_connection(true);
+    auto cur = t->open_cursor("SELECT code, name FROM goods WHERE code IN ('A', 'B', 'N0', 'N1') ORDER BY code");
+    std::vector<std::string> names;
+    while (cur && cur->fetch()) names.push_back(cur->get(0).string_or() + ":" + cur->get(1).string_or("null"));
+    EXPECT_EQ(names, (std::vector<std::string>{"A:null", "B:新长裤", "N0:null", "N1:有名"}));
+}
+
 TEST_P(dw_db, a_changed_key_is_updated_in_place_or_deleted_and_inserted) {
     for (bool in_place : {true, false}) {
         dw_object def = goods_object();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace rt;
@@ -14,6 +17,54 @@ TEST(packed_row, keeps_every_type_and_null) {
     packed_row r(vals);
     ASSERT_EQ(r.size(), vals.size());
     for (std::size_t i = 0; i < vals.size(); ++i) EXPECT_EQ(r.get(i), vals[i]) << i;
+}
+
+// Each item takes only the bytes its value needs: values at the edges of
+// every width come back the same from a row made at once, from the builder,
+// and set over an item of another width between two others.
+TEST(packed_row, values_at_the_edges_of_their_widths_come_back) {
+    std::vector<value> vals;
+    for (std::int64_t n : {0LL, 1LL, -1LL, 127LL, 128LL, -128LL, -129LL, 32767LL, 32768LL, -32769LL, 8388607LL,
+                           8388608LL, 2147483647LL, -2147483649LL, 140737488355328LL,
+                           std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()}) {
+        vals.emplace_back(static_cast<long long>(n));
+        vals.emplace_back(decimal::from_units(n));
+    }
+    for (std::int64_t units : {10'000LL, -10'000LL, 1'270'000LL, 1'280'000LL, 999'750'000LL, -5'000'000'000LL,
+                               1'000'000LL * 1'000'000'000LL, 12'345LL, 99'990'000LL})
+        vals.emplace_back(decimal::from_units(units));
+    for (std::size_t n : {0u, 1u, 12u, 13u, 255u, 256u, 65535u, 65536u}) vals.emplace_back(std::string(n, 'a' + n % 26));
+    vals.emplace_back(-0.0);
+    vals.emplace_back(0.0);
+    vals.emplace_back(1e300);
+    vals.emplace_back(date{1, 1, 1});
+    vals.emplace_back(time_of_day{0, 0, 0, 0});
+    vals.emplace_back(datetime{date{1900, 1, 1}, time_of_day{0, 0, 0, 0}});
+
+    packed_row whole(vals);
+    packed_row::builder b(vals.size());
+    for (std::size_t i = 0; i < vals.size(); ++i) b.set(i, vals[i]);
+    packed_row built = b.finish();
+    std::vector<value> all;
+    built.get_all(all);
+    for (std::size_t i = 0; i < vals.size(); ++i) {
+        EXPECT_EQ(whole.get(i), vals[i]) << i;
+        EXPECT_EQ(all[i], vals[i]) << i;
+        EXPECT_EQ(whole.get(i).type(), vals[i].type()) << i;
+    }
+    EXPECT_EQ(built.heap_bytes(), whole.heap_bytes());
+    for (std::size_t i = 0; i < vals.size(); ++i) {
+        packed_row r(std::vector<value>{value("before"), value(std::string(300, 'w')), value(7)});
+        r.set_modified(1, true);
+        r.set(1, vals[i]);
+        ASSERT_EQ(r.get(0), value("before")) << i;
+        ASSERT_EQ(r.get(1), vals[i]) << i;
+        ASSERT_EQ(r.get(2), value(7)) << i;
+        ASSERT_TRUE(r.modified(1)) << i;
+    }
+    b.clear();
+    b.set_long(2, 1);
+    EXPECT_THROW(b.set_long(1, 1), std::logic_error) << "items come in column order";
 }
 
 TEST(packed_row, set_replaces_one_value_and_keeps_marks) {
@@ -85,7 +136,9 @@ TEST(packed_row, builder_makes_the_rows_assign_makes) {
         for (std::size_t i = 0; i < vals.size(); ++i) EXPECT_EQ(r.get(i), vals[i]) << i;
         EXPECT_TRUE(r.is_null(vals.size())) << "an item not set is null";
         EXPECT_FALSE(r.any_modified());
-        EXPECT_EQ(r.heap_bytes(), packed_row(std::vector<value>(vals.begin(), vals.end())).heap_bytes() + 9);
+        std::vector<value> with_null = vals;
+        with_null.emplace_back();
+        EXPECT_EQ(r.heap_bytes(), packed_row(with_null).heap_bytes());
     }
 }
 

@@ -108,13 +108,8 @@ TEST_F(special_road_qt, a_clerk_notes_a_request_and_finds_it_again) {
                 break;
             }
             default:
-                // An Esc that only left a field's editor: a second one leaves the window.
-                if (step % 10 == 0) {
-                    QWidget* focus = QApplication::focusWidget();
-                    QTest::keyClick(focus ? focus : wid, Qt::Key_Escape);
-                }
-                if (step < 60) break;
-                ADD_FAILURE() << "the entry window stayed open";
+                // One Esc leaves the window, as before the save.
+                ADD_FAILURE() << "the entry window stayed open after one Esc";
                 click(win->cb_cancel);
                 break;
         }

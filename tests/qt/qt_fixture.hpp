@@ -280,6 +280,13 @@ class w_qt_keys : public ui::window {
                 actions.push_back("delete?");
                 if (ui::message_box("岚川软件", "是否删除当前记录???", ui::icon::question, ui::button_set::yes_no) == 1)
                     actions.push_back("deleted");
+            } else if (ui::key_down(ui::key::enter)) {
+                actions.push_back("enter");
+                ui::message_box("岚川软件", "第 1 行调出数量为零,请重新输入!!!");
+            } else if (ui::key_down(ui::key::escape)) {
+                actions.push_back("close?");
+                if (ui::message_box("岚川软件", "数据已被改变，是否要保存???", ui::icon::question, ui::button_set::yes_no) == 1)
+                    actions.push_back("saved");
             }
             return 0;
         };

@@ -125,15 +125,21 @@ TEST_F(qt_test, a_window_closed_while_a_box_shows_over_it_goes_after_the_box) {
 // astray (the box took the keyboard: the system never reports it to the
 // window), yet no later key, nor the box's closing, acts on it again.
 TEST_F(qt_test, a_key_that_opens_a_box_is_one_action_and_stays_down_no_longer) {
+    // How a box is answered: the first button by its shortcut, or No with the mouse.
+    enum class answer_by { alt_y, mouse_on_no };
     struct key_case {
         const char* name;
         Qt::Key key;
         Qt::KeyboardModifiers mods;
+        answer_by answer;
         std::vector<std::string> acted;
     };
     const key_case cases[] = {
-        {"Delete, answered Yes", Qt::Key_Delete, {}, {"delete?", "deleted"}},
-        {"Ctrl+A, the window closed", Qt::Key_A, Qt::ControlModifier, {"add"}},
+        {"Delete, answered Yes", Qt::Key_Delete, {}, answer_by::alt_y, {"delete?", "deleted"}},
+        {"Delete, answered No with the mouse", Qt::Key_Delete, {}, answer_by::mouse_on_no, {"delete?"}},
+        {"Ctrl+A, the window closed", Qt::Key_A, Qt::ControlModifier, answer_by::alt_y, {"add"}},
+        {"Enter, the box answered", Qt::Key_Return, {}, answer_by::alt_y, {"enter"}},
+        {"Esc, answered No with the mouse", Qt::Key_Escape, {}, answer_by::mouse_on_no, {"close?"}},
     };
     for (const key_case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -149,18 +155,28 @@ TEST_F(qt_test, a_key_that_opens_a_box_is_one_action_and_stays_down_no_longer) {
         // later key should not have opened (it counts, and the test goes on).
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
-            else if (auto* d = ui::find_window<w_qt_dialog>(); d && driver->widget(*d) && driver->widget(*d)->isVisible())
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                QAbstractButton* no = nullptr;
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QMessageBox::NoRole) no = b;
+                if (k.answer == answer_by::mouse_on_no && no)
+                    QTest::mouseClick(no, Qt::LeftButton);
+                else if (box->buttons().size() == 1)
+                    QTest::keyClick(box, Qt::Key_Return);
+                else
+                    QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
+            } else if (auto* d = ui::find_window<w_qt_dialog>(); d && driver->widget(*d) && driver->widget(*d)->isVisible())
                 QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
         });
         answer.start(20);
         // The press alone: its release went to the box.
         QTest::keyPress(grid, k.key, k.mods);
         EXPECT_EQ(w->actions, k.acted);
-        // Keys that follow act only as themselves.
+        // Keys that follow act only as themselves (the grid acts on none of
+        // these; a key still held from an earlier case would act here, or on
+        // the next case's key).
         grid = QApplication::focusWidget() ? QApplication::focusWidget() : wid;
-        for (Qt::Key next : {Qt::Key_Down, Qt::Key_B, Qt::Key_Return, Qt::Key_Escape})
+        for (Qt::Key next : {Qt::Key_Down, Qt::Key_B, Qt::Key_Up, Qt::Key_Right})
             QTest::keyClick(grid, next);
         QTest::mouseClick(driver->widget(w->sle_scan), Qt::LeftButton);
         QTest::keyClicks(driver->widget(w->sle_scan), "999");
@@ -240,6 +256,26 @@ TEST_F(qt_test, a_form_drop_down_is_typed_or_opened_from_the_keyboard) {
     EXPECT_EQ(w->dw_form.get_item(1, "ckdm"), value("B02"));
     EXPECT_EQ(w->dw_form.get_column_name(), "bz");
     EXPECT_FALSE(store->completer()->popup()->isVisible());
+
+    // A script that narrows the choices as the focus reaches the field (a
+    // store's own staff): typing offers only what is left.
+    w->dw_form.itemfocuschanged = [stores](long, const std::string& column) -> long {
+        if (column != "ckdm") return 0;
+        const int code = stores->column_index("ckdm");
+        stores->set_filter([code](const rt::dw::row_view& r) { return r.text(code) == "A01"; });
+        stores->filter();
+        return 0;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(w->dw_form.get_column_name(), "ckdm");
+    store->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "we");
+    EXPECT_EQ(store->completer()->completionCount(), 0);
+    EXPECT_EQ(store->lineEdit()->text(), "we");
+    store->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "e");
+    EXPECT_EQ(store->completer()->completionCount(), 1);
+    EXPECT_EQ(store->completer()->currentCompletion(), "east");
     ui::close(*w);
 }
 

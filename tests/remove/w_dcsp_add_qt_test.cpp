@@ -23,11 +23,19 @@ class dcsp_qt : public qt_site::window_test {
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), QString());
     }
+    // The window opened in "add" from the page's list; `tick` runs while it
+    // shows and the size dialog does not.
+    void while_adding(const std::function<void(w_dcsp_add*, QWidget*)>& tick) {
+        auto* list = store_site::open_list<w_test_dcdj_list>();
+        ASSERT_NE(list, nullptr);
+        while_shown<w_dcsp_add>([] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick, [&] {
+            gs_parm = "add";
+            ui::open_with_parm("w_dcsp_add", &list->dw_1);
+        });
+    }
 };
 
 TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
-    auto* list = store_site::open_list<w_test_dcdj_list>();
-    ASSERT_NE(list, nullptr);
 
     // The size dialog, when it is up: white S becomes 1, then OK.
     bool dialog_seen = false;
@@ -88,13 +96,73 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
                 break;
         }
     };
-    while_shown<w_dcsp_add>([&] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick,
-                            [&] {
-                                gs_parm = "add";
-                                ui::open_with_parm("w_dcsp_add", &list->dw_1);
-                            });
+    while_adding(tick);
     EXPECT_GE(step, 5);
     EXPECT_TRUE(dialog_seen);
+}
+
+// A goods number typed into its cell and taken by one Enter opens the size
+// dialog once; the focus stays in the lines grid throughout (no button of the
+// window takes it between the cells, nor when the dialog closes), so the
+// keys that follow reach the grid.
+TEST_F(dcsp_qt, the_lines_grid_keeps_the_focus_through_goods_entry_and_the_size_dialog) {
+    int dialogs = 0;
+    std::vector<std::string> focused;
+    QMetaObject::Connection watch;
+    int step = 0;
+    auto tick = [&](w_dcsp_add* w, QWidget* wid) {
+        switch (step++) {
+            case 0:
+                ui::input::click_cell(w->dw_1, 1, "jsdh");
+                ui::input::choose(w->dw_1, "岚川服饰二店");
+                break;
+            case 1: {
+                QTest::mouseClick(driver->widget(w->cb_add), Qt::LeftButton);
+                ASSERT_EQ(w->dw_2.get_column_name(), "barcode");
+                // Every widget of the entry window that takes the focus from here on.
+                watch = QObject::connect(qApp, &QApplication::focusChanged, [&, wid](QWidget*, QWidget* now) {
+                    if (!now || now->window() != wid) return;
+                    for (QWidget* p = now; p; p = p->parentWidget())
+                        if (p == driver->widget(w->dw_2)) return;
+                    auto* b = qobject_cast<QAbstractButton*>(now);
+                    focused.push_back(b ? b->text().toStdString() : now->metaObject()->className());
+                });
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(w->dw_2.get_column_name(), "sphh");
+                QTest::keyClicks(QApplication::focusWidget(), "NZ2001");
+                qt_site::when(
+                    [&] {
+                        auto* d = ui::find_window<w_dcsp_spmx>();
+                        return d && driver->widget(*d) && driver->widget(*d)->isVisible();
+                    },
+                    [&] {
+                        auto* d = ui::find_window<w_dcsp_spmx>();
+                        ++dialogs;
+                        ui::input::click_cell(d->dw_2, 1, "xh01");
+                        ui::input::text_edited(d->dw_2, "1");
+                        QTest::mouseClick(driver->widget(d->pb_ok), Qt::LeftButton);
+                    });
+                QTest::keyClick(test::keyboard(), Qt::Key_Return);
+                EXPECT_EQ(ui::find_window<w_dcsp_spmx>(), nullptr);
+                break;
+            }
+            case 2:
+                QObject::disconnect(watch);
+                EXPECT_EQ(dialogs, 1);
+                EXPECT_EQ(w->dw_2.get_item(1, "sphh"), value("NZ2001"));
+                EXPECT_EQ(w->dw_2.get_item(1, "amount"), value(1));
+                EXPECT_TRUE(w->dw_2.has_focus());
+                EXPECT_TRUE(focused.empty()) << focused.front();
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                EXPECT_TRUE(driver->widget(w->dw_2)->isAncestorOf(QApplication::focusWidget()));
+                break;
+            default:
+                QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
+                break;
+        }
+    };
+    while_adding(tick);
+    EXPECT_GE(step, 4);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ struct copy_rules {
 class table_copy {
   public:
     // Rows a batch holds.
-    static constexpr long batch_rows = 5000;
+    static constexpr long batch_rows = 1000;
 
     table_copy(rt::dw::datastore& catalog, rt::dw::datastore& source, rt::dw::datastore& target,
                rt::db::transaction& from, rt::db::transaction& to)

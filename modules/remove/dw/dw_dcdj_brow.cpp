@@ -6,10 +6,8 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/dcsp_brow_objects.hpp"
-#include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/registry.hpp"
-#include "runtime/dw/row_view.hpp"
 
 namespace remove_lib {
 
@@ -34,12 +32,7 @@ rt::dw::dw_object dw_dcdj_brow() {
     auto col = [&d](const char* n) -> rt::dw::column_def& { return *d.column(n); };
     col("dcbh").key = true;
     col("amount").format = "#########";
-    const int date = d.column_index("dcrq");
-    col("dcrq").display_expr = [date](const rt::dw::row_view& r) {
-        if (r.is_null(date)) return std::string();
-        std::string t(r.text(date));
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::mid(t, 7, 2);
-    };
+    col("dcrq").format = "yyyy-mm-dd";
     // Shown left to right in this order, whatever the order of the SELECT.
     const std::pair<const char*, int> shown[] = {
         {"dcbh", 480}, {"dcdh", 260}, {"jsdh", 260}, {"amount", 260}, {"money", 300}, {"jhje", 300},

@@ -5,9 +5,7 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
-#include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
-#include "runtime/dw/row_view.hpp"
 
 namespace remove_lib {
 
@@ -33,12 +31,7 @@ rt::dw::dw_object dw_drdj_brow() {
     d.column("drbh")->key = true;
     d.column("amount")->format = "#########";
     d.column("jhje")->format = "";
-    int date = d.column_index("drrq");
-    d.column("drrq")->display_expr = [date](const rt::dw::row_view& r) {
-        std::string t(r.text(date));
-        if (t.empty()) return t;
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2);
-    };
+    d.column("drrq")->format = "yyyy-mm-dd";
     const int widths[] = {480, 250, 250, 250, 300, 300, 300, 250, 250, 200, 800};
     base::side_by_side(d, widths);
     d.texts = {base::total_label("t_1", 9, 300)};
