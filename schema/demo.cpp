@@ -9,6 +9,14 @@ std::string demo_key(const std::string& maker, long serial) {
     return maker + std::string(s.size() < 6 ? 6 - s.size() : 0, '0') + s;
 }
 
+std::string demo_key_001(long serial) {
+    return demo_key("00000101", serial);
+}
+
+rt::value demo_decimal(const char* text) {
+    return rt::value(text).converted_to(rt::value_type::decimal);
+}
+
 long demo_insert(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,
                  const std::vector<rt::value>& values) {
     // Table and column names are the demo's own literals; values are bound.

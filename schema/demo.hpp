@@ -58,6 +58,11 @@ long demo_sales(rt::db::transaction& tx, const demo_settings& settings);
 // The number of a row the demo makes: the eight digits of the store and the
 // computer that made it, then the serial in six ("00000101" "000001").
 std::string demo_key(const std::string& maker, long serial);
+// The number of a row made at store 001 on computer 01 ("00000101").
+std::string demo_key_001(long serial);
+
+// A decimal from its text, as the demo writes amounts and points.
+rt::value demo_decimal(const char* text);
 
 // Inserts one row: the column names and their values, every value bound.
 long demo_insert(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,

@@ -12,7 +12,6 @@ namespace {
 
 using rt::value;
 
-value decimal(const char* text) { return value(text).converted_to(rt::value_type::decimal); }
 
 // The classes, the top class (grade 1) first: the purchase amount that earns
 // a point falls as the class rises; a member with fewer points than a
@@ -28,7 +27,7 @@ long classes(rt::db::transaction& tx) {
     for (const row& r : {row{"金卡会员", 1, "1000", "20", "0.88"}, row{"银卡会员", 2, "200", "50", "0.95"},
                          row{"普通会员", 3, "20", "100", "1.00"}})
         if (demo_insert(tx, "sys_hylb", {"hytype", "grade", "ljjf", "money", "discount"},
-                        {r.hytype, r.grade, decimal(r.ljjf), decimal(r.money), decimal(r.discount)}) != 0)
+                        {r.hytype, r.grade, demo_decimal(r.ljjf), demo_decimal(r.money), demo_decimal(r.discount)}) != 0)
             return tx.sqlcode;
     return 0;
 }
@@ -53,7 +52,7 @@ long members(rt::db::transaction& tx) {
                         {"no", "cardno", "name", "mobile1", "ckdm", "mtype", "accumulatetime", "accumulatevalue",
                          "jfen", "yfen", "wfen"},
                         {r.no, r.cardno, r.name, r.mobile1 ? value(r.mobile1) : value(), r.ckdm, r.mtype,
-                         r.accumulatetime, decimal(r.accumulatevalue), r.jfen, r.yfen, r.jfen - r.yfen}) != 0)
+                         r.accumulatetime, demo_decimal(r.accumulatevalue), r.jfen, r.yfen, r.jfen - r.yfen}) != 0)
             return tx.sqlcode;
     return 0;
 }

@@ -9,9 +9,6 @@ namespace schema {
 
 namespace {
 
-rt::value money(const char* text) {
-    return rt::value(text).converted_to(rt::value_type::decimal);
-}
 
 std::string days_ago(long days) {
     return rt::today().add_days(-days).yyyymmdd();
@@ -48,7 +45,7 @@ long requests(rt::db::transaction& tx) {
         if (demo_insert(tx, "kc_tssp",
                         {"mxbh", "barcode", "sphh", "name", "size", "nsprice", "khxm", "mobile", "phone", "fzr", "riqi",
                          "ckdm", "pos", "bz", "amount"},
-                        {demo_key(r.maker, r.serial), r.barcode, r.sphh, r.name, r.size, money(r.nsprice), r.khxm,
+                        {demo_key(r.maker, r.serial), r.barcode, r.sphh, r.name, r.size, demo_decimal(r.nsprice), r.khxm,
                          r.mobile, r.phone, r.fzr, days_ago(r.days), r.ckdm, r.pos, r.bz, rt::value(r.amount)}) != 0)
             return tx.sqlcode;
     return 0;
@@ -75,7 +72,7 @@ long exchanges(rt::db::transaction& tx) {
     for (const row& r : rows)
         if (demo_insert(tx, "hy_jfdh",
                         {"mxbh", "cardno", "name", "jfen", "riqi", "ckdm", "pos", "czy", "sybh", "shij"},
-                        {demo_key(r.maker, r.serial), r.cardno, r.name, money(r.jfen), days_ago(r.days), r.ckdm, "01",
+                        {demo_key(r.maker, r.serial), r.cardno, r.name, demo_decimal(r.jfen), days_ago(r.days), r.ckdm, "01",
                          r.czy, r.sybh, r.shij}) != 0)
             return tx.sqlcode;
     return 0;

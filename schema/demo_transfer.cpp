@@ -49,15 +49,11 @@ long code_lists(rt::db::transaction& tx) {
 }
 
 // Keys of rows made at store 001 on its first computer.
-std::string key(long serial) {
-    return demo_key("00000101", serial);
-}
-
 long transfers(rt::db::transaction& tx) {
     std::string day = rt::today().add_days(-2).yyyymmdd();
     for (long n = 1; n <= 2; ++n)
         if (demo_insert(tx, "kc_tbdj", {"tbbh", "ckc", "tbrq", "dcr", "rkc", "jsrq", "jsr", "bz"},
-                        {key(n), "001", day, "张三", "002", day, "李四", n == 1 ? "换季补货" : ""}) != 0)
+                        {demo_key_001(n), "001", day, "张三", "002", day, "李四", n == 1 ? "换季补货" : ""}) != 0)
             return tx.sqlcode;
     struct line {
         long tbbh;
@@ -76,7 +72,7 @@ long transfers(rt::db::transaction& tx) {
         rt::decimal price = *rt::decimal::parse(l.price);
         if (demo_insert(tx, "kc_tbsp",
                         {"mxbh", "tbbh", "sphh", "barcode", "name", "unit", "brand", "tbsl", "tbje", "price"},
-                        {key(++mx), key(l.tbbh), l.sphh, l.barcode, l.name, l.unit, "岚川", l.tbsl,
+                        {demo_key_001(++mx), demo_key_001(l.tbbh), l.sphh, l.barcode, l.name, l.unit, "岚川", l.tbsl,
                          price * rt::decimal(l.tbsl), price}) != 0)
             return tx.sqlcode;
     }
@@ -95,7 +91,7 @@ long transfers(rt::db::transaction& tx) {
     long bh = 0;
     for (const size_row& r : rows) {
         std::vector<std::string> cols = {"bh", "mxbh", "ckdm", "barcode", "color"};
-        std::vector<value> vals = {key(++bh), key(r.mxbh), "001", r.barcode, r.color};
+        std::vector<value> vals = {demo_key_001(++bh), demo_key_001(r.mxbh), "001", r.barcode, r.color};
         for (std::size_t s = 0; s < r.slots.size(); ++s) {
             if (r.slots[s] == 0) continue;
             cols.push_back((s + 1 < 10 ? "xh0" : "xh") + std::to_string(s + 1));

@@ -10,10 +10,6 @@ namespace {
 using rt::value;
 
 // Keys of rows made at store 001 on its first computer.
-std::string key(long serial) {
-    return demo_key("00000101", serial);
-}
-
 struct line {
     const char* barcode;
     const char* sphh;
@@ -35,7 +31,7 @@ long header(rt::db::transaction& tx, const std::string& day) {
     }
     return demo_insert(tx, "kc_dcdj",
                        {"dcbh", "dcdh", "amount", "money", "dcrq", "jsr", "shy", "jsdh", "pos", "bz"},
-                       {key(1), "001", amount, money, day, "张三", "王五", "002", "01", "店间调货"});
+                       {demo_key_001(1), "001", amount, money, day, "张三", "王五", "002", "01", "店间调货"});
 }
 
 long goods_lines(rt::db::transaction& tx, const std::string& day) {
@@ -45,7 +41,7 @@ long goods_lines(rt::db::transaction& tx, const std::string& day) {
         if (demo_insert(tx, "kc_dcsp",
                         {"mxbh", "dcbh", "barcode", "sphh", "name", "unit", "brand", "amount", "money",
                          "ckdm", "dcrq"},
-                        {key(++mx), key(1), l.barcode, l.sphh, l.name, l.unit, "岚川", l.amount,
+                        {demo_key_001(++mx), demo_key_001(1), l.barcode, l.sphh, l.name, l.unit, "岚川", l.amount,
                          price * rt::decimal(l.amount), "001", day}) != 0)
             return tx.sqlcode;
     }
@@ -63,7 +59,7 @@ long size_rows(rt::db::transaction& tx, const std::string& day) {
         if (demo_insert(
                 tx, "kc_dcmx",
                 {"bh", "dcbh", "dcrq", "mxbh", "ckdm", "barcode", "color", "xh01", "xh02", "xh03"},
-                {key(++bh), key(1), day, key(1), "001", "6901001", r.color, r.xh01, r.xh02, r.xh03}) != 0)
+                {demo_key_001(++bh), demo_key_001(1), day, demo_key_001(1), "001", "6901001", r.color, r.xh01, r.xh02, r.xh03}) != 0)
             return tx.sqlcode;
     }
     return 0;

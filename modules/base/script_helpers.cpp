@@ -1,12 +1,21 @@
 #include "modules/base/script_helpers.hpp"
 
 #include "runtime/core/text.hpp"
+#include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
 
 namespace base {
 
 std::string box_title() {
     return gs_inc + "软件";
+}
+
+void tell(const std::string& text) {
+    rt::ui::message_box(box_title(), text);
+}
+
+void warn(const std::string& text) {
+    rt::ui::message_box(box_title(), text, rt::ui::icon::exclamation);
 }
 
 std::string trimmed(const rt::value& v) {

@@ -1,7 +1,5 @@
 #include "modules/message/uo_message.hpp"
 
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/base/script_helpers.hpp"
@@ -112,14 +110,7 @@ void uo_message::of_initialize(const std::string& ls_dwname, const std::string& 
     of_picture(p_modify, false);
     dw_1.set_dataobject(ls_dwname);
     dw_1.set_read_only(true);
-    if (!of_right("")) {
-        post_event("ue_message");
-    } else {
-        dw_1.set_transaction(sqlca);
-        iw_syntax = dw_1.sql_select();
-        gf_showcolumn(dw_1);
-        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
-    }
+    base::brow_open_list(*this, iw_syntax, ls_where);
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
     dw_1.set_focus();
 }

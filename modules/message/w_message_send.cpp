@@ -18,10 +18,6 @@ namespace {
 // The subject of a reply or forward, no longer than its column holds.
 constexpr int subject_width = 40;
 
-void say(const std::string& text) {
-    ui::message_box(base::box_title(), text, ui::icon::exclamation);
-}
-
 bool empty_item(const rt::value& v) {
     return v.is_null() || rt::trim(v.string_or("")).empty();
 }
@@ -182,7 +178,7 @@ bool w_message_send::wf_check(long row) {
     if (!failed && dw_1.get_item(row, "sfhf").long_or(0) == 1 && empty_item(dw_1.get_item(row, "hfqx")))
         failed = &deadline;
     if (!failed) return true;
-    say(failed->text);
+    base::warn(failed->text);
     dw_1.set_column(failed->column);
     dw_1.set_focus();
     return false;
@@ -200,7 +196,7 @@ bool w_message_send::wf_write_new(long row) {
         // Used up: gf_max_bh has said so. Else the database failed.
         bool failed = sqlca.sqlcode == rt::db::sql_error;
         sqlca.rollback();
-        if (failed) say("沟通信息发送失败!!!");
+        if (failed) base::warn("沟通信息发送失败!!!");
         return false;
     }
     const std::string k1 = base::next_bh(k);
@@ -223,7 +219,7 @@ bool w_message_send::wf_write_new(long row) {
     sqlca.rollback();
     dw_1.delete_row(il_copy);
     il_copy = 0;
-    say("沟通信息发送失败!!!");
+    base::warn("沟通信息发送失败!!!");
     return false;
 }
 
@@ -255,7 +251,7 @@ bool w_message_send::wf_write_modified(long row) {
         return true;
     }
     sqlca.rollback();
-    say("沟通信息发送失败!!!");
+    base::warn("沟通信息发送失败!!!");
     return false;
 }
 
@@ -267,5 +263,5 @@ void w_message_send::wf_reply_marks() {
                             {1L, now.date.yyyymmdd(), now.time.hhmmss(), iw_obh, iw_bh});
     if (rc == rt::db::sql_ok && sqlca.sqlnrows >= 1 && sqlca.commit() == rt::db::sql_ok) return;
     sqlca.rollback();
-    say("沟通信息更新失败!!!");
+    base::warn("沟通信息更新失败!!!");
 }

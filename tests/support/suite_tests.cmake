@@ -18,11 +18,14 @@ set(script "")
 set(suite "")
 set(cases 0)
 # A suite's cases get the time of one case each and four minutes more, as
-# a whole: every wait inside a test has its own, shorter deadline. The
-# larger suites start first (COST).
+# a whole, and at most fifteen minutes: every wait inside a test has its
+# own, shorter deadline. The larger suites start first (COST).
 macro(add_suite)
   if(NOT suite STREQUAL "")
     math(EXPR timeout "240 + 60 * ${cases}")
+    if(timeout GREATER 900)
+      set(timeout 900)
+    endif()
     string(APPEND script
       "add_test([==[${program}/${suite}]==] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${program}/${suite}]==] PROPERTIES WORKING_DIRECTORY \"${TEST_WORKING_DIR}\""

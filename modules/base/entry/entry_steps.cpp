@@ -2,6 +2,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/gf_barcode.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/registry.hpp"
@@ -70,6 +71,21 @@ long header_enter(ui::datawindow_control& header, ui::command_button& ok) {
     return 1;
 }
 
+void enter_clicks_ok(ui::command_button& ok) {
+    ok.keydown = [&ok](int, int) -> long {
+        if (ui::key_down(ui::key::enter) && ok.enabled()) ok.clicked();
+        return 0;
+    };
+}
+
+bool header_filled_first(ui::datawindow_control& header, const char* column, const std::string& text) {
+    if (!header.get_item(header.get_row(), column).string_or("").empty()) return true;
+    ui::message_box(box_title(), text);
+    header.set_column(column);
+    header.set_focus();
+    return false;
+}
+
 void open_calendar(ui::month_calendar& calendar) {
     calendar.set_value(rt::today());
     calendar.show();
@@ -104,6 +120,10 @@ std::string size_column(const rt::dw::datastore& goods, long row, const std::str
         if (!name.is_null() && rt::trim(name.string_or("")) == size) return slot(n);
     }
     return {};
+}
+
+std::string named_size_column(const rt::dw::datastore& goods, long row, const std::string& size) {
+    return size.empty() ? std::string() : size_column(goods, row, size);
 }
 
 void show_size_captions(ui::datawindow_control& sizes, const rt::dw::datastore* names, long row) {

@@ -43,6 +43,14 @@ void hide_sending_store(rt::dw::datastore* list, const std::string& sending);
 // elsewhere it moves on to the next field.
 long header_enter(rt::ui::datawindow_control& header, rt::ui::command_button& ok);
 
+// Enter held while OK has the focus clicks it, when it is enabled (OK's
+// keydown).
+void enter_clicks_ok(rt::ui::command_button& ok);
+
+// A line goes in only once the header's `column` holds a value: else `text`
+// is told, the field takes the focus and the answer is false.
+bool header_filled_first(rt::ui::datawindow_control& header, const char* column, const std::string& text);
+
 // A key in the scan box, `keys` counting them since the last scan: from the
 // third on, Enter is OK when OK is enabled. The runtime commits a scanned
 // text (modified) before the Enter that ends it is counted here: that Enter
@@ -72,6 +80,9 @@ bool has_size_names(const rt::value& xh01);
 // The first size column whose name in the goods row, without blanks around
 // it, is the size; "" for none.
 std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size);
+// The same for a size that has a name: "" for an empty size, which never
+// matches.
+std::string named_size_column(const rt::dw::datastore& goods, long row, const std::string& size);
 
 // The size pane's captions: the size names of row `row` of `names` up to the
 // first slot without one; the sizes from there on are hidden (all of them

@@ -50,6 +50,17 @@ bool exchange_plain_name(std::string_view name) {
     return true;
 }
 
+bool exchange_db_name(std::string_view name) {
+    return exchange_plain_name(name) && ends_with_ci(name, ".db");
+}
+
+std::string exchange_append_rows(rt::dw::datastore& from, rt::dw::datastore& to) {
+    if (from.row_count() < 1) return {};
+    if (from.rows_copy(1, from.row_count(), rt::dw::buffer::primary, to, 0, rt::dw::buffer::primary) != 1)
+        return to.last_error().empty() ? from.last_error() : to.last_error();
+    return {};
+}
+
 exchange_file::exchange_file() : exchange_file(gs_path) {}
 
 exchange_file::exchange_file(std::string program_folder)
@@ -264,7 +275,7 @@ bool exchange_file::place_compressed(const std::string& target) {
 bool exchange_file::spool(std::string_view file_name, std::string_view marker_key) {
     written_.clear();
     if (!require_lock()) return false;
-    if (!exchange_plain_name(file_name) || !ends_with_ci(file_name, ".db"))
+    if (!exchange_db_name(file_name))
         return fail("文件名不合法：" + std::string(file_name));
     if (!exchange_plain_name(marker_key)) return fail("上传标志名称不合法：" + std::string(marker_key));
     const std::string upload = folder_ + "/Upload";
@@ -292,7 +303,7 @@ std::string exchange_file::choose_folder() const {
 bool exchange_file::save_to_folder(std::string_view folder, std::string_view file_name) {
     written_.clear();
     if (!require_lock()) return false;
-    if (!exchange_plain_name(file_name) || !ends_with_ci(file_name, ".db"))
+    if (!exchange_db_name(file_name))
         return fail("文件名不合法：" + std::string(file_name));
     std::string target_folder = folder.empty() ? folder_ : rt::native_path(folder);
     while (target_folder.size() > 1 && target_folder.back() == '/') target_folder.pop_back();

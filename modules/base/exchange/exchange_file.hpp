@@ -39,6 +39,7 @@
 #include "modules/base/exchange/exchange_check.hpp"
 #include "modules/base/exchange/exchange_lock.hpp"
 #include "runtime/db/transaction.hpp"
+#include "runtime/dw/datastore.hpp"
 
 namespace base {
 
@@ -169,5 +170,12 @@ void erase_half_written(const std::string& path);
 // starting with "." (".." itself, or a hidden file), no separator, no "..",
 // no control character.
 bool exchange_plain_name(std::string_view name);
+// The name of an exchange database as written: a plain name (above) ending
+// in ".db", in any case.
+bool exchange_db_name(std::string_view name);
+
+// All rows of `from` appended to `to`, as a writer carries a pane's rows
+// into the file's pane: "" when they went, else the error text of the copy.
+std::string exchange_append_rows(rt::dw::datastore& from, rt::dw::datastore& to);
 
 }  // namespace base

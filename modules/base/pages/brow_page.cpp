@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "modules/base/gf_add_where.hpp"
+#include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -51,6 +53,26 @@ void brow_opened(uo_brows& page) {
     auto& dw_1 = page.dw_1;
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
     dw_1.set_focus();
+}
+
+bool brow_open_list(uo_brows& page, std::string& syntax, const std::string& ls_where) {
+    if (!page.of_right("")) {
+        page.post_event("ue_message");
+        return false;
+    }
+    page.dw_1.set_transaction(sqlca);
+    syntax = page.dw_1.sql_select();
+    gf_showcolumn(page.dw_1);
+    if (!ls_where.empty()) gf_add_where(page.dw_1, ls_where);
+    return true;
+}
+
+void brow_list_items(ui::drop_down_list_box& box, const char* object, const char* column) {
+    rt::dw::datastore ds;
+    if (ds.set_dataobject(object) != 1) return;
+    ds.set_transaction(sqlca);
+    ds.retrieve();
+    for (long r = 1; r <= ds.row_count(); ++r) box.add_item(ds.get_item(r, column).string_or(""));
 }
 
 namespace {

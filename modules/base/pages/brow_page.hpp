@@ -11,6 +11,7 @@
 #include "modules/base/uo_brows.hpp"
 #include "modules/base/uo_st_splitbar.hpp"
 #include "runtime/dw/datastore.hpp"
+#include "runtime/ui/drop_down_list_box.hpp"
 
 namespace base {
 
@@ -30,6 +31,17 @@ bool brow_open(uo_brows& page, uo_st_splitbar& st_hs, rt::ui::datawindow_control
 // Its end: the toolbar and the lines pane follow the current row, the list
 // takes the focus.
 void brow_opened(uo_brows& page);
+
+// The start of of_initialize on a page with its list alone, once the list has
+// its object: a user without the view right gets the no-right box (posted)
+// and false; otherwise the list reads through sqlca, `syntax` keeps its
+// SELECT for the queries to return to, its columns show as the user left
+// them and the opener's condition `ls_where`, if any, is added.
+bool brow_open_list(uo_brows& page, std::string& syntax, const std::string& ls_where);
+
+// The `column` of each row of the object `object`, read through sqlca, added
+// to `box` in the order read (a null as ""); a read that fails adds nothing.
+void brow_list_items(rt::ui::drop_down_list_box& box, const char* object, const char* column);
 
 // Three quarters of the room below the list's top go to the list, a quarter
 // to the lines pane under the splitter (which keeps its height); the title

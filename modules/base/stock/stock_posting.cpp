@@ -100,6 +100,16 @@ bool retrieve_stock_of(rt::dw::datastore& ds, const std::set<std::string>& store
     return narrowed && ds.retrieve() >= 0;
 }
 
+long find_stock_row(const rt::dw::datastore& ds, const std::string& store, const std::string& barcode) {
+    const int c = ds.column_index("ckdm"), b = ds.column_index("barcode");
+    const long row = ds.find(
+        [&](const rt::dw::row_view& r) {
+            return !r.is_null(c) && !r.is_null(b) && r.text(c) == store && r.text(b) == barcode;
+        },
+        1, ds.row_count());
+    return row > 0 ? row : 0;
+}
+
 long stock_posting::goods_row(const std::string& store, const std::string& barcode) const {
     return goods_at_.find(store, barcode);
 }

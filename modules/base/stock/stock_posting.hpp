@@ -70,6 +70,9 @@ class stock_index {
 // with ds.last_error() telling why.
 bool retrieve_stock_of(rt::dw::datastore& ds, const std::set<std::string>& stores,
                        const std::set<std::string>& barcodes);
+// The first row of ds, from the top, whose store (ckdm) and barcode are
+// these as they stand; 0 for none.
+long find_stock_row(const rt::dw::datastore& ds, const std::string& store, const std::string& barcode);
 
 class stock_posting {
   public:

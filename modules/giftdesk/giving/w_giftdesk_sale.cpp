@@ -25,10 +25,6 @@ namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
 
-void info(const std::string& text) {
-    ui::message_box(base::box_title(), text);
-}
-
 // This store's gift stock rows of a code, in a data store over
 // dw_giftdesk_brow; `extra` narrows further. The count, -1 when the read
 // failed.
@@ -52,10 +48,7 @@ w_giftdesk_sale::w_giftdesk_sale() : window("w_giftdesk_sale", ui::window_type::
         ui::close(*this);
     };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
-    cb_yes.keydown = [this](int, int) -> long {
-        if (ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-        return 0;
-    };
+    base::enter_clicks_ok(cb_yes);
 
     dw_2.itemchanged = [this](long row, const std::string& column, const std::string& data) {
         return dw_2_itemchanged(row, column, data);
@@ -153,7 +146,7 @@ long w_giftdesk_sale::dw_2_itemchanged(long row, const std::string& column, cons
             !member[0].string_or("").empty();
         if (!found) {
             dw_2.set_item(row, "cardno", "");
-            info("对不起，没有找到此会员!!!");
+            base::tell("对不起，没有找到此会员!!!");
             return 2;
         }
         dw_2.set_item(row, "khxm", member[1].string_or(""));
@@ -165,7 +158,7 @@ long w_giftdesk_sale::dw_2_itemchanged(long row, const std::string& column, cons
         const std::string name = rt::trim(data);
         const long found = staff ? base::find_text(*staff, "name", name) : 0;
         if (found > 0) return 0;
-        info("导购员输入错误，请重新输入!!!");
+        base::tell("导购员输入错误，请重新输入!!!");
         dw_2.set_item(row, "dgy", "");
         return 2;
     }
@@ -205,7 +198,7 @@ void w_giftdesk_sale::sle_1_modified() {
     rt::dw::datastore gifts;
     const long n = giftdesk::find_scanned_gift(gifts, gs_ckdm, code);
     if (n < 1)
-        info("对不起，库存中已经没有此商品!!!");
+        base::tell("对不起，库存中已经没有此商品!!!");
     else  // an empty quantity stays empty
         giftdesk::add_scanned_gift(dw_1, gifts, n, code, true);
     dw_1_rowfocuschanged();
@@ -265,7 +258,7 @@ void w_giftdesk_sale::dw_1_editchanged(long row, const std::string& column, cons
     }
     rt::decimal kept = value(rt::trim(data)).converted_to(rt::value_type::decimal).decimal_or(0);
     if (kept > on_hand) {
-        info("对不起，库存中只有 " + std::to_string(on_hand.truncate()) + " 件!!!");
+        base::tell("对不起，库存中只有 " + std::to_string(on_hand.truncate()) + " 件!!!");
         kept = on_hand;
         dw_1.set_item(row, "amount", value(kept));
         dw_1.set_text(value(kept).string_or("0"));
@@ -285,7 +278,7 @@ long w_giftdesk_sale::dw_1_itemchanged(long row, const std::string& column, cons
         if (n == row || rt::upper(dw_1.get_item(n, column).string_or("")) != key) continue;
         dw_1.set_item(row, "sphh", "");
         dw_1.set_item(row, "barcode", "");
-        info("已有此商品,请修改数量!!!");
+        base::tell("已有此商品,请修改数量!!!");
         dw_1.scroll_to_row(n);
         return 2;
     }
@@ -294,7 +287,7 @@ long w_giftdesk_sale::dw_1_itemchanged(long row, const std::string& column, cons
     if (g < 1) {
         for (const char* c : {"sphh", "barcode", "name", "size", "unit"}) dw_1.set_item(row, c, "");
         dw_1.set_item(row, "jfed", value(rt::decimal(0)));
-        info("对不起,没有找到此货号的商品,请重新输入!!!");
+        base::tell("对不起,没有找到此货号的商品,请重新输入!!!");
         return 2;
     }
     dw_1.set_item(row, "sphh", gifts.get_item(g, "sphh"));
@@ -329,7 +322,7 @@ void w_giftdesk_sale::cb_yes_clicked() {
     }
     if (failed != giftdesk::zpzs_save::step::none) {
         sqlca.rollback();
-        if (const std::string text = giftdesk::zpzs_save::message(failed); !text.empty()) info(text);
+        if (const std::string text = giftdesk::zpzs_save::message(failed); !text.empty()) base::tell(text);
         return;
     }
     ui::message().return_value = 0;

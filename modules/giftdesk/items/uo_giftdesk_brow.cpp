@@ -1,7 +1,5 @@
 #include "modules/giftdesk/items/uo_giftdesk_brow.hpp"
 
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/base/script_helpers.hpp"
@@ -81,14 +79,7 @@ void uo_giftdesk_brow::of_initialize(const std::string& ls_dwname, const std::st
     dw_1.set_dataobject(ls_dwname);
     dw_1.set_read_only(true);
     fill_boxes();
-    if (!of_right("")) {
-        post_event("ue_message");
-    } else {
-        dw_1.set_transaction(sqlca);
-        iw_syntax = dw_1.sql_select();
-        gf_showcolumn(dw_1);
-        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
-    }
+    base::brow_open_list(*this, iw_syntax, ls_where);
     dw_1.trigger_event("rowfocuschanged");
     dw_1.set_focus();
 }
@@ -96,18 +87,9 @@ void uo_giftdesk_brow::of_initialize(const std::string& ls_dwname, const std::st
 // The stores after "全部", the distinct goods numbers and names of the gift
 // items, each in the order read.
 void uo_giftdesk_brow::fill_boxes() {
-    struct box {
-        const char* object;
-        const char* column;
-        ui::drop_down_list_box& ddlb;
-    };
-    for (const box& b : {box{"dw_cku_list", "ckdm", ddlb_1}, box{"dw_zpxx_sphh", "sphh", ddlb_2},
-                         box{"dw_zpxx_name", "name", ddlb_3}}) {
-        rt::dw::datastore ds_temp(b.object);
-        ds_temp.set_transaction(sqlca);
-        ds_temp.retrieve();
-        for (long r = 1; r <= ds_temp.row_count(); ++r) b.ddlb.add_item(ds_temp.get_item(r, b.column).string_or(""));
-    }
+    base::brow_list_items(ddlb_1, "dw_cku_list", "ckdm");
+    base::brow_list_items(ddlb_2, "dw_zpxx_sphh", "sphh");
+    base::brow_list_items(ddlb_3, "dw_zpxx_name", "name");
 }
 
 void uo_giftdesk_brow::of_resize() {

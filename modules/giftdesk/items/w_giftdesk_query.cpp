@@ -1,5 +1,6 @@
 #include "modules/giftdesk/items/w_giftdesk_query.hpp"
 
+#include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "modules/base/uf_save_dw_as_excel.hpp"
@@ -81,10 +82,7 @@ void w_giftdesk_query::open() {
     iw_stat = ui::message().string_parm;
     dw_1.set_transaction(sqlca);
     iw_syntax = dw_1.sql_select();
-    rt::dw::datastore ds_temp("dw_cku_list");
-    ds_temp.set_transaction(sqlca);
-    ds_temp.retrieve();
-    for (long r = 1; r <= ds_temp.row_count(); ++r) ddlb_1.add_item(ds_temp.get_item(r, "ckdm").string_or(""));
+    base::brow_list_items(ddlb_1, "dw_cku_list", "ckdm");
 }
 
 // The conditions of the boxes, each value bound: a search never reads what

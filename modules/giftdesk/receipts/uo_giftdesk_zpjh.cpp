@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/base/script_helpers.hpp"
@@ -96,14 +94,7 @@ void uo_giftdesk_zpjh::of_initialize(const std::string& ls_dwname, const std::st
     dw_1.set_dataobject(ls_dwname);
     dw_1.set_read_only(true);
     wf_fill_boxes();
-    if (!of_right("")) {
-        post_event("ue_message");
-    } else {
-        dw_1.set_transaction(sqlca);
-        iw_syntax = dw_1.sql_select();
-        gf_showcolumn(dw_1);
-        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
-    }
+    base::brow_open_list(*this, iw_syntax, ls_where);
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
     dw_1.set_focus();
 }
@@ -111,20 +102,9 @@ void uo_giftdesk_zpjh::of_initialize(const std::string& ls_dwname, const std::st
 // The stores after "全部", the gift items' goods numbers and names, each in
 // the order read.
 void uo_giftdesk_zpjh::wf_fill_boxes() {
-    struct source {
-        const char* object;
-        const char* column;
-        ui::drop_down_list_box& ddlb;
-    };
-    for (const source& s : {source{"dw_cku_list", "ckdm", ddlb_1}, source{"dw_zpxx_sphh", "sphh", ddlb_2},
-                            source{"dw_zpxx_name", "name", ddlb_3}}) {
-        rt::dw::datastore ds_temp;
-        if (ds_temp.set_dataobject(s.object) != 1) continue;
-        ds_temp.set_transaction(sqlca);
-        ds_temp.retrieve();
-        for (long r = 1; r <= ds_temp.row_count(); ++r)
-            s.ddlb.add_item(ds_temp.get_item(r, s.column).string_or(""));
-    }
+    base::brow_list_items(ddlb_1, "dw_cku_list", "ckdm");
+    base::brow_list_items(ddlb_2, "dw_zpxx_sphh", "sphh");
+    base::brow_list_items(ddlb_3, "dw_zpxx_name", "name");
 }
 
 void uo_giftdesk_zpjh::of_resize() {

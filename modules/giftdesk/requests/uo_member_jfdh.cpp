@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/base/script_helpers.hpp"
@@ -73,18 +71,8 @@ void uo_member_jfdh::wf_place_bar() {
 void uo_member_jfdh::of_initialize(const std::string&, const std::string& ls_where) {
     for (ui::picture* p : {&p_add, &p_delete, &p_modify}) of_picture(*p, false);
     dw_1.set_read_only(true);
-    rt::dw::datastore ds_temp("dw_cku_list");
-    ds_temp.set_transaction(sqlca);
-    ds_temp.retrieve();
-    for (long r = 1; r <= ds_temp.row_count(); ++r) ddlb_1.add_item(ds_temp.get_item(r, "ckdm").string_or(""));
-    if (!of_right("")) {
-        post_event("ue_message");
-    } else {
-        dw_1.set_transaction(sqlca);
-        iw_syntax = dw_1.sql_select();
-        gf_showcolumn(dw_1);
-        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
-    }
+    base::brow_list_items(ddlb_1, "dw_cku_list", "ckdm");
+    base::brow_open_list(*this, iw_syntax, ls_where);
     dw_1.trigger_event("rowfocuschanged");
     dw_1.set_focus();
 }

@@ -23,10 +23,6 @@ namespace {
 
 constexpr long button_face = ui::rgb(240, 240, 240);
 
-void info(const std::string& text) {
-    ui::message_box(base::box_title(), text);
-}
-
 }  // namespace
 
 w_giftdesk_zpdc::w_giftdesk_zpdc() : window("w_giftdesk_zpdc", ui::window_type::response) {
@@ -43,10 +39,7 @@ w_giftdesk_zpdc::w_giftdesk_zpdc() : window("w_giftdesk_zpdc", ui::window_type::
         ui::close(*this);
     };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
-    cb_yes.keydown = [this](int, int) -> long {
-        if (ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-        return 0;
-    };
+    base::enter_clicks_ok(cb_yes);
     cb_1.clicked = [this] { cb_1_clicked(); };
     cb_print.clicked = [this] {
         wf_print();
@@ -265,7 +258,7 @@ void w_giftdesk_zpdc::cb_yes_clicked() {
         giftdesk::zpdc_save save(sqlca, dw_1, dw_2, iw_stat == "modify");
         const giftdesk::zpdc_save::step failed = save.run();
         if (failed != giftdesk::zpdc_save::step::none) {
-            if (const std::string text = giftdesk::zpdc_save::message(failed); !text.empty()) info(text);
+            if (const std::string text = giftdesk::zpdc_save::message(failed); !text.empty()) base::tell(text);
             dw_2_rowfocuschanged();
             return;
         }
@@ -284,7 +277,7 @@ void w_giftdesk_zpdc::cb_yes_clicked() {
 bool w_giftdesk_zpdc::header_checked() {
     const long h = dw_1.get_row();
     auto refuse = [this](const char* text, const char* column) {
-        info(text);
+        base::tell(text);
         dw_1.set_column(column);
         dw_1.set_focus();
         return false;
@@ -307,7 +300,7 @@ bool w_giftdesk_zpdc::after_commit(const std::string& dcbh) {
     const long h = dw_1.get_row();
     const std::string name = base::trimmed(dw_1.get_item(h, "dcck")) + "ZP" +
                              base::trimmed(dw_1.get_item(h, "drck")) + dcbh + ".db";
-    if (!wf_out(name)) info("调出单据已保存，但调拔文件没有生成，请稍后用\"生成文件\"重新生成!!!");
+    if (!wf_out(name)) base::tell("调出单据已保存，但调拔文件没有生成，请稍后用\"生成文件\"重新生成!!!");
     if (ui::message_box(base::box_title(), "是否打印调拔单据???", ui::icon::question,
                         ui::button_set::yes_no) == 1) {
         wf_print();
@@ -354,7 +347,7 @@ long w_giftdesk_zpdc::dw_1_itemchanged(long row, const std::string& column, cons
     const long found = base::find_store(*list, typed);
     if (found == 0) {
         dw_1.set_item(row, name, "");
-        info("对不起，没有找到此店号，请重新输入或选择!!!");
+        base::tell("对不起，没有找到此店号，请重新输入或选择!!!");
         return 2;
     }
     dw_1.set_item(row, name, list->get_item(found, "ckdm"));
@@ -388,7 +381,7 @@ void w_giftdesk_zpdc::dw_2_editchanged(long row, const std::string& column, cons
     const rt::decimal on_hand = n > 0 ? stock.get_item(n, "kcsl").decimal_or(0) : rt::decimal(0);
     const rt::decimal typed = value(rt::trim(data)).converted_to(rt::value_type::decimal).decimal_or(0);
     if (typed <= on_hand) return;
-    info("对不起，库存中只有 " + std::to_string(on_hand.truncate()) + " 件!!!");
+    base::tell("对不起，库存中只有 " + std::to_string(on_hand.truncate()) + " 件!!!");
     dw_2.set_item(row, "amount", value(on_hand));
     dw_2.set_text(value(on_hand).string_or("0"));
 }
@@ -406,7 +399,7 @@ long w_giftdesk_zpdc::dw_2_itemchanged(long row, const std::string& column, cons
         if (n == row || held.empty() || rt::upper(held) != key) continue;
         dw_2.set_item(row, "sphh", "");
         dw_2.set_item(row, "barcode", "");
-        info("已有此商品,请修改数量!!!");
+        base::tell("已有此商品,请修改数量!!!");
         dw_2.scroll_to_row(n);
         return 2;
     }
@@ -418,7 +411,7 @@ long w_giftdesk_zpdc::dw_2_itemchanged(long row, const std::string& column, cons
     const long g = gifts.retrieve();
     if (g < 1) {
         for (const char* c : {"sphh", "barcode", "name", "size", "unit"}) dw_2.set_item(row, c, "");
-        info("对不起,没有找到此货号的商品,请重新输入!!!");
+        base::tell("对不起,没有找到此货号的商品,请重新输入!!!");
         return 2;
     }
     dw_2.set_item(row, "sphh", gifts.get_item(g, "sphh"));
@@ -432,12 +425,7 @@ long w_giftdesk_zpdc::dw_2_itemchanged(long row, const std::string& column, cons
 // --- the line buttons ------------------------------------------------------------------------
 
 void w_giftdesk_zpdc::cb_insert_clicked(bool append) {
-    if (dw_1.get_item(dw_1.get_row(), "dcck").string_or("").empty()) {
-        info("请先选择调出店号!!!");
-        dw_1.set_column("dcck");
-        dw_1.set_focus();
-        return;
-    }
+    if (!base::header_filled_first(dw_1, "dcck", "请先选择调出店号!!!")) return;
     const long row = dw_2.insert_row(append ? 0 : std::max(dw_2.get_row(), 0L));
     dw_2.scroll_to_row(row);
     dw_2.set_column("barcode");
@@ -482,7 +470,7 @@ void w_giftdesk_zpdc::sle_1_modified() {
     rt::dw::datastore gifts;
     const long g = giftdesk::find_scanned_gift(gifts, store, text);
     if (g < 1)
-        info("对不起，库存中已经没有此商品!!!");
+        base::tell("对不起，库存中已经没有此商品!!!");
     else
         giftdesk::add_scanned_gift(dw_2, gifts, g, text, false);
     if (dw_2.get_row() > 0) header_total();

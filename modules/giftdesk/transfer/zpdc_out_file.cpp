@@ -17,18 +17,6 @@ using rt::value;
 
 namespace {
 
-void warn(const std::string& text) {
-    ui::message_box(base::box_title(), text, ui::icon::exclamation);
-}
-
-// All rows of a pane, appended to the file's pane.
-std::string copy_rows(rt::dw::datastore& from, rt::dw::datastore& to) {
-    if (from.row_count() < 1) return {};
-    if (from.rows_copy(1, from.row_count(), rt::dw::buffer::primary, to, 0, rt::dw::buffer::primary) != 1)
-        return to.last_error().empty() ? from.last_error() : to.last_error();
-    return {};
-}
-
 }  // namespace
 
 std::string w_giftdesk_zpdc::out_file_name() const {
@@ -42,12 +30,11 @@ bool w_giftdesk_zpdc::wf_out(const std::string& ls_file) {
     // A tool or the folder dialog of a run lets the user interface go on: a
     // second run from this window would reuse its hidden panes.
     if (iw_out) {
-        warn("调出文件正在生成，请稍候!!!");
+        base::warn("调出文件正在生成，请稍候!!!");
         return false;
     }
-    const std::string lower = rt::lower(ls_file);
-    if (!base::exchange_plain_name(ls_file) || lower.size() < 4 || lower.substr(lower.size() - 3) != ".db") {
-        warn("调出文件保存失败!\n文件名不合法：" + ls_file);
+    if (!base::exchange_db_name(ls_file)) {
+        base::warn("调出文件保存失败!\n文件名不合法：" + ls_file);
         return false;
     }
     base::exchange_file x;
@@ -58,22 +45,22 @@ bool w_giftdesk_zpdc::wf_out(const std::string& ls_file) {
     iw_out = &x;
 
     if (!x.begin()) {
-        warn(x.error());
+        base::warn(x.error());
         return false;
     }
     if (!x.fill_from_template("zp.db")) {
-        warn("数据库文件复制失败!!!\n" + x.error());
+        base::warn("数据库文件复制失败!!!\n" + x.error());
         return false;
     }
     if (!sqlca1) sqlca1 = std::make_unique<rt::db::transaction>();
     if (x.connect(*sqlca1, true) != 0) {
-        warn(base::exchange_file::connect_error_text(*sqlca1));
+        base::warn(base::exchange_file::connect_error_text(*sqlca1));
         return false;
     }
     if (const std::string why = out_rows(); !why.empty()) {
         sqlca.rollback();
         sqlca1->disconnect();
-        warn("调出文件保存失败!\n" + why);
+        base::warn("调出文件保存失败!\n" + why);
         return false;
     }
     // sqlca holds only the reads of the gift rows.
@@ -102,8 +89,8 @@ std::string w_giftdesk_zpdc::out_rows() {
     for (ui::datawindow_control* dw : {&dw_4, &dw_5, &dw_8}) dw->set_transaction(*sqlca1);
     dw_7.set_transaction(sqlca);
 
-    std::string why = copy_rows(dw_1, dw_4);
-    if (why.empty()) why = copy_rows(dw_2, dw_5);
+    std::string why = base::exchange_append_rows(dw_1, dw_4);
+    if (why.empty()) why = base::exchange_append_rows(dw_2, dw_5);
     const long h = dw_1.get_row();
     const std::string sender = base::trimmed(dw_1.get_item(h, "dcck")),
                       receiver = base::trimmed(dw_1.get_item(h, "drck"));
@@ -127,7 +114,7 @@ std::string w_giftdesk_zpdc::out_rows() {
             why = dw_7.last_error();
             break;
         }
-        why = copy_rows(dw_7, dw_8);
+        why = base::exchange_append_rows(dw_7, dw_8);
     }
     dw_7.restore_sql_select();
     if (!why.empty()) return why;
@@ -144,18 +131,18 @@ std::string w_giftdesk_zpdc::out_rows() {
 // this store.
 void w_giftdesk_zpdc::cb_1_clicked() {
     if (out_running() || save_running()) {
-        warn("调出文件正在生成，请稍候!!!");
+        base::warn("调出文件正在生成，请稍候!!!");
         return;
     }
     dw_1.accept_text();
     dw_2.accept_text();
     const long h = dw_1.get_row();
     if (new_document() || h < 1 || base::trimmed(dw_1.get_item(h, "dcbh")).empty()) {
-        warn("单据还没有保存，请先保存单据再生成文件!!!");
+        base::warn("单据还没有保存，请先保存单据再生成文件!!!");
         return;
     }
     if (dw_1.deleted_count() + dw_1.modified_count() + dw_2.deleted_count() + dw_2.modified_count() > 0) {
-        warn("单据已被修改，请先保存单据再生成文件!!!");
+        base::warn("单据已被修改，请先保存单据再生成文件!!!");
         return;
     }
     wf_out(out_file_name());

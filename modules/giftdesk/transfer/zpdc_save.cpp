@@ -161,21 +161,11 @@ bool zpdc_save::load_stock() {
     return true;
 }
 
-// The first stock row, in the order read, of the store and barcode; 0 for none.
-long zpdc_save::stock_row(const std::string& store, const std::string& barcode) const {
-    const int c = ds_zpxx_.column_index("ckdm"), b = ds_zpxx_.column_index("barcode");
-    return std::max(0L, ds_zpxx_.find(
-                            [&](const rt::dw::row_view& r) {
-                                return !r.is_null(c) && !r.is_null(b) && r.text(c) == store && r.text(b) == barcode;
-                            },
-                            1, ds_zpxx_.row_count()));
-}
-
 // A posting that finds no stock row (the gift gone from the store, or its
 // barcode renamed since the line was entered) fails the save: the document
 // would move no stock.
 bool zpdc_save::move_stock(const std::string& store, const std::string& barcode, std::int64_t by) {
-    const long row = stock_row(store, barcode);
+    const long row = base::find_stock_row(ds_zpxx_, store, barcode);
     if (row < 1) {
         error_ = "no gift stock row of store " + store + " for a line's barcode";
         return fail(step::stock);

@@ -74,7 +74,6 @@ class zpdc_save {
     bool read_stored();
     bool stored_unchanged() const;
     bool move_stock(const std::string& store, const std::string& barcode, std::int64_t by);
-    long stock_row(const std::string& store, const std::string& barcode) const;
 
     rt::db::transaction& t_;
     rt::dw::datastore& header_;

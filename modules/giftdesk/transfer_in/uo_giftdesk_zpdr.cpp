@@ -1,6 +1,7 @@
 #include "modules/giftdesk/transfer_in/uo_giftdesk_zpdr.hpp"
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/exchange/received_import.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/base/script_helpers.hpp"
@@ -8,7 +9,6 @@
 #include "modules/giftdesk/transfer_in/dw/transfer_in_objects.hpp"
 #include "modules/giftdesk/transfer_in/w_zpdrdc_query.hpp"
 #include "modules/giftdesk/transfer_in/zpdr_import.hpp"
-#include "runtime/core/clock.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
@@ -18,10 +18,6 @@ namespace ui = rt::ui;
 
 namespace {
 
-void say(const std::string& text) {
-    ui::message_box(base::box_title(), text);
-}
-
 // The tables a gift transfer file must hold for the import, with the
 // columns the schema gives them.
 const base::exchange_layout& gift_file_layout() {
@@ -29,10 +25,6 @@ const base::exchange_layout& gift_file_layout() {
         base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"});
     return layout;
 }
-
-constexpr const char* foreign_text = "文件错误，请检察是否是调入本店的数据文件。";
-constexpr const char* again_text = "对不起，此文件已经导入，不能再导入!!!";
-constexpr const char* failed_text = "导入失败!!!";
 
 }  // namespace
 
@@ -197,16 +189,16 @@ void uo_giftdesk_zpdr::ue_add() {
     base::exchange_file file;
     if (!file.begin()) {
         gf_close_stat();
-        say(file.error());
+        base::tell(file.error());
         return;
     }
     if (!file.fill_from_received(path, gift_file_layout(), base::exchange_bound::transfer_file)) {
         gf_close_stat();
         const std::string& why = file.error();
         if (why.rfind("文件复制失败!!!", 0) == 0)
-            say(why);
+            base::tell(why);
         else
-            say(std::string(foreign_text) + "\n" + why);
+            base::tell(std::string(base::received_foreign_text) + "\n" + why);
         file.erase_work();
         return;
     }
@@ -218,40 +210,9 @@ void uo_giftdesk_zpdr::ue_add() {
         file.erase_work();
         return;
     }
-    auto refuse = [&](const char* text) {
-        sqlca1.disconnect();
-        gf_close_stat();
-        say(text);
-        file.erase_work();
-    };
-    if (base::exchange_file::imported(sqlca1)) return refuse(again_text);
     giftdesk::zpdr_import import(sqlca, sqlca1);
-    switch (import.check(gs_ckdm)) {
-        case giftdesk::zpdr_import::outcome::foreign_file:
-            return refuse(foreign_text);
-        case giftdesk::zpdr_import::outcome::already_imported:
-            return refuse(again_text);
-        case giftdesk::zpdr_import::outcome::failed:
-            return refuse(failed_text);
-        case giftdesk::zpdr_import::outcome::imported:
-            break;
-    }
-    switch (import.run(gs_ckdm, gs_truename, rt::today().yyyymmdd())) {
-        case giftdesk::zpdr_import::outcome::imported:
-            break;
-        case giftdesk::zpdr_import::outcome::already_imported:
-            return refuse(again_text);
-        default:
-            return refuse(failed_text);
-    }
-    base::exchange_file::set_imported(sqlca1);
-    sqlca1.disconnect();
-    if (!file.write_back()) {
-        const std::string& why = file.error();
-        say(why.rfind("文件复制失败!!!", 0) == 0 ? why : "文件复制失败!!!\n" + why);
-    }
-    file.erase_work();
-    say("导入成功!!!");
+    if (!base::import_received(file, sqlca1, import)) return;
+    base::tell("导入成功!!!");
 }
 
 void giftdesk::register_zpdr() {

@@ -115,19 +115,6 @@ bool zpdr_import::load_stock(const std::string& store) {
     return read;
 }
 
-// The first row of `ds`, from the top, of the store and barcode as they
-// stand; 0 when none.
-long zpdr_import::find(const rt::dw::datastore& ds, const std::string& store,
-                       const std::string& barcode) const {
-    const int c = ds.column_index("ckdm"), b = ds.column_index("barcode");
-    const long row = ds.find(
-        [&](const rt::dw::row_view& r) {
-            return !r.is_null(c) && !r.is_null(b) && r.text(c) == store && r.text(b) == barcode;
-        },
-        1, ds.row_count());
-    return row > 0 ? row : 0;
-}
-
 zpdr_import::outcome zpdr_import::run(const std::string& store, const std::string& handler,
                                       const std::string& day) {
     error_.clear();
@@ -212,7 +199,7 @@ bool zpdr_import::make_line(long l, const line_ref& ref) {
 bool zpdr_import::post(const line_ref& ref, const value& barcode, const value& q) {
     if (barcode.is_null()) return true;
     const std::string b = barcode.string_or();
-    if (const long row = find(stock, ref.receiver, b); row > 0) {
+    if (const long row = base::find_stock_row(stock, ref.receiver, b); row > 0) {
         if (q.is_null() || q.decimal_or(0) <= rt::decimal(0)) return true;
         const value kcsl = stock.get_item(row, "kcsl");
         if (kcsl.is_null()) return true;
@@ -225,10 +212,10 @@ bool zpdr_import::post(const line_ref& ref, const value& barcode, const value& q
         return true;
     }
     const rt::dw::datastore* from = &stock;
-    long source = find(stock, ref.sender, b);
+    long source = base::find_stock_row(stock, ref.sender, b);
     if (source < 1) {
         from = &ds_zpxx_;
-        source = find(ds_zpxx_, ref.sender, b);
+        source = base::find_stock_row(ds_zpxx_, ref.sender, b);
     }
     if (source < 1) return true;
     if (spbh_.empty()) {

@@ -77,7 +77,6 @@ class zpdr_import {
     bool load_stock(const std::string& store);
     bool make_line(long file_line, const line_ref& ref);
     bool post(const line_ref& ref, const rt::value& barcode, const rt::value& q);
-    long find(const rt::dw::datastore& ds, const std::string& store, const std::string& barcode) const;
     bool save();
     outcome fail(std::string why);
     bool recorded() const;

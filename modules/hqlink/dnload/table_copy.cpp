@@ -1,5 +1,6 @@
 #include "modules/hqlink/dnload/table_copy.hpp"
 
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/generate.hpp"
 #include "runtime/dw/sql_text.hpp"
@@ -47,7 +48,7 @@ std::string table_copy::copy(const std::string& table, const copy_rules& rules) 
     if (target_.set_definition(std::move(*to_def)) != 1) return "dw_4建立数据窗口出错：" + target_.last_error();
     target_.set_transaction(to_);
     // Both grids' failures are told once, by the copy.
-    source_.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    source_.dberror = base::silent_dberror;
     target_.dberror = source_.dberror;
 
     std::string failed;

@@ -28,10 +28,6 @@ const char* const page_2_text = "请选择要下发的数据，不用下发的�
 
 using base::box_title;
 
-void tell(const std::string& text) {
-    ui::message_box(box_title(), text);
-}
-
 std::string text_of(const rt::dw::datastore& ds, long row, const char* column) {
     return ds.get_item(row, column).string_or("");
 }
@@ -136,7 +132,7 @@ void w_dnload_data::wf_addroot() {
             item.state_picture_index = cur->get(1).long_or(0) == 1 ? 2 : 1;
             tv_1.insert_item_last(handle, item);
         }
-        if (sqlca.sqlcode == rt::db::sql_error) tell("数据库错误：" + sqlca.sqlerrtext);
+        if (sqlca.sqlcode == rt::db::sql_error) base::tell("数据库错误：" + sqlca.sqlerrtext);
     }
     if (first) {
         tv_1.expand_all(first);
@@ -230,18 +226,18 @@ void w_dnload_data::wf_export() {
     st_3.set_text("请稍候，正在导出数据...");
     base::exchange_file x;
     if (!x.begin()) {
-        tell(x.error());
+        base::tell(x.error());
         cb_next.set_enabled(true);
         return;
     }
     if (!x.fill_from_template("empty.db")) {
-        tell("文件复制失败!!!");
+        base::tell("文件复制失败!!!");
         x.erase_work();
         cb_next.set_enabled(true);
         return;
     }
     if (x.connect(*sqlca1, false) != 0) {
-        tell("不能连接到指定的数据库!!!");
+        base::tell("不能连接到指定的数据库!!!");
         x.erase_work();
         cb_next.set_enabled(true);
         return;
@@ -252,7 +248,7 @@ void w_dnload_data::wf_export() {
     const std::string why = wf_copy_items(options_);
     if (!why.empty()) {
         // A snapshot without one of its tables would cost the stores that table.
-        tell(why);
+        base::tell(why);
         sqlca1->rollback();
         sqlca1->disconnect();
         x.erase_work();
@@ -339,7 +335,7 @@ void w_dnload_data::wf_finish(base::exchange_file& x) {
     cb_prior.hide();
     if (dw_1.update() != 1 || sqlca.commit() != 0) {
         sqlca.rollback();
-        tell("菜单更新失败!!!");
+        base::tell("菜单更新失败!!!");
     }
     cb_next.set_text("完成(&F)");
     cb_next.set_enabled(true);

@@ -1,6 +1,7 @@
 #include "modules/hqlink/ftp/w_ftp_setup.hpp"
 
 #include "modules/base/gf_log.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -15,10 +16,6 @@ namespace {
 const char* const row_names[4] = {"FTP1", "FTP2", "FTP3", "FTP4"};
 const char* const columns[5] = {"xm01", "xm02", "xm03", "xm04", "xm05"};
 const char* const captions[5] = {"服 务 器：", "用 户 名：", "密    码：", "端    口：", "目    录："};
-
-void tell(const std::string& text) {
-    ui::message_box(gs_inc + "软件", text);
-}
 
 long find_server(const rt::dw::datastore& dw, const std::string& name) {
     if (dw.row_count() < 1) return 0;
@@ -81,7 +78,7 @@ w_ftp_setup::w_ftp_setup() : window("w_ftp_setup", ui::window_type::response) {
     dw_1.hide();
     dw_1.set_dataobject("dw_sys_option");
     // The window says itself what failed, once.
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
 
     cb_save.clicked = [this] { cb_save_clicked(); };
     cb_cancel.clicked = [this] { ui::close(*this); };
@@ -96,7 +93,7 @@ void w_ftp_setup::open() {
     if (rows < 0) {
         // Empty fields saved now would replace the stored servers.
         cb_save.hide();
-        tell("FTP设置读取失败，不能保存!!!");
+        base::tell("FTP设置读取失败，不能保存!!!");
         return;
     }
     for (int s = 0; s < 4; ++s) {
@@ -133,13 +130,13 @@ void w_ftp_setup::cb_test_clicked(int s) {
     uo_fun->gl_ftploginport1 = rt::to_long_or_zero(f.field[3]->text());
     uo_fun->gs_ftploginuser1 = f.field[1]->text();
     uo_fun->gs_ftploginpass1 = password;
-    tell(uo_fun->f_ftptest() ? "连接成功!!!" : "连接失败!!!");
+    base::tell(uo_fun->f_ftptest() ? "连接成功!!!" : "连接失败!!!");
 }
 
 void w_ftp_setup::cb_save_clicked() {
     if (dw_1.retrieve() < 0) {
         sqlca.rollback();
-        tell("数据更新失败!!!");
+        base::tell("数据更新失败!!!");
         return;
     }
     for (int s = 0; s < 4; ++s) {
@@ -154,7 +151,7 @@ void w_ftp_setup::cb_save_clicked() {
             uo_fun ? uo_fun->f_ftppass_protect(f.field[2]->text()) : std::optional<std::string>();
         if (!stored) {
             dw_1.reset();
-            tell("数据更新失败!!!");
+            base::tell("数据更新失败!!!");
             return;
         }
         dw_1.set_item(row, "xm01", rt::value(without_scheme(f.field[0]->text())));
@@ -169,5 +166,5 @@ void w_ftp_setup::cb_save_clicked() {
         return;
     }
     sqlca.rollback();
-    tell("数据更新失败!!!");
+    base::tell("数据更新失败!!!");
 }

@@ -1,5 +1,6 @@
 #include "modules/hqlink/receive/store_replacement.hpp"
 
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
@@ -45,7 +46,7 @@ std::unique_ptr<datastore> store_on(rt::db::transaction& t, const char* dataobje
     else
         ds->set_dataobject(dataobject);
     ds->set_transaction(t);
-    ds->dberror = [](long, const std::string&, const std::string&, buffer, long) { return 1L; };
+    ds->dberror = base::silent_dberror;
     return ds;
 }
 

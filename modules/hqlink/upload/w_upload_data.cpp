@@ -98,7 +98,7 @@ void w_upload_data::open() {
     // A catalog that cannot be read leaves the lists empty: the upload then
     // carries no table, and the user sees it in the file.
     dw_1.set_transaction(sqlca);
-    dw_1.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    dw_1.dberror = base::silent_dberror;
     dw_1.retrieve();
     dw_2.set_transaction(sqlca);
     dw_2.dberror = dw_1.dberror;

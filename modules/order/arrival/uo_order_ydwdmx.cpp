@@ -139,12 +139,7 @@ void uo_order_ydwdmx::of_initialize(const std::string&, const std::string& ls_wh
     st_hs2.of_register(uo_7, uo_st_splitbar::below);
     st_hs3.of_register(uo_7, uo_st_splitbar::above);
     st_hs3.of_register(uo_8, uo_st_splitbar::below);
-    {
-        rt::dw::datastore ds("dw_cku_list");
-        ds.set_transaction(sqlca);
-        ds.retrieve();
-        for (long r = 1; r <= ds.row_count(); ++r) ddlb_1.add_item(ds.get_item(r, "ckdm").string_or(""));
-    }
+    base::brow_list_items(ddlb_1, "dw_cku_list", "ckdm");
     dw2 = &uo_6.dw_1;
     dw3 = &uo_7.dw_1;
     dw4 = &uo_8.dw_1;

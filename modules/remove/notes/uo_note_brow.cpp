@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_log.hpp"
-#include "modules/base/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/remove/notes/note_mark.hpp"
@@ -111,14 +109,7 @@ void uo_note_brow::of_initialize(const std::string& ls_dwname, const std::string
     fill_filters();
     dw_1.set_dataobject(ls_dwname);
     dw_1.set_read_only(true);
-    if (!of_right("")) {
-        post_event("ue_message");
-    } else {
-        dw_1.set_transaction(sqlca);
-        iw_syntax1 = dw_1.sql_select();
-        gf_showcolumn(dw_1);
-        if (!ls_where.empty()) gf_add_where(dw_1, ls_where);
-    }
+    base::brow_open_list(*this, iw_syntax1, ls_where);
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
     dw_1.set_focus();
 }

@@ -1,6 +1,7 @@
 #include "modules/remove/transfer_in/uo_drsp_brow.hpp"
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/exchange/received_import.hpp"
 #include "modules/base/gf_add_where.hpp"
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_showcolumn.hpp"
@@ -10,7 +11,6 @@
 #include "modules/base/w_stat.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/transfer_in/drsp_import.hpp"
-#include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -21,10 +21,6 @@
 namespace ui = rt::ui;
 
 namespace {
-
-void say(const std::string& text) {
-    ui::message_box(base::box_title(), text);
-}
 
 // Rows whose text column `column` holds exactly `v` (a null holds nothing).
 rt::dw::row_predicate same_text(int column, const std::string& v) {
@@ -212,7 +208,7 @@ void uo_drsp_brow::ue_add() {
     base::exchange_file file;
     if (!file.begin() ||
         !file.fill_from_received(path, transfer_file_layout(), base::exchange_bound::transfer_file)) {
-        say(file.error());
+        base::tell(file.error());
         return;
     }
     rt::db::transaction sqlca1;
@@ -222,46 +218,15 @@ void uo_drsp_brow::ue_add() {
         file.erase_work();
         return;
     }
-    auto refuse = [&](const char* text) {
-        sqlca1.disconnect();
-        gf_close_stat();
-        say(text);
-        file.erase_work();
-    };
-    if (base::exchange_file::imported(sqlca1)) return refuse("对不起，此文件已经导入，不能再导入!!!");
     remove_lib::drsp_import import(sqlca, sqlca1);
-    switch (import.check(gs_ckdm)) {
-        case remove_lib::drsp_import::outcome::foreign_file:
-            return refuse("文件错误，请检察是否是调入本店的数据文件。");
-        case remove_lib::drsp_import::outcome::already_imported:
-            return refuse("对不起，此文件已经导入，不能再导入!!!");
-        case remove_lib::drsp_import::outcome::failed:
-            return refuse("导入失败!!!");
-        case remove_lib::drsp_import::outcome::imported:
-            break;
-    }
-    switch (import.run(gs_ckdm, gs_truename, rt::today().yyyymmdd())) {
-        case remove_lib::drsp_import::outcome::imported:
-            break;
-        case remove_lib::drsp_import::outcome::already_imported:
-            return refuse("对不起，此文件已经导入，不能再导入!!!");
-        default:
-            return refuse("导入失败!!!");
-    }
-    base::exchange_file::set_imported(sqlca1);
-    sqlca1.disconnect();
-    if (!file.write_back()) {
-        const std::string& why = file.error();
-        say(why.rfind("文件复制失败!!!", 0) == 0 ? why : "文件复制失败!!!\n" + why);
-    }
-    file.erase_work();
+    if (!base::import_received(file, sqlca1, import)) return;
     long first_new = dw_1.row_count() + 1;
     import.headers.rows_copy(1, import.headers.row_count(), rt::dw::buffer::primary, dw_1, 0,
                              rt::dw::buffer::primary);
     import.sizes.rows_copy(1, import.sizes.row_count(), rt::dw::buffer::primary, dw_3, 0,
                            rt::dw::buffer::primary);
     wf_show_imported(first_new);
-    say("导入成功!!!");
+    base::tell("导入成功!!!");
 }
 
 // The new documents stand at the end of the list as saved rows; the first of

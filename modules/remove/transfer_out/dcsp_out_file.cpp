@@ -22,19 +22,7 @@ namespace {
 
 using base::box_title;
 
-void warn(const std::string& text) {
-    ui::message_box(box_title(), text, ui::icon::exclamation);
-}
-
 using base::trimmed;
-
-// All rows the pane holds for display, appended to the file's object.
-std::string copy_rows(rt::dw::datastore& from, rt::dw::datastore& to) {
-    if (from.row_count() < 1) return {};
-    if (from.rows_copy(1, from.row_count(), rt::dw::buffer::primary, to, 0, rt::dw::buffer::primary) != 1)
-        return to.last_error().empty() ? from.last_error() : to.last_error();
-    return {};
-}
 
 // The sending store's rows of one goods, read over sqlca into `reader` and
 // appended to `writer`, which writes them into the file.
@@ -44,7 +32,7 @@ std::string carry_stock(rt::dw::datastore& reader, rt::dw::datastore& writer, co
     reader.add_condition("ckdm = ? AND barcode = ?", {value(store), value(barcode)});
     const long rows = reader.retrieve();
     if (rows < 0) return reader.last_error();
-    return copy_rows(reader, writer);
+    return base::exchange_append_rows(reader, writer);
 }
 
 }  // namespace
@@ -64,12 +52,11 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
     // A tool or the folder dialog of a run lets the user interface go on: a
     // second run from this window would reuse its hidden panes.
     if (iw_out) {
-        warn("调出文件正在生成，请稍候!!!");
+        base::warn("调出文件正在生成，请稍候!!!");
         return false;
     }
-    const std::string lower = rt::lower(ls_file);
-    if (!base::exchange_plain_name(ls_file) || lower.size() < 4 || lower.substr(lower.size() - 3) != ".db") {
-        warn("调出文件保存失败!\n文件名不合法：" + ls_file);
+    if (!base::exchange_db_name(ls_file)) {
+        base::warn("调出文件保存失败!\n文件名不合法：" + ls_file);
         return false;
     }
     const std::string auto_upload =
@@ -82,18 +69,18 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
     iw_out = &x;
 
     if (!x.begin() || !x.fill_from_template("out.db")) {
-        warn(x.error());
+        base::warn(x.error());
         return false;
     }
     if (!sqlca1) sqlca1 = std::make_unique<rt::db::transaction>();
     if (x.connect(*sqlca1, true) != 0) {
-        warn(base::exchange_file::connect_error_text(*sqlca1));
+        base::warn(base::exchange_file::connect_error_text(*sqlca1));
         return false;
     }
     if (const std::string why = out_rows(); !why.empty()) {
         sqlca.rollback();
         sqlca1->disconnect();
-        warn("调出文件保存失败!\n" + why);
+        base::warn("调出文件保存失败!\n" + why);
         return false;
     }
     // sqlca holds only the reads of the stock rows.
@@ -104,7 +91,7 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
     if (auto_upload == "1") {
         const std::string receiver = trimmed(dw_1.get_item(dw_1.get_row(), "jsdh"));
         if (!x.spool(ls_file, "OUT" + receiver + rt::today().yyyymmdd())) {
-            warn("调出文件保存失败!\n" + x.error());
+            base::warn("调出文件保存失败!\n" + x.error());
             return false;
         }
         // The file is in place: a work database that stays is erased by the
@@ -135,12 +122,12 @@ std::string w_dcsp_add::out_rows() {
     dw_7.set_transaction(sqlca);
     dw_9.set_transaction(sqlca);
 
-    std::string why = copy_rows(dw_1, dw_4);
-    if (why.empty()) why = copy_rows(dw_2, dw_5);
+    std::string why = base::exchange_append_rows(dw_1, dw_4);
+    if (why.empty()) why = base::exchange_append_rows(dw_2, dw_5);
     if (why.empty()) {
         dw_3.set_filter(nullptr);
         dw_3.filter();
-        why = copy_rows(dw_3, dw_6);
+        why = base::exchange_append_rows(dw_3, dw_6);
     }
     const long h = dw_1.get_row();
     const std::string sender = trimmed(dw_1.get_item(h, "dcdh")),
@@ -177,7 +164,7 @@ std::string w_dcsp_add::out_rows() {
 // left this store.
 void w_dcsp_add::cb_1_clicked() {
     if (out_running()) {
-        warn("调出文件正在生成，请稍候!!!");
+        base::warn("调出文件正在生成，请稍候!!!");
         return;
     }
     dw_1.accept_text();
@@ -185,14 +172,14 @@ void w_dcsp_add::cb_1_clicked() {
     dw_3.accept_text();
     const long h = dw_1.get_row();
     if (new_document() || h < 1 || trimmed(dw_1.get_item(h, "dcbh")).empty()) {
-        warn("单据还没有保存，请先保存单据再生成文件!!!");
+        base::warn("单据还没有保存，请先保存单据再生成文件!!!");
         return;
     }
     long changes = 0;
     for (const ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3})
         changes += dw->deleted_count() + dw->modified_count();
     if (changes > 0) {
-        warn("单据已被修改，请先保存单据再生成文件!!!");
+        base::warn("单据已被修改，请先保存单据再生成文件!!!");
         return;
     }
     wf_out(out_file_name());

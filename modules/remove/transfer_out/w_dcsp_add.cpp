@@ -29,17 +29,8 @@ constexpr long button_face = ui::rgb(240, 240, 240);
 
 using base::box_title;
 
-void info(const std::string& text) {
-    ui::message_box(box_title(), text);
-}
-
 using base::trimmed;
 
-// The first size column whose name, without blanks around it, is the size;
-// "" for none. A size without a name never matches.
-std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size) {
-    return size.empty() ? std::string() : base::size_column(goods, row, size);
-}
 
 }  // namespace
 
@@ -115,10 +106,7 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
     cb_modify.clicked = [this] { cb_modify_clicked(); };
     cb_delete.clicked = [this] { cb_delete_clicked(); };
     cb_reset.clicked = [this] { cb_reset_clicked(); };
-    cb_yes.keydown = [this](int, int) -> long {
-        if (ui::key_down(ui::key::enter) && cb_yes.enabled()) cb_yes.clicked();
-        return 0;
-    };
+    base::enter_clicks_ok(cb_yes);
     sle_1.modified = [this] { sle_1_modified(); };
 }
 
@@ -286,7 +274,7 @@ void w_dcsp_add::cb_yes_clicked() {
     remove_lib::dcdj_save save(sqlca, dw_1, dw_2, dw_3, iw_stat == "modify");
     const remove_lib::dcdj_save::step failed = save.run();
     if (failed != remove_lib::dcdj_save::step::none) {
-        if (std::string text = remove_lib::dcdj_save::message(failed); !text.empty()) info(text);
+        if (std::string text = remove_lib::dcdj_save::message(failed); !text.empty()) base::tell(text);
         dw_2_rowfocuschanged();
         cb_yes.set_enabled(true);
         ui::message().return_value = 1;
@@ -303,7 +291,7 @@ bool w_dcsp_add::sizes_checked() {
         dw_2.scroll_to_row(r.line);
         dw_2.set_column("amount");
     }
-    info(r.text);
+    base::tell(r.text);
     dw_2.set_focus();
     return false;
 }
@@ -313,7 +301,7 @@ bool w_dcsp_add::sizes_checked() {
 // receiver's goods travel only in the file, so a file that could not be
 // written is told, with the way to write it later.
 void w_dcsp_add::after_commit(const std::string& dcbh) {
-    if (!wf_out()) info("调出单据已保存，但调拔文件没有生成，请稍后用\"生成文件\"重新生成!!!");
+    if (!wf_out()) base::tell("调出单据已保存，但调拔文件没有生成，请稍后用\"生成文件\"重新生成!!!");
     const int print =
         ui::message_box(box_title(), "是否打印调拔单据???", ui::icon::question, ui::button_set::yes_no);
     if (print == 1) {
@@ -367,7 +355,7 @@ bool w_dcsp_add::document_checked() {
         if (dw_2.get_item(n, "amount").long_or(0) == 0) fail(" 行调出数量为零,请重新输入!!!", "amount");
     }
     if (pending.empty()) return true;
-    info(pending);
+    base::tell(pending);
     dw_2.set_focus();
     return false;
 }
@@ -406,14 +394,14 @@ long w_dcsp_add::dw_1_itemchanged(long row, const std::string& column, const std
     const long found = base::find_store(*list, typed);
     if (found == 0) {
         dw_1.set_item(row, name, "");
-        info("对不起，没有找到此店号，请重新输入或选择!!!");
+        base::tell("对不起，没有找到此店号，请重新输入或选择!!!");
         return 2;
     }
     const std::string code = list->get_item(found, "ckdm").string_or("");
     dw_1.set_item(row, name, code);
     if (name == "jsdh" &&
         rt::file_exists(gs_path + "\\Upload\\OUT" + rt::trim(code) + rt::today().yyyymmdd() + ".ini"))
-        info("调拔文件还没上传完，请稍候再调拔!!!");
+        base::tell("调拔文件还没上传完，请稍候再调拔!!!");
     return 2;
 }
 
@@ -488,7 +476,7 @@ void w_dcsp_add::sle_1_modified() {
     if (text.empty()) return;
     const std::string store = trimmed(dw_1.get_item(dw_1.get_row(), "dcdh"));
     if (store.empty()) {
-        info("请先选择调出店号!!!");
+        base::tell("请先选择调出店号!!!");
         dw_1.set_column("dcdh");
         dw_1.set_focus();
         return;
@@ -516,7 +504,7 @@ void w_dcsp_add::scan(const std::string& store, const std::string& text) {
         g = goods.retrieve();
         if (g > 0) barcode = goods.get_item(g, "barcode").string_or("");
     }
-    if (g < 1) return info("对不起，库存中已经没有此商品!!!");
+    if (g < 1) return base::tell("对不起，库存中已经没有此商品!!!");
 
     long line = find_text(dw_2, "barcode", barcode);
     const bool new_line = line < 1;
@@ -526,7 +514,7 @@ void w_dcsp_add::scan(const std::string& store, const std::string& text) {
         for (const char* c : {"sphh", "name", "unit", "brand"}) dw_2.set_item(line, c, goods.get_item(g, c));
     }
     if (!base::has_size_names(goods.get_item(g, "xh01"))) return;
-    const std::string column = size_column(goods, g, size);
+    const std::string column = base::named_size_column(goods, g, size);
     if (column.empty()) return;
     rt::dw::datastore colours("dw_storage_size_update");
     colours.set_transaction(sqlca);
@@ -545,9 +533,9 @@ void w_dcsp_add::scan(const std::string& store, const std::string& text) {
     if (on_hand < taken + 1) {
         if (new_line) {
             dw_2.delete_row(line);
-            return info("对不起，库存中没有此商品!!!");
+            return base::tell("对不起，库存中没有此商品!!!");
         }
-        return info("对不起，库存中已经没有此商品!!!");
+        return base::tell("对不起，库存中已经没有此商品!!!");
     }
     if (size_row < 1) {
         size_row = dw_3.insert_row(0);
@@ -604,7 +592,7 @@ void w_dcsp_add::dw_2_editchanged(long row, const std::string& column, const std
     const rt::decimal price = n > 0 ? stock.get_item(n, "nsprice").decimal_or(0) : rt::decimal(0);
     std::int64_t q = rt::to_long_or_zero(data);
     if (q > on_hand) {
-        info("对不起，库存中只有 " + std::to_string(on_hand) + " 件!!!");
+        base::tell("对不起，库存中只有 " + std::to_string(on_hand) + " 件!!!");
         q = on_hand;
         dw_2.set_text(std::to_string(q));
     }
@@ -625,12 +613,7 @@ void w_dcsp_add::dw_2_itemfocuschanged(const std::string& column) {
 // --- the line buttons ------------------------------------------------------------------------
 
 void w_dcsp_add::cb_insert_clicked(bool append) {
-    if (dw_1.get_item(dw_1.get_row(), "dcdh").string_or("").empty()) {
-        info("请先选择调出店号!!!");
-        dw_1.set_column("dcdh");
-        dw_1.set_focus();
-        return;
-    }
+    if (!base::header_filled_first(dw_1, "dcdh", "请先选择调出店号!!!")) return;
     long row = dw_2.insert_row(append ? 0 : std::max(dw_2.get_row(), 0L));
     dw_2.scroll_to_row(row);
     dw_2.set_column("barcode");
@@ -702,7 +685,7 @@ long w_dcsp_add::dw_2_itemchanged(long row, const std::string& column, const std
         if (n == row || held.empty() || rt::upper(held) != key) continue;
         dw_2.set_item(row, "sphh", "");
         dw_2.set_item(row, "barcode", "");
-        info("已有此商品,请修改数量!!!");
+        base::tell("已有此商品,请修改数量!!!");
         dw_2.scroll_to_row(n);
         cb_modify.clicked();
         return 2;
@@ -714,13 +697,13 @@ long w_dcsp_add::dw_2_itemchanged(long row, const std::string& column, const std
     const long g = goods.retrieve();
     if (g < 1) {
         for (const char* c : {"sphh", "barcode", "name", "brand", "unit"}) dw_2.set_item(row, c, "");
-        info("对不起,没有找到此货号的商品,请重新输入!!!");
+        base::tell("对不起,没有找到此货号的商品,请重新输入!!!");
         return 2;
     }
     const std::string barcode = by_barcode ? code.barcode : goods.get_item(g, "barcode").string_or("");
     for (const char* c : {"sphh", "name", "unit", "brand"}) dw_2.set_item(row, c, goods.get_item(g, c));
     dw_2.set_item(row, "barcode", barcode);
-    const std::string slot_column = size_column(goods, g, code.size_name);
+    const std::string slot_column = base::named_size_column(goods, g, code.size_name);
     const bool entered = !slot_column.empty() && enter_one_piece(row, barcode, slot_column, code.colour_name,
                                                                  goods.get_item(g, "nsprice"));
     dw_2_rowfocuschanged();

@@ -24,10 +24,6 @@ namespace {
 
 using base::box_title;
 
-void info(const std::string& text) {
-    ui::message_box(box_title(), text);
-}
-
 using base::trimmed;
 
 struct decoded {
@@ -311,7 +307,7 @@ void w_cktb_add::cb_yes_clicked() {
     remove_lib::tbdj_save::step failed = save.run();
     if (failed != remove_lib::tbdj_save::step::none) {
         save_failed_ = true;
-        if (std::string text = remove_lib::tbdj_save::message(failed); !text.empty()) info(text);
+        if (std::string text = remove_lib::tbdj_save::message(failed); !text.empty()) base::tell(text);
         dw_2_rowfocuschanged();
         return;
     }
@@ -358,7 +354,7 @@ bool w_cktb_add::lines_checked() {
     if (line == 0) return true;
     dw_2.scroll_to_row(line);
     dw_2.set_column(column);
-    info(text);
+    base::tell(text);
     dw_2.set_focus();
     return false;
 }
@@ -399,7 +395,7 @@ long w_cktb_add::dw_1_itemchanged(long row, const std::string& column, const std
     list->set_transaction(sqlca);
     if (base::find_store(*list, typed) > 0) return 0;
     dw_1.set_item(row, name, "");
-    info("对不起，没有找到此店号，请重新输入或选择!!!");
+    base::tell("对不起，没有找到此店号，请重新输入或选择!!!");
     return 2;
 }
 
@@ -410,12 +406,7 @@ void w_cktb_add::pb_date_clicked(const char* column, int top) {
 }
 
 void w_cktb_add::cb_insert_clicked(bool append) {
-    if (dw_1.get_item(dw_1.get_row(), "ckc").string_or("").empty()) {
-        info(append ? "请先选择调出店铺!!!" : "请先选择出库仓!!!");
-        dw_1.set_column("ckc");
-        dw_1.set_focus();
-        return;
-    }
+    if (!base::header_filled_first(dw_1, "ckc", append ? "请先选择调出店铺!!!" : "请先选择出库仓!!!")) return;
     long before = dw_2.get_row();
     long row = dw_2.insert_row(append ? 0 : before);
     dw_2.scroll_to_row(row);
@@ -443,7 +434,7 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
     if (long found = find_text(dw_2, column, code.barcode); found > 0) {
         dw_2.set_item(row, "sphh", "");
         dw_2.set_item(row, "barcode", "");
-        info("已有此商品,请修改数量!!!");
+        base::tell("已有此商品,请修改数量!!!");
         dw_2.scroll_to_row(found);
         cb_modify.clicked();
         return 2;
@@ -456,7 +447,7 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
     }
     if (goods < 1) {
         for (const char* c : {"sphh", "barcode", "name", "brand", "unit"}) dw_2.set_item(row, c, "");
-        info("对不起,没有找到此货号的商品,请重新输入!!!");
+        base::tell("对不起,没有找到此货号的商品,请重新输入!!!");
         return 2;
     }
     const value xh01 = list->get_item(goods, "xh01");
@@ -467,7 +458,7 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
     for (const char* c : {"name", "unit", "brand"}) dw_2.set_item(row, c, list->get_item(goods, c));
     const value price = list->get_item(goods, "nsprice");
     dw_2.set_item(row, "price", price);
-    const std::string size = code.size.empty() ? std::string() : size_column(*list, goods, code.size);
+    const std::string size = base::named_size_column(*list, goods, code.size);
     const bool entered = !size.empty() && enter_one_piece(row, barcode, size, price);
     dw_2_rowfocuschanged();
     if (!entered && by_colour_and_size(iw_ckdm, barcode, xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);

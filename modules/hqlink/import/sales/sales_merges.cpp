@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/script_helpers.hpp"
 #include "modules/base/stock/stock_posting.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/db/transaction.hpp"
@@ -27,7 +28,7 @@ std::optional<std::int64_t> minus(std::int64_t a, std::int64_t b) {
 // errors the merge reports with its own message.
 bool use_list(merge_frame& f, datastore& ds, const char* name) {
     if (!f.use_object(ds, name, f.sqlca())) return false;
-    ds.dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+    ds.dberror = base::silent_dberror;
     return true;
 }
 

@@ -1,0 +1,388 @@
+#include "runtime/db/pg_values.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace rt::db::pg {
+
+namespace {
+
+// A zone offset ("+01", "-05:30") after the time part is dropped: the system
+// keeps local times.
+std::string_view without_zone(std::string_view s, std::size_t time_start) {
+    auto pos = s.find_first_of("+-", time_start);
+    return pos == std::string_view::npos ? s : s.substr(0, pos);
+}
+
+std::uint16_t be16(const char* p) {
+    auto u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint16_t>(u[0] << 8 | u[1]);
+}
+std::uint32_t be32(const char* p) {
+    return std::uint32_t(be16(p)) << 16 | be16(p + 2);
+}
+std::uint64_t be64(const char* p) {
+    return std::uint64_t(be32(p)) << 32 | be32(p + 4);
+}
+
+__extension__ typedef __int128 int128;
+
+// Days from 1970-01-01 to 2000-01-01, the server's day 0.
+constexpr std::int64_t server_epoch_days = 10957;
+constexpr std::int64_t day_us = 86'400'000'000;
+
+time_of_day time_of_us(std::int64_t us) {
+    time_of_day t;
+    t.microsecond = static_cast<int>(us % 1'000'000);
+    std::int64_t s = us / 1'000'000;
+    t.second = static_cast<int>(s % 60);
+    t.minute = static_cast<int>(s / 60 % 60);
+    t.hour = static_cast<int>(s / 3600);
+    return t;
+}
+
+// A numeric in its binary form: digits of base 10000, the first worth
+// 10000^weight. Read into a decimal as decimal::parse reads the same number's
+// text (rounding half away from zero at the 7th place); a number that does not
+// fit, and infinities, become a double, as their text does.
+void numeric_from_binary(const char* p, int len, field& f) {
+    if (len < 8) return;
+    const int ndigits = be16(p);
+    const int weight = static_cast<std::int16_t>(be16(p + 2));
+    const std::uint16_t sign = be16(p + 4);
+    if (len < 8 + 2 * ndigits) return;
+    if (sign == 0xC000) {
+        f.type = value_type::string;
+        f.text = "NaN";
+        return;
+    }
+    if (sign == 0xD000 || sign == 0xF000) {
+        f.type = value_type::double_;
+        f.real = sign == 0xD000 ? HUGE_VAL : -HUGE_VAL;
+        return;
+    }
+    int128 units = 0;
+    bool fits = true, round_up = false;
+    for (int i = 0; i < ndigits; ++i) {
+        const int d = be16(p + 8 + 2 * i);
+        const int w = weight - i;
+        if (w >= 4) {
+            fits = false;  // 10^16 and more: past any decimal
+        } else if (w >= -1) {
+            int128 m = 100;  // 10000^-1 in millionths
+            for (int k = -1; k < w; ++k) m *= 10000;
+            units += d * m;
+        } else if (w == -2) {
+            units += d / 100;
+            round_up = d % 100 >= 50;
+        }
+    }
+    if (round_up) ++units;
+    if (sign == 0x4000) units = -units;
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    if (fits && units <= most && units >= -most) {
+        f.type = value_type::decimal;
+        f.whole = static_cast<std::int64_t>(units);
+        return;
+    }
+    double approx = 0;
+    for (int i = 0; i < ndigits; ++i) approx += be16(p + 8 + 2 * i) * std::pow(10000.0, weight - i);
+    f.type = value_type::double_;
+    f.real = sign == 0x4000 ? -approx : approx;
+}
+
+std::string shortest(double d) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(d);
+}
+
+}  // namespace
+
+std::string tidy(const char* text) {
+    std::string s;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '\n' || *p == '\t') {
+            if (!s.empty() && s.back() != ' ') s += ' ';
+        } else {
+            s += *p;
+        }
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+long code_of_sqlstate(const char* state) {
+    if (!state || !*state) return -1;
+    long n = 0;
+    for (const char* p = state; *p; ++p) {
+        if (*p < '0' || *p > '9') return -1;
+        n = n * 10 + (*p - '0');
+    }
+    return n;
+}
+
+column_info column_from_oid(const char* name, Oid oid, int mod) {
+    column_info c;
+    c.name = name ? name : "";
+    for (char& ch : c.name)
+        if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+    switch (oid) {
+        case oid_bool:
+        case oid_int2:
+        case oid_int4:
+        case oid_int8:
+        case oid_oid:
+            c.type = value_type::long_;
+            break;
+        case oid_float4:
+        case oid_float8:
+            c.type = value_type::double_;
+            break;
+        case oid_numeric:
+            c.type = value_type::decimal;
+            if (mod >= 4) {
+                c.length = ((mod - 4) >> 16) & 0xffff;
+                c.scale = (mod - 4) & 0xffff;
+            }
+            break;
+        case oid_date:
+            c.type = value_type::date;
+            break;
+        case oid_time:
+        case oid_timetz:
+            c.type = value_type::time;
+            break;
+        case oid_timestamp:
+        case oid_timestamptz:
+            c.type = value_type::datetime;
+            break;
+        case oid_bpchar:
+        case oid_varchar:
+            c.type = value_type::string;
+            if (mod >= 4) c.length = mod - 4;
+            break;
+        default:
+            c.type = value_type::string;
+            break;
+    }
+    return c;
+}
+
+void field_from_text(std::string_view s, Oid oid, value_type type, field& f) {
+    switch (type) {
+        case value_type::long_: {
+            f.type = value_type::long_;
+            if (oid == oid_bool) {
+                f.whole = s == "t" ? 1 : 0;
+                return;
+            }
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), f.whole);
+            if (ec == std::errc() && end == s.data() + s.size()) return;
+            break;
+        }
+        case value_type::decimal:
+            if (auto d = decimal::parse(s)) {
+                f.type = value_type::decimal;
+                f.whole = d->units();
+                return;
+            }
+            if (s != "NaN") {
+                f.type = value_type::double_;
+                f.real = std::strtod(s.data(), nullptr);
+                return;
+            }
+            break;
+        case value_type::double_:
+            f.type = value_type::double_;
+            f.real = std::strtod(s.data(), nullptr);
+            return;
+        case value_type::date:
+            if (auto d = rt::date::parse(s)) {
+                f.type = value_type::date;
+                f.when.date = *d;
+                return;
+            }
+            break;
+        case value_type::time:
+            if (auto t = time_of_day::parse(without_zone(s, 8))) {
+                f.type = value_type::time;
+                f.when.time = *t;
+                return;
+            }
+            break;
+        case value_type::datetime:
+            if (auto t = rt::datetime::parse(without_zone(s, 19))) {
+                f.type = value_type::datetime;
+                f.when = *t;
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    f.type = value_type::string;
+    f.text = s;
+}
+
+bool binary_readable(Oid oid) {
+    switch (oid) {
+        case oid_bool:
+        case oid_int2:
+        case oid_int4:
+        case oid_int8:
+        case oid_oid:
+        case oid_float8:
+        case oid_numeric:
+        case oid_date:
+        case oid_time:
+        case oid_timestamp:
+        case oid_text:
+        case oid_name:
+        case oid_unknown:
+        case oid_bpchar:
+        case oid_varchar:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void field_from_binary(const char* p, int len, Oid oid, field& f) {
+    f.type = value_type::null;
+    switch (oid) {
+        case oid_bool:
+            f.type = value_type::long_;
+            f.whole = len > 0 && p[0] != 0;
+            return;
+        case oid_int2:
+            f.type = value_type::long_;
+            f.whole = static_cast<std::int16_t>(be16(p));
+            return;
+        case oid_int4:
+            f.type = value_type::long_;
+            f.whole = static_cast<std::int32_t>(be32(p));
+            return;
+        case oid_oid:
+            f.type = value_type::long_;
+            f.whole = be32(p);
+            return;
+        case oid_int8:
+            f.type = value_type::long_;
+            f.whole = static_cast<std::int64_t>(be64(p));
+            return;
+        case oid_float8: {
+            std::uint64_t bits = be64(p);
+            f.type = value_type::double_;
+            std::memcpy(&f.real, &bits, sizeof bits);
+            return;
+        }
+        case oid_numeric:
+            numeric_from_binary(p, len, f);
+            return;
+        case oid_date: {
+            const auto days = static_cast<std::int32_t>(be32(p));
+            if (days == std::numeric_limits<std::int32_t>::max() || days == std::numeric_limits<std::int32_t>::min()) {
+                f.type = value_type::string;
+                f.text = days > 0 ? "infinity" : "-infinity";
+                return;
+            }
+            f.type = value_type::date;
+            f.when.date = rt::date::from_serial(days + server_epoch_days);
+            return;
+        }
+        case oid_time: {
+            const auto us = static_cast<std::int64_t>(be64(p));
+            if (us >= day_us) {
+                f.type = value_type::string;
+                f.text = "24:00:00";
+                return;
+            }
+            f.type = value_type::time;
+            f.when.time = time_of_us(us);
+            return;
+        }
+        case oid_timestamp: {
+            const auto us = static_cast<std::int64_t>(be64(p));
+            if (us == std::numeric_limits<std::int64_t>::max() || us == std::numeric_limits<std::int64_t>::min()) {
+                f.type = value_type::string;
+                f.text = us > 0 ? "infinity" : "-infinity";
+                return;
+            }
+            std::int64_t days = us / day_us, rest = us % day_us;
+            if (rest < 0) rest += day_us, --days;
+            f.type = value_type::datetime;
+            f.when.date = rt::date::from_serial(days + server_epoch_days);
+            f.when.time = time_of_us(rest);
+            return;
+        }
+        default:
+            f.type = value_type::string;
+            f.text = std::string_view(p, static_cast<std::size_t>(len));
+            return;
+    }
+}
+
+Oid type_sent(const value& v) {
+    switch (v.type()) {
+        case value_type::long_:
+            return oid_int8;
+        case value_type::decimal:
+            return oid_numeric;
+        case value_type::double_:
+            return oid_float8;
+        case value_type::date:
+            return oid_date;
+        case value_type::time:
+            return oid_time;
+        case value_type::datetime:
+            return oid_timestamp;
+        default:
+            return 0;
+    }
+}
+
+void pg_params::fill(std::span<const value> params) {
+    types.clear();
+    values.clear();
+    if (texts.size() < params.size()) texts.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const value& v = params[i];
+        types.push_back(type_sent(v));
+        std::string& t = texts[i];
+        switch (v.type()) {
+            case value_type::null:
+                t.clear();
+                break;
+            case value_type::string:
+                // Sent from the value itself, which outlives the send.
+                values.push_back(v.if_string()->c_str());
+                continue;
+            case value_type::long_:
+                t = std::to_string(*v.if_long());
+                break;
+            case value_type::decimal:
+                t = v.if_decimal()->to_string();
+                break;
+            case value_type::double_:
+                t = shortest(*v.if_double());
+                break;
+            case value_type::date:
+                t = v.if_date()->iso();
+                break;
+            case value_type::time:
+                t = v.if_time()->iso();
+                break;
+            case value_type::datetime:
+                t = v.if_datetime()->iso();
+                break;
+        }
+        values.push_back(v.is_null() ? nullptr : t.c_str());
+    }
+}
+
+}  // namespace rt::db::pg
