@@ -503,6 +503,7 @@ private:
                                               kept->binary ? 1 : 0)
                         : PQsendQueryParams(c_, as_pg(run).text_.text.c_str(), n, params_.types.data(),
                                             params_.values.data(), nullptr, nullptr, 0);
+            if (sent && (j - from) % 100 == 99) sent = PQflush(c_) == 0;
         }
         if (sent) sent = PQpipelineSync(c_);
         if (!sent) {
