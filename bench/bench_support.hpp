@@ -143,13 +143,17 @@ struct database {
         tx.autocommit = autocommit;
         if (tx.connect() != 0) throw std::runtime_error("connect: " + tx.sqlerrtext);
     }
-    // Fresh statistics for the planner after a fill (SQLite plans from its
-    // indexes alone unless asked to analyze).
+    // After a fill on PostgreSQL: fresh statistics for the planner, and the
+    // rows just written vacuumed and frozen, so that no timed round pays for
+    // what follows a load once (marking every row's transaction as settled
+    // on first reading it), nor meets the autovacuum the load would set off.
+    // (SQLite plans from its indexes alone unless asked to analyze.)
     void analyze(rt::db::transaction& tx) const {
         if (kind != engine::postgresql) return;
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
-        run(tx, "ANALYZE");
-        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
+        if (tx.set_autocommit(true) != 0) throw std::runtime_error(tx.sqlerrtext);
+        run(tx, "VACUUM (FREEZE, ANALYZE)");
+        if (tx.set_autocommit(false) != 0) throw std::runtime_error(tx.sqlerrtext);
     }
 
 private:

@@ -6,8 +6,10 @@
 // median time of each and their ratio (goal: the large case within 1.5 times
 // the small one).
 //
-// The imports alternate between the two files, a few rounds each, and the
-// medians are compared: the machines this runs on are shared. Each round the
+// The imports alternate between the two files, 25 rounds each, and the
+// medians are compared: the machines this runs on are shared, and on
+// PostgreSQL a round of a few milliseconds is mostly round trips to a server
+// others use too. Each round the
 // file carries a new document number, as each file a store receives does.
 #include <cstdio>
 #include <string>
@@ -25,7 +27,7 @@ namespace {
 using rt::value;
 
 constexpr int lines = 50;
-constexpr int rounds = 9;
+constexpr int rounds = 25;
 
 // `stores` stores (S001 on) keeping `gifts` gifts each (ZP00001 on).
 struct gift_stock {

@@ -54,6 +54,14 @@ protected:
     std::vector<column_info> columns_;
 };
 
+// One statement run among several sent at once (driver_connection::
+// run_together).
+struct driver_run {
+    driver_statement* statement = nullptr;
+    std::span<const value> params;
+    bool must_change = false;
+};
+
 // One open connection.
 class driver_connection {
 public:
@@ -71,6 +79,20 @@ public:
     // Prepares one statement; nothing comes back (and r tells why) on failure.
     virtual std::unique_ptr<driver_statement> prepare(std::string_view sql, driver_result& r) = 0;
     virtual driver_result describe(std::string_view sql, std::vector<column_info>& columns) = 0;
+    // Whether run_together() gains anything over running one at a time.
+    virtual bool runs_together() const { return false; }
+    // Inside a usable unit of work, runs the statements in order, each as
+    // start() and reading it to its end would, up to the first that fails or
+    // (must_change) changes no row, and returns its index (runs.size() when
+    // every one ran); r is that run's failure, or success for one that
+    // changed no row. The runs before the stop stay done; the one that
+    // stopped and any after it leave no trace. `changed`: the rows the runs
+    // before the stop changed.
+    virtual std::size_t run_together(std::span<const driver_run> runs, driver_result& r, long& changed) {
+        (void)runs, (void)changed;
+        r = driver_result::error(-1, "this database runs statements one at a time");
+        return 0;
+    }
     // Turns the connection's shared use of its database file into sole use
     // and hands over the descriptor that holds it (see transaction::
     // take_sole_use); -1, with r saying why, when that cannot be.

@@ -108,6 +108,12 @@ private:
     bool streaming_ = false;       // rows still coming from the server
     bool guarded_ = false;         // under the connection's statement savepoint
     long changes_ = 0;
+    // How its last run in a batch went to the server: as `kept`, while the
+    // connection has dropped none of its prepared statements since
+    // (kept_epoch_), for values of these types.
+    std::vector<Oid> kept_types_;
+    void* kept_ = nullptr;
+    std::uint64_t kept_epoch_ = 0;
 };
 
 class pg_connection final : public driver_connection {
@@ -168,6 +174,55 @@ public:
         });
     }
 
+    bool runs_together() const override { return true; }
+
+    // The runs go out in windows of many, each in one pipeline under one
+    // savepoint taken with it. A run that fails, or that must change a row
+    // and changes none, undoes its window (the runs after it in the window
+    // have run already, or were skipped by the server after a failure);
+    // the runs of the window before it then go again, so that what stays
+    // is what running one at a time would have left.
+    std::size_t run_together(std::span<const driver_run> runs, driver_result& r, long& changed) override {
+        r = {};
+        changed = 0;
+        settle();
+        note_unit_end();
+        std::size_t from = 0;
+        std::size_t stop = runs.size();  // the first run known to stop the batch
+        driver_result stopped;
+        std::size_t retried = runs.size();  // a stale prepared statement sent again
+        while (from < stop) {
+            window w = send_window(runs, from, stop);
+            if (!w.undo) {
+                changed += w.changed;
+                from = w.end;
+                if (w.stop < stop) stop = w.stop, stopped = w.r;
+                continue;
+            }
+            if (!alive()) {
+                r = w.r;
+                return w.stop;
+            }
+            if (auto u = simple("ROLLBACK TO SAVEPOINT rt_statement"); u.failed()) {
+                r = u;
+                return w.stop;
+            }
+            // The server no longer has a prepared statement as it was: it
+            // goes as its text, and the window again.
+            if (w.stale && w.stop != retried) {
+                retried = w.stop;
+                const driver_run& run = runs[w.stop];
+                types_of(run.params, types_);
+                forget(statement_key(as_pg(run).text_, types_));
+                continue;
+            }
+            stop = w.stop;
+            stopped = w.r;
+        }
+        r = stopped;
+        return stop;
+    }
+
     // Runs body under a savepoint when a unit of work is open, so that a
     // failure undoes only what body did.
     template <class F>
@@ -192,13 +247,12 @@ public:
         stale = false;
         settle();
         note_unit_end();
-        if (st.text_.params != static_cast<int>(p.texts.size()))
-            return driver_result::error(-1, "the statement takes " + std::to_string(st.text_.params) +
-                                                " values, " + std::to_string(p.texts.size()) + " given");
+        if (st.text_.params != p.count()) return wrong_count(st, p.count());
         const PGTransactionStatusType before = PQtransactionStatus(c_);
         const bool guard = before == PQTRANS_INTRANS;
         bool prepare_now = false;
-        const prepared* kept = may_keep ? find_prepared(st.text_, p, prepare_now) : nullptr;
+        std::string key = may_keep ? statement_key(st.text_, p.types) : std::string();
+        const prepared* kept = may_keep ? find_prepared(key, prepare_now) : nullptr;
         // Preparing asks the server before the statement runs: that run goes
         // without the pipeline.
         const bool piped = guard && !prepare_now;
@@ -206,7 +260,7 @@ public:
         if (guard && !piped)
             if (r = open_guard(); r.failed()) return r;
         if (prepare_now) {
-            kept = prepare_statement(st.text_, p, r);
+            kept = prepare_statement(st.text_, std::move(key), p.types, r);
             if (r.failed()) return end_guard(guard, r);
         }
         int before_statement = 0;  // results of the pipeline that come before the statement's
@@ -221,7 +275,7 @@ public:
             ++before_statement;
             held_ = true;
         }
-        const int n = static_cast<int>(p.texts.size());
+        const int n = p.count();
         int sent = kept ? PQsendQueryPrepared(c_, kept->name.c_str(), n, p.values.data(), nullptr, nullptr,
                                               kept->binary ? 1 : 0)
                         : PQsendQueryParams(c_, st.text_.text.c_str(), n, p.types.data(), p.values.data(), nullptr,
@@ -313,11 +367,13 @@ public:
         end_streaming(st, r.failed() ? r : rest);
     }
 
-    void forget(const pg_statement_text& text, const pg_params& p) {
-        auto it = prepared_.find(statement_key(text, p));
+    void forget(const pg_statement_text& text, std::span<const Oid> types) { forget(statement_key(text, types)); }
+    void forget(const std::string& key) {
+        auto it = prepared_.find(key);
         if (it == prepared_.end()) return;
         deallocate(it->second.name);
         prepared_.erase(it);
+        ++epoch_;
     }
 
     driver_result simple(const char* sql) {
@@ -338,6 +394,195 @@ public:
 
 private:
     static constexpr std::size_t max_prepared = 100;
+    // A window of run_together: runs, and values in all, sent before their
+    // results are read.
+    static constexpr std::size_t window_runs = 1000;
+    static constexpr std::size_t window_values = 60000;
+
+    static pg_statement& as_pg(const driver_run& run) { return static_cast<pg_statement&>(*run.statement); }
+
+    static driver_result wrong_count(const pg_statement& st, int given) {
+        return driver_result::error(-1, "the statement takes " + std::to_string(st.text_.params) + " values, " +
+                                            std::to_string(given) + " given");
+    }
+
+    // How one window went: its runs [from, end) were sent, unless a run
+    // stopped it (stop < end, with r). With undo the stop came back from the
+    // server: the window's savepoint must undo what the window did. Without,
+    // the stop is the run at `end`, found before it was sent, and the runs
+    // before it stand (changed: the rows they changed).
+    struct window {
+        std::size_t end = 0;
+        std::size_t stop = 0;
+        driver_result r;
+        bool undo = false;
+        bool stale = false;  // the stop is a prepared statement the server no longer has
+        long changed = 0;
+    };
+
+    // Sends the runs from `from` on, up to `until` or the window's size, in
+    // one pipeline with their savepoint, and reads how they went.
+    window send_window(std::span<const driver_run> runs, std::size_t from, std::size_t until) {
+        window w;
+        w.stop = until;
+        // First how each run goes to the server: a statement run for the
+        // second time is prepared now, which asks the server before the
+        // pipeline and so under a savepoint taken before it.
+        bool guard_open = false;
+        kept_.clear();
+        std::size_t end = from, values = 0;
+        for (; end < until && end - from < window_runs && values < window_values; ++end) {
+            const driver_run& run = runs[end];
+            pg_statement& st = as_pg(run);
+            if (st.text_.params != static_cast<int>(run.params.size())) {
+                w.stop = end;
+                w.r = wrong_count(st, static_cast<int>(run.params.size()));
+                break;
+            }
+            values += run.params.size();
+            types_of(run.params, types_);
+            if (st.kept_ && st.kept_epoch_ == epoch_ && st.kept_types_ == types_) {
+                auto* kept = static_cast<prepared*>(st.kept_);
+                kept->used = ++clock_;
+                kept_.push_back(kept);
+                continue;
+            }
+            std::string key = statement_key(st.text_, types_);
+            bool prepare_now = false;
+            prepared* kept = find_prepared(key, prepare_now);
+            if (prepare_now) {
+                // Making room would drop a statement an earlier run of this
+                // window is to use.
+                if (prepared_.size() >= max_prepared && end > from) break;
+                if (!guard_open) {
+                    if (auto g = open_guard(); g.failed()) {
+                        w.stop = end;
+                        w.r = g;
+                        break;
+                    }
+                    guard_open = true;
+                }
+                driver_result pr;
+                kept = prepare_statement(st.text_, std::move(key), types_, pr);
+                if (pr.failed()) {
+                    end_guard(true, pr);
+                    w.stop = end;
+                    w.r = pr;
+                    break;
+                }
+            }
+            if (kept) {
+                st.kept_ = kept;
+                st.kept_epoch_ = epoch_;
+                st.kept_types_ = types_;
+            }
+            kept_.push_back(kept);
+        }
+        w.end = end;
+        if (end == from) return w;
+
+        PQenterPipelineMode(c_);
+        piped_ = true;
+        int guards = 0;  // results of the pipeline that come before the runs'
+        if (!guard_open) {
+            if (held_) {
+                send_plain("RELEASE SAVEPOINT rt_statement");
+                ++guards;
+            }
+            send_plain("SAVEPOINT rt_statement");
+            ++guards;
+            held_ = true;
+        }
+        bool sent = true;
+        for (std::size_t j = from; j < end && sent; ++j) {
+            const driver_run& run = runs[j];
+            const prepared* kept = kept_[j - from];
+            params_.fill(run.params);
+            const int n = params_.count();
+            sent = kept ? PQsendQueryPrepared(c_, kept->name.c_str(), n, params_.values.data(), nullptr, nullptr,
+                                              kept->binary ? 1 : 0)
+                        : PQsendQueryParams(c_, as_pg(run).text_.text.c_str(), n, params_.types.data(),
+                                            params_.values.data(), nullptr, nullptr, 0);
+            if (sent && (j - from) % 100 == 99) sent = PQflush(c_) == 0;
+        }
+        if (sent) sent = PQpipelineSync(c_);
+        if (!sent) {
+            w.stop = from;
+            w.undo = true;
+            w.r = error_of(nullptr);
+            if (alive()) PQpipelineSync(c_);
+            drop_pipeline();
+            return w;
+        }
+
+        driver_result guard_failure;
+        for (int i = 0; i < guards; ++i) {
+            result_ptr res(PQgetResult(c_));
+            if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && !guard_failure.failed())
+                guard_failure = error_of(res.get());
+            while (PGresult* more = PQgetResult(c_)) PQclear(more);
+        }
+        auto stop_at = [&](std::size_t j, driver_result r) {
+            if (w.undo) return;
+            w.undo = true;
+            w.stop = j;
+            w.r = std::move(r);
+        };
+        if (guard_failure.failed()) stop_at(from, guard_failure);
+        for (std::size_t j = from; j < end; ++j) {
+            result_ptr res(PQgetResult(c_));
+            if (!res) {
+                // Only a lost connection gives no result at all.
+                stop_at(j, error_of(nullptr));
+                break;
+            }
+            switch (PQresultStatus(res.get())) {
+                case PGRES_COMMAND_OK:
+                case PGRES_TUPLES_OK: {
+                    const char* n = PQcmdTuples(res.get());
+                    const long rows = *n ? std::atol(n) : 0;
+                    if (runs[j].must_change && rows == 0) stop_at(j, {});
+                    if (!w.undo) w.changed += rows;
+                    break;
+                }
+                case PGRES_FATAL_ERROR:
+                    if (!w.undo) {
+                        const char* state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE);
+                        w.stale = kept_[j - from] && state &&
+                                  (std::string_view(state) == "26000" || std::string_view(state) == "0A000");
+                    }
+                    stop_at(j, error_of(res.get()));
+                    break;
+                default:  // skipped after a failure before it
+                    stop_at(j, error_of(res.get()));
+                    break;
+            }
+            res.reset();
+            while (PGresult* more = PQgetResult(c_)) PQclear(more);
+        }
+        drop_pipeline();
+        return w;
+    }
+
+    // Reads the pipeline's results up to its sync and leaves pipeline mode.
+    // A null ends each statement's results; two in a row, nothing more is
+    // coming.
+    void drop_pipeline() {
+        bool after_null = false;
+        while (alive()) {
+            PGresult* res = PQgetResult(c_);
+            if (!res) {
+                if (after_null) break;
+                after_null = true;
+                continue;
+            }
+            after_null = false;
+            const bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+            PQclear(res);
+            if (sync) break;
+        }
+        leave_pipeline();
+    }
 
     struct prepared {
         std::string name;
@@ -462,18 +707,22 @@ private:
 
     // The text and the types of its values: the server fixes the types of a
     // prepared statement's values when it prepares it.
-    static std::string statement_key(const pg_statement_text& text, const pg_params& p) {
+    static std::string statement_key(const pg_statement_text& text, std::span<const Oid> types) {
         std::string key = text.text;
         key += '\0';
-        for (Oid t : p.types) key += std::to_string(t) + ',';
+        for (Oid t : types) key += std::to_string(t) + ',';
         return key;
+    }
+
+    static void types_of(std::span<const value> params, std::vector<Oid>& types) {
+        types.clear();
+        for (const value& v : params) types.push_back(type_sent(v));
     }
 
     // This statement as prepared on the server; null to run it unprepared,
     // with prepare_now on its second run, when it is to be prepared.
-    const prepared* find_prepared(const pg_statement_text& text, const pg_params& p, bool& prepare_now) {
+    prepared* find_prepared(const std::string& key, bool& prepare_now) {
         prepare_now = false;
-        std::string key = statement_key(text, p);
         if (auto it = prepared_.find(key); it != prepared_.end()) {
             it->second.used = ++clock_;
             return &it->second;
@@ -489,14 +738,14 @@ private:
     // Prepares the statement on the server and asks for its columns, to know
     // whether they can come in binary. A failure to prepare is the
     // statement's own failure (r), and nothing is kept.
-    const prepared* prepare_statement(const pg_statement_text& text, const pg_params& p, driver_result& r) {
+    prepared* prepare_statement(const pg_statement_text& text, std::string key, std::span<const Oid> types,
+                                driver_result& r) {
         r = {};
-        std::string key = statement_key(text, p);
         seen_once_.erase(key);
         if (prepared_.size() >= max_prepared) drop_oldest();
         std::string name = "tavrel_s" + std::to_string(++names_);
-        int n = static_cast<int>(p.types.size());
-        result_ptr res(PQprepare(c_, name.c_str(), text.text.c_str(), n, p.types.data()));
+        int n = static_cast<int>(types.size());
+        result_ptr res(PQprepare(c_, name.c_str(), text.text.c_str(), n, types.data()));
         if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) {
             r = error_of(res.get());
             return nullptr;
@@ -518,6 +767,7 @@ private:
             if (it->second.used < oldest->second.used) oldest = it;
         deallocate(oldest->second.name);
         prepared_.erase(oldest);
+        ++epoch_;
     }
 
     // Prepared statements are not part of a transaction: this stays done when
@@ -536,6 +786,10 @@ private:
     std::unordered_set<std::string> seen_once_;
     std::uint64_t clock_ = 0;
     std::uint64_t names_ = 0;
+    std::uint64_t epoch_ = 0;  // counts the prepared statements dropped
+    std::vector<Oid> types_;   // scratch of run_together
+    pg_params params_;         // the values of run_together's runs as sent
+    std::vector<const prepared*> kept_;  // how each run of a window goes: prepared, or null for its text
     pg_statement* streaming_ = nullptr;  // the statement whose rows are coming
     PGTransactionStatusType status_while_streaming_ = PQTRANS_IDLE;
     // The savepoint of the last statement run in the unit is still there: a
@@ -565,7 +819,7 @@ driver_result pg_statement::start(std::span<const value> params, bool) {
     // A stale prepared statement is forgotten and the statement runs once
     // more unprepared: the failed attempt did nothing (its savepoint undid it).
     if (r.failed() && stale && conn_.alive() && (conn_.transaction_usable() || !conn_.in_transaction())) {
-        conn_.forget(text_, p);
+        conn_.forget(text_, p.types);
         r = conn_.launch(*this, p, false, stale);
     }
     return r;

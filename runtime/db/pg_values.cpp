@@ -327,39 +327,62 @@ void field_from_binary(const char* p, int len, Oid oid, field& f) {
     }
 }
 
-pg_params::pg_params(std::span<const value> params) {
-    types.reserve(params.size());
-    texts.reserve(params.size());
-    for (const value& v : params) {
+Oid type_sent(const value& v) {
+    switch (v.type()) {
+        case value_type::long_:
+            return oid_int8;
+        case value_type::decimal:
+            return oid_numeric;
+        case value_type::double_:
+            return oid_float8;
+        case value_type::date:
+            return oid_date;
+        case value_type::time:
+            return oid_time;
+        case value_type::datetime:
+            return oid_timestamp;
+        default:
+            return 0;
+    }
+}
+
+void pg_params::fill(std::span<const value> params) {
+    types.clear();
+    values.clear();
+    if (texts.size() < params.size()) texts.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const value& v = params[i];
+        types.push_back(type_sent(v));
+        std::string& t = texts[i];
         switch (v.type()) {
             case value_type::null:
-                add(0, {});
+                t.clear();
                 break;
             case value_type::string:
-                add(0, *v.if_string());
-                break;
+                // Sent from the value itself, which outlives the send.
+                values.push_back(v.if_string()->c_str());
+                continue;
             case value_type::long_:
-                add(oid_int8, std::to_string(*v.if_long()));
+                t = std::to_string(*v.if_long());
                 break;
             case value_type::decimal:
-                add(oid_numeric, v.if_decimal()->to_string());
+                t = v.if_decimal()->to_string();
                 break;
             case value_type::double_:
-                add(oid_float8, shortest(*v.if_double()));
+                t = shortest(*v.if_double());
                 break;
             case value_type::date:
-                add(oid_date, v.if_date()->iso());
+                t = v.if_date()->iso();
                 break;
             case value_type::time:
-                add(oid_time, v.if_time()->iso());
+                t = v.if_time()->iso();
                 break;
             case value_type::datetime:
-                add(oid_timestamp, v.if_datetime()->iso());
+                t = v.if_datetime()->iso();
                 break;
         }
+        values.push_back(v.is_null() ? nullptr : t.c_str());
     }
-    for (std::size_t i = 0; i < params.size(); ++i)
-        values.push_back(params[i].is_null() ? nullptr : texts[i].c_str());
 }
 
 }  // namespace rt::db::pg

@@ -59,19 +59,22 @@ bool binary_readable(Oid oid);
 // types cannot hold, come as the texts the server would have printed.
 void field_from_binary(const char* p, int len, Oid oid, field& f);
 
-// The statement's values in the form libpq sends them.
+// The type a value is sent with: numbers, dates and times their own, a text
+// or a null none, so that it takes the type its place asks for.
+Oid type_sent(const value& v);
+
+// The statement's values in the form libpq sends them, valid while the
+// values given stay; refilled for each run, so that its buffers are made
+// once.
 struct pg_params {
     std::vector<Oid> types;
     std::vector<std::string> texts;
     std::vector<const char*> values;
 
-    explicit pg_params(std::span<const value> params);
-
-private:
-    void add(Oid t, std::string text) {
-        types.push_back(t);
-        texts.push_back(std::move(text));
-    }
+    pg_params() = default;
+    explicit pg_params(std::span<const value> params) { fill(params); }
+    void fill(std::span<const value> params);
+    int count() const { return static_cast<int>(types.size()); }
 };
 
 }  // namespace rt::db::pg

@@ -285,6 +285,45 @@ long prepared_statement::run(std::span<const value> params) {
     return t.finish_execute(*stmt_);
 }
 
+std::size_t transaction::run_batch(std::span<const batch_run> runs) {
+    // The engine takes them all at once only inside a usable unit of work:
+    // standing alone, every statement must be done before the next goes.
+    bool together = !runs.empty() && ready() && conn_->runs_together();
+    for (std::size_t i = 0; together && i < runs.size(); ++i)
+        together = runs[i].statement && runs[i].statement->owner_ == this && runs[i].statement->stmt_;
+    if (together) {
+        in_unit_ = conn_->in_transaction();
+        if (begin_if_needed(*runs.front().statement->stmt_) != sql_ok) return 0;
+        together = in_unit_ && conn_->transaction_usable();
+    }
+    if (together) {
+        std::vector<driver_run> sent;
+        sent.reserve(runs.size());
+        for (const batch_run& b : runs) sent.push_back({b.statement->stmt_.get(), b.params, b.must_change});
+        driver_result r;
+        long changed = 0;
+        const std::size_t stop = conn_->run_together(sent, r, changed);
+        if (r.failed()) {
+            failed(r);
+            return stop;
+        }
+        succeed(stop < runs.size() ? 0 : changed);
+        return stop;
+    }
+    long changed = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i].statement) return fail(-1, "no prepared statement"), i;
+        if (runs[i].statement->run(runs[i].params) != sql_ok) {
+            if (sqlcode == sql_ok) fail(-1, "the prepared statement is closed");
+            return i;
+        }
+        if (runs[i].must_change && sqlnrows == 0) return i;
+        changed += sqlnrows;
+    }
+    succeed(changed);
+    return runs.size();
+}
+
 long transaction::select_into(std::string_view sql, std::span<const value> params, std::vector<value>& into) {
     auto st = start(sql, params, true);
     if (!st) return sqlcode;

@@ -125,6 +125,14 @@ private:
     std::unique_ptr<driver_statement> stmt_;
 };
 
+// One run of a prepared statement among several sent at once (see
+// transaction::run_batch).
+struct batch_run {
+    prepared_statement* statement = nullptr;
+    std::span<const value> params;
+    bool must_change = false;  // a run that changes no row stops the batch
+};
+
 // Connection settings and outcome fields carry the names scripts use. A
 // transaction and its cursors are used by one thread at a time.
 class transaction {
@@ -216,6 +224,15 @@ public:
     // A statement to run many times (see prepared_statement); on failure
     // sqlcode is -1 and nothing comes back. Nothing runs yet.
     std::unique_ptr<prepared_statement> prepare(std::string_view sql);
+    // Runs prepared statements one after another, each as its run() would,
+    // up to the first that fails or, with must_change, changes no row: the
+    // index of that one, or runs.size() when every one ran (sqlnrows then
+    // holds the rows they changed in all). At a stop the outcome fields are
+    // those of the run that stopped (sqlcode -1 and its error, or 0 with
+    // sqlnrows 0), and the database holds what the runs before it did:
+    // neither it nor any after it left a trace. On PostgreSQL, inside a unit
+    // of work, the runs go out in a pipeline, many to a round trip.
+    std::size_t run_batch(std::span<const batch_run> runs);
     // Opens a cursor over a SELECT. On failure sqlcode is -1 and nothing
     // comes back.
     std::unique_ptr<cursor> open_cursor(std::string_view sql, std::span<const value> params = {});

@@ -38,12 +38,11 @@ struct shape {
 
 // The columns an INSERT names (its null items are left out) and the
 // placeholders that go with them; rows with the same ones share one. The
-// text of the last batch size sent is kept with its statement.
+// texts of the batch sizes sent are kept with their statements.
 struct insert_shape {
     std::string columns;  // "a, b, c"; "" for DEFAULT VALUES
     std::string marks;    // "(?, ?, ?)"
-    std::size_t rows = 0;  // rows of `batch`'s text
-    shape batch;
+    std::map<std::size_t, shape> batches;  // by rows
 };
 
 // One statement to send: its values are params[first, first + count) of the
@@ -63,6 +62,10 @@ struct statement {
 // many rows costs SQLite less than as many of one row.
 constexpr std::size_t batch_rows = 200;
 constexpr std::size_t batch_params = 30000;  // under SQLite's and PostgreSQL's limits
+
+// Statements, and values in all, sent at once.
+constexpr std::size_t window_statements = 1000;
+constexpr std::size_t window_values = 60000;
 
 }  // namespace
 
@@ -129,14 +132,12 @@ public:
     // The text of `count` consecutive INSERTs of one shape as one statement,
     // with its prepared statement kept for the next batch of that size.
     shape& batch_of(insert_shape& s, std::size_t count) {
-        if (s.rows == count) return s.batch;
-        s.batch.prepared.reset();
-        s.rows = count;
-        std::string& sql = s.batch.sql;
-        sql.clear();
+        auto [it, fresh] = s.batches.try_emplace(s.columns.empty() ? 1 : count);
+        if (!fresh) return it->second;
+        std::string& sql = it->second.sql;
         if (s.columns.empty()) {
             sql = "INSERT INTO " + table() + " DEFAULT VALUES";
-            return s.batch;
+            return it->second;
         }
         sql.reserve(table().size() + s.columns.size() + count * (s.marks.size() + 2) + 32);
         sql += "INSERT INTO ";
@@ -148,7 +149,7 @@ public:
             if (k) sql += ", ";
             sql += s.marks;
         }
-        return s.batch;
+        return it->second;
     }
 
 private:
@@ -337,41 +338,68 @@ long datastore::update(bool accept, bool reset_flags) {
     }
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
-    // Statements are sent as they are made, consecutive INSERTs of one
-    // shape gathered into one statement, so that a large update never holds
-    // a second copy of its rows.
+    // Statements are sent as they are made, a window of them at a time, so
+    // that a large update never holds a second copy of its rows; on
+    // PostgreSQL a window goes in one round trip.
     std::vector<statement> pending;
     std::vector<value>& params = w.params();
+    std::vector<db::batch_run> runs;
+    std::vector<std::pair<shape*, const statement*>> sent;  // each run's text and its first statement
     long result = 1;
     // Sends the statements waiting and drops their values, the first `used`.
     const auto send = [&](std::size_t used) {
-        for (std::size_t k = 0; k < pending.size() && result == 1;) {
+        runs.clear();
+        sent.clear();
+        // A text that cannot be prepared stops the update there, after the
+        // statements before it have run.
+        const statement* unprepared = nullptr;
+        shape* unprepared_shape = nullptr;
+        long prepare_code = 0;
+        std::string prepare_text;
+        for (std::size_t k = 0; k < pending.size();) {
             const statement& s = pending[k];
             std::size_t end = k + 1;
             shape* sh = s.write;
             std::size_t count = s.count;
             if (s.insert) {
+                // Consecutive INSERTs of the same columns go as one.
                 while (end < pending.size() && end - k < batch_rows && pending[end].insert == s.insert &&
                        count + pending[end].count <= batch_params && !s.insert->columns.empty())
                     count += pending[end++].count;
                 sh = &w.batch_of(*s.insert, end - k);
             }
             if (!sh->prepared) sh->prepared = trans_->prepare(sh->sql);
-            if (sh->prepared) sh->prepared->run(std::span<const value>(params.data() + s.first, count));
-            if (trans_->sqlcode == db::sql_error)
-                result = report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sh->sql, s.b, s.row);
-            else if (s.must_touch && trans_->sqlnrows == 0)
-                result = report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s.b, s.row);
+            if (!sh->prepared) {
+                unprepared = &s;
+                unprepared_shape = sh;
+                prepare_code = trans_->sqldbcode;
+                prepare_text = trans_->sqlerrtext;
+                break;
+            }
+            runs.push_back({sh->prepared.get(), std::span<const value>(params.data() + s.first, count), s.must_touch});
+            sent.emplace_back(sh, &s);
             k = end;
+        }
+        const std::size_t stop = trans_->run_batch(runs);
+        if (stop < runs.size()) {
+            const auto [sh, s] = sent[stop];
+            result = trans_->sqlcode == db::sql_error
+                         ? report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sh->sql, s->b, s->row)
+                         : report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b, s->row);
+        } else if (unprepared) {
+            trans_->sqlcode = db::sql_error;
+            trans_->sqldbcode = prepare_code;
+            trans_->sqlerrtext = prepare_text;
+            trans_->sqlnrows = 0;
+            result = report_db_error(prepare_code, prepare_text, unprepared_shape->sql, unprepared->b, unprepared->row);
         }
         pending.clear();
         params.erase(params.begin(), params.begin() + std::ptrdiff_t(used));
         return result == 1;
     };
-    const bool sent = w.build([&](const statement& s) {
+    const bool ok = w.build([&](const statement& s) {
         statement next = s;
-        if (!pending.empty() &&
-            (!s.insert || pending.back().insert != s.insert || pending.size() >= batch_rows)) {
+        if (pending.size() >= window_statements || next.first >= window_values) {
             // The values before this statement's are those of the ones waiting.
             if (!send(next.first)) return false;
             next.first = 0;
@@ -379,7 +407,7 @@ long datastore::update(bool accept, bool reset_flags) {
         pending.push_back(next);
         return true;
     });
-    if (!sent || !send(params.size())) return result;
+    if (!ok || !send(params.size())) return result;
     if (reset_flags) reset_update();
     return 1;
 }

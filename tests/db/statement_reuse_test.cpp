@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "scratch_db.hpp"
@@ -170,6 +171,90 @@ TEST_P(Reuse, APreparedStatementRunsAsItsTextWould) {
     EXPECT_EQ(row[1], value(decimal::from_units(30'000)));
     ASSERT_EQ(tx_->disconnect(), sql_ok);
     EXPECT_EQ(upd->run(rename), sql_error) << "closed with its connection";
+}
+
+// Runs sent together stop where one at a time would: at the first that
+// fails or, asked to change a row, changes none. What the runs before it did
+// stays in the unit; it and those after it leave nothing, however many go to
+// the server at once (more than any one round trip holds).
+TEST_P(Reuse, ABatchStopsWhereRunningOneAtATimeWould) {
+    auto ins = tx_->prepare(insert_sql);
+    auto upd = tx_->prepare("UPDATE t SET name = ? WHERE id = ?");
+    ASSERT_TRUE(ins && upd) << tx_->sqlerrtext;
+    constexpr long rows = 2'500;
+    // Runs of the statements (statement, values, must change a row).
+    std::vector<std::tuple<rt::db::prepared_statement*, std::vector<value>, bool>> planned;
+    auto run = [&] {
+        std::vector<rt::db::batch_run> runs;
+        for (const auto& [st, v, must] : planned) runs.push_back({st, v, must});
+        return tx_->run_batch(runs);
+    };
+    auto row_of = [](long id) { return std::vector<value>{id, long_name(id), decimal::from_units(id * 10'000)}; };
+    auto inserts = [&](long from, long to, long duplicate_at = 0) {
+        for (long id = from; id <= to; ++id) planned.emplace_back(ins.get(), row_of(id == duplicate_at ? 7 : id), false);
+    };
+    auto renames = [&](long from, long to, long missing_at, bool must) {
+        for (long id = from; id <= to; ++id)
+            planned.emplace_back(upd.get(), std::vector<value>{value("changed"), id == missing_at ? -id : id}, must);
+    };
+    auto renamed = [&] {
+        std::vector<value> row;
+        tx_->select_into("SELECT count(*) FROM t WHERE name = 'changed'", {}, row);
+        return row.empty() ? -1 : long(row[0].long_or(-1));
+    };
+    inserts(1, rows);
+    EXPECT_EQ(run(), std::size_t(rows)) << tx_->sqlerrtext;
+    EXPECT_EQ(tx_->sqlnrows, rows);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+
+    for (long first_bad : {1'700L, 1L, rows}) {
+        planned.clear();
+        inserts(rows + 1, 2 * rows, rows + first_bad);
+        EXPECT_EQ(run(), std::size_t(first_bad - 1)) << first_bad;
+        EXPECT_EQ(tx_->sqlcode, sql_error) << first_bad;
+        EXPECT_TRUE(tx_->duplicate_key()) << first_bad << ": " << tx_->sqlerrtext;
+        EXPECT_EQ(count(), rows + first_bad - 1) << first_bad << ": the runs before it stay, none after";
+        ASSERT_EQ(tx_->rollback(), sql_ok);
+    }
+    // An update that finds no row among runs that must change one, with a
+    // failure after it in the same round trip: the first in order stops it.
+    planned.clear();
+    renames(1, 1'250, 1'200, true);
+    inserts(5, 5);
+    renames(1'251, rows, 0, true);
+    EXPECT_EQ(run(), 1'199u);
+    EXPECT_EQ(tx_->sqlcode, sql_ok);
+    EXPECT_EQ(tx_->sqlnrows, 0);
+    EXPECT_EQ(renamed(), 1'199) << "the updates before it stay, none after";
+    ASSERT_EQ(tx_->rollback(), sql_ok);
+    // Not asked to change a row, the same runs go on past it.
+    planned.clear();
+    renames(1, rows, 1'200, false);
+    EXPECT_EQ(run(), std::size_t(rows));
+    EXPECT_EQ(tx_->sqlnrows, rows - 1);
+    EXPECT_EQ(renamed(), rows - 1);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+
+    // Prepared statements dropped behind the engine's back, and runs that
+    // stand alone (auto-commit): the same outcome.
+    if (pg()) {
+        ASSERT_EQ(tx_->execute("DEALLOCATE ALL"), sql_ok) << tx_->sqlerrtext;
+    }
+    ASSERT_EQ(tx_->set_autocommit(true), sql_ok);
+    planned.clear();
+    inserts(2 * rows + 1, 2 * rows + 5, 2 * rows + 3);
+    EXPECT_EQ(run(), 2u);
+    EXPECT_TRUE(tx_->duplicate_key()) << tx_->sqlerrtext;
+    EXPECT_EQ(count(), rows + 2);
+    ASSERT_EQ(tx_->set_autocommit(false), sql_ok);
+    if (pg()) {
+        ASSERT_EQ(tx_->execute("DEALLOCATE ALL"), sql_ok) << tx_->sqlerrtext;
+    }
+    planned.clear();
+    inserts(3 * rows + 1, 3 * rows + 1'500);
+    EXPECT_EQ(run(), 1'500u) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    EXPECT_EQ(count(), rows + 2 + 1'500);
 }
 
 // More texts than the engine keeps: the oldest are let go. On PostgreSQL a

@@ -181,6 +181,88 @@ TEST_P(dw_db, failed_update_leaves_every_status_so_a_retry_sends_it_all_again) {
     EXPECT_EQ(table(), (std::vector<std::string>{"B:20", "C:3", "D:4", "E:1"}));
 }
 
+// An update of more rows than go to the server at once stops at its first
+// failing row as sending one statement at a time would: the rows before it
+// are written in the open unit, it and the rows after it are not, every row
+// keeps its status for a retry, and dberror names that row.
+TEST_P(dw_db, a_large_update_stops_at_its_first_failing_row) {
+    ASSERT_TRUE(succeeded(exec("CREATE TABLE lots (code VARCHAR(10) PRIMARY KEY, qty INTEGER CHECK (qty >= 0))")));
+    ASSERT_EQ(tx_->commit(), 0);
+    dw_object def;
+    def.name = "d_lots";
+    def.select = "SELECT code, qty FROM lots ORDER BY code";
+    for (const char* name : {"code", "qty"}) {
+        column_def c;
+        c.name = c.db_name = name;
+        c.type = name[0] == 'q' ? value_type::long_ : value_type::string;
+        c.key = name[0] == 'c';
+        def.columns.push_back(c);
+    }
+    def.update.table = "lots";
+    constexpr long rows = 2'500;
+    auto code_of = [](long r) { return "L" + std::to_string(10'000 + r); };
+    datastore lots;
+    lots.set_definition(def);
+    lots.set_transaction(*tx_);
+    for (long r = 1; r <= rows; ++r) {
+        lots.insert_row(0);
+        lots.set_item(r, "code", value(code_of(r)));
+        lots.set_item(r, "qty", value(1));
+    }
+    ASSERT_EQ(lots.update(), 1) << lots.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    auto count_qty = [&](long qty) {
+        std::vector<value> row;
+        tx_->select_into("SELECT count(*) FROM lots WHERE qty = ?", {value(qty)}, row);
+        return row.empty() ? -1 : long(row[0].long_or(-1));
+    };
+
+    struct failing_case {
+        long gone;     // a row another user deleted after the retrieve (0: none)
+        long refused;  // a row whose new value the table refuses (0: none)
+        long first;    // the row the update stops at
+    };
+    const failing_case cases[] = {
+        {0, 1'700, 1'700}, {1'700, 0, 1'700}, {0, 1, 1}, {rows, 0, rows}, {1'200, 1'300, 1'200}, {1'300, 1'200, 1'200},
+    };
+    for (const auto& c : cases) {
+        const std::string label = "gone " + std::to_string(c.gone) + ", refused " + std::to_string(c.refused);
+        ASSERT_EQ(lots.retrieve(), rows);
+        ASSERT_EQ(tx_->commit(), 0);
+        for (long r = 1; r <= rows; ++r) lots.set_item(r, "qty", value(r == c.refused ? -1 : 2));
+        if (c.gone) {
+            auto other = second_connection(true);
+            other->execute("DELETE FROM lots WHERE code = ?", {value(code_of(c.gone))});
+            ASSERT_TRUE(succeeded(*other));
+        }
+        std::vector<std::pair<long, std::string>> reported;
+        lots.dberror = [&](long, const std::string& text, const std::string&, buffer, long row) {
+            reported.emplace_back(row, text);
+            return 1L;
+        };
+        EXPECT_EQ(lots.update(), -1) << label;
+        ASSERT_EQ(reported.size(), 1u) << label;
+        EXPECT_EQ(reported[0].first, c.first) << label;
+        const std::string expected = c.first == c.gone ? "Row changed between retrieve and update." : tx_->sqlerrtext;
+        EXPECT_EQ(reported[0].second, expected) << label;
+        EXPECT_FALSE(expected.empty()) << label;
+        EXPECT_EQ(count_qty(2), c.first - 1) << label << ": the rows before it are written, none after";
+        EXPECT_EQ(lots.modified_count(), rows) << label;
+        ASSERT_EQ(tx_->rollback(), 0);
+        EXPECT_EQ(count_qty(2), 0) << label;
+        if (c.gone) {
+            ASSERT_TRUE(succeeded(exec("INSERT INTO lots (code, qty) VALUES (?, 1)", {value(code_of(c.gone))})));
+            ASSERT_EQ(tx_->commit(), 0);
+        }
+    }
+    // Put right, the same rows go through.
+    ASSERT_EQ(lots.retrieve(), rows);
+    for (long r = 1; r <= rows; ++r) lots.set_item(r, "qty", value(3));
+    ASSERT_EQ(lots.update(), 1) << lots.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(count_qty(3), rows);
+}
+
 TEST_P(dw_db, where_clause_decides_whether_a_concurrent_change_fails_the_update) {
     struct mode_case {
         where_mode mode;
