@@ -263,36 +263,16 @@ public:
             kept = prepare_statement(st.text_, std::move(key), p.types, r);
             if (r.failed()) return end_guard(guard, r);
         }
-        int before_statement = 0;  // results of the pipeline that come before the statement's
-        if (piped) {
-            PQenterPipelineMode(c_);
-            piped_ = true;
-            if (held_) {
-                send_plain("RELEASE SAVEPOINT rt_statement");
-                ++before_statement;
-            }
-            send_plain("SAVEPOINT rt_statement");
-            ++before_statement;
-            held_ = true;
-        }
-        const int n = p.count();
-        int sent = kept ? PQsendQueryPrepared(c_, kept->name.c_str(), n, p.values.data(), nullptr, nullptr,
-                                              kept->binary ? 1 : 0)
-                        : PQsendQueryParams(c_, st.text_.text.c_str(), n, p.types.data(), p.values.data(), nullptr,
-                                            nullptr, 0);
+        // Results of the pipeline that come before the statement's.
+        const int before_statement = piped ? enter_pipeline(true) : 0;
+        int sent = send_run(kept, st.text_, p);
         if (sent && piped) sent = PQpipelineSync(c_);
         if (!sent) {
             r = error_of(nullptr);
             finish_results();
             return end_guard(guard, r);
         }
-        driver_result guard_failure;
-        for (int i = 0; i < before_statement; ++i) {
-            result_ptr res(PQgetResult(c_));
-            if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && !guard_failure.failed())
-                guard_failure = error_of(res.get());
-            while (PGresult* more = PQgetResult(c_)) PQclear(more);
-        }
+        const driver_result guard_failure = read_guards(before_statement);
         PQsetSingleRowMode(c_);
         result_ptr first(PQgetResult(c_));
         switch (PQresultStatus(first.get())) {
@@ -481,28 +461,12 @@ private:
         w.end = end;
         if (end == from) return w;
 
-        PQenterPipelineMode(c_);
-        piped_ = true;
-        int guards = 0;  // results of the pipeline that come before the runs'
-        if (!guard_open) {
-            if (held_) {
-                send_plain("RELEASE SAVEPOINT rt_statement");
-                ++guards;
-            }
-            send_plain("SAVEPOINT rt_statement");
-            ++guards;
-            held_ = true;
-        }
+        // Results of the pipeline that come before the runs'.
+        const int guards = enter_pipeline(!guard_open);
         bool sent = true;
         for (std::size_t j = from; j < end && sent; ++j) {
-            const driver_run& run = runs[j];
-            const prepared* kept = kept_[j - from];
-            params_.fill(run.params);
-            const int n = params_.count();
-            sent = kept ? PQsendQueryPrepared(c_, kept->name.c_str(), n, params_.values.data(), nullptr, nullptr,
-                                              kept->binary ? 1 : 0)
-                        : PQsendQueryParams(c_, as_pg(run).text_.text.c_str(), n, params_.types.data(),
-                                            params_.values.data(), nullptr, nullptr, 0);
+            params_.fill(runs[j].params);
+            sent = send_run(kept_[j - from], as_pg(runs[j]).text_, params_);
             if (sent && (j - from) % 100 == 99) sent = PQflush(c_) == 0;
         }
         if (sent) sent = PQpipelineSync(c_);
@@ -515,13 +479,7 @@ private:
             return w;
         }
 
-        driver_result guard_failure;
-        for (int i = 0; i < guards; ++i) {
-            result_ptr res(PQgetResult(c_));
-            if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && !guard_failure.failed())
-                guard_failure = error_of(res.get());
-            while (PGresult* more = PQgetResult(c_)) PQclear(more);
-        }
+        const driver_result guard_failure = read_guards(guards);
         auto stop_at = [&](std::size_t j, driver_result r) {
             if (w.undo) return;
             w.undo = true;
@@ -628,6 +586,44 @@ private:
 
     void send_plain(const char* sql) {
         PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+
+    // Enters pipeline mode, with the next statement's savepoint sent first
+    // when `guard` (the one before it released with it, see held_). Returns
+    // how many results of the pipeline come before the statements'.
+    int enter_pipeline(bool guard) {
+        PQenterPipelineMode(c_);
+        piped_ = true;
+        if (!guard) return 0;
+        int sent = 0;
+        if (held_) {
+            send_plain("RELEASE SAVEPOINT rt_statement");
+            ++sent;
+        }
+        send_plain("SAVEPOINT rt_statement");
+        held_ = true;
+        return sent + 1;
+    }
+
+    // Sends one run: as its prepared statement when kept, else as its text.
+    int send_run(const prepared* kept, const pg_statement_text& text, const pg_params& p) {
+        const int n = p.count();
+        return kept ? PQsendQueryPrepared(c_, kept->name.c_str(), n, p.values.data(), nullptr, nullptr,
+                                          kept->binary ? 1 : 0)
+                    : PQsendQueryParams(c_, text.text.c_str(), n, p.types.data(), p.values.data(), nullptr,
+                                        nullptr, 0);
+    }
+
+    // Reads the results of the savepoint commands enter_pipeline sent: the
+    // first failure among them.
+    driver_result read_guards(int count) {
+        driver_result failure;
+        for (int i = 0; i < count; ++i) {
+            result_ptr res(PQgetResult(c_));
+            if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && !failure.failed()) failure = error_of(res.get());
+            while (PGresult* more = PQgetResult(c_)) PQclear(more);
+        }
+        return failure;
     }
 
     driver_result end_streaming(pg_statement& st, driver_result r) {
