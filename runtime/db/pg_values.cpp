@@ -1,5 +1,6 @@
 #include "runtime/db/pg_values.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -55,16 +56,8 @@ void numeric_from_binary(const char* p, int len, field& f) {
     const int weight = static_cast<std::int16_t>(be16(p + 2));
     const std::uint16_t sign = be16(p + 4);
     if (len < 8 + 2 * ndigits) return;
-    if (sign == 0xC000) {
-        f.type = value_type::string;
-        f.text = "NaN";
-        return;
-    }
-    if (sign == 0xD000 || sign == 0xF000) {
-        f.type = value_type::double_;
-        f.real = sign == 0xD000 ? HUGE_VAL : -HUGE_VAL;
-        return;
-    }
+    if (sign == 0xC000) return f.set_text("NaN");
+    if (sign == 0xD000 || sign == 0xF000) return f.set_double(sign == 0xD000 ? HUGE_VAL : -HUGE_VAL);
     int128 units = 0;
     bool fits = true, round_up = false;
     for (int i = 0; i < ndigits; ++i) {
@@ -84,15 +77,10 @@ void numeric_from_binary(const char* p, int len, field& f) {
     if (round_up) ++units;
     if (sign == 0x4000) units = -units;
     constexpr auto most = std::numeric_limits<std::int64_t>::max();
-    if (fits && units <= most && units >= -most) {
-        f.type = value_type::decimal;
-        f.whole = static_cast<std::int64_t>(units);
-        return;
-    }
+    if (fits && units <= most && units >= -most) return f.set_decimal(decimal::from_units(static_cast<std::int64_t>(units)));
     double approx = 0;
     for (int i = 0; i < ndigits; ++i) approx += be16(p + 8 + 2 * i) * std::pow(10000.0, weight - i);
-    f.type = value_type::double_;
-    f.real = sign == 0x4000 ? -approx : approx;
+    f.set_double(sign == 0x4000 ? -approx : approx);
 }
 
 std::string shortest(double d) {
@@ -186,47 +174,24 @@ void field_from_text(std::string_view s, Oid oid, value_type type, field& f) {
             break;
         }
         case value_type::decimal:
-            if (auto d = decimal::parse(s)) {
-                f.type = value_type::decimal;
-                f.whole = d->units();
-                return;
-            }
-            if (s != "NaN") {
-                f.type = value_type::double_;
-                f.real = std::strtod(s.data(), nullptr);
-                return;
-            }
+            if (auto d = decimal::parse(s)) return f.set_decimal(*d);
+            if (s != "NaN") return f.set_double(std::strtod(s.data(), nullptr));
             break;
         case value_type::double_:
-            f.type = value_type::double_;
-            f.real = std::strtod(s.data(), nullptr);
-            return;
+            return f.set_double(std::strtod(s.data(), nullptr));
         case value_type::date:
-            if (auto d = rt::date::parse(s)) {
-                f.type = value_type::date;
-                f.when.date = *d;
-                return;
-            }
+            if (auto d = rt::date::parse(s)) return f.set_date(*d);
             break;
         case value_type::time:
-            if (auto t = time_of_day::parse(without_zone(s, 8))) {
-                f.type = value_type::time;
-                f.when.time = *t;
-                return;
-            }
+            if (auto t = time_of_day::parse(without_zone(s, 8))) return f.set_time(*t);
             break;
         case value_type::datetime:
-            if (auto t = rt::datetime::parse(without_zone(s, 19))) {
-                f.type = value_type::datetime;
-                f.when = *t;
-                return;
-            }
+            if (auto t = rt::datetime::parse(without_zone(s, 19))) return f.set_datetime(*t);
             break;
         default:
             break;
     }
-    f.type = value_type::string;
-    f.text = s;
+    f.set_text(s);
 }
 
 bool binary_readable(Oid oid) {
@@ -256,74 +221,41 @@ void field_from_binary(const char* p, int len, Oid oid, field& f) {
     f.type = value_type::null;
     switch (oid) {
         case oid_bool:
-            f.type = value_type::long_;
-            f.whole = len > 0 && p[0] != 0;
-            return;
+            return f.set_long(len > 0 && p[0] != 0);
         case oid_int2:
-            f.type = value_type::long_;
-            f.whole = static_cast<std::int16_t>(be16(p));
-            return;
+            return f.set_long(static_cast<std::int16_t>(be16(p)));
         case oid_int4:
-            f.type = value_type::long_;
-            f.whole = static_cast<std::int32_t>(be32(p));
-            return;
+            return f.set_long(static_cast<std::int32_t>(be32(p)));
         case oid_oid:
-            f.type = value_type::long_;
-            f.whole = be32(p);
-            return;
+            return f.set_long(be32(p));
         case oid_int8:
-            f.type = value_type::long_;
-            f.whole = static_cast<std::int64_t>(be64(p));
-            return;
-        case oid_float8: {
-            std::uint64_t bits = be64(p);
-            f.type = value_type::double_;
-            std::memcpy(&f.real, &bits, sizeof bits);
-            return;
-        }
+            return f.set_long(static_cast<std::int64_t>(be64(p)));
+        case oid_float8:
+            return f.set_double(std::bit_cast<double>(be64(p)));
         case oid_numeric:
             numeric_from_binary(p, len, f);
             return;
         case oid_date: {
             const auto days = static_cast<std::int32_t>(be32(p));
-            if (days == std::numeric_limits<std::int32_t>::max() || days == std::numeric_limits<std::int32_t>::min()) {
-                f.type = value_type::string;
-                f.text = days > 0 ? "infinity" : "-infinity";
-                return;
-            }
-            f.type = value_type::date;
-            f.when.date = rt::date::from_serial(days + server_epoch_days);
-            return;
+            if (days == std::numeric_limits<std::int32_t>::max() || days == std::numeric_limits<std::int32_t>::min())
+                return f.set_text(days > 0 ? "infinity" : "-infinity");
+            return f.set_date(rt::date::from_serial(days + server_epoch_days));
         }
         case oid_time: {
             const auto us = static_cast<std::int64_t>(be64(p));
-            if (us >= day_us) {
-                f.type = value_type::string;
-                f.text = "24:00:00";
-                return;
-            }
-            f.type = value_type::time;
-            f.when.time = time_of_us(us);
-            return;
+            if (us >= day_us) return f.set_text("24:00:00");
+            return f.set_time(time_of_us(us));
         }
         case oid_timestamp: {
             const auto us = static_cast<std::int64_t>(be64(p));
-            if (us == std::numeric_limits<std::int64_t>::max() || us == std::numeric_limits<std::int64_t>::min()) {
-                f.type = value_type::string;
-                f.text = us > 0 ? "infinity" : "-infinity";
-                return;
-            }
+            if (us == std::numeric_limits<std::int64_t>::max() || us == std::numeric_limits<std::int64_t>::min())
+                return f.set_text(us > 0 ? "infinity" : "-infinity");
             std::int64_t days = us / day_us, rest = us % day_us;
             if (rest < 0) rest += day_us, --days;
-            f.type = value_type::datetime;
-            f.when.date = rt::date::from_serial(days + server_epoch_days);
-            f.when.time = time_of_us(rest);
-            return;
+            return f.set_datetime({rt::date::from_serial(days + server_epoch_days), time_of_us(rest)});
         }
         default:
-            f.type = value_type::string;
-            f.text = std::string_view(p, static_cast<std::size_t>(len));
-            return;
+            return f.set_text(std::string_view(p, static_cast<std::size_t>(len)));
     }
 }
 

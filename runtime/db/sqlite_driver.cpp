@@ -94,32 +94,17 @@ value_type type_of_storage(int storage) {
     }
 }
 
-void set_long(field& f, std::int64_t n) {
-    f.type = value_type::long_;
-    f.whole = n;
-}
-
-void set_decimal(field& f, decimal d) {
-    f.type = value_type::decimal;
-    f.whole = d.units();
-}
-
-void set_double(field& f, double d) {
-    f.type = value_type::double_;
-    f.real = d;
-}
-
 void decimal_from_real(double d, field& f) {
-    if (auto p = decimal_of_real(d)) return set_decimal(f, *p);
-    if (std::isfinite(d) && std::fabs(d) < 9e12) return set_decimal(f, decimal::from_double(d));
-    set_double(f, d);
+    if (auto p = decimal_of_real(d)) return f.set_decimal(*p);
+    if (std::isfinite(d) && std::fabs(d) < 9e12) return f.set_decimal(decimal::from_double(d));
+    f.set_double(d);
 }
 
 void decimal_from_integer(std::int64_t n, field& f) {
     if (n > std::numeric_limits<std::int64_t>::max() / decimal::scale ||
         n < std::numeric_limits<std::int64_t>::min() / decimal::scale)
-        return set_long(f, n);
-    set_decimal(f, decimal(n));
+        return f.set_long(n);
+    f.set_decimal(decimal(n));
 }
 
 // A stored text read as the column's type; the text itself when it is not one
@@ -130,44 +115,31 @@ void typed_text(std::string_view s, value_type want, field& f) {
         case value_type::long_: {
             std::int64_t n = 0;
             auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-            if (ec == std::errc() && p == s.data() + s.size()) return set_long(f, n);
+            if (ec == std::errc() && p == s.data() + s.size()) return f.set_long(n);
             break;
         }
         case value_type::decimal:
-            if (auto d = decimal::parse(s)) return set_decimal(f, *d);
+            if (auto d = decimal::parse(s)) return f.set_decimal(*d);
             break;
         case value_type::double_: {
             char* end = nullptr;
             double d = std::strtod(s.data(), &end);
-            if (!s.empty() && end == s.data() + s.size()) return set_double(f, d);
+            if (!s.empty() && end == s.data() + s.size()) return f.set_double(d);
             break;
         }
         case value_type::date:
-            if (auto d = rt::date::parse(s)) {
-                f.type = value_type::date;
-                f.when.date = *d;
-                return;
-            }
+            if (auto d = rt::date::parse(s)) return f.set_date(*d);
             break;
         case value_type::time:
-            if (auto t = time_of_day::parse(s)) {
-                f.type = value_type::time;
-                f.when.time = *t;
-                return;
-            }
+            if (auto t = time_of_day::parse(s)) return f.set_time(*t);
             break;
         case value_type::datetime:
-            if (auto t = rt::datetime::parse(s)) {
-                f.type = value_type::datetime;
-                f.when = *t;
-                return;
-            }
+            if (auto t = rt::datetime::parse(s)) return f.set_datetime(*t);
             break;
         default:
             break;
     }
-    f.type = value_type::string;
-    f.text = s;
+    f.set_text(s);
 }
 
 void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
@@ -179,12 +151,12 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
     if (want == value_type::null) want = type_of_storage(storage);
     switch (want) {
         case value_type::long_:
-            if (storage == SQLITE_INTEGER) return set_long(f, sqlite3_column_int64(st, i));
+            if (storage == SQLITE_INTEGER) return f.set_long(sqlite3_column_int64(st, i));
             if (storage == SQLITE_FLOAT) {
                 double d = sqlite3_column_double(st, i);
                 if (d == std::trunc(d) && std::fabs(d) < 9e18)
-                    return set_long(f, static_cast<std::int64_t>(d));
-                return set_double(f, d);
+                    return f.set_long(static_cast<std::int64_t>(d));
+                return f.set_double(d);
             }
             break;
         case value_type::decimal:
@@ -193,7 +165,7 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
             break;
         case value_type::double_:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return set_double(f, sqlite3_column_double(st, i));
+                return f.set_double(sqlite3_column_double(st, i));
             break;
         default:
             break;

@@ -39,6 +39,13 @@ struct field {
     rt::datetime when;       // date: its date part; time: its time part
     std::string_view text;   // string
 
+    void set_long(std::int64_t n) { type = value_type::long_, whole = n; }
+    void set_decimal(decimal d) { type = value_type::decimal, whole = d.units(); }
+    void set_double(double d) { type = value_type::double_, real = d; }
+    void set_date(rt::date d) { type = value_type::date, when.date = d; }
+    void set_time(rt::time_of_day t) { type = value_type::time, when.time = t; }
+    void set_datetime(rt::datetime t) { type = value_type::datetime, when = t; }
+    void set_text(std::string_view s) { type = value_type::string, text = s; }
     value to_value() const;
 };
 
