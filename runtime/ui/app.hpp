@@ -24,8 +24,10 @@ class user_object;
 
 // The shared message object. OpenWithParm puts its parameter here for the
 // opened window's open event; a response window's CloseWithReturn puts its
-// result here for the opener. `return_value` is the scripts' own: the
-// runtime never resets it, so it stays set until a script changes it.
+// result here for the opener. `return_value` is the scripts' own within an
+// event: every event the event loop dispatches (input, a posted event, a
+// timer's tick) starts with it at 0, and a script that opens a modal window or
+// yields finds it as it left it when the loop returns.
 struct message_object {
     std::string string_parm;
     object* power_object_parm = nullptr;
