@@ -7,6 +7,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
+#include "modules/base/uo_brows.hpp"
 #include "modules/base/w_tavro_main.hpp"
 #include "runtime/ui/app.hpp"
 #include "tests/support/qt_site.hpp"
@@ -112,6 +113,51 @@ TEST_F(keyboard_qt, after_a_refused_save_and_its_closed_window_the_keys_move_the
         press(Qt::Key_Up);
         EXPECT_EQ(main->tv_menu.selected_item(), selected);
     }
+    app.close();
+}
+
+// Tab goes along each page's query bar as it reads: every next stop stands
+// right of the one before on its line, or on a line further down.
+TEST_F(keyboard_qt, tab_walks_each_query_bar_left_to_right_and_top_to_bottom) {
+    tavrel app;
+    w_tavro_main* main = log_in(app, "admin");
+    ASSERT_NE(main, nullptr);
+    QWidget* main_widget = w(*main);
+    main_widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_widget));
+    int bars = 0;
+    for (const char* item : {"商品调出", "商品调入", "提货管理", "到货管理", "采购订单", "订货明细", "采购已到未到明细",
+                             "赠品进货", "赠品调出", "赠品调入", "赠品赠送", "特殊商品", "积分兑换", "内部消息"}) {
+        SCOPED_TRACE(item);
+        auto* page = dynamic_cast<uo_brows*>(open_item(*main, item));
+        ASSERT_NE(page, nullptr);
+        // The bar: what takes the focus above the list.
+        std::vector<ui::control*> stops;
+        for (ui::control* c : page->controls())
+            if (c != &page->dw_1 && c->takes_focus() && c->tab_order() > 0 && c->visible() &&
+                c->y() < page->dw_1.y())
+                stops.push_back(c);
+        if (stops.size() < 2) continue;
+        ++bars;
+        auto first = *std::min_element(stops.begin(), stops.end(), [](auto* a, auto* b) {
+            return a->y() + 48 < b->y() || (std::abs(a->y() - b->y()) < 48 && a->x() < b->x());
+        });
+        ASSERT_EQ(first->set_focus(), 1);
+        ui::control* was = first;
+        for (std::size_t i = 1; i < stops.size(); ++i) {
+            press(Qt::Key_Tab);
+            ui::control* now = main->focused_control();
+            ASSERT_NE(now, nullptr);
+            ASSERT_TRUE(std::find(stops.begin(), stops.end(), now) != stops.end())
+                << "stop " << i << " left the bar for " << now->name();
+            const bool same_line = std::abs(now->y() - was->y()) < 48;
+            EXPECT_TRUE(same_line ? now->x() > was->x() : now->y() > was->y())
+                << was->name() << " (" << was->x() << ", " << was->y() << ") then " << now->name() << " ("
+                << now->x() << ", " << now->y() << ")";
+            was = now;
+        }
+    }
+    EXPECT_GT(bars, 8);
     app.close();
 }
 
