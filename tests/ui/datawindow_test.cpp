@@ -49,7 +49,9 @@ void register_objects() {
     head.name = "d_ui_head";
     head.style = rt::dw::presentation::freeform;
     head.columns = {column("ckc", value_type::string), column("tbrq", value_type::string),
-                    column("bz", value_type::string)};
+                    column("bz", value_type::string), column("sfhf", value_type::long_)};
+    head.columns[3].edit.kind = rt::dw::edit_kind::radio_buttons;
+    head.columns[3].edit.codes = {{"是", value(1)}, {"否", value(0)}};
     rt::dw::register_object(head);
 }
 
@@ -224,6 +226,34 @@ TEST_F(datawindow_test, a_read_only_list_passes_letters_to_the_keys_of_the_page)
     EXPECT_EQ(w->dw_2.get_row(), 1);
     ui.press_key(ui::key::tab);  // leaves the list
     EXPECT_TRUE(w->cb_yes.has_focus());
+}
+
+// A column of radio buttons is one choice the keys change, as a group of
+// radio buttons: the arrows step round the buttons, Space chooses the first
+// when none is chosen; each choice goes through itemchanged.
+TEST_F(datawindow_test, the_arrows_and_space_choose_among_a_columns_radio_buttons) {
+    std::vector<std::string> changes;
+    w->dw_1.itemchanged = [&](long, const std::string& col, const std::string& data) -> long {
+        changes.push_back(col + " " + data);
+        return 0;
+    };
+    ui.click_cell(w->dw_1, 1, "sfhf");
+    ASSERT_EQ(w->dw_1.get_item(1, "sfhf"), value());
+    EXPECT_FALSE(w->dw_1.edits_text());  // the letters and Space are no typing here
+    ui.press_key(ui::key::space);
+    EXPECT_EQ(w->dw_1.get_item(1, "sfhf"), value(1));
+    const std::vector<std::pair<int, value>> steps = {
+        {ui::key::right, value(0)}, {ui::key::right, value(1)}, {ui::key::down, value(0)},
+        {ui::key::left, value(1)},  {ui::key::up, value(0)},    {ui::key::space, value(0)}};
+    for (const auto& [k, after] : steps) {
+        ui.press_key(k);
+        EXPECT_EQ(w->dw_1.get_item(1, "sfhf"), after) << "key " << k;
+    }
+    EXPECT_EQ(changes, (std::vector<std::string>{"sfhf 1", "sfhf 0", "sfhf 1", "sfhf 0", "sfhf 1", "sfhf 0"}));
+    EXPECT_EQ(w->dw_1.get_column_name(), "sfhf");
+    // Elsewhere in the form the arrows are the edit's own.
+    ui.click_cell(w->dw_1, 1, "bz");
+    EXPECT_TRUE(w->dw_1.edits_text());
 }
 
 TEST_F(datawindow_test, clicks_reach_the_engine_with_row_and_column) {
