@@ -97,8 +97,23 @@ bool datawindow_control::choose_radio(int k) {
         const long step = k == key::left || k == key::up ? -1 : 1;
         to = at < 0 ? (step > 0 ? 0 : n - 1) : (at + step + n) % n;
     }
-    if (to != at) user_choose(codes[std::size_t(to)].first);
+    if (to == at) return true;
+    // As a click on the button: the cell's clicked event sees the value
+    // before the choice.
+    const std::string column = definition().columns[std::size_t(get_column())].name;
+    const long row = get_row();
+    auto life = this->life();
+    user_click_cell(row, column);
+    if (life.expired() || get_row() != row || !radio_cell() || !cell_editable()) return true;
+    user_choose(codes[std::size_t(to)].first);
     return true;
+}
+
+bool datawindow_control::go_to_first_open_cell() {
+    if (read_only_ || get_row() < 1) return false;
+    for (int c : tab_columns())
+        if (!protected_item(get_row(), c)) return set_column(c) == 1;
+    return false;
 }
 
 bool datawindow_control::commit_edit() {
