@@ -100,11 +100,15 @@ int get_file_open_names(std::string_view title, std::string& path, std::vector<s
 int get_file_save_name(std::string_view title, std::string& path, std::string& file,
                        std::string_view extension = "", std::string_view filter = "");
 int get_folder(std::string_view title, std::string& folder);
+// The folder last chosen in a dialog of this run ("" before the first), where
+// a dialog given no folder of its own starts.
+const std::string& last_dialog_folder();
 
 // --- printing ------------------------------------------------------------------
 // Prints a data store through its print layout on the driver's printer: 1, or
 // -1 when no printer takes the job. With `dialog` the user first chooses the
-// printer or a PDF file (0 when the user cancels).
+// printer or a PDF file; without a printer the user names the PDF file. 0
+// when the user cancels either: a print called off is no failure.
 long print(const rt::dw::datastore& ds, const std::string& job_name, bool dialog = false);
 
 // --- keyboard, events, screen --------------------------------------------------

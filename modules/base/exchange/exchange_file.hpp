@@ -109,8 +109,9 @@ class exchange_file {
     // then, last, the upload marker Upload/<marker_key>.ini naming it; when
     // the marker cannot be written, the file is taken out of Upload again.
     bool spool(std::string_view file_name, std::string_view marker_key);
-    // Asks for a folder with the dialog "选择文件夹"; a cancelled dialog (or an
-    // empty folder) gives the program folder.
+    // Asks for a folder with the dialog "选择文件夹", which starts in the
+    // folder last chosen (at first the program folder); a cancelled dialog
+    // (or an empty folder) gives the program folder.
     std::string choose_folder() const;
     // Puts the compressed work database into `folder` (the program folder when
     // empty) as the .cdb of `file_name`.

@@ -91,6 +91,7 @@ void w_giftdesk_add::open() {
         dw_1.retrieve({iw_spbh});
         dw_1.set_read_only(true);
     }
+    start_.take({&dw_1});
 }
 
 // The key of the opener's current item; "" without a list or a row.
@@ -111,5 +112,5 @@ void w_giftdesk_add::copy_item() {
 
 long w_giftdesk_add::closequery() {
     if (lb_exit) return 0;
-    return base::close_asking_to_save(dw_1, cb_yes);
+    return base::close_asking_to_save(dw_1, cb_yes, start_);
 }

@@ -200,6 +200,7 @@ void w_order_add::open() {
         see_layout();
         dw_2_rowfocuschanged();
     }
+    start_.take({&dw_1, &dw_2});
     dw_1.set_focus();
 }
 
@@ -240,7 +241,7 @@ bool w_order_add::caller_list_alive() const {
 // OK does and keeps the window open when the save did not go through.
 long w_order_add::closequery() {
     if (lb_exit) return 0;
-    return base::close_after_answer(base::ask_to_save_changes({&dw_1, &dw_2}), pb_ok);
+    return base::close_after_answer(base::ask_to_save_changes({&dw_1, &dw_2}, start_), pb_ok);
 }
 
 void w_order_add::clicked() {
@@ -320,6 +321,7 @@ void w_order_add::after_commit() {
         dw_3.reset();
         start_new_order();
         dw_2_rowfocuschanged();
+        start_.take({&dw_1, &dw_2});
         return;
     }
     gf_log("采购管理", "修改了采购单号为:" + ddbh + " 的记录");
