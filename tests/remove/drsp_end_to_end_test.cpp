@@ -78,7 +78,9 @@ TEST_P(drsp_end_to_end_test, a_transfer_out_of_one_store_comes_into_the_other) {
     import(received, {"导入成功!!!"});
 
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_drsp WHERE drbh = '00000201000001'").long_or(-1), 2);
-    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_drmx WHERE drbh = '00000201000001'").long_or(-1), 2);
+    // The demo's scarf line, stored without a size row, gets the one of its
+    // colour.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_drmx WHERE drbh = '00000201000001'").long_or(-1), 3);
     EXPECT_EQ(query("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901001'").long_or(-1),
               shirts + 3);
     // The scarf's rows made from the sender's rows the file carried.

@@ -600,6 +600,12 @@ void w_dcsp_add::dw_2_editchanged(long row, const std::string& column, const std
     dw_2.set_item(row, "money", rt::decimal(q) * price);
     dw_2.accept_text();
     header_totals();
+    if (n > 0) {
+        filter_line_rows(row);
+        base::unsized_quantity_typed(dw_3, trimmed(dw_1.get_item(dw_1.get_row(), "dcdh")),
+                                     trimmed(dw_2.get_item(row, "barcode")), stock.get_item(n, "xh01"), value(q),
+                                     dw_2.get_item(row, "mxbh"));
+    }
 }
 
 // Goods with sizes take their quantity from the size rows alone.
@@ -707,7 +713,7 @@ long w_dcsp_add::dw_2_itemchanged(long row, const std::string& column, const std
     const bool entered = !slot_column.empty() && enter_one_piece(row, barcode, slot_column, code.colour_name,
                                                                  goods.get_item(g, "nsprice"));
     dw_2_rowfocuschanged();
-    if (!entered && base::has_size_names(goods.get_item(g, "xh01"))) open_size_dialog(barcode);
+    if (!entered && gf_check_spmx(iw_ckdm, barcode)) open_size_dialog(barcode);
     return 2;
 }
 

@@ -105,7 +105,6 @@ class w_cktb_add : public rt::ui::window {
     void fill_size_rows(const std::string& store, const std::string& barcode, const std::string& size,
                         const std::string& colour);
     void unsized_rows(long line, const rt::value& q);
-    static bool by_colour_and_size(const std::string& store, const std::string& barcode, const rt::value& xh01);
 
     // The size pane following the current line, and the size dialog.
     void dw_2_rowfocuschanged();
