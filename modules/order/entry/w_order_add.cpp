@@ -271,6 +271,10 @@ void w_order_add::pb_ok_clicked() {
         if (std::string text = order_save::message(failed); !text.empty())
             ui::message_box(box_title(), text, ui::icon::exclamation);
         dw_2_rowfocuschanged();
+        if (failed == order_save::step::number_taken) {
+            dw_1.set_column("ddbh");
+            dw_1.set_focus();
+        }
         ui::message().return_value = 1;
         return;
     }
