@@ -129,9 +129,16 @@ TEST_P(dcsave_window_test, copy_and_modify_close_after_the_save) {
     // stock by the difference, its file written again.
     const auto scarves =
         query("SELECT kcsl FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901004'").long_or(0);
+    const auto scarf_colour =
+        query("SELECT xh01 FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901004'").long_or(0);
     list->dw_1.set_row(1);
     run("modify", [&](w_dcsp_add& w) {
         ui.type_cell(w.dw_2, 2, "amount", "1");
+        // The scarf's line, stored without a size row, shows the one of its
+        // colour as typed.
+        ASSERT_EQ(w.dw_3.row_count(), 1);
+        EXPECT_EQ(w.dw_3.get_item(1, "color"), value("不分色"));
+        EXPECT_EQ(w.dw_3.get_item(1, "xh01"), value(1));
         ui.click_cell(w.dw_1, 1, "bz");
         ui.expect_message("是否打印调拔单据???").answer(2);
         ui.click(w.cb_yes);
@@ -142,6 +149,10 @@ TEST_P(dcsave_window_test, copy_and_modify_close_after_the_save) {
     EXPECT_EQ(query("SELECT amount FROM kc_dcdj WHERE dcbh = ?", {demo_dcbh}), value(4));
     EXPECT_EQ(query("SELECT kcsl FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901004'").long_or(0),
               scarves + 1);
+    // Its colour had not given its two pieces: it gives the one left.
+    EXPECT_EQ(query("SELECT xh01 FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901004'").long_or(0),
+              scarf_colour - 1);
+    EXPECT_EQ(query("SELECT xh01 FROM kc_dcmx WHERE dcbh = ? AND barcode = '6901004'", {demo_dcbh}), value(1));
     EXPECT_TRUE(exists(in_program("Upload/" + demo_file + ".cdb")));
     EXPECT_EQ(log_lines(), (strings{"调出商品 修改明细编号为:00000101000002 的记录",
                                     "调出商品 修改明细编号为:" + demo_dcbh + " 的记录"}));
