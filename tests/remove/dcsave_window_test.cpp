@@ -8,6 +8,7 @@
 #include "modules/remove/size/w_dcsp_spmx.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/ui/input.hpp"
 #include "tests/remove/dcout_fixture.hpp"
 
 namespace dcout {
@@ -156,6 +157,43 @@ TEST_P(dcsave_window_test, copy_and_modify_close_after_the_save) {
     EXPECT_TRUE(exists(in_program("Upload/" + demo_file + ".cdb")));
     EXPECT_EQ(log_lines(), (strings{"调出商品 修改明细编号为:00000101000002 的记录",
                                     "调出商品 修改明细编号为:" + demo_dcbh + " 的记录"}));
+}
+
+// The handler and the delivery person typed or pasted past their column's
+// length (30): the fields take what fits and the document stores it, never
+// nothing, on both engines.
+TEST_P(dcsave_window_test, the_people_take_no_more_than_their_columns_hold) {
+    std::string long_text;
+    for (int i = 0; i < 5000; ++i) long_text += i % 2 ? "人" : "a";
+    const std::string fits = rt::left(long_text, 30);
+    struct entry {
+        const char* how;
+        std::size_t length;
+        bool pasted;
+    };
+    run("copy", [&](w_dcsp_add& w) {
+        enter_document(w);
+        // Pasted first: a paste refused whole would leave the field as it was.
+        for (const entry& e : {entry{"31 pasted", 31, true}, entry{"5,000 pasted", 5000, true},
+                               entry{"31 typed", 31, false}, entry{"5,000 typed", 5000, false}}) {
+            SCOPED_TRACE(e.how);
+            const std::string text = rt::left(long_text, std::int64_t(e.length));
+            for (const char* column : {"jsr", "shy"}) {
+                if (e.pasted) {
+                    ui.click_cell(w.dw_1, 1, column);
+                    ui::input::text_edited(w.dw_1, text);
+                } else {
+                    ui.type_cell(w.dw_1, 1, column, text);
+                }
+                ui.press_key(ui::key::tab);
+                EXPECT_EQ(w.dw_1.get_item(1, column), value(fits)) << column;
+            }
+        }
+        ui.expect_message("是否打印调拔单据???").answer(2);
+        ui.click(w.cb_yes);
+        EXPECT_FALSE(w.is_open());
+    });
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_dcdj WHERE jsr = ? AND shy = ?", {value(fits), value(fits)}), value(1));
 }
 
 TEST_P(dcsave_window_test, every_failure_keeps_the_entries_and_hands_back_1) {

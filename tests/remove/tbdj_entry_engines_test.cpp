@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/register.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/input.hpp"
 #include "tests/remove/cktb_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 
@@ -200,26 +202,44 @@ TEST_P(tbdj_entry_engines_test, goods_without_sizes_move_the_same_pieces_everywh
     }
 }
 
-// Text typed into a header field keeps to the column's length: what is stored
-// is what was typed and fits, on both engines (PostgreSQL would refuse more).
+// Text typed or pasted into a header's people keeps to the column's length
+// (30): what is stored is what the field took, never nothing, on both
+// engines (PostgreSQL would refuse more, SQLite keep it whole).
 TEST_P(tbdj_entry_engines_test, a_field_takes_no_more_than_its_column_holds) {
-    std::string typed;
-    for (int i = 0; i < 5000; ++i) typed += i % 2 ? "人" : "a";
-    std::string fits;
-    for (int i = 0; i < 30; ++i) fits += i % 2 ? "人" : "a";
+    std::string long_text;
+    for (int i = 0; i < 5000; ++i) long_text += i % 2 ? "人" : "a";
+    const std::string fits = rt::left(long_text, 30);
+    struct entry {
+        const char* how;
+        std::size_t length;
+        bool pasted;
+    };
     store_site::run_entry<w_cktb_add>(ui, "w_cktb_add", list->dw_1, "add", "", [&](w_cktb_add& w) {
         ui.type_cell(w.dw_1, 1, "rkc", "002");
         ui.press_key(ui::key::tab);
-        ui.type_cell(w.dw_1, 1, "jsr", typed);
-        ui.press_key(ui::key::tab);
-        EXPECT_EQ(w.dw_1.get_item(1, "jsr"), value(fits));
+        // Pasted first: a paste refused whole would leave the field as it was.
+        for (const entry& e : {entry{"31 pasted", 31, true}, entry{"5,000 pasted", 5000, true},
+                               entry{"31 typed", 31, false}, entry{"5,000 typed", 5000, false}}) {
+            SCOPED_TRACE(e.how);
+            const std::string text = rt::left(long_text, std::int64_t(e.length));
+            for (const char* column : {"dcr", "jsr"}) {
+                if (e.pasted) {
+                    ui.click_cell(w.dw_1, 1, column);
+                    ui::input::text_edited(w.dw_1, text);
+                } else {
+                    ui.type_cell(w.dw_1, 1, column, text);
+                }
+                ui.press_key(ui::key::tab);
+                EXPECT_EQ(w.dw_1.get_item(1, column), value(fits)) << column;
+            }
+        }
         ui.click(w.cb_add);
         ui.type_cell(w.dw_2, 1, "barcode", "6901004");
         ui.press_key(ui::key::tab);
         ui.type_cell(w.dw_2, 1, "tbsl", "1");
         ui.click(w.cb_yes);
     });
-    EXPECT_EQ(query("SELECT jsr FROM kc_tbdj WHERE rkc = '002' AND jsr <> '李四'"), value(fits));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj WHERE dcr = ? AND jsr = ?", {value(fits), value(fits)}), value(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, tbdj_entry_engines_test, testing::Values(backend::sqlite, backend::postgresql),
