@@ -229,6 +229,31 @@ TEST_P(zpdc_saves, a_line_whose_barcode_now_names_another_gift_stores_nothing) {
     EXPECT_EQ(stock("001", "ZP0001"), "5.00");
 }
 
+// A stored document whose lines cannot be read (their table gone): the
+// database's message, and no window that shows, or could save, the header
+// alone.
+TEST_P(zpdc_saves, a_document_that_cannot_be_read_whole_is_not_shown) {
+    list->dw_1.retrieve();
+    list->dw_1.scroll_to_row(base::find_text(list->dw_1, "dcbh", demo_dcbh));
+    for (const char* mode : {"modify", "see"}) {
+        SCOPED_TRACE(mode);
+        sqlca.rollback();
+        exec("ALTER TABLE kc_zpdcmx RENAME TO gone");
+        bool shown = false;
+        ui.on_modal("w_giftdesk_zpdc", [&](ui::window& w) {
+            shown = w.is_open();
+            if (shown) ui::close(w);
+        });
+        ui.expect_message("").starting().title("数据库错误");
+        gs_parm = mode;
+        ui::open_with_parm("w_giftdesk_zpdc", demo_dcbh, &list->dw_1);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(ui::find_window<w_giftdesk_zpdc>(), nullptr);
+        sqlca.rollback();
+        exec("ALTER TABLE gone RENAME TO kc_zpdcmx");
+    }
+}
+
 TEST_P(zpdc_saves, a_document_changed_elsewhere_is_not_saved_over) {
     const std::string before_change = "UPDATE kc_zpdcmx SET amount = 3 WHERE mxbh = '00000101000002'";
     run("modify", [&](w_giftdesk_zpdc& w) {

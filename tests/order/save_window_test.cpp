@@ -307,6 +307,34 @@ TEST_P(save_window_test, a_number_another_order_holds_is_refused_as_taken) {
     EXPECT_EQ(count("dd_spxx WHERE ddbh = 'P9'"), 0);
 }
 
+// A stored order whose lines or size rows cannot be read (their table gone):
+// the database's message, and no window that shows, or could save, the
+// header without them.
+TEST_P(save_window_test, an_order_that_cannot_be_read_whole_is_not_shown) {
+    if (IsSkipped()) return;
+    list->dw_1.retrieve();
+    list->go_to(first_order);
+    for (const char* table : {"dd_spxx", "dd_spmx"}) {
+        for (const char* mode : {"modify", "see"}) {
+            SCOPED_TRACE(std::string(table) + " " + mode);
+            sqlca.rollback();
+            exec(std::string("ALTER TABLE ") + table + " RENAME TO gone");
+            bool shown = false;
+            ui.on_modal("w_order_add", [&](ui::window& w) {
+                shown = w.is_open();
+                if (shown) ui::close(w);
+            });
+            ui.expect_message("").starting().title("数据库错误");
+            gs_parm = mode;
+            ui::open_with_parm("w_order_add", &list->dw_1);
+            EXPECT_FALSE(shown);
+            EXPECT_EQ(ui::find_window<w_order_add>(), nullptr);
+            sqlca.rollback();
+            exec(std::string("ALTER TABLE gone RENAME TO ") + table);
+        }
+    }
+}
+
 // An order stored before with blanks around its header's number, its lines
 // naming it without them: "modify" shows its lines and size rows and stores
 // the whole order under the number without blanks.

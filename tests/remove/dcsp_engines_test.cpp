@@ -80,6 +80,35 @@ TEST_P(dcsp_engines_test, a_document_is_opened_and_entered) {
     });
 }
 
+// A stored document whose lines or size rows cannot be read (their table
+// gone): the database's message, and no window that shows, or could save,
+// the header without them.
+TEST_P(dcsp_engines_test, a_document_that_cannot_be_read_whole_is_not_shown) {
+    open_other();
+    ASSERT_GE(list->dw_1.retrieve(), 1);
+    list->dw_1.set_row(1);
+    const std::string dcbh = list->dw_1.get_item(1, "dcbh").string_or("");
+    for (const char* table : {"kc_dcsp", "kc_dcmx"}) {
+        for (const char* mode : {"modify", "see"}) {
+            SCOPED_TRACE(std::string(table) + " " + mode);
+            sqlca.rollback();
+            exec(std::string("ALTER TABLE ") + table + " RENAME TO gone");
+            bool shown = false;
+            ui.on_modal("w_dcsp_add", [&](ui::window& w) {
+                shown = w.is_open();
+                if (shown) ui::close(w);
+            });
+            ui.expect_message("").starting().title("数据库错误");
+            gs_parm = mode;
+            ui::open_with_parm("w_dcsp_add", dcbh, &list->dw_1);
+            EXPECT_FALSE(shown);
+            EXPECT_EQ(ui::find_window<w_dcsp_add>(), nullptr);
+            sqlca.rollback();
+            exec(std::string("ALTER TABLE gone RENAME TO ") + table);
+        }
+    }
+}
+
 TAVREL_BOTH_ENGINES(dcsp_engines_test);
 
 }  // namespace

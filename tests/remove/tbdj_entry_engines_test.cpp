@@ -242,6 +242,30 @@ TEST_P(tbdj_entry_engines_test, a_field_takes_no_more_than_its_column_holds) {
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj WHERE dcr = ? AND jsr = ?", {value(fits), value(fits)}), value(1));
 }
 
+// A stored transfer whose lines or size rows cannot be read (their table
+// gone): the database's message, and no window that shows the header alone.
+TEST_P(tbdj_entry_engines_test, a_transfer_that_cannot_be_read_whole_is_not_shown) {
+    ASSERT_GE(list->dw_1.retrieve(), 1);
+    const std::string tbbh = list->dw_1.get_item(1, "tbbh").string_or("");
+    for (const char* table : {"kc_tbsp", "kc_tbmx"}) {
+        SCOPED_TRACE(table);
+        sqlca.rollback();
+        exec(std::string("ALTER TABLE ") + table + " RENAME TO gone");
+        bool shown = false;
+        ui.on_modal("w_cktb_add", [&](ui::window& w) {
+            shown = w.is_open();
+            if (shown) ui::close(w);
+        });
+        ui.expect_message("").starting().title("数据库错误");
+        gs_parm = "see";
+        ui::open_with_parm("w_cktb_add", tbbh, &list->dw_1);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(ui::find_window<w_cktb_add>(), nullptr);
+        sqlca.rollback();
+        exec(std::string("ALTER TABLE gone RENAME TO ") + table);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, tbdj_entry_engines_test, testing::Values(backend::sqlite, backend::postgresql),
                          dbtest::engine_name);
 

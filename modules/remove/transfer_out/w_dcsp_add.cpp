@@ -177,27 +177,32 @@ void w_dcsp_add::open() {
     } else if (iw_stat == "modify") {
         set_title(title() + "\"修改\"");
         if (iw_dw && iw_dw->get_row() > 0) iw_dcbh = iw_dw->get_item(iw_dw->get_row(), "dcbh").string_or("");
-        if (dw_1.retrieve({iw_dcbh}) < 1) {
+        const long found = base::told_retrieve(dw_1, {iw_dcbh});
+        if (found == 0)
             ui::message_box(box_title(), "数据已被其它用户改变，请刷新后再执行!!!", ui::icon::exclamation);
-            lb_exit = true;
-            ui::close(*this);
-            return;
-        }
-        dw_2.retrieve({iw_dcbh});
-        dw_3.retrieve({iw_dcbh});
+        if (found < 1 || !document_read()) return close_unread();
         if (dw_2.get_row() > 0) dw_2_rowfocuschanged();
     } else if (iw_stat == "see") {
         set_title(title() + "\"查看\"");
         if (iw_dcbh.empty() && iw_dw && iw_dw->get_row() > 0)
             iw_dcbh = iw_dw->get_item(iw_dw->get_row(), "dcbh").string_or("");
-        dw_1.retrieve({iw_dcbh});
-        dw_2.retrieve({iw_dcbh});
-        dw_3.retrieve({iw_dcbh});
+        if (base::told_retrieve(dw_1, {iw_dcbh}) < 0 || !document_read()) return close_unread();
         see_layout();
         if (dw_2.get_row() > 0) dw_2_rowfocuschanged();
     }
     sqlca1 = std::make_unique<rt::db::transaction>();
     dw_1.set_focus();
+}
+
+// The stored document's lines and size rows: a read that fails is told, and
+// the window shows no document without them.
+bool w_dcsp_add::document_read() {
+    return base::told_retrieve(dw_2, {iw_dcbh}) >= 0 && base::told_retrieve(dw_3, {iw_dcbh}) >= 0;
+}
+
+void w_dcsp_add::close_unread() {
+    lb_exit = true;
+    ui::close(*this);
 }
 
 void w_dcsp_add::start_new_document() {

@@ -210,7 +210,7 @@ void w_cktb_add::open() {
         load_goods_list("barcode", gs_ckdm);
     } else if (iw_stat == "see") {
         set_title(title() + "\"查看\"");
-        show_saved_document();
+        if (!show_saved_document()) return close_unread();
     }
     dw_1.set_focus();
 }
@@ -222,22 +222,25 @@ void w_cktb_add::start_new_document() {
     dw_1.set_item(row, "dcr", gs_truename);
 }
 
-void w_cktb_add::show_saved_document() {
+bool w_cktb_add::show_saved_document() {
     if (iw_tbbh.empty() && iw_dw && iw_dw->get_row() > 0)
         iw_tbbh = iw_dw->get_item(iw_dw->get_row(), "tbbh").string_or("");
     load_header_lists();
-    dw_1.retrieve({iw_tbbh});
+    // A read that fails is told, and the window shows no transfer without
+    // what it could not read.
+    if (base::told_retrieve(dw_1, {iw_tbbh}) < 0) return false;
     load_goods_list("sphh", sending_store());
     load_goods_list("barcode", sending_store());
-    dw_2.retrieve({iw_tbbh});
+    if (base::told_retrieve(dw_2, {iw_tbbh}) < 0) return false;
     // The size rows of this transfer's lines only: the pane never shows
     // another line's rows, and opening costs the same however many transfers
     // were saved before.
     std::vector<value> lines;
     for (long n = 1; n <= dw_2.row_count(); ++n) lines.push_back(dw_2.get_item(n, "mxbh"));
     dw_3.add_in_condition("mxbh", lines);
-    dw_3.retrieve();
+    const long sizes = base::told_retrieve(dw_3);
     dw_3.restore_sql_select();
+    if (sizes < 0) return false;
     dw_1.set_read_only(true);
     dw_2.set_read_only(true);
     dw_2.set_width(2633);
@@ -248,6 +251,12 @@ void w_cktb_add::show_saved_document() {
     cb_print.place(37, 1664, 375, 100);
     cb_print.show();
     if (dw_2.get_row() > 0) dw_2_rowfocuschanged();
+    return true;
+}
+
+void w_cktb_add::close_unread() {
+    lb_exit = true;
+    ui::close(*this);
 }
 
 // The store and staff lists of the header, filled when the header gets its row.

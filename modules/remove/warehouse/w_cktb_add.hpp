@@ -79,8 +79,10 @@ class w_cktb_add : public rt::ui::window {
   private:
     // Opening and closing.
     void place_controls();
+    void close_unread();
     void start_new_document();
-    void show_saved_document();
+    // False when a read failed (and was told).
+    bool show_saved_document();
     void load_header_lists();
     void load_goods_list(const std::string& column, const std::string& store);
     std::string sending_store() const;
