@@ -26,11 +26,11 @@ std::string install(const std::string& folder, const char* key) {
     return rt::profile_string(install_file(folder), "install", key, "");
 }
 
-// A value of an ODBC connect string, kept whole: braces around a value that
-// holds the string's separators or blanks at its ends, a closing brace
-// inside doubled.
+// A value of an ODBC connect string, kept whole: a value that holds the
+// string's separators, brackets (the reader keeps a bracketed run together)
+// or blanks at its ends goes in braces, a closing brace inside doubled.
 std::string odbc_value(const std::string& v) {
-    if (v.find_first_of(";{}") == std::string::npos && rt::trim(v) == v) return v;
+    if (v.find_first_of(";{}()") == std::string::npos && rt::trim(v) == v) return v;
     return "{" + rt::replace_all(v, "}", "}}") + "}";
 }
 
