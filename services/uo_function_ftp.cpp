@@ -88,7 +88,7 @@ std::int64_t port_number(std::string_view text) {
 
 // What went wrong, in words a site can act on; the server's own reply
 // follows where there was one.
-std::string failure_text(CURLcode code, const std::string& reply) {
+std::string failure_text(CURLcode code, const std::string& reply, const char* detail) {
     std::string text;
     switch (code) {
     case CURLE_LOGIN_DENIED: text = "the login was refused"; break;
@@ -113,7 +113,7 @@ std::string failure_text(CURLcode code, const std::string& reply) {
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_FTP_WEIRD_SERVER_REPLY: text = "the connection to the server broke off"; break;
-    default: text = curl_easy_strerror(code); break;
+    default: text = *detail ? detail : curl_easy_strerror(code); break;
     }
     if (!reply.empty()) text += " (the server answered \"" + reply + "\")";
     return text;
@@ -248,7 +248,7 @@ private:
             // A reply of success (the greeting, "230 Login successful") says
             // nothing of the failure that followed it.
             const bool refusal = !reply_.empty() && (reply_[0] == '4' || reply_[0] == '5');
-            fail(step, failure_text(code, refusal ? reply_ : std::string()));
+            fail(step, failure_text(code, refusal ? reply_ : std::string(), error_));
         }
         return code;
     }

@@ -117,10 +117,13 @@ TEST_F(db_settings_test, every_character_of_a_login_reads_back_whole) {
         EXPECT_EQ(target.password, v + "pw");
         EXPECT_EQ(target.host, "LOCALHOST");
         EXPECT_EQ(target.dbname, "tavrel");
+        // A data source name is a file name there: one with a separator is refused.
+        if (s.dsn.find_first_of("/\\") != std::string::npos) continue;
         s.dbms = "单机";
         base::apply_db_settings(s, t);
         ASSERT_EQ(rt::db::resolve_target(t, folder, target), "");
         EXPECT_EQ(target.kind, rt::db::engine::sqlite);
+        EXPECT_EQ(target.path, folder + "/" + s.dsn + ".db");
     }
 }
 
