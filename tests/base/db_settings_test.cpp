@@ -35,11 +35,11 @@ TEST_F(db_settings_test, the_three_modes_give_the_connection_fields) {
          "", "", ""},
         {"network with the default server: LOCALHOST in capitals, engine tavrel", "[option]\nDBMS=网络\n",
          login, "ODBC",
-         "ConnectString='DSN=tavrel;UID=dba;PWD=sql;eng=tavrel;links={tcpip(host=LOCALHOST)}'" + options, "",
+         "ConnectString='DSN=tavrel;UID=dba;PWD=sql;eng=tavrel;links=tcpip(host=LOCALHOST)'" + options, "",
          "", "", ""},
         {"network with a server and a data source", "[option]\nDBMS=网络\nDSN=site\nServerName=db.store1\n",
          login, "ODBC",
-         "ConnectString='DSN=site;UID=dba;PWD=sql;eng=tavrel;links={tcpip(host=DB.STORE1)}'" + options, "", "",
+         "ConnectString='DSN=site;UID=dba;PWD=sql;eng=tavrel;links=tcpip(host=DB.STORE1)'" + options, "", "",
          "", ""},
         {"native: the interface and its own fields",
          "[option]\nDBMS=PG\nDatabase=site1\nLogid=boss\nLogPass=" + base64_encode("pw") +
