@@ -6,11 +6,14 @@
 #include <fstream>
 #include <functional>
 
+#include "modules/base/db_settings.hpp"
 #include "modules/hqlink/dnload/w_dnload_data.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
 #include "runtime/core/clock.hpp"
 #include "receive_fixture.hpp"
+#include "services/base64.hpp"
 #include "services/ftp_password.hpp"
+#include "tests/support/demo_copy.hpp"
 #include "tests/support/ftp_server.hpp"
 
 namespace {
@@ -45,31 +48,44 @@ class receive_ftp : public receive_site {
     // ticked (no store can take a snapshot without the system item), with
     // `more` done on its database: its send-down of today's snapshot, into
     // the folder `hq out` or with `spool` onto the FTP server by spoolsend.
+    // Head office works on the SQLite file of its folder, or with `pg` on
+    // that PostgreSQL database (its tavrel.ini names it for spoolsend).
     // Then sqlca, gs_path and the user are the store's again.
-    void head_office_sends_down(bool spool, const std::function<void(rt::db::transaction&)>& more = {}) {
+    void head_office_sends_down(bool spool, const std::function<void(rt::db::transaction&)>& more = {},
+                                const dbtest::scratch_db* pg = nullptr) {
         const std::string hq = folder + "/hq", out = folder + "/hq out";
         fs::create_directories(hq);
         fs::create_directories(out);
         for (const char* tool : {"dberase", "dbshrink", "dbexpand", "spoolsend"})
             fs::create_symlink(bin + "/" + tool, hq + "/" + tool);
         for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, hq + "/" + t);
-        fs::copy_file(head_office_database(), hq + "/tavrel.db");
-        {
-            auto t = open_file(hq + "/tavrel.db");
-            ASSERT_EQ(t->execute("UPDATE sys_menu SET sfxz = 0"), 0);
-            ASSERT_EQ(t->execute("INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('009', '新店', 1)"), 0);
-            if (more) more(*t);
-        }
         sqlca.disconnect();
+        sqlca.dbparm.clear();
+        if (pg) {
+            pg->apply(sqlca);
+            base::db_settings settings;
+            settings.dbms = "PG";
+            settings.database = pg->dbname();
+            settings.logid = pg->server().user;
+            settings.logpass = services::base64_encode(pg->server().password);
+            settings.servername = sqlca.servername;
+            ASSERT_TRUE(base::write_db_settings(hq, settings));
+        } else {
+            fs::copy_file(head_office_database(), hq + "/tavrel.db");
+            sqlca.dbms = "SQLITE";
+            sqlca.database = hq + "/tavrel.db";
+        }
+        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        for (const char* sql : {"UPDATE sys_menu SET sfxz = 0",
+                                "INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('009', '新店', 1)"})
+            ASSERT_EQ(sqlca.execute(sql), 0) << sql << ": " << sqlca.sqlerrtext;
+        if (more) more(sqlca);
+        ASSERT_EQ(sqlca.commit(), 0);
         gs_path = hq;
         rt::db::transaction::set_data_source_folder(hq);
         gs_ckdm = "000";
         gs_username = gs_truename = "admin";
         gs_userstatus = "超级用户";
-        sqlca.dbms = "SQLITE";
-        sqlca.dbparm.clear();
-        sqlca.database = hq + "/tavrel.db";
-        ASSERT_EQ(sqlca.connect(), 0);
         std::string said;
         ui.on_modal("w_dnload_data", [&](rt::ui::window& win) {
             auto& w = dynamic_cast<w_dnload_data&>(win);
@@ -194,21 +210,32 @@ TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_f
     EXPECT_EQ(sqlca.commit(), 0);
 }
 
-// One key for the chain: head office saves its FTP row with its own key and
-// sends it down with "系统设置"; the store, which took head office's ftp.key
-// at its installation, logs in with the row it received: it uploads, and it
-// receives again. A store with a key of its own is told to take head
-// office's.
-TEST_F(receive_ftp, head_office_ftp_rows_work_at_the_store_that_holds_the_chains_key) {
+class receive_ftp_chain : public receive_ftp, public testing::WithParamInterface<dbtest::backend> {};
+
+// One key for the chain: head office (on either engine) saves its FTP row
+// with its own key and sends it down with "系统设置" through its spool; the
+// store, which took head office's ftp.key at its installation, logs in with
+// the row it received: it uploads, and it receives again. A store with a key
+// of its own is told to take head office's.
+TEST_P(receive_ftp_chain, head_office_ftp_rows_work_at_the_store_that_holds_the_chains_key) {
+    std::unique_ptr<dbtest::scratch_db> pg;
+    if (GetParam() == dbtest::backend::postgresql) {
+        pg = demo_copy::database(dbtest::backend::postgresql, {.site = "000", .password = "Head-2024"});
+        if (!pg || !pg->available()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
+    }
     const std::string hq = folder + "/hq";
     fs::create_directories(hq);
     const auto protected_at_hq = services::protect_password(hq, password);  // head office's first save
     ASSERT_TRUE(protected_at_hq);
-    head_office_sends_down(true, [&](rt::db::transaction& t) {
-        ASSERT_EQ(t.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'down')",
-                            {user, *protected_at_hq, std::to_string(server->port())}),
-                  0);
-    });
+    head_office_sends_down(
+        true,
+        [&](rt::db::transaction& t) {
+            ASSERT_EQ(t.execute("DELETE FROM sys_option WHERE name LIKE 'FTP%'"), 0);
+            ASSERT_EQ(t.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'down')",
+                                {user, *protected_at_hq, std::to_string(server->port())}),
+                      0);
+        },
+        pg.get());
     ASSERT_TRUE(fs::exists(server_root + "/down/KC" + today + ".cdb"));
 
     // The store takes head office's key once and saves its own row with it.
@@ -232,5 +259,8 @@ TEST_F(receive_ftp, head_office_ftp_rows_work_at_the_store_that_holds_the_chains
     EXPECT_NE(refused.failed[0].find("copy head office's ftp.key into the program folder"), std::string::npos)
         << refused.failed[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(engines, receive_ftp_chain,
+                         testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql), dbtest::engine_name);
 
 }  // namespace
