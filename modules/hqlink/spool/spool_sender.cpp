@@ -48,10 +48,11 @@ spool_result send_spool(const std::string& program_folder, uo_function& fun) {
             continue;
         }
         if (!fun.f_ftp("PUT", file.string(), name, false)) {
-            result.failed.push_back(key + ": " + name + " could not be put onto an FTP server");
+            result.failed.push_back(key + ": " + name + " could not be put onto an FTP server: " + fun.is_ftp_error);
             continue;
         }
-        const auto arrived = fun.f_ftpsize(name);
+        // Asked where the file went, in the session that put it.
+        const auto arrived = fun.il_ftp_put_size;
         if (!arrived || std::uintmax_t(*arrived) != size) {
             result.failed.push_back(key + ": " + name + " arrived with " +
                                     (arrived ? std::to_string(*arrived) : std::string("no")) + " bytes of " +
