@@ -84,6 +84,10 @@ public:
     // and works with the first that accepts the login; lb_tip shows the
     // outcome. True only when the transfer or deletion succeeded.
     bool f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name, bool lb_tip);
+    // Uploads the open file fd (from its start) as ls_name as f_ftp "PUT"
+    // does, showing no outcome: the file a caller opened and checked is the
+    // one sent, whatever its name meanwhile leads to. fd stays open.
+    bool f_ftpputfile(int fd, std::string_view ls_name);
     // Downloads ls_name into ls_file as f_ftp "GET" does, showing no outcome.
     bool f_ftpgetfile(std::string_view ls_file, std::string_view ls_name);
     // The size of ls_name in the folder of the first server that takes the

@@ -109,6 +109,7 @@ public:
     }
 
     bool put(const std::string& local, const std::string& name);
+    bool put(std::FILE* in, const std::string& name);
     bool get(const std::string& local, const std::string& name);
 
     // The size the server gives for the file; nothing when it gives none.
@@ -174,17 +175,22 @@ private:
 // The file lands under a temporary name and is renamed on the server once
 // complete, so a half-written file is never fetched under its real name.
 bool ftp_session::put(const std::string& local, const std::string& name) {
-    if (name.empty() || !plain_text(name)) return false;
     std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(local.c_str(), "rb"), &std::fclose);
+    return in && put(in.get(), name);
+}
+
+// The open file from its start: what the caller checked is what is sent.
+bool ftp_session::put(std::FILE* in, const std::string& name) {
+    if (name.empty() || !plain_text(name)) return false;
     struct stat st {};
-    if (!in || fstat(fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || std::fseek(in, 0, SEEK_SET) != 0) return false;
 
     const std::string part = name + ".part";
     slist_ptr rename(curl_slist_append(nullptr, ("RNFR " + part).c_str()));
     curl_slist_append(rename.get(), ("RNTO " + name).c_str());
     prepare(base_ + dir_ + escape(part), false);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl_, CURLOPT_READDATA, in.get());
+    curl_easy_setopt(curl_, CURLOPT_READDATA, in);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.get());
     if (curl_easy_perform(curl_) == CURLE_OK) return true;
@@ -255,6 +261,13 @@ std::array<ftp_server, 4> load_servers(uo_function& f) {
     return servers;
 }
 
+// The first of the servers that takes the login, on `session`.
+const ftp_server* first_login(ftp_session& session, const std::array<ftp_server, 4>& servers) {
+    for (const auto& s : servers)
+        if (session.login(s)) return &s;
+    return nullptr;
+}
+
 }  // namespace
 
 bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name,
@@ -266,13 +279,7 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
         return false;
     }
     ftp_session session(curl.get(), il_ftp_limits);
-    const ftp_server* chosen = nullptr;
-    for (const auto& s : servers) {
-        if (session.login(s)) {
-            chosen = &s;
-            break;
-        }
-    }
+    const ftp_server* chosen = first_login(session, servers);
     if (!chosen) return false;
     if (!chosen->dir.empty() && !session.change_dir(chosen->dir))
         services::show_message(ftp_title(), "设置FTP服务器目录失败!!!");
@@ -296,18 +303,31 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
     return false;
 }
 
+bool uo_function::f_ftpputfile(int fd, std::string_view ls_name) {
+    const std::array<ftp_server, 4> servers = load_servers(*this);
+    const curl_ptr curl = open_curl();
+    if (!curl) return false;
+    ftp_session session(curl.get(), il_ftp_limits);
+    const ftp_server* chosen = first_login(session, servers);
+    if (!chosen) return false;
+    if (!chosen->dir.empty() && !session.change_dir(chosen->dir))
+        services::show_message(ftp_title(), "设置FTP服务器目录失败!!!");
+    // A second descriptor of the same open file: the caller's stays open.
+    const int own = ::dup(fd);
+    std::unique_ptr<FILE, int (*)(FILE*)> in(own < 0 ? nullptr : ::fdopen(own, "rb"), &std::fclose);
+    if (!in) {
+        if (own >= 0) ::close(own);
+        return false;
+    }
+    return session.put(in.get(), std::string(ls_name));
+}
+
 std::optional<std::int64_t> uo_function::f_ftpsize(std::string_view ls_name) {
     const std::array<ftp_server, 4> servers = load_servers(*this);
     const curl_ptr curl = open_curl();
     if (!curl) return std::nullopt;
     ftp_session session(curl.get(), il_ftp_limits);
-    const ftp_server* chosen = nullptr;
-    for (const auto& s : servers) {
-        if (session.login(s)) {
-            chosen = &s;
-            break;
-        }
-    }
+    const ftp_server* chosen = first_login(session, servers);
     if (!chosen || (!chosen->dir.empty() && !session.change_dir(chosen->dir))) return std::nullopt;
     return session.size(std::string(ls_name));
 }
