@@ -14,6 +14,7 @@
 #include <functional>
 #include <random>
 
+#include "modules/base/exchange/received_import.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "modules/hqlink/import/driver/upload_import.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
@@ -183,55 +184,76 @@ class hostile_files : public receive_site {
         EXPECT_TRUE(x.erase_work());
     }
 
+    // Each reader's whole file, made in hostile_dir.
+    kind goods_transfer() {
+        return {xch::sent_file(hostile_dir, "base.db",
+                               {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
+                "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    }
+    kind gift_transfer() {
+        return {xch::sent_file(hostile_dir, "base.db",
+                               {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('H1', '002', '001', 1)"},
+                               "zp.db"),
+                "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    }
+    kind head_office_snapshot() {
+        return {snapshot("base.db", 1, 0, {}, hostile_dir), "sys_pos", "UPDATE kc_spxx SET kcsl = 'abc'"};
+    }
+    kind store_upload() {
+        return {xch::sent_file(hostile_dir, "base.db",
+                               {"INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES "
+                                "('002', 1, '20260101', '120000', '李四', '01')"},
+                               "sale.db"),
+                "sys_upload", "INSERT INTO kc_dcdj (dcbh, amount) VALUES ('X1', 'abc')"};
+    }
+
+    // The store's receive of a picked file, its wizard left on its first page.
+    std::function<void(const std::string&)> store_receive() {
+        return [this](const std::string& file) {
+            ui.expect_file_dialog(file);
+            run_wizard([&](w_receive_data& w) {
+                ui.click(w.cb_next);
+                EXPECT_EQ(w.iw_num, 1);
+            });
+            EXPECT_TRUE(sqlca.connected());
+        };
+    }
+    // Head office's import of one upload file.
+    std::function<void(const std::string&)> head_office_import() {
+        return [this](const std::string& file) {
+            rt::dw::datawindow dw[6];
+            hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
+            ASSERT_TRUE(imp.begin());
+            EXPECT_EQ(imp.import_file(file), hqlink::upload_import::file_result::refused);
+        };
+    }
+
     std::string hostile_dir;
 };
 
 TEST_F(hostile_files, the_goods_transfer_in_refuses_each) {
-    const kind k{
-        xch::sent_file(hostile_dir, "base.db",
-                       {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
-        "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    const kind k = goods_transfer();
     takes(k.base, xch::transfer_layout(), base::exchange_bound::transfer_file);
     every_file_refused(k, page_import("uo_drsp_brow", "dw_drdj_brow"));
 }
 
 TEST_F(hostile_files, the_gift_transfer_in_refuses_each) {
-    const kind k{
-        xch::sent_file(hostile_dir, "base.db",
-                       {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('H1', '002', '001', 1)"},
-                       "zp.db"),
-        "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    const kind k = gift_transfer();
     takes(k.base, base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
           base::exchange_bound::transfer_file);
     every_file_refused(k, page_import("uo_giftdesk_zpdr", "dw_giftdesk_zpdr"));
 }
 
 TEST_F(hostile_files, the_store_receive_refuses_each) {
-    const kind k{snapshot("base.db", 1, 0, {}, hostile_dir), "sys_pos", "UPDATE kc_spxx SET kcsl = 'abc'"};
+    const kind k = head_office_snapshot();
     takes(k.base, hqlink::store_replacement::snapshot_layout(), base::exchange_bound::snapshot);
-    every_file_refused(k, [&](const std::string& file) {
-        ui.expect_file_dialog(file);
-        run_wizard([&](w_receive_data& w) {
-            ui.click(w.cb_next);
-            EXPECT_EQ(w.iw_num, 1);
-        });
-        EXPECT_TRUE(sqlca.connected());
-    });
+    every_file_refused(k, store_receive());
 }
 
 TEST_F(hostile_files, the_head_office_import_refuses_each) {
-    const kind k{xch::sent_file(hostile_dir, "base.db",
-                                {"INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES "
-                                 "('002', 1, '20260101', '120000', '李四', '01')"},
-                                "sale.db"),
-                 "sys_upload", "INSERT INTO kc_dcdj (dcbh, amount) VALUES ('X1', 'abc')"};
+    const kind k = store_upload();
     takes(k.base, hqlink::upload_import::layout(), base::exchange_bound::store_upload);
-    every_file_refused(k, [&](const std::string& file) {
-        rt::dw::datawindow dw[6];
-        hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
-        ASSERT_TRUE(imp.begin());
-        EXPECT_EQ(imp.import_file(file), hqlink::upload_import::file_result::refused);
-    });
+    every_file_refused(k, head_office_import());
 }
 
 // The same readers on a small disk, the program folder's, beside a till
@@ -241,7 +263,8 @@ TEST_F(hostile_files, the_head_office_import_refuses_each) {
 // system's words; the till never fails and the disk stays as it was.
 class hostile_files_on_a_small_disk : public hostile_files {
   protected:
-    static constexpr std::uint64_t disk_size = 256ULL << 20;
+    // Small enough that a transfer file within its bound can find no room.
+    static constexpr std::uint64_t disk_size = 120ULL << 20;
 
     void SetUp() override {
         head_office_database();  // made once, on the machine's own disk
@@ -300,6 +323,10 @@ class hostile_files_on_a_small_disk : public hostile_files {
         // would find no room.
         const std::uint64_t fill = (disk->free() - (128 << 10)) & ~std::uint64_t(0xFFFF);
         auto by_bound = [&](std::uint64_t size) { return size > bound ? too_large : no_room; };
+        // Within the bound of every kind, a little more than the room the
+        // disk's reserve leaves.
+        const std::uint64_t past_room = (rt::disk_space_of(folder)->room() + (4 << 20)) & ~std::uint64_t(0xFFFF);
+        EXPECT_LE(past_room, bound);
         std::vector<big_file> out;
         auto add = [&](std::string what, const std::string& name, std::string says) {
             out.push_back({std::move(what), hostile_dir + "/" + name, std::move(says)});
@@ -307,10 +334,14 @@ class hostile_files_on_a_small_disk : public hostile_files {
         EXPECT_TRUE(rt::write_file(hostile_dir + "/unsized.cdb",
                                    xch::zero_bomb(xch::forged_header(noisy, gib) + noise, gib - 4096 - noise.size())));
         add("a gigabyte, no size in the frame", "unsized.cdb", damaged);
-        xch::forged_file(noisy, gib, 48ULL << 20, noise.size(), hostile_dir + "/counted.cdb");
-        add("48 MiB whose header counts a gigabyte", "counted.cdb", damaged);
+        xch::forged_file(noisy, gib, 32ULL << 20, noise.size(), hostile_dir + "/counted.cdb");
+        add("32 MiB whose header counts a gigabyte", "counted.cdb", damaged);
         xch::forged_file(noisy, fill, fill, noise.size(), hostile_dir + "/fill.cdb");
         add("all the disk has, compressed", "fill.cdb", by_bound(fill));
+        xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/room.cdb");
+        add("a little more than the disk's room, compressed", "room.cdb", no_room);
+        xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/room.db");
+        add("a little more than the disk's room, plain", "room.db", no_room);
         xch::forged_file(noisy, gib, gib, noise.size(), hostile_dir + "/gib.cdb");
         add("a gigabyte, compressed", "gib.cdb", by_bound(gib));
         xch::forged_file(noisy, fill, fill, noise.size(), hostile_dir + "/fill.db");
@@ -346,6 +377,9 @@ class hostile_files_on_a_small_disk : public hostile_files {
             const std::string& said = ui.messages().back().request.text;
             EXPECT_NE(said.find(f.says), std::string::npos) << said;
             EXPECT_EQ(said.find("程序dbexpand"), std::string::npos) << said;
+            if (said.find("磁盘空间不足") != std::string::npos) {  // the file is not to blame
+                EXPECT_EQ(said.find(base::received_foreign_text), std::string::npos) << said;
+            }
             EXPECT_EQ(site_rows(), rows);
             EXPECT_EQ(program_folder(), names);
             // Nothing was written meanwhile, not even for a moment (the
@@ -368,47 +402,21 @@ class hostile_files_on_a_small_disk : public hostile_files {
 };
 
 TEST_F(hostile_files_on_a_small_disk, the_goods_transfer_in_refuses_each) {
-    const kind k{
-        xch::sent_file(hostile_dir, "base.db",
-                       {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
-        "kc_dcdj", ""};
-    every_big_file_refused(k, base::exchange_bound::transfer_file, page_import("uo_drsp_brow", "dw_drdj_brow"));
+    every_big_file_refused(goods_transfer(), base::exchange_bound::transfer_file,
+                           page_import("uo_drsp_brow", "dw_drdj_brow"));
 }
 
 TEST_F(hostile_files_on_a_small_disk, the_gift_transfer_in_refuses_each) {
-    const kind k{
-        xch::sent_file(hostile_dir, "base.db",
-                       {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('H1', '002', '001', 1)"},
-                       "zp.db"),
-        "kc_zpdc", ""};
-    every_big_file_refused(k, base::exchange_bound::transfer_file,
+    every_big_file_refused(gift_transfer(), base::exchange_bound::transfer_file,
                            page_import("uo_giftdesk_zpdr", "dw_giftdesk_zpdr"));
 }
 
 TEST_F(hostile_files_on_a_small_disk, the_store_receive_refuses_each) {
-    const kind k{snapshot("base.db", 1, 0, {}, hostile_dir), "sys_pos", ""};
-    every_big_file_refused(k, base::exchange_bound::snapshot, [&](const std::string& file) {
-        ui.expect_file_dialog(file);
-        run_wizard([&](w_receive_data& w) {
-            ui.click(w.cb_next);
-            EXPECT_EQ(w.iw_num, 1);
-        });
-        EXPECT_TRUE(sqlca.connected());
-    });
+    every_big_file_refused(head_office_snapshot(), base::exchange_bound::snapshot, store_receive());
 }
 
 TEST_F(hostile_files_on_a_small_disk, the_head_office_import_refuses_each) {
-    const kind k{xch::sent_file(hostile_dir, "base.db",
-                                {"INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES "
-                                 "('002', 1, '20260101', '120000', '李四', '01')"},
-                                "sale.db"),
-                 "sys_upload", ""};
-    every_big_file_refused(k, base::exchange_bound::store_upload, [&](const std::string& file) {
-        rt::dw::datawindow dw[6];
-        hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
-        ASSERT_TRUE(imp.begin());
-        EXPECT_EQ(imp.import_file(file), hqlink::upload_import::file_result::refused);
-    });
+    every_big_file_refused(store_upload(), base::exchange_bound::store_upload, head_office_import());
 }
 
 }  // namespace

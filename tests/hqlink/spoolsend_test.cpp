@@ -1,7 +1,7 @@
 // The spool's sender against a real FTP server on loopback: a file leaves the
 // spool for the server's folder and its marker goes only once the whole file
 // arrived; a run that cannot reach the server leaves file and marker, and the
-// next run sends them.
+// next run sends them. Only the spool's own plain files leave it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
