@@ -93,8 +93,8 @@ TEST_F(receive_ftp, no_snapshot_of_today_on_the_server_fails_the_fetch) {
 // The road: head office writes today's snapshot with its send-down, the file
 // reaches the FTP server, and the store receives it and works on in it.
 TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_ftp_server) {
-    // Head office in its own program folder, "店铺资料" ticked and the system
-    // item without which no store can take a snapshot.
+    // Head office in its own program folder, "店铺资料" and the system item
+    // ticked.
     const std::string hq = folder + "/hq", out = folder + "/hq out";
     fs::create_directories(hq);
     fs::create_directories(out);
