@@ -237,20 +237,8 @@ TEST_P(zpdc_saves, a_document_that_cannot_be_read_whole_is_not_shown) {
     list->dw_1.scroll_to_row(base::find_text(list->dw_1, "dcbh", demo_dcbh));
     for (const char* mode : {"modify", "see"}) {
         SCOPED_TRACE(mode);
-        sqlca.rollback();
-        exec("ALTER TABLE kc_zpdcmx RENAME TO gone");
-        bool shown = false;
-        ui.on_modal("w_giftdesk_zpdc", [&](ui::window& w) {
-            shown = w.is_open();
-            if (shown) ui::close(w);
-        });
-        ui.expect_message("").starting().title("数据库错误");
-        gs_parm = mode;
-        ui::open_with_parm("w_giftdesk_zpdc", demo_dcbh, &list->dw_1);
-        EXPECT_FALSE(shown);
+        EXPECT_FALSE(opens_while_unreadable("kc_zpdcmx", "w_giftdesk_zpdc", mode, demo_dcbh, list->dw_1));
         EXPECT_EQ(ui::find_window<w_giftdesk_zpdc>(), nullptr);
-        sqlca.rollback();
-        exec("ALTER TABLE gone RENAME TO kc_zpdcmx");
     }
 }
 

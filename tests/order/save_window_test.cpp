@@ -317,20 +317,8 @@ TEST_P(save_window_test, an_order_that_cannot_be_read_whole_is_not_shown) {
     for (const char* table : {"dd_spxx", "dd_spmx"}) {
         for (const char* mode : {"modify", "see"}) {
             SCOPED_TRACE(std::string(table) + " " + mode);
-            sqlca.rollback();
-            exec(std::string("ALTER TABLE ") + table + " RENAME TO gone");
-            bool shown = false;
-            ui.on_modal("w_order_add", [&](ui::window& w) {
-                shown = w.is_open();
-                if (shown) ui::close(w);
-            });
-            ui.expect_message("").starting().title("数据库错误");
-            gs_parm = mode;
-            ui::open_with_parm("w_order_add", &list->dw_1);
-            EXPECT_FALSE(shown);
+            EXPECT_FALSE(opens_while_unreadable(table, "w_order_add", mode, "", list->dw_1));
             EXPECT_EQ(ui::find_window<w_order_add>(), nullptr);
-            sqlca.rollback();
-            exec(std::string("ALTER TABLE gone RENAME TO ") + table);
         }
     }
 }

@@ -163,37 +163,22 @@ TEST_P(dcsave_window_test, copy_and_modify_close_after_the_save) {
 // length (30): the fields take what fits and the document stores it, never
 // nothing, on both engines.
 TEST_P(dcsave_window_test, the_people_take_no_more_than_their_columns_hold) {
-    std::string long_text;
-    for (int i = 0; i < 5000; ++i) long_text += i % 2 ? "人" : "a";
-    const std::string fits = rt::left(long_text, 30);
-    struct entry {
-        const char* how;
-        std::size_t length;
-        bool pasted;
-    };
+    const value fits(store_site::long_text(30));
     run("copy", [&](w_dcsp_add& w) {
         enter_document(w);
-        // Pasted first: a paste refused whole would leave the field as it was.
-        for (const entry& e : {entry{"31 pasted", 31, true}, entry{"5,000 pasted", 5000, true},
-                               entry{"31 typed", 31, false}, entry{"5,000 typed", 5000, false}}) {
+        for (const store_site::long_entry& e : store_site::past_30_characters()) {
             SCOPED_TRACE(e.how);
-            const std::string text = rt::left(long_text, std::int64_t(e.length));
             for (const char* column : {"jsr", "shy"}) {
-                if (e.pasted) {
-                    ui.click_cell(w.dw_1, 1, column);
-                    ui::input::text_edited(w.dw_1, text);
-                } else {
-                    ui.type_cell(w.dw_1, 1, column, text);
-                }
+                store_site::put_text(ui, w.dw_1, 1, column, e.text, e.pasted);
                 ui.press_key(ui::key::tab);
-                EXPECT_EQ(w.dw_1.get_item(1, column), value(fits)) << column;
+                EXPECT_EQ(w.dw_1.get_item(1, column), fits) << column;
             }
         }
         ui.expect_message("是否打印调拔单据???").answer(2);
         ui.click(w.cb_yes);
         EXPECT_FALSE(w.is_open());
     });
-    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_dcdj WHERE jsr = ? AND shy = ?", {value(fits), value(fits)}), value(1));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_dcdj WHERE jsr = ? AND shy = ?", {fits, fits}), value(1));
 }
 
 TEST_P(dcsave_window_test, every_failure_keeps_the_entries_and_hands_back_1) {

@@ -91,20 +91,8 @@ TEST_P(dcsp_engines_test, a_document_that_cannot_be_read_whole_is_not_shown) {
     for (const char* table : {"kc_dcsp", "kc_dcmx"}) {
         for (const char* mode : {"modify", "see"}) {
             SCOPED_TRACE(std::string(table) + " " + mode);
-            sqlca.rollback();
-            exec(std::string("ALTER TABLE ") + table + " RENAME TO gone");
-            bool shown = false;
-            ui.on_modal("w_dcsp_add", [&](ui::window& w) {
-                shown = w.is_open();
-                if (shown) ui::close(w);
-            });
-            ui.expect_message("").starting().title("数据库错误");
-            gs_parm = mode;
-            ui::open_with_parm("w_dcsp_add", dcbh, &list->dw_1);
-            EXPECT_FALSE(shown);
+            EXPECT_FALSE(opens_while_unreadable(table, "w_dcsp_add", mode, dcbh, list->dw_1));
             EXPECT_EQ(ui::find_window<w_dcsp_add>(), nullptr);
-            sqlca.rollback();
-            exec(std::string("ALTER TABLE gone RENAME TO ") + table);
         }
     }
 }

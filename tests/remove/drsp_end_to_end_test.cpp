@@ -42,17 +42,7 @@ class drsp_end_to_end_test : public drsp_fixture {
         EXPECT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
         gs_path = sending;
         gs_ckdm = "001";
-        auto* list = store_site::open_list<dcsp::w_test_dcdj_list>();
-        bool written = false;
-        ui.on_modal("w_dcsp_add", [&](ui::window& w) {
-            auto& add = dynamic_cast<w_dcsp_add&>(w);
-            written = add.wf_out();
-            ui.click(add.cb_cancel);
-        });
-        gs_parm = "see";
-        ui::open_with_parm("w_dcsp_add", "00000101000001", &list->dw_1);
-        EXPECT_TRUE(written);
-        ui::close(*list);
+        EXPECT_TRUE(written_by_window("00000101000001"));
         sqlca.disconnect();
         // Back at store 002.
         db_->apply(sqlca);

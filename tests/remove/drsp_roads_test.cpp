@@ -6,21 +6,31 @@
 // is the sum of its colour stock, as it was before.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/remove/transfer_out/dcdj_save.hpp"
-#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "modules/remove/warehouse/tbdj_save.hpp"
 #include "runtime/core/files.hpp"
-#include "tests/remove/dcsp_fixture.hpp"
 #include "tests/remove/drsp_fixture.hpp"
 
 namespace drsp {
 namespace {
 
-// A document as its window's panes hold it: a header from 001 to 002, one
-// line of q pieces, and a size row when the goods has sizes.
+struct goods_kind {
+    const char* name;
+    const char* barcode;
+    const char* colour;  // of its size row; nullptr: the line has none
+    const char* size;
+};
+
+// A document as its window's panes hold it: a header from 001 to 002 (the
+// header's columns of the sending and receiving store, the date and the
+// handler, in that order), one line of q pieces, and a size row when the
+// goods has sizes.
 struct document {
-    document(const char* header, const char* lines, const char* sizes) {
+    document(const char* header, const char* lines, const char* sizes, std::array<const char*, 4> columns,
+             const char* quantity, const goods_kind& k, long q) {
         this->header.set_dataobject(header);
         this->lines.set_dataobject(lines);
         this->sizes.set_dataobject(sizes);
@@ -29,22 +39,18 @@ struct document {
             ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
         }
         this->header.insert_row(0);
+        const char* values[] = {"001", "002", "20260309", "张三"};
+        for (std::size_t n = 0; n < columns.size(); ++n) this->header.set_item(1, columns[n], values[n]);
         this->lines.insert_row(0);
-    }
-    void size_row(const char* barcode, const char* colour, const char* column, long q) {
-        const long r = sizes.insert_row(0);
-        for (auto [c, v] : {std::pair{"ckdm", "001"}, {"barcode", barcode}, {"color", colour}})
-            sizes.set_item(r, c, v);
-        sizes.set_item(r, column, value(q));
+        this->lines.set_item(1, "barcode", k.barcode);
+        this->lines.set_item(1, quantity, value(q));
+        if (!k.colour) return;
+        this->sizes.insert_row(0);
+        for (auto [c, v] : {std::pair{"ckdm", "001"}, {"barcode", k.barcode}, {"color", k.colour}})
+            this->sizes.set_item(1, c, v);
+        this->sizes.set_item(1, k.size, value(q));
     }
     rt::dw::datastore header, lines, sizes;
-};
-
-struct goods_kind {
-    const char* name;
-    const char* barcode;
-    const char* colour;  // of its size row; nullptr: the line has none
-    const char* size;
 };
 
 const goods_kind kinds[] = {
@@ -80,24 +86,14 @@ class drsp_roads_test : public drsp_fixture {
     }
 
     void warehouse_transfer(const goods_kind& k, long q) {
-        document d("dw_tbdj_add", "dw_tbdj_spxx", "dw_tbdj_spmx");
-        for (auto [c, v] : {std::pair{"ckc", "001"}, {"rkc", "002"}, {"tbrq", "20260309"}, {"dcr", "张三"}})
-            d.header.set_item(1, c, v);
-        d.lines.set_item(1, "barcode", k.barcode);
-        d.lines.set_item(1, "tbsl", value(q));
-        if (k.colour) d.size_row(k.barcode, k.colour, k.size, q);
+        document d("dw_tbdj_add", "dw_tbdj_spxx", "dw_tbdj_spmx", {"ckc", "rkc", "tbrq", "dcr"}, "tbsl", k, q);
         remove_lib::tbdj_save save(sqlca, d.header, d.lines, d.sizes);
         ASSERT_EQ(save.run(), remove_lib::tbdj_save::step::none) << save.last_error();
     }
 
     // The document number of the transfer out saved.
     std::string transfer_out(const goods_kind& k, long q) {
-        document d("dw_dcdj_add", "dw_dcsp_add", "dw_dcsp_spmx");
-        for (auto [c, v] : {std::pair{"dcdh", "001"}, {"jsdh", "002"}, {"dcrq", "20260309"}, {"jsr", "张三"}})
-            d.header.set_item(1, c, v);
-        d.lines.set_item(1, "barcode", k.barcode);
-        d.lines.set_item(1, "amount", value(q));
-        if (k.colour) d.size_row(k.barcode, k.colour, k.size, q);
+        document d("dw_dcdj_add", "dw_dcsp_add", "dw_dcsp_spmx", {"dcdh", "jsdh", "dcrq", "jsr"}, "amount", k, q);
         remove_lib::dcdj_save save(sqlca, d.header, d.lines, d.sizes, false);
         EXPECT_EQ(save.run(), remove_lib::dcdj_save::step::none) << save.last_error();
         return save.document_key();
@@ -106,17 +102,7 @@ class drsp_roads_test : public drsp_fixture {
     // The goods transfer file of a stored transfer out, as its window writes
     // it (spooled into Upload).
     std::string file_of(const std::string& dcbh) {
-        auto* list = store_site::open_list<dcsp::w_test_dcdj_list>();
-        bool written = false;
-        ui.on_modal("w_dcsp_add", [&](ui::window& w) {
-            auto& add = dynamic_cast<w_dcsp_add&>(w);
-            written = add.wf_out();
-            ui.click(add.cb_cancel);
-        });
-        gs_parm = "see";
-        ui::open_with_parm("w_dcsp_add", dcbh, &list->dw_1);
-        EXPECT_TRUE(written);
-        ui::close(*list);
+        EXPECT_TRUE(written_by_window(dcbh));
         return program + "/Upload/001OUT002" + dcbh + ".cdb";
     }
 };

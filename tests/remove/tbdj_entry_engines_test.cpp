@@ -206,31 +206,16 @@ TEST_P(tbdj_entry_engines_test, goods_without_sizes_move_the_same_pieces_everywh
 // (30): what is stored is what the field took, never nothing, on both
 // engines (PostgreSQL would refuse more, SQLite keep it whole).
 TEST_P(tbdj_entry_engines_test, a_field_takes_no_more_than_its_column_holds) {
-    std::string long_text;
-    for (int i = 0; i < 5000; ++i) long_text += i % 2 ? "人" : "a";
-    const std::string fits = rt::left(long_text, 30);
-    struct entry {
-        const char* how;
-        std::size_t length;
-        bool pasted;
-    };
+    const value fits(store_site::long_text(30));
     store_site::run_entry<w_cktb_add>(ui, "w_cktb_add", list->dw_1, "add", "", [&](w_cktb_add& w) {
         ui.type_cell(w.dw_1, 1, "rkc", "002");
         ui.press_key(ui::key::tab);
-        // Pasted first: a paste refused whole would leave the field as it was.
-        for (const entry& e : {entry{"31 pasted", 31, true}, entry{"5,000 pasted", 5000, true},
-                               entry{"31 typed", 31, false}, entry{"5,000 typed", 5000, false}}) {
+        for (const store_site::long_entry& e : store_site::past_30_characters()) {
             SCOPED_TRACE(e.how);
-            const std::string text = rt::left(long_text, std::int64_t(e.length));
             for (const char* column : {"dcr", "jsr"}) {
-                if (e.pasted) {
-                    ui.click_cell(w.dw_1, 1, column);
-                    ui::input::text_edited(w.dw_1, text);
-                } else {
-                    ui.type_cell(w.dw_1, 1, column, text);
-                }
+                store_site::put_text(ui, w.dw_1, 1, column, e.text, e.pasted);
                 ui.press_key(ui::key::tab);
-                EXPECT_EQ(w.dw_1.get_item(1, column), value(fits)) << column;
+                EXPECT_EQ(w.dw_1.get_item(1, column), fits) << column;
             }
         }
         ui.click(w.cb_add);
@@ -239,7 +224,7 @@ TEST_P(tbdj_entry_engines_test, a_field_takes_no_more_than_its_column_holds) {
         ui.type_cell(w.dw_2, 1, "tbsl", "1");
         ui.click(w.cb_yes);
     });
-    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj WHERE dcr = ? AND jsr = ?", {value(fits), value(fits)}), value(1));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj WHERE dcr = ? AND jsr = ?", {fits, fits}), value(1));
 }
 
 // A stored transfer whose lines or size rows cannot be read (their table
@@ -249,20 +234,8 @@ TEST_P(tbdj_entry_engines_test, a_transfer_that_cannot_be_read_whole_is_not_show
     const std::string tbbh = list->dw_1.get_item(1, "tbbh").string_or("");
     for (const char* table : {"kc_tbsp", "kc_tbmx"}) {
         SCOPED_TRACE(table);
-        sqlca.rollback();
-        exec(std::string("ALTER TABLE ") + table + " RENAME TO gone");
-        bool shown = false;
-        ui.on_modal("w_cktb_add", [&](ui::window& w) {
-            shown = w.is_open();
-            if (shown) ui::close(w);
-        });
-        ui.expect_message("").starting().title("数据库错误");
-        gs_parm = "see";
-        ui::open_with_parm("w_cktb_add", tbbh, &list->dw_1);
-        EXPECT_FALSE(shown);
+        EXPECT_FALSE(opens_while_unreadable(table, "w_cktb_add", "see", tbbh, list->dw_1));
         EXPECT_EQ(ui::find_window<w_cktb_add>(), nullptr);
-        sqlca.rollback();
-        exec(std::string("ALTER TABLE gone RENAME TO ") + table);
     }
 }
 
