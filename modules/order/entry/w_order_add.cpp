@@ -335,6 +335,9 @@ void w_order_add::after_commit() {
         start_new_order();
         dw_2_rowfocuschanged();
         start_.take({&dw_1, &dw_2});
+        // Typing starts where it did on opening: the order's name.
+        dw_1.set_column("ddmc");
+        dw_1.set_focus();
         return;
     }
     gf_log("采购管理", "修改了采购单号为:" + ddbh + " 的记录");

@@ -326,6 +326,8 @@ void w_dcsp_add::after_commit(const std::string& dcbh) {
         start_new_document();
         dw_2_rowfocuschanged();
         start_.take({&dw_1, &dw_2, &dw_3});
+        // Typing starts where it did on opening: the receiving store.
+        dw_1.set_column("jsdh");
         dw_1.set_focus();
         return;
     }

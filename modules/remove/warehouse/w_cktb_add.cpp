@@ -383,6 +383,8 @@ void w_cktb_add::after_commit() {
     start_new_document();
     dw_2_rowfocuschanged();
     start_.take({&dw_1, &dw_2, &dw_3});
+    // Typing starts where it did on opening: the first field.
+    dw_1.go_to_first_open_cell();
     dw_1.set_focus();
 }
 
