@@ -30,6 +30,16 @@ class keyboard_qt : public qt_site::test {
     }
     static bool modal_box() { return qt_site::box_shown(); }
 
+    // The back office with the administrator signed in, its main window the
+    // active one; nothing (and a failure) when it did not open.
+    w_tavro_main* signed_in(tavrel& app) {
+        w_tavro_main* main = log_in(app, "admin");
+        if (!main) return nullptr;
+        w(*main)->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w(*main)));
+        return main;
+    }
+
     // The page of the menu item of that label (an item, not the group of the
     // same name), opened by a click.
     ui::user_object* open_item(w_tavro_main& main, const char* label) {
@@ -60,11 +70,9 @@ TEST_F(keyboard_qt, after_a_refused_save_and_its_closed_window_the_keys_move_the
         {"特殊商品", "w_tssp_add", Qt::Key_O},
     };
     tavrel app;
-    w_tavro_main* main = log_in(app, "admin");
+    w_tavro_main* main = signed_in(app);
     ASSERT_NE(main, nullptr);
     QWidget* main_widget = w(*main);
-    main_widget->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_widget));
     for (const road& r : roads) {
         SCOPED_TRACE(r.item);
         auto* page = open_item(*main, r.item);
@@ -120,11 +128,8 @@ TEST_F(keyboard_qt, after_a_refused_save_and_its_closed_window_the_keys_move_the
 // right of the one before on its line, or on a line further down.
 TEST_F(keyboard_qt, tab_walks_each_query_bar_left_to_right_and_top_to_bottom) {
     tavrel app;
-    w_tavro_main* main = log_in(app, "admin");
+    w_tavro_main* main = signed_in(app);
     ASSERT_NE(main, nullptr);
-    QWidget* main_widget = w(*main);
-    main_widget->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_widget));
     int bars = 0;
     for (const char* item : {"商品调出", "商品调入", "提货管理", "到货管理", "采购订单", "订货明细", "采购已到未到明细",
                              "赠品进货", "赠品调出", "赠品调入", "赠品赠送", "特殊商品", "积分兑换", "内部消息"}) {
