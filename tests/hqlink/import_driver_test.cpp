@@ -262,10 +262,10 @@ TEST_P(import_driver, only_a_wholly_imported_file_is_marked) {
               (std::vector<result>{result::imported, result::imported, result::incomplete}));
     EXPECT_EQ(file_value(plain, "SELECT state FROM sys_upload").long_or(-1), 0);
     EXPECT_EQ(file_value(partly, "SELECT state FROM sys_upload").long_or(-1), 1);
-    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T6'"), 0) << "the tables after the failed one wait";
+    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T6'"), 1) << "a table that does not build on the failed one goes in";
     EXPECT_EQ(snapshot({"SELECT * FROM sys_menu ORDER BY bh"}), menu);
     EXPECT_EQ(notes, (texts{rt::lower(compressed) + "：sys_menu表不是上传数据，没有导入",
-                            rt::lower(partly) + "：xs_sale表没有导入，其后的表留待下次导入"}));
+                            rt::lower(partly) + "：xs_sale表没有导入（销售记录更新失败!!!）"}));
     // The compressed file was written back marked: offered again, refused.
     ui.expect_message(rt::lower(compressed) + "文件已经导入!!!");
     ui.expect_message(rt::lower(plain) + "文件已经导入!!!");

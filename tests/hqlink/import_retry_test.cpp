@@ -21,7 +21,7 @@ const std::vector<std::string> day_tables = {
     "xs_szgl", "xs_szqz", "xs_szzb", "cw_djgl", "cw_djxfmx", "hy_member", "hy_czlog", "yg_kqgl"};
 const char* const failing[] = {"kc_dcdj",   "xs_sale", "xs_xsmx",  "xs_spmc", "cw_list",
                                "kc_zpzs",   "xs_szgl", "xs_szqz",  "xs_szzb", "cw_djgl",
-                               "cw_djxfmx", "hy_scjf", "hy_czlog", "yg_kqgl"};
+                               "cw_djxfmx", "hy_jsjf", "hy_czlog", "yg_kqgl"};
 
 // Store 001's day n ("202612" + day): new documents and lines under keys of
 // the day, a new credit account the day's line opens and settles, and the
@@ -80,6 +80,8 @@ class import_retry : public import_site {
             const std::string day = "202612" + std::to_string(10 + n);
             upload_marker m;
             m.scrq = day;
+            // The store takes in the day's snapshot each morning.
+            m.counted_from = "R" + day;
             files.push_back(upload(where + "/001_SALE" + day + ".db", day_tables, store_day(int(n), day), m));
         }
         return files;

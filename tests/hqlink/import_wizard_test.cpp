@@ -111,10 +111,15 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
     fs::create_directories(folder + "/up/second");
     const std::string today = rt::today().yyyymmdd();
     const std::string name = "001_SALE" + today + ".cdb";
-    fs::copy_file(upload("first/" + name, {"kc_thgl"},
-                         {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)"},
-                         upload_marker{.scrq = today}),
-                  root + "/up/" + name);
+    // A file onto the server with its signature.
+    const auto put = [&](const std::string& file) {
+        for (const std::string sig : {"", ".sig"}) {
+            fs::remove(root + "/up/" + name + sig);
+            fs::copy_file(file + sig, root + "/up/" + name + sig);
+        }
+    };
+    put(upload("first/" + name, {"kc_thgl"}, {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)"},
+               upload_marker{.scrq = today}));
     // A file of the bad code's name where the code would reach, outside the
     // server's folder.
     fs::copy_file(root + "/up/" + name, root + "/evil_SALE" + today + ".cdb");
@@ -140,12 +145,10 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
     EXPECT_FALSE(fs::exists(folder + "/evil_SALE" + today + ".cdb"));
 
     // The store uploads again at 19:00: the day's line again, and one more.
-    fs::remove(root + "/up/" + name);
-    fs::copy_file(upload("second/" + name, {"kc_thgl"},
-                         {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)",
-                          "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T8', '001', 4)"},
-                         upload_marker{.scrq = today, .scsj = "190000"}),
-                  root + "/up/" + name);
+    put(upload("second/" + name, {"kc_thgl"},
+               {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)",
+                "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T8', '001', 4)"},
+               upload_marker{.scrq = today, .scsj = "190000"}));
     const std::string later = "001_SALE" + today + "_new.cdb";
     fetch_and_import({"1 " + dnload + later}, "上传文件已经成功导入。");
     EXPECT_EQ(query("SELECT SUM(amount) FROM kc_thgl WHERE thdh IN ('T7', 'T8')").long_or(), 7);
@@ -171,7 +174,7 @@ TEST_P(import_wizard, the_end_page_names_what_was_not_imported) {
         ui.expect_message("销售记录更新失败!!!");
         ui.click(w.cb_next);
         EXPECT_EQ(w.st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
-        EXPECT_EQ(w.notes(), texts{rt::lower(file) + "：xs_sale表没有导入，其后的表留待下次导入"});
+        EXPECT_EQ(w.notes(), texts{rt::lower(file) + "：xs_sale表没有导入（销售记录更新失败!!!）"});
         EXPECT_TRUE(w.st_6.visible());
         EXPECT_EQ(w.cb_next.text(), "完成(&F)");
     });

@@ -54,11 +54,6 @@ class w_import_data : public rt::ui::window {
     rt::ui::datawindow_control dw_4{this, "dw_4"};
     rt::ui::datawindow_control dw_5{this, "dw_5"};
     rt::ui::datawindow_control dw_6{this, "dw_6"};
-    // Passwords that the member and user merges kept from the stores
-    // (dw_member_save_pwd), written after each run's last file; it keeps its
-    // rows while the window is open.
-    rt::ui::datawindow_control dw_pwd{this, "dw_pwd"};
-
     long iw_num = 1;        // 1 source, 2 file list, 3 import; 4 closes
     std::string iw_ckdm;    // the store whose upload is in hand
 

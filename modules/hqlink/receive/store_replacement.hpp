@@ -105,6 +105,7 @@ class store_replacement {
                const char* failure_text);
     bool ensure_site_tables();
     bool write_snapshot();
+    bool record_receive();
     bool new_file_checked();
     bool back_to_old(const std::string& why);
 

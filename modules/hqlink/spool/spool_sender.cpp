@@ -16,11 +16,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file a marker names: its one line, without the line end and blanks.
-std::string named_file(const fs::path& marker) {
-    std::string line = rt::read_file(marker.string()).value_or("");
-    line = line.substr(0, line.find_first_of("\r\n"));
-    return rt::trim(line);
+// The files a marker names, one a line, in the order they go (a file's
+// companions first, the file last), without line ends and blanks.
+std::vector<std::string> named_files(const fs::path& marker) {
+    std::vector<std::string> names;
+    const std::string text = rt::read_file(marker.string()).value_or("");
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        if (std::string name = rt::trim(text.substr(at, end - at)); !name.empty()) names.push_back(std::move(name));
+        at = end + 1;
+    }
+    return names;
+}
+
+// Puts one file of the spool folder onto the server and checks what arrived:
+// "" when it is whole there, else why not.
+std::string send_one(const fs::path& spool, const std::string& name, uo_function& fun) {
+    // Only a file of the spool folder itself is ever sent.
+    if (!base::exchange_plain_name(name)) return "no file named";
+    std::error_code ec;
+    const fs::path file = spool / name;
+    const std::uintmax_t size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
+    if (size == 0 || ec) return name + " is not in Upload";
+    if (!fun.f_ftp("PUT", file.string(), name, false)) return name + " could not be put onto an FTP server";
+    const auto arrived = fun.f_ftpsize(name);
+    if (!arrived || std::uintmax_t(*arrived) != size)
+        return name + " arrived with " + (arrived ? std::to_string(*arrived) : std::string("no")) + " bytes of " +
+               std::to_string(size);
+    return {};
 }
 
 }  // namespace
@@ -35,34 +58,18 @@ spool_result send_spool(const std::string& program_folder, uo_function& fun) {
     std::sort(markers.begin(), markers.end());
     for (const fs::path& marker : markers) {
         const std::string key = marker.filename().string();
-        const std::string name = named_file(marker);
-        // Only a file of the spool folder itself is ever sent.
-        if (!base::exchange_plain_name(name)) {
-            result.failed.push_back(key + ": no file named");
-            continue;
-        }
-        const fs::path file = spool / name;
-        const std::uintmax_t size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
-        if (size == 0 || ec) {
-            result.failed.push_back(key + ": " + name + " is not in Upload");
-            continue;
-        }
-        if (!fun.f_ftp("PUT", file.string(), name, false)) {
-            result.failed.push_back(key + ": " + name + " could not be put onto an FTP server");
-            continue;
-        }
-        const auto arrived = fun.f_ftpsize(name);
-        if (!arrived || std::uintmax_t(*arrived) != size) {
-            result.failed.push_back(key + ": " + name + " arrived with " +
-                                    (arrived ? std::to_string(*arrived) : std::string("no")) + " bytes of " +
-                                    std::to_string(size));
+        const std::vector<std::string> names = named_files(marker);
+        std::string why = names.empty() ? "no file named" : "";
+        for (std::size_t i = 0; i < names.size() && why.empty(); ++i) why = send_one(spool, names[i], fun);
+        if (!why.empty()) {
+            result.failed.push_back(key + ": " + why);
             continue;
         }
         if (!fs::remove(marker, ec)) {
             result.failed.push_back(key + ": sent, but the marker cannot be removed: " + ec.message());
             continue;
         }
-        result.sent.push_back(name);
+        result.sent.push_back(names.back());
     }
     return result;
 }

@@ -68,12 +68,6 @@ class upload_import {
     std::function<void(const std::string&)> on_store;  // the sender of an accepted file
     std::function<void(long position, long maximum)> on_progress;
 
-    // The window's list of kept passwords (dw_member_save_pwd): the member
-    // and user merges add to it; write_kept_passwords() writes it after the
-    // run's last file, whatever became of that file.
-    rt::dw::datastore* dw_pwd = nullptr;
-    void write_kept_passwords();
-
     // Lines for the end page: tables not imported and rows left out.
     std::vector<std::string> notes;
 
@@ -93,7 +87,8 @@ class upload_import {
     bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state);
     std::string sender_refusal(const std::string& name, const upload_info& u);
     bool build_lists(rt::db::transaction& sqlca1, const std::string& table, std::string& message);
-    table_outcome import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table);
+    table_outcome import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table,
+                               std::string& why);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
 
     rt::db::transaction& sqlca_;
