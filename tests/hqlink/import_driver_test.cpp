@@ -95,13 +95,20 @@ TEST_P(import_driver, a_bad_file_is_refused_and_the_run_goes_on) {
 }
 
 // An upload whose rows carry head office's keys of another store (store 001's
-// sale, line, deposit, credit line, top-up, gift, voucher and pickup note,
-// sent as store 002's) changes none of them, nor what they post to; they are
-// named on the end page, and the upload's own new rows go in.
+// rows, every store code in them 002's, sent as store 002's): each merge that
+// changes a row head office holds passes it over, the tables carried whole
+// too (credit accounts and members by the store head office holds them for,
+// messages by their recipient's store), and changes nothing it would post
+// to; they are named on the end page, and the upload's own new rows go in.
 TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed) {
     if (!open_import_site([](rt::db::transaction& tx) {
-            ASSERT_EQ(tx.execute("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)"), 0)
-                << tx.sqlerrtext;
+            for (const char* sql :
+                 {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)",
+                  "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt) VALUES ('MSG1', 'zhangsan', 'admin', '盘点', 0)",
+                  "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('SZ2', '001', 80, 0, 80, '周六')",
+                  "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('000001012612170001', '001', "
+                  "'20261217', '083000', 1, '001', '01')"})
+                ASSERT_EQ(tx.execute(sql), 0) << sql << ": " << tx.sqlerrtext;
         }))
         return;
     const std::string k1 = "00000101000001";
@@ -128,6 +135,20 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
          "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, amount) VALUES ('" + k1 + "', '002', 'ZP0002', 9)"},
         {"cw_dbj", k1, "INSERT INTO cw_dbj (dbjbh, ckdm, xsbh, xfe) VALUES ('" + k1 + "', '002', 'X9', 50)"},
         {"kc_thgl", "T1", "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '002', 7)"},
+        {"yg_kqgl", "000001012612170001",
+         "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, xbsj, sxb, ckdm, pos) VALUES ('000001012612170001', '201', "
+         "'20261217', '090000', '180000', 0, '002', '01')"},
+        {"xs_szzb", k1,
+         "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr, mobile) VALUES ('" + k1 +
+             "', '002', 1, 0, 1, '改名', '13000000000')"},
+        {"hy_member", "M0001",
+         "INSERT INTO hy_member (no, cardno, name, ckdm, mobile1, yfen, ljxf) VALUES ('M0001', 'C0001', '改名', "
+         "'002', '13000000000', 0, 0)"},
+        {"sys_user", "zhangsan",
+         "INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'S-forged', '002')"},
+        {"sys_message", "MSG1",
+         "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt, hfrq) VALUES ('MSG1', 'zhangsan', 'admin', '盘点', 1, "
+         "'20261217')"},
     };
     std::vector<std::string> tables = {"cw_djxfmx"}, rows;
     for (const forged& c : cases) {
@@ -135,18 +156,25 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
         rows.push_back(c.row);
     }
     rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T2', '002', 3)");
+    // Store 001's account as store 002 received it, store 001's code kept:
+    // passed over without a word.
+    rows.push_back("INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('SZ2', '001', 80, 0, 80, '改名')");
     const auto held = [this] {
         return snapshot({"SELECT * FROM xs_sale ORDER BY xsbh", "SELECT * FROM xs_xsmx ORDER BY mxbh",
                          "SELECT * FROM cw_djgl ORDER BY djbh", "SELECT * FROM xs_szgl ORDER BY mxbh",
                          "SELECT * FROM xs_szzb ORDER BY szbh", "SELECT * FROM hy_czlog ORDER BY czbh",
                          "SELECT * FROM kc_zpzs ORDER BY mxbh", "SELECT * FROM cw_dbj ORDER BY dbjbh",
-                         "SELECT * FROM hy_member ORDER BY no", "SELECT * FROM kc_spxx ORDER BY code",
-                         "SELECT * FROM kc_zpxx ORDER BY spbh", "SELECT * FROM kc_thgl WHERE thdh = 'T1'"});
+                         // The member data (every store's figures of a member count).
+                         "SELECT no, name, sex, mobile1, ckdm, pos, balance, ljcz FROM hy_member ORDER BY no",
+                         "SELECT * FROM kc_spxx ORDER BY code",
+                         "SELECT * FROM kc_zpxx ORDER BY spbh", "SELECT * FROM kc_thgl WHERE thdh = 'T1'",
+                         "SELECT * FROM yg_kqgl ORDER BY bh", "SELECT * FROM sys_user ORDER BY username",
+                         "SELECT * FROM sys_message ORDER BY bh"});
     };
     const std::string before = held();
     const std::string file = upload("002_SALE20261217.cdb", tables, rows, upload_marker{.ckdm = "002"});
     EXPECT_EQ(import({file}), std::vector<result>{result::imported});
-    EXPECT_EQ(held(), before);
+    EXPECT_EQ(differences(held(), before), "");
     EXPECT_EQ(query("SELECT ckdm FROM kc_thgl WHERE thdh = 'T2'").string_or(), "002");
     texts expected;
     for (const forged& c : cases) {

@@ -74,9 +74,10 @@ std::vector<std::string> store_day(int n, const std::string& day) {
 class import_retry : public import_site {
   protected:
     // The store's days, one file each, as head office receives them.
-    std::vector<std::string> days(const std::string& where) {
+    std::vector<std::string> days(const std::string& where, std::size_t how_many = std::size(failing)) {
+        fs::create_directories(folder + "/up/" + where);
         std::vector<std::string> files;
-        for (std::size_t n = 0; n < std::size(failing); ++n) {
+        for (std::size_t n = 0; n < how_many; ++n) {
             const std::string day = "202612" + std::to_string(10 + n);
             upload_marker m;
             m.scrq = day;
@@ -92,27 +93,12 @@ TEST_P(import_retry, a_day_imported_after_a_failure_ends_as_a_clean_import) {
     // Both head offices start from the demo data of the same day.
     rt::clock_override pin(rt::datetime::parse("20261231120000").value());
     if (!open_import_site()) return;
-    fs::create_directories(folder + "/up/clean");
-    fs::create_directories(folder + "/up/retried");
 
     // Head office as one clean import of each day leaves it.
-    dbtest::scratch_db clean(GetParam());
-    {
-        auto tx = clean.connect();
-        ASSERT_TRUE(tx);
-        schema::demo_settings settings;
-        settings.site = "000";
-        ASSERT_EQ(schema::make_demo(*tx, settings), 0) << tx->sqlerrtext;
-        ASSERT_EQ(tx->commit(), 0) << tx->sqlerrtext;
-    }
-    sqlca.disconnect();
-    clean.apply(sqlca);
-    sqlca.autocommit = false;
-    ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
-    for (const std::string& file : days("clean"))
-        EXPECT_EQ(import({file}), std::vector<result>{result::imported});
-    const std::string expected = dump(*clean.connect());
-    connect_sqlca();
+    const std::string expected = dump_of_another_head_office([&] {
+        for (const std::string& file : days("clean"))
+            EXPECT_EQ(import({file}), std::vector<result>{result::imported});
+    });
 
     // Each day with one table refusing every write, then again.
     const std::vector<std::string> files = days("retried");
@@ -129,6 +115,49 @@ TEST_P(import_retry, a_day_imported_after_a_failure_ends_as_a_clean_import) {
         drop("refuse_update_" + table, table);
         EXPECT_EQ(import({files[n]}), std::vector<result>{result::imported});
     }
+    EXPECT_EQ(differences(dump(*other_), expected), "");
+}
+
+// A table that keeps failing, day after day (the sales and the credit lines
+// refused), holds back only the tables that build on it (the members, graded
+// by the sales' points; the settlements and the accounts' copy, posted on
+// the lines' accounts): the day's other tables go in, and the end page names
+// the failed table, why, and what waits. Once the fault is gone the days'
+// files, imported again in their order, and the next day's end as one clean
+// import of the three.
+TEST_P(import_retry, a_table_that_keeps_failing_holds_back_only_what_builds_on_it) {
+    rt::clock_override pin(rt::datetime::parse("20261231120000").value());
+    if (!open_import_site()) return;
+    const std::string expected = dump_of_another_head_office([&] {
+        EXPECT_EQ(import(days("clean", 3)), std::vector<result>(3, result::imported));
+    });
+
+    const std::vector<std::string> files = days("kept", 3);
+    for (const char* table : {"xs_sale", "xs_szgl"}) {
+        trigger(std::string("refuse_insert_") + table, "BEFORE INSERT", table, "RAISE");
+        trigger(std::string("refuse_update_") + table, "BEFORE UPDATE", table, "RAISE");
+    }
+    ui.on_failure = [](const std::string&) {};
+    EXPECT_EQ(import({files[0], files[1]}), std::vector<result>(2, result::incomplete));
+    ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+    texts held_back;
+    for (std::size_t n = 0; n < 2; ++n) {
+        const std::string name = rt::lower(files[n]);
+        held_back.push_back(name + "：xs_sale表没有导入（销售记录更新失败!!!），hy_member表留待下次导入");
+        held_back.push_back(name + "：xs_szgl表没有导入（赊账数据库更新失败!!!），xs_szqz、xs_szzb表留待下次导入");
+    }
+    EXPECT_EQ(notes, held_back);
+    // The days' other tables are in: the attendance, the transfer out.
+    EXPECT_EQ(count("yg_kqgl WHERE bh IN ('00000101261210" "0001', '00000101261211" "0001')"), 2);
+    EXPECT_EQ(count("kc_dcdj WHERE dcbh IN ('00000101100101', '00000101101101')"), 2);
+    EXPECT_EQ(count("xs_szqz WHERE mxbh IN ('00000101100113', '00000101101113')"), 0);
+
+    for (const char* table : {"xs_sale", "xs_szgl"}) {
+        drop(std::string("refuse_insert_") + table, table);
+        drop(std::string("refuse_update_") + table, table);
+    }
+    EXPECT_EQ(import(files), std::vector<result>(3, result::imported));
+    EXPECT_EQ(notes, texts{});
     EXPECT_EQ(differences(dump(*other_), expected), "");
 }
 

@@ -159,6 +159,26 @@ class import_site : public site {
         return out;
     }
 
+    // The dump of another head office, on the same demo as the test's, once
+    // `work` has run on it (sqlca on it meanwhile); sqlca goes back to the
+    // test's head office after.
+    std::string dump_of_another_head_office(const std::function<void()>& work,
+                                            const std::set<std::string>& except = {}) {
+        auto another = demo_copy::database(GetParam(), {.site = "000"});
+        if (!another || !another->available()) {
+            ADD_FAILURE() << "no second head office";
+            return {};
+        }
+        sqlca.disconnect();
+        another->apply(sqlca);
+        sqlca.autocommit = false;
+        EXPECT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        work();
+        std::string out = dump(*another->connect(), except);
+        connect_sqlca();
+        return out;
+    }
+
     // The lines of `got` that `expected` lacks ("+ ") and the other way
     // round ("- "), for a readable failure of two dumps.
     static std::string differences(const std::string& got, const std::string& expected) {

@@ -28,8 +28,13 @@ void wf_user(merge_frame& f) {
         f, "username",
         [&](const std::string& name) -> long {
             auto it = at.find(user_key(name));
-            if (it == at.end() || trimmed(dw_4.get_item(it->second, "ckdm")) != store) return 0;
-            return it->second;
+            if (it == at.end()) return 0;
+            // Another store's user is named on the end page; one of no store
+            // is no store's to change.
+            const std::string owner = trimmed(dw_4.get_item(it->second, "ckdm"));
+            if (owner == store) return it->second;
+            f.held_for_another(owner, name);
+            return 0;
         },
         failure);
     f.save(dw_4, failure);
