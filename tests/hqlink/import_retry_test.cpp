@@ -4,6 +4,11 @@
 // head-office table of one of its tables refusing every write (each table in
 // turn, one a day), then again; head office's every table then equals that of
 // a head office that imported the same days once each.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "schema/demo.hpp"
@@ -160,6 +165,119 @@ TEST_P(import_retry, a_table_that_keeps_failing_holds_back_only_what_builds_on_i
     EXPECT_EQ(notes, texts{});
     EXPECT_EQ(differences(dump(*other_), expected), "");
 }
+
+// The import killed wherever it may be (before a file's first table and after
+// each table's unit of work, the last before the file's marking), then run
+// again: head office ends as one clean run of the same
+// files leaves it, the stores' password changes included. The run: store
+// 001's day with its member's and its user's new passwords, and store 002's.
+class import_killed : public import_retry {
+  protected:
+    // Head office knows every member's and user's password.
+    static void passwords_known(rt::db::transaction& t) {
+        for (const char* sql :
+             {"UPDATE sys_user SET password = 'H-' || username", "UPDATE hy_member SET password = 'H-' || no"})
+            ASSERT_EQ(t.execute(sql), 0) << t.sqlerrtext;
+        ASSERT_EQ(t.commit(), 0) << t.sqlerrtext;
+    }
+    // The run's files, made once; a fresh copy of them for each run.
+    std::vector<std::string> run_files() {
+        if (made_.empty()) {
+            fs::create_directories(folder + "/up/made");
+            std::vector<std::string> day = store_day(0, "20261210");
+            day.push_back("UPDATE hy_member SET password = 'S-m1' WHERE no = 'M0001'");
+            day.push_back("INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'S-zs', '001')");
+            std::vector<std::string> tables = day_tables;
+            tables.push_back("sys_user");
+            made_.push_back(upload("made/001_SALE20261210.db", tables, day,
+                                   {.scrq = "20261210", .counted_from = "R20261210"}));
+            made_.push_back(upload(
+                "made/002_SALE20261210.db", {"hy_member", "sys_user", "kc_thgl"},
+                {"INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf, password) VALUES ('M0003', 'C0003', "
+                 "'黄三', '002', 4, 40, 'S-m3')",
+                 "INSERT INTO sys_user (username, password, ckdm) VALUES ('lisi', 'S-ls', '002')",
+                 "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T2', '002', 2)"},
+                {.ckdm = "002", .scrq = "20261210", .counted_from = "R20261210"}));
+        }
+        const std::string run = folder + "/up/run" + std::to_string(++runs_);
+        fs::create_directories(run);
+        std::vector<std::string> files;
+        for (const std::string& f : made_) {
+            const std::string copy = run + "/" + fs::path(f).filename().string();
+            for (const std::string sig : {"", ".sig"}) fs::copy_file(f + sig, copy + sig);
+            files.push_back(copy);
+        }
+        return files;
+    }
+
+  private:
+    std::vector<std::string> made_;
+    int runs_ = 0;
+};
+
+TEST_P(import_killed, anywhere_then_run_again_ends_as_one_clean_run) {
+    rt::clock_override pin(rt::datetime::parse("20261231120000").value());
+    if (!open_import_site()) return;
+    const std::string expected = dump_of_another_head_office([&] {
+        passwords_known(sqlca);
+        EXPECT_EQ(import(run_files()), std::vector<result>(2, result::imported));
+    });
+    EXPECT_NE(expected.find("sys_user:zhangsan|张三|S-zs|"), std::string::npos) << "the clean run's passwords";
+
+    int points = 0;
+    for (int kill_at = 1;; ++kill_at) {
+        SCOPED_TRACE("killed at step " + std::to_string(kill_at));
+        // A head office of its own for each point.
+        auto hq = demo_copy::database(GetParam(), {.site = "000"});
+        ASSERT_TRUE(hq && hq->available());
+        passwords_known(*hq->connect());
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> files = run_files();
+        sqlca.disconnect();
+        // Off this head office before it goes.
+        struct disconnect_at_end {
+            rt::db::transaction& t;
+            ~disconnect_at_end() { t.disconnect(); }
+        } off{sqlca};
+        hq->apply(sqlca);
+        sqlca.autocommit = false;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ui.on_failure = [](const std::string&) {};
+            if (sqlca.connect() != 0) _exit(3);
+            int step = 0;
+            const auto at_step = [&] {
+                if (++step == kill_at) _exit(9);
+            };
+            rt::dw::datawindow dw[6];
+            hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
+            // The steps: before a file's first table and after each table.
+            imp.on_progress = [&](long, long) { at_step(); };
+            if (!imp.begin()) _exit(5);
+            for (const std::string& f : files) imp.import_file(f);
+            _exit(4);  // the run ended before that step
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 4) break;
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+        ++points;
+        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        ui.on_failure = [](const std::string&) {};  // a file found imported says so
+        for (const result r : import(files)) EXPECT_TRUE(r == result::imported || r == result::already);
+        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+        EXPECT_EQ(differences(dump(*hq->connect()), expected), "");
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(points, 20) << "a step before the first table and one after each table of the two files";
+    connect_sqlca();
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, import_killed, testing::Values(backend::sqlite, backend::postgresql),
+                         dbtest::engine_name);
 
 INSTANTIATE_TEST_SUITE_P(engines, import_retry, testing::Values(backend::sqlite, backend::postgresql),
                          dbtest::engine_name);
