@@ -227,7 +227,7 @@ void w_import_data::fetch_uploads() {
     ds.retrieve();
     hqlink::upload_import reader(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
     hqlink::waiting_uploads waiting(sqlca, dnload);
-    for (const std::string& file : waiting.files()) append_file(file);
+    std::vector<std::string> got;  // the files this fetch brought
     bool reading = false;
     std::vector<std::string> missing, unnamed;
     const std::string sig = std::string(services::signature_suffix);
@@ -252,7 +252,7 @@ void w_import_data::fetch_uploads() {
         const std::string local = dnload + "\\" + name;
         if (!rt::file_exists(local)) {
             if (fetch(local, name)) {
-                append_file(local);
+                got.push_back(local);
                 waiting.add(local, ckdm);
             } else {
                 missing.push_back(ckdm);
@@ -273,13 +273,17 @@ void w_import_data::fetch_uploads() {
             // The server's signature stands for the file already there too.
             if (rt::file_exists(later + sig)) rt::file_move(later + sig, local + sig);
             uo_fun->f_deletefile(later, true);
-            if (held->state != 0) append_file(local);
+            if (held->state != 0) got.push_back(local);
             continue;
         }
-        append_file(later);
+        got.push_back(later);
         waiting.add(later, ckdm);
         replaces_[rt::native_path(later)] = local;
     }
+    // What waits from earlier fetches (today's among it) goes first, in its
+    // order; a file listed once.
+    for (const std::string& file : waiting.files()) append_file(file);
+    for (const std::string& file : got) append_file(file);
     gf_close_stat();
     std::string text;
     if (!missing.empty()) text += "FTP服务器上没有今天上传数据的店：" + joined(missing);

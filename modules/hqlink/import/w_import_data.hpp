@@ -1,7 +1,8 @@
 // w_import_data: "导入销售数据", head office's wizard that takes in the stores'
 // uploads. Page 1 chooses the source (files picked by hand, or each store's
 // upload of the day fetched from the FTP servers into Dnload, a later upload
-// of the day included); page 2 lists the files (add several at once, delete
+// of the day included, with the fetched files of earlier days not wholly
+// imported yet); page 2 lists the files (add several at once, delete
 // with renumbering) and names the stores the fetch found nothing of; Next
 // there asks that nobody work with the system meanwhile and runs the import
 // of every listed file in order (upload_import); page 3 shows the end:

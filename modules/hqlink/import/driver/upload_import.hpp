@@ -2,21 +2,23 @@
 // brought into the exchange work database and checked, its sys_upload row
 // read (the sender must be a store of kc_cku other than head office's own and
 // other than this site's own store, the file named after it, and the file not
-// marked as imported), its tables taken from its own catalogue, twelve of
-// them first, and each table built into a source list (the file's rows) and a
-// target list (the same columns at head office) and handed to its merge, to
-// the key upsert or to nothing (upload_tables). A file that is refused (not a
-// whole upload, or not this sender's) is named and the run goes on.
+// marked as imported), its signature checked against the key head office
+// holds for that store (sender_key), its tables taken from its own catalogue,
+// twelve of them first, and each table built into a source list (the file's
+// rows) and a target list (the same columns at head office) and handed to
+// its merge, to the key upsert or to nothing (upload_tables). A file that is
+// refused (not a whole upload, not this sender's) is named and the run goes
+// on.
 //
 // Every table is its own unit of work on sqlca and is recorded in kc_import
 // with it (merge_frame), so a table of an upload is merged once however often
 // the file, or a copy of it, is offered. A table that fails is rolled back,
-// left unrecorded and named on the end page, and ends the file: the tables
-// after it wait too, so that the next import takes the rest in the same order
-// and the file ends as one clean import would. The file is then neither
-// marked nor written back. Only a file whose every table is in is marked
-// (sys_upload.state 0) and written back in place of the listed file,
-// compressed again when it came so.
+// left unrecorded and named on the end page with why, and holds back the
+// tables of the file that build on it (upload_tables' builds_on), named as
+// waiting; the others go in. The next import takes what is left in the same
+// order, and the file ends as one clean import would. Only a file whose
+// every table is in is marked (sys_upload.state 0) and written back in place
+// of the listed file, compressed again when it came so.
 //
 //   hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
 //   if (!imp.begin()) ... imp.error()
