@@ -38,8 +38,10 @@ std::string send_one(const fs::path& spool, const std::string& name, uo_function
     const fs::path file = spool / name;
     const std::uintmax_t size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
     if (size == 0 || ec) return name + " is not in Upload";
-    if (!fun.f_ftp("PUT", file.string(), name, false)) return name + " could not be put onto an FTP server";
-    const auto arrived = fun.f_ftpsize(name);
+    if (!fun.f_ftp("PUT", file.string(), name, false))
+        return name + " could not be put onto an FTP server: " + fun.is_ftp_error;
+    // Asked where the file went, in the session that put it.
+    const auto arrived = fun.il_ftp_put_size;
     if (!arrived || std::uintmax_t(*arrived) != size)
         return name + " arrived with " + (arrived ? std::to_string(*arrived) : std::string("no")) + " bytes of " +
                std::to_string(size);

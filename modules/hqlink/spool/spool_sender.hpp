@@ -5,9 +5,9 @@
 // it. For each marker it puts the named files onto the site's FTP servers
 // (the first of the four of the FTP settings that takes the login, in its
 // folder, where head office's fetch and the stores' receive look), asks the
-// server for the size that arrived, and only when every file arrived whole
-// removes the marker. A failure leaves files and marker for the next run and
-// says why.
+// server in the same session for the size that arrived, and only when every
+// file arrived whole removes the marker. A failure leaves files and marker
+// for the next run and says why, with the server's reply where there was one.
 //
 // programs/tools/spoolsend runs it on a program folder, from a timer of the
 // system (README).
