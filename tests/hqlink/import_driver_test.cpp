@@ -186,6 +186,41 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
     EXPECT_EQ(got, expected);
 }
 
+// A file that leaves out the columns naming who holds a row (the store of a
+// pickup note and of an account, a message's recipient) changes no row of
+// another store's: its pickup notes are no store's, the account and the
+// message are passed over.
+TEST_P(import_driver, a_file_without_its_store_columns_changes_no_other_stores_rows) {
+    if (!open_import_site([](rt::db::transaction& tx) {
+            for (const char* sql :
+                 {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)",
+                  "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt) VALUES ('MSG1', 'zhangsan', 'admin', '盘点', 0)"})
+                ASSERT_EQ(tx.execute(sql), 0) << sql << ": " << tx.sqlerrtext;
+        }))
+        return;
+    const std::string k1 = "00000101000001";
+    const auto held = [this] {
+        return snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM xs_szzb ORDER BY szbh",
+                         "SELECT * FROM sys_message ORDER BY bh"});
+    };
+    const std::string before = held();
+    const std::string file = upload(
+        "002_SALE20261217.cdb", {"kc_thgl", "xs_szzb", "sys_message"},
+        {"INSERT INTO kc_thgl (thdh, amount) VALUES ('T1', 7)",
+         "INSERT INTO xs_szzb (szbh, szje, yqje, wqje, szr) VALUES ('" + k1 + "', 1, 0, 1, '改名')",
+         "INSERT INTO sys_message (bh, fjr, zt, hfzt, hfrq) VALUES ('MSG1', 'admin', '盘点', 1, '20261217')",
+         "DELETE FROM pbcatcol WHERE (pbc_tnam IN ('kc_thgl', 'xs_szzb') AND pbc_cnam = 'ckdm') OR "
+         "(pbc_tnam = 'sys_message' AND pbc_cnam = 'sjr')"},
+        {.ckdm = "002"});
+    EXPECT_EQ(import({file}), std::vector<result>{result::imported});
+    EXPECT_EQ(differences(held(), before), "");
+    texts got = notes;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (texts{"kc_thgl表有1行不是002店的数据，没有导入",
+                          "sys_message表有1行在总部是其他店的数据，没有导入：MSG1",
+                          "xs_szzb表有1行在总部是其他店的数据，没有导入：" + k1}));
+}
+
 // Rows found by their trimmed key are overwritten column by column (nulls
 // and exact decimals too), new keys added, a key given twice taken last; a
 // row of another store stays out and is named.

@@ -224,10 +224,12 @@ std::optional<upload_import::marker> upload_import::read_file_marker(const std::
 
 void upload_import::drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm) {
     rt::dw::datastore& dw_3 = l_.dw_3;
-    if (!*store_column || dw_3.column_index(store_column) < 0) return;
+    if (!*store_column) return;
+    // A file that leaves the store column out says of no row that it is the sender's.
+    const bool named = dw_3.column_index(store_column) >= 0;
     long dropped = 0;
     for (long r = dw_3.row_count(); r >= 1; --r)
-        if (trimmed(dw_3.get_item(r, store_column)) != ckdm) {
+        if (!named || trimmed(dw_3.get_item(r, store_column)) != ckdm) {
             dw_3.delete_row(r);
             ++dropped;
         }
@@ -236,8 +238,11 @@ void upload_import::drop_other_stores(const std::string& table, const char* stor
         notes.push_back(table + "表有" + std::to_string(dropped) + "行不是" + ckdm + "店的数据，没有导入");
 }
 
-// The source and target lists of a table, from the file's column list.
-bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table, std::string& message) {
+// The source and target lists of a table, from the file's column list; the
+// target carries the columns `held_by` too, those that name who holds a head
+// office row, whether the file lists them or not.
+bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table,
+                                const std::vector<std::string>& held_by, std::string& message) {
     rt::dw::datastore& dw_2 = l_.dw_2;
     dw_2.set_filter(
         [table](const rt::dw::row_view& r) { return rt::lower(rt::trim(r.get("pbc_tnam").string_or())) == table; });
@@ -277,6 +282,9 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
             select.replace(at, 14, more);
         }
     }
+    for (const std::string& c : held_by)
+        if (!c.empty() && l_.dw_3.column_index(c) < 0 && !items.empty())
+            select.insert(select.find(" FROM "), "," + table + "." + c);
     std::optional<rt::dw::dw_object> target = rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
     if (!target) {
         message = "SyntaxFormSQL 错误：" + error;
@@ -320,7 +328,8 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
         return o;
     };
     std::string message;
-    if (!build_lists(sqlca1, table, message)) {
+    // Who holds a row: its owner column, a message its recipient.
+    if (!build_lists(sqlca1, table, {f.owner_column, table == "sys_message" ? "sjr" : ""}, message)) {
         f.fail(message);
         return outcome();
     }
