@@ -94,6 +94,10 @@ public:
     // where nobody looks for it. lb_tip shows the outcome. True only when the
     // transfer or deletion succeeded; is_ftp_error then says why not.
     bool f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name, bool lb_tip);
+    // Uploads the open file fd (from its start) as ls_name as f_ftp "PUT"
+    // does, showing no outcome: the file a caller opened and checked is the
+    // one sent, whatever its name meanwhile leads to. fd stays open.
+    bool f_ftpputfile(int fd, std::string_view ls_name);
     // Downloads ls_name into ls_file as f_ftp "GET" does, showing no outcome.
     bool f_ftpgetfile(std::string_view ls_file, std::string_view ls_name);
     // True when server 1, as its variables stand, accepts the login.

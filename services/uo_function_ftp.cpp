@@ -157,6 +157,7 @@ public:
     }
 
     bool put(const std::string& local, const std::string& name);
+    bool put(std::FILE* in, const std::string& name);
     bool get(const std::string& local, const std::string& name);
 
     // The size the server gives for the file; nothing when it gives none.
@@ -273,18 +274,24 @@ private:
 // The file lands under a temporary name and is renamed on the server once
 // complete, so a half-written file is never fetched under its real name.
 bool ftp_session::put(const std::string& local, const std::string& name) {
-    if (name.empty() || !plain_text(name)) return fail("upload", "no plain file name");
     std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(local.c_str(), "rb"), &std::fclose);
+    if (!in) return fail("upload of " + name, "the local file " + local + " cannot be read");
+    return put(in.get(), name);
+}
+
+// The open file from its start: what the caller checked is what is sent.
+bool ftp_session::put(std::FILE* in, const std::string& name) {
+    if (name.empty() || !plain_text(name)) return fail("upload", "no plain file name");
     struct stat st {};
-    if (!in || fstat(fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode))
-        return fail("upload of " + name, "the local file " + local + " cannot be read");
+    if (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || std::fseek(in, 0, SEEK_SET) != 0)
+        return fail("upload of " + name, "the local file cannot be read");
 
     const std::string part = name + ".part";
     slist_ptr rename(curl_slist_append(nullptr, ("RNFR " + part).c_str()));
     curl_slist_append(rename.get(), ("RNTO " + name).c_str());
     prepare(base_ + dir_ + escape(part), false);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl_, CURLOPT_READDATA, in.get());
+    curl_easy_setopt(curl_, CURLOPT_READDATA, in);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.get());
     if (perform("upload of " + name) == CURLE_OK) return true;
@@ -360,6 +367,32 @@ std::array<ftp_server, 4> load_servers(uo_function& f) {
     return servers;
 }
 
+// The first of the servers that takes the login, on `session`.
+// The first server that takes the login, in the order FTP1 to FTP4; when none
+// does, why each refused is said in `error`.
+const ftp_server* first_login(ftp_session& session, const std::array<ftp_server, 4>& servers, std::string& error) {
+    std::string refused;
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        if (trimmed(servers[i].host).empty()) continue;
+        if (session.login(servers[i])) return &servers[i];
+        refused += (refused.empty() ? "" : "; ") + ("FTP" + std::to_string(i + 1) + " " + session.why() +
+                                                     (servers[i].foreign_pass ? "; " + uo_function::ftppass_foreign_text() : ""));
+    }
+    error = refused.empty() ? "no FTP server is set (FTP1 to FTP4 name no host)" : refused;
+    return nullptr;
+}
+
+// Enters the server's folder, made first for a put. A put stops when the
+// folder cannot be entered: a file put into the login folder would never be
+// fetched there; a fetch or a deletion goes on in the login folder.
+bool enter_folder(ftp_session& session, const ftp_server& server, bool put, std::string& error) {
+    if (server.dir.empty() || session.change_dir(server.dir, put)) return true;
+    services::show_message(ftp_title(), "设置FTP服务器目录失败!!!");
+    if (!put) return true;
+    error = session.why();
+    return false;
+}
+
 }  // namespace
 
 bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name,
@@ -374,29 +407,12 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
         return false;
     }
     ftp_session session(curl.get(), il_ftp_limits);
-    const ftp_server* chosen = nullptr;
-    std::string refused;
-    for (std::size_t i = 0; i < servers.size() && !chosen; ++i) {
-        if (trimmed(servers[i].host).empty()) continue;
-        if (session.login(servers[i]))
-            chosen = &servers[i];
-        else
-            refused += (refused.empty() ? "" : "; ") + ("FTP" + std::to_string(i + 1) + " " + session.why() +
-                                                         (servers[i].foreign_pass ? "; " + ftppass_foreign_text() : ""));
-    }
-    if (!chosen) {
-        is_ftp_error = refused.empty() ? "no FTP server is set (FTP1 to FTP4 name no host)" : refused;
-        return false;
-    }
+    const ftp_server* chosen = first_login(session, servers, is_ftp_error);
+    if (!chosen) return false;
     const bool put = ls_model == "PUT";
-    if (!chosen->dir.empty() && !session.change_dir(chosen->dir, put)) {
-        services::show_message(ftp_title(), "设置FTP服务器目录失败!!!");
-        // A file put into the login folder would never be fetched there.
-        if (put) {
-            is_ftp_error = session.why();
-            tell(lb_tip, false, "数据上传成功!!!", "数据上传失败!!!");
-            return false;
-        }
+    if (!enter_folder(session, *chosen, put, is_ftp_error)) {
+        tell(lb_tip, false, "数据上传成功!!!", "数据上传失败!!!");
+        return false;
     }
 
     // The local file may be named the system's way, with "\" between folders.
@@ -417,6 +433,35 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
     }
     if (!ok) is_ftp_error = session.why();
     return ok;
+}
+
+bool uo_function::f_ftpputfile(int fd, std::string_view ls_name) {
+    is_ftp_error.clear();
+    il_ftp_put_size.reset();
+    const std::array<ftp_server, 4> servers = load_servers(*this);
+    const curl_ptr curl = open_curl();
+    if (!curl) {
+        is_ftp_error = "the FTP library cannot be opened";
+        return false;
+    }
+    ftp_session session(curl.get(), il_ftp_limits);
+    const ftp_server* chosen = first_login(session, servers, is_ftp_error);
+    if (!chosen || !enter_folder(session, *chosen, true, is_ftp_error)) return false;
+    // A second descriptor of the same open file: the caller's stays open.
+    const int own = ::dup(fd);
+    std::unique_ptr<FILE, int (*)(FILE*)> in(own < 0 ? nullptr : ::fdopen(own, "rb"), &std::fclose);
+    if (!in) {
+        if (own >= 0) ::close(own);
+        is_ftp_error = "the file to put cannot be read: " + std::string(std::strerror(errno));
+        return false;
+    }
+    const std::string name(ls_name);
+    if (!session.put(in.get(), name)) {
+        is_ftp_error = session.why();
+        return false;
+    }
+    il_ftp_put_size = session.size(name);
+    return true;
 }
 
 bool uo_function::f_ftpgetfile(std::string_view ls_file, std::string_view ls_name) {

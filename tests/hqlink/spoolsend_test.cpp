@@ -1,9 +1,12 @@
 // The spool's sender against real FTP servers on loopback (pyftpdlib and
 // vsftpd): a file leaves the spool for the server's folder and its marker
 // goes only once the whole file arrived; a run that cannot reach the server
-// leaves file and marker and says why, and the next run sends them.
+// leaves file and marker and says why, and the next run sends them. Only the
+// spool's own plain files leave it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "modules/hqlink/spool/spool_sender.hpp"
@@ -57,6 +60,14 @@ class spoolsend : public site {
     }
 
     test_ftp::kind kind = test_ftp::kind::pyftpdlib;
+
+    static texts test_names(const std::string& dir) {
+        texts names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     std::string server_root;
     std::unique_ptr<test_ftp::any_server> server;
 };
@@ -153,6 +164,57 @@ TEST_P(spoolsend, a_marker_sends_every_file_it_names_in_its_order) {
         for (const char* name : {"001_SALE20240315.cdb", "001_SALE20240315.cdb.sig"})
             EXPECT_EQ(rt::read_file(server_root + "/up/" + name), rt::read_file(folder + "/Upload/" + name)) << name;
         EXPECT_FALSE(fs::exists(folder + "/Upload/001_SALE20240315.ini"));
+    });
+}
+
+// Only the spool's own files leave: what a link (or a hard link) leads to
+// stays home, an empty file, a pipe or a marker in capitals is said for what
+// it is, and the spooled file beside them still goes.
+TEST_P(spoolsend, only_plain_files_of_the_spool_itself_are_sent) {
+    each_server([&] {
+        start_server();
+        const std::string up = folder + "/Upload/";
+        ASSERT_TRUE(rt::write_file(folder + "/secret.db", "the site's passwords"));
+        fs::create_symlink("../secret.db", up + "link.cdb");
+        fs::create_hard_link(folder + "/secret.db", up + "hard.cdb");
+        ASSERT_TRUE(rt::write_file(up + "empty.cdb", ""));
+        ASSERT_EQ(mkfifo((up + "pipe.cdb").c_str(), 0600), 0);
+        for (const char* name : {"link", "hard", "empty", "pipe"})
+            ASSERT_TRUE(rt::write_file(up + name + ".ini", std::string(name) + ".cdb\n"));
+        ASSERT_TRUE(rt::write_file(folder + "/outside.ini", "001_SALE20240315.cdb\n"));
+        fs::create_symlink("../outside.ini", up + "linked.ini");
+        ASSERT_TRUE(rt::write_file(up + "CAPS.INI", "001_SALE20240315.cdb\n"));
+
+        const hqlink::spool_result r = hqlink::send_spool(folder, *fun);
+        EXPECT_EQ(r.sent, texts{"001_SALE20240315.cdb"});
+        EXPECT_EQ(r.failed, (texts{
+                                "CAPS.INI: not a marker (a marker's name ends in \".ini\" in small letters)",
+                                "bad.ini: no file named",
+                                "empty.ini: empty.cdb is empty: not sent",
+                                "hard.ini: hard.cdb has other names outside Upload (a hard link): not sent",
+                                "link.ini: link.cdb is a link: not sent",
+                                "linked.ini: not a marker (a link or no plain file)",
+                                "pipe.ini: pipe.cdb is not a plain file: not sent",
+                            }));
+        EXPECT_EQ(test_names(server_root + "/up"), texts{"001_SALE20240315.cdb"});
+        for (const char* kept : {"/Upload/CAPS.INI", "/Upload/link.ini", "/Upload/linked.ini", "/outside.ini"})
+            EXPECT_TRUE(fs::exists(fs::symlink_status(folder + kept))) << kept;
+    });
+}
+
+// An Upload that is a link to another folder is refused whole: nothing there
+// is sent, and its markers stay.
+TEST_P(spoolsend, a_linked_spool_folder_is_refused) {
+    each_server([&] {
+        start_server();
+        fs::remove_all(folder + "/elsewhere");
+        fs::rename(folder + "/Upload", folder + "/elsewhere");
+        fs::create_symlink("elsewhere", folder + "/Upload");
+        const hqlink::spool_result r = hqlink::send_spool(folder, *fun);
+        EXPECT_TRUE(r.sent.empty());
+        EXPECT_EQ(r.failed, texts{"Upload is a link to another folder: nothing is sent from it or removed"});
+        EXPECT_TRUE(fs::exists(folder + "/elsewhere/001_SALE20240315.ini"));
+        EXPECT_TRUE(test_names(server_root + "/up").empty());
     });
 }
 

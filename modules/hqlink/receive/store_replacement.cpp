@@ -263,7 +263,9 @@ bool store_replacement::new_file_checked() {
     progress(90, "请稍候，正在拷贝数据...");
     remove_journals(new_path_);
     if (!enter(stage::new_file)) return fail("文件复制失败，请重新导入!!!");
-    if (auto r = rt::file_copy(x_.work_path(), new_path_); !r)
+    // The copies of the database leave the disk its reserve, so that the
+    // till keeps working beside them.
+    if (auto r = rt::file_copy_bounded(x_.work_path(), new_path_); !r)
         return fail("文件复制失败，请重新导入!!!\n" + r.error);
     if (!enter(stage::check)) return fail("新数据库检查失败，原数据库没有改变!!!");
     if (std::string why = base::check_exchange_database(new_path_, snapshot_layout()); !why.empty())
@@ -300,7 +302,7 @@ bool store_replacement::replace() {
     if (!enter(stage::backup)) return back_to_old("原数据库备份失败，原数据库没有改变!!!");
     const rt::datetime now = rt::current_datetime();
     backup_ = path_ + "." + now.date.yyyymmdd() + now.time.hhmmss() + ".bak";
-    if (auto r = rt::file_copy(path_, backup_); !r) {
+    if (auto r = rt::file_copy_bounded(path_, backup_); !r) {
         backup_.clear();
         return back_to_old("原数据库备份失败，原数据库没有改变!!!\n" + r.error);
     }

@@ -1,7 +1,13 @@
 #include "modules/hqlink/spool/spool_sender.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "runtime/core/files.hpp"
@@ -12,15 +18,32 @@
 
 namespace hqlink {
 
-namespace fs = std::filesystem;
-
 namespace {
+
+// A descriptor that closes itself.
+struct descriptor {
+    int fd = -1;
+    explicit descriptor(int f) : fd(f) {}
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    ~descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens a name of the spool folder itself, never through a link, nor
+// waiting on a pipe.
+int open_in(int folder, const std::string& name) {
+    return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
 
 // The files a marker names, one a line, in the order they go (a file's
 // companions first, the file last), without line ends and blanks.
-std::vector<std::string> named_files(const fs::path& marker) {
+std::vector<std::string> named_files(int marker) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::read(marker, text.data(), text.size());
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     std::vector<std::string> names;
-    const std::string text = rt::read_file(marker.string()).value_or("");
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
         if (std::string name = rt::trim(text.substr(at, end - at)); !name.empty()) names.push_back(std::move(name));
@@ -29,46 +52,104 @@ std::vector<std::string> named_files(const fs::path& marker) {
     return names;
 }
 
-// Puts one file of the spool folder onto the server and checks what arrived:
-// "" when it is whole there, else why not.
-std::string send_one(const fs::path& spool, const std::string& name, uo_function& fun) {
+// Why an opened file of the folder is not sent, "" when it may go: only a
+// regular file, not empty, with no other name (a hard link to a file
+// elsewhere), and still the file that the name in the folder stands for.
+std::string not_sendable(int folder, const std::string& name, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return name + " is not a plain file: not sent";
+    if (st.st_nlink != 1) return name + " has other names outside Upload (a hard link): not sent";
+    if (st.st_size == 0) return name + " is empty: not sent";
+    struct stat named {};
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
+        named.st_ino != st.st_ino)
+        return name + " was replaced while it was opened: not sent";
+    return "";
+}
+
+// The names of the spool folder, in name order.
+std::vector<std::string> names_in(int folder) {
+    std::vector<std::string> names;
+    const int listing = ::dup(folder);
+    DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!d) {
+        if (listing >= 0) ::close(listing);
+        return names;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Puts one file of the spool folder onto the server and checks, in the
+// session that put it, what arrived: "" when it is whole there, else why not.
+std::string send_one(int folder, const std::string& name, uo_function& fun) {
     // Only a file of the spool folder itself is ever sent.
     if (!base::exchange_plain_name(name)) return "no file named";
-    std::error_code ec;
-    const fs::path file = spool / name;
-    const std::uintmax_t size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
-    if (size == 0 || ec) return name + " is not in Upload";
-    if (!fun.f_ftp("PUT", file.string(), name, false))
-        return name + " could not be put onto an FTP server: " + fun.is_ftp_error;
-    // Asked where the file went, in the session that put it.
+    descriptor file(open_in(folder, name));
+    if (file.fd < 0) {
+        const int err = errno;
+        return name + (err == ENOENT ? std::string(" is not in Upload")
+                       : err == ELOOP ? std::string(" is a link: not sent")
+                                      : " cannot be opened: " + std::string(std::strerror(err)));
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return name + " cannot be read: " + std::strerror(errno);
+    if (std::string why = not_sendable(folder, name, st); !why.empty()) return why;
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (!fun.f_ftpputfile(file.fd, name)) return name + " could not be put onto an FTP server: " + fun.is_ftp_error;
     const auto arrived = fun.il_ftp_put_size;
     if (!arrived || std::uintmax_t(*arrived) != size)
         return name + " arrived with " + (arrived ? std::to_string(*arrived) : std::string("no")) + " bytes of " +
                std::to_string(size);
-    return {};
+    return "";
 }
 
 }  // namespace
 
 spool_result send_spool(const std::string& program_folder, uo_function& fun) {
     spool_result result;
-    const fs::path spool = fs::path(rt::native_path(program_folder)) / "Upload";
-    std::error_code ec;
-    std::vector<fs::path> markers;
-    for (const fs::directory_entry& e : fs::directory_iterator(spool, ec))
-        if (e.path().extension() == ".ini" && e.is_regular_file(ec)) markers.push_back(e.path());
-    std::sort(markers.begin(), markers.end());
-    for (const fs::path& marker : markers) {
-        const std::string key = marker.filename().string();
-        const std::vector<std::string> names = named_files(marker);
+    const std::string spool = rt::native_path(program_folder) + "/Upload";
+    // The folder itself, never one that a link named Upload leads to: every
+    // name below is opened and removed inside it.
+    descriptor folder(::open(spool.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (::lstat(spool.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            result.failed.push_back("Upload is a link to another folder: nothing is sent from it or removed");
+        else if (err != ENOENT)  // no Upload yet: nothing was spooled
+            result.failed.push_back("Upload cannot be read: " + std::string(std::strerror(err)));
+        return result;
+    }
+    for (const std::string& key : names_in(folder.fd)) {
+        if (!ends_with(key, ".ini")) {
+            if (ends_with(rt::lower(key), ".ini"))
+                result.failed.push_back(key + ": not a marker (a marker's name ends in \".ini\" in small letters)");
+            continue;
+        }
+        descriptor marker(open_in(folder.fd, key));
+        struct stat marker_st {};
+        if (marker.fd < 0 || ::fstat(marker.fd, &marker_st) != 0 || !S_ISREG(marker_st.st_mode)) {
+            result.failed.push_back(key + ": not a marker (a link or no plain file)");
+            continue;
+        }
+        const std::vector<std::string> names = named_files(marker.fd);
         std::string why = names.empty() ? "no file named" : "";
-        for (std::size_t i = 0; i < names.size() && why.empty(); ++i) why = send_one(spool, names[i], fun);
+        for (std::size_t i = 0; i < names.size() && why.empty(); ++i) why = send_one(folder.fd, names[i], fun);
         if (!why.empty()) {
             result.failed.push_back(key + ": " + why);
             continue;
         }
-        if (!fs::remove(marker, ec)) {
-            result.failed.push_back(key + ": sent, but the marker cannot be removed: " + ec.message());
+        if (::unlinkat(folder.fd, key.c_str(), 0) != 0) {
+            result.failed.push_back(key + ": sent, but the marker cannot be removed: " + std::strerror(errno));
             continue;
         }
         result.sent.push_back(names.back());

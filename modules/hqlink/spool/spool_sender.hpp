@@ -9,6 +9,13 @@
 // file arrived whole removes the marker. A failure leaves files and marker
 // for the next run and says why, with the server's reply where there was one.
 //
+// Only what the system spooled leaves: a plain file of the folder itself,
+// opened without following a link and checked to be the file its name still
+// stands for, then sent from that open file. A link, a hard link, an empty
+// file or a marker in capitals is passed over with a line that says what it
+// is; an Upload that is itself a link is refused whole, and nothing outside
+// the folder is ever read as a marker or removed.
+//
 // programs/tools/spoolsend runs it on a program folder, from a timer of the
 // system (README).
 #pragma once
