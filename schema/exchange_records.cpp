@@ -23,24 +23,27 @@ void add_exchange_record_tables(rt::db::table_registry& r) {
     r.add({.name = "sys_dnload",
            .comment = "接收的总部数据",
            .tid = 0,
-           .columns = {text("jsbh", 40, "接收编号", false), text("jsrq", 8, "接收日期"), text("jssj", 6, "接收时间")},
+           .columns = {text("jsbh", 40, "接收编号", false), text("jsrq", 8, "接收日期"),
+                       text("jssj", 6, "接收时间")},
            .primary_key = {"jsbh"}});
-    r.add({.name = "hy_jsjf",
-           .comment = "会员上传积分",
-           .tid = 0,
-           .columns = {text("ckdm", 30, "店号", false), text("jsbh", 40, "接收编号", false),
-                       text("no", 30, "会员编号", false), money("yfen", "已用积分"), money("ljxf", "累计消费")},
-           .primary_key = {"ckdm", "jsbh", "no"}});
+    r.add(
+        {.name = "hy_jsjf",
+         .comment = "会员上传积分",
+         .tid = 0,
+         .columns = {text("ckdm", 30, "店号", false), text("jsbh", 40, "接收编号", false),
+                     text("no", 30, "会员编号", false), money("yfen", "已用积分"), money("ljxf", "累计消费")},
+         .primary_key = {"ckdm", "jsbh", "no"}});
     r.add({.name = "sys_upsign",
            .comment = "上传签名密钥",
            .tid = 0,
-           .columns = {text("ckdm", 30, "店号", false), text("pubkey", 60, "公钥"), text("jlrq", 8, "登记日期"),
-                       text("jlsj", 6, "登记时间"), text("wjm", 255, "文件名")},
+           .columns = {text("ckdm", 30, "店号", false), text("pubkey", 60, "公钥"),
+                       text("jlrq", 8, "登记日期"), text("jlsj", 6, "登记时间"), text("wjm", 255, "文件名")},
            .primary_key = {"ckdm"}});
     r.add({.name = "sys_upfile",
            .comment = "待导入的上传文件",
            .tid = 0,
-           .columns = {text("wjm", 255, "文件名", false), text("ckdm", 30, "店号"), text("jlrq", 8, "登记日期")},
+           .columns = {text("wjm", 255, "文件名", false), text("ckdm", 30, "店号"),
+                       text("jlrq", 8, "登记日期")},
            .primary_key = {"wjm"}});
 }
 

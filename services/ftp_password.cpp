@@ -53,9 +53,12 @@ std::optional<key_bytes> read_or_make_key(const std::string& folder) {
     }
     hex += '\n';
     switch (make_private_file_once(key_path(folder), hex)) {
-        case private_file::made: return key;
-        case private_file::there: return read_key(folder);
-        case private_file::failed: break;
+        case private_file::made:
+            return key;
+        case private_file::there:
+            return read_key(folder);
+        case private_file::failed:
+            break;
     }
     return std::nullopt;
 }

@@ -31,7 +31,9 @@ struct bio_deleter {
 };
 using bio_ptr = std::unique_ptr<BIO, bio_deleter>;
 
-std::string key_path(const std::string& folder) { return folder + "/upload.key"; }
+std::string key_path(const std::string& folder) {
+    return folder + "/upload.key";
+}
 
 key_ptr read_key(const std::string& folder) {
     std::ifstream in(key_path(folder), std::ios::binary);
@@ -49,17 +51,22 @@ key_ptr read_or_make_key(const std::string& folder) {
     EVP_PKEY* made = nullptr;
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
         EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), EVP_PKEY_CTX_free);
-    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &made) != 1) return nullptr;
+    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &made) != 1)
+        return nullptr;
     key_ptr key(made);
     bio_ptr bio(BIO_new(BIO_s_mem()));
-    if (!bio || PEM_write_bio_PKCS8PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
+    if (!bio ||
+        PEM_write_bio_PKCS8PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
         return nullptr;
     char* data = nullptr;
     const long length = BIO_get_mem_data(bio.get(), &data);
     switch (make_private_file_once(key_path(folder), std::string_view(data, std::size_t(length)))) {
-        case private_file::made: return key;
-        case private_file::there: return read_key(folder);
-        case private_file::failed: break;
+        case private_file::made:
+            return key;
+        case private_file::there:
+            return read_key(folder);
+        case private_file::failed:
+            break;
     }
     return nullptr;
 }
@@ -109,8 +116,8 @@ std::optional<std::string> sign_upload(const std::string& program_folder, const 
     md_ptr md(EVP_MD_CTX_new());
     if (EVP_PKEY_get_raw_public_key(key.get(), pub.data(), &pub_size) != 1 || !md ||
         EVP_DigestSignInit(md.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-        EVP_DigestSign(md.get(), sig.data(), &sig_size, reinterpret_cast<const unsigned char*>(message->data()),
-                       message->size()) != 1) {
+        EVP_DigestSign(md.get(), sig.data(), &sig_size,
+                       reinterpret_cast<const unsigned char*>(message->data()), message->size()) != 1) {
         error = "上传文件签名失败!";
         return std::nullopt;
     }
@@ -119,7 +126,8 @@ std::optional<std::string> sign_upload(const std::string& program_folder, const 
            base64_encode(std::string_view(reinterpret_cast<const char*>(sig.data()), sig_size)) + "\n";
 }
 
-std::optional<std::string> upload_signer(std::string_view signature, const std::string& file, std::string& why) {
+std::optional<std::string> upload_signer(std::string_view signature, const std::string& file,
+                                         std::string& why) {
     std::string_view text = signature;
     const std::string_view first = line_of(text);
     const std::string_view second = line_of(text);
@@ -136,8 +144,8 @@ std::optional<std::string> upload_signer(std::string_view signature, const std::
         why = "文件不能读取。";
         return std::nullopt;
     }
-    key_ptr key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                            reinterpret_cast<const unsigned char*>(pub->data()), pub->size()));
+    key_ptr key(EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(pub->data()), pub->size()));
     md_ptr md(EVP_MD_CTX_new());
     if (!key || !md || EVP_DigestVerifyInit(md.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
         EVP_DigestVerify(md.get(), reinterpret_cast<const unsigned char*>(sig->data()), sig->size(),

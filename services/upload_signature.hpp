@@ -29,6 +29,7 @@ std::optional<std::string> sign_upload(const std::string& program_folder, const 
 // signature `signature` (a signature file's text) is of `file`'s bytes;
 // nothing, with `why` for the user, for a text that is no signature or a
 // signature that does not fit the file.
-std::optional<std::string> upload_signer(std::string_view signature, const std::string& file, std::string& why);
+std::optional<std::string> upload_signer(std::string_view signature, const std::string& file,
+                                         std::string& why);
 
 }  // namespace services

@@ -102,12 +102,14 @@ TEST_P(import_driver, a_bad_file_is_refused_and_the_run_goes_on) {
 // to; they are named on the end page, and the upload's own new rows go in.
 TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed) {
     if (!open_import_site([](rt::db::transaction& tx) {
-            for (const char* sql :
-                 {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)",
-                  "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt) VALUES ('MSG1', 'zhangsan', 'admin', '盘点', 0)",
-                  "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('SZ2', '001', 80, 0, 80, '周六')",
-                  "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('000001012612170001', '001', "
-                  "'20261217', '083000', 1, '001', '01')"})
+            for (const char* sql : {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)",
+                                    "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt) VALUES ('MSG1', "
+                                    "'zhangsan', 'admin', '盘点', 0)",
+                                    "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('SZ2', "
+                                    "'001', 80, 0, 80, '周六')",
+                                    "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES "
+                                    "('000001012612170001', '001', "
+                                    "'20261217', '083000', 1, '001', '01')"})
                 ASSERT_EQ(tx.execute(sql), 0) << sql << ": " << tx.sqlerrtext;
         }))
         return;
@@ -136,18 +138,21 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
         {"cw_dbj", k1, "INSERT INTO cw_dbj (dbjbh, ckdm, xsbh, xfe) VALUES ('" + k1 + "', '002', 'X9', 50)"},
         {"kc_thgl", "T1", "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '002', 7)"},
         {"yg_kqgl", "000001012612170001",
-         "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, xbsj, sxb, ckdm, pos) VALUES ('000001012612170001', '201', "
+         "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, xbsj, sxb, ckdm, pos) VALUES ('000001012612170001', "
+         "'201', "
          "'20261217', '090000', '180000', 0, '002', '01')"},
         {"xs_szzb", k1,
          "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr, mobile) VALUES ('" + k1 +
              "', '002', 1, 0, 1, '改名', '13000000000')"},
         {"hy_member", "M0001",
-         "INSERT INTO hy_member (no, cardno, name, ckdm, mobile1, yfen, ljxf) VALUES ('M0001', 'C0001', '改名', "
+         "INSERT INTO hy_member (no, cardno, name, ckdm, mobile1, yfen, ljxf) VALUES ('M0001', 'C0001', "
+         "'改名', "
          "'002', '13000000000', 0, 0)"},
         {"sys_user", "zhangsan",
          "INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'S-forged', '002')"},
         {"sys_message", "MSG1",
-         "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt, hfrq) VALUES ('MSG1', 'zhangsan', 'admin', '盘点', 1, "
+         "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt, hfrq) VALUES ('MSG1', 'zhangsan', 'admin', "
+         "'盘点', 1, "
          "'20261217')"},
     };
     std::vector<std::string> tables = {"cw_djxfmx"}, rows;
@@ -158,7 +163,8 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
     rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T2', '002', 3)");
     // Store 001's account as store 002 received it, store 001's code kept:
     // passed over without a word.
-    rows.push_back("INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('SZ2', '001', 80, 0, 80, '改名')");
+    rows.push_back(
+        "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('SZ2', '001', 80, 0, 80, '改名')");
     const auto held = [this] {
         return snapshot({"SELECT * FROM xs_sale ORDER BY xsbh", "SELECT * FROM xs_xsmx ORDER BY mxbh",
                          "SELECT * FROM cw_djgl ORDER BY djbh", "SELECT * FROM xs_szgl ORDER BY mxbh",
@@ -166,9 +172,9 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
                          "SELECT * FROM kc_zpzs ORDER BY mxbh", "SELECT * FROM cw_dbj ORDER BY dbjbh",
                          // The member data (every store's figures of a member count).
                          "SELECT no, name, sex, mobile1, ckdm, pos, balance, ljcz FROM hy_member ORDER BY no",
-                         "SELECT * FROM kc_spxx ORDER BY code",
-                         "SELECT * FROM kc_zpxx ORDER BY spbh", "SELECT * FROM kc_thgl WHERE thdh = 'T1'",
-                         "SELECT * FROM yg_kqgl ORDER BY bh", "SELECT * FROM sys_user ORDER BY username",
+                         "SELECT * FROM kc_spxx ORDER BY code", "SELECT * FROM kc_zpxx ORDER BY spbh",
+                         "SELECT * FROM kc_thgl WHERE thdh = 'T1'", "SELECT * FROM yg_kqgl ORDER BY bh",
+                         "SELECT * FROM sys_user ORDER BY username",
                          "SELECT * FROM sys_message ORDER BY bh"});
     };
     const std::string before = held();
@@ -192,9 +198,9 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
 // message are passed over.
 TEST_P(import_driver, a_file_without_its_store_columns_changes_no_other_stores_rows) {
     if (!open_import_site([](rt::db::transaction& tx) {
-            for (const char* sql :
-                 {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)",
-                  "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt) VALUES ('MSG1', 'zhangsan', 'admin', '盘点', 0)"})
+            for (const char* sql : {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)",
+                                    "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt) VALUES ('MSG1', "
+                                    "'zhangsan', 'admin', '盘点', 0)"})
                 ASSERT_EQ(tx.execute(sql), 0) << sql << ": " << tx.sqlerrtext;
         }))
         return;
@@ -325,7 +331,8 @@ TEST_P(import_driver, only_a_wholly_imported_file_is_marked) {
               (std::vector<result>{result::imported, result::imported, result::incomplete}));
     EXPECT_EQ(file_value(plain, "SELECT state FROM sys_upload").long_or(-1), 0);
     EXPECT_EQ(file_value(partly, "SELECT state FROM sys_upload").long_or(-1), 1);
-    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T6'"), 1) << "a table that does not build on the failed one goes in";
+    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T6'"), 1)
+        << "a table that does not build on the failed one goes in";
     EXPECT_EQ(snapshot({"SELECT * FROM sys_menu ORDER BY bh"}), menu);
     EXPECT_EQ(notes, (texts{rt::lower(compressed) + "：sys_menu表不是上传数据，没有导入",
                             rt::lower(partly) + "：xs_sale表没有导入（销售记录更新失败!!!）"}));

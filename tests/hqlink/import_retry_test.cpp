@@ -133,9 +133,8 @@ TEST_P(import_retry, a_day_imported_after_a_failure_ends_as_a_clean_import) {
 TEST_P(import_retry, a_table_that_keeps_failing_holds_back_only_what_builds_on_it) {
     rt::clock_override pin(rt::datetime::parse("20261231120000").value());
     if (!open_import_site()) return;
-    const std::string expected = dump_of_another_head_office([&] {
-        EXPECT_EQ(import(days("clean", 3)), std::vector<result>(3, result::imported));
-    });
+    const std::string expected = dump_of_another_head_office(
+        [&] { EXPECT_EQ(import(days("clean", 3)), std::vector<result>(3, result::imported)); });
 
     const std::vector<std::string> files = days("kept", 3);
     for (const char* table : {"xs_sale", "xs_szgl"}) {
@@ -149,11 +148,15 @@ TEST_P(import_retry, a_table_that_keeps_failing_holds_back_only_what_builds_on_i
     for (std::size_t n = 0; n < 2; ++n) {
         const std::string name = rt::lower(files[n]);
         held_back.push_back(name + "：xs_sale表没有导入（销售记录更新失败!!!），hy_member表留待下次导入");
-        held_back.push_back(name + "：xs_szgl表没有导入（赊账数据库更新失败!!!），xs_szqz、xs_szzb表留待下次导入");
+        held_back.push_back(name +
+                            "：xs_szgl表没有导入（赊账数据库更新失败!!!），xs_szqz、xs_szzb表留待下次导入");
     }
     EXPECT_EQ(notes, held_back);
     // The days' other tables are in: the attendance, the transfer out.
-    EXPECT_EQ(count("yg_kqgl WHERE bh IN ('00000101261210" "0001', '00000101261211" "0001')"), 2);
+    EXPECT_EQ(count("yg_kqgl WHERE bh IN ('00000101261210"
+                    "0001', '00000101261211"
+                    "0001')"),
+              2);
     EXPECT_EQ(count("kc_dcdj WHERE dcbh IN ('00000101100101', '00000101101101')"), 2);
     EXPECT_EQ(count("xs_szqz WHERE mxbh IN ('00000101100113', '00000101101113')"), 0);
 
@@ -175,8 +178,8 @@ class import_killed : public import_retry {
   protected:
     // Head office knows every member's and user's password.
     static void passwords_known(rt::db::transaction& t) {
-        for (const char* sql :
-             {"UPDATE sys_user SET password = 'H-' || username", "UPDATE hy_member SET password = 'H-' || no"})
+        for (const char* sql : {"UPDATE sys_user SET password = 'H-' || username",
+                                "UPDATE hy_member SET password = 'H-' || no"})
             ASSERT_EQ(t.execute(sql), 0) << t.sqlerrtext;
         ASSERT_EQ(t.commit(), 0) << t.sqlerrtext;
     }
@@ -186,18 +189,20 @@ class import_killed : public import_retry {
             fs::create_directories(folder + "/up/made");
             std::vector<std::string> day = store_day(0, "20261210");
             day.push_back("UPDATE hy_member SET password = 'S-m1' WHERE no = 'M0001'");
-            day.push_back("INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'S-zs', '001')");
+            day.push_back(
+                "INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'S-zs', '001')");
             std::vector<std::string> tables = day_tables;
             tables.push_back("sys_user");
             made_.push_back(upload("made/001_SALE20261210.db", tables, day,
                                    {.scrq = "20261210", .counted_from = "R20261210"}));
-            made_.push_back(upload(
-                "made/002_SALE20261210.db", {"hy_member", "sys_user", "kc_thgl"},
-                {"INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf, password) VALUES ('M0003', 'C0003', "
-                 "'黄三', '002', 4, 40, 'S-m3')",
-                 "INSERT INTO sys_user (username, password, ckdm) VALUES ('lisi', 'S-ls', '002')",
-                 "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T2', '002', 2)"},
-                {.ckdm = "002", .scrq = "20261210", .counted_from = "R20261210"}));
+            made_.push_back(
+                upload("made/002_SALE20261210.db", {"hy_member", "sys_user", "kc_thgl"},
+                       {"INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf, password) VALUES "
+                        "('M0003', 'C0003', "
+                        "'黄三', '002', 4, 40, 'S-m3')",
+                        "INSERT INTO sys_user (username, password, ckdm) VALUES ('lisi', 'S-ls', '002')",
+                        "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T2', '002', 2)"},
+                       {.ckdm = "002", .scrq = "20261210", .counted_from = "R20261210"}));
         }
         const std::string run = folder + "/up/run" + std::to_string(++runs_);
         fs::create_directories(run);
@@ -222,7 +227,8 @@ TEST_P(import_killed, anywhere_then_run_again_ends_as_one_clean_run) {
         passwords_known(sqlca);
         EXPECT_EQ(import(run_files()), std::vector<result>(2, result::imported));
     });
-    EXPECT_NE(expected.find("sys_user:zhangsan|张三|S-zs|"), std::string::npos) << "the clean run's passwords";
+    EXPECT_NE(expected.find("sys_user:zhangsan|张三|S-zs|"), std::string::npos)
+        << "the clean run's passwords";
 
     int points = 0;
     for (int kill_at = 1;; ++kill_at) {

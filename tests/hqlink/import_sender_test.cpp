@@ -15,9 +15,11 @@ class import_sender : public import_site {
     // Store 001's day as its rows: a pickup note, a member's figures.
     static std::vector<std::string> day_of_001(const char* note) {
         return {std::string("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('") + note + "', '001', 5)",
-                "INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf) VALUES ('M0001', 'C0001', '刘一', '001', "
+                "INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf) VALUES ('M0001', 'C0001', "
+                "'刘一', '001', "
                 "23, 198)",
-                "INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf) VALUES ('M0003', 'C0003', '黄三', '002', "
+                "INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf) VALUES ('M0003', 'C0003', "
+                "'黄三', '002', "
                 "30, 0)"};
     }
     std::string everything() { return dump(*other_); }
@@ -48,8 +50,9 @@ TEST_P(import_sender, only_files_the_stores_recorded_key_signed_are_taken) {
         std::function<void(const std::string&)> sign;
         std::string why;
     };
-    const std::string key_of_002 = "文件的签名不是总部登记的002店的密钥，不能确认是该店的上传文件。\n"
-                                   "如果该店重新安装了软件，请总部重新登记该店的签名密钥。";
+    const std::string key_of_002 =
+        "文件的签名不是总部登记的002店的密钥，不能确认是该店的上传文件。\n"
+        "如果该店重新安装了软件，请总部重新登记该店的签名密钥。";
     for (const relabelled& r : {
              relabelled{"unsigned", [&](const std::string& f) { sign(f, ""); },
                         "没有签名文件" + copy + ".sig，不能确认是002店的上传文件。"},
@@ -59,7 +62,8 @@ TEST_P(import_sender, only_files_the_stores_recorded_key_signed_are_taken) {
              relabelled{"signed by store 001", [&](const std::string& f) { sign(f, "001"); }, key_of_002},
          }) {
         SCOPED_TRACE(r.how);
-        const std::string forged = upload(copy, tables, day_of_001("T1"), {.ckdm = "002", .scsj = "190000", .signed_by = ""});
+        const std::string forged =
+            upload(copy, tables, day_of_001("T1"), {.ckdm = "002", .scsj = "190000", .signed_by = ""});
         r.sign(forged);
         ui.expect_message(refusal(forged, r.why));
         EXPECT_EQ(import({forged}), std::vector<result>{result::refused});
@@ -84,9 +88,9 @@ TEST_P(import_sender, a_key_of_one_store_does_not_sign_for_another) {
     EXPECT_EQ(import({upload("001_SALE20261217.cdb", {"kc_thgl"},
                              {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')"})}),
               std::vector<result>{result::imported});
-    const std::string forged = upload("003_SALE20261217.cdb", {"kc_thgl"},
-                                      {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T3', '003')"},
-                                      {.ckdm = "003", .signed_by = "001"});
+    const std::string forged =
+        upload("003_SALE20261217.cdb", {"kc_thgl"}, {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T3', '003')"},
+               {.ckdm = "003", .signed_by = "001"});
     ui.expect_message(refusal(forged, "文件的签名是001店的密钥，不是003店的上传文件。"));
     EXPECT_EQ(import({forged}), std::vector<result>{result::refused});
     EXPECT_EQ(count("kc_thgl WHERE thdh = 'T3'"), 0);
@@ -98,14 +102,16 @@ TEST_P(import_sender, a_key_of_one_store_does_not_sign_for_another) {
 // signed file records the new key.
 TEST_P(import_sender, a_stores_key_is_reset_by_head_office) {
     if (!open_import_site()) return;
-    EXPECT_EQ(import({upload("001_SALE20261216.cdb", {"kc_thgl"},
-                             {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')"}, {.scrq = "20261216"})}),
-              std::vector<result>{result::imported});
+    EXPECT_EQ(
+        import({upload("001_SALE20261216.cdb", {"kc_thgl"},
+                       {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')"}, {.scrq = "20261216"})}),
+        std::vector<result>{result::imported});
     fs::remove_all(store_keys("001"));  // the store reinstalled
     const std::string file = upload("001_SALE20261217.cdb", {"kc_thgl"},
                                     {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T2', '001')"});
-    ui.expect_message(refusal(file, "文件的签名不是总部登记的001店的密钥，不能确认是该店的上传文件。\n"
-                                    "如果该店重新安装了软件，请总部重新登记该店的签名密钥。"));
+    ui.expect_message(refusal(file,
+                              "文件的签名不是总部登记的001店的密钥，不能确认是该店的上传文件。\n"
+                              "如果该店重新安装了软件，请总部重新登记该店的签名密钥。"));
     EXPECT_EQ(import({file}), std::vector<result>{result::refused});
     EXPECT_EQ(count("kc_thgl WHERE thdh = 'T2'"), 0);
 

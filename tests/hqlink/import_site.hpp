@@ -102,7 +102,9 @@ class import_site : public site {
         if (!ckdm.empty()) sign_as_store(file, store_keys(ckdm));
     }
     // The program folder whose upload.key signs store ckdm's files.
-    std::string store_keys(const std::string& ckdm) const { return folder + "/keys/" + (ckdm.empty() ? "_" : ckdm); }
+    std::string store_keys(const std::string& ckdm) const {
+        return folder + "/keys/" + (ckdm.empty() ? "_" : ckdm);
+    }
 
     // The import of these files as the wizard runs it; the results in order.
     // `between` runs after each file but the last.

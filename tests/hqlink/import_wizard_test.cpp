@@ -35,9 +35,11 @@ class import_wizard : public import_site {
         EXPECT_GT(server->port(), 0) << "the FTP test server did not start";
         const auto stored = fun->f_ftppass_protect(password);
         EXPECT_TRUE(stored);
-        exec("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, "
-             "'up')",
-             {user, stored.value_or(""), std::to_string(server->port())});
+        exec(
+            "INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, "
+            "?, "
+            "'up')",
+            {user, stored.value_or(""), std::to_string(server->port())});
         return server;
     }
     // A store's file onto the server under `name`, with its signature.
@@ -127,7 +129,8 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
     const std::string today = rt::today().yyyymmdd();
     const std::string name = "001_SALE" + today + ".cdb";
     put(root,
-        upload("first/" + name, {"kc_thgl"}, {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)"},
+        upload("first/" + name, {"kc_thgl"},
+               {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)"},
                upload_marker{.scrq = today}),
         name);
     // A file of the bad code's name where the code would reach, outside the
@@ -179,7 +182,8 @@ TEST_P(import_wizard, a_file_not_wholly_imported_is_fetched_again_on_a_later_day
     const auto server = ftp_server(root);
     if (HasFailure()) return;
     const std::string dnload = folder + "/Dnload/";
-    const auto fetch_and_import = [&](const texts& listed_files, const std::string& end, bool refused = false) {
+    const auto fetch_and_import = [&](const texts& listed_files, const std::string& end,
+                                      bool refused = false) {
         run_wizard([&](w_import_data& w) {
             w.rb_2.set_checked(true);
             ui.click(w.cb_next);
@@ -201,8 +205,8 @@ TEST_P(import_wizard, a_file_not_wholly_imported_is_fetched_again_on_a_later_day
                 "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X7', '001', '20261217')"}),
         "001_SALE20261217.cdb");
     trigger("refuse_sales", "BEFORE INSERT", "xs_sale", "RAISE");
-    fetch_and_import({"1 " + dnload + "001_SALE20261217.cdb"}, "上传文件没有全部导入，没有导入的数据请稍后再导入。",
-                     true);
+    fetch_and_import({"1 " + dnload + "001_SALE20261217.cdb"},
+                     "上传文件没有全部导入，没有导入的数据请稍后再导入。", true);
     drop("refuse_sales", "xs_sale");
 
     // The next day: the server holds that day's file only.

@@ -110,14 +110,18 @@ TEST_P(member_merge, members_take_their_stores_changes) {
 // nothing is taken back), 15 / 230 from store 001 either way.
 TEST_P(member_merge, figures_of_one_snapshot_are_added_once_in_any_order) {
     if (!open_members()) return;
-    const auto member_file = [&](const char* name, const upload_marker& m, const char* yfen, const char* ljxf) {
+    const auto member_file = [&](const char* name, const upload_marker& m, const char* yfen,
+                                 const char* ljxf) {
         return upload(name, {"hy_member"}, {uploaded("M0001", "'刘一'", "001", yfen, ljxf, "NULL")}, m);
     };
-    const std::string morning = member_file("001_SALE20261217.db", {.scsj = "003000", .counted_from = "S0"}, "10", "100");
-    const std::string evening = member_file("001_SALE20261217_a.db", {.scsj = "190000", .counted_from = "S0"}, "15", "230");
+    const std::string morning =
+        member_file("001_SALE20261217.db", {.scsj = "003000", .counted_from = "S0"}, "10", "100");
+    const std::string evening =
+        member_file("001_SALE20261217_a.db", {.scsj = "190000", .counted_from = "S0"}, "15", "230");
     const std::string after_snapshot =
         member_file("001_SALE20261217_b.db", {.scsj = "190000", .counted_from = "S1"}, "5", "130");
-    const std::string other = member_file("002_SALE20261217.db", {.ckdm = "002", .scsj = "191500", .counted_from = "S0"}, "1", "5");
+    const std::string other =
+        member_file("002_SALE20261217.db", {.ckdm = "002", .scsj = "191500", .counted_from = "S0"}, "1", "5");
     // A fresh copy of a file (and its signature) for each run.
     const auto fresh = [&](const std::string& file) {
         const std::string copy = folder + "/up/run/" + fs::path(file).filename().string();
@@ -130,7 +134,8 @@ TEST_P(member_merge, figures_of_one_snapshot_are_added_once_in_any_order) {
     };
     for (const std::string& later : {evening, after_snapshot})
         for (const bool morning_first : {true, false}) {
-            SCOPED_TRACE(fs::path(later).filename().string() + (morning_first ? ", the morning's first" : ", the morning's last"));
+            SCOPED_TRACE(fs::path(later).filename().string() +
+                         (morning_first ? ", the morning's first" : ", the morning's last"));
             // Head office as it was, every time.
             exec("UPDATE hy_member SET jfen = 300, yfen = 3, ljxf = 100 WHERE no = 'M0001'");
             exec("DELETE FROM hy_jsjf");
@@ -138,7 +143,8 @@ TEST_P(member_merge, figures_of_one_snapshot_are_added_once_in_any_order) {
             const std::string first = morning_first ? morning : later, last = morning_first ? later : morning;
             EXPECT_EQ(import({fresh(first), fresh(other), fresh(last)}),
                       (std::vector<result>{result::imported, result::imported, result::imported}));
-            EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"), "19.00|281.00|335.00|\n");
+            EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"),
+                      "19.00|281.00|335.00|\n");
         }
     EXPECT_EQ(lines("SELECT ckdm, jsbh, no, yfen, ljxf FROM hy_jsjf ORDER BY ckdm, jsbh, no"),
               "001|S0|M0001|10.00|100.00|\n001|S1|M0001|5.00|130.00|\n002|S0|M0001|1.00|5.00|\n");
@@ -198,8 +204,9 @@ TEST_P(member_merge, passwords_go_in_with_their_files_table) {
         "admin|H-admin|\nlisi|H-lisi|\nwangwu|H-wangwu|\nzhangsan|S-zs|\nzhaoliu|H-zhaoliu|\n",
         "M0001|S-m1a|\nM0002|H-m2|\nM0003|S-m3b|\nM0004|null|\nM0005|null|\nM0009|null|\nzhangsan|H-mzs|\n"
         "admin|H-admin|\nlisi|S-ls|\nwangwu|H-wangwu|\nzhangsan|S-zs|\nzhaoliu|S-zl|\n"};
-    EXPECT_EQ(import({a, b, c}, [&](std::size_t done) { EXPECT_EQ(passwords(), after_each[done - 1]) << done; }),
-              (std::vector<result>{result::imported, result::imported, result::imported}));
+    EXPECT_EQ(
+        import({a, b, c}, [&](std::size_t done) { EXPECT_EQ(passwords(), after_each[done - 1]) << done; }),
+        (std::vector<result>{result::imported, result::imported, result::imported}));
     EXPECT_EQ(passwords(), after_each[1]);
     EXPECT_EQ(count("sys_user WHERE username = 'newuser'"), 0);
     EXPECT_EQ(count("hy_member WHERE no = 'M9999'"), 0);
@@ -209,10 +216,10 @@ TEST_P(member_merge, passwords_go_in_with_their_files_table) {
     exec("UPDATE sys_user SET password = 'H-changed' WHERE username = 'lisi'");
     exec("UPDATE hy_member SET password = 'H-changed' WHERE no = 'M0003'");
     trigger("refuse_users", "BEFORE UPDATE", "sys_user", "RAISE");
-    const std::string d = upload("002_SALE20261218.cdb", {"hy_member", "sys_user"},
-                                 {uploaded("M0003", "'黄三'", "002", "0", "0", "NULL", "'S-m3d'"),
-                                  user("lisi", "S-ls-d", "002")},
-                                 {.ckdm = "002", .scrq = "20261218"});
+    const std::string d = upload(
+        "002_SALE20261218.cdb", {"hy_member", "sys_user"},
+        {uploaded("M0003", "'黄三'", "002", "0", "0", "NULL", "'S-m3d'"), user("lisi", "S-ls-d", "002")},
+        {.ckdm = "002", .scrq = "20261218"});
     ui.expect_message("refused").starting();
     ui.expect_message("用户数据库更新失败!!!");
     EXPECT_EQ(import({d}), std::vector<result>{result::incomplete});

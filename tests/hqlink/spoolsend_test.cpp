@@ -154,7 +154,8 @@ TEST_P(spoolsend, a_marker_sends_every_file_it_names_in_its_order) {
                                    "001_SALE20240315.cdb.sig\n001_SALE20240315.cdb\n"));
         hqlink::spool_result r = hqlink::send_spool(folder, *fun);
         EXPECT_EQ(r.failed, texts{"001_SALE20240315.ini: 001_SALE20240315.cdb.sig is not in Upload"});
-        EXPECT_FALSE(fs::exists(server_root + "/up/001_SALE20240315.cdb")) << "no file goes before its signature";
+        EXPECT_FALSE(fs::exists(server_root + "/up/001_SALE20240315.cdb"))
+            << "no file goes before its signature";
         EXPECT_TRUE(fs::exists(folder + "/Upload/001_SALE20240315.ini"));
 
         ASSERT_TRUE(rt::write_file(folder + "/Upload/001_SALE20240315.cdb.sig", "ed25519 key\nsignature\n"));
@@ -162,7 +163,8 @@ TEST_P(spoolsend, a_marker_sends_every_file_it_names_in_its_order) {
         EXPECT_EQ(r.sent, texts{"001_SALE20240315.cdb"});
         EXPECT_TRUE(r.failed.empty());
         for (const char* name : {"001_SALE20240315.cdb", "001_SALE20240315.cdb.sig"})
-            EXPECT_EQ(rt::read_file(server_root + "/up/" + name), rt::read_file(folder + "/Upload/" + name)) << name;
+            EXPECT_EQ(rt::read_file(server_root + "/up/" + name), rt::read_file(folder + "/Upload/" + name))
+                << name;
         EXPECT_FALSE(fs::exists(folder + "/Upload/001_SALE20240315.ini"));
     });
 }

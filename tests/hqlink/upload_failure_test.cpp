@@ -102,7 +102,8 @@ TEST_P(upload_failure, no_file_goes_without_its_signature) {
             choose(w, spool, today());
             if (!spool) ui.expect_file_dialog(out);
             ui.click(w.cb_next);
-            EXPECT_EQ(w.st_3.text(), "抱歉，生成文件失败!!!本店的上传签名密钥" + folder + "/upload.key不能读取或建立!");
+            EXPECT_EQ(w.st_3.text(),
+                      "抱歉，生成文件失败!!!本店的上传签名密钥" + folder + "/upload.key不能读取或建立!");
             ui.click(w.cb_cancel);
         }));
     }

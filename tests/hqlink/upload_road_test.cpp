@@ -6,10 +6,10 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/w_sale_main.hpp"
-#include "runtime/ui/registry.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
-#include "runtime/ui/keys.hpp"
 #include "runtime/core/clock.hpp"
+#include "runtime/ui/keys.hpp"
+#include "runtime/ui/registry.hpp"
 #include "services/upload_signature.hpp"
 #include "tests/hqlink/upload_site.hpp"
 
@@ -27,8 +27,7 @@ class upload_road : public upload_site {
     // The file is signed beside it by the key of the store's program folder.
     void expect_signed_by_the_store(const std::string& file) {
         std::string why, error;
-        const auto signer =
-            services::upload_signer(rt::read_file(file + ".sig").value_or(""), file, why);
+        const auto signer = services::upload_signer(rt::read_file(file + ".sig").value_or(""), file, why);
         EXPECT_TRUE(signer) << why;
         fs::remove(folder + "/copy.cdb");
         fs::copy_file(file, folder + "/copy.cdb");
@@ -54,7 +53,8 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     // spoolsend lies beside the program but reaches no server: the file waits.
     fs::create_symlink(bin + "/spoolsend", folder + "/spoolsend");
     // The snapshot the store's member figures count from.
-    exec("INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES ('20240301080000-1a2b3c4d', '20240301', '080000')");
+    exec(
+        "INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES ('20240301080000-1a2b3c4d', '20240301', '080000')");
     EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
         EXPECT_EQ(w.title(), "上传001店数据");
         EXPECT_EQ(w.st_3.text(), "选择上传方式，如选择FTP方式，必须在FTP设置中先设置好FTP地址、端口等参数。");
@@ -84,7 +84,8 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     const std::string db = expanded(folder + "/Upload/001_SALE20240315.cdb");
     EXPECT_EQ(rows_of(db, "SELECT ckdm, state, scrq, scsj, scr, pos FROM sys_upload"),
               "001|1|20240315|101112|张三|03");
-    EXPECT_EQ(rows_of(db, "SELECT jsbh, jsrq, jssj FROM sys_dnload"), "20240301080000-1a2b3c4d|20240301|080000");
+    EXPECT_EQ(rows_of(db, "SELECT jsbh, jsrq, jssj FROM sys_dnload"),
+              "20240301080000-1a2b3c4d|20240301|080000");
     EXPECT_EQ(rows_of(db, "SELECT mxbh FROM xs_xsmx"), "x1");
     EXPECT_EQ(rows_of(db, "SELECT xsbh FROM xs_sale"), "s1");
     // The file's own catalog: its tables in lower case, sys_upload and

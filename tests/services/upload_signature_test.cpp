@@ -1,8 +1,9 @@
 // The signature of a store's upload: made with the program folder's own key
 // (made once, owner only), it names that key and fits the signed bytes only.
+#include "services/upload_signature.hpp"
+
 #include <sys/stat.h>
 
-#include "services/upload_signature.hpp"
 #include "services_fixture.hpp"
 
 namespace {
@@ -44,13 +45,16 @@ TEST_F(upload_signature, names_the_folders_key_and_fits_the_signed_bytes_only) {
         std::string text, file, why;
     };
     for (const refused& r : {
-             refused{"the file changed", *sig, path("changed.cdb"), "签名与文件内容不符(文件在签名后被改动过)。"},
+             refused{"the file changed", *sig, path("changed.cdb"),
+                     "签名与文件内容不符(文件在签名后被改动过)。"},
              refused{"another file's signature", *second, path("001_SALE.cdb"),
                      "签名与文件内容不符(文件在签名后被改动过)。"},
-             refused{"another key named", "ed25519 " + *other_signer + "\n" + sig->substr(sig->find('\n') + 1),
+             refused{"another key named",
+                     "ed25519 " + *other_signer + "\n" + sig->substr(sig->find('\n') + 1),
                      path("001_SALE.cdb"), "签名与文件内容不符(文件在签名后被改动过)。"},
              refused{"no signature", "", path("001_SALE.cdb"), "签名文件不是上传文件的签名。"},
-             refused{"another scheme", "rsa " + sig->substr(8), path("001_SALE.cdb"), "签名文件不是上传文件的签名。"},
+             refused{"another scheme", "rsa " + sig->substr(8), path("001_SALE.cdb"),
+                     "签名文件不是上传文件的签名。"},
              refused{"a cut signature", sig->substr(0, sig->size() - 10), path("001_SALE.cdb"),
                      "签名文件不是上传文件的签名。"},
              refused{"no file", *sig, path("missing.cdb"), "文件不能读取。"},

@@ -354,7 +354,8 @@ std::string exchange_file::choose_folder() const {
     return chosen;
 }
 
-bool exchange_file::save_to_folder(std::string_view folder, std::string_view file_name, const companion* with) {
+bool exchange_file::save_to_folder(std::string_view folder, std::string_view file_name,
+                                   const companion* with) {
     written_.clear();
     if (!require_lock()) return false;
     if (!exchange_db_name(file_name))

@@ -46,7 +46,8 @@ std::vector<std::string> named_files(int marker) {
     std::vector<std::string> names;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        if (std::string name = rt::trim(text.substr(at, end - at)); !name.empty()) names.push_back(std::move(name));
+        if (std::string name = rt::trim(text.substr(at, end - at)); !name.empty())
+            names.push_back(std::move(name));
         at = end + 1;
     }
     return names;
@@ -96,7 +97,7 @@ std::string send_one(int folder, const std::string& name, uo_function& fun) {
     descriptor file(open_in(folder, name));
     if (file.fd < 0) {
         const int err = errno;
-        return name + (err == ENOENT ? std::string(" is not in Upload")
+        return name + (err == ENOENT  ? std::string(" is not in Upload")
                        : err == ELOOP ? std::string(" is a link: not sent")
                                       : " cannot be opened: " + std::string(std::strerror(err)));
     }
@@ -104,11 +105,12 @@ std::string send_one(int folder, const std::string& name, uo_function& fun) {
     if (::fstat(file.fd, &st) != 0) return name + " cannot be read: " + std::strerror(errno);
     if (std::string why = not_sendable(folder, name, st); !why.empty()) return why;
     const auto size = static_cast<std::uintmax_t>(st.st_size);
-    if (!fun.f_ftpputfile(file.fd, name)) return name + " could not be put onto an FTP server: " + fun.is_ftp_error;
+    if (!fun.f_ftpputfile(file.fd, name))
+        return name + " could not be put onto an FTP server: " + fun.is_ftp_error;
     const auto arrived = fun.il_ftp_put_size;
     if (!arrived || std::uintmax_t(*arrived) != size)
-        return name + " arrived with " + (arrived ? std::to_string(*arrived) : std::string("no")) + " bytes of " +
-               std::to_string(size);
+        return name + " arrived with " + (arrived ? std::to_string(*arrived) : std::string("no")) +
+               " bytes of " + std::to_string(size);
     return "";
 }
 
@@ -143,7 +145,8 @@ spool_result send_spool(const std::string& program_folder, uo_function& fun) {
         }
         const std::vector<std::string> names = named_files(marker.fd);
         std::string why = names.empty() ? "no file named" : "";
-        for (std::size_t i = 0; i < names.size() && why.empty(); ++i) why = send_one(folder.fd, names[i], fun);
+        for (std::size_t i = 0; i < names.size() && why.empty(); ++i)
+            why = send_one(folder.fd, names[i], fun);
         if (!why.empty()) {
             result.failed.push_back(key + ": " + why);
             continue;

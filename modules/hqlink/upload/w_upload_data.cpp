@@ -291,9 +291,11 @@ bool w_upload_data::wf_write_marker() {
         tell("sys_dnload表读取失败!!!", ui::icon::stop);
         return false;
     }
-    if (sqlca1->execute("INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES (?, 1, ?, ?, ?, ?)",
-                        {gs_ckdm, scrq, scsj, gs_truename, gs_pos}) == 0 &&
-        (rc != 0 || sqlca1->execute("INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES (?, ?, ?)", received) == 0) &&
+    if (sqlca1->execute(
+            "INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES (?, 1, ?, ?, ?, ?)",
+            {gs_ckdm, scrq, scsj, gs_truename, gs_pos}) == 0 &&
+        (rc != 0 ||
+         sqlca1->execute("INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES (?, ?, ?)", received) == 0) &&
         sqlca1->commit() == 0)
         return true;
     sqlca1->rollback();

@@ -124,7 +124,8 @@ bool merge_frame::save(rt::dw::datastore& ds, const std::string& message) {
     return true;
 }
 
-bool merge_frame::held_elsewhere(const rt::dw::datastore& held, long row, const std::string& key, long source_row) {
+bool merge_frame::held_elsewhere(const rt::dw::datastore& held, long row, const std::string& key,
+                                 long source_row) {
     if (owner_column.empty() || held.column_index(owner_column) < 0) return false;
     const bool copy = source_row > 0 && l_.dw_3.column_index(owner_column) >= 0 && [&] {
         const std::string named = trimmed(l_.dw_3.get_item(source_row, owner_column));

@@ -50,8 +50,8 @@ bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, lon
     u.pos = trimmed(row[4]);
     // The snapshot the store's figures count from: none for a store that
     // never received one (its figures count from its start).
-    if (sqlca1.select_into("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = 'sys_dnload'", {},
-                           row) != 0)
+    if (sqlca1.select_into("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = 'sys_dnload'",
+                           {}, row) != 0)
         return false;
     if (row[0].long_or(0) > 0) {
         const long rc = sqlca1.select_into("SELECT jsbh FROM sys_dnload", {}, row);
@@ -161,15 +161,20 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
             // Head office takes only the tables a store upload carries.
             notes.push_back(name + "：" + table + "表不是上传数据，没有导入");
         } else if (t->way != table_way::lines) {
-            const auto earlier = std::find_if(out.begin(), out.end(), [&](const auto& o) { return builds_on(table, o.first); });
+            const auto earlier = std::find_if(out.begin(), out.end(),
+                                              [&](const auto& o) { return builds_on(table, o.first); });
             if (earlier != out.end()) {
                 failures[earlier->second].waiting.push_back(table);
                 out.emplace_back(table, earlier->second);
             } else {
                 std::string why;
                 switch (import_table(sqlca1, u, table, why)) {
-                    case table_outcome::merged: ++merged; break;
-                    case table_outcome::already_recorded: ++recorded; break;
+                    case table_outcome::merged:
+                        ++merged;
+                        break;
+                    case table_outcome::already_recorded:
+                        ++recorded;
+                        break;
                     case table_outcome::failed:
                         out.emplace_back(table, failures.size());
                         failures.push_back({table, why, {}});
@@ -301,8 +306,8 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
     return true;
 }
 
-table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table,
-                                          std::string& why) {
+table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u,
+                                          const std::string& table, std::string& why) {
     const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
     f.store_column = t->store;

@@ -88,8 +88,8 @@ class upload_import {
   private:
     bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state);
     std::string sender_refusal(const std::string& name, const upload_info& u);
-    bool build_lists(rt::db::transaction& sqlca1, const std::string& table, const std::vector<std::string>& held_by,
-                     std::string& message);
+    bool build_lists(rt::db::transaction& sqlca1, const std::string& table,
+                     const std::vector<std::string>& held_by, std::string& message);
     table_outcome import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table,
                                std::string& why);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);

@@ -81,8 +81,8 @@ struct prerequisite {
     const char* earlier;
 };
 const prerequisite prerequisites[] = {
-    {"kc_dcdj", "kc_drdj"}, {"xs_xsmx", "kc_drdj"}, {"xs_spmc", "kc_drdj"}, {"kc_zpdc", "kc_zpdr"},
-    {"kc_zpzs", "kc_zpdr"}, {"kc_zpzs", "kc_zpdc"}, {"xs_szqz", "xs_szgl"}, {"xs_szzb", "xs_szgl"},
+    {"kc_dcdj", "kc_drdj"}, {"xs_xsmx", "kc_drdj"},   {"xs_spmc", "kc_drdj"}, {"kc_zpdc", "kc_zpdr"},
+    {"kc_zpzs", "kc_zpdr"}, {"kc_zpzs", "kc_zpdc"},   {"xs_szqz", "xs_szgl"}, {"xs_szzb", "xs_szgl"},
     {"xs_szzb", "xs_szqz"}, {"hy_member", "xs_sale"},
 };
 

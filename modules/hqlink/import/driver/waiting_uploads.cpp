@@ -24,8 +24,10 @@ std::string waiting_uploads::name_in_dnload(const std::string& path) const {
 
 void waiting_uploads::run(const std::string& sql, const std::vector<std::string>& params) {
     std::vector<rt::value> values(params.begin(), params.end());
-    if (sqlca_.execute(sql, values) == 0) sqlca_.commit();
-    else sqlca_.rollback();
+    if (sqlca_.execute(sql, values) == 0)
+        sqlca_.commit();
+    else
+        sqlca_.rollback();
 }
 
 std::vector<std::string> waiting_uploads::files() {
@@ -37,8 +39,10 @@ std::vector<std::string> waiting_uploads::files() {
     std::vector<std::string> out;
     for (const std::string& name : names) {
         const std::string path = dnload_ + "/" + name;
-        if (base::exchange_plain_name(name) && rt::file_exists(path)) out.push_back(path);
-        else run("DELETE FROM sys_upfile WHERE wjm = ?", {name});
+        if (base::exchange_plain_name(name) && rt::file_exists(path))
+            out.push_back(path);
+        else
+            run("DELETE FROM sys_upfile WHERE wjm = ?", {name});
     }
     return out;
 }

@@ -77,13 +77,15 @@ class counted_figures {
         if (row == 0) {
             row = ds_.insert_row(0);
             at_->add(no, row);
-            const std::pair<int, rt::value> keys[] = {{ds_.column_index("ckdm"), rt::value(f_.upload().ckdm)},
-                                                      {ds_.column_index("jsbh"), rt::value(f_.upload().counted_from)},
-                                                      {ds_.column_index("no"), rt::value(no)}};
+            const std::pair<int, rt::value> keys[] = {
+                {ds_.column_index("ckdm"), rt::value(f_.upload().ckdm)},
+                {ds_.column_index("jsbh"), rt::value(f_.upload().counted_from)},
+                {ds_.column_index("no"), rt::value(no)}};
             ds_.set_items(row, keys);
         }
-        const std::pair<int, rt::value> figures[] = {{ds_.column_index("yfen"), rt::value(was_yfen + added.first)},
-                                                     {ds_.column_index("ljxf"), rt::value(was_ljxf + added.second)}};
+        const std::pair<int, rt::value> figures[] = {
+            {ds_.column_index("yfen"), rt::value(was_yfen + added.first)},
+            {ds_.column_index("ljxf"), rt::value(was_ljxf + added.second)}};
         ds_.set_items(row, figures);
         return added;
     }
@@ -116,7 +118,8 @@ void wf_member(merge_frame& f) {
     const key_index at(dw_4, "no");
     const auto found = [&](long r) { return at.find(trimmed(dw_3.get_item(r, "no"))); };
 
-    take_passwords(f, "no", [&](const std::string& no) { return at.find(no); }, failure);
+    const auto member_row = [&at](const std::string& no) { return at.find(no); };
+    take_passwords(f, "no", member_row, failure);
 
     // Member data from the member's own store: the file names the sender as
     // the member's store, and head office holds the member for it (or for

@@ -16,7 +16,9 @@ namespace hqlink {
 
 namespace {
 
-bool answered(const rt::value& hfzt) { return !hfzt.is_null() && hfzt.long_or(0) == 1; }
+bool answered(const rt::value& hfzt) {
+    return !hfzt.is_null() && hfzt.long_or(0) == 1;
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ void wf_message(merge_frame& f) {
         return;
     std::unordered_map<std::string, std::string> store_of;
     for (long u = 1; u <= users.row_count(); ++u)
-        store_of.emplace(user_key(trimmed(users.get_item(u, "username"))), trimmed(users.get_item(u, "ckdm")));
+        store_of.emplace(user_key(trimmed(users.get_item(u, "username"))),
+                         trimmed(users.get_item(u, "ckdm")));
     const long held = dw_4.row_count();
 
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
