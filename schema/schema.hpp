@@ -38,5 +38,6 @@ void add_exchanged_tables(rt::db::table_registry& registry);
 void add_uploaded_tables(rt::db::table_registry& registry);
 void add_credit_tables(rt::db::table_registry& registry);
 void add_card_tables(rt::db::table_registry& registry);
+void add_exchange_record_tables(rt::db::table_registry& registry);
 
 }  // namespace schema

@@ -26,6 +26,7 @@ const rt::db::table_registry& tables() {
         add_uploaded_tables(r);
         add_credit_tables(r);
         add_card_tables(r);
+        add_exchange_record_tables(r);
         return r;
     }();
     return registry;
