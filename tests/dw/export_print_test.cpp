@@ -8,11 +8,11 @@
 
 #include <unistd.h>
 
-#include "runtime/core/process.hpp"
 #include "runtime/dw/export.hpp"
 #include "runtime/dw/print_measure.hpp"
 #include "runtime/dw/print_model.hpp"
 #include "tests/dw/test_objects.hpp"
+#include "tests/support/xlsx_cells.hpp"
 
 using namespace dwtest;
 namespace fs = std::filesystem;
@@ -65,31 +65,6 @@ TEST_F(export_print, xlsx_is_a_workbook) {
     EXPECT_EQ(save_as(ds, (dir / "missing" / "a.xlsx").string(), export_format::xlsx), -1);
 }
 
-// What a workbook holds, read back by openpyxl (tests/support/xlsx_cells.py):
-// cells by coordinate as "kind|number format|value", column widths by letter.
-struct sheet_read {
-    std::map<std::string, std::string> cells;
-    std::map<std::string, double> widths;
-};
-
-sheet_read read_sheet(const fs::path& book) {
-    sheet_read out;
-    const fs::path listing = book.string() + ".cells";
-    const rt::process_result run = rt::run_process(
-        "/usr/bin/python3", {TAVREL_SOURCE_DIR "/tests/support/xlsx_cells.py", book.string(), listing.string()});
-    EXPECT_EQ(run.exit_code, 0) << "reading " << book << " with openpyxl (python3-openpyxl, scripts/setup) "
-                                << run.error_text;
-    std::istringstream lines(slurp(listing));
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> f;
-        std::istringstream fields(line);
-        for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
-        if (f.size() == 5 && f[0] == "cell") out.cells[f[1]] = f[2] + "|" + f[3] + "|" + f[4];
-        if (f.size() == 3 && f[0] == "width") out.widths[f[1]] = std::stod(f[2]);
-    }
-    return out;
-}
-
 // A list of every kind of item the system shows: each cell of the workbook
 // is what the grid shows, a number or a date where the grid shows one, text
 // where it shows text, and each column is wide enough for what it holds.
@@ -131,7 +106,7 @@ TEST_F(export_print, a_workbook_holds_each_item_as_the_grid_shows_it) {
     }
     const fs::path book = dir / "kinds.xlsx";
     ASSERT_EQ(save_as(list, book.string(), export_format::xlsx), 1);
-    const sheet_read sheet = read_sheet(book);
+    const xlsx_cells::sheet sheet = xlsx_cells::read(book.string());
     const std::pair<const char*, const char*> expected[] = {
         {"A2", "s|General|001"},
         {"B2", "d|yyyy-mm-dd|2026-12-17T00:00:00"},
