@@ -73,7 +73,7 @@ drsp_import::outcome drsp_import::check(const std::string& store) {
     const std::string here = rt::lower(store);
     for (long h = 1; h <= ds_dcdj_.row_count(); ++h) {
         value number = ds_dcdj_.get_item(h, "dcbh"), receiver = ds_dcdj_.get_item(h, "jsdh");
-        if (number.is_null() || rt::trim(number.string_or()).empty() || receiver.is_null() ||
+        if (number.is_null() || base::import_record_key(number).empty() || receiver.is_null() ||
             rt::lower(rt::trim(receiver.string_or())) != here)
             return outcome::foreign_file;
     }
