@@ -87,7 +87,9 @@ TEST_P(save, add_refreshes_the_list_on_the_new_receipt_and_starts_the_next) {
         EXPECT_EQ(w.dw_1.get_item(1, "czy").string_or(""), "张三");
         EXPECT_TRUE(w.dw_1.get_item(1, "ckdm").is_null());
         EXPECT_EQ(list->dw_1.row_count(), 4);
-        EXPECT_EQ(list->dw_1.get_row(), 4);
+        // On the new receipt, wherever its number puts it.
+        EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "spbh"),
+                  query("SELECT spbh FROM kc_zpjh WHERE barcode = 'ZP0002' AND amount = 3"));
     });
     EXPECT_TRUE(open);
     EXPECT_EQ(stock("001", "ZP0002"), "28.00|12.00|29.00");

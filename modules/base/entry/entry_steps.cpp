@@ -246,12 +246,18 @@ void highlight_current_row(ui::datawindow_control& dw) {
     dw.select_row(row, true);
 }
 
-void refresh_caller_list(ui::datawindow_control* list, bool new_document) {
+void refresh_caller_list(ui::datawindow_control* list, bool new_document, const char* key_column,
+                         const std::string& key) {
     if (!list) return;
     list->set_redraw(false);
     const long row = list->get_row();
     list->retrieve();
-    list->scroll_to_row(new_document ? list->row_count() : row);
+    long shown = row;
+    if (new_document) {
+        const long found = key_column && !key.empty() ? find_text(*list, key_column, key) : 0;
+        shown = found > 0 ? found : list->row_count();
+    }
+    list->scroll_to_row(shown);
     list->trigger_event("rowfocuschanged");
     list->set_redraw(true);
 }

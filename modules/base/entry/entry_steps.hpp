@@ -155,9 +155,12 @@ void place_buttons(std::initializer_list<button_place> buttons);
 // The current row of a pane highlighted alone.
 void highlight_current_row(rt::ui::datawindow_control& dw);
 
-// The caller's list read again after a save: on its last row after a new
-// document, else on the row it was on; its row-focus event raised so that
-// its panes follow.
-void refresh_caller_list(rt::ui::datawindow_control* list, bool new_document);
+// The caller's list read again after a save: after a new document on its row,
+// the one whose `key_column` holds `key`, else on its last row; else
+// on the row it was on. Its row-focus event is raised so that its panes
+// follow. A list in the order of its numbers holds a new document anywhere
+// among those of the other computers.
+void refresh_caller_list(rt::ui::datawindow_control* list, bool new_document, const char* key_column = nullptr,
+                         const std::string& key = {});
 
 }  // namespace base

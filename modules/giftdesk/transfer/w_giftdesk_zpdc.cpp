@@ -315,7 +315,7 @@ bool w_giftdesk_zpdc::after_commit(const std::string& dcbh) {
     }
     dw_1.reset_update();
     dw_2.reset_update();
-    base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "dcbh", dcbh);
     if (iw_stat != "add") return true;
     dw_1.reset();
     dw_2.reset();

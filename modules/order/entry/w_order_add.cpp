@@ -326,7 +326,7 @@ bool w_order_add::header_checked() {
 // ("add") or the window closes.
 void w_order_add::after_commit() {
     const std::string ddbh = trimmed(dw_1.get_item(dw_1.get_row(), "ddbh"));
-    if (caller_list_alive()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    if (caller_list_alive()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "ddbh", ddbh);
     if (iw_stat == "add") {
         gf_log("采购管理", "添加了采购单号为:" + ddbh + " 的记录");
         dw_1.reset();

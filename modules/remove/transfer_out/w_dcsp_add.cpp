@@ -316,7 +316,7 @@ void w_dcsp_add::after_commit(const std::string& dcbh) {
     }
     for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3}) dw->reset_update();
     // A document in "pos" is new all the same, but the list stays on its row.
-    base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "dcbh", dcbh);
     cb_yes.set_enabled(true);
     if (iw_stat == "add") {
         gf_log("调出商品", "添加明细编号为:" + dcbh + " 的记录");

@@ -371,7 +371,7 @@ bool w_cktb_add::lines_checked() {
 }
 
 void w_cktb_add::after_commit() {
-    base::refresh_caller_list(iw_dw, new_document());
+    base::refresh_caller_list(iw_dw, new_document(), "tbbh", dw_1.get_item(dw_1.get_row(), "tbbh").string_or(""));
     if (iw_stat != "add") {
         lb_exit = true;
         ui::close(*this);
