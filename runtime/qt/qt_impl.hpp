@@ -179,7 +179,8 @@ void fit_column_to(QTableView& table, QTableView& left, int section, const QLabe
 void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields);
 // A static text given the room of more than one line breaks into lines (in
 // the designs' 宋体 when the front end's face sets them too far apart for the
-// box); one line too long for its box widens it the way its text is aligned.
+// box, a point or two smaller when even that is too tall); one line too long
+// for its box widens it the way its text is aligned.
 void fit_static_text(QLabel& label);
 
 // Qt's translations and the Chinese locale (qt_locale.cpp): the environment
