@@ -140,9 +140,11 @@ TEST_P(save_window_test, add_writes_the_order_and_starts_the_next) {
         EXPECT_EQ(w.dw_2.row_count(), 0);
         EXPECT_EQ(w.dw_3.row_count() + w.dw_3.filtered_count(), 0);
         EXPECT_FALSE(w.cb_delete.enabled());
-        // Its defaults are changes: closing asks again.
-        ui.expect_message("数据已被改变，是否要保存???").answer(2);
+        EXPECT_TRUE(w.dw_1.has_focus());
+        EXPECT_EQ(w.dw_1.get_column_name(), "ddmc");  // as on opening
+        // Untouched, it closes without the question.
         ui.close_from_title_bar(w);
+        EXPECT_FALSE(w.is_open());
     });
     const std::string n = "00000101000003";
     EXPECT_EQ(rows("SELECT ckdm || cjdm || ' ' || ddmc || ' ' || amount || ' ' || jsr || czy || ' ' || yqdhr "

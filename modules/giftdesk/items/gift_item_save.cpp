@@ -134,6 +134,7 @@ void w_giftdesk_add::after_commit() {
     if (iw_stat == "add") {
         dw_1.reset();
         dw_1.insert_row(0);
+        start_.take({&dw_1});
         dw_1.set_focus();
         return;
     }

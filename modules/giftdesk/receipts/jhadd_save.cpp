@@ -155,6 +155,7 @@ void w_giftdesk_jhadd::after_commit() {
     if (iw_stat == "add") {
         dw_1.reset();
         start_new_receipt();
+        start_.take({&dw_1});
         return;
     }
     lb_exit = true;

@@ -86,6 +86,7 @@ void w_note_add::after_commit(const std::string& number) {
         gf_log(kind.log_module, kind.log_added + number + " 的记录");
         dw_1.reset();
         start_new_note(true);
+        start_.take({&dw_1});
         dw_1.set_column("sfmd");
         dw_1.set_focus();
         return;
