@@ -213,7 +213,9 @@ TEST_P(Schema, AnOlderDatabaseGetsTheRoundingOfItsAmounts) {
                            {.name = "zk", .type = column_type::decimal, .length = 12, .scale = 1}}});
     ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
     ASSERT_EQ(rt::db::keep_decimal_scales(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
-    if (!pg()) ASSERT_EQ(tx_->execute("DROP TRIGGER kc_demo_scale_insert"), sql_ok);
+    if (!pg()) {
+        ASSERT_EQ(tx_->execute("DROP TRIGGER kc_demo_scale_insert"), sql_ok);
+    }
     ASSERT_EQ(tx_->execute("CREATE TABLE kc_older (bh VARCHAR(10), je NUMERIC(12,2))"), sql_ok);
     ASSERT_EQ(tx_->commit(), sql_ok);
     for (int round = 0; round < 2; ++round) EXPECT_EQ(rt::db::keep_decimal_scales(*tx_, later), sql_ok) << tx_->sqlerrtext;
