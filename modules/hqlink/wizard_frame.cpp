@@ -53,6 +53,7 @@ void wizard_buttons(const wizard_layout& l, int rule_y, uo_hline& uo_2, ui::comm
     }
     cb_next.place(l.next_x, y, l.button_width, l.button_height);
     cb_next.set_text("下一步>>");
+    cb_next.set_default(true);
     cb_cancel.place(l.cancel_x, y, l.button_width, l.button_height);
     cb_cancel.set_text("取消(&C)");
     cb_cancel.set_cancel(true);

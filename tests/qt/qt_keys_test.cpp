@@ -318,6 +318,27 @@ TEST_F(qt_test, a_radio_button_column_is_chosen_by_the_arrows_with_its_focus_sho
     ui::close(*w);
 }
 
+// Alt with a character is an access key: where no control has it, the field
+// with the focus takes no text from it; Alt with a button's letter presses it.
+TEST_F(qt_test, alt_with_a_character_types_nothing_into_a_field) {
+    ASSERT_EQ(ui::open("w_qt_entry"), 1);
+    auto* w = ui::find_window<w_qt_entry>();
+    QWidget* win = driver->widget(*w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    auto* field = qobject_cast<QLineEdit*>(driver->widget(w->sle_1));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, "7");
+    QTest::keyClick(field, Qt::Key_1, Qt::AltModifier);
+    QTest::keyClick(field, Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(field->text(), QString("7"));
+    EXPECT_EQ(w->sle_1.text(), "7");
+    EXPECT_EQ(w->cancels, 0);
+    // Qt presses a button by its access key a moment later, as it shows the press.
+    QTest::keyClick(field, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ui::find_window<w_qt_entry>() == nullptr; }, 10000));
+}
+
 // A list with the keyboard's focus shows it by a frame in the highlight
 // colour along its inner edge, which goes when the focus leaves.
 TEST_F(qt_test, a_list_with_the_focus_shows_a_frame) {

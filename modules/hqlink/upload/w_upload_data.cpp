@@ -70,7 +70,6 @@ w_upload_data::w_upload_data() : window("w_upload_data", ui::window_type::respon
     hpb_1.set_range(0, 100);
     hpb_1.step = 10;
     hpb_1.hide();
-    cb_next.set_default(true);
     for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3, &dw_4}) dw->hide();
     dw_1.set_dataobject("dw_dnload_table");
     dw_2.set_dataobject("dw_dnload_column");
