@@ -180,29 +180,59 @@ TEST_F(qt_test, one_enter_in_the_typing_list_takes_the_goods) {
     EXPECT_EQ(w.dw_2.get_row(), 2);  // Enter went on to the next line
 }
 
-TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
-    auto& w = open_sample();
-    w.dw_2.insert_row(0);
-    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
-    QTimer::singleShot(50, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        // The sub-items of m_edit are the pop-up's own items; "-" is a line.
-        QStringList items;
-        for (QAction* a : menu->actions()) items << (a->isSeparator() ? "|" : a->text());
-        EXPECT_EQ(items.join(" "), QString::fromUtf8("添加 | 删除"));
-        for (QAction* a : menu->actions()) {
-            if (a->text() == QString::fromUtf8("删除")) {
-                EXPECT_FALSE(a->isEnabled());
-            }
-            if (a->text() == QString::fromUtf8("添加")) menu->setActiveAction(a);
+// A right click on a row pops up the grid's menu; so do the keyboard's
+// context-menu keys on the current row, where the mouse is not at hand.
+TEST_F(qt_test, a_right_click_or_the_menu_key_pops_up_the_menu_and_the_choice_runs) {
+    struct way {
+        const char* name;
+        Qt::Key key;  // Qt::Key_unknown: the mouse
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const way& by : {way{"right click", Qt::Key_unknown, {}}, way{"Menu", Qt::Key_Menu, {}},
+                          way{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(by.name);
+        auto& w = open_sample();
+        w.dw_2.insert_row(0);
+        w.dw_2.insert_row(0);
+        w.dw_2.set_read_only(true);  // a list: the keys go to the grid itself
+        auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+        const QModelIndex second = table->model()->index(1, 0);
+        if (by.key != Qt::Key_unknown) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(second).center());
+            ASSERT_EQ(w.dw_2.get_row(), 2);
+            ASSERT_TRUE(table->hasFocus());
         }
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    QTest::mouseClick(table->viewport(), Qt::RightButton, {},
-                      table->visualRect(table->model()->index(0, 0)).center());
-    QTest::qWait(20);
-    EXPECT_EQ(w.chosen, "m_add");
+        bool popped = false;
+        QTimer answer;
+        answer.setSingleShot(true);
+        QObject::connect(&answer, &QTimer::timeout, [&popped] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            popped = true;
+            // The sub-items of m_edit are the pop-up's own items; "-" is a line.
+            QStringList items;
+            for (QAction* a : menu->actions()) items << (a->isSeparator() ? "|" : a->text());
+            EXPECT_EQ(items.join(" "), QString::fromUtf8("添加 | 删除"));
+            for (QAction* a : menu->actions()) {
+                if (a->text() == QString::fromUtf8("删除")) {
+                    EXPECT_FALSE(a->isEnabled());
+                }
+                if (a->text() == QString::fromUtf8("添加")) menu->setActiveAction(a);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        answer.start(50);
+        if (by.key == Qt::Key_unknown)
+            QTest::mouseClick(table->viewport(), Qt::RightButton, {}, table->visualRect(second).center());
+        else
+            QTest::keyClick(table, by.key, by.modifiers);
+        QTest::qWait(20);
+        EXPECT_TRUE(popped);
+        EXPECT_EQ(w.chosen, "m_add");
+        EXPECT_EQ(w.dw_2.get_row(), 2);
+        ui::close(w);
+        QTest::qWait(20);
+    }
 }
 
 TEST_F(qt_test, a_window_hidden_by_its_open_event_appears_at_its_first_tick) {
