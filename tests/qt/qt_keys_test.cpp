@@ -368,6 +368,29 @@ TEST_F(qt_test, a_list_with_the_focus_shows_a_frame) {
     ui::close(*w);
 }
 
+// A grid whose cell editor holds the focus keeps its frame, and the cell
+// typed into has one of its own: where the next key goes shows between the
+// caret's blinks.
+TEST_F(qt_test, the_cell_being_typed_into_shows_where_typing_goes) {
+    auto& w = open_sample();
+    QWidget* win = driver->widget(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    w.dw_2.insert_row(0);
+    ui::input::click_cell(w.dw_2, 1, "tbsl");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor && driver->widget(w.dw_2)->isAncestorOf(editor));
+    auto* table = qobject_cast<QTableView*>(editor->parentWidget()->parentWidget());
+    ASSERT_NE(table, nullptr);
+    const QColor highlight = table->palette().color(QPalette::Highlight);
+    QTest::qWait(20);
+    const QImage shot = table->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(1, shot.height() / 2), highlight);
+    const QRect cell = editor->geometry();
+    EXPECT_EQ(shot.pixelColor(cell.center().x(), cell.bottom() + 1), highlight);
+    EXPECT_EQ(shot.pixelColor(cell.left() - 1, cell.center().y()), highlight);
+    ui::close(w);
+}
+
 // Tab moves the focus through the runtime; the control reached shows the
 // focus mark as after Qt's own Tab (the style draws it only then).
 TEST_F(qt_test, the_control_that_tab_reaches_shows_its_focus) {
