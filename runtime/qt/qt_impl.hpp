@@ -118,10 +118,13 @@ class focus_marked : public View {
   public:
     template <typename... Args>
     explicit focus_marked(Args&&... args) : View(std::forward<Args>(args)...) {
-        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* was, QWidget* now) {
+        watch_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* was, QWidget* now) {
             if (holds(was) || holds(now)) this->viewport()->update();
         });
     }
+    // Before the view's own parts go: the focus leaving them on the way out
+    // must not reach a view half taken apart.
+    ~focus_marked() override { QObject::disconnect(watch_); }
 
   protected:
     void paintEvent(QPaintEvent* e) override {
@@ -142,6 +145,7 @@ class focus_marked : public View {
 
   private:
     bool holds(const QWidget* w) const { return w && (w == this || this->isAncestorOf(w)); }
+    QMetaObject::Connection watch_;
 };
 
 // The print sink: pages onto a QPrinter (the default printer, the printer or
