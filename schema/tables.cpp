@@ -33,7 +33,8 @@ const rt::db::table_registry& tables() {
 }
 
 long create_tables(rt::db::transaction& tx, std::span<const std::string> names) {
-    return rt::db::create_tables(tx, tables(), names);
+    const long rc = rt::db::create_tables(tx, tables(), names);
+    return rc == rt::db::sql_ok ? rt::db::keep_decimal_scales(tx, tables()) : rc;
 }
 
 }  // namespace schema

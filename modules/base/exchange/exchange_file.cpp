@@ -348,8 +348,11 @@ bool exchange_file::spool(std::string_view file_name, std::string_view marker_ke
     return true;
 }
 
+// The dialog starts in the folder last chosen, at first in the program
+// folder, where the file goes when the user chooses none.
 std::string exchange_file::choose_folder() const {
-    std::string chosen;
+    std::string chosen = rt::ui::last_dialog_folder();
+    if (chosen.empty()) chosen = folder_;
     if (rt::ui::get_folder("选择文件夹", chosen) != 1 || rt::trim(chosen).empty()) return folder_;
     return chosen;
 }

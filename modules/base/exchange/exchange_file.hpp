@@ -126,8 +126,9 @@ class exchange_file {
     // order they go: the companion, then the file. When a companion or the
     // marker cannot be written, the files are taken out of Upload again.
     bool spool(std::string_view file_name, std::string_view marker_key, const companion* with = nullptr);
-    // Asks for a folder with the dialog "选择文件夹"; a cancelled dialog (or an
-    // empty folder) gives the program folder.
+    // Asks for a folder with the dialog "选择文件夹", which starts in the
+    // folder last chosen (at first the program folder); a cancelled dialog
+    // (or an empty folder) gives the program folder.
     std::string choose_folder() const;
     // Puts the compressed work database into `folder` (the program folder when
     // empty) as the .cdb of `file_name`, and its companion beside it.

@@ -195,8 +195,10 @@ bool store_replacement::carry_settings() {
 // transfer files, a table of the store alone. A head office whose database
 // predates a unique index sends its plain one: the new database gets the
 // unique one where its rows allow (else the next start-up says what to do).
+// The rounding of amounts comes once the new database is in place: the check
+// of the new database lets no trigger in.
 bool store_replacement::ensure_site_tables() {
-    if (schema::create_tables(sqlca1_) != 0) return false;
+    if (rt::db::create_tables(sqlca1_, schema::tables()) != 0) return false;
     rt::db::make_unique_indexes(sqlca1_, schema::tables());
     return true;
 }
@@ -327,6 +329,8 @@ bool store_replacement::replace() {
     }
     hold_.reset();
     prune_backups();
+    // Failing, it is tried again, and told, at the next start.
+    rt::db::keep_decimal_scales(sqlca_, schema::tables());
     return true;
 }
 
