@@ -87,7 +87,7 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
               "001|1|20240315|101112|张三|03");
     EXPECT_EQ(rows_of(db, "SELECT jsbh, jsrq, jssj FROM sys_dnload"),
               "20240301080000-1a2b3c4d|20240301|080000");
-    EXPECT_EQ(rows_of(db, "SELECT no, yfen, ljxf FROM hy_jsqc ORDER BY no"), "M0001|30|0\nM0003|2.5|0");
+    EXPECT_EQ(rows_of(db, "SELECT no, yfen, ljxf FROM hy_jsqc ORDER BY no"), "M0001|30|0 M0003|2.5|0");
     EXPECT_EQ(rows_of(db, "SELECT mxbh FROM xs_xsmx"), "x1");
     EXPECT_EQ(rows_of(db, "SELECT xsbh FROM xs_sale"), "s1");
     // The file's own catalog: its tables in lower case, sys_upload,
