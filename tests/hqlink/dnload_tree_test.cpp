@@ -97,7 +97,7 @@ TEST_P(dnload_tree, opens_on_the_delivery_choice_and_enter_there_goes_on_as_next
         ui.press_key(ui::key::tab);
         EXPECT_TRUE(w.rb_2.has_focus());
         ui.press_key(ui::key::tab);
-        EXPECT_TRUE(w.cb_next.has_focus())  // 上一步 is off on the first page
+        EXPECT_TRUE(w.cb_next.has_focus());  // 上一步 is off on the first page
         ui.focus(w.rb_1);
         ui.press_key(ui::key::enter);
         EXPECT_TRUE(w.tv_1.visible());
