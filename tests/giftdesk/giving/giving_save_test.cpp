@@ -8,7 +8,7 @@
 
 #include "modules/giftdesk/giving/zpzs_save.hpp"
 #include "runtime/core/clock.hpp"
-#include "tests/giftdesk/giving_site.hpp"
+#include "tests/giftdesk/giving/giving_site.hpp"
 
 namespace giving {
 namespace {

@@ -7,7 +7,7 @@
 #include "modules/giftdesk/giving/zpzs_slip.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
-#include "tests/giftdesk/giving_site.hpp"
+#include "tests/giftdesk/giving/giving_site.hpp"
 
 namespace giving {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/clock.hpp"
-#include "tests/giftdesk/giving_site.hpp"
+#include "tests/giftdesk/giving/giving_site.hpp"
 
 namespace giving {
 namespace {

@@ -13,7 +13,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"
-#include "tests/giftdesk/giving_site.hpp"
+#include "tests/giftdesk/giving/giving_site.hpp"
 #include "tests/support/main_menu.hpp"
 #include "tests/support/store_site.hpp"
 

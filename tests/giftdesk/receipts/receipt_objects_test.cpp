@@ -6,7 +6,7 @@
 
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/row_view.hpp"
-#include "tests/giftdesk/receipt_site.hpp"
+#include "tests/giftdesk/receipts/receipt_site.hpp"
 
 namespace receipt {
 namespace {

@@ -12,7 +12,7 @@
 #include "modules/giftdesk/receipts/uo_giftdesk_zpjh.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/receipt_site.hpp"
+#include "tests/giftdesk/receipts/receipt_site.hpp"
 #include "tests/support/main_menu.hpp"
 
 namespace receipt {

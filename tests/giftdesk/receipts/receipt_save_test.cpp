@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/receipt_site.hpp"
+#include "tests/giftdesk/receipts/receipt_site.hpp"
 
 namespace receipt {
 namespace {

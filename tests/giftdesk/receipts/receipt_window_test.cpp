@@ -9,7 +9,7 @@
 
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/receipt_site.hpp"
+#include "tests/giftdesk/receipts/receipt_site.hpp"
 
 namespace receipt {
 namespace {

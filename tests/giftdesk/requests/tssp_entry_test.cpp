@@ -8,7 +8,7 @@
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/tssp_site.hpp"
+#include "tests/giftdesk/requests/tssp_site.hpp"
 
 namespace special {
 namespace {

@@ -9,7 +9,7 @@
 #include "modules/giftdesk/requests/uo_tssp_brow.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/tssp_site.hpp"
+#include "tests/giftdesk/requests/tssp_site.hpp"
 #include "tests/support/main_menu.hpp"
 
 namespace special {

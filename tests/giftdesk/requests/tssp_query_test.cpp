@@ -8,7 +8,7 @@
 
 #include "modules/giftdesk/requests/w_tssp_query.hpp"
 #include "runtime/core/clock.hpp"
-#include "tests/giftdesk/tssp_site.hpp"
+#include "tests/giftdesk/requests/tssp_site.hpp"
 
 namespace special {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "tests/giftdesk/zpdc_site.hpp"
+#include "tests/giftdesk/transfer/zpdc_site.hpp"
 
 namespace zpdc {
 namespace {

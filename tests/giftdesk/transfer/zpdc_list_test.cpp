@@ -5,7 +5,7 @@
 // parameters, the list read again after a save in the document window, and
 // the delete of the selected headers (their lines and the gift stock kept; a
 // refusal or a failed COMMIT deletes nothing and reads the list again).
-#include "tests/giftdesk/zpdc_page_site.hpp"
+#include "tests/giftdesk/transfer/zpdc_page_site.hpp"
 
 namespace zpdc {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "modules/base/main/w_tavro_main.hpp"
 #include "modules/giftdesk/transfer/uo_giftdesk_zpdc.hpp"
-#include "tests/giftdesk/zpdc_site.hpp"
+#include "tests/giftdesk/transfer/zpdc_site.hpp"
 
 namespace zpdc {
 

@@ -4,7 +4,7 @@
 // pane following the current document, the double click and the calendar.
 #include "runtime/core/clock.hpp"
 #include "runtime/dw/registry.hpp"
-#include "tests/giftdesk/zpdc_page_site.hpp"
+#include "tests/giftdesk/transfer/zpdc_page_site.hpp"
 
 namespace zpdc {
 namespace {

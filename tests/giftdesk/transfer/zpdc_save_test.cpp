@@ -9,7 +9,7 @@
 #include "modules/giftdesk/transfer/zpdc_save.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/app.hpp"
-#include "tests/giftdesk/zpdc_site.hpp"
+#include "tests/giftdesk/transfer/zpdc_site.hpp"
 
 namespace zpdc {
 namespace {

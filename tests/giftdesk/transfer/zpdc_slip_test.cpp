@@ -7,7 +7,7 @@
 
 #include "modules/giftdesk/transfer/zpdc_slip.hpp"
 #include "runtime/core/files.hpp"
-#include "tests/giftdesk/zpdc_site.hpp"
+#include "tests/giftdesk/transfer/zpdc_site.hpp"
 
 namespace zpdc {
 namespace {

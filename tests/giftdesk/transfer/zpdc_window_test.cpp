@@ -8,7 +8,7 @@
 #include "modules/base/main/w_sale_main.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
-#include "tests/giftdesk/zpdc_site.hpp"
+#include "tests/giftdesk/transfer/zpdc_site.hpp"
 
 namespace zpdc {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "runtime/core/clock.hpp"
-#include "tests/giftdesk/zpdr_site.hpp"
+#include "tests/giftdesk/transfer_in/zpdr_site.hpp"
 
 namespace zpdr {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/zpdr_site.hpp"
+#include "tests/giftdesk/transfer_in/zpdr_site.hpp"
 
 namespace zpdr {
 namespace {

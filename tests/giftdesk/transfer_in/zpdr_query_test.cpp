@@ -11,7 +11,7 @@
 #include "modules/giftdesk/transfer_in/w_zpdrdc_query.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/giftdesk/zpdr_site.hpp"
+#include "tests/giftdesk/transfer_in/zpdr_site.hpp"
 #include "tests/support/store_site.hpp"
 
 namespace zpdr {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
-#include "tests/giftdesk/zpdr_site.hpp"
+#include "tests/giftdesk/transfer_in/zpdr_site.hpp"
 
 namespace zpdr {
 namespace {

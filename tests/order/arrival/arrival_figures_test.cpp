@@ -2,7 +2,7 @@
 // figures in the reminder's "未到数量" and in the arrival page's panes, over
 // small fixtures of one supplier (G1) and barcode (B1) whose line is dated
 // 20240110, on both engines.
-#include "tests/order/arrival_fixture.hpp"
+#include "tests/order/arrival/arrival_fixture.hpp"
 
 namespace order_arrival {
 namespace {

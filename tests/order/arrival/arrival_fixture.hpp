@@ -17,7 +17,7 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/order/arrival/uo_order_ydwdmx.hpp"
 #include "modules/order/arrival/w_order_wdh.hpp"
-#include "tests/order/browse_fixture.hpp"
+#include "tests/order/browse/browse_fixture.hpp"
 
 namespace order_arrival {
 

@@ -4,7 +4,7 @@
 // size captions of its panes, and an order changed from it.
 #include "modules/order/entry/w_order_add.hpp"
 #include "modules/order/entry/w_order_spmx.hpp"
-#include "tests/order/arrival_fixture.hpp"
+#include "tests/order/arrival/arrival_fixture.hpp"
 
 namespace order_arrival {
 namespace {

@@ -4,7 +4,7 @@
 // barcode over to the arrival page in the main window.
 #include "modules/base/main/w_today.hpp"
 #include "runtime/core/clock.hpp"
-#include "tests/order/arrival_fixture.hpp"
+#include "tests/order/arrival/arrival_fixture.hpp"
 
 namespace order_arrival {
 namespace {

@@ -2,7 +2,7 @@
 // one unit of work after a yes, one log line, the row out of the list; a read,
 // a write or the commit that the database refuses deletes nothing, says which
 // table failed, writes no log line and leaves the order listed.
-#include "tests/order/browse_fixture.hpp"
+#include "tests/order/browse/browse_fixture.hpp"
 
 namespace order_browse {
 namespace {

@@ -3,7 +3,7 @@
 // nothing but the view of a line's order, and its size pane shows the colour
 // rows of the current line, captioned with the goods' size names.
 #include "modules/base/dw/dw_columns.hpp"
-#include "tests/order/browse_fixture.hpp"
+#include "tests/order/browse/browse_fixture.hpp"
 
 namespace order_browse {
 namespace {

@@ -4,7 +4,7 @@
 // calendar of the query bar.
 #include "runtime/core/clock.hpp"
 #include "runtime/dw/registry.hpp"
-#include "tests/order/browse_fixture.hpp"
+#include "tests/order/browse/browse_fixture.hpp"
 
 namespace order_browse {
 namespace {

@@ -4,7 +4,7 @@
 // value is bound: a quote is a character, "%" and "_" keep their LIKE
 // meaning, the goods number is typed in capitals.
 #include "runtime/dw/registry.hpp"
-#include "tests/order/browse_fixture.hpp"
+#include "tests/order/browse/browse_fixture.hpp"
 
 namespace order_browse {
 namespace {

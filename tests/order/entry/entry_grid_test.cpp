@@ -2,7 +2,7 @@
 // or barcode (the lookup, the size dialog of sized goods, a goods another
 // line holds), the goods lists narrowing while typing, the quantity and the
 // order's total, the keys, the pop-up menu and the double-click.
-#include "tests/order/entry_fixture.hpp"
+#include "tests/order/entry/entry_fixture.hpp"
 
 namespace order_entry {
 namespace {

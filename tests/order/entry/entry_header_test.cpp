@@ -4,7 +4,7 @@
 // totals.
 #include "modules/order/dw/objects.hpp"
 #include "runtime/dw/display_format.hpp"
-#include "tests/order/entry_fixture.hpp"
+#include "tests/order/entry/entry_fixture.hpp"
 
 namespace order_entry {
 namespace {

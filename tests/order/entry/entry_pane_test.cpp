@@ -4,7 +4,7 @@
 // order, open the size dialog, export the lines; the scan box does nothing.
 #include <filesystem>
 
-#include "tests/order/entry_fixture.hpp"
+#include "tests/order/entry/entry_fixture.hpp"
 
 namespace order_entry {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/input.hpp"
-#include "tests/order/entry_fixture.hpp"
+#include "tests/order/entry/entry_fixture.hpp"
 #include "tests/support/qt_site.hpp"
 
 namespace order_entry {

@@ -1,7 +1,7 @@
 // The purchase order window in its modes: what "add" and "copy" start with,
 // a stored order in "modify" (and one deleted meanwhile), the read-only
 // "see", the line events, and the close question's answers.
-#include "tests/order/entry_fixture.hpp"
+#include "tests/order/entry/entry_fixture.hpp"
 
 namespace order_entry {
 namespace {

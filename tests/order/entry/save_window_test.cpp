@@ -8,7 +8,7 @@
 #include "modules/base/main/register.hpp"
 #include "modules/order/entry/order_save.hpp"
 #include "tests/db/scratch_db.hpp"
-#include "tests/order/entry_fixture.hpp"
+#include "tests/order/entry/entry_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace order_entry {

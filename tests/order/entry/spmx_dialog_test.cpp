@@ -2,7 +2,7 @@
 // by colour, the quantity rows made from it with the goods' size names and
 // the quantities the line holds already, OK writing them back (the line's
 // quantity the total of all its size rows) and refusing an order of nothing.
-#include "tests/order/entry_fixture.hpp"
+#include "tests/order/entry/entry_fixture.hpp"
 
 namespace order_entry {
 namespace {

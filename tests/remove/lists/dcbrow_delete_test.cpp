@@ -3,7 +3,7 @@
 // refusal of any of the three updates or of the commit deletes nothing,
 // writes no log line and reads the list again, so that no removed header
 // stays pending.
-#include "tests/remove/dcbrow_fixture.hpp"
+#include "tests/remove/lists/dcbrow_fixture.hpp"
 
 namespace dcbrow {
 namespace {

@@ -4,7 +4,7 @@
 // following the current row, the double click and the calendar.
 #include "runtime/core/clock.hpp"
 #include "runtime/dw/registry.hpp"
-#include "tests/remove/dcbrow_fixture.hpp"
+#include "tests/remove/lists/dcbrow_fixture.hpp"
 
 namespace dcbrow {
 namespace {

@@ -3,7 +3,7 @@
 // statement), the opener's extra condition dropped by the first query, new
 // documents found by the next query, and more documents than a statement
 // takes parameters.
-#include "tests/remove/dcbrow_fixture.hpp"
+#include "tests/remove/lists/dcbrow_fixture.hpp"
 
 namespace dcbrow {
 namespace {

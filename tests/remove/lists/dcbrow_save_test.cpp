@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "runtime/core/files.hpp"
-#include "tests/remove/dcbrow_fixture.hpp"
+#include "tests/remove/lists/dcbrow_fixture.hpp"
 
 namespace dcbrow {
 namespace {

@@ -4,7 +4,7 @@
 // a refused marking read again), and the query window's arrival captions
 // and its route condition that contains the text.
 #include "runtime/core/clock.hpp"
-#include "tests/remove/dhgl_fixture.hpp"
+#include "tests/remove/notes/dhgl_fixture.hpp"
 
 namespace dhgl {
 namespace {

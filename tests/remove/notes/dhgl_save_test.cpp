@@ -9,7 +9,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
-#include "tests/remove/dhgl_fixture.hpp"
+#include "tests/remove/notes/dhgl_fixture.hpp"
 
 namespace dhgl {
 namespace {

@@ -19,7 +19,7 @@
 #include "modules/remove/notes/w_thgl_query.hpp"
 #include "modules/remove/notes/w_thgl_ygxz.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/remove/thgl_fixture.hpp"
+#include "tests/remove/notes/thgl_fixture.hpp"
 
 namespace thbrow {
 

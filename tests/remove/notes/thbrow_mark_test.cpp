@@ -4,7 +4,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
-#include "tests/remove/thbrow_fixture.hpp"
+#include "tests/remove/notes/thbrow_fixture.hpp"
 
 namespace thbrow {
 namespace {

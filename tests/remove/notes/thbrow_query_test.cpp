@@ -5,7 +5,7 @@
 
 #include "runtime/core/clock.hpp"
 #include "runtime/dw/registry.hpp"
-#include "tests/remove/thbrow_fixture.hpp"
+#include "tests/remove/notes/thbrow_fixture.hpp"
 
 namespace thbrow {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/clock.hpp"
-#include "tests/remove/thgl_fixture.hpp"
+#include "tests/remove/notes/thgl_fixture.hpp"
 
 namespace thgl {
 namespace {

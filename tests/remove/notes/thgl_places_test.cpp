@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/ui/keys.hpp"
-#include "tests/remove/thgl_fixture.hpp"
+#include "tests/remove/notes/thgl_fixture.hpp"
 
 namespace thgl {
 namespace {

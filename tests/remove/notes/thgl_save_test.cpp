@@ -8,7 +8,7 @@
 
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
-#include "tests/remove/thgl_fixture.hpp"
+#include "tests/remove/notes/thgl_fixture.hpp"
 
 namespace thgl {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "modules/remove/notes/note_slip.hpp"
 #include "runtime/core/files.hpp"
-#include "tests/remove/thgl_fixture.hpp"
+#include "tests/remove/notes/thgl_fixture.hpp"
 
 namespace thgl {
 namespace {

@@ -2,7 +2,7 @@
 // per view, documents without lines, the lines pane, the switch of view, the
 // cost rule for a table of users, the double click, and a search finding more
 // documents than a statement could take as one value each.
-#include "tests/remove/query_fixture.hpp"
+#include "tests/remove/queries/query_fixture.hpp"
 
 namespace query {
 namespace {

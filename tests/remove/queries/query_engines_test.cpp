@@ -4,7 +4,7 @@
 // without lines found, a document of several matching lines listed once).
 #include <gtest/gtest.h>
 
-#include "tests/remove/query_fixture.hpp"
+#include "tests/remove/queries/query_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace query {

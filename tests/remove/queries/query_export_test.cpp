@@ -7,7 +7,7 @@
 
 #include "modules/base/browse/w_preview.hpp"
 #include "runtime/core/process.hpp"
-#include "tests/remove/query_fixture.hpp"
+#include "tests/remove/queries/query_fixture.hpp"
 
 namespace query {
 namespace {

@@ -3,7 +3,7 @@
 // case reaches the next), the grid's SELECT put back, the totals, and the
 // window over both directions with its switch, its stores "全部" and its
 // double click.
-#include "tests/remove/query_fixture.hpp"
+#include "tests/remove/queries/query_fixture.hpp"
 
 namespace query {
 namespace {

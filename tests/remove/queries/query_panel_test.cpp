@@ -1,7 +1,7 @@
 // The panel the four transfer queries share: opening without a search, the
 // store lists, the calendar, the clear button and Esc.
 #include "runtime/core/clock.hpp"
-#include "tests/remove/query_fixture.hpp"
+#include "tests/remove/queries/query_fixture.hpp"
 
 namespace query {
 namespace {

@@ -2,7 +2,7 @@
 // the documents query): the colour rows of the current line, captioned with
 // the goods' size names up to the first size without a name.
 #include "modules/base/dw/dw_columns.hpp"
-#include "tests/remove/query_fixture.hpp"
+#include "tests/remove/queries/query_fixture.hpp"
 
 namespace query {
 namespace {

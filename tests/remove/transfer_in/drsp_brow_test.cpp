@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "runtime/ui/keys.hpp"
-#include "tests/remove/drsp_fixture.hpp"
+#include "tests/remove/transfer_in/drsp_fixture.hpp"
 
 namespace drsp {
 namespace {

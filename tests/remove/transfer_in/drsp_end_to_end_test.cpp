@@ -9,7 +9,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "tests/remove/dcsp_fixture.hpp"
-#include "tests/remove/drsp_fixture.hpp"
+#include "tests/remove/transfer_in/drsp_fixture.hpp"
 
 namespace drsp {
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "runtime/core/clock.hpp"
-#include "tests/remove/drsp_fixture.hpp"
+#include "tests/remove/transfer_in/drsp_fixture.hpp"
 
 namespace drsp {
 namespace {

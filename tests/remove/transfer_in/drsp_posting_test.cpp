@@ -7,7 +7,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "runtime/dw/datastore.hpp"
-#include "tests/remove/drsp_fixture.hpp"
+#include "tests/remove/transfer_in/drsp_fixture.hpp"
 
 namespace drsp {
 namespace {

@@ -12,7 +12,7 @@
 #include "modules/remove/transfer_out/dcdj_save.hpp"
 #include "modules/remove/warehouse/tbdj_save.hpp"
 #include "runtime/core/files.hpp"
-#include "tests/remove/drsp_fixture.hpp"
+#include "tests/remove/transfer_in/drsp_fixture.hpp"
 
 namespace drsp {
 namespace {

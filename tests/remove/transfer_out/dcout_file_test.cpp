@@ -11,7 +11,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "schema/exchange.hpp"
-#include "tests/remove/dcout_fixture.hpp"
+#include "tests/remove/transfer_out/dcout_fixture.hpp"
 
 namespace dcout {
 namespace {

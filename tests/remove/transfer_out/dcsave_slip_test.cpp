@@ -5,7 +5,7 @@
 #include "modules/remove/transfer_out/dcdj_slip.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
-#include "tests/remove/dcsave_fixture.hpp"
+#include "tests/remove/transfer_out/dcsave_fixture.hpp"
 
 namespace dcsave {
 namespace {

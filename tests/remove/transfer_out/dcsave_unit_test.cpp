@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/remove/transfer_out/dcdj_save.hpp"
-#include "tests/remove/dcsave_fixture.hpp"
+#include "tests/remove/transfer_out/dcsave_fixture.hpp"
 
 namespace dcsave {
 namespace {

@@ -9,7 +9,7 @@
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/input.hpp"
-#include "tests/remove/dcout_fixture.hpp"
+#include "tests/remove/transfer_out/dcout_fixture.hpp"
 
 namespace dcout {
 namespace {

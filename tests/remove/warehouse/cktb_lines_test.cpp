@@ -5,7 +5,7 @@
 #include "modules/base/functions/gf_barcode.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/dw/row_view.hpp"
-#include "tests/remove/cktb_fixture.hpp"
+#include "tests/remove/warehouse/cktb_fixture.hpp"
 
 namespace cktb {
 namespace {

@@ -8,7 +8,7 @@
 #include "modules/base/main/register.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/input.hpp"
-#include "tests/remove/cktb_fixture.hpp"
+#include "tests/remove/warehouse/cktb_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace cktb {

@@ -12,7 +12,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/dw/registry.hpp"
 #include "schema/demo.hpp"
-#include "tests/remove/cktb_fixture.hpp"
+#include "tests/remove/warehouse/cktb_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace cktb {

@@ -11,7 +11,7 @@
 
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/input.hpp"
-#include "tests/remove/cktb_fixture.hpp"
+#include "tests/remove/warehouse/cktb_fixture.hpp"
 #include "tests/support/qt_site.hpp"
 
 namespace cktb {

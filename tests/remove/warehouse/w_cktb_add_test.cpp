@@ -3,7 +3,7 @@
 // by goods number or barcode, the size pane, the scan box, deleting lines
 // and printing. The save itself: tbdj_save_test.cpp.
 #include "runtime/core/clock.hpp"
-#include "tests/remove/cktb_fixture.hpp"
+#include "tests/remove/warehouse/cktb_fixture.hpp"
 
 namespace cktb {
 namespace {
