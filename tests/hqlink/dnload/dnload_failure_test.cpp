@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "tests/hqlink/dnload_site.hpp"
+#include "tests/hqlink/dnload/dnload_site.hpp"
 
 namespace hqlink_test {
 namespace {

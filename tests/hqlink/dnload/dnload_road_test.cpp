@@ -7,7 +7,7 @@
 #include "runtime/core/ini.hpp"
 #include "modules/base/signin/db_settings.hpp"
 #include "modules/base/exchange/exchange_file.hpp"
-#include "tests/hqlink/dnload_site.hpp"
+#include "tests/hqlink/dnload/dnload_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/hqlink/dnload_site.hpp"
+#include "tests/hqlink/dnload/dnload_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "schema/demo.hpp"
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 
 namespace hqlink_test {
 namespace {

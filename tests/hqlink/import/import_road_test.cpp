@@ -17,7 +17,7 @@
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "schema/demo.hpp"
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 #include "tests/support/ftp_server.hpp"
 
 namespace hqlink_test {

@@ -21,7 +21,7 @@
 #include "schema/schema.hpp"
 #include "services/upload_signature.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
-#include "tests/hqlink/upload_signing.hpp"
+#include "tests/hqlink/import/upload_signing.hpp"
 
 namespace hqlink_test {
 

@@ -7,7 +7,7 @@
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 #include "tests/support/ftp_server.hpp"
 
 namespace hqlink_test {

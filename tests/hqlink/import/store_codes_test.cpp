@@ -2,7 +2,7 @@
 // their documents and attendance rows apart, so that head office, on either
 // engine, takes both stores' days whole.
 #include "modules/base/functions/gf_max_bh.hpp"
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "modules/hqlink/receive/w_receive_data.hpp"
 #include "runtime/core/process.hpp"
-#include "tests/hqlink/receive_fixture.hpp"
+#include "tests/hqlink/receive/receive_fixture.hpp"
 #include "tests/support/qt_site.hpp"
 
 namespace {

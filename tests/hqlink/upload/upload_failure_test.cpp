@@ -6,7 +6,7 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "runtime/core/files.hpp"
-#include "tests/hqlink/upload_site.hpp"
+#include "tests/hqlink/upload/upload_site.hpp"
 
 namespace hqlink_test {
 namespace {

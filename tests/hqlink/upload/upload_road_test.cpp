@@ -11,7 +11,7 @@
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/upload_signature.hpp"
-#include "tests/hqlink/upload_site.hpp"
+#include "tests/hqlink/upload/upload_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "schema/schema.hpp"
-#include "tests/hqlink/upload_site.hpp"
+#include "tests/hqlink/upload/upload_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -5,7 +5,7 @@
 // 002) is refused by name and changes nothing, however it is signed; a
 // store's own later files are taken; a store reinstalled with a new key is
 // refused until head office resets the store's key.
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -2,7 +2,7 @@
 // office, on both engines: what each row of an upload does to head office's
 // rows and to the cards, a file imported twice changing nothing more, and a
 // refused save rolled back whole with the merge's message.
-#include "tests/hqlink/member_site.hpp"
+#include "tests/hqlink/import/members/member_site.hpp"
 
 namespace hqlink_test {
 namespace {

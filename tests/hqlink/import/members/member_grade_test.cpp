@@ -4,7 +4,7 @@
 // both engines.
 #include "modules/hqlink/import/members/member_grade.hpp"
 #include "modules/hqlink/import/w_import_data.hpp"
-#include "tests/hqlink/member_site.hpp"
+#include "tests/hqlink/import/members/member_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -5,7 +5,7 @@
 // table (a user's only from the user's own store), and refused saves rolled
 // back with the merge's message.
 #include "runtime/core/clock.hpp"
-#include "tests/hqlink/member_site.hpp"
+#include "tests/hqlink/import/members/member_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -16,7 +16,7 @@
 #include "runtime/core/process.hpp"
 #include "runtime/db/transaction.hpp"
 #include "schema/exchange.hpp"
-#include "tests/hqlink/upload_signing.hpp"
+#include "tests/hqlink/import/upload_signing.hpp"
 #include "tests/support/qt_site.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/core/text.hpp"
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 
 namespace hqlink_test {
 

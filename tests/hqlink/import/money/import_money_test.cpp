@@ -4,7 +4,7 @@
 // must leave head office as the first import left it; the store's own figures
 // that no merge posts; and a refused save rolled back whole with its message.
 #include "runtime/core/text.hpp"
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 
 namespace hqlink_test {
 namespace {

@@ -4,7 +4,7 @@
 // messages of goods that no stock row holds, and a failing save rolled back
 // whole, left unrecorded and taken by the next import.
 #include "runtime/core/text.hpp"
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 
 namespace hqlink_test {
 namespace {
