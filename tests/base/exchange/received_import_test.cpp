@@ -58,7 +58,8 @@ class received_import_test : public xch::exchange_folder, public testing::WithPa
         if (!db_->available()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
         site = db_->connect();
         ASSERT_TRUE(site);
-        ASSERT_EQ(schema::create_tables(*site, {"kc_import"}), 0) << site->sqlerrtext;
+        const std::vector<std::string> tables = {"kc_import"};
+        ASSERT_EQ(schema::create_tables(*site, tables), 0) << site->sqlerrtext;
         ASSERT_EQ(site->commit(), 0);
         gs_ckdm = "001";
         gs_truename = "张三";
