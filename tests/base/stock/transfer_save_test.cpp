@@ -101,7 +101,7 @@ class transfer_save_test : public engine_site::fixture {
         std::vector<value> row;
         ASSERT_EQ(other_->select_into("SELECT g.ckdm, g.barcode, c.color FROM kc_spxx g JOIN kc_spmc c ON "
                                       "c.ckdm = g.ckdm AND c.barcode = g.barcode WHERE g.kcsl > 5 AND "
-                                      "c.xh01 > 1 ORDER BY g.code, c.bh",
+                                      "c.xh01 > 1 ORDER BY g.code, c.bh LIMIT 1",
                                       {}, row),
                   0)
             << other_->sqlerrtext;
@@ -186,17 +186,22 @@ TEST_P(transfer_save_test, every_stage_goes_through_and_commits_as_one) {
 
 // The stage whose table refuses the write, and what the save says.
 struct refusal {
-    const char* table;
+    const char *table, *when;
     step failed;
 };
 
 TEST_P(transfer_save_test, a_refused_write_rolls_back_every_stage_and_a_repeat_goes_through) {
     if (!db_ || !db_->available()) return;
-    for (const refusal& r : {refusal{"ts_head", step::header}, refusal{"ts_line", step::lines},
-                             refusal{"ts_size", step::sizes}, refusal{"kc_spxx", step::goods},
-                             refusal{"kc_spmc", step::colours}}) {
+    for (const refusal& r :
+         {refusal{"ts_head", "BEFORE INSERT", step::header}, refusal{"ts_line", "BEFORE INSERT", step::lines},
+          refusal{"ts_size", "BEFORE INSERT", step::sizes}, refusal{"kc_spxx", "BEFORE UPDATE", step::goods},
+          refusal{"kc_spmc", "BEFORE UPDATE", step::colours}}) {
         SCOPED_TRACE(r.table);
-        trigger("refuse", "BEFORE INSERT OR UPDATE", r.table, "RAISE");
+        const std::string name = std::string("refuse_") + r.table;
+        trigger(name, r.when, r.table, "RAISE");
+        // The document's own tables are written as a window's panes are: the
+        // database's text is shown.
+        if (std::string(r.table).rfind("ts_", 0) == 0) ui.expect_message("").starting().title("数据库错误");
         test_save save(sqlca, header, lines, sizes, at);
         EXPECT_EQ(save.run(), r.failed);
         EXPECT_EQ(save.failed(), r.failed);
@@ -206,7 +211,7 @@ TEST_P(transfer_save_test, a_refused_write_rolls_back_every_stage_and_a_repeat_g
         // The entries stand as the user left them, waiting to be written.
         EXPECT_EQ(lines.get_item(1, "sl").long_or(), 2);
         EXPECT_EQ(sizes.row_count(), 1);
-        drop("refuse", r.table);
+        drop(name, r.table);
     }
     // Keys a failed save drew are not given back: the repeat draws new ones
     // and writes the same rows once.
