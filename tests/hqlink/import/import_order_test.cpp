@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "runtime/core/clock.hpp"
-#include "tests/hqlink/import_site.hpp"
+#include "tests/hqlink/import/import_site.hpp"
 
 namespace hqlink_test {
 namespace {
