@@ -226,7 +226,7 @@ datawindow::verdict datawindow::validate_and_store() {
         long r = itemerror ? itemerror(row_, c.name, data) : 0;
         if (r == 0 && item_error_reporter()) item_error_reporter()("Item '" + text_ + "' does not pass validation test.");
         if (r == 3) {
-            load_edit_text();
+            reload_refused_text();
             return verdict::refused_move;
         }
         return verdict::refused_stay;
@@ -234,12 +234,20 @@ datawindow::verdict datawindow::validate_and_store() {
     long r = itemchanged ? itemchanged(row_, c.name, data) : 0;
     if (r == 1) return verdict::refused_stay;
     if (r == 2) {
-        load_edit_text();  // the handler's own values stay
+        reload_refused_text();  // the handler's own values stay
         return verdict::refused_move;
     }
     set_item(row_, column_, *v);
     load_edit_text();
     return verdict::stored;
+}
+
+// A refused text gives way to the item's value; the cell on screen shows it
+// (nothing else changed that would redraw it when the handler set no item).
+void datawindow::reload_refused_text() {
+    const std::string refused = text_;
+    load_edit_text();
+    if (text_ != refused) notify({change::current_changed, row_, 1, column_});
 }
 
 long datawindow::accept_text() {

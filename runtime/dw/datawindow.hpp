@@ -91,6 +91,7 @@ private:
     enum class verdict { stored, refused_stay, refused_move };
     verdict validate_and_store();
     void load_edit_text();
+    void reload_refused_text();
     void on_change(const change& c);
     // The text typed converted to the column's data value, or nothing.
     std::optional<value> text_to_value(const column_def& c, const std::string& text, std::string& data) const;

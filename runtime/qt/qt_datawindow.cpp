@@ -203,6 +203,22 @@ class dw_delegate : public QStyledItemDelegate {
     // The runtime stores the item when it takes the text in.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 
+  protected:
+    // An editor whose keyboard goes to another window (a box raised by the
+    // cell's check, a dialog, another program) stays open and stays the
+    // focus of its window. Qt's delegate would close it there and give its
+    // window's focus to the grid: when the box closed, the keys typed went to
+    // the grid instead of the cell until a click. The frame alone opens and
+    // closes the editors.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            auto* editor = qobject_cast<QWidget*>(o);
+            QWidget* now = QApplication::focusWidget();
+            if (editor && (!now || now->window() != editor->window())) return false;
+        }
+        return QStyledItemDelegate::eventFilter(o, e);
+    }
+
   private:
     qt_driver::impl& d_;
     ui::datawindow_control& dw_;
@@ -638,6 +654,9 @@ class dw_frame : public QWidget {
             if (QWidget* e = table->indexWidget(cur)) {
                 if (auto* le = qobject_cast<QLineEdit*>(e); le && le->text() != qs(dw.get_text()))
                     le->setText(qs(dw.get_text()));
+                // A drop-down's text too (a refused code gives way to the item's).
+                if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->currentText() != qs(dw.get_text()))
+                    table->itemDelegate()->setEditorData(cb, cur);
                 if (!e->hasFocus()) e->setFocus(Qt::OtherFocusReason);
             }
         } else if (dw.has_focus() && !table->hasFocus()) {

@@ -447,4 +447,81 @@ TEST_F(qt_test, dialogs_open_over_their_window_and_windows_stay_put) {
     ui::close(*keys);
 }
 
+// A code the cell's check refuses raises a box from within the key that took
+// it in; once the box is closed, the keys typed next go into the cell that is
+// current again, its editor open with the text the check left, with no click
+// between: a clerk types the next code blind.
+TEST_F(qt_test, keys_after_a_box_from_a_cells_check_go_into_the_current_cell) {
+    struct take_case {
+        const char* name;
+        Qt::Key takes_in;     // the key that takes the code in
+        Qt::Key answers;      // the key that closes the box
+        const char* current;  // the cell current after the box (Tab still moves on)
+        value typed;          // what "6901" typed there becomes
+        long refusal = 2;     // the check's answer: 2 gives the item's text back, 1 keeps the code typed
+    };
+    const take_case cases[] = {
+        {"Enter, the box closed by Enter", Qt::Key_Return, Qt::Key_Return, "barcode", value("6901")},
+        {"Enter, the box closed by Esc", Qt::Key_Return, Qt::Key_Escape, "barcode", value("6901")},
+        {"Tab, the box closed by Enter", Qt::Key_Tab, Qt::Key_Return, "tbsl", value(6901)},
+        {"Enter in a drop-down cell", Qt::Key_Return, Qt::Key_Return, "sphh", value("6901")},
+        {"Enter, the code kept to be mended", Qt::Key_Return, Qt::Key_Return, "barcode", value("6901"), 1},
+        {"Tab, the code kept to be mended", Qt::Key_Tab, Qt::Key_Return, "barcode", value("6901"), 1},
+    };
+    for (const take_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto& w = open_sample();
+        QWidget* win = driver->widget(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+        const std::string checked = std::string(k.current) == "sphh" ? "sphh" : "barcode";
+        int boxes = 0;
+        w.dw_2.itemchanged = [&](long row, const std::string& col, const std::string& data) -> long {
+            if (col != checked || data != "0000") return 0;
+            ++boxes;
+            if (k.refusal == 2) w.dw_2.set_item(row, col, value(""));
+            ui::message_box("岚川软件", "对不起,没有找到此货号的商品,请重新输入!!!");
+            return k.refusal;
+        };
+        w.dw_2.insert_row(0);
+        ui::input::click_cell(w.dw_2, 1, checked);
+        // Where the keyboard goes: the focus widget, else the active window.
+        auto typing = [] {
+            QWidget* f = QApplication::focusWidget();
+            return f ? f : QApplication::activeWindow();
+        };
+        ASSERT_TRUE(typing() && driver->widget(w.dw_2)->isAncestorOf(typing()));
+        QTest::keyClicks(typing(), "0000");
+        on_box([&k](QMessageBox* box) {
+            seen_box_text = box->text();
+            QWidget* target = QApplication::focusWidget();
+            QTest::keyClick(target && target->window() == box ? target : static_cast<QWidget*>(box), k.answers);
+        });
+        QTest::keyClick(typing(), k.takes_in);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(seen_box_text, QString::fromUtf8("对不起,没有找到此货号的商品,请重新输入!!!"));
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        // The window comes back to the front, as the window manager brings it.
+        win->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+        // The cell current after the check has the keyboard, through its editor.
+        EXPECT_EQ(w.dw_2.get_row(), 1);
+        EXPECT_EQ(w.dw_2.get_column_name(), k.current);
+        QWidget* editor = typing();
+        ASSERT_TRUE(editor && driver->widget(w.dw_2)->isAncestorOf(editor) &&
+                    (qobject_cast<QLineEdit*>(editor) || qobject_cast<QComboBox*>(editor)))
+            << (editor ? editor->metaObject()->className() : "nothing");
+        const auto* le = qobject_cast<QLineEdit*>(editor);
+        const auto* cb = qobject_cast<QComboBox*>(editor);
+        EXPECT_EQ(le ? le->text() : cb->currentText(), QString::fromStdString(w.dw_2.get_text()));
+        for (std::size_t i = w.dw_2.get_text().size(); i > 0; --i) QTest::keyClick(typing(), Qt::Key_Backspace);
+        QTest::keyClicks(typing(), "6901");
+        EXPECT_EQ(w.dw_2.get_text(), "6901");
+        QTest::keyClick(typing(), Qt::Key_Tab);
+        EXPECT_EQ(w.dw_2.get_item(1, k.current), k.typed);
+        EXPECT_EQ(boxes, 1);
+        ui::close(w);
+        QTest::qWait(20);
+    }
+}
+
 }  // namespace
