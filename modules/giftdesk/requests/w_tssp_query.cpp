@@ -1,6 +1,7 @@
 #include "modules/giftdesk/requests/w_tssp_query.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
@@ -161,5 +162,5 @@ void w_tssp_query::cb_delete_clicked() {
 }
 
 void giftdesk::register_tssp_query() {
-    ui::register_window<w_tssp_query>("w_tssp_query");
+    ui::register_window<w_tssp_query>(base::names::w_tssp_query);
 }

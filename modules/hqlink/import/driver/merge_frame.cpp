@@ -151,7 +151,7 @@ bool merge_frame::use_select(rt::dw::datastore& ds, const std::string& select, c
 }
 
 void merge_frame::tell(const std::string& text) const {
-    rt::ui::message_box(gs_inc + "软件", text, rt::ui::icon::information);
+    rt::ui::message_box(box_title(), text, rt::ui::icon::information);
 }
 
 bool merge_frame::recorded() {
