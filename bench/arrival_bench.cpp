@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/order/arrival/uo_order_ydwdmx.hpp"
 #include "modules/order/arrival/w_order_wdh.hpp"
 #include "modules/order/register.hpp"
