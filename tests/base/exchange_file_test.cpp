@@ -251,6 +251,12 @@ TEST_F(exchange_read, cut_damaged_or_foreign_files_are_refused_and_leave_no_work
         EXPECT_FALSE(exists(in_program("indata.db"))) << c.name;
     }
     EXPECT_EQ(fill(root + "/missing.cdb"), "文件" + root + "/missing.cdb不存在!");
+    // A damaged database that its sender compressed whole: the frame's
+    // checksum holds, the pages do not.
+    ASSERT_TRUE(rt::write_file(root + "/packed.db", damaged));
+    ASSERT_EQ(rt::run_process(xch::bin + "/dbshrink", {"-q", "-y", root + "/packed.db"}).exit_code, 0);
+    EXPECT_EQ(fill(root + "/packed.cdb"), "文件已损坏，不能使用!");
+    EXPECT_FALSE(exists(in_program("indata.db")));
 }
 
 TEST_F(exchange_read, the_marker_reads_as_imported_unless_it_holds_a_value_other_than_0) {

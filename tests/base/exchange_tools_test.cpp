@@ -48,6 +48,12 @@ TEST_F(exchange_tools, shrink_and_expand_round_trip_whatever_the_order_of_the_sw
         ASSERT_EQ(run("dbexpand", args), 0);
         EXPECT_EQ(bytes(root + "/target.db"), original);
     }
+    // Any level from the fastest to the smallest gives the same database back.
+    for (const char* level : {"-l1", "-L19"}) {
+        ASSERT_EQ(run("dbshrink", {"-q", "-y", level, db}), 0) << level;
+        ASSERT_EQ(run("dbexpand", {"-q", "-y", cdb, root + "/target.db"}), 0) << level;
+        EXPECT_EQ(bytes(root + "/target.db"), original) << level;
+    }
     // The system's own path form, and a name in capitals.
     fs::rename(cdb, root + "/UP.CDB");
     EXPECT_EQ(run("dbexpand", {"-q", "-y", root + "\\UP.CDB"}), 0);
@@ -211,6 +217,8 @@ TEST_F(exchange_tools, wrong_command_lines_are_refused) {
     EXPECT_EQ(run("dbshrink", {"-q", "-y"}), 2);
     EXPECT_EQ(run("dbshrink", {"-x", db}), 2);
     EXPECT_EQ(run("dbshrink", {"-q", root + "/a.txt"}), 2);  // not a .db name
+    for (const char* level : {"-l0", "-l20", "-l", "-lfast", "-l0001"})
+        EXPECT_EQ(run("dbshrink", {"-q", level, db}), 2) << level;
     EXPECT_EQ(run("dbexpand", {"-q", root + "/a.zip"}), 2);  // no target, and none to make from the name
     EXPECT_EQ(run("dbexpand", {"-q", "a.cdb", "b.db", "c.db"}), 2);
     EXPECT_EQ(run("dbexpand", {"-q", "-mlots", "a.cdb"}), 2);

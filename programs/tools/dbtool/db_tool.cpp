@@ -22,6 +22,10 @@ bool parse(int argc, char** argv, std::size_t min_files, std::size_t max_files, 
         else if (a.size() > 2 && (a[1] == 'm' || a[1] == 'M') && a[0] == '-' &&
                  a.find_first_not_of("0123456789", 2) == std::string::npos && a.size() <= 21)
             out.most = std::stoull(a.substr(2));
+        else if (a.size() > 2 && a.size() <= 4 && a[0] == '-' && (a[1] == 'l' || a[1] == 'L') &&
+                 a.find_first_not_of("0123456789", 2) == std::string::npos && std::stoi(a.substr(2)) >= 1 &&
+                 std::stoi(a.substr(2)) <= 19)
+            out.level = std::stoi(a.substr(2));
         else if (!a.empty() && a[0] == '-')
             return false;
         else

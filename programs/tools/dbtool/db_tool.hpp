@@ -10,12 +10,14 @@
 namespace dbtool {
 
 // "-q" (quiet) and "-y" (replace without asking), in either order and either
-// case, "-m<bytes>" (the most an output may hold; 0 when not given), then
-// the file names.
+// case, "-m<bytes>" (the most an output may hold; 0 when not given),
+// "-l<level>" (the compression level, 1 to 19; 0 when not given), then the
+// file names.
 struct options {
     bool quiet = false;
     bool yes = false;
     unsigned long long most = 0;
+    int level = 0;
     std::vector<std::string> files;
 };
 // False for an unknown switch or a file count outside [min_files, max_files].
