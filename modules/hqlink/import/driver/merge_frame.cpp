@@ -95,14 +95,14 @@ bool merge_frame::copy_row(long source_row, rt::dw::datastore& to, long to_row) 
             const int from = l_.dw_3.column_index(column), into = to.column_index(column);
             if (into >= 0 && from >= 0) copied_.push_back({from, into, target[std::size_t(into)].name});
         }
+        copy_pairs_.clear();
+        for (const copied_column& c : copied_) copy_pairs_.emplace_back(c.into, c.from);
         copy_to_ = &to;
     }
-    // One write of the whole row: a row filled text by text would be copied
-    // once per text.
-    std::vector<std::pair<int, rt::value>> items;
-    items.reserve(copied_.size());
-    for (const copied_column& c : copied_) items.emplace_back(c.into, l_.dw_3.get_item(source_row, c.from));
-    if (to.set_items(to_row, items) != 1) return fail(table_ + "表更新失败!!!\n" + to.last_error());
+    // One write of the whole row, the items going over as they are kept: a
+    // row filled item by item would be copied once per item.
+    if (to.copy_items(to_row, l_.dw_3, source_row, copy_pairs_) != 1)
+        return fail(table_ + "表更新失败!!!\n" + to.last_error());
     return true;
 }
 
@@ -159,12 +159,14 @@ table_outcome merge_frame::finish() {
                                         rt::today().yyyymmdd()});
         if (rc != 0) {
             // Another computer imported this table of the upload meanwhile.
+            // (The refused insert undid only itself: a table whose commit
+            // waits leaves the records of the unit before it standing.)
             if (sqlca_.duplicate_key()) {
-                sqlca_.rollback();
+                if (!defer_commit) sqlca_.rollback();
                 return table_outcome::already_recorded;
             }
             fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
-        } else if (sqlca_.commit() != 0) {
+        } else if (!defer_commit && sqlca_.commit() != 0) {
             fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
         }
     }

@@ -129,6 +129,8 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     // documents that made its rows, members on their sales).
     bool complete = true;
     long merged = 0, recorded = 0;
+    deferred_.clear();
+    lost_.clear();
     const long tables = dw_1.row_count();
     if (on_progress) on_progress(0, tables);
     for (long n = 1; n <= tables && complete; ++n) {
@@ -160,6 +162,12 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         if (on_progress) on_progress(n, tables);
     }
     if (on_table) on_table("");
+    // The records still waiting; a table whose record could not be committed
+    // is not in, and the file stays unmarked.
+    if (!commit_deferred() || !lost_.empty()) {
+        complete = false;
+        for (const std::string& t : lost_) notes.push_back(name + "：" + t + "表没有导入");
+    }
 
     file_result result = complete ? file_result::imported : file_result::incomplete;
     if (complete && merged == 0 && recorded > 0) {
@@ -197,10 +205,11 @@ std::optional<upload_import::marker> upload_import::read_file_marker(const std::
 
 void upload_import::drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm) {
     rt::dw::datastore& dw_3 = l_.dw_3;
-    if (!*store_column || dw_3.column_index(store_column) < 0) return;
+    const int column = *store_column ? dw_3.column_index(store_column) : -1;
+    if (column < 0) return;
     long dropped = 0;
     for (long r = dw_3.row_count(); r >= 1; --r)
-        if (trimmed(dw_3.get_item(r, store_column)) != ckdm) {
+        if (trimmed(dw_3.get_item(r, column)) != ckdm) {
             dw_3.delete_row(r);
             ++dropped;
         }
@@ -266,26 +275,56 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
     return true;
 }
 
+// The records of the file's tables that held no row, written in the unit of
+// work open on sqlca, committed together: before a table that brings rows,
+// and at the end of the file. A day's upload carries some fifty tables, most
+// of them empty, and a commit waits for the disk each time. Whatever ends
+// that unit otherwise (a table that fails and is rolled back) takes their
+// records with it: those tables stay unrecorded and the file unmarked, and
+// the next import of the file records them again, with nothing to merge.
+bool upload_import::commit_deferred() {
+    if (deferred_.empty()) return true;
+    const bool ok = sqlca_.commit() == 0;
+    if (!ok) {
+        sqlca_.rollback();
+        lost_.insert(lost_.end(), deferred_.begin(), deferred_.end());
+    }
+    deferred_.clear();
+    return ok;
+}
+
+// Ends a table that wrote nothing: its reads end, unless records of earlier
+// tables wait in the unit of work for their commit.
+void upload_import::end_unwritten() {
+    if (deferred_.empty()) sqlca_.rollback();
+}
+
 table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table) {
     const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
     f.kept_passwords = dw_pwd;
     f.store_column = t->store;
     if (f.recorded()) {
-        sqlca_.rollback();
+        end_unwritten();
         return table_outcome::already_recorded;
     }
     const merge_function* merge = t->way == table_way::merge ? find_merge(table) : nullptr;
     if (t->way == table_way::merge && !merge) {
         // Its merge is not part of this program yet: left for a later import.
-        sqlca_.rollback();
+        end_unwritten();
         return table_outcome::failed;
     }
     std::string message;
     if (!build_lists(sqlca1, table, message)) {
+        // The records before it are in before the failure's rollback.
+        commit_deferred();
         f.fail(message);
         return f.finish();
     }
+    // A table without rows writes only its record: it waits for the next
+    // commit. One with rows is a unit of work of its own.
+    f.defer_commit = l_.dw_3.row_count() == 0;
+    if (!f.defer_commit) commit_deferred();
     drop_other_stores(table, t->store, u.ckdm);
     switch (t->way) {
         case table_way::merge: (*merge)(f); break;
@@ -294,6 +333,8 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
         case table_way::lines: break;
     }
     const table_outcome o = f.finish();
+    if (o == table_outcome::failed) deferred_.clear();  // rolled back with the failure
+    else if (f.defer_commit && o == table_outcome::merged) deferred_.push_back(table);
     for (const std::string& n : f.notes()) notes.push_back(n);
     return o;
 }
