@@ -56,7 +56,9 @@ long users(rt::db::transaction& tx, const demo_settings& s) {
 // tables behind it; sfxz 1 is ticked for the next send-down. A snapshot
 // replaces the store's database, so the ticked items carry what a working
 // store needs besides its own rows: the menu and the settings (the system
-// item), its stores, goods, gifts, members and staff.
+// item), its stores, goods, members and staff, and its gifts through the
+// menu's own item 赠品资料 (a group holds an item name once: the tree's tick
+// finds the item by its names).
 long send_down_items(rt::db::transaction& tx, long bh) {
     struct item {
         const char* group;
@@ -81,7 +83,6 @@ long send_down_items(rt::db::transaction& tx, long bh) {
         {"员工管理", "员工资料", "yg_ygxx,yg_ban", 1},
         {"账户管理", "账户", "cw_account,cw_list", 0},
         {"往 来 账", "赊账", "xs_szzb", 0},
-        {"特殊商品", "赠品资料", "kc_zpxx", 1},
         {"系统维护", "系统设置", "sys_menu,sys_option,sys_hylb", 1},
     };
     for (const item& i : items) {
@@ -105,7 +106,8 @@ long menu(rt::db::transaction& tx) {
         const char* object;
         const char* type;
         const char* dwname;
-        const char* parm = "";  // a window's mode (gs_parm)
+        const char* parm = "";       // a window's mode (gs_parm)
+        const char* send_down = "";  // the tables head office sends down with it, ticked
     };
     const item items[] = {
         {"库存调拔", "仓库调拔", "uo_cktb_brow", "uo", "dw_tbdj_brow"},
@@ -122,7 +124,7 @@ long menu(rt::db::transaction& tx) {
         {"采购管理", "订货明细", "uo_order_list", "uo", "dw_order_spxx"},
         {"采购管理", "采购已到未到明细", "uo_order_ydwdmx", "uo", "dw_order_spxx"},
         {"采购管理", "采购单提醒", "w_order_wdh", "w", ""},
-        {"特殊商品", "赠品资料", "uo_giftdesk_brow", "uo", "dw_giftdesk_brow"},
+        {"特殊商品", "赠品资料", "uo_giftdesk_brow", "uo", "dw_giftdesk_brow", "", "kc_zpxx"},
         {"特殊商品", "赠品进货", "uo_giftdesk_zpjh", "uo", "dw_giftdesk_jhbrow"},
         {"特殊商品", "赠品调出", "uo_giftdesk_zpdc", "uo", "dw_giftdesk_zpdc"},
         {"特殊商品", "赠品调出单据", "w_giftdesk_zpdc", "w", "", "add"},
@@ -148,8 +150,8 @@ long menu(rt::db::transaction& tx) {
         if (demo_insert(tx, "sys_menu",
                         {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
                          "dwname", "sfxf", "sfxz", "tablename"},
-                        {bh, "tavrel", i.group, i.name, i.object, i.type, i.parm, "T", i.dwname, 0L, 0L, ""}) !=
-            0)
+                        {bh, "tavrel", i.group, i.name, i.object, i.type, i.parm, "T", i.dwname,
+                         *i.send_down ? 1L : 0L, *i.send_down ? 1L : 0L, i.send_down}) != 0)
             return tx.sqlcode;
     }
     return send_down_items(tx, bh);

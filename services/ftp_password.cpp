@@ -95,12 +95,14 @@ std::optional<std::string> protect_password(const std::string& program_folder, s
     return std::string(mark) + base64_encode(sealed);
 }
 
-std::string clear_password(const std::string& program_folder, std::string_view stored) {
+namespace {
+
+std::optional<std::string> opened(const std::string& program_folder, std::string_view stored) {
     if (!stored.starts_with(mark)) return std::string(stored);
     const auto sealed = base64_decode(stored.substr(mark.size()));
-    if (!sealed || sealed->size() < nonce_size + tag_size || program_folder.empty()) return std::string();
+    if (!sealed || sealed->size() < nonce_size + tag_size || program_folder.empty()) return std::nullopt;
     const auto key = read_key(program_folder);
-    if (!key) return std::string();
+    if (!key) return std::nullopt;
 
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed->data());
     const auto* body = nonce + nonce_size;
@@ -117,8 +119,18 @@ std::string clear_password(const std::string& program_folder, std::string_view s
         EVP_DecryptUpdate(ctx.get(), out, &n, body, static_cast<int>(length)) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tag_size, tag.data()) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), out + n, &tail) != 1)
-        return std::string();
+        return std::nullopt;
     return clear;
+}
+
+}  // namespace
+
+std::string clear_password(const std::string& program_folder, std::string_view stored) {
+    return opened(program_folder, stored).value_or(std::string());
+}
+
+bool password_opens(const std::string& program_folder, std::string_view stored) {
+    return opened(program_folder, stored).has_value();
 }
 
 }  // namespace services

@@ -3,6 +3,11 @@
 // is the installation file ftp.key in the program folder (64 hex digits),
 // made with a random key on the first protect; it never goes into the
 // database, so a copy of the database alone does not give the passwords away.
+//
+// The FTP rows travel between the sites of a chain (head office's send-down
+// replaces a store's, a store's upload reaches head office), so the whole
+// chain shares one key: head office's ftp.key, which every site copies into
+// its program folder once, with its installation (README).
 #pragma once
 
 #include <optional>
@@ -17,5 +22,9 @@ std::optional<std::string> protect_password(const std::string& program_folder, s
 // earlier version and is given back as it is. A protected value that does not
 // open (no key, another key, altered text) gives the empty text.
 std::string clear_password(const std::string& program_folder, std::string_view stored);
+// False for a protected value that does not open with the folder's key (a
+// row protected at a site with another ftp.key, or altered); true for every
+// other value.
+bool password_opens(const std::string& program_folder, std::string_view stored);
 
 }  // namespace services

@@ -38,6 +38,12 @@ public:
         long stall = 60;
     };
     ftp_limits il_ftp_limits;
+    // Why the last f_ftp failed, for the caller's log: the step, the server
+    // and the server's own reply where there was one; empty after a success.
+    std::string is_ftp_error;
+    // After a "PUT" that succeeded: the size the server gives for the file
+    // where it went, asked in the same session; nothing when it gave none.
+    std::optional<std::int64_t> il_ftp_put_size;
 
     // --- program, computer, files, programs run ------------------------------
     // The folder of the running program, without a trailing separator.
@@ -81,24 +87,34 @@ public:
     // ls_model "PUT" (upload ls_file as ls_name), "GET" (download ls_name into
     // ls_file, never over an existing file; the new file is read-only) or
     // "DEL" (delete the remote file named by ls_file). Tries servers 1 to 4
-    // and works with the first that accepts the login; lb_tip shows the
-    // outcome. True only when the transfer or deletion succeeded.
+    // and works with the first that accepts the login, in active mode. A
+    // server folder that cannot be entered is told ("设置FTP服务器目录失败!!!");
+    // "GET" and "DEL" then work in the login folder, while "PUT" makes the
+    // missing folder and stops when it cannot, so that a file never lands
+    // where nobody looks for it. lb_tip shows the outcome. True only when the
+    // transfer or deletion succeeded; is_ftp_error then says why not.
     bool f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name, bool lb_tip);
+    // Uploads the open file fd (from its start) as ls_name as f_ftp "PUT"
+    // does, showing no outcome: the file a caller opened and checked is the
+    // one sent, whatever its name meanwhile leads to. fd stays open.
+    bool f_ftpputfile(int fd, std::string_view ls_name);
     // Downloads ls_name into ls_file as f_ftp "GET" does, showing no outcome.
     bool f_ftpgetfile(std::string_view ls_file, std::string_view ls_name);
-    // The size of ls_name in the folder of the first server that takes the
-    // login (the one f_ftp chooses); nothing when it cannot be learnt.
-    std::optional<std::int64_t> f_ftpsize(std::string_view ls_name);
     // True when server 1, as its variables stand, accepts the login.
     bool f_ftptest();
     // The stored (protected) form of an FTP password for sys_option.xm03, and
     // back. The key is the installation file ftp.key in the program folder,
-    // made on first use; every computer that reads the same rows needs the
-    // same file. Nothing when the key cannot be made. A stored value that is
-    // not in the protected form is an earlier clear password and is taken as
-    // it is; a protected value that does not open gives the empty text.
+    // made on first use; the rows travel between the sites of a chain, so
+    // every site holds head office's ftp.key (services/ftp_password.hpp).
+    // Nothing when the key cannot be made. A stored value that is not in the
+    // protected form is an earlier clear password and is taken as it is; a
+    // protected value that does not open gives the empty text, and
+    // f_ftppass_opens false.
     std::optional<std::string> f_ftppass_protect(std::string_view ls_pass) const;
     std::string f_ftppass_clear(std::string_view ls_stored) const;
+    bool f_ftppass_opens(std::string_view ls_stored) const;
+    // What a site is told of a password that does not open here.
+    static std::string ftppass_foreign_text();
 
     // --- encodings --------------------------------------------------------------
     // Base64 (standard alphabet, "=" padding, blanks and line breaks ignored)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,7 @@ struct ftp_server {
     std::string pass;
     std::int64_t port = 0;
     std::string dir;
+    bool foreign_pass = false;  // the stored password does not open with this site's key
 };
 
 struct curl_deleter {
@@ -84,8 +86,42 @@ std::int64_t port_number(std::string_view text) {
     return n;
 }
 
+// What went wrong, in words a site can act on; the server's own reply
+// follows where there was one.
+std::string failure_text(CURLcode code, const std::string& reply, const char* detail) {
+    std::string text;
+    switch (code) {
+    case CURLE_LOGIN_DENIED: text = "the login was refused"; break;
+    case CURLE_COULDNT_RESOLVE_HOST: text = "the server's name is not known"; break;
+    case CURLE_COULDNT_CONNECT: text = "no connection to the server"; break;
+    case CURLE_FTP_PORT_FAILED:
+        text = "the server refuses active mode (PORT), which this program transfers in: "
+               "allow active-mode (PORT) connections on the server";
+        break;
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        text = "the server's data connection of active mode did not come (a firewall between?)";
+        break;
+    case CURLE_REMOTE_ACCESS_DENIED: text = "the server refused access"; break;
+    case CURLE_REMOTE_FILE_NOT_FOUND: text = "the file is not on the server"; break;
+    case CURLE_UPLOAD_FAILED: text = "the server refused the file"; break;
+    case CURLE_REMOTE_DISK_FULL: text = "the server's disk is full"; break;
+    case CURLE_QUOTE_ERROR: text = "the server refused the command"; break;
+    case CURLE_OPERATION_TIMEDOUT: text = "the server stopped answering"; break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_FTP_WEIRD_SERVER_REPLY: text = "the connection to the server broke off"; break;
+    default: text = *detail ? detail : curl_easy_strerror(code); break;
+    }
+    if (!reply.empty()) text += " (the server answered \"" + reply + "\")";
+    return text;
+}
+
 // One control connection: libcurl keeps it open between the requests of one
-// handle, so the login, the folder change and the transfer share it.
+// handle, so the login, the folder change, the transfer and the size check
+// after it share it (a server may allow one session per client).
 class ftp_session {
 public:
     ftp_session(CURL* curl, const uo_function::ftp_limits& limits) : curl_(curl), limits_(limits) {}
@@ -93,28 +129,42 @@ public:
     bool login(const ftp_server& s) {
         const auto host = url_host(trimmed(s.host));
         const std::int64_t port = s.port == 0 ? 21 : s.port;
-        if (!host || port < 1 || port > 65535 || !plain_text(s.user) || !plain_text(s.pass)) return false;
+        where_ = trimmed(s.host) + ":" + std::to_string(port);
+        if (!host) return fail("login", "the server's name is no host name");
+        if (port < 1 || port > 65535) return fail("login", "the port is not one of 1 to 65535");
+        if (!plain_text(s.user) || !plain_text(s.pass)) return fail("login", "the login holds a line break");
         server_ = &s;
         base_ = "ftp://" + *host + ":" + std::to_string(port) + "/";
         dir_.clear();
-        return request(base_, true, nullptr) == CURLE_OK;
+        return request("login", base_, true, nullptr) == CURLE_OK;
     }
 
-    bool change_dir(std::string_view dir) {
-        if (!plain_text(dir)) return false;
+    // Enters the folder; with `make`, a folder that cannot be entered is made
+    // first, step by step, and entered then.
+    bool change_dir(std::string_view dir, bool make) {
+        if (!plain_text(dir)) return fail("entering folder", "the folder's name holds a line break");
         const std::string escaped = escape(dir) + "/";
-        if (request(base_ + escaped, true, nullptr) != CURLE_OK) return false;
+        const std::string step = "entering folder " + std::string(dir);
+        if (request(step, base_ + escaped, true, nullptr) != CURLE_OK) {
+            if (!make) return false;
+            prepare(base_ + escape_path(dir) + "/", true);
+            curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
+            curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+            if (perform("making folder " + std::string(dir)) != CURLE_OK) return false;
+        }
         dir_ = escaped;
         return true;
     }
 
     bool put(const std::string& local, const std::string& name);
+    bool put(std::FILE* in, const std::string& name);
     bool get(const std::string& local, const std::string& name);
 
     // The size the server gives for the file; nothing when it gives none.
     std::optional<std::int64_t> size(const std::string& name) {
         if (name.empty() || !plain_text(name)) return std::nullopt;
-        if (request(base_ + dir_ + escape(name), true, nullptr) != CURLE_OK) return std::nullopt;
+        if (request("size of " + name, base_ + dir_ + escape(name), true, nullptr) != CURLE_OK)
+            return std::nullopt;
         curl_off_t length = -1;
         if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0)
             return std::nullopt;
@@ -122,22 +172,43 @@ public:
     }
 
     bool remove(const std::string& name) {
-        if (name.empty() || !plain_text(name)) return false;
+        if (name.empty() || !plain_text(name)) return fail("deletion", "no plain file name");
         slist_ptr commands(curl_slist_append(nullptr, ("DELE " + name).c_str()));
-        return request(base_ + dir_, true, commands.get()) == CURLE_OK;
+        return request("deletion of " + name, base_ + dir_, true, commands.get()) == CURLE_OK;
     }
 
+    // Why the last step failed: the step, the server and what went wrong.
+    const std::string& why() const { return why_; }
+
 private:
+    bool fail(const std::string& step, const std::string& text) {
+        why_ = step + " at " + where_ + ": " + text;
+        return false;
+    }
+
     std::string escape(std::string_view s) {
         char* e = curl_easy_escape(curl_, s.data(), static_cast<int>(s.size()));
         std::string out = e ? e : "";
         curl_free(e);
         return out;
     }
+    // Each folder of a path by itself, so that libcurl can walk and make them.
+    std::string escape_path(std::string_view path) {
+        std::string out;
+        for (std::size_t start = 0;;) {
+            const std::size_t slash = path.find('/', start);
+            out += escape(path.substr(start, slash == std::string_view::npos ? path.npos : slash - start));
+            if (slash == std::string_view::npos) return out;
+            out += '/';
+            start = slash + 1;
+        }
+    }
 
     // Sets what every request carries; the credentials never go into the URL.
     void prepare(const std::string& url, bool nobody) {
         curl_easy_reset(curl_);
+        reply_.clear();
+        error_[0] = '\0';
         curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(curl_, CURLOPT_USERNAME, server_->user.c_str());
@@ -151,6 +222,12 @@ private:
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, limits_.stall);
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl_, CURLOPT_NOBODY, nobody ? 1L : 0L);
+        curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
+        // The server's replies are read for the reason of a failure; what
+        // the client sends (the password among it) is never looked at.
+        curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &note_reply);
+        curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
         // What a request without a body answers (a file's size and such)
         // is read through getinfo, never written out.
         if (nobody) curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
@@ -158,37 +235,69 @@ private:
 
     static std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
-    CURLcode request(const std::string& url, bool nobody, curl_slist* after) {
+    static int note_reply(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
+        if (type != CURLINFO_HEADER_IN) return 0;
+        std::string line(data, size);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (!line.empty()) static_cast<ftp_session*>(self)->reply_ = line;
+        return 0;
+    }
+
+    CURLcode perform(const std::string& step) {
+        const CURLcode code = curl_easy_perform(curl_);
+        if (code != CURLE_OK) {
+            // A reply of success (the greeting, "230 Login successful") says
+            // nothing of the failure that followed it.
+            const bool refusal = !reply_.empty() && (reply_[0] == '4' || reply_[0] == '5');
+            fail(step, failure_text(code, refusal ? reply_ : std::string(), error_));
+        }
+        return code;
+    }
+
+    CURLcode request(const std::string& step, const std::string& url, bool nobody, curl_slist* after) {
         prepare(url, nobody);
         if (after) curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, after);
-        return curl_easy_perform(curl_);
+        return perform(step);
     }
 
     CURL* curl_;
     uo_function::ftp_limits limits_;
     const ftp_server* server_ = nullptr;
-    std::string base_;  // ftp://host:port/
-    std::string dir_;   // the escaped server folder and "/", or empty
+    std::string base_;   // ftp://host:port/
+    std::string dir_;    // the escaped server folder and "/", or empty
+    std::string where_;  // host:port, for the reasons
+    std::string reply_;  // the server's last reply line of the current request
+    std::string why_;
+    char error_[CURL_ERROR_SIZE] = {};
 };
 
 // The file lands under a temporary name and is renamed on the server once
 // complete, so a half-written file is never fetched under its real name.
 bool ftp_session::put(const std::string& local, const std::string& name) {
-    if (name.empty() || !plain_text(name)) return false;
     std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(local.c_str(), "rb"), &std::fclose);
+    if (!in) return fail("upload of " + name, "the local file " + local + " cannot be read");
+    return put(in.get(), name);
+}
+
+// The open file from its start: what the caller checked is what is sent.
+bool ftp_session::put(std::FILE* in, const std::string& name) {
+    if (name.empty() || !plain_text(name)) return fail("upload", "no plain file name");
     struct stat st {};
-    if (!in || fstat(fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || std::fseek(in, 0, SEEK_SET) != 0)
+        return fail("upload of " + name, "the local file cannot be read");
 
     const std::string part = name + ".part";
     slist_ptr rename(curl_slist_append(nullptr, ("RNFR " + part).c_str()));
     curl_slist_append(rename.get(), ("RNTO " + name).c_str());
     prepare(base_ + dir_ + escape(part), false);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl_, CURLOPT_READDATA, in.get());
+    curl_easy_setopt(curl_, CURLOPT_READDATA, in);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.get());
-    if (curl_easy_perform(curl_) == CURLE_OK) return true;
+    if (perform("upload of " + name) == CURLE_OK) return true;
+    const std::string why = why_;
     remove(part);  // best effort: leave no temporary file behind
+    why_ = why;
     return false;
 }
 
@@ -196,25 +305,27 @@ bool ftp_session::put(const std::string& local, const std::string& name) {
 // the target and is linked to the target name only when complete (a link
 // fails when the name exists). The new file is read-only.
 bool ftp_session::get(const std::string& local, const std::string& name) {
-    if (name.empty() || !plain_text(name) || local.empty()) return false;
+    if (name.empty() || !plain_text(name) || local.empty()) return fail("download", "no plain file name");
+    const std::string step = "download of " + name;
     struct stat st {};
-    if (lstat(local.c_str(), &st) == 0 || errno != ENOENT) return false;
+    if (lstat(local.c_str(), &st) == 0 || errno != ENOENT) return fail(step, local + " is there already");
 
     std::string temp = local + ".XXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
+    if (fd < 0) return fail(step, "cannot write beside " + local + ": " + std::strerror(errno));
     FILE* out = fdopen(fd, "wb");
     if (!out) {
         close(fd);
         unlink(temp.c_str());
-        return false;
+        return fail(step, "cannot write beside " + local);
     }
     prepare(base_ + dir_ + escape(name), false);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, out);
-    const bool fetched = curl_easy_perform(curl_) == CURLE_OK;
+    const bool fetched = perform(step) == CURLE_OK;
     const bool written = std::fflush(out) == 0 && fsync(fd) == 0;
     std::fclose(out);
     const bool placed = fetched && written && link(temp.c_str(), local.c_str()) == 0;
+    if (fetched && !placed) fail(step, "cannot write " + local);
     unlink(temp.c_str());
     if (placed) chmod(local.c_str(), S_IRUSR | S_IRGRP | S_IROTH);
     return placed;
@@ -250,66 +361,107 @@ std::array<ftp_server, 4> load_servers(uo_function& f) {
         *passes[i] = f.f_ftppass_clear(row[2].string_or());
         *ports[i] = port_number(row[3].string_or());
         *dirs[i] = row[4].string_or();
-        servers[i] = ftp_server{*hosts[i], *users[i], *passes[i], *ports[i], *dirs[i]};
+        servers[i] = ftp_server{*hosts[i], *users[i], *passes[i], *ports[i], *dirs[i],
+                                !f.f_ftppass_opens(row[2].string_or())};
     }
     return servers;
+}
+
+// The first of the servers that takes the login, on `session`.
+// The first server that takes the login, in the order FTP1 to FTP4; when none
+// does, why each refused is said in `error`.
+const ftp_server* first_login(ftp_session& session, const std::array<ftp_server, 4>& servers, std::string& error) {
+    std::string refused;
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        if (trimmed(servers[i].host).empty()) continue;
+        if (session.login(servers[i])) return &servers[i];
+        refused += (refused.empty() ? "" : "; ") + ("FTP" + std::to_string(i + 1) + " " + session.why() +
+                                                     (servers[i].foreign_pass ? "; " + uo_function::ftppass_foreign_text() : ""));
+    }
+    error = refused.empty() ? "no FTP server is set (FTP1 to FTP4 name no host)" : refused;
+    return nullptr;
+}
+
+// Enters the server's folder, made first for a put. A put stops when the
+// folder cannot be entered: a file put into the login folder would never be
+// fetched there; a fetch or a deletion goes on in the login folder.
+bool enter_folder(ftp_session& session, const ftp_server& server, bool put, std::string& error) {
+    if (server.dir.empty() || session.change_dir(server.dir, put)) return true;
+    services::show_message(ftp_title(), "设置FTP服务器目录失败!!!");
+    if (!put) return true;
+    error = session.why();
+    return false;
 }
 
 }  // namespace
 
 bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name,
                         bool lb_tip) {
+    is_ftp_error.clear();
+    il_ftp_put_size.reset();
     const std::array<ftp_server, 4> servers = load_servers(*this);
     const curl_ptr curl = open_curl();
     if (!curl) {
         services::show_message(ftp_title_error(), "缺少动态连接库Wininet.dll", rt::ui::icon::stop);
+        is_ftp_error = "the FTP library cannot be opened";
         return false;
     }
     ftp_session session(curl.get(), il_ftp_limits);
-    const ftp_server* chosen = nullptr;
-    for (const auto& s : servers) {
-        if (session.login(s)) {
-            chosen = &s;
-            break;
-        }
-    }
+    const ftp_server* chosen = first_login(session, servers, is_ftp_error);
     if (!chosen) return false;
-    if (!chosen->dir.empty() && !session.change_dir(chosen->dir))
-        services::show_message(ftp_title(), "设置FTP服务器目录失败!!!");
+    const bool put = ls_model == "PUT";
+    if (!enter_folder(session, *chosen, put, is_ftp_error)) {
+        tell(lb_tip, false, "数据上传成功!!!", "数据上传失败!!!");
+        return false;
+    }
 
     // The local file may be named the system's way, with "\" between folders.
-    if (ls_model == "PUT") {
-        const bool ok = session.put(rt::native_path(ls_file), std::string(ls_name));
+    bool ok = false;
+    if (put) {
+        ok = session.put(rt::native_path(ls_file), std::string(ls_name));
+        if (ok) il_ftp_put_size = session.size(std::string(ls_name));
         tell(lb_tip, ok, "数据上传成功!!!", "数据上传失败!!!");
-        return ok;
-    }
-    if (ls_model == "GET") {
-        const bool ok = session.get(rt::native_path(ls_file), std::string(ls_name));
+    } else if (ls_model == "GET") {
+        ok = session.get(rt::native_path(ls_file), std::string(ls_name));
         tell(lb_tip, ok, "数据下载成功!!!", "数据下载失败!!!");
-        return ok;
-    }
-    if (ls_model == "DEL") {
-        const bool ok = session.remove(std::string(ls_file));
+    } else if (ls_model == "DEL") {
+        ok = session.remove(std::string(ls_file));
         tell(lb_tip, ok, "文件删除成功!!!", "文件删除失败!!!");
-        return ok;
+    } else {
+        is_ftp_error = "no such FTP action: " + std::string(ls_model);
+        return false;
     }
-    return false;
+    if (!ok) is_ftp_error = session.why();
+    return ok;
 }
 
-std::optional<std::int64_t> uo_function::f_ftpsize(std::string_view ls_name) {
+bool uo_function::f_ftpputfile(int fd, std::string_view ls_name) {
+    is_ftp_error.clear();
+    il_ftp_put_size.reset();
     const std::array<ftp_server, 4> servers = load_servers(*this);
     const curl_ptr curl = open_curl();
-    if (!curl) return std::nullopt;
-    ftp_session session(curl.get(), il_ftp_limits);
-    const ftp_server* chosen = nullptr;
-    for (const auto& s : servers) {
-        if (session.login(s)) {
-            chosen = &s;
-            break;
-        }
+    if (!curl) {
+        is_ftp_error = "the FTP library cannot be opened";
+        return false;
     }
-    if (!chosen || (!chosen->dir.empty() && !session.change_dir(chosen->dir))) return std::nullopt;
-    return session.size(std::string(ls_name));
+    ftp_session session(curl.get(), il_ftp_limits);
+    const ftp_server* chosen = first_login(session, servers, is_ftp_error);
+    if (!chosen || !enter_folder(session, *chosen, true, is_ftp_error)) return false;
+    // A second descriptor of the same open file: the caller's stays open.
+    const int own = ::dup(fd);
+    std::unique_ptr<FILE, int (*)(FILE*)> in(own < 0 ? nullptr : ::fdopen(own, "rb"), &std::fclose);
+    if (!in) {
+        if (own >= 0) ::close(own);
+        is_ftp_error = "the file to put cannot be read: " + std::string(std::strerror(errno));
+        return false;
+    }
+    const std::string name(ls_name);
+    if (!session.put(in.get(), name)) {
+        is_ftp_error = session.why();
+        return false;
+    }
+    il_ftp_put_size = session.size(name);
+    return true;
 }
 
 bool uo_function::f_ftpgetfile(std::string_view ls_file, std::string_view ls_name) {
@@ -333,4 +485,13 @@ std::optional<std::string> uo_function::f_ftppass_protect(std::string_view ls_pa
 
 std::string uo_function::f_ftppass_clear(std::string_view ls_stored) const {
     return services::clear_password(gs_path, ls_stored);
+}
+
+bool uo_function::f_ftppass_opens(std::string_view ls_stored) const {
+    return services::password_opens(gs_path, ls_stored);
+}
+
+std::string uo_function::ftppass_foreign_text() {
+    return "the saved password does not open with this computer's ftp.key: copy head office's ftp.key into "
+           "the program folder (or type the password again in FTP设置 and save)";
 }

@@ -26,11 +26,11 @@ std::string install(const std::string& folder, const char* key) {
     return rt::profile_string(install_file(folder), "install", key, "");
 }
 
-// A value of an ODBC connect string, kept whole: braces around a value that
-// holds the string's separators or blanks at its ends, a closing brace
-// inside doubled.
+// A value of an ODBC connect string, kept whole: a value that holds the
+// string's separators, brackets (the reader keeps a bracketed run together)
+// or blanks at its ends goes in braces, a closing brace inside doubled.
 std::string odbc_value(const std::string& v) {
-    if (v.find_first_of(";{}") == std::string::npos && rt::trim(v) == v) return v;
+    if (v.find_first_of(";{}()") == std::string::npos && rt::trim(v) == v) return v;
     return "{" + rt::replace_all(v, "}", "}}") + "}";
 }
 
@@ -71,7 +71,12 @@ void apply_db_settings(const db_settings& s, rt::db::transaction& t) {
         // The link is one value of the string, so nothing in ServerName can
         // add settings of its own; a ServerName that is no host name is
         // refused when the connection is made.
-        if (s.dbms == "网络") cs += ";eng=tavrel;links=" + odbc_value("tcpip(host=" + s.servername + ")");
+        // The link's own brackets are the reader's to pair: it goes in braces
+        // only when ServerName could upset them.
+        if (s.dbms == "网络") {
+            const std::string link = "tcpip(host=" + s.servername + ")";
+            cs += ";eng=tavrel;links=" + (odbc_value(s.servername) == s.servername ? link : odbc_value(link));
+        }
         t.dbms = "ODBC";
         t.dbparm = "ConnectString='" + dbparm_quoted(cs) +
                    "',ConnectOption='SQL_DRIVER_CONNECT,SQL_DRIVER_NOPROMPT'";

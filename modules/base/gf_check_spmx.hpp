@@ -1,8 +1,10 @@
 // gf_check_spmx: whether a goods line's quantity comes from its colour and
 // size rows rather than being typed. It does for goods that have sizes at the
 // store (a first size name that is neither empty nor the placeholder
-// "尺码01"): a typed quantity would leave the line and its size rows
-// disagreeing. Goods without sizes, or unknown at the store, are typed.
+// "尺码01"), and for goods without sizes that the store keeps in several
+// colours: a typed quantity would leave the line and its size rows
+// disagreeing. Other goods without sizes, or goods unknown at the store, are
+// typed.
 #pragma once
 
 #include <string_view>

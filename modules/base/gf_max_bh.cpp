@@ -38,11 +38,20 @@ std::string digest_prefix(std::string_view ckdm, std::string_view pos) {
     return out;
 }
 
+// A store code written in six characters, filled on the left with "0", says
+// which store it is only if no other code fills to the same: "1", "01",
+// "001" and "0001" all give "000001". So only codes of three characters
+// ("001") and longer ones that do not begin with "0" ("1234", "A0001") are
+// written so: no two of them fill alike.
+bool fills_uniquely(std::string_view store) {
+    return plain_code(store, 6) && (store.size() == 3 || (store.size() > 3 && store[0] != '0'));
+}
+
 }  // namespace
 
 std::string key_prefix(std::string_view ckdm, std::string_view pos) {
     std::string store = rt::trim(ckdm), till = rt::trim(pos);
-    if (plain_code(store, 6) && plain_code(till, 2))
+    if (fills_uniquely(store) && plain_code(till, 2))
         return rt::fill_left(store, 6, '0') + rt::fill_left(till, 2, '0');
     return digest_prefix(store, till);
 }

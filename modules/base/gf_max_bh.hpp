@@ -21,7 +21,10 @@ namespace base {
 
 // The prefix of this site and computer, from the store code and the POS
 // number: both filled on the left with "0" to six and two characters
-// ("001" and "01" give "00000101"). Codes that do not fit so (longer, or not
+// ("001" and "01" give "00000101") when the store code is one of three
+// characters or a longer one that does not begin with "0", so that no two
+// stores' codes fill alike ("01" and "001" would). Other codes (shorter, ones
+// that begin with "0" beyond three characters, longer than six, or not
 // letters and digits) give "#" and seven characters of a digest of both,
 // which no prefix of the first kind can equal.
 std::string key_prefix(std::string_view ckdm, std::string_view pos);

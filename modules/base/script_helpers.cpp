@@ -1,6 +1,7 @@
 #include "modules/base/script_helpers.hpp"
 
 #include "runtime/core/text.hpp"
+#include "runtime/dw/datastore.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
 
@@ -26,6 +27,19 @@ std::string trimmed(const rt::value& v) {
 
 long silent_dberror(long, const std::string&, const std::string&, rt::dw::buffer, long) {
     return 1;
+}
+
+read_failures_told::read_failures_told(rt::dw::datastore& ds) : ds_(ds), kept_(std::move(ds.dberror)) {
+    ds_.dberror = nullptr;
+}
+
+read_failures_told::~read_failures_told() {
+    ds_.dberror = std::move(kept_);
+}
+
+long told_retrieve(rt::dw::datastore& ds, std::initializer_list<rt::value> args) {
+    read_failures_told told(ds);
+    return ds.retrieve(args);
 }
 
 }  // namespace base

@@ -152,7 +152,7 @@ void uo_message::cb_query_clicked() {
 void uo_message::wf_retrieve() {
     dw_1.set_sql_select(iw_syntax);
     if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
-    dw_1.retrieve();
+    base::told_retrieve(dw_1);
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
     dw_1.set_sql_select(iw_syntax);
 }

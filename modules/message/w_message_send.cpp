@@ -72,7 +72,11 @@ void w_message_send::open() {
     } else if (iw_stat == "modify") {
         set_title("\"修改\"" + title());
         iw_bh = opened("bh");
-        dw_1.retrieve({iw_bh});
+        // A message that could not be read is told and never saved over.
+        if (base::told_retrieve(dw_1, {iw_bh}) < 0) {
+            ui::close(*this);
+            return;
+        }
         wf_lock("sjr");
     } else if (iw_stat == "renew") {
         set_title("\"回复\"" + title());

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,7 +170,12 @@ file_result file_delete(std::string_view path) {
     return succeeded();
 }
 
-file_result file_copy(std::string_view src, std::string_view dst) {
+namespace {
+
+// The copy, bounded when `bounded`: no more than `most` bytes, and none into
+// the reserve of the target's disk, the rest still to come counted from the
+// source's size.
+file_result copy_file(std::string_view src, std::string_view dst, bool bounded, std::uint64_t most) {
     std::string from = native_path(src), to = native_path(dst);
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return failed(from, errno);
@@ -179,18 +185,72 @@ file_result file_copy(std::string_view src, std::string_view dst) {
         ::close(in);
         return failed(from, err);
     }
+    const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (bounded && size > most) {
+        ::close(in);
+        return failed(from, EFBIG);
+    }
+    if (bounded) {
+        const std::optional<disk_space> space = disk_space_of(parent_of(through_links(to)));
+        if (space && size > space->room()) {
+            ::close(in);
+            return failed(to, ENOSPC);
+        }
+    }
     file_result r = replace_atomically(to, st.st_mode & 0777, [&](int out) {
         std::string buffer(1 << 20, '\0');
+        std::uint64_t copied = 0;
         for (;;) {
             ssize_t n = ::read(in, buffer.data(), buffer.size());
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return errno;
             if (n == 0) return 0;
+            const auto got = static_cast<std::uint64_t>(n);
+            if (bounded) {
+                if (copied + got > most) return EFBIG;
+                // What is still to come must fit beside the reserve.
+                const std::uint64_t to_come = std::max(got, size > copied ? size - copied : 0);
+                const std::optional<disk_space> space = disk_space_of(out);
+                if (space && to_come > space->room()) return ENOSPC;
+            }
             if (!write_all(out, buffer.data(), static_cast<std::size_t>(n))) return errno;
+            copied += got;
         }
     });
     ::close(in);
     return r;
+}
+
+disk_space space_of(const struct statvfs& fs) {
+    const auto unit = static_cast<std::uint64_t>(fs.f_frsize ? fs.f_frsize : fs.f_bsize);
+    disk_space d;
+    d.free = static_cast<std::uint64_t>(fs.f_bavail) * unit;
+    const std::uint64_t total = static_cast<std::uint64_t>(fs.f_blocks) * unit;
+    d.reserve = std::clamp<std::uint64_t>(total / 100, std::uint64_t(64) << 20, std::uint64_t(1) << 30);
+    return d;
+}
+
+}  // namespace
+
+file_result file_copy(std::string_view src, std::string_view dst) {
+    return copy_file(src, dst, false, 0);
+}
+
+file_result file_copy_bounded(std::string_view src, std::string_view dst, std::uint64_t most) {
+    return copy_file(src, dst, true, most);
+}
+
+std::optional<disk_space> disk_space_of(std::string_view folder) {
+    struct statvfs fs {};
+    const std::string p = native_path(folder);
+    if (::statvfs(p.empty() ? "." : p.c_str(), &fs) != 0) return std::nullopt;
+    return space_of(fs);
+}
+
+std::optional<disk_space> disk_space_of(int fd) {
+    struct statvfs fs {};
+    if (::fstatvfs(fd, &fs) != 0) return std::nullopt;
+    return space_of(fs);
 }
 
 file_result file_move(std::string_view src, std::string_view dst) {

@@ -37,6 +37,30 @@ file_result file_delete(std::string_view path);
 // Copies src over dst, replacing it. dst appears whole or not at all: the copy
 // is written beside it and renamed into place.
 file_result file_copy(std::string_view src, std::string_view dst);
+// The copy of a file that may be large or come from outside (a received
+// exchange file, a database being replaced): as file_copy, but no more than
+// `most` bytes ("File too large" when src holds more) and never into the
+// reserve of dst's disk (disk_space; "No space left on device"), checked
+// before the copy and as it goes, so that a program filling the disk
+// meanwhile stops it too. Nothing of a stopped copy stays.
+file_result file_copy_bounded(std::string_view src, std::string_view dst,
+                              std::uint64_t most = UINT64_MAX);
+
+// The space of the disk that holds a folder. A write of a large file leaves
+// the disk its reserve, so that what else works on it (a till's database
+// committing, the logs, the next exchange run) never meets a full disk: 1%
+// of the disk, but at least 64 MiB and at most 1 GiB.
+struct disk_space {
+    std::uint64_t free = 0;     // what a program may still write
+    std::uint64_t reserve = 0;  // what a large write leaves of it
+    // What a large write may take.
+    std::uint64_t room() const { return free > reserve ? free - reserve : 0; }
+};
+// Nothing when the folder's disk cannot be asked.
+std::optional<disk_space> disk_space_of(std::string_view folder);
+// The same for an open file's disk.
+std::optional<disk_space> disk_space_of(int fd);
+
 // Moves (renames) src to dst, replacing dst; across file systems it copies
 // and then deletes src.
 file_result file_move(std::string_view src, std::string_view dst);

@@ -186,6 +186,28 @@ std::string_view trim_view(std::string_view s) {
     return s;
 }
 
+std::string_view typed_blanks() {
+    return " \t\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A"
+           "\u200B\u202F\u205F\u3000\uFEFF";
+}
+
+std::string trim_typed_blanks(std::string_view s) {
+    // One character of the blanks at the front (or back) of s: its length.
+    auto blank_at = [](std::string_view text, bool front) -> std::size_t {
+        const std::string_view blanks = typed_blanks();
+        for (std::size_t at = 0; at < blanks.size();) {
+            const std::size_t n = char_bytes(blanks, at);
+            const std::string_view b = blanks.substr(at, n);
+            if (text.size() >= n && (front ? text.substr(0, n) : text.substr(text.size() - n)) == b) return n;
+            at += n;
+        }
+        return 0;
+    };
+    while (const std::size_t n = blank_at(s, true)) s.remove_prefix(n);
+    while (const std::size_t n = blank_at(s, false)) s.remove_suffix(n);
+    return std::string(s);
+}
+
 std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out)

@@ -47,6 +47,16 @@ std::string_view trim_view(std::string_view s);
 std::string ltrim(std::string_view s);
 std::string rtrim(std::string_view s);
 
+// Every blank a keyboard types, a Chinese one's too: the spaces and tabs
+// above, the ideographic (full-width) space U+3000 of an input method, the
+// no-break space U+00A0 and the other Unicode spaces (U+1680, U+2000 to
+// U+200A, U+202F, U+205F), and the zero-width blanks U+200B and U+FEFF that
+// copying out of other programs brings along. As one UTF-8 text, for SQL's
+// TRIM(x, characters), which both engines read character by character.
+std::string_view typed_blanks();
+// Without those blanks at either end; blanks inside stay.
+std::string trim_typed_blanks(std::string_view s);
+
 // ASCII letters changed; every other character stays as it is.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);

@@ -97,7 +97,8 @@ std::string resolve_odbc(const transaction& t, const std::string& folder, connec
     if (auto err = parse_connect_string(cs->second, odbc); !err.empty()) return err;
     std::string dsn = get(odbc, {"dsn"});
     std::string host, port;
-    if (auto links = odbc.find("links"); links != odbc.end() && parse_tcpip_link(links->second, host, port)) {
+    auto links = odbc.find("links");
+    if (links != odbc.end() && parse_tcpip_link(links->second, host, port)) {
         if (host.empty()) return "the tcpip link of the connect string names no host";
         if (auto err = check_host_port(host, port); !err.empty()) return err;
         std::string eng = get(odbc, {"eng", "enginename", "servername"});
@@ -110,6 +111,11 @@ std::string resolve_odbc(const transaction& t, const std::string& folder, connec
         if (out.dbname.empty()) return "the connect string names neither an engine nor a data source";
         return {};
     }
+    // Settings that name a server never stand for the local file.
+    if (links != odbc.end()) return "the connect string's link '" + links->second + "' is no TCP/IP link";
+    for (const char* server_key : {"eng", "enginename", "servername", "host"})
+        if (odbc.count(server_key)) return "the connect string names a server (" + std::string(server_key) +
+                                           ") but no TCP/IP link to it";
     if (dsn.empty()) return "the connect string names no data source (DSN)";
     if (dsn.find_first_of("/\\") != std::string::npos) return "data source name '" + dsn + "' is not a name";
     out.kind = engine::sqlite;
@@ -205,6 +211,8 @@ std::string parse_connect_string(std::string_view text, setting_map& out) {
                 else if (c == ';' && depth == 0)
                     break;
             }
+            // A bracket left open would have swallowed the settings after it.
+            if (depth > 0) return "connect string value of " + name + " opens a bracket that is not closed";
             val = trim(text.substr(j, k - j));
             j = k;
         }

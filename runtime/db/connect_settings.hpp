@@ -19,7 +19,8 @@ std::string parse_dbparm(std::string_view text, setting_map& out);
 
 // An ODBC connect string: name=value pairs separated by ';'. A value may be
 // enclosed in braces ({pa;ss}); parentheses keep their ';' together
-// (links=tcpip(host=a;port=b)). Returns "" or what is wrong.
+// (links=tcpip(host=a;port=b)), and one left open is an error. Returns "" or
+// what is wrong.
 std::string parse_connect_string(std::string_view text, setting_map& out);
 
 // Resolves the settings of t. Returns "" or a text that says what is missing

@@ -852,7 +852,13 @@ void ignore_notice(void*, const char*) {}
 }  // namespace
 
 std::unique_ptr<driver_connection> open_postgresql(const connect_target& t, driver_result& r) {
-    std::string options = "-c datestyle=ISO -c intervalstyle=postgres";
+    // The program is written for read committed: a unit of work sees what
+    // other computers committed before each of its statements, and a
+    // conflict shows as a changed row, never as a serialization failure. A
+    // server configured with another default isolation level is overridden
+    // for the program's sessions.
+    std::string options =
+        "-c datestyle=ISO -c intervalstyle=postgres -c default_transaction_isolation=read\\ committed";
     if (t.read_only) options += " -c default_transaction_read_only=on";
     std::vector<const char*> keys, vals;
     auto add = [&](const char* k, const std::string& v) {
@@ -877,6 +883,18 @@ std::unique_ptr<driver_connection> open_postgresql(const connect_target& t, driv
     if (!c || PQstatus(c) != CONNECTION_OK) {
         std::string why = c ? tidy(PQerrorMessage(c)) : "out of memory";
         r = driver_result::error(-1, "cannot connect to database '" + t.dbname + "': " + why);
+        PQfinish(c);
+        return nullptr;
+    }
+    // Lengths, SUBSTR and LENGTH count characters only in a UTF8 database;
+    // in SQL_ASCII or a single-byte encoding Chinese text would be cut or
+    // refused by its bytes.
+    const char* server_encoding = PQparameterStatus(c, "server_encoding");
+    if (!server_encoding || std::string_view(server_encoding) != "UTF8") {
+        const std::string found = server_encoding ? server_encoding : "unknown";
+        r = driver_result::error(-1, "database '" + t.dbname + "' is in encoding " + found +
+                                         "; the program needs a database in encoding UTF8: create it anew with "
+                                         "ENCODING 'UTF8' (createdb -E UTF8 -T template0) and load the data into it");
         PQfinish(c);
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/core/text.hpp"
 #include "runtime/dw/display_format.hpp"
 
 namespace rt::dw {
@@ -137,13 +138,14 @@ long datawindow::type_text(std::string_view text) {
     if (row_ < 1 || column_ < 0) return fail("no current cell");
     if (protected_item(row_, column_)) return fail("the item is protected");
     const column_def& c = definition().columns[std::size_t(column_)];
+    // An edit takes no more characters than its limit, as a line edit does:
+    // typing past it stops, a paste is cut to it.
+    std::string typed(text);
     if (const int limit = edit_limit(c); limit > 0) {
-        // The limit counts characters, not bytes.
-        std::size_t chars = 0;
-        for (unsigned char ch : text) chars += (ch & 0xc0) != 0x80;
-        if (chars > std::size_t(limit)) return fail("the text is longer than the edit takes");
+        typed = rt::left(typed, limit);
+        if (typed.size() < text.size() && typed == text_) return 1;
     }
-    text_ = std::string(text);
+    text_ = std::move(typed);
     dirty_ = true;
     if (editchanged) editchanged(row_, c.name, text_);
     return 1;

@@ -54,8 +54,10 @@ public:
     const std::string& get_text() const { return text_; }
     // Puts text into the edit as a script does (marks it changed).
     long set_text(std::string_view text);
-    // The user's keystroke left `text` in the edit: fires editchanged. -1 on a
-    // protected item or without a current cell.
+    // The user's keystroke left `text` in the edit: fires editchanged. The
+    // edit keeps no more characters than its limit (edit_limit): a paste is
+    // cut to it, a keystroke past it changes nothing. -1 on a protected item
+    // or without a current cell.
     long type_text(std::string_view text);
     bool edit_changed() const { return dirty_; }
     // Validates the edit text, fires itemerror or itemchanged, stores the

@@ -24,8 +24,10 @@ bool text_edit::accepts(const std::string& text) const {
     return limit_ <= 0 || rt::len(text) <= limit_;
 }
 
-bool text_edit::user_edit(const std::string& text) {
+// Typing past the limit stops and a paste is cut to it, as a line edit does.
+bool text_edit::user_edit(const std::string& typed) {
     if (display_only_ || !usable()) return false;
+    const std::string text = limit_ > 0 ? rt::left(typed, limit_) : typed;
     if (!accepts(text)) return false;
     if (text == this->text()) return true;
     set_text_silently(text);

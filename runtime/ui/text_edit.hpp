@@ -33,8 +33,9 @@ class text_edit : public control {
     bool edits_text() const override { return !display_only_; }
     bool commit_edit() override;
 
-    // The user's change; false when the control refuses the text (display
-    // only, over the limit, or against a mask).
+    // The user's change, cut to the limit (a paste past it keeps what fits);
+    // false when the control refuses the text (display only, or against a
+    // mask).
     bool user_edit(const std::string& text) override;
     // Raises modified when a change is pending (Enter, focus leaving).
     void commit_modified();

@@ -88,6 +88,67 @@ TEST_F(db_settings_test, a_login_with_separators_and_quotes_stays_one_value) {
     EXPECT_EQ(target.host, "LOCALHOST");
 }
 
+// Every character a login or a data source name may hold comes back whole
+// from the connection text, in both ODBC modes; the network mode always
+// reaches the server, never the data source's local file.
+TEST_F(db_settings_test, every_character_of_a_login_reads_back_whole) {
+    const std::string values[] = {"Pa(2024", "cl(erk", "tav(rel", "a)b", "(", ")", "((x)", "[x", "x]", "{x",
+                                  "x}", "}", "{", "a;b", "a=b", ",", "it's", "say \"hi\"", "c:\\x",
+                                  " lead", "trail ", " both ", "店员(一)", "", "a{b}c;d(e)f"};
+    for (const std::string& v : values) {
+        SCOPED_TRACE("[" + v + "]");
+        base::db_settings s;
+        s.dbms = "网络";
+        s.odbc_uid = v;
+        s.odbc_pwd = v + "pw";
+        s.dsn = v + "ds";
+        rt::db::transaction t;
+        base::apply_db_settings(s, t);
+        rt::db::setting_map parm, odbc;
+        ASSERT_EQ(rt::db::parse_dbparm(t.dbparm, parm), "");
+        ASSERT_EQ(rt::db::parse_connect_string(parm["connectstring"], odbc), "");
+        EXPECT_EQ(odbc["uid"], v);
+        EXPECT_EQ(odbc["pwd"], v + "pw");
+        EXPECT_EQ(odbc["dsn"], v + "ds");
+        rt::db::connect_target target;
+        ASSERT_EQ(rt::db::resolve_target(t, folder, target), "");
+        EXPECT_EQ(target.kind, rt::db::engine::postgresql);
+        EXPECT_EQ(target.user, v);
+        EXPECT_EQ(target.password, v + "pw");
+        EXPECT_EQ(target.host, "LOCALHOST");
+        EXPECT_EQ(target.dbname, "tavrel");
+        // A data source name is a file name there: one with a separator is refused.
+        if (s.dsn.find_first_of("/\\") != std::string::npos) continue;
+        s.dbms = "单机";
+        base::apply_db_settings(s, t);
+        ASSERT_EQ(rt::db::resolve_target(t, folder, target), "");
+        EXPECT_EQ(target.kind, rt::db::engine::sqlite);
+        EXPECT_EQ(target.path, folder + "/" + s.dsn + ".db");
+    }
+}
+
+// A connection text that names a server but cannot be read as one is
+// refused: the standalone file of the data source never stands in for it.
+TEST_F(db_settings_test, a_server_text_that_cannot_be_read_never_opens_the_local_file) {
+    write("tavrel.db", "");
+    const char* texts[] = {
+        "DSN=tavrel;UID=dba;PWD=Pa(2024;eng=tavrel;links=tcpip(host=h)",
+        "DSN=tavrel;UID=dba;PWD=sql;eng=tavrel",
+        "DSN=tavrel;UID=dba;PWD=sql;eng=tavrel;links=shmem",
+        "DSN=tav(rel;UID=dba;PWD=sql",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        rt::db::transaction t;
+        t.dbms = "ODBC";
+        t.dbparm = std::string("ConnectString='") + text + "'";
+        rt::db::connect_target target;
+        EXPECT_NE(rt::db::resolve_target(t, folder, target), "");
+        EXPECT_EQ(t.connect(), rt::db::sql_error);
+        EXPECT_FALSE(t.connected());
+    }
+}
+
 // ServerName and the login are values of the connection text: none of them
 // can end its item and add a login, a database or a host of its own. A
 // server's name that is no host name is refused when the connection is made.

@@ -230,8 +230,8 @@ TEST_F(exchange_read, cut_damaged_or_foreign_files_are_refused_and_leave_no_work
     struct bad {
         std::string name, content, says;
     };
-    const std::string expand_failed =
-        "文件解压失败，文件已损坏或不是数据交换文件!\n程序dbexpand运行失败(返回1)!";
+    // In the system's words, not the tool's exit code.
+    const std::string expand_failed = "文件解压失败，文件已损坏或不是数据交换文件!";
     std::string damaged = whole;
     // A byte inside the b-tree pages: the header is whole, the pages are not.
     for (std::size_t i = 8192 + 200; i < 8192 + 400; ++i) damaged[i] = '\xff';
@@ -257,6 +257,18 @@ TEST_F(exchange_read, cut_damaged_or_foreign_files_are_refused_and_leave_no_work
     ASSERT_EQ(rt::run_process(xch::bin + "/dbshrink", {"-q", "-y", root + "/packed.db"}).exit_code, 0);
     EXPECT_EQ(fill(root + "/packed.cdb"), "文件已损坏，不能使用!");
     EXPECT_FALSE(exists(in_program("indata.db")));
+}
+
+// A whole-looking file larger than its kind may be is told as too large,
+// compressed or plain, not as damaged.
+TEST_F(exchange_read, a_file_too_large_for_its_kind_is_told_so) {
+    const unsigned long long size = base::exchange_bound::transfer_file + (8 << 20);
+    for (const char* name : {"large.cdb", "large.db"}) {
+        SCOPED_TRACE(name);
+        xch::forged_file(xch::bin + "/out.db", size, size, 1 << 20, root + "/" + name);
+        EXPECT_EQ(fill(root + "/" + name), "文件" + root + "/" + name + "太大，不是这种数据交换文件!");
+        EXPECT_FALSE(exists(in_program("indata.db")));
+    }
 }
 
 TEST_F(exchange_read, the_marker_reads_as_imported_unless_it_holds_a_value_other_than_0) {

@@ -126,9 +126,9 @@ TEST_F(exchange_tools, cut_foreign_or_unchecked_inputs_are_refused_and_leave_no_
 }
 
 // A small file must not expand into gigabytes: a whole database followed by
-// padding inside the frame stops at the database's end, and a frame that
-// declares more than an exchange file may hold is refused before anything
-// is written. Nothing is left behind either way.
+// padding inside the frame, and a frame that declares more than an exchange
+// file may hold, are refused before anything is written. Nothing is left
+// behind either way.
 TEST_F(exchange_tools, an_expansion_past_the_database_or_the_limit_is_refused_early) {
     const std::string whole = bytes(bin + "/out.db");
     ASSERT_TRUE(rt::write_file(root + "/padded.db", whole + std::string(16 << 20, '\0')));
@@ -140,10 +140,11 @@ TEST_F(exchange_tools, an_expansion_past_the_database_or_the_limit_is_refused_ea
     unsigned long long size = 80ULL << 30;
     for (int i = 0; i < 8; ++i) huge += char((size >> (8 * i)) & 0xFF);
     ASSERT_TRUE(rt::write_file(root + "/huge.cdb", huge + std::string(64, 'x')));
-    for (const char* name : {"padded", "huge"}) {
+    // Damaged (1), too large for an exchange file (3).
+    for (const auto& [name, code] : {std::pair{"padded", 1}, std::pair{"huge", 3}}) {
         SCOPED_TRACE(name);
         const auto r = rt::run_process(bin + "/dbexpand", {"-y", root + "/" + name + ".cdb"});
-        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.exit_code, code);
         EXPECT_FALSE(exists(root + "/" + name + ".db"));
     }
     std::vector<std::string> expected = {"huge.cdb", "padded.cdb", fs::path(program).filename()};
@@ -151,10 +152,12 @@ TEST_F(exchange_tools, an_expansion_past_the_database_or_the_limit_is_refused_ea
     EXPECT_EQ(names_in(root), expected);
 }
 
-// Expansion stops, and says so, at the bound the reader names for its kind
-// of file, at a thousand times the compressed file (a database packs a few
-// times, padding thousands of times) and at first bytes that begin no
-// database; what was written goes again.
+// Expansion is refused, and says so with its exit code, past the bound the
+// reader names for its kind of file (3), at a thousand times the compressed
+// file (a database packs a few times, padding thousands of times), for a
+// frame that declares no size, a database header that counts other than the
+// frame holds and first bytes that begin no database (1); what was written
+// goes again.
 TEST_F(exchange_tools, an_expansion_stops_at_the_bound_of_its_kind_a_thousandfold_or_a_foreign_start) {
     const std::string db = database("rows.db");
     {
@@ -174,17 +177,24 @@ TEST_F(exchange_tools, an_expansion_stops_at_the_bound_of_its_kind_a_thousandfol
     ASSERT_EQ(
         rt::run_process("/usr/bin/zstd", {"-q", root + "/words.txt", "-o", root + "/words.cdb"}).exit_code,
         0);
+    // Its header counts a gigabyte, the frame declares a megabyte.
+    xch::forged_file(bin + "/out.db", 1ULL << 30, 1ULL << 20, 0, root + "/counted.cdb");
+    // 64 MiB of a database's size from 32 KiB.
+    xch::forged_file(bin + "/out.db", 64ULL << 20, 64ULL << 20, 0, root + "/thinned.cdb");
     struct stop {
         const char* name;
         std::vector<std::string> switches;
+        int exit_code;
         const char* says;  // "" when it expands
     };
     const std::vector<stop> cases = {
-        {"rows", {"-m" + std::to_string(size / 2)}, "a file of its kind and size may hold"},
-        {"rows", {"-m" + std::to_string(size)}, ""},
-        {"bomb", {}, "a file of its kind and size may hold"},  // a thousand times its 36 KiB
-        {"zeros", {}, "the compressed content is not a database file"},
-        {"words", {}, "the compressed content is not a database file"},
+        {"rows", {"-m" + std::to_string(size / 2)}, 3, "a file of its kind may hold"},
+        {"rows", {"-m" + std::to_string(size)}, 0, ""},
+        {"thinned", {}, 1, "a file of its size may hold"},
+        {"bomb", {}, 1, "declares no content size"},
+        {"zeros", {}, 1, "declares no content size"},
+        {"counted", {}, 1, "the database's header counts 1073741824 bytes of pages, the compressed file declares 1048576"},
+        {"words", {}, 1, "the compressed content is not a database file"},
     };
     for (const stop& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + testing::PrintToString(c.switches));
@@ -197,17 +207,16 @@ TEST_F(exchange_tools, an_expansion_stops_at_the_bound_of_its_kind_a_thousandfol
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, p)) said += buffer;
         const int status = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << said;
         if (*c.says == '\0') {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << said;
             EXPECT_EQ(fs::file_size(root + "/out.db"), size);
             fs::remove(root + "/out.db");
         } else {
-            EXPECT_EQ(WEXITSTATUS(status), 1);
             EXPECT_NE(said.find(c.says), std::string::npos) << said;
         }
     }
-    std::vector<std::string> expected = {"bomb.cdb",  "rows.cdb",  "words.cdb",
-                                         "words.txt", "zeros.cdb", fs::path(program).filename()};
+    std::vector<std::string> expected = {"bomb.cdb",  "counted.cdb", "rows.cdb",  "thinned.cdb",
+                                         "words.cdb", "words.txt",   "zeros.cdb", fs::path(program).filename()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(root), expected);
 }

@@ -3,6 +3,8 @@
 // a log line is written and committed with the user, the date and the time.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "modules/base/gf_log.hpp"
 #include "modules/base/gf_max_bh.hpp"
 #include "runtime/core/clock.hpp"
@@ -21,9 +23,20 @@ TEST(key_prefix, names_the_store_and_the_computer_in_eight_characters) {
         const char* pos;
         const char* prefix;
     };
-    for (const row& r : {row{"001", "01", "00000101"}, row{"A1", "7", "0000A107"}, row{"", "", "00000000"},
-                         row{"000123", "99", "00012399"}, row{" 001 ", " 02", "00000102"}})
+    for (const row& r :
+         {row{"001", "01", "00000101"}, row{"A01", "7", "000A0107"}, row{"1234", "01", "00123401"},
+          row{"A0001", "99", "0A000199"}, row{"123456", "99", "12345699"}, row{" 001 ", " 02", "00000102"}})
         EXPECT_EQ(base::key_prefix(r.ckdm, r.pos), r.prefix) << r.ckdm << "/" << r.pos;
+    // Store codes that differ only by leading zeros never share a prefix:
+    // all but one of those that would fill alike take the digest.
+    for (const auto& alike : {std::vector<std::string>{"1", "01", "001", "0001", "00001", "000001"},
+                              std::vector<std::string>{"123", "0123", "00123", "000123"},
+                              std::vector<std::string>{"1234", "01234", "001234"},
+                              std::vector<std::string>{"", "0", "00", "000"}}) {
+        std::set<std::string> prefixes;
+        for (const std::string& code : alike) prefixes.insert(base::key_prefix(code, "01"));
+        EXPECT_EQ(prefixes.size(), alike.size()) << alike.back();
+    }
     // Codes that do not fit give a digest prefix, never one of the plain kind.
     const std::string long_store = base::key_prefix("1234567", "01");
     const std::string long_pos = base::key_prefix("001", "100");

@@ -106,6 +106,29 @@ TEST(Files, CopyReplacesAndMoveRenames) {
     EXPECT_EQ(rt::list_files(dir.path(), "*"), (names{"indata.db", "out.db"}));
 }
 
+// A bounded copy takes no more than its bound, and a refused one leaves the
+// target as it was and nothing beside it.
+TEST(Files, BoundedCopyStopsAtItsBound) {
+    temp_folder dir;
+    std::string a = dir / "big.db", b = dir / "indata.db";
+    ASSERT_TRUE(rt::write_file(a, std::string(3 << 20, 'a')));
+    ASSERT_TRUE(rt::write_file(b, "old"));
+    const rt::file_result r = rt::file_copy_bounded(a, b, (3 << 20) - 1);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("File too large"), std::string::npos) << r.error;
+    EXPECT_EQ(rt::read_file(b), std::string("old"));
+    EXPECT_EQ(rt::list_files(dir.path(), "*"), (names{"big.db", "indata.db"}));
+    ASSERT_TRUE(rt::file_copy_bounded(a, b, 3 << 20));
+    EXPECT_EQ(rt::read_file(a), rt::read_file(b));
+
+    const auto space = rt::disk_space_of(dir.path());
+    ASSERT_TRUE(space);
+    EXPECT_GE(space->reserve, 64u << 20);
+    EXPECT_LE(space->reserve, 1u << 30);
+    EXPECT_LE(space->room(), space->free);
+    EXPECT_FALSE(rt::disk_space_of(dir / "missing"));
+}
+
 TEST(Files, CreateDirectoryWithParents) {
     temp_folder dir;
     EXPECT_TRUE(rt::create_directory(dir / "a/b/c/"));

@@ -85,6 +85,11 @@ TEST(Text, FillSpaceTrimAndCase) {
     EXPECT_EQ(rt::rtrim("  a "), "  a");
     EXPECT_EQ(rt::trim("　中　"), "　中　");  // the full-width space is no blank
     EXPECT_EQ(rt::trim("   "), "");
+    // What a Chinese keyboard types around a number, and copies bring along.
+    EXPECT_EQ(rt::trim_typed_blanks("\u3000 D1\u00A0\t"), "D1");
+    EXPECT_EQ(rt::trim_typed_blanks("\uFEFF中\u3000文\u200B\u2003"), "中\u3000文");
+    EXPECT_EQ(rt::trim_typed_blanks("\u3000\u3000"), "");
+    EXPECT_EQ(rt::trim_typed_blanks("\u3001D1\uFF01"), "\u3001D1\uFF01");  // a comma and a "!" stay
 
     EXPECT_EQ(rt::upper("aBz中ß"), "ABZ中ß");
     EXPECT_EQ(rt::lower("AbZ中Ä"), "abz中Ä");

@@ -340,4 +340,53 @@ TEST_F(PostgresConnect, ReadOnlyRefusesWrites) {
     EXPECT_EQ(t.execute("SELECT 1"), sql_ok);
 }
 
+// A database whose server default is another isolation level still gives
+// the program read committed: a unit of work that stays open between saves
+// sees what another computer committed meanwhile.
+TEST_F(PostgresConnect, EverySessionReadsCommittedWhateverTheServerDefault) {
+    for (const char* level : {"repeatable read", "serializable"}) {
+        SCOPED_TRACE(level);
+        auto admin = dbtest::pg_admin(db_->server());
+        ASSERT_TRUE(admin);
+        ASSERT_EQ(admin->execute("ALTER DATABASE " + db_->dbname() + " SET default_transaction_isolation = '" +
+                                 level + "'"),
+                  sql_ok)
+            << admin->sqlerrtext;
+        auto reader = db_->connect();
+        auto writer = db_->connect(true);
+        ASSERT_TRUE(reader && writer);
+        std::vector<value> row;
+        ASSERT_EQ(reader->select_into("SHOW transaction_isolation", {}, row), sql_ok) << reader->sqlerrtext;
+        EXPECT_EQ(row, std::vector<value>{"read committed"});
+        ASSERT_EQ(writer->execute("CREATE TABLE IF NOT EXISTS doc (n INTEGER)"), sql_ok) << writer->sqlerrtext;
+        ASSERT_EQ(writer->execute("DELETE FROM doc"), sql_ok);
+        ASSERT_EQ(reader->select_into("SELECT COUNT(*) FROM doc", {}, row), sql_ok);
+        EXPECT_EQ(row, std::vector<value>{0});
+        ASSERT_EQ(writer->execute("INSERT INTO doc VALUES (1)"), sql_ok);
+        ASSERT_EQ(reader->select_into("SELECT COUNT(*) FROM doc", {}, row), sql_ok);
+        EXPECT_EQ(row, std::vector<value>{1}) << "the open unit of work kept an old snapshot";
+        ASSERT_EQ(reader->commit(), sql_ok) << reader->sqlerrtext;
+    }
+}
+
+// Lengths and SUBSTR count characters only in a UTF8 database: one in any
+// other encoding is refused with what to do about it.
+TEST_F(PostgresConnect, ADatabaseNotInUtf8IsRefused) {
+    auto admin = dbtest::pg_admin(db_->server());
+    ASSERT_TRUE(admin);
+    const std::string name = db_->dbname() + "_ascii";
+    ASSERT_EQ(admin->execute("CREATE DATABASE " + name +
+                             " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"),
+              sql_ok)
+        << admin->sqlerrtext;
+    transaction t;
+    db_->apply(t);
+    t.database = name;
+    EXPECT_EQ(t.connect(), sql_error);
+    EXPECT_FALSE(t.connected());
+    EXPECT_NE(t.sqlerrtext.find("SQL_ASCII"), std::string::npos) << t.sqlerrtext;
+    EXPECT_NE(t.sqlerrtext.find("UTF8"), std::string::npos) << t.sqlerrtext;
+    admin->execute("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+}
+
 }  // namespace

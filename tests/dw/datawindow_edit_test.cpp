@@ -2,6 +2,7 @@
 // accept-text and the events with their result codes.
 #include <gtest/gtest.h>
 
+#include "runtime/core/text.hpp"
 #include "runtime/dw/datawindow.hpp"
 #include "tests/dw/test_objects.hpp"
 
@@ -116,6 +117,27 @@ TEST_F(edit, protected_items_take_no_typing) {
     dw.set_protect("qty", true);
     EXPECT_EQ(dw.type_text("3"), -1);
     EXPECT_FALSE(dw.edit_changed());
+}
+
+// A text column's edit holds no more characters than the column (name: 40),
+// counted as characters: a paste is cut to them, a keystroke past them
+// changes nothing, so what is stored is what the edit showed.
+TEST_F(edit, an_edit_keeps_to_its_columns_length) {
+    std::vector<std::string> typed;
+    dw.editchanged = [&](long, const std::string&, const std::string& t) {
+        typed.push_back(t);
+        return 0L;
+    };
+    dw.set_column("name");
+    std::string pasted;
+    for (int i = 0; i < 5000; ++i) pasted += i % 2 ? "人" : "a";
+    EXPECT_EQ(dw.type_text(pasted), 1);
+    const std::string fits = rt::left(pasted, 40);
+    EXPECT_EQ(dw.get_text(), fits);
+    EXPECT_EQ(dw.type_text(fits + "b"), 1);
+    EXPECT_EQ(typed, (std::vector<std::string>{fits}));
+    EXPECT_EQ(dw.accept_text(), 1);
+    EXPECT_EQ(dw.get_item(1, "name"), value(fits));
 }
 
 TEST_F(edit, drop_down_text_becomes_the_value_the_list_holds) {

@@ -134,7 +134,8 @@ TEST_P(save_test, the_kept_cases) {
 
 // A line whose gift this store has no stock row of would be given without
 // leaving the stock: another store's gift put on a line, or the gift's
-// barcode renamed elsewhere before OK. Nothing is stored, before the points
+// barcode renamed elsewhere before OK; renamed and a new gift under the old
+// barcode, the new gift would leave it. Nothing is stored, before the points
 // window.
 TEST_P(save_test, a_gift_without_a_stock_row_here_is_not_given) {
     const std::string before = everything();
@@ -152,6 +153,11 @@ TEST_P(save_test, a_gift_without_a_stock_row_here_is_not_given) {
         {"renamed before OK", [&](w_giftdesk_sale&) {
              exec("UPDATE kc_zpxx SET barcode = 'ZP0002X' WHERE ckdm = '001' AND barcode = 'ZP0002'");
          }},
+        {"renamed, and a new gift under its barcode", [&](w_giftdesk_sale&) {
+             exec("UPDATE kc_zpxx SET barcode = 'ZP0002X' WHERE ckdm = '001' AND barcode = 'ZP0002'");
+             exec("INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, kcsl) VALUES ('N1', '001', 'ZP0002', "
+                  "'Z9002', '新品', 5)");
+         }},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -162,6 +168,7 @@ TEST_P(save_test, a_gift_without_a_stock_row_here_is_not_given) {
             ui.click(w.cb_yes);
             EXPECT_EQ(ui::message().return_value, 1);
         }));
+        exec("DELETE FROM kc_zpxx WHERE spbh = 'N1'");
         exec("UPDATE kc_zpxx SET barcode = 'ZP0002' WHERE barcode = 'ZP0002X'");
         EXPECT_EQ(everything(), before);
     }

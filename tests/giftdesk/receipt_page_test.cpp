@@ -123,6 +123,19 @@ TEST_P(page, the_query_bar_finds_receipts_by_its_conditions) {
     EXPECT_EQ(p.dw_1.get_selected_row(0), p.dw_1.get_row());
 }
 
+// A query whose list cannot be read (its table gone) says so with the
+// database's message, and lists nothing.
+TEST_P(page, a_list_that_cannot_be_read_says_so) {
+    auto& p = open_page("H4");
+    sqlca.rollback();
+    exec("ALTER TABLE kc_zpjh RENAME TO gone");
+    ui.expect_message("").starting().title("数据库错误");
+    ui.click(p.cb_query);
+    EXPECT_EQ(p.dw_1.row_count(), 0);
+    sqlca.rollback();
+    exec("ALTER TABLE gone RENAME TO kc_zpjh");
+}
+
 TEST_P(page, the_calendar_fills_the_box_of_the_last_button_pressed) {
     auto& p = open_page("H4");
     ui.click(p.pb_1);

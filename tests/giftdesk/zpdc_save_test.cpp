@@ -73,7 +73,9 @@ TEST_P(zpdc_saves, a_document_without_lines_and_two_lines_of_one_gift) {
         ui.click(w.cb_add);
         ui.type_cell(w.dw_2, 2, "sphh", "Z1001");
         ui.click_cell(w.dw_1, 1, "bz");
-        w.dw_2.set_item(2, "barcode", "ZP0002");  // by hand: a second line of the bag
+        // By hand: a second line of the bag.
+        for (auto [c, v] : {std::pair{"barcode", "ZP0002"}, {"sphh", "Z1002"}, {"name", "帆布包"}})
+            w.dw_2.set_item(2, c, v);
         w.dw_2.set_item(2, "amount", value(rt::decimal(2)));
         save_with_file(w, "001ZP00200000101000003");
     });
@@ -206,6 +208,38 @@ TEST_P(zpdc_saves, a_line_whose_gift_has_no_stock_row_stores_nothing) {
         save_with_file(w, second_file);
     });
     EXPECT_EQ(stock("001", "ZP0002"), "24.00");
+}
+
+// The cups renamed elsewhere before OK and a new gift made under their old
+// barcode: the line still names the cups, and the save refuses it instead of
+// taking the new gift.
+TEST_P(zpdc_saves, a_line_whose_barcode_now_names_another_gift_stores_nothing) {
+    run("add", [&](w_giftdesk_zpdc& w) {
+        fill(w, {"ZP0001", "ZP0002"});
+        exec("UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
+        exec("INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, kcsl) VALUES ('N1', '001', 'ZP0001', 'Z9001', "
+             "'新杯', 5)");
+        const std::string before = everything();
+        ui.expect_message("数据已被其它用户改变，请刷新后再执行!!!");
+        ui.click(w.cb_yes);
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(w.dw_2.get_item(1, "name"), value("保温杯"));
+    });
+    EXPECT_EQ(stock("001", "ZP0001"), "5.00");
+}
+
+// A stored document whose lines cannot be read (their table gone): the
+// database's message, and no window that shows, or could save, the header
+// alone.
+TEST_P(zpdc_saves, a_document_that_cannot_be_read_whole_is_not_shown) {
+    list->dw_1.retrieve();
+    list->dw_1.scroll_to_row(base::find_text(list->dw_1, "dcbh", demo_dcbh));
+    for (const char* mode : {"modify", "see"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(opens_while_unreadable("kc_zpdcmx", "w_giftdesk_zpdc", mode, demo_dcbh, list->dw_1));
+        EXPECT_EQ(ui::find_window<w_giftdesk_zpdc>(), nullptr);
+    }
 }
 
 TEST_P(zpdc_saves, a_document_changed_elsewhere_is_not_saved_over) {

@@ -95,7 +95,8 @@ TEST_P(zpdr_import_test, the_store_test_ignores_letter_case_and_the_rows_take_th
 }
 
 // A gift transfer goes in once however a copy writes its number: blanks
-// around it or its letters in the other case post no gift a second time.
+// around it (a Chinese keyboard's full-width blank too) or its letters in
+// the other case post no gift a second time.
 TEST_P(zpdr_import_test, a_copy_that_writes_the_number_otherwise_posts_nothing_again) {
     open_page();
     const std::string before = stock("002", "ZP0001");
@@ -103,7 +104,7 @@ TEST_P(zpdr_import_test, a_copy_that_writes_the_number_otherwise_posts_nothing_a
            {"导入成功!!!"});
     const std::string after = everything();
     EXPECT_NE(stock("002", "ZP0001"), before);
-    for (const char* number : {"' D1 '", "'d1'"}) {
+    for (const char* number : {"' D1 '", "'d1'", "'\u3000D1'", "'d1\u00A0'"}) {
         SCOPED_TRACE(number);
         import(make_file("f.db", {header_row(number, "'002'"), line_row("L1", number, "ZP0001", "2")}),
                {again});

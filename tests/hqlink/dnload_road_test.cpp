@@ -48,7 +48,7 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
         EXPECT_TRUE(w.cbx_1.checked());  // no DownFinance yet
         choose(w, false,
                {{"库存调拔", "调出单据"}, {"客户管理", "会员资料"}, {"消 费 卡", "消费卡"}, {"账户管理", "账户"},
-                {"销售管理", "销售记录"}, {"基本信息", "店铺资料"}});
+                {"销售管理", "销售记录"}, {"基本信息", "店铺资料"}, {"特殊商品", "赠品资料"}});
         EXPECT_EQ(w.st_3.text(), "请选择要下发的数据，不用下发的把前面的勾去掉。");
         ui.expect_file_dialog(out);
         ui.click(w.cb_next);
@@ -68,10 +68,13 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM xs_jjjl"), "0");
     EXPECT_EQ(rows_of(db, "SELECT xsbh FROM xs_sale"), "s-7");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM kc_cku"), std::to_string(count("kc_cku")));
+    ASSERT_GT(count("kc_zpxx"), 0);
+    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM kc_zpxx"), std::to_string(count("kc_zpxx")));
     // An item not ticked sends nothing: the template's empty table.
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM kc_spxx"), "0");
     EXPECT_EQ(head_office(), before);
-    for (const char* item : {"调出单据", "会员资料", "消费卡", "账户", "销售记录", "店铺资料"}) EXPECT_EQ(ticked(item), 1) << item;
+    for (const char* item : {"调出单据", "会员资料", "消费卡", "账户", "销售记录", "店铺资料", "赠品资料"})
+        EXPECT_EQ(ticked(item), 1) << item;
     EXPECT_EQ(ticked("调入单据"), 0);
     EXPECT_EQ(log_lines("通讯管理"), texts{"下发总部数据!!!"});
     EXPECT_FALSE(work_left());

@@ -4,6 +4,8 @@
 // failures, the connection test against a real FTP server, and the ways out.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "modules/hqlink/ftp/w_ftp_setup.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
@@ -61,6 +63,19 @@ TEST_P(ftp_setup, loads_each_stored_server_into_its_group_and_leaves_the_others_
         EXPECT_FALSE(w.cb_save.visible());
         EXPECT_TRUE(w.cb_3.visible());
     }));
+}
+
+// Rows that head office protected with a key this site does not hold: the
+// window says which, and that head office's ftp.key is missing here.
+TEST_P(ftp_setup, a_password_of_another_key_tells_the_site_to_take_head_offices) {
+    store_server("FTP1", "h1", "u", "p", "21", "");
+    store_server("FTP3", "h3", "u", "p", "21", "");
+    store_server("FTP4", "h4", "u", "", "21", "");
+    std::ofstream(folder + "/ftp.key", std::ios::trunc) << std::string(64, '5') << "\n";
+    ui.expect_message("FTP服务器1、3、4的密码不能用本机的密钥文件ftp.key解开，请从总部复制ftp.key到程序目录，"
+                      "或重新输入密码后保存!!!")
+        .icon(rt::ui::icon::exclamation);
+    EXPECT_TRUE(run<w_ftp_setup>("w_ftp_setup", [&](w_ftp_setup& w) { EXPECT_EQ(w.sle_3.text(), ""); }));
 }
 
 TEST_P(ftp_setup, a_load_that_cannot_read_the_rows_says_so_and_offers_no_save) {

@@ -7,12 +7,14 @@
 // with a message; the site's database keeps every row, the picked file
 // stays as it was, and the program folder holds nothing it did not hold
 // before: the work database the expansion wrote (no more than the bound of
-// the file's kind) is erased.
+// the file's kind) is erased. And on a small disk beside a till that
+// commits, files that would fill it are refused before they are written.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 
+#include "modules/base/exchange/received_import.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "modules/hqlink/import/driver/upload_import.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
@@ -21,6 +23,7 @@
 #include "runtime/ui/registry.hpp"
 #include "tests/hqlink/receive_fixture.hpp"
 #include "tests/support/exchange_fixture.hpp"
+#include "tests/support/small_disk.hpp"
 
 namespace {
 
@@ -181,55 +184,239 @@ class hostile_files : public receive_site {
         EXPECT_TRUE(x.erase_work());
     }
 
+    // Each reader's whole file, made in hostile_dir.
+    kind goods_transfer() {
+        return {xch::sent_file(hostile_dir, "base.db",
+                               {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
+                "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    }
+    kind gift_transfer() {
+        return {xch::sent_file(hostile_dir, "base.db",
+                               {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('H1', '002', '001', 1)"},
+                               "zp.db"),
+                "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    }
+    kind head_office_snapshot() {
+        return {snapshot("base.db", 1, 0, {}, hostile_dir), "sys_pos", "UPDATE kc_spxx SET kcsl = 'abc'"};
+    }
+    kind store_upload() {
+        return {xch::sent_file(hostile_dir, "base.db",
+                               {"INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES "
+                                "('002', 1, '20260101', '120000', '李四', '01')"},
+                               "sale.db"),
+                "sys_upload", "INSERT INTO kc_dcdj (dcbh, amount) VALUES ('X1', 'abc')"};
+    }
+
+    // The store's receive of a picked file, its wizard left on its first page.
+    std::function<void(const std::string&)> store_receive() {
+        return [this](const std::string& file) {
+            ui.expect_file_dialog(file);
+            run_wizard([&](w_receive_data& w) {
+                ui.click(w.cb_next);
+                EXPECT_EQ(w.iw_num, 1);
+            });
+            EXPECT_TRUE(sqlca.connected());
+        };
+    }
+    // Head office's import of one upload file.
+    std::function<void(const std::string&)> head_office_import() {
+        return [this](const std::string& file) {
+            rt::dw::datawindow dw[6];
+            hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
+            ASSERT_TRUE(imp.begin());
+            EXPECT_EQ(imp.import_file(file), hqlink::upload_import::file_result::refused);
+        };
+    }
+
     std::string hostile_dir;
 };
 
 TEST_F(hostile_files, the_goods_transfer_in_refuses_each) {
-    const kind k{
-        xch::sent_file(hostile_dir, "base.db",
-                       {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
-        "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    const kind k = goods_transfer();
     takes(k.base, xch::transfer_layout(), base::exchange_bound::transfer_file);
     every_file_refused(k, page_import("uo_drsp_brow", "dw_drdj_brow"));
 }
 
 TEST_F(hostile_files, the_gift_transfer_in_refuses_each) {
-    const kind k{
-        xch::sent_file(hostile_dir, "base.db",
-                       {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('H1', '002', '001', 1)"},
-                       "zp.db"),
-        "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+    const kind k = gift_transfer();
     takes(k.base, base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
           base::exchange_bound::transfer_file);
     every_file_refused(k, page_import("uo_giftdesk_zpdr", "dw_giftdesk_zpdr"));
 }
 
 TEST_F(hostile_files, the_store_receive_refuses_each) {
-    const kind k{snapshot("base.db", 1, 0, {}, hostile_dir), "sys_pos", "UPDATE kc_spxx SET kcsl = 'abc'"};
+    const kind k = head_office_snapshot();
     takes(k.base, hqlink::store_replacement::snapshot_layout(), base::exchange_bound::snapshot);
-    every_file_refused(k, [&](const std::string& file) {
-        ui.expect_file_dialog(file);
-        run_wizard([&](w_receive_data& w) {
-            ui.click(w.cb_next);
-            EXPECT_EQ(w.iw_num, 1);
-        });
-        EXPECT_TRUE(sqlca.connected());
-    });
+    every_file_refused(k, store_receive());
 }
 
 TEST_F(hostile_files, the_head_office_import_refuses_each) {
-    const kind k{xch::sent_file(hostile_dir, "base.db",
-                                {"INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES "
-                                 "('002', 1, '20260101', '120000', '李四', '01')"},
-                                "sale.db"),
-                 "sys_upload", "INSERT INTO kc_dcdj (dcbh, amount) VALUES ('X1', 'abc')"};
+    const kind k = store_upload();
     takes(k.base, hqlink::upload_import::layout(), base::exchange_bound::store_upload);
-    every_file_refused(k, [&](const std::string& file) {
-        rt::dw::datawindow dw[6];
-        hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
-        ASSERT_TRUE(imp.begin());
-        EXPECT_EQ(imp.import_file(file), hqlink::upload_import::file_result::refused);
-    });
+    every_file_refused(k, head_office_import());
+}
+
+// The same readers on a small disk, the program folder's, beside a till
+// that commits all the while: files that would fill the disk, compressed
+// with or without their size, with a header that claims a gigabyte, or plain.
+// Each is refused before it is written, with a box that says why in the
+// system's words; the till never fails and the disk stays as it was.
+class hostile_files_on_a_small_disk : public hostile_files {
+  protected:
+    // Small enough that a transfer file within its bound can find no room.
+    static constexpr std::uint64_t disk_size = 120ULL << 20;
+
+    void SetUp() override {
+        head_office_database();  // made once, on the machine's own disk
+        disk = std::make_unique<test_disk::small_disk>(disk_size);
+        if (!disk->available()) GTEST_SKIP() << disk->why_not();
+        // The site's folder on the small disk.
+        const char* tmpdir = std::getenv("TMPDIR");
+        const std::string kept = tmpdir ? tmpdir : "";
+        setenv("TMPDIR", disk->folder().c_str(), 1);
+        hostile_files::SetUp();
+        if (tmpdir)
+            setenv("TMPDIR", kept.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        set_up = true;
+        ASSERT_EQ(folder.rfind(disk->folder(), 0), 0u) << folder;
+        // The files as another disk brings them (a memory stick).
+        std::string pattern = (fs::temp_directory_path() / "tavrel-stick-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        hostile_dir = pattern;
+        stick = pattern;
+    }
+    void TearDown() override {
+        if (till) till->stop();
+        if (set_up) hostile_files::TearDown();
+        std::error_code ec;
+        if (!stick.empty()) fs::remove_all(stick, ec);
+        disk.reset();
+    }
+
+    struct big_file {
+        std::string what, path, says;
+    };
+
+    // The files that would fill the small disk, as the reader of a kind with
+    // the bound `bound` tells them: a file past the bound is too large for
+    // its kind, one within it has no room on the disk.
+    std::vector<big_file> big_files_of(const kind& k, std::uint64_t bound) {
+        // Whole-looking: a database with a megabyte of noise in a row, so
+        // that even a gigabyte of it packs no more than a database can.
+        const std::string noisy = hostile_dir + "/noisy.db";
+        fs::copy_file(k.base, noisy);
+        {
+            auto t = open_file(noisy);
+            EXPECT_EQ(t->execute("CREATE TABLE noise (b BLOB)"), 0);
+            EXPECT_EQ(t->execute("INSERT INTO noise VALUES (randomblob(1200000))"), 0);
+        }
+        std::mt19937 random(61);
+        std::string noise(1200000, '\0');
+        for (char& c : noise) c = char(random());
+        const std::string damaged = "文件解压失败，文件已损坏或不是数据交换文件!";
+        const std::string no_room = "磁盘空间不足，不能读入文件";
+        const std::string too_large = "太大，不是这种数据交换文件!";
+        const std::uint64_t gib = 1ULL << 30;
+        // All the disk has, but a little: the till's next unit of work
+        // would find no room.
+        const std::uint64_t fill = (disk->free() - (128 << 10)) & ~std::uint64_t(0xFFFF);
+        auto by_bound = [&](std::uint64_t size) { return size > bound ? too_large : no_room; };
+        // Within the bound of every kind, a little more than the room the
+        // disk's reserve leaves.
+        const std::uint64_t past_room = (rt::disk_space_of(folder)->room() + (4 << 20)) & ~std::uint64_t(0xFFFF);
+        EXPECT_LE(past_room, bound);
+        std::vector<big_file> out;
+        auto add = [&](std::string what, const std::string& name, std::string says) {
+            out.push_back({std::move(what), hostile_dir + "/" + name, std::move(says)});
+        };
+        EXPECT_TRUE(rt::write_file(hostile_dir + "/unsized.cdb",
+                                   xch::zero_bomb(xch::forged_header(noisy, gib) + noise, gib - 4096 - noise.size())));
+        add("a gigabyte, no size in the frame", "unsized.cdb", damaged);
+        xch::forged_file(noisy, gib, 32ULL << 20, noise.size(), hostile_dir + "/counted.cdb");
+        add("32 MiB whose header counts a gigabyte", "counted.cdb", damaged);
+        xch::forged_file(noisy, fill, fill, noise.size(), hostile_dir + "/fill.cdb");
+        add("all the disk has, compressed", "fill.cdb", by_bound(fill));
+        xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/room.cdb");
+        add("a little more than the disk's room, compressed", "room.cdb", no_room);
+        xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/room.db");
+        add("a little more than the disk's room, plain", "room.db", no_room);
+        xch::forged_file(noisy, gib, gib, noise.size(), hostile_dir + "/gib.cdb");
+        add("a gigabyte, compressed", "gib.cdb", by_bound(gib));
+        xch::forged_file(noisy, fill, fill, noise.size(), hostile_dir + "/fill.db");
+        add("all the disk has, plain", "fill.db", by_bound(fill));
+        xch::forged_file(noisy, gib, gib, noise.size(), hostile_dir + "/gib.db");
+        add("a gigabyte, plain", "gib.db", by_bound(gib));
+        return out;
+    }
+
+    // Every big file through `read`, which shows the reader's one box, the
+    // till committing beside.
+    void every_big_file_refused(const kind& k, std::uint64_t bound,
+                                const std::function<void(const std::string&)>& read) {
+        fs::create_directories(folder + "/till");
+        till = std::make_unique<test_disk::busy_writer>(folder + "/till");
+        ASSERT_TRUE(till->ready());
+        {
+            base::exchange_file x;  // the program folder's lock, left by any run
+            ASSERT_TRUE(x.begin());
+        }
+        const std::string rows = site_rows();
+        const auto names = program_folder();
+        const std::uint64_t free_before = disk->free();
+        const auto files = big_files_of(k, bound);
+        for (const big_file& f : files) {
+            SCOPED_TRACE(f.what);
+            const std::size_t shown = ui.messages().size();
+            const long units = till->units(), failed = till->failed();
+            till->watch_again();
+            ui.expect_message("").starting();
+            read(f.path);
+            ASSERT_EQ(ui.messages().size(), shown + 1);
+            const std::string& said = ui.messages().back().request.text;
+            EXPECT_NE(said.find(f.says), std::string::npos) << said;
+            EXPECT_EQ(said.find("程序dbexpand"), std::string::npos) << said;
+            if (said.find("磁盘空间不足") != std::string::npos) {  // the file is not to blame
+                EXPECT_EQ(said.find(base::received_foreign_text), std::string::npos) << said;
+            }
+            EXPECT_EQ(site_rows(), rows);
+            EXPECT_EQ(program_folder(), names);
+            // Nothing was written meanwhile, not even for a moment (the
+            // till's own journal comes and goes), and the till went on.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (till->units() < units + 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_GE(till->least_free() + (2 << 20), free_before);
+            EXPECT_GE(disk->free() + (2 << 20), free_before);
+            EXPECT_EQ(till->failed(), failed);
+        }
+        till->stop();
+        EXPECT_GT(till->units(), 0);
+    }
+
+    std::unique_ptr<test_disk::small_disk> disk;
+    std::unique_ptr<test_disk::busy_writer> till;
+    std::string stick;
+    bool set_up = false;
+};
+
+TEST_F(hostile_files_on_a_small_disk, the_goods_transfer_in_refuses_each) {
+    every_big_file_refused(goods_transfer(), base::exchange_bound::transfer_file,
+                           page_import("uo_drsp_brow", "dw_drdj_brow"));
+}
+
+TEST_F(hostile_files_on_a_small_disk, the_gift_transfer_in_refuses_each) {
+    every_big_file_refused(gift_transfer(), base::exchange_bound::transfer_file,
+                           page_import("uo_giftdesk_zpdr", "dw_giftdesk_zpdr"));
+}
+
+TEST_F(hostile_files_on_a_small_disk, the_store_receive_refuses_each) {
+    every_big_file_refused(head_office_snapshot(), base::exchange_bound::snapshot, store_receive());
+}
+
+TEST_F(hostile_files_on_a_small_disk, the_head_office_import_refuses_each) {
+    every_big_file_refused(store_upload(), base::exchange_bound::store_upload, head_office_import());
 }
 
 }  // namespace

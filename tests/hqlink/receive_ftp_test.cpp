@@ -3,9 +3,17 @@
 // server's copy left as it was, so the day's snapshot can be received again.
 #include <sys/stat.h>
 
+#include <fstream>
+#include <functional>
+
+#include "modules/base/db_settings.hpp"
 #include "modules/hqlink/dnload/w_dnload_data.hpp"
+#include "modules/hqlink/spool/spool_sender.hpp"
 #include "runtime/core/clock.hpp"
 #include "receive_fixture.hpp"
+#include "services/base64.hpp"
+#include "services/ftp_password.hpp"
+#include "tests/support/demo_copy.hpp"
 #include "tests/support/ftp_server.hpp"
 
 namespace {
@@ -34,6 +42,100 @@ class receive_ftp : public receive_site {
     void TearDown() override {
         server.reset();
         receive_site::TearDown();
+    }
+
+    // Head office in its own program folder `hq`, "店铺资料" and "系统设置"
+    // ticked (no store can take a snapshot without the system item), with
+    // `more` done on its database: its send-down of today's snapshot, into
+    // the folder `hq out` or with `spool` onto the FTP server by spoolsend.
+    // Head office works on the SQLite file of its folder, or with `pg` on
+    // that PostgreSQL database (its tavrel.ini names it for spoolsend).
+    // Then sqlca, gs_path and the user are the store's again.
+    void head_office_sends_down(bool spool, const std::function<void(rt::db::transaction&)>& more = {},
+                                const dbtest::scratch_db* pg = nullptr) {
+        const std::string hq = folder + "/hq", out = folder + "/hq out";
+        fs::create_directories(hq);
+        fs::create_directories(out);
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand", "spoolsend"})
+            fs::create_symlink(bin + "/" + tool, hq + "/" + tool);
+        for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, hq + "/" + t);
+        sqlca.disconnect();
+        sqlca.dbparm.clear();
+        if (pg) {
+            pg->apply(sqlca);
+            base::db_settings settings;
+            settings.dbms = "PG";
+            settings.database = pg->dbname();
+            settings.logid = pg->server().user;
+            settings.logpass = services::base64_encode(pg->server().password);
+            settings.servername = sqlca.servername;
+            ASSERT_TRUE(base::write_db_settings(hq, settings));
+        } else {
+            fs::copy_file(head_office_database(), hq + "/tavrel.db");
+            sqlca.dbms = "SQLITE";
+            sqlca.database = hq + "/tavrel.db";
+        }
+        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        for (const char* sql : {"UPDATE sys_menu SET sfxz = 0",
+                                "INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('009', '新店', 1)"})
+            ASSERT_EQ(sqlca.execute(sql), 0) << sql << ": " << sqlca.sqlerrtext;
+        if (more) more(sqlca);
+        ASSERT_EQ(sqlca.commit(), 0);
+        gs_path = hq;
+        rt::db::transaction::set_data_source_folder(hq);
+        gs_ckdm = "000";
+        gs_username = gs_truename = "admin";
+        gs_userstatus = "超级用户";
+        std::string said;
+        ui.on_modal("w_dnload_data", [&](rt::ui::window& win) {
+            auto& w = dynamic_cast<w_dnload_data&>(win);
+            if (spool) ui.click(w.rb_2);
+            ui.click(w.cb_next);
+            for (long g : w.tv_1.child_items(0))
+                for (long i : w.tv_1.child_items(g)) {
+                    rt::ui::tree_view_item n;
+                    w.tv_1.get_item(i, n);
+                    if (n.label == "店铺资料" || n.label == "系统设置") ui.click_tree_item(w.tv_1, i, true);
+                }
+            if (!spool) ui.expect_file_dialog(out);
+            ui.click(w.cb_next);
+            said = w.st_3.text();
+            ui.click(w.cb_next);
+        });
+        rt::ui::open("w_dnload_data");
+        ui.on_modal("w_dnload_data", nullptr);
+        sqlca.disconnect();
+        if (spool)
+            EXPECT_EQ(said, "恭喜，数据已经成功下发到指定的FTP服务器。");
+        else
+            EXPECT_EQ(said, "恭喜，数据导出成功：" + out + "/KC" + today + ".cdb");
+        if (!spool) fs::copy_file(out + "/KC" + today + ".cdb", server_root + "/down/KC" + today + ".cdb");
+
+        gs_path = folder;
+        rt::db::transaction::set_data_source_folder(folder);
+        gs_ckdm = "001";
+        gs_username = "zhangsan";
+        gs_truename = "张三";
+        gs_userstatus = "店长";
+        connect_store();
+    }
+
+    std::string receive_by_ftp() {
+        return run_wizard([&](w_receive_data& w) {
+            ui.click(w.rb_2);
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+            ui.click(w.cb_next);
+        });
+    }
+
+    // The store's upload as its wizard leaves it in the spool, sent.
+    hqlink::spool_result store_uploads() {
+        fs::create_directories(path("Upload"));
+        const std::string name = "001_SALE" + today + ".cdb";
+        EXPECT_TRUE(rt::write_file(path("Upload/" + name), "the store's sales of the day"));
+        EXPECT_TRUE(rt::write_file(path("Upload/" + name.substr(0, name.size() - 4) + ".ini"), name + "\r\n"));
+        return hqlink::send_spool(folder, fun);
     }
 
     std::string server_root, today;
@@ -93,63 +195,8 @@ TEST_F(receive_ftp, no_snapshot_of_today_on_the_server_fails_the_fetch) {
 // The road: head office writes today's snapshot with its send-down, the file
 // reaches the FTP server, and the store receives it and works on in it.
 TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_ftp_server) {
-    // Head office in its own program folder, "店铺资料" ticked and the system
-    // item without which no store can take a snapshot.
-    const std::string hq = folder + "/hq", out = folder + "/hq out";
-    fs::create_directories(hq);
-    fs::create_directories(out);
-    for (const char* tool : {"dberase", "dbshrink", "dbexpand"}) fs::create_symlink(bin + "/" + tool, hq + "/" + tool);
-    for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, hq + "/" + t);
-    fs::copy_file(head_office_database(), hq + "/tavrel.db");
-    {
-        auto t = open_file(hq + "/tavrel.db");
-        ASSERT_EQ(t->execute("UPDATE sys_menu SET sfxz = 0"), 0);
-        ASSERT_EQ(t->execute("INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('009', '新店', 1)"), 0);
-    }
-    sqlca.disconnect();
-    gs_path = hq;
-    gs_ckdm = "000";
-    gs_username = gs_truename = "admin";
-    gs_userstatus = "超级用户";
-    sqlca.dbms = "SQLITE";
-    sqlca.dbparm.clear();
-    sqlca.database = hq + "/tavrel.db";
-    ASSERT_EQ(sqlca.connect(), 0);
-    bool sent = false;
-    ui.on_modal("w_dnload_data", [&](rt::ui::window& win) {
-        auto& w = dynamic_cast<w_dnload_data&>(win);
-        ui.click(w.cb_next);
-        for (long g : w.tv_1.child_items(0))
-            for (long i : w.tv_1.child_items(g)) {
-                rt::ui::tree_view_item n;
-                w.tv_1.get_item(i, n);
-                if (n.label == "店铺资料" || n.label == "系统设置") ui.click_tree_item(w.tv_1, i, true);
-            }
-        ui.expect_file_dialog(out);
-        ui.click(w.cb_next);
-        sent = w.cb_next.text() == "完成(&F)";
-        ui.click(w.cb_next);
-    });
-    rt::ui::open("w_dnload_data");
-    ASSERT_TRUE(sent);
-    sqlca.disconnect();
-    fs::copy_file(out + "/KC" + today + ".cdb", server_root + "/down/KC" + today + ".cdb");
-
-    // The store.
-    gs_path = folder;
-    gs_ckdm = "001";
-    gs_username = "zhangsan";
-    gs_truename = "张三";
-    gs_userstatus = "店长";
-    connect_store();
-    ui.on_modal("w_dnload_data", nullptr);
-    const std::string result = run_wizard([&](w_receive_data& w) {
-        ui.click(w.rb_2);
-        ui.click(w.cb_next);
-        EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
-        ui.click(w.cb_next);
-    });
-    EXPECT_EQ(result, "finish");
+    head_office_sends_down(false);
+    EXPECT_EQ(receive_by_ftp(), "finish");
     EXPECT_EQ(store_value("SELECT ckmc FROM kc_cku WHERE ckdm = '009'").string_or(""), "新店");
     EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
     EXPECT_EQ(store_value("SELECT computer FROM sys_pos").string_or(""), "STORE-PC");
@@ -162,5 +209,58 @@ TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_f
     EXPECT_EQ(sqlca.execute("INSERT INTO sys_log (bh, mkmc, nr) VALUES ('X1', 't', 'works on')"), 0) << sqlca.sqlerrtext;
     EXPECT_EQ(sqlca.commit(), 0);
 }
+
+class receive_ftp_chain : public receive_ftp, public testing::WithParamInterface<dbtest::backend> {};
+
+// One key for the chain: head office (on either engine) saves its FTP row
+// with its own key and sends it down with "系统设置" through its spool; the
+// store, which took head office's ftp.key at its installation, logs in with
+// the row it received: it uploads, and it receives again. A store with a key
+// of its own is told to take head office's.
+TEST_P(receive_ftp_chain, head_office_ftp_rows_work_at_the_store_that_holds_the_chains_key) {
+    std::unique_ptr<dbtest::scratch_db> pg;
+    if (GetParam() == dbtest::backend::postgresql) {
+        pg = demo_copy::database(dbtest::backend::postgresql, {.site = "000", .password = "Head-2024"});
+        if (!pg || !pg->available()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
+    }
+    const std::string hq = folder + "/hq";
+    fs::create_directories(hq);
+    const auto protected_at_hq = services::protect_password(hq, password);  // head office's first save
+    ASSERT_TRUE(protected_at_hq);
+    head_office_sends_down(
+        true,
+        [&](rt::db::transaction& t) {
+            ASSERT_EQ(t.execute("DELETE FROM sys_option WHERE name LIKE 'FTP%'"), 0);
+            ASSERT_EQ(t.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'down')",
+                                {user, *protected_at_hq, std::to_string(server->port())}),
+                      0);
+        },
+        pg.get());
+    ASSERT_TRUE(fs::exists(server_root + "/down/KC" + today + ".cdb"));
+
+    // The store takes head office's key once and saves its own row with it.
+    fs::copy_file(hq + "/ftp.key", path("ftp.key"), fs::copy_options::overwrite_existing);
+    ASSERT_EQ(sqlca.execute("UPDATE sys_option SET xm03 = ? WHERE name = 'FTP1'", {*fun.f_ftppass_protect(password)}), 0);
+    ASSERT_EQ(sqlca.commit(), 0);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(receive_by_ftp(), "finish");
+        EXPECT_EQ(store_value("SELECT xm03 FROM sys_option WHERE name = 'FTP1'").string_or(""), *protected_at_hq)
+            << "head office's row replaced the store's";
+        const hqlink::spool_result sent = store_uploads();
+        EXPECT_EQ(sent.sent, std::vector<std::string>{"001_SALE" + today + ".cdb"});
+        EXPECT_TRUE(sent.failed.empty()) << sent.failed.front();
+    }
+    EXPECT_TRUE(fs::exists(server_root + "/down/001_SALE" + today + ".cdb"));
+
+    std::ofstream(path("ftp.key"), std::ios::trunc) << std::string(64, 'e') << "\n";
+    const hqlink::spool_result refused = store_uploads();
+    ASSERT_EQ(refused.failed.size(), 1u);
+    EXPECT_NE(refused.failed[0].find("copy head office's ftp.key into the program folder"), std::string::npos)
+        << refused.failed[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, receive_ftp_chain,
+                         testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql), dbtest::engine_name);
 
 }  // namespace

@@ -14,9 +14,10 @@ namespace {
 using namespace receive_test;
 using stage = hqlink::store_replacement::stage;
 
-const stage all_stages[] = {stage::company, stage::terminals, stage::users,  stage::records,
-                            stage::update,  stage::new_file,  stage::check,  stage::journal,
-                            stage::backup,  stage::swap,      stage::reconnect};
+const stage all_stages[] = {stage::company, stage::terminals, stage::users,   stage::records,
+                            stage::options, stage::menu,      stage::update,  stage::new_file,
+                            stage::check,   stage::journal,   stage::backup,  stage::swap,
+                            stage::reconnect};
 
 class replacement : public receive_site {
   protected:

@@ -2,6 +2,7 @@
 // store user works it: a picked file, the refusals that change nothing, the
 // store's own rows carried into the new database.
 #include "receive_fixture.hpp"
+#include "runtime/core/clock.hpp"
 
 namespace {
 
@@ -15,6 +16,14 @@ class receive : public receive_site {
         receive_site::SetUp();
         auto t = open_file(path("tavrel.db"));
         ASSERT_EQ(t->execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('OUT', '002', 'STORE-ONLY', 'D1', '20260101')"), 0);
+    }
+
+    // Statements on the store's database, committed (the receive needs the
+    // file to itself: no second connection).
+    void store_does(const std::vector<std::string>& statements) {
+        for (const std::string& sql : statements)
+            ASSERT_EQ(sqlca.execute(sql), 0) << sql << ": " << sqlca.sqlerrtext;
+        ASSERT_EQ(sqlca.commit(), 0);
     }
 
     // The choice page again after a refusal, with nothing changed.
@@ -153,11 +162,6 @@ TEST_F(receive, refusals_before_anything_changes) {
          "文件复制失败，请重新导入!!!\n", true},
         {"no start-up tables", [&] { return snapshot("D.cdb", 1L, 0L, {"DROP TABLE sys_menu"}); },
          "文件复制失败，请重新导入!!!\n", true},
-        // The store could not work on without its menu or its settings.
-        {"no menu", [&] { return snapshot("F.cdb", 1L, 0L, {"DELETE FROM sys_menu"}); },
-         "总部数据中没有系统菜单(sys_menu)，导入后本店将不能使用，不能导入总部数据!!!", true},
-        {"no settings", [&] { return snapshot("G.db", 1L, 0L, {"DELETE FROM sys_option"}); },
-         "总部数据中没有系统设置(sys_option)，导入后本店将不能使用，不能导入总部数据!!!", true},
         {"a trigger",
          [&] {
              return snapshot("H.cdb", 1L, 0L,
@@ -189,6 +193,108 @@ TEST_F(receive, refusals_before_anything_changes) {
             EXPECT_TRUE(fs::exists(file)) << "the received file stays";
         }
     }
+}
+
+// The rows of the store's own devices describe its computers, not head
+// office's: they stay as the store set them, and head office's never arrive.
+TEST_F(receive, the_store_devices_stay_as_the_store_set_them) {
+    const std::vector<std::string> head_office = {
+        "INSERT INTO sys_option (name, xm01, xm02) VALUES ('直接打印', '0', 'HQ-OFFICE-PRINTER')",
+        "UPDATE sys_option SET xm01 = '1', xm02 = 'COM3' WHERE name = '启用HCE磁卡读写设备'"};
+    struct {
+        const char* name;
+        std::vector<std::string> store;
+        const char* printer;  // the new database's slip printer row, "" for none
+    } cases[] = {
+        {"both devices set",
+         {"INSERT INTO sys_option (name, xm01, xm02, xm10) VALUES ('直接打印', '1', '/dev/usb/lp0', 'x')"},
+         "1|/dev/usb/lp0|x"},
+        {"no slip printer at the store", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_does({"UPDATE sys_option SET xm01 = '1', xm02 = 'COM1' WHERE name = '启用HCE磁卡读写设备'"});
+        store_does(c.store);
+        ui.expect_file_dialog(snapshot("KC.cdb", 1, 0, head_office));
+        run_wizard([&](w_receive_data& w) {
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+        });
+        EXPECT_EQ(
+            store_value("SELECT xm01 || '|' || xm02 || '|' || xm10 FROM sys_option WHERE name = '直接打印'")
+                .string_or(""),
+            c.printer);
+        EXPECT_EQ(store_value("SELECT xm01 || '|' || xm02 FROM sys_option WHERE name = '启用HCE磁卡读写设备'")
+                      .string_or(""),
+                  "1|COM1");
+        EXPECT_EQ(store_value("SELECT xm01 FROM sys_option WHERE name = '总部资料'").string_or(""), "hq");
+        EXPECT_TRUE(store_value("SELECT xm01 FROM sys_option WHERE name = '本店资料'").is_null());
+        remake_store();
+    }
+}
+
+// A head office that sends no menu or no settings down leaves the store its
+// own: without them the store could not work on.
+TEST_F(receive, a_snapshot_without_menu_or_settings_leaves_the_store_its_own) {
+    struct {
+        const char* name;
+        std::vector<std::string> head_office;
+        bool store_menu, store_settings;
+    } cases[] = {
+        {"no menu", {"DELETE FROM sys_menu"}, true, false},
+        {"no settings", {"DELETE FROM sys_option"}, false, true},
+        {"neither", {"DELETE FROM sys_menu", "DELETE FROM sys_option"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long menu = store_value("SELECT count(*) FROM sys_menu").long_or(0);
+        store_does(
+            {"INSERT INTO sys_menu (bh, groupname, itemname, show) VALUES (9999, '系统维护', '本店菜单', "
+             "'T')"});
+        ui.expect_file_dialog(snapshot("KC.db", 1, 0, c.head_office));
+        run_wizard([&](w_receive_data& w) {
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+        });
+        EXPECT_EQ(store_value("SELECT count(*) FROM sys_menu WHERE itemname = '本店菜单'").long_or(-1),
+                  c.store_menu ? 1 : 0);
+        EXPECT_EQ(store_value("SELECT count(*) FROM sys_menu").long_or(-1), c.store_menu ? menu + 1 : menu);
+        EXPECT_EQ(store_value("SELECT count(*) FROM sys_option WHERE name = '本店资料'").long_or(-1),
+                  c.store_settings ? 1 : 0);
+        EXPECT_EQ(store_value("SELECT count(*) FROM sys_option WHERE name = '总部资料'").long_or(-1),
+                  c.store_settings ? 0 : 1);
+        EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
+        remake_store();
+    }
+}
+
+// Every receive keeps the database it replaced; only the last few stay.
+TEST_F(receive, the_last_three_backups_stay) {
+    write("tavrel.db.20200101000000.bak", "an old backup");
+    write("notes.20200101000000.bak", "not the store's");
+    write("tavrel.db.copy.bak", "not a receive's");
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        rt::clock_override at(rt::datetime{{2026, 12, 17}, {10, 0, round}});
+        store_does({"UPDATE sys_option SET xm01 = '" + std::to_string(round) + "' WHERE name = '本店资料'"});
+        ui.expect_file_dialog(snapshot(
+            "KC.db", 1, 0,
+            {"INSERT INTO sys_option (name, xm01) VALUES ('本店资料', '" + std::to_string(round) + "')"}));
+        run_wizard([&](w_receive_data& w) {
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), "恭喜：数据已经成功导入。");
+        });
+    }
+    EXPECT_EQ(rt::list_files(folder, "*.bak"),
+              (std::vector<std::string>{"notes.20200101000000.bak", "tavrel.db.20261217100002.bak",
+                                        "tavrel.db.20261217100003.bak", "tavrel.db.20261217100004.bak",
+                                        "tavrel.db.copy.bak"}));
+    // Each the database the receive of its time replaced.
+    EXPECT_EQ(
+        value_in(path("tavrel.db.20261217100004.bak"), "SELECT xm01 FROM sys_option WHERE name = '本店资料'")
+            .string_or(""),
+        "4");
+    EXPECT_EQ(store_value("SELECT xm01 FROM sys_option WHERE name = '本店资料'").string_or(""), "4");
 }
 
 TEST_F(receive, only_a_standalone_database_of_this_computer_is_replaced) {

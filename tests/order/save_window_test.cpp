@@ -6,6 +6,7 @@
 // failure, of a write or of the commit, rolled back with the entries kept
 // and handed back as 1, also through the close question.
 #include "modules/base/register.hpp"
+#include "modules/order/entry/order_save.hpp"
 #include "tests/db/scratch_db.hpp"
 #include "tests/order/entry_fixture.hpp"
 #include "tests/support/engine_site.hpp"
@@ -270,20 +271,56 @@ TEST_P(save_window_test, copy_stores_a_new_order_and_closes) {
     EXPECT_EQ(list->dw_1.get_row(), list->dw_1.row_count());
 }
 
-// Another order's number typed with a blank is that order's number: the
-// header's key refuses the save, and the other order keeps its rows.
-TEST_P(save_window_test, another_orders_number_with_blanks_is_refused) {
+// A number another order holds is taken: typed with blanks around it, or
+// held so by an order stored before the save trimmed numbers (its lines
+// naming it without them), whose lines a new order of the bare number would
+// take. The save says so with the cursor in the number and changes nothing;
+// an order of the number stored by another computer between the check and
+// the write stops it the same way.
+TEST_P(save_window_test, a_number_another_order_holds_is_refused_as_taken) {
     if (IsSkipped()) return;
+    exec("UPDATE dd_dingdan SET ddbh = ddbh || ' ' WHERE ddbh = ?", {second_order});
     const std::string before = snapshot();
+    for (const std::string& typed : {first_order + " ", " " + first_order, second_order}) {
+        SCOPED_TRACE("[" + typed + "]");
+        run("add", [&](w_order_add& w) {
+            enter_order(w);
+            w.dw_1.set_item(1, "ddbh", typed);
+            ui.expect_message("采购编号不能重复，请重新输入!!!");
+            ui.click(w.pb_ok);
+            EXPECT_TRUE(w.is_open());
+            EXPECT_EQ(ui::message().return_value, 1);
+            EXPECT_EQ(w.dw_1.get_column_name(), "ddbh");
+        });
+    }
+    EXPECT_EQ(snapshot(), before);
+
     run("add", [&](w_order_add& w) {
         enter_order(w);
-        w.dw_1.set_item(1, "ddbh", first_order + " ");
-        ui.expect_message("采购单数据库更新失败，请再试更新一遍!!!");
-        ui.click(w.pb_ok);
-        EXPECT_TRUE(w.is_open());
-        EXPECT_EQ(ui::message().return_value, 1);
+        w.dw_1.set_item(1, "ddbh", "P9");
+        order_lib::order_save save(sqlca, w.dw_1, w.dw_2, w.dw_3);
+        ASSERT_TRUE(save.number());
+        exec("INSERT INTO dd_dingdan (ddbh, ckdm, cjdm) VALUES ('P9', '002', 'G002')");
+        EXPECT_EQ(save.write(), order_lib::order_save::step::number_taken);
+        sqlca.rollback();
     });
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count("dd_spxx WHERE ddbh = 'P9'"), 0);
+}
+
+// A stored order whose lines or size rows cannot be read (their table gone):
+// the database's message, and no window that shows, or could save, the
+// header without them.
+TEST_P(save_window_test, an_order_that_cannot_be_read_whole_is_not_shown) {
+    if (IsSkipped()) return;
+    list->dw_1.retrieve();
+    list->go_to(first_order);
+    for (const char* table : {"dd_spxx", "dd_spmx"}) {
+        for (const char* mode : {"modify", "see"}) {
+            SCOPED_TRACE(std::string(table) + " " + mode);
+            EXPECT_FALSE(opens_while_unreadable(table, "w_order_add", mode, "", list->dw_1));
+            EXPECT_EQ(ui::find_window<w_order_add>(), nullptr);
+        }
+    }
 }
 
 // An order stored before with blanks around its header's number, its lines

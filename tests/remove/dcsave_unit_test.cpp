@@ -47,6 +47,7 @@ TEST_P(dcsave_unit_test, a_new_document_is_numbered_and_its_goods_leave_the_send
         "'白色'");
     const auto t_shirt = stock("6901001").long_or(-999), scarf = stock("6901004").long_or(-999),
                jeans = stock("6901002").long_or(-999);
+    const auto scarf_colour = colour("6901004", "不分色", "xh01").long_or(-999);
     const auto black_l = colour("6901001", "黑色", "xh03").long_or(-999),
                red_m = colour("6901003", "红色", "xh01").long_or(-999);
 
@@ -83,14 +84,19 @@ TEST_P(dcsave_unit_test, a_new_document_is_numbered_and_its_goods_leave_the_send
               value("00000101000005"));
     EXPECT_EQ(query("SELECT MIN(bh) || ' ' || MAX(bh) || ' ' || COUNT(*) FROM kc_dcmx WHERE dcbh = "
                     "'00000101000002' AND dcrq = '20260309'"),
-              value("00000101000003 00000101000005 3"));
+              value("00000101000003 00000101000006 4"));
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_dcmx WHERE mxbh = '00000101000003'").long_or(0), 2);
+    // The scarf, without sizes, typed without a size row: it gets the one of
+    // its colour, last.
+    EXPECT_EQ(query("SELECT mxbh || ' ' || color || ' ' || xh01 FROM kc_dcmx WHERE bh = '00000101000006'"),
+              value("00000101000004 不分色 2"));
     EXPECT_EQ(query("SELECT mxbh FROM kc_dcmx WHERE dcbh = '00000101000002' AND barcode = '6901003'"),
               value("00000101000005"));
 
     EXPECT_EQ(stock("6901001").long_or(-999), t_shirt - 3);
     EXPECT_EQ(stock("6901001", "bqtb"), value(3));
     EXPECT_EQ(stock("6901004").long_or(-999), scarf - 2);
+    EXPECT_EQ(colour("6901004", "不分色", "xh01").long_or(-999), scarf_colour - 2);
     EXPECT_EQ(stock("6901004", "bqtb"), value(2));
     EXPECT_TRUE(stock("6901003").is_null());
     EXPECT_EQ(stock("6901003", "bqtb"), value(1));

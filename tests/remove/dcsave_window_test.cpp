@@ -8,6 +8,7 @@
 #include "modules/remove/size/w_dcsp_spmx.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/ui/input.hpp"
 #include "tests/remove/dcout_fixture.hpp"
 
 namespace dcout {
@@ -129,9 +130,16 @@ TEST_P(dcsave_window_test, copy_and_modify_close_after_the_save) {
     // stock by the difference, its file written again.
     const auto scarves =
         query("SELECT kcsl FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901004'").long_or(0);
+    const auto scarf_colour =
+        query("SELECT xh01 FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901004'").long_or(0);
     list->dw_1.set_row(1);
     run("modify", [&](w_dcsp_add& w) {
         ui.type_cell(w.dw_2, 2, "amount", "1");
+        // The scarf's line, stored without a size row, shows the one of its
+        // colour as typed.
+        ASSERT_EQ(w.dw_3.row_count(), 1);
+        EXPECT_EQ(w.dw_3.get_item(1, "color"), value("不分色"));
+        EXPECT_EQ(w.dw_3.get_item(1, "xh01"), value(1));
         ui.click_cell(w.dw_1, 1, "bz");
         ui.expect_message("是否打印调拔单据???").answer(2);
         ui.click(w.cb_yes);
@@ -142,9 +150,35 @@ TEST_P(dcsave_window_test, copy_and_modify_close_after_the_save) {
     EXPECT_EQ(query("SELECT amount FROM kc_dcdj WHERE dcbh = ?", {demo_dcbh}), value(4));
     EXPECT_EQ(query("SELECT kcsl FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901004'").long_or(0),
               scarves + 1);
+    // Its colour had not given its two pieces: it gives the one left.
+    EXPECT_EQ(query("SELECT xh01 FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901004'").long_or(0),
+              scarf_colour - 1);
+    EXPECT_EQ(query("SELECT xh01 FROM kc_dcmx WHERE dcbh = ? AND barcode = '6901004'", {demo_dcbh}), value(1));
     EXPECT_TRUE(exists(in_program("Upload/" + demo_file + ".cdb")));
     EXPECT_EQ(log_lines(), (strings{"调出商品 修改明细编号为:00000101000002 的记录",
                                     "调出商品 修改明细编号为:" + demo_dcbh + " 的记录"}));
+}
+
+// The handler and the delivery person typed or pasted past their column's
+// length (30): the fields take what fits and the document stores it, never
+// nothing, on both engines.
+TEST_P(dcsave_window_test, the_people_take_no_more_than_their_columns_hold) {
+    const value fits(store_site::long_text(30));
+    run("copy", [&](w_dcsp_add& w) {
+        enter_document(w);
+        for (const store_site::long_entry& e : store_site::past_30_characters()) {
+            SCOPED_TRACE(e.how);
+            for (const char* column : {"jsr", "shy"}) {
+                store_site::put_text(ui, w.dw_1, 1, column, e.text, e.pasted);
+                ui.press_key(ui::key::tab);
+                EXPECT_EQ(w.dw_1.get_item(1, column), fits) << column;
+            }
+        }
+        ui.expect_message("是否打印调拔单据???").answer(2);
+        ui.click(w.cb_yes);
+        EXPECT_FALSE(w.is_open());
+    });
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_dcdj WHERE jsr = ? AND shy = ?", {fits, fits}), value(1));
 }
 
 TEST_P(dcsave_window_test, every_failure_keeps_the_entries_and_hands_back_1) {

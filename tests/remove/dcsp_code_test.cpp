@@ -152,8 +152,15 @@ TEST_F(dcsp_stock_test, sized_goods_take_their_quantity_from_size_rows) {
     EXPECT_FALSE(gf_check_spmx("001", "6901004"));  // sold without sizes
     EXPECT_FALSE(gf_check_spmx("001", "nosuch"));
     EXPECT_FALSE(gf_check_spmx("", "6901001"));
-    ASSERT_EQ(other().execute("UPDATE kc_spxx SET xh01 = '尺码01' WHERE barcode = '6901001'"), 0);
-    EXPECT_FALSE(gf_check_spmx("001", "6901001"));
+    // The placeholder name is no size: such goods are typed when the store
+    // keeps them in one colour, and sized by colour when in several.
+    ASSERT_EQ(other().execute("UPDATE kc_spxx SET xh01 = '尺码01' WHERE barcode IN ('6901001', '6901002')"), 0);
+    EXPECT_FALSE(gf_check_spmx("001", "6901002"));
+    EXPECT_TRUE(gf_check_spmx("001", "6901001"));
+    ASSERT_EQ(other().execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01) VALUES ('c9', '001', "
+                              "'6901004', '红色', 1)"),
+              0);
+    EXPECT_TRUE(gf_check_spmx("001", "6901004"));
 }
 
 TEST_F(dcsp_stock_test, demo_holds_a_transfer_out_whose_lines_agree_with_its_size_rows) {

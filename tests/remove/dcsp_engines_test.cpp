@@ -80,6 +80,23 @@ TEST_P(dcsp_engines_test, a_document_is_opened_and_entered) {
     });
 }
 
+// A stored document whose lines or size rows cannot be read (their table
+// gone): the database's message, and no window that shows, or could save,
+// the header without them.
+TEST_P(dcsp_engines_test, a_document_that_cannot_be_read_whole_is_not_shown) {
+    open_other();
+    ASSERT_GE(list->dw_1.retrieve(), 1);
+    list->dw_1.set_row(1);
+    const std::string dcbh = list->dw_1.get_item(1, "dcbh").string_or("");
+    for (const char* table : {"kc_dcsp", "kc_dcmx"}) {
+        for (const char* mode : {"modify", "see"}) {
+            SCOPED_TRACE(std::string(table) + " " + mode);
+            EXPECT_FALSE(opens_while_unreadable(table, "w_dcsp_add", mode, dcbh, list->dw_1));
+            EXPECT_EQ(ui::find_window<w_dcsp_add>(), nullptr);
+        }
+    }
+}
+
 TAVREL_BOTH_ENGINES(dcsp_engines_test);
 
 }  // namespace

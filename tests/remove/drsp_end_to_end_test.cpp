@@ -42,17 +42,7 @@ class drsp_end_to_end_test : public drsp_fixture {
         EXPECT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
         gs_path = sending;
         gs_ckdm = "001";
-        auto* list = store_site::open_list<dcsp::w_test_dcdj_list>();
-        bool written = false;
-        ui.on_modal("w_dcsp_add", [&](ui::window& w) {
-            auto& add = dynamic_cast<w_dcsp_add&>(w);
-            written = add.wf_out();
-            ui.click(add.cb_cancel);
-        });
-        gs_parm = "see";
-        ui::open_with_parm("w_dcsp_add", "00000101000001", &list->dw_1);
-        EXPECT_TRUE(written);
-        ui::close(*list);
+        EXPECT_TRUE(written_by_window("00000101000001"));
         sqlca.disconnect();
         // Back at store 002.
         db_->apply(sqlca);
@@ -78,7 +68,9 @@ TEST_P(drsp_end_to_end_test, a_transfer_out_of_one_store_comes_into_the_other) {
     import(received, {"导入成功!!!"});
 
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_drsp WHERE drbh = '00000201000001'").long_or(-1), 2);
-    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_drmx WHERE drbh = '00000201000001'").long_or(-1), 2);
+    // The demo's scarf line, stored without a size row, gets the one of its
+    // colour.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_drmx WHERE drbh = '00000201000001'").long_or(-1), 3);
     EXPECT_EQ(query("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901001'").long_or(-1),
               shirts + 3);
     // The scarf's rows made from the sender's rows the file carried.

@@ -15,12 +15,14 @@
 #include "modules/base/register.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/remove/transfer_in/uo_drsp_brow.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/registry.hpp"
 #include "runtime/ui/window.hpp"
 #include "schema/demo.hpp"
+#include "tests/remove/dcsp_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 #include "tests/support/exchange_fixture.hpp"
 
@@ -110,6 +112,23 @@ class drsp_fixture : public engine_site::fixture {
         ui.expect_file_dialog(path);
         for (const char* m : messages) ui.expect_message(m);
         page->trigger_event("ue_add");
+    }
+
+    // The goods transfer file of a stored transfer out (sqlca on the sending
+    // store's database), written by its window as "生成文件" writes it; false
+    // when it was not written.
+    bool written_by_window(const std::string& dcbh) {
+        auto* list = store_site::open_list<dcsp::w_test_dcdj_list>();
+        bool written = false;
+        ui.on_modal("w_dcsp_add", [&](ui::window& w) {
+            auto& add = dynamic_cast<w_dcsp_add&>(w);
+            written = add.wf_out();
+            ui.click(add.cb_cancel);
+        });
+        gs_parm = "see";
+        ui::open_with_parm("w_dcsp_add", dcbh, &list->dw_1);
+        ui::close(*list);
+        return written;
     }
 
     uo_drsp_brow* page = nullptr;

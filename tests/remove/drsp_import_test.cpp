@@ -101,6 +101,7 @@ TEST_P(drsp_import_test, a_file_is_checked_before_anything_is_imported) {
          foreign},
         {"a header without receiver", {header("'A1'", "NULL")}, "1", foreign},
         {"a header with a blank number", {header("' '", "'002'")}, "1", foreign},
+        {"a header with a full-width blank for a number", {header("'\u3000'", "'002'")}, "1", foreign},
         {"marked imported", demo_file_rows(), "0", again},
         {"marker without value", demo_file_rows(), "NULL", again},
         {"a line whose amount is no number",
@@ -129,8 +130,9 @@ TEST_P(drsp_import_test, a_file_is_checked_before_anything_is_imported) {
 }
 
 // A document goes in once however a copy writes its number or its sender:
-// blanks around them, letters in the other case. The record holds them
-// trimmed and in capitals, so its key refuses such a copy too.
+// blanks around them (a Chinese keyboard's full-width blank, a no-break
+// space), letters in the other case. The record holds them trimmed and in
+// capitals, so its key refuses such a copy too.
 TEST_P(drsp_import_test, a_copy_that_writes_the_number_otherwise_is_refused) {
     auto file = [this](const char* sender, const char* number) {
         return make_file("f.db", {std::string("INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('") +
@@ -143,7 +145,8 @@ TEST_P(drsp_import_test, a_copy_that_writes_the_number_otherwise_is_refused) {
               "S01/00000101000001");
     const std::vector<long> after = state();
     for (const auto& [sender, number] :
-         {std::pair{"s01", " 00000101000001 "}, std::pair{" S01 ", "00000101000001"}}) {
+         {std::pair{"s01", " 00000101000001 "}, std::pair{" S01 ", "00000101000001"},
+          std::pair{"s01", "00000101000001\u3000"}, std::pair{"\u00A0S01\u3000", "\u3000 00000101000001"}}) {
         SCOPED_TRACE(std::string(sender) + "/" + number);
         import(file(sender, number), {"对不起，此文件已经导入，不能再导入!!!"});
         EXPECT_EQ(state(), after);
@@ -153,6 +156,11 @@ TEST_P(drsp_import_test, a_copy_that_writes_the_number_otherwise_is_refused) {
         "INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('OUT', 's01', ' b7 ', 'X', "
         "'20260101')");
     import(file("S01", "B7"), {"对不起，此文件已经导入，不能再导入!!!"});
+    EXPECT_EQ(state()[0], after[0]);
+    exec(
+        "INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('OUT', 'S01', '\u3000B8\u3000', 'X', "
+        "'20260101')");
+    import(file("S01", "B8"), {"对不起，此文件已经导入，不能再导入!!!"});
     EXPECT_EQ(state()[0], after[0]);
 }
 

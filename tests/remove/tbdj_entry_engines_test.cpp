@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/register.hpp"
+#include "runtime/core/text.hpp"
+#include "runtime/ui/input.hpp"
 #include "tests/remove/cktb_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 
@@ -200,26 +202,41 @@ TEST_P(tbdj_entry_engines_test, goods_without_sizes_move_the_same_pieces_everywh
     }
 }
 
-// Text typed into a header field keeps to the column's length: what is stored
-// is what was typed and fits, on both engines (PostgreSQL would refuse more).
+// Text typed or pasted into a header's people keeps to the column's length
+// (30): what is stored is what the field took, never nothing, on both
+// engines (PostgreSQL would refuse more, SQLite keep it whole).
 TEST_P(tbdj_entry_engines_test, a_field_takes_no_more_than_its_column_holds) {
-    std::string typed;
-    for (int i = 0; i < 5000; ++i) typed += i % 2 ? "人" : "a";
-    std::string fits;
-    for (int i = 0; i < 30; ++i) fits += i % 2 ? "人" : "a";
+    const value fits(store_site::long_text(30));
     store_site::run_entry<w_cktb_add>(ui, "w_cktb_add", list->dw_1, "add", "", [&](w_cktb_add& w) {
         ui.type_cell(w.dw_1, 1, "rkc", "002");
         ui.press_key(ui::key::tab);
-        ui.type_cell(w.dw_1, 1, "jsr", typed);
-        ui.press_key(ui::key::tab);
-        EXPECT_EQ(w.dw_1.get_item(1, "jsr"), value(fits));
+        for (const store_site::long_entry& e : store_site::past_30_characters()) {
+            SCOPED_TRACE(e.how);
+            for (const char* column : {"dcr", "jsr"}) {
+                store_site::put_text(ui, w.dw_1, 1, column, e.text, e.pasted);
+                ui.press_key(ui::key::tab);
+                EXPECT_EQ(w.dw_1.get_item(1, column), fits) << column;
+            }
+        }
         ui.click(w.cb_add);
         ui.type_cell(w.dw_2, 1, "barcode", "6901004");
         ui.press_key(ui::key::tab);
         ui.type_cell(w.dw_2, 1, "tbsl", "1");
         ui.click(w.cb_yes);
     });
-    EXPECT_EQ(query("SELECT jsr FROM kc_tbdj WHERE rkc = '002' AND jsr <> '李四'"), value(fits));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj WHERE dcr = ? AND jsr = ?", {fits, fits}), value(1));
+}
+
+// A stored transfer whose lines or size rows cannot be read (their table
+// gone): the database's message, and no window that shows the header alone.
+TEST_P(tbdj_entry_engines_test, a_transfer_that_cannot_be_read_whole_is_not_shown) {
+    ASSERT_GE(list->dw_1.retrieve(), 1);
+    const std::string tbbh = list->dw_1.get_item(1, "tbbh").string_or("");
+    for (const char* table : {"kc_tbsp", "kc_tbmx"}) {
+        SCOPED_TRACE(table);
+        EXPECT_FALSE(opens_while_unreadable(table, "w_cktb_add", "see", tbbh, list->dw_1));
+        EXPECT_EQ(ui::find_window<w_cktb_add>(), nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, tbdj_entry_engines_test, testing::Values(backend::sqlite, backend::postgresql),

@@ -7,6 +7,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
+#include "runtime/core/text.hpp"
 #include "runtime/qt/qt_driver.hpp"
 #include "runtime/ui/input.hpp"
 #include "tests/remove/dcsp_fixture.hpp"
@@ -99,6 +100,53 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
     while_adding(tick);
     EXPECT_GE(step, 5);
     EXPECT_TRUE(dialog_seen);
+}
+
+// The handler and the delivery person on Qt: a paste of 5,000 characters is
+// cut to the column's 30, typing past them stops; the form holds what the
+// field shows, never nothing.
+TEST_F(dcsp_qt, a_field_takes_no_more_than_its_column_holds) {
+    std::string long_text;
+    for (int i = 0; i < 5000; ++i) long_text += i % 2 ? "人" : "a";
+    const value fits(rt::left(long_text, 30));
+    int step = 0;
+    auto edit_of = [&](w_dcsp_add* w, const char* column) -> QLineEdit* {
+        QWidget* f = field(w->dw_1, column);
+        auto* box = qobject_cast<QComboBox*>(f);
+        return box ? box->lineEdit() : qobject_cast<QLineEdit*>(f);
+    };
+    auto tick = [&](w_dcsp_add* w, QWidget* wid) {
+        switch (step++) {
+            case 0: {
+                // Keys go to the window the clerk works in.
+                QApplication::setActiveWindow(wid);
+                QLineEdit* shy = edit_of(w, "shy");
+                ASSERT_NE(shy, nullptr);
+                QApplication::clipboard()->setText(QString::fromStdString(long_text));
+                QTest::mouseClick(shy, Qt::LeftButton);
+                QTest::keyClick(shy, Qt::Key_V, Qt::ControlModifier);
+                EXPECT_EQ(shy->text().size(), 30);
+                QTest::keyClick(shy, Qt::Key_Tab);
+                EXPECT_EQ(w->dw_1.get_item(1, "shy"), fits);
+                break;
+            }
+            case 1: {
+                QLineEdit* jsr = edit_of(w, "jsr");
+                ASSERT_NE(jsr, nullptr);
+                QTest::mouseClick(jsr, Qt::LeftButton);
+                jsr->selectAll();
+                QTest::keyClicks(jsr, QString(31, 'a'));
+                QTest::keyClick(jsr, Qt::Key_Tab);
+                EXPECT_EQ(w->dw_1.get_item(1, "jsr"), value(std::string(30, 'a')));
+                break;
+            }
+            default:
+                QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
+                break;
+        }
+    };
+    while_adding(tick);
+    EXPECT_GE(step, 3);
 }
 
 // A goods number typed into its cell and taken by one Enter opens the size

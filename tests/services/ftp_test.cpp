@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 
 #include "site_fixture.hpp"
 #include "tests/support/ftp_server.hpp"
@@ -199,12 +201,80 @@ TEST_F(ftp, a_server_that_never_answers_fails_within_the_time_limit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
 }
 
-TEST_F(ftp, a_missing_folder_is_reported_and_the_login_folder_used) {
+// A put never lands in the login folder, where nobody fetches it: the
+// missing folder is made, and one that cannot be made stops the put. A fetch
+// or a deletion is told and goes on in the login folder.
+TEST_F(ftp, a_missing_folder_is_made_for_a_put_and_told_for_a_fetch) {
     set_server(1, server->port(), password, "no/such/folder");
     spit(path("a.cdb"), "x");
     EXPECT_TRUE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false));
-    EXPECT_EQ(texts(), std::vector<std::string>{"设置FTP服务器目录失败!!!"});
-    EXPECT_TRUE(std::filesystem::exists(root / "a.cdb"));
+    EXPECT_EQ(slurp(root / "no" / "such" / "folder" / "a.cdb"), "x");
+    EXPECT_EQ(fun.il_ftp_put_size, 1);
+    EXPECT_TRUE(boxes().empty());
+
+    spit(root / "blocked", "a file where the folder should be");
+    set_server(1, server->port(), password, "blocked");
+    EXPECT_FALSE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", true));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"设置FTP服务器目录失败!!!", "数据上传失败!!!"}));
+    EXPECT_NE(fun.is_ftp_error.find("making folder blocked at 127.0.0.1:"), std::string::npos) << fun.is_ftp_error;
+    EXPECT_FALSE(std::filesystem::exists(root / "a.cdb"));
+
+    spit(root / "KC.cdb", "in the login folder");
+    set_server(1, server->port(), password, "nowhere");
+    EXPECT_TRUE(fun.f_ftp("GET", path("Dnload/KC.cdb"), "KC.cdb", false));
+    EXPECT_EQ(slurp(path("Dnload/KC.cdb")), "in the login folder");
+    EXPECT_FALSE(std::filesystem::exists(root / "nowhere"));
+}
+
+// Each failure says why, with the server's reply where there is one; the
+// password never shows in it.
+TEST_F(ftp, a_failure_says_why_for_the_log) {
+    spit(path("a.cdb"), "x");
+    struct row {
+        const char* name;
+        std::function<void()> set;
+        const char* mode;
+        std::string local, remote;
+        std::vector<std::string> parts;
+    };
+    dead_port refusing(false);
+    const row rows[] = {
+        {"no server set", [] {}, "PUT", path("a.cdb"), "a.cdb", {"no FTP server is set"}},
+        {"login refused", [&] { set_server(1, server->port(), "wrong"); }, "PUT", path("a.cdb"), "a.cdb",
+         {"FTP1 login at 127.0.0.1:" + std::to_string(server->port()), "the login was refused", "530"}},
+        {"every server refused, each named",
+         [&] { set_server(1, refusing.port(), password); set_server(2, server->port(), "wrong"); }, "PUT",
+         path("a.cdb"), "a.cdb", {"FTP1 login", "no connection to the server", "; FTP2 login", "530"}},
+        {"no such file to fetch", [&] { set_server(1, server->port(), password); }, "GET", path("Dnload/x.cdb"),
+         "x.cdb", {"download of x.cdb", "550"}},
+        {"a local file in the way", [&] { set_server(1, server->port(), password); }, "GET", path("a.cdb"),
+         "a.cdb", {"is there already"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(sqlca.execute("DELETE FROM sys_option WHERE name LIKE 'FTP%'"), 0);
+        ASSERT_EQ(sqlca.commit(), 0);
+        r.set();
+        EXPECT_FALSE(fun.f_ftp(r.mode, r.local, r.remote, false));
+        for (const std::string& part : r.parts)
+            EXPECT_NE(fun.is_ftp_error.find(part), std::string::npos) << part << " in: " << fun.is_ftp_error;
+        EXPECT_EQ(fun.is_ftp_error.find("wrong"), std::string::npos) << fun.is_ftp_error;
+        EXPECT_EQ(fun.is_ftp_error.find(password), std::string::npos) << fun.is_ftp_error;
+    }
+    set_server(1, server->port(), password);
+    EXPECT_TRUE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false));
+    EXPECT_EQ(fun.is_ftp_error, "");
+}
+
+// A row protected with another site's key: the reason tells the site to
+// take head office's ftp.key.
+TEST_F(ftp, a_password_of_another_key_is_named_as_the_reason) {
+    set_server(1, server->port(), password);
+    std::ofstream(path("ftp.key"), std::ios::trunc) << std::string(64, '7') << "\n";
+    spit(path("a.cdb"), "x");
+    EXPECT_FALSE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false));
+    EXPECT_NE(fun.is_ftp_error.find("copy head office's ftp.key into the program folder"), std::string::npos)
+        << fun.is_ftp_error;
 }
 
 TEST_F(ftp, rows_are_read_afresh_so_a_tested_server_never_reaches_a_transfer) {

@@ -90,6 +90,31 @@ class fixture : public testing::TestWithParam<dbtest::backend> {
 
     bool pg() const { return GetParam() == dbtest::backend::postgresql; }
 
+    // Opens window `cls` in `mode` (on `key`, else the list's current row)
+    // while `table` cannot be read (renamed away meanwhile): the database's
+    // message is expected; true when the window showed all the same. sqlca's
+    // unit of work ends around the renames, whose locks would wait for it on
+    // PostgreSQL.
+    bool opens_while_unreadable(const std::string& table, const char* cls, const std::string& mode,
+                                const std::string& key, rt::ui::object& list) {
+        sqlca.rollback();
+        exec("ALTER TABLE " + table + " RENAME TO gone");
+        bool shown = false;
+        ui.on_modal(cls, [&](rt::ui::window& w) {
+            shown = w.is_open();
+            if (shown) rt::ui::close(w);
+        });
+        ui.expect_message("").starting().title("数据库错误");
+        gs_parm = mode;
+        if (key.empty())
+            rt::ui::open_with_parm(cls, &list);
+        else
+            rt::ui::open_with_parm(cls, key, &list);
+        sqlca.rollback();
+        exec("ALTER TABLE gone RENAME TO " + table);
+        return shown;
+    }
+
     // Statements and queries on the second connection; a query gives the
     // first value of its first row (null when there is no row).
     void exec(const std::string& sql, std::initializer_list<rt::value> params = {}) {

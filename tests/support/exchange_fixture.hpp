@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,15 +71,29 @@ inline std::string forged_header(const std::string& database, unsigned long long
     return head;
 }
 
+// The first page of a database with its header claiming `claimed` bytes,
+// `noise` random bytes after it (so that the file packs no more than a
+// database does) and zeros up to `size`: plain into `out` when it ends in
+// ".db", else compressed as dbshrink would (its size declared, its checksum
+// right), so that only what the file says of itself finds it out.
+inline void forged_file(const std::string& database, unsigned long long claimed, unsigned long long size,
+                        std::size_t noise, const std::string& out) {
+    const bool plain = out.size() > 3 && out.substr(out.size() - 3) == ".db";
+    const std::string made = plain ? out : out + ".padded";
+    std::string bytes = forged_header(database, claimed);
+    std::mt19937 random(61);
+    for (std::size_t i = 0; i < noise; ++i) bytes += char(random());
+    ASSERT_TRUE(rt::write_file(made, bytes));
+    fs::resize_file(made, size);  // the zeros stay a hole on disk
+    if (plain) return;
+    ASSERT_EQ(rt::run_process("/usr/bin/zstd", {"-q", "-f", made, "-o", out}).exit_code, 0);
+    fs::remove(made);
+}
+
 // A database whose header claims `claimed` bytes, padded with zeros to that
-// size, compressed as dbshrink would (its size declared, its checksum
-// right) into `out`: only the check of the expanded database finds it out.
+// size, compressed: only the check of the expanded database finds it out.
 inline void padded_file(const std::string& database, unsigned long long claimed, const std::string& out) {
-    const std::string plain = out + ".padded";
-    ASSERT_TRUE(rt::write_file(plain, forged_header(database, claimed)));
-    fs::resize_file(plain, claimed);  // the zeros stay a hole on disk
-    ASSERT_EQ(rt::run_process("/usr/bin/zstd", {"-q", "-f", plain, "-o", out}).exit_code, 0);
-    fs::remove(plain);
+    forged_file(database, claimed, claimed, 0, out);
 }
 
 // A compressed file made to fill a disk: `head` and then `zeros` zero bytes,

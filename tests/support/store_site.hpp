@@ -18,6 +18,7 @@
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/headless_driver.hpp"
+#include "runtime/ui/input.hpp"
 #include "tests/base/site_fixture.hpp"
 #include "tests/support/main_menu.hpp"
 
@@ -101,6 +102,34 @@ inline void type_sizes(rt::ui::headless_driver& ui, rt::ui::datawindow_control& 
         for (std::size_t n = 0; n < slots.size(); ++n)
             if (slots[n] != 0) ui.type_cell(rows, row, base::slot(int(n + 1)), std::to_string(slots[n]));
     }
+}
+
+// Text put into a cell as a clerk does: typed key by key, or pasted whole.
+inline void put_text(rt::ui::headless_driver& ui, rt::ui::datawindow_control& dw, long row,
+                     const std::string& column, const std::string& text, bool pasted) {
+    if (!pasted) return ui.type_cell(dw, row, column, text);
+    ui.click_cell(dw, row, column);
+    rt::ui::input::text_edited(dw, text);
+}
+
+// Letters and Chinese, one after the other, `n` characters.
+inline std::string long_text(std::size_t n) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += i % 2 ? "人" : "a";
+    return t;
+}
+// Texts past a column of 30 characters, pasted first (a paste refused whole
+// would leave the field as the case before it left it).
+struct long_entry {
+    const char* how;
+    std::string text;
+    bool pasted;
+};
+inline std::vector<long_entry> past_30_characters() {
+    return {{"31 pasted", long_text(31), true},
+            {"5,000 pasted", long_text(5000), true},
+            {"31 typed", long_text(31), false},
+            {"5,000 typed", long_text(5000), false}};
 }
 
 // Opens a query window by class name and runs `body` while it is open.

@@ -2,6 +2,7 @@
 // tree with check boxes (in the wizard), the month calendar of a date button,
 // pictures and progress bars.
 #include "runtime/core/clock.hpp"
+#include "runtime/ui/input.hpp"
 #include "tests/ui/samples.hpp"
 
 namespace samples {
@@ -87,6 +88,17 @@ TEST_F(controls_fixture, an_editable_drop_down_list_follows_the_edit_protocol) {
     ui.type(d, "晚");
     ui.press_key(ui::key::tab);
     EXPECT_EQ(trace(), (std::vector<std::string>{"ddlb_2 edit 晚", "ddlb_2 modified 晚"}));
+}
+
+// An edit with a limit keeps to it: a paste is cut, typing past it stops.
+TEST_F(controls_fixture, an_edit_keeps_to_its_limit) {
+    auto& d = w->ddlb_2;
+    d.set_limit(3);
+    ui::input::text_edited(d, "晚班一二");
+    EXPECT_EQ(d.text(), "晚班一");
+    ui.type(d, "x");
+    EXPECT_EQ(d.text(), "晚班一");
+    EXPECT_EQ(trace(), (std::vector<std::string>{"ddlb_2 edit 晚班一"}));
 }
 
 TEST_F(controls_fixture, radio_buttons_group_by_holder_and_group_box) {

@@ -32,6 +32,8 @@ void register_objects() {
     rt::dw::register_object("dw_pos_brow", [] { return dw_pos_brow(); });
     rt::dw::register_object("dw_user_brow", [] { return dw_user_brow(); });
     rt::dw::register_object("dw_sys_option", [] { return dw_sys_option(); });
+    rt::dw::register_object("dw_option_rows", [] { return dw_option_rows(); });
+    rt::dw::register_object("dw_device_options", [] { return dw_device_options(); });
     rt::dw::register_object("dw_card_brow", [] { return dw_card_brow(); });
     rt::dw::register_object("dw_member_type", [] { return dw_member_type(); });
     rt::dw::register_object("dw_member_brow", [] { return dw_member_brow(); });

@@ -33,6 +33,13 @@ rt::dw::dw_object dw_company();
 rt::dw::dw_object dw_pos_brow();
 rt::dw::dw_object dw_user_brow();
 
+// dw_option_rows: every row and column of sys_option; dw_device_options: its
+// rows that describe the site's own devices ("直接打印", the slip printer;
+// "启用HCE磁卡读写设备", the card reader), every column. Both updatable by
+// `name`, one definition for the store's database and the snapshot alike.
+rt::dw::dw_object dw_option_rows();
+rt::dw::dw_object dw_device_options();
+
 // dw_sys_option: the rows of sys_option (`name`, the key, and `xm01` to
 // `xm05`), written back by name: changed rows as updates, new rows as inserts.
 rt::dw::dw_object dw_sys_option();

@@ -37,11 +37,11 @@ rt::dw::dw_object dw_storage_spxx_add() {
     rt::dw::dw_object d;
     d.name = "dw_storage_spxx_add";
     d.select =
-        "SELECT barcode, kcsl, nsprice FROM kc_spxx WHERE ckdm = :ls_ckdm AND barcode = :ls_barcode "
+        "SELECT barcode, kcsl, nsprice, xh01 FROM kc_spxx WHERE ckdm = :ls_ckdm AND barcode = :ls_barcode "
         "ORDER BY code";
     d.arguments = store_and_barcode();
     d.columns = {text_column("barcode", 30, "条形码"), long_column("kcsl", "库存数量"),
-                 money_column("nsprice", "零售价")};
+                 money_column("nsprice", "零售价"), text_column("xh01", 10, "尺码01")};
     return d;
 }
 

@@ -114,6 +114,22 @@ bool has_size_names(const value& xh01) {
     return !name.empty() && name != "尺码01";
 }
 
+void unsized_quantity_typed(rt::dw::datastore& rows, const std::string& store, const std::string& barcode,
+                            const value& xh01, const value& q, const value& mxbh) {
+    if (has_size_names(xh01) || barcode.empty()) return;
+    if (rows.row_count() == 0) {
+        rt::dw::datastore colours("dw_storage_spxx_size");
+        colours.set_transaction(sqlca);
+        if (colours.retrieve({store, barcode}) != 1) return;
+        const long r = rows.insert_row(0);
+        rows.set_item(r, "ckdm", store);
+        rows.set_item(r, "barcode", barcode);
+        rows.set_item(r, "color", colours.get_item(1, "color"));
+        if (!mxbh.is_null() && !mxbh.string_or("").empty()) rows.set_item(r, "mxbh", mxbh);
+    }
+    if (rows.row_count() == 1) rows.set_item(1, slot(1), q);
+}
+
 std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size) {
     for (int n = 1; n <= 20; ++n) {
         value name = goods.get_item(row, slot(n));

@@ -77,6 +77,16 @@ scanned_label read_label(const std::string& store, const std::string& text);
 // placeholder caption.
 bool has_size_names(const rt::value& xh01);
 
+// Goods without sizes keep their pieces in the first size of their colour, so
+// the size rows of a line of them follow a quantity typed: `rows` (the size
+// pane narrowed to the line's rows) keeps its one row's first size at q, and a
+// line without one gets the row of the one colour `store` keeps them in
+// (`mxbh` on it when the line has a number). Nothing for goods with sizes
+// (`xh01`), or kept in several colours, which take theirs from the size
+// dialog.
+void unsized_quantity_typed(rt::dw::datastore& rows, const std::string& store, const std::string& barcode,
+                            const rt::value& xh01, const rt::value& q, const rt::value& mxbh = {});
+
 // The first size column whose name in the goods row, without blanks around
 // it, is the size; "" for none.
 std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size);

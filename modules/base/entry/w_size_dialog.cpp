@@ -93,7 +93,12 @@ bool w_size_dialog::size_captions(const std::string& store) {
         }
         if (name.empty()) dw_2.set_visible("compute_" + std::to_string(n), false);
     }
-    return base::has_size_names(names[0]);
+    if (base::has_size_names(names[0])) return true;
+    // Goods without sizes keep their pieces in the first size of each
+    // colour: that size takes the quantities, under the object's caption.
+    for (ui::datawindow_control* dw : {&dw_1, &dw_2}) dw->set_visible(slot(1), true);
+    dw_2.set_visible("compute_1", true);
+    return false;
 }
 
 void w_size_dialog::rows_per_stock_colour() {

@@ -65,7 +65,8 @@ class w_size_dialog : public rt::ui::window {
 
     // The store's size names of the goods (its first stock row in key order)
     // as both panes' captions; a size without a name is hidden, and the
-    // quantities' total of it with it. Whether the goods is kept by size.
+    // quantities' total of it with it. Goods without sizes show their first
+    // size, where they keep their pieces. Whether the goods is kept by size.
     bool size_captions(const std::string& store);
     // A quantities row for each colour of the stock.
     void rows_per_stock_colour();

@@ -66,8 +66,13 @@ exchange_file::exchange_file() : exchange_file(gs_path) {}
 exchange_file::exchange_file(std::string program_folder)
     : folder_(rt::native_path(program_folder)), work_(folder_ + "/indata.db") {}
 
+std::string exchange_file::too_large_text(const std::string& path) {
+    return "文件" + path + "太大，不是这种数据交换文件!";
+}
+
 bool exchange_file::fail(std::string text) {
     error_ = std::move(text);
+    lacked_room_ = false;
     return false;
 }
 
@@ -83,13 +88,15 @@ void exchange_file::end() {
 
 bool exchange_file::require_lock() {
     error_.clear();
+    lacked_room_ = false;
     // A caller that skipped begin() would share the work database with
     // whatever else runs: a programming error, reported like any failure.
     return lock_.held() || fail("数据交换没有开始(begin)，不能操作工作数据库!");
 }
 
-bool exchange_file::run_tool(const std::string& tool, const std::vector<std::string>& args) {
+bool exchange_file::run_tool(const std::string& tool, const std::vector<std::string>& args, int* exit_code) {
     const std::string program = folder_ + "/" + tool;
+    if (exit_code) *exit_code = -1;
     if (!rt::file_exists(program)) return fail("找不到程序" + program + "!");
     rt::process_options options;
     // The user interface goes on while the tool runs; the lock keeps a
@@ -97,7 +104,19 @@ bool exchange_file::run_tool(const std::string& tool, const std::vector<std::str
     options.on_wait = [] { services::yield_events(); };
     const rt::process_result r = rt::run_process(program, args, options);
     if (!r.started) return fail("不能运行程序" + program + "：" + r.error_text);
+    if (exit_code) *exit_code = r.exit_code;
     return r.exit_code == 0 || fail("程序" + tool + "运行失败(返回" + std::to_string(r.exit_code) + ")!");
+}
+
+// A received file that would take the program folder's disk into its
+// reserve.
+bool exchange_file::no_room_for(const std::string& path) {
+    const std::optional<rt::disk_space> d = rt::disk_space_of(folder_);
+    const std::uint64_t reserve_mb = d ? d->reserve >> 20 : 0;
+    fail("磁盘空间不足，不能读入文件" + path + "!\n读入后程序文件夹所在磁盘的可用空间将少于" +
+         std::to_string(reserve_mb) + "MB(本店其他程序要用的空间)，请先清理磁盘。");
+    lacked_room_ = true;
+    return false;
 }
 
 void erase_half_written(const std::string& path) {
@@ -160,13 +179,19 @@ bool exchange_file::fill_from_received(std::string_view picked, const exchange_l
     const bool compressed = ends_with_ci(path, "cdb");
     if (!erase_work()) return false;
     if (!compressed && !looks_like_database(path)) return fail("文件" + path + "不是数据交换文件!");
-    if (!compressed && static_cast<std::uint64_t>(rt::file_length(path)) > most_bytes)
-        return fail("文件" + path + "太大，不是这种数据交换文件!");
+    const auto length = static_cast<std::uint64_t>(rt::file_length(path));
+    if (!compressed && length > most_bytes) return fail(too_large_text(path));
+    if (!compressed) {
+        const std::optional<rt::disk_space> d = rt::disk_space_of(folder_);
+        if (d && length > d->room()) return no_room_for(path);
+    }
     bool ok;
     if (compressed) {
         ok = expand(path, work_, most_bytes);
     } else {
-        const rt::file_result r = rt::file_copy(path, work_);
+        // Bounded as it goes too: the file may grow meanwhile, and another
+        // program may fill the disk.
+        const rt::file_result r = rt::file_copy_bounded(path, work_, most_bytes);
         ok = r || fail("文件复制失败!!!\n" + r.error);
     }
     if (ok) {
@@ -178,8 +203,10 @@ bool exchange_file::fill_from_received(std::string_view picked, const exchange_l
     if (!ok) {
         // Nothing of a refused file stays: the reason is the refusal's.
         const std::string why = error_;
+        const bool room = lacked_room_;
         erase_work();
         error_ = why;
+        lacked_room_ = room;
         return false;
     }
     picked_ = path;
@@ -250,13 +277,25 @@ bool exchange_file::compress(const std::string& database, int level) {
 bool exchange_file::expand(const std::string& compressed, const std::string& target,
                            std::uint64_t most_bytes) {
     if (!require_lock()) return false;
+    const std::string file = rt::native_path(compressed);
     std::vector<std::string> args = {"-q", "-y"};
     if (most_bytes != 0) args.push_back("-m" + std::to_string(most_bytes));
-    args.push_back(rt::native_path(compressed));
+    args.push_back(file);
     args.push_back(rt::native_path(target));
-    if (!run_tool("dbexpand", args) || !rt::file_exists(rt::native_path(target)))
+    int code = -1;
+    const bool ran = run_tool("dbexpand", args, &code);
+    if (ran && rt::file_exists(rt::native_path(target))) return true;
+    // dbexpand's exit codes say why, in the system's words.
+    switch (code) {
+    case 1:
+        return fail("文件解压失败，文件已损坏或不是数据交换文件!");
+    case 3:
+        return fail(too_large_text(file));
+    case 4:
+        return no_room_for(file);
+    default:
         return fail("文件解压失败，文件已损坏或不是数据交换文件!" + (error_.empty() ? "" : "\n" + error_));
-    return true;
+    }
 }
 
 // The compressed work database, indata.cdb beside it.

@@ -72,9 +72,13 @@ class exchange_file {
     bool fill_from_template(std::string_view template_name);
     // Erases the work database and brings a received file into it: a name
     // ending in "cdb" (any case, blanks trimmed) is expanded with dbexpand,
-    // which refuses a cut or foreign file by its checksum and stops at
-    // `most_bytes`, the bound of the file's kind (exchange_bound); any other
-    // file must be a whole database file no larger than that and is copied.
+    // which refuses a cut or foreign file by its checksum, a frame without
+    // its size and a database header that disagrees with it, and a file
+    // larger than `most_bytes`, the bound of the file's kind
+    // (exchange_bound); any other file must be a whole database file no
+    // larger than that and is copied. Neither takes the program folder's
+    // disk into its reserve (rt::disk_space): a file too large for its kind
+    // or for the disk is told as such.
     // The work database is then checked (integrity, its indexes too for a
     // file that no checksum vouches for, the tables and columns of `layout`,
     // no trigger or view, numbers in number columns) before
@@ -140,11 +144,16 @@ class exchange_file {
     const std::string& folder() const { return folder_; }
     const std::string& work_path() const { return work_; }
     const std::string& error() const { return error_; }
+    // The last refusal was for room on the disk, not for the file itself.
+    bool lacked_room() const { return lacked_room_; }
 
   private:
     bool fail(std::string text);
     bool require_lock();
-    bool run_tool(const std::string& tool, const std::vector<std::string>& args);
+    // The tool's exit code into *exit_code (-1 when it did not run).
+    bool run_tool(const std::string& tool, const std::vector<std::string>& args, int* exit_code = nullptr);
+    bool no_room_for(const std::string& path);
+    static std::string too_large_text(const std::string& path);
     bool work_is_closed();
     bool compress_work(std::string& compressed, int level = 0);
     bool place_compressed(const std::string& target, int level = 0);
@@ -156,6 +165,7 @@ class exchange_file {
     bool picked_compressed_ = false;
     std::string written_;
     std::string error_;
+    bool lacked_room_ = false;
 };
 
 // Erases the work database when the scope ends, whichever way a reader

@@ -3,7 +3,8 @@
 // and the sender's document number, written in the import's unit of work,
 // so that a document is imported once however often its file, or a copy of
 // it, is offered. Store and number are compared as the system compares
-// them: blanks around them do not count, nor does the case of letters
+// them: blanks around them do not count (every blank a keyboard types, the
+// full-width one of a Chinese input method too), nor does the case of letters
 // (store codes are typed in either case; numbers are the sender's keys, of
 // digits and store codes). They are recorded so written, trimmed and in
 // capitals, so that the record's key itself refuses a second copy written

@@ -227,7 +227,7 @@ void brow_follow_row(uo_brows& page, ui::datawindow_control& pane, const char* n
     if (read)
         read(number);
     else
-        pane.retrieve({rt::value(number)});
+        told_retrieve(pane, {rt::value(number)});
     if (pane.rowfocuschanged) pane.rowfocuschanged(pane.get_row());
 }
 

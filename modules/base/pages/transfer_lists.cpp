@@ -1,5 +1,7 @@
 #include "modules/base/pages/transfer_lists.hpp"
 
+#include "modules/base/script_helpers.hpp"
+
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -114,7 +116,7 @@ void retrieve_with(ui::datawindow_control& dw, const std::string& syntax, const 
     }
     dw.set_sql_select(syntax);
     if (!where.empty()) dw.add_condition(where.text, where.params);
-    if (dw.retrieve() < 0) dw.reset();
+    if (told_retrieve(dw) < 0) dw.reset();
     dw.set_sql_select(syntax);
 }
 

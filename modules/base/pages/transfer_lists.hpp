@@ -63,7 +63,7 @@ struct bound_conditions {
 
 // The list read with its saved SELECT and a search's bound conditions, the
 // saved SELECT put back after. Without a saved SELECT (no view right) or when
-// the read fails the list is left empty.
+// the read fails the list is left empty; a failed read says so.
 void retrieve_with(rt::ui::datawindow_control& dw, const std::string& syntax, const bound_conditions& where);
 
 // Cost figures (jhje and its captions) are hidden from a user whose rights

@@ -4,6 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <thread>
+
+#include "modules/base/script_helpers.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -29,18 +33,31 @@ std::string gbk_bytes(const std::string& s) {
     return out;
 }
 
-void write_port(const std::string& port, const std::vector<std::string>& lines) {
-    if (port.empty()) return;
+bool write_port(const std::string& port, const std::vector<std::string>& lines, std::chrono::milliseconds wait) {
+    if (port.empty()) return false;
     int fd = ::open(rt::native_path(port).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (fd < 0) return false;
+    // Another program printing holds the port for the length of its slip:
+    // this one waits its turn rather than drop its own.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    bool locked = false;
+    while (!(locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool written = locked;
+    if (locked) {
         for (const std::string& l : lines) {
             const std::string bytes = gbk_bytes(l) + "\r\n";
-            if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) break;
+            if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
+                written = false;
+                break;
+            }
         }
         ::flock(fd, LOCK_UN);
     }
     ::close(fd);
+    if (!locked) warn("小票没有打印：打印端口" + port + "正被其他程序占用，请稍后再打印!!!");
+    return written;
 }
 
 std::int64_t slip_width(const std::string& s) {

@@ -6,6 +6,7 @@
 // its own rule for null values; this is only how its lines reach the port.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,9 +24,12 @@ std::optional<std::string> direct_print_port(rt::db::transaction& t);
 
 // Appends the lines to the port (CRLF after each), holding it under an
 // exclusive lock against other writers; the port is opened directly, never
-// through a shell. A port that is empty, or cannot be opened or locked,
-// takes nothing, and nothing is said.
-void write_port(const std::string& port, const std::vector<std::string>& lines);
+// through a shell. While another writer holds the port it waits up to
+// `wait` for it; a port still held then takes nothing and the user is told
+// that the slip was not printed. A port that is empty or cannot be opened
+// takes nothing, and nothing is said. True when the whole slip was written.
+bool write_port(const std::string& port, const std::vector<std::string>& lines,
+                std::chrono::milliseconds wait = std::chrono::seconds(5));
 
 // UTF-8 to GBK, a character GBK cannot hold as "?".
 std::string gbk_bytes(const std::string& s);

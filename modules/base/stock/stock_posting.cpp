@@ -1,11 +1,13 @@
 #include "modules/base/stock/stock_posting.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 #include <unordered_set>
 
 #include "modules/base/batched_read.hpp"
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -41,6 +43,7 @@ std::optional<std::int64_t> stock_sum(std::int64_t a, std::int64_t b) {
 
 void stock_index::build(const rt::dw::datastore& ds) {
     at_.clear();
+    only_.clear();
     at_.reserve(std::size_t(ds.row_count()));
     for (long r = 1; r <= ds.row_count(); ++r) add(ds, r);
 }
@@ -49,12 +52,20 @@ void stock_index::add(const rt::dw::datastore& ds, long row) {
     const value store = ds.get_item(row, "ckdm"), barcode = ds.get_item(row, "barcode");
     const value color = colours_ ? ds.get_item(row, "color") : value("");
     if (store.is_null() || barcode.is_null() || color.is_null()) return;
-    at_.emplace(key_of(store.string_or(), barcode.string_or(), color.string_or()), row);
+    if (!at_.emplace(key_of(store.string_or(), barcode.string_or(), color.string_or()), row).second) return;
+    if (!colours_) return;
+    auto [it, first] = only_.emplace(key_of(store.string_or(), barcode.string_or(), ""), row);
+    if (!first) it->second = -1;
 }
 
 long stock_index::find(const std::string& store, const std::string& barcode, const std::string& color) const {
     auto it = at_.find(key_of(store, barcode, colours_ ? color : std::string()));
     return it == at_.end() ? 0 : it->second;
+}
+
+long stock_index::only_colour(const std::string& store, const std::string& barcode) const {
+    auto it = only_.find(key_of(store, barcode, ""));
+    return it == only_.end() ? 0 : it->second;
 }
 
 // --- loading -------------------------------------------------------------------------
@@ -117,6 +128,22 @@ long stock_posting::goods_row(const std::string& store, const std::string& barco
 long stock_posting::colour_row(const std::string& store, const std::string& barcode,
                                const std::string& color) const {
     return colours_at_.find(store, barcode, color);
+}
+
+long stock_posting::unsized_colour_row(const std::string& store, const std::string& barcode) const {
+    const long g = goods_row(store, barcode);
+    if (g < 1 || has_size_names(goods.get_item(g, "xh01"))) return 0;
+    return std::max(0L, colours_at_.only_colour(store, barcode));
+}
+
+long append_unsized_size_row(rt::dw::datastore& sizes, const std::string& store, const std::string& barcode,
+                             const value& color, std::int64_t q) {
+    const long r = sizes.insert_row(0);
+    sizes.set_item(r, "ckdm", store);
+    sizes.set_item(r, "barcode", barcode);
+    sizes.set_item(r, "color", color);
+    sizes.set_item(r, slot(1), value(q));
+    return r;
 }
 
 long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to) {

@@ -57,10 +57,14 @@ class stock_index {
     void add(const rt::dw::datastore& ds, long row);
     // The row; 0 for none.
     long find(const std::string& store, const std::string& barcode, const std::string& color = {}) const;
+    // Colour rows: the one row of a store and barcode; 0 when there is none,
+    // -1 when there are several.
+    long only_colour(const std::string& store, const std::string& barcode) const;
 
   private:
     bool colours_;
     std::unordered_map<std::string, long> at_;
+    std::unordered_map<std::string, long> only_;  // -1: several
 };
 
 // Reads into ds (stock rows by store and barcode, e.g. the gift stock) the
@@ -86,6 +90,18 @@ class stock_posting {
     // colour (colours) among the loaded and added rows; 0 for none.
     long goods_row(const std::string& store, const std::string& barcode) const;
     long colour_row(const std::string& store, const std::string& barcode, const std::string& color) const;
+
+    // Goods without sizes keep their pieces in the first size of their
+    // colour row, so a line of them without a size row of its own (a typed
+    // quantity) stands for one: its quantity in slot 1 of the one colour the
+    // store keeps them in. That colour row of the store; 0 when the store has
+    // no goods row of them, the goods have sizes, or the store keeps them in
+    // no colour or in several (a quantity cannot say which).
+    long unsized_colour_row(const std::string& store, const std::string& barcode) const;
+    // The one colour row of a store and barcode: 0 for none, -1 for several.
+    long only_colour_row(const std::string& store, const std::string& barcode) const {
+        return colours_at_.only_colour(store, barcode);
+    }
 
     // A new row for `store`: a copy of `row` of `from` (an object with the
     // columns of goods, or of colours), keyed `key`; its row, or -1.
@@ -143,5 +159,11 @@ class stock_posting {
 // Appends a copy of `row` of `from` to `to` (of the same columns): the new
 // row, or -1.
 long append_copy(rt::dw::datastore& from, long row, rt::dw::datastore& to);
+
+// Appends to `sizes` (size rows: ckdm, barcode, color, xh01 to xh20) the size
+// row that a line of q pieces of goods without sizes stands for: q in the
+// first size of `color` (see stock_posting::unsized_colour_row). Its row.
+long append_unsized_size_row(rt::dw::datastore& sizes, const std::string& store, const std::string& barcode,
+                             const rt::value& color, std::int64_t q);
 
 }  // namespace base

@@ -38,16 +38,32 @@ bool transfer_save::fail(step s) {
 }
 
 transfer_save::step transfer_save::run() {
+    made_sizes_.clear();
     if (!load_stock() || !number_and_post() || write() != step::none) {
         t_.rollback();
+        take_back_made_rows();
         return failed_;
     }
     if (t_.commit() != rt::db::sql_ok) {
         error_ = t_.sqlerrtext;
         failed_ = step::commit;
         t_.rollback();
+        take_back_made_rows();
     }
     return failed_;
+}
+
+long transfer_save::unsized_size_row(const std::string& store, const std::string& barcode, std::int64_t q) {
+    const long c = stock_.unsized_colour_row(store, barcode);
+    if (c < 1 || q == 0) return 0;
+    made_sizes_.push_back(append_unsized_size_row(sizes_, store, barcode, stock_.colours.get_item(c, "color"), q));
+    return made_sizes_.back();
+}
+
+// The rows were added at the end, so the last one goes first.
+void transfer_save::take_back_made_rows() {
+    for (auto r = made_sizes_.rbegin(); r != made_sizes_.rend(); ++r) sizes_.delete_row(*r);
+    made_sizes_.clear();
 }
 
 bool transfer_save::load_stock_of(std::vector<std::string> stores, std::vector<std::string> barcodes) {

@@ -69,6 +69,12 @@ class transfer_save {
     // Loads the stock rows of these stores and barcodes (repeats allowed).
     bool load_stock_of(std::vector<std::string> stores, std::vector<std::string> barcodes);
     void sizes_unfiltered();
+    // The size row that a line of q pieces of goods without sizes stands for
+    // when it has none (stock_posting::unsized_colour_row), added to the size
+    // rows for `store`: its row, 0 when none stands for it. run() takes the
+    // rows it added away again when the save fails, so that the panes stay as
+    // the user left them.
+    long unsized_size_row(const std::string& store, const std::string& barcode, std::int64_t q);
     bool fail(step s);
 
     // The messages of the stock steps, the same for every transfer ("" for
@@ -86,7 +92,10 @@ class transfer_save {
     std::string error_;
 
   private:
+    void take_back_made_rows();
+
     step failed_ = step::none;
+    std::vector<long> made_sizes_;
 };
 
 // The twenty size quantities of a size row.

@@ -7,6 +7,7 @@
 #include "modules/base/script_helpers.hpp"
 #include "modules/base/stock/stock_posting.hpp"
 #include "modules/base/uo_sale.hpp"
+#include "modules/giftdesk/items/gift_stock.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -105,9 +106,10 @@ zpzs_save::step zpzs_save::number_and_post() {
             ds_zpxx_.row_count());
         // A gift the store has no stock row of (gone, or its barcode renamed
         // since the line was entered) would be given without leaving stock.
-        if (row < 1) {
+        // One whose barcode now names another gift would give that one.
+        if (row < 1 || !same_gift(ds_zpxx_, row, lines_, n)) {
             failed_line_ = n;
-            error_ = "no gift stock row of this store for the line's barcode";
+            error_ = "no gift stock row of this store for the line's gift";
             return fail(step::stock);
         }
         const value kcsl = ds_zpxx_.get_item(row, "kcsl");

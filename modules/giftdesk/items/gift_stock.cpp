@@ -20,6 +20,14 @@ void hold_stock_columns(rt::dw::datastore& receipts, long row) {
         receipts.set_item_status(row, column, rt::dw::row_status::data_modified);
 }
 
+bool same_gift(const rt::dw::datastore& stock, long row, const rt::dw::datastore& lines, long line) {
+    for (const char* column : {"sphh", "name"}) {
+        const std::string named = base::trimmed(lines.get_item(line, column));
+        if (!named.empty() && named != base::trimmed(stock.get_item(row, column))) return false;
+    }
+    return true;
+}
+
 long find_scanned_gift(rt::dw::datastore& gifts, const std::string& store, std::string& code) {
     gifts.set_dataobject("dw_giftdesk_brow");
     gifts.set_transaction(sqlca);

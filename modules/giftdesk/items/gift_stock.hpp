@@ -22,6 +22,13 @@ long read_gift_stock(rt::dw::datastore& ds, const std::string& ckdm, const std::
 // what it no longer is.
 void hold_stock_columns(rt::dw::datastore& receipts, long row);
 
+// Whether row `row` of gift stock is still the gift that line `line` of a
+// document names: the goods number and the name the line holds (without
+// blanks around them; one it leaves empty names nothing) are the row's. A
+// barcode renamed on another computer since the line was entered, and given
+// to another gift, finds that other gift's row.
+bool same_gift(const rt::dw::datastore& stock, long row, const rt::dw::datastore& lines, long line);
+
 // The gift a scanned code names among the gifts `store` holds in stock
 // (kcsl > 0), read into `gifts` (dw_giftdesk_brow through sqlca, silent on
 // database errors): by barcode, else by goods number, when `code` becomes the

@@ -113,7 +113,7 @@ void uo_giftdesk_brow::wf_retrieve() {
     if (!dw_1.transaction()) return;
     dw_1.set_sql_select(iw_syntax);
     if (!is_where.empty()) dw_1.add_condition(is_where, il_params);
-    dw_1.retrieve();
+    base::told_retrieve(dw_1);
     dw_1.trigger_event("rowfocuschanged");
     dw_1.set_sql_select(iw_syntax);
 }

@@ -71,9 +71,11 @@ void w_giftdesk_add::open() {
     } else if (iw_stat == "modify") {
         set_title("\"修改\"赠品");
         iw_spbh = list_key();
-        if (dw_1.retrieve({iw_spbh}) < 1) {
-            ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
-                            ui::icon::exclamation);
+        // A read that fails is told itself; one gone meanwhile is told so.
+        if (const long found = base::told_retrieve(dw_1, {iw_spbh}); found < 1) {
+            if (found == 0)
+                ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
+                                ui::icon::exclamation);
             lb_exit = true;
             ui::close(*this);
             return;
@@ -88,7 +90,11 @@ void w_giftdesk_add::open() {
     } else if (iw_stat == "see") {
         set_title("查看赠品");
         iw_spbh = list_key();
-        dw_1.retrieve({iw_spbh});
+        if (base::told_retrieve(dw_1, {iw_spbh}) < 0) {
+            lb_exit = true;
+            ui::close(*this);
+            return;
+        }
         dw_1.set_read_only(true);
     }
 }

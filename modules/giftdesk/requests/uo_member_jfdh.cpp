@@ -128,7 +128,7 @@ void uo_member_jfdh::ue_delete() {
     if (ib_queried) {
         wf_retrieve();
     } else {
-        dw_1.retrieve();
+        base::told_retrieve(dw_1);
         dw_1.trigger_event("rowfocuschanged");
     }
     dw_1.set_redraw(true);

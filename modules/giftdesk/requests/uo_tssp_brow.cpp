@@ -140,7 +140,7 @@ void uo_tssp_brow::ue_delete() {
     if (ib_queried) {
         wf_retrieve();
     } else {
-        dw_1.retrieve();
+        base::told_retrieve(dw_1);
         if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
     }
     dw_1.set_redraw(true);

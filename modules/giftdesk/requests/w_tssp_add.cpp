@@ -80,9 +80,11 @@ void w_tssp_add::open() {
     } else if (iw_stat == "modify") {
         set_title("\"修改\"特殊商品");
         iw_mxbh = list_key();
-        if (dw_1.retrieve({iw_mxbh}) < 1) {
-            ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
-                            ui::icon::exclamation);
+        // A read that fails is told itself; one gone meanwhile is told so.
+        if (const long found = base::told_retrieve(dw_1, {iw_mxbh}); found < 1) {
+            if (found == 0)
+                ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
+                                ui::icon::exclamation);
             ui::close(*this);
             return;
         }
@@ -94,7 +96,10 @@ void w_tssp_add::open() {
     } else if (iw_stat == "see") {
         set_title("查看特殊商品");
         iw_mxbh = list_key();
-        dw_1.retrieve({iw_mxbh});
+        if (base::told_retrieve(dw_1, {iw_mxbh}) < 0) {
+            ui::close(*this);
+            return;
+        }
         dw_1.set_read_only(true);
         pb_1.hide();
     }

@@ -118,7 +118,7 @@ void w_tssp_query::cb_query_clicked() {
     if (!sle_6.text().empty()) where.add("(mobile LIKE ? OR phone LIKE ?)", {part(sle_6), part(sle_6)});
     dw_1.set_sql_select(iw_syntax);
     dw_1.add_condition(where.text, where.params);
-    if (dw_1.retrieve() < 0) dw_1.reset();
+    if (base::told_retrieve(dw_1) < 0) dw_1.reset();
     dw_1.trigger_event("rowfocuschanged");
 }
 
@@ -156,7 +156,7 @@ void w_tssp_query::cb_delete_clicked() {
     }
     sqlca.rollback();
     ui::message_box(base::box_title(), "特殊商品数据更新失败!!!");
-    if (dw_1.retrieve() < 0) dw_1.reset();
+    if (base::told_retrieve(dw_1) < 0) dw_1.reset();
     dw_1.trigger_event("rowfocuschanged");
 }
 

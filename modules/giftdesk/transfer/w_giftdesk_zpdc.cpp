@@ -159,20 +159,26 @@ void w_giftdesk_zpdc::open() {
     } else if (iw_stat == "modify") {
         set_title("\"修改\"" + title());
         if (iw_dw && iw_dw->get_row() > 0) iw_dcbh = iw_dw->get_item(iw_dw->get_row(), "dcbh").string_or("");
-        if (dw_1.retrieve({iw_dcbh}) < 1) {
+        // A read that fails is told, and the window shows no document
+        // without what it could not read.
+        const long found = base::told_retrieve(dw_1, {iw_dcbh});
+        if (found == 0)
             ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
                             ui::icon::exclamation);
+        if (found < 1 || base::told_retrieve(dw_2, {iw_dcbh}) < 0) {
             lb_exit = true;
             ui::close(*this);
             return;
         }
-        dw_2.retrieve({iw_dcbh});
     } else if (iw_stat == "see") {
         set_title("\"查看\"" + title());
         if (iw_dcbh.empty() && iw_dw && iw_dw->get_row() > 0)
             iw_dcbh = iw_dw->get_item(iw_dw->get_row(), "dcbh").string_or("");
-        dw_1.retrieve({iw_dcbh});
-        dw_2.retrieve({iw_dcbh});
+        if (base::told_retrieve(dw_1, {iw_dcbh}) < 0 || base::told_retrieve(dw_2, {iw_dcbh}) < 0) {
+            lb_exit = true;
+            ui::close(*this);
+            return;
+        }
         see_layout();
     }
     dw_2_rowfocuschanged();

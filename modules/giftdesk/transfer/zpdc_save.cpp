@@ -7,6 +7,7 @@
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "modules/base/stock/stock_posting.hpp"
+#include "modules/giftdesk/items/gift_stock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datawindow.hpp"
@@ -220,9 +221,22 @@ bool zpdc_save::number_and_post() {
         lines_.set_item(n, "ckdm", sender_);
         lines_.set_item(n, "riqi", riqi);
         const std::int64_t q = lines_.get_item(n, "amount").long_or(0);
-        if (q > 0 && !move_stock(sender_, base::trimmed(lines_.get_item(n, "barcode")), -q)) return false;
+        if (q > 0 && !move_line(n, -q)) return false;
     }
     return true;
+}
+
+// A line's quantity out of the sending store's stock of its gift. A barcode
+// that now names another gift (renamed, and taken by a new gift, since the
+// line was entered) is refused as changed: the save would take another gift.
+bool zpdc_save::move_line(long n, std::int64_t by) {
+    const std::string barcode = base::trimmed(lines_.get_item(n, "barcode"));
+    const long row = base::find_stock_row(ds_zpxx_, sender_, barcode);
+    if (row >= 1 && !same_gift(ds_zpxx_, row, lines_, n)) {
+        error_ = "the barcode of line " + std::to_string(n) + " now names another gift";
+        return fail(step::changed);
+    }
+    return move_stock(sender_, barcode, by);
 }
 
 zpdc_save::step zpdc_save::write() {

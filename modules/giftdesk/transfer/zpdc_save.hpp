@@ -8,7 +8,9 @@
 // whose whole quantity is not above 0 is stored without moving stock; one
 // above 0 whose gift the store has no row of (gone, or its barcode renamed
 // since the line was entered) fails the save with the stock step, as it
-// would move no stock; a null kcsl stays null; stock may fall below 0.
+// would move no stock, and one whose barcode now names another gift (renamed,
+// and given to a new gift) fails it as changed by another user; a null kcsl
+// stays null; stock may fall below 0.
 //
 // The stock rows are those of the sending store and the document's barcodes
 // (dw_giftdesk_brow narrowed with bound values, in the object's order). They
@@ -74,6 +76,7 @@ class zpdc_save {
     bool read_stored();
     bool stored_unchanged() const;
     bool move_stock(const std::string& store, const std::string& barcode, std::int64_t by);
+    bool move_line(long n, std::int64_t by);
 
     rt::db::transaction& t_;
     rt::dw::datastore& header_;

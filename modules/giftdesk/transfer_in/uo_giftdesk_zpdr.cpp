@@ -195,7 +195,8 @@ void uo_giftdesk_zpdr::ue_add() {
     if (!file.fill_from_received(path, gift_file_layout(), base::exchange_bound::transfer_file)) {
         gf_close_stat();
         const std::string& why = file.error();
-        if (why.rfind("文件复制失败!!!", 0) == 0)
+        // A file that cannot be read in is told as such, not as a foreign one.
+        if (why.rfind("文件复制失败!!!", 0) == 0 || file.lacked_room())
             base::tell(why);
         else
             base::tell(std::string(base::received_foreign_text) + "\n" + why);

@@ -71,7 +71,7 @@ zpdr_import::outcome zpdr_import::check(const std::string& store) {
     const std::string here = rt::lower(store);
     for (long h = 1; h <= ds_zpdc_.row_count(); ++h) {
         const value number = ds_zpdc_.get_item(h, "dcbh"), receiver = ds_zpdc_.get_item(h, "drck");
-        if (number.is_null() || base::trimmed(number).empty() || receiver.is_null() ||
+        if (number.is_null() || base::import_record_key(number).empty() || receiver.is_null() ||
             rt::lower(base::trimmed(receiver)) != here)
             return outcome::foreign_file;
     }

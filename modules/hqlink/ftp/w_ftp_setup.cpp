@@ -96,6 +96,7 @@ void w_ftp_setup::open() {
         base::tell("FTP设置读取失败，不能保存!!!");
         return;
     }
+    std::string foreign;  // the servers whose password was protected with another key
     for (int s = 0; s < 4; ++s) {
         const long row = find_server(dw_1, row_names[s]);
         if (row < 1) continue;
@@ -108,12 +109,18 @@ void w_ftp_setup::open() {
         kept.port = rt::trim(v[3]);
         // The password as it was stored: trimming would change it at the next save.
         kept.password = uo_fun ? uo_fun->f_ftppass_clear(v[2]) : std::string();
+        if (uo_fun && !uo_fun->f_ftppass_opens(v[2])) foreign += (foreign.empty() ? "" : "、") + std::to_string(s + 1);
         servers_[s].field[0]->set_text(kept.host);
         servers_[s].field[1]->set_text(kept.user);
         servers_[s].field[2]->set_text(super ? kept.password : std::string());
         servers_[s].field[3]->set_text(kept.port);
         servers_[s].field[4]->set_text(rt::trim(v[4]));
     }
+    // The chain shares head office's key: a site without it cannot log in
+    // with the rows that head office sent down.
+    if (!foreign.empty())
+        base::warn("FTP服务器" + foreign + "的密码不能用本机的密钥文件ftp.key解开，请从总部复制ftp.key到程序目录，"
+                   "或重新输入密码后保存!!!");
 }
 
 void w_ftp_setup::cb_test_clicked(int s) {

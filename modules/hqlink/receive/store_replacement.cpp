@@ -1,5 +1,8 @@
 #include "modules/hqlink/receive/store_replacement.hpp"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "modules/base/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
@@ -58,9 +61,14 @@ bool remove_journals(const std::string& path) {
 
 }  // namespace
 
-// The data stores of one run: the store's side on sqlca, the snapshot's on sqlca1.
+// The data stores of one run on the snapshot's side (sqlca1), each with the
+// text that its failed update shows.
 struct store_replacement::kept {
-    std::vector<std::unique_ptr<datastore>> snapshot_side;
+    struct table {
+        std::unique_ptr<datastore> rows;
+        std::string failure_text;
+    };
+    std::vector<table> snapshot_side;
 };
 
 std::string store_replacement::replaceable(const rt::db::transaction& sqlca, std::string& path) {
@@ -80,24 +88,6 @@ std::string store_replacement::replaceable(const rt::db::transaction& sqlca, std
 base::exchange_layout store_replacement::snapshot_layout() {
     // What the store needs to start on the new database, and the marker.
     return base::exchange_layout_of({"state", "sys_company", "sys_pos", "sys_user", "sys_option", "sys_menu"});
-}
-
-std::string store_replacement::missing_essentials(rt::db::transaction& sqlca1) {
-    struct essential {
-        const char* table;
-        const char* what;
-    };
-    for (const essential& e : {essential{"sys_menu", "系统菜单"}, essential{"sys_option", "系统设置"}}) {
-        std::vector<rt::value> row;
-        const long rc = sqlca1.select_into(std::string("SELECT COUNT(*) FROM ") + e.table, {}, row);
-        if (rc != 0)
-            return "总部数据文件不能读取(" + std::string(e.table) + ")，不能导入总部数据!!!\n" +
-                   sqlca1.sqlerrtext;
-        if (row[0].long_or(0) < 1)
-            return std::string("总部数据中没有") + e.what + "(" + e.table +
-                   ")，导入后本店将不能使用，不能导入总部数据!!!\n请总部下发数据时选中“系统设置”。";
-    }
-    return {};
 }
 
 namespace {
@@ -172,8 +162,30 @@ bool store_replacement::carry(stage s, const char* dataobject, bool retrieve_sna
             ours->rows_copy(1, ours->row_count(), buffer::primary, *theirs, 1, buffer::primary) != 1)
             return fail(failure_text);
     }
-    kept_->snapshot_side.push_back(std::move(theirs));
+    kept_->snapshot_side.push_back({std::move(theirs), failure_text});
     return true;
+}
+
+// Whether the snapshot holds rows of `table`; false when it cannot be read.
+bool store_replacement::snapshot_holds(const char* table, bool& holds) {
+    std::vector<rt::value> row;
+    if (sqlca1_.select_into(std::string("SELECT COUNT(*) FROM ") + table, {}, row) != 0) return false;
+    holds = row[0].long_or(0) > 0;
+    return true;
+}
+
+// The settings and the menu are head office's, but for the rows of the
+// store's own devices (its slip printer, its card reader), which head office
+// knows nothing of. A snapshot that brings no settings or no menu (head
+// office did not send them down) leaves the store's own: without them the
+// store could not work on.
+bool store_replacement::carry_settings() {
+    bool options_sent = false, menu_sent = false;
+    if (!snapshot_holds("sys_option", options_sent) || !snapshot_holds("sys_menu", menu_sent))
+        return fail("系统设置数据更新失败!!!\n" + sqlca1_.sqlerrtext);
+    return carry(stage::options, options_sent ? "dw_device_options" : "dw_option_rows", options_sent, true,
+                 "系统设置数据更新失败!!!") &&
+           carry(stage::menu, "dw_menu_update", false, !menu_sent, "系统菜单数据更新失败!!!");
 }
 
 // Every table of the system that the snapshot lacks, made empty, so that the
@@ -200,6 +212,7 @@ bool store_replacement::keep_store_rows(long ll_user) {
     ok = ok && carry(stage::users, "dw_user_brow", false, ll_user == 1, "4数据更新失败!!!");
     if (ok) progress(80, "");
     ok = ok && carry(stage::records, "dw_import_record", true, true, "导入记录数据更新失败!!!");
+    ok = ok && carry_settings();
     if (!ok) {
         sqlca1_.rollback();
         sqlca1_.disconnect();
@@ -210,11 +223,9 @@ bool store_replacement::keep_store_rows(long ll_user) {
 }
 
 bool store_replacement::write_snapshot() {
-    static const char* const texts[] = {"1数据更新失败!!!", "3数据更新失败!!!", "4数据更新失败!!!",
-                                        "导入记录数据更新失败!!!"};
     bool ok = enter(stage::update) || fail("数据更新失败!!!");
     for (std::size_t i = 0; ok && i < kept_->snapshot_side.size(); ++i)
-        if (kept_->snapshot_side[i]->update() != 1) ok = fail(texts[i]);
+        if (kept_->snapshot_side[i].rows->update() != 1) ok = fail(kept_->snapshot_side[i].failure_text);
     if (ok && sqlca1_.commit() != 0) ok = fail("数据更新失败!!!\n" + sqlca1_.sqlerrtext);
     if (!ok) {
         sqlca1_.rollback();
@@ -234,7 +245,9 @@ bool store_replacement::new_file_checked() {
     progress(90, "请稍候，正在拷贝数据...");
     remove_journals(new_path_);
     if (!enter(stage::new_file)) return fail("文件复制失败，请重新导入!!!");
-    if (auto r = rt::file_copy(x_.work_path(), new_path_); !r)
+    // The copies of the database leave the disk its reserve, so that the
+    // till keeps working beside them.
+    if (auto r = rt::file_copy_bounded(x_.work_path(), new_path_); !r)
         return fail("文件复制失败，请重新导入!!!\n" + r.error);
     if (!enter(stage::check)) return fail("新数据库检查失败，原数据库没有改变!!!");
     if (std::string why = base::check_exchange_database(new_path_, snapshot_layout()); !why.empty())
@@ -271,7 +284,7 @@ bool store_replacement::replace() {
     if (!enter(stage::backup)) return back_to_old("原数据库备份失败，原数据库没有改变!!!");
     const rt::datetime now = rt::current_datetime();
     backup_ = path_ + "." + now.date.yyyymmdd() + now.time.hhmmss() + ".bak";
-    if (auto r = rt::file_copy(path_, backup_); !r) {
+    if (auto r = rt::file_copy_bounded(path_, backup_); !r) {
         backup_.clear();
         return back_to_old("原数据库备份失败，原数据库没有改变!!!\n" + r.error);
     }
@@ -290,7 +303,25 @@ bool store_replacement::replace() {
         return back_to_old("不能连接到新的数据库，已恢复原数据库!!!" + (why.empty() ? "" : "\n" + why));
     }
     hold_.reset();
+    prune_backups();
     return true;
+}
+
+// The backups of the store's database beyond the last few go, oldest first
+// (their names sort by their time); the one this run made always stays. A
+// backup that cannot be deleted stays for the next receive.
+void store_replacement::prune_backups() {
+    const std::filesystem::path store(path_);
+    const std::string folder = store.parent_path().string(), name = store.filename().string();
+    std::vector<std::string> backups;
+    for (const std::string& f : rt::list_files(folder, name + ".*.bak")) {
+        const std::string stamp = f.substr(name.size() + 1, f.size() - name.size() - 5);
+        if (f.starts_with(name) && stamp.size() == 14 &&
+            std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            backups.push_back(folder + "/" + f);
+    }
+    for (std::size_t i = 0; i + kept_backups < backups.size(); ++i)
+        if (backups[i] != backup_) rt::file_delete(backups[i]);
 }
 
 // The failure's way out: the old file is in place; sqlca goes back onto it.

@@ -34,6 +34,8 @@ class store_replacement {
         terminals,  // the terminal rows
         users,      // the user rows
         records,    // the record of imported transfer files
+        options,    // the settings of the store's own devices (all its settings when none came)
+        menu,       // the store's menu, when none came
         update,     // the kept rows written into the snapshot and committed
         new_file,   // the snapshot copied beside the store's database
         check,      // the new file checked
@@ -52,12 +54,6 @@ class store_replacement {
     // The tables that the snapshot must hold before anything is done with it.
     static base::exchange_layout snapshot_layout();
 
-    // "" when the snapshot on sqlca1 leaves the store able to work: the back
-    // office's menu (sys_menu) and the site's settings (sys_option) have
-    // rows. Otherwise what is missing, for the user: such a snapshot is
-    // refused before anything changes.
-    static std::string missing_essentials(rt::db::transaction& sqlca1);
-
     // Deletes what a receive killed part-way left beside the store's
     // database that sqlca is connected to: the new database not yet renamed
     // over it and the half-written copies of it. Only while sqlca holds the
@@ -74,17 +70,23 @@ class store_replacement {
     // replaced.
     bool take_sole_use();
 
-    // Carries the store's company row, terminals, record of imported files
-    // and, when `ll_user` is 1, its users into the snapshot (the snapshot's
-    // own rows of the first three give way), commits, marks the snapshot as
-    // imported and disconnects sqlca1. A store-side read that fails stops
-    // before the snapshot is touched; a failed write rolls the snapshot back.
+    // Carries the store's company row, terminals, record of imported files,
+    // the settings of its own devices and, when `ll_user` is 1, its users
+    // into the snapshot (the snapshot's own rows of all but the users give
+    // way), and its settings and menu when the snapshot brings none; commits,
+    // marks the snapshot as imported and disconnects sqlca1. A store-side
+    // read that fails stops before the snapshot is touched; a failed write
+    // rolls the snapshot back.
     bool keep_store_rows(long ll_user);
 
     // Puts the snapshot in the place of the store's database and connects
-    // sqlca to it. On failure the old database is back in place and sqlca
-    // connected to it (error() says so when even that failed).
+    // sqlca to it; the old database stays as a backup beside it, the last
+    // kept_backups of them. On failure the old database is back in place and
+    // sqlca connected to it (error() says so when even that failed).
     bool replace();
+
+    // How many backups of the store's database a receive leaves.
+    static constexpr std::size_t kept_backups = 3;
 
     // The text for the user of the first failure.
     const std::string& error() const { return error_; }
@@ -103,7 +105,10 @@ class store_replacement {
     void progress(int position, const std::string& status);
     bool carry(stage s, const char* dataobject, bool retrieve_snapshot, bool take_store_rows,
                const char* failure_text);
+    bool snapshot_holds(const char* table, bool& holds);
+    bool carry_settings();
     bool ensure_site_tables();
+    void prune_backups();
     bool write_snapshot();
     bool new_file_checked();
     bool back_to_old(const std::string& why);

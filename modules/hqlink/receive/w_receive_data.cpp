@@ -173,13 +173,6 @@ void w_receive_data::receive() {
         back_to_choice("对不起，此文件已经导入，不能再导入!!!");
         return;
     }
-    // A snapshot without the menu or the settings would leave the store
-    // unable to work: refused before anything changes.
-    if (std::string why = hqlink::store_replacement::missing_essentials(sqlca1); !why.empty()) {
-        sqlca1.disconnect();
-        back_to_choice(why);
-        return;
-    }
     // "user" is a reserved word; a file without the column reads as 0.
     std::vector<rt::value> row;
     long ll_user = 0;

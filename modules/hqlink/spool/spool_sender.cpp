@@ -1,7 +1,13 @@
 #include "modules/hqlink/spool/spool_sender.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "runtime/core/files.hpp"
@@ -12,54 +18,138 @@
 
 namespace hqlink {
 
-namespace fs = std::filesystem;
-
 namespace {
 
+// A descriptor that closes itself.
+struct descriptor {
+    int fd = -1;
+    explicit descriptor(int f) : fd(f) {}
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    ~descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens a name of the spool folder itself, never through a link, nor
+// waiting on a pipe.
+int open_in(int folder, const std::string& name) {
+    return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
 // The file a marker names: its one line, without the line end and blanks.
-std::string named_file(const fs::path& marker) {
-    std::string line = rt::read_file(marker.string()).value_or("");
-    line = line.substr(0, line.find_first_of("\r\n"));
-    return rt::trim(line);
+// Empty when the marker is no file of the folder's own.
+std::string named_file(int marker) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::read(marker, text.data(), text.size());
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return rt::trim(text.substr(0, text.find_first_of("\r\n")));
+}
+
+// Why an opened file of the folder is not sent, "" when it may go: only a
+// regular file, not empty, with no other name (a hard link to a file
+// elsewhere), and still the file that the name in the folder stands for.
+std::string not_sendable(int folder, const std::string& name, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return name + " is not a plain file: not sent";
+    if (st.st_nlink != 1) return name + " has other names outside Upload (a hard link): not sent";
+    if (st.st_size == 0) return name + " is empty: not sent";
+    struct stat named {};
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
+        named.st_ino != st.st_ino)
+        return name + " was replaced while it was opened: not sent";
+    return "";
+}
+
+// The names of the spool folder, in name order.
+std::vector<std::string> names_in(int folder) {
+    std::vector<std::string> names;
+    const int listing = ::dup(folder);
+    DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!d) {
+        if (listing >= 0) ::close(listing);
+        return names;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
 
 spool_result send_spool(const std::string& program_folder, uo_function& fun) {
     spool_result result;
-    const fs::path spool = fs::path(rt::native_path(program_folder)) / "Upload";
-    std::error_code ec;
-    std::vector<fs::path> markers;
-    for (const fs::directory_entry& e : fs::directory_iterator(spool, ec))
-        if (e.path().extension() == ".ini" && e.is_regular_file(ec)) markers.push_back(e.path());
-    std::sort(markers.begin(), markers.end());
-    for (const fs::path& marker : markers) {
-        const std::string key = marker.filename().string();
-        const std::string name = named_file(marker);
+    const std::string spool = rt::native_path(program_folder) + "/Upload";
+    // The folder itself, never one that a link named Upload leads to: every
+    // name below is opened and removed inside it.
+    descriptor folder(::open(spool.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (::lstat(spool.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            result.failed.push_back("Upload is a link to another folder: nothing is sent from it or removed");
+        else if (err != ENOENT)  // no Upload yet: nothing was spooled
+            result.failed.push_back("Upload cannot be read: " + std::string(std::strerror(err)));
+        return result;
+    }
+    for (const std::string& key : names_in(folder.fd)) {
+        if (!ends_with(key, ".ini")) {
+            if (ends_with(rt::lower(key), ".ini"))
+                result.failed.push_back(key + ": not a marker (a marker's name ends in \".ini\" in small letters)");
+            continue;
+        }
+        descriptor marker(open_in(folder.fd, key));
+        struct stat marker_st {};
+        if (marker.fd < 0 || ::fstat(marker.fd, &marker_st) != 0 || !S_ISREG(marker_st.st_mode)) {
+            result.failed.push_back(key + ": not a marker (a link or no plain file)");
+            continue;
+        }
+        const std::string name = named_file(marker.fd);
         // Only a file of the spool folder itself is ever sent.
         if (!base::exchange_plain_name(name)) {
             result.failed.push_back(key + ": no file named");
             continue;
         }
-        const fs::path file = spool / name;
-        const std::uintmax_t size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
-        if (size == 0 || ec) {
-            result.failed.push_back(key + ": " + name + " is not in Upload");
+        descriptor file(open_in(folder.fd, name));
+        if (file.fd < 0) {
+            const int err = errno;
+            result.failed.push_back(key + ": " + name +
+                                    (err == ENOENT ? std::string(" is not in Upload")
+                                     : err == ELOOP ? std::string(" is a link: not sent")
+                                                    : " cannot be opened: " + std::string(std::strerror(err))));
             continue;
         }
-        if (!fun.f_ftp("PUT", file.string(), name, false)) {
-            result.failed.push_back(key + ": " + name + " could not be put onto an FTP server");
+        struct stat st {};
+        if (::fstat(file.fd, &st) != 0) {
+            result.failed.push_back(key + ": " + name + " cannot be read: " + std::strerror(errno));
             continue;
         }
-        const auto arrived = fun.f_ftpsize(name);
+        if (const std::string why = not_sendable(folder.fd, name, st); !why.empty()) {
+            result.failed.push_back(key + ": " + why);
+            continue;
+        }
+        const auto size = static_cast<std::uintmax_t>(st.st_size);
+        if (!fun.f_ftpputfile(file.fd, name)) {
+            result.failed.push_back(key + ": " + name + " could not be put onto an FTP server: " + fun.is_ftp_error);
+            continue;
+        }
+        // Asked where the file went, in the session that put it.
+        const auto arrived = fun.il_ftp_put_size;
         if (!arrived || std::uintmax_t(*arrived) != size) {
             result.failed.push_back(key + ": " + name + " arrived with " +
                                     (arrived ? std::to_string(*arrived) : std::string("no")) + " bytes of " +
                                     std::to_string(size));
             continue;
         }
-        if (!fs::remove(marker, ec)) {
-            result.failed.push_back(key + ": sent, but the marker cannot be removed: " + ec.message());
+        if (::unlinkat(folder.fd, key.c_str(), 0) != 0) {
+            result.failed.push_back(key + ": sent, but the marker cannot be removed: " + std::strerror(errno));
             continue;
         }
         result.sent.push_back(name);

@@ -3,9 +3,17 @@
 // and nothing a store spools leaves it until this sends it. For each marker
 // it puts the named file onto the site's FTP servers (the first of the four
 // of the FTP settings that takes the login, in its folder, where head
-// office's fetch and the stores' receive look), asks the server for the size
-// that arrived, and only when it is the file's size removes the marker. A
-// failure leaves file and marker for the next run and says why.
+// office's fetch and the stores' receive look), asks the server in the same
+// session for the size that arrived, and only when it is the file's size
+// removes the marker. A failure leaves file and marker for the next run and
+// says why, with the server's reply where there was one.
+//
+// Only what the system spooled leaves: a plain file of the folder itself,
+// opened without following a link and checked to be the file its name still
+// stands for, then sent from that open file. A link, a hard link, an empty
+// file or a marker in capitals is passed over with a line that says what it
+// is; an Upload that is itself a link is refused whole, and nothing outside
+// the folder is ever read as a marker or removed.
 //
 // programs/tools/spoolsend runs it on a program folder, from a timer of the
 // system (README).

@@ -95,14 +95,14 @@ void w_upload_data::open() {
     } else {
         sle_2.set_text(today);
     }
-    // A catalog that cannot be read leaves the lists empty: the upload then
-    // carries no table, and the user sees it in the file.
+    // A catalog that cannot be read leaves the lists empty, and says so: the
+    // upload would carry no table.
     dw_1.set_transaction(sqlca);
     dw_1.dberror = base::silent_dberror;
-    dw_1.retrieve();
+    base::told_retrieve(dw_1);
     dw_2.set_transaction(sqlca);
     dw_2.dberror = dw_1.dberror;
-    dw_2.retrieve();
+    base::told_retrieve(dw_2);
 }
 
 long w_upload_data::closequery() {

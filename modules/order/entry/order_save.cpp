@@ -41,6 +41,7 @@ std::string order_save::message(step s) {
         case step::commit: return "采购单数据库更新失败，请再试更新一遍!!!";
         case step::lines: return "采购商品明细数据库更新失败，请再试更新一遍!!!";
         case step::sizes: return "采购单尺码数据库更新失败，请再试更新一遍!!!";
+        case step::number_taken: return "采购编号不能重复，请重新输入!!!";
         default: return {};
     }
 }
@@ -96,8 +97,34 @@ void order_save::drop_size_rows_of_no_line() {
     }
 }
 
+// No other order is stored under the number, with or without blanks around
+// it: the number the header was read with is its own ("modify"). The
+// headers read are those of the number with anything after it and those
+// beginning with a blank, through the key's index.
+bool order_save::number_free(const value& ddbh) {
+    const long h = header_row(header_);
+    const rt::dw::row_status st = header_.get_row_status(h);
+    const bool stored = st == rt::dw::row_status::not_modified || st == rt::dw::row_status::data_modified;
+    const std::string own = stored ? header_.get_item(h, "ddbh", rt::dw::buffer::primary, true).string_or("") : "";
+    const std::string bare = ddbh.string_or("");
+    const std::vector<value> params = {value(bare), value(bare + "!")};
+    auto cur = t_.open_cursor("SELECT ddbh FROM dd_dingdan WHERE (ddbh >= ? AND ddbh < ?) OR ddbh < '!'", params);
+    if (!cur) return fail(step::header);
+    while (cur->fetch()) {
+        const std::string held = cur->get(0).string_or("");
+        if ((!stored || held != own) && rt::trim(held) == bare) {
+            error_ = "another order holds the number";
+            return fail(step::number_taken);
+        }
+    }
+    if (t_.sqlcode == rt::db::sql_error) return fail(step::header);
+    return true;
+}
+
 bool order_save::number() {
     key_sequence lines{"dd_spxx", {}}, sizes{"dd_spmx", {}};
+    const long h0 = header_row(header_);
+    if (!number_free(trimmed(header_.get_item(h0, "ddbh")))) return false;
     if (!draw(lines, "spbh", step::lines) || !draw(sizes, "mxbh", step::sizes)) return false;
     unfiltered(lines_);
     unfiltered(sizes_);
@@ -136,7 +163,8 @@ order_save::step order_save::write() {
     for (const auto& [s, ds] : writes) {
         if (ds->update(true, false) == 1) continue;
         error_ = ds->last_error();
-        fail(s);
+        // Another computer stored an order of this number meanwhile.
+        fail(s == step::header && t_.duplicate_key() ? step::number_taken : s);
         return failed_;
     }
     return step::none;

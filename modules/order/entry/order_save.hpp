@@ -14,8 +14,10 @@
 //
 // The order number is one text for the header, its lines and its size rows:
 // the header's number without the blanks around it, which the header takes
-// too. A number typed as another order's with blanks is that order's number,
-// and its header's key refuses the save.
+// too. A new number (or a copy's) that another stored order holds, or holds
+// with blanks around it (stored so before the save trimmed numbers), is
+// taken: the save stops before it writes, and a header that meets another
+// computer's order of the number at its write stops the same way.
 //
 // The panes: the header (dw_order_add, its current row), the lines
 // (dw_order_spmx) and the size rows (dw_order_cmmx, all of them whatever the
@@ -32,8 +34,9 @@ namespace order_lib {
 class order_save {
   public:
     // What stopped the save (none: it committed). keys_used_up has been told
-    // to the user already.
-    enum class step { none, keys_used_up, header, lines, sizes, commit };
+    // to the user already; number_taken: another order is stored under the
+    // number (or under it with blanks around it).
+    enum class step { none, keys_used_up, number_taken, header, lines, sizes, commit };
 
     order_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
                rt::dw::datastore& sizes);
@@ -62,6 +65,7 @@ class order_save {
         std::string key;
         bool taken = false;
     };
+    bool number_free(const rt::value& ddbh);
     bool draw(key_sequence& k, const char* column, step on_failure);
     bool take(key_sequence& k, std::string& key);
     void drop_size_rows_of_no_line();

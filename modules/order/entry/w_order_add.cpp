@@ -180,27 +180,36 @@ void w_order_add::open() {
     } else if (iw_stat == "modify") {
         set_title(title() + "\"修改\"");
         iw_ddbh = caller_row_ddbh();
-        if (dw_1.retrieve({iw_ddbh}) < 1) {
+        const long found = base::told_retrieve(dw_1, {iw_ddbh});
+        if (found == 0)
             ui::message_box(box_title(), "数据已被其它用户改变，请刷新后再执行!!!", ui::icon::exclamation);
-            lb_exit = true;
-            ui::close(*this);
-            return;
-        }
-        order_lib::retrieve_order(sqlca, dw_2, iw_ddbh);
-        order_lib::retrieve_order(sqlca, dw_3, iw_ddbh);
+        if (found < 1 || !order_read()) return close_unread();
         dw_1.set_protect("ddbh", true);
         dw_1.set_background("ddbh", button_face);
         dw_2_rowfocuschanged();
     } else if (iw_stat == "see") {
         set_title(title() + "\"查看\"");
         if (iw_ddbh.empty()) iw_ddbh = caller_row_ddbh();
-        dw_1.retrieve({iw_ddbh});
-        order_lib::retrieve_order(sqlca, dw_2, iw_ddbh);
-        order_lib::retrieve_order(sqlca, dw_3, iw_ddbh);
+        if (base::told_retrieve(dw_1, {iw_ddbh}) < 0 || !order_read()) return close_unread();
         see_layout();
         dw_2_rowfocuschanged();
     }
     dw_1.set_focus();
+}
+
+// The stored order's lines and size rows: a read that fails is told, and the
+// window shows no order without them.
+bool w_order_add::order_read() {
+    for (ui::datawindow_control* dw : {&dw_2, &dw_3}) {
+        base::read_failures_told told(*dw);
+        if (order_lib::retrieve_order(sqlca, *dw, iw_ddbh) < 0) return false;
+    }
+    return true;
+}
+
+void w_order_add::close_unread() {
+    lb_exit = true;
+    ui::close(*this);
 }
 
 void w_order_add::start_new_order() {
@@ -271,6 +280,10 @@ void w_order_add::pb_ok_clicked() {
         if (std::string text = order_save::message(failed); !text.empty())
             ui::message_box(box_title(), text, ui::icon::exclamation);
         dw_2_rowfocuschanged();
+        if (failed == order_save::step::number_taken) {
+            dw_1.set_column("ddbh");
+            dw_1.set_focus();
+        }
         ui::message().return_value = 1;
         return;
     }

@@ -77,6 +77,8 @@ class w_order_add : public rt::ui::window {
   private:
     void place_controls();
     void place_buttons();
+    bool order_read();
+    void close_unread();
     void start_new_order();
     void see_layout();
     void load_lists();

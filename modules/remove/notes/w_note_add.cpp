@@ -102,10 +102,11 @@ void w_note_add::open() {
     } else if (iw_stat == "modify") {
         set_title("\"修改\"" + kind.noun);
         iw_dh = list_number();
-        if (dw_1.retrieve({iw_dh}) < 1) {
+        // A read that fails is told itself; a note gone meanwhile is told so.
+        const long found = base::told_retrieve(dw_1, {iw_dh});
+        if (found == 0)
             ui::message_box(box_title(), "数据已被其它用户改变，请刷新后再执行!!!", ui::icon::exclamation);
-            ui::close(*this);
-        }
+        if (found < 1) ui::close(*this);
     } else if (iw_stat == "copy") {
         set_title("\"复制\"" + kind.noun);
         iw_dh = list_number();
@@ -114,7 +115,10 @@ void w_note_add::open() {
     } else if (iw_stat == "see") {
         set_title("查看" + kind.noun);
         iw_dh = list_number();
-        dw_1.retrieve({iw_dh});
+        if (base::told_retrieve(dw_1, {iw_dh}) < 0) {
+            ui::close(*this);
+            return;
+        }
         dw_1.set_read_only(true);
         dw_1.set_width("amount", 517);
     }

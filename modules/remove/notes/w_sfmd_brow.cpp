@@ -73,7 +73,13 @@ void w_sfmd_brow::place_controls() {
 void w_sfmd_brow::open() {
     if (uo_fun) uo_fun->f_movetocenter(*this);
     dw_1.set_transaction(sqlca);
-    dw_1.retrieve();
+    // A list that could not be read is told and never saved over the places
+    // stored.
+    if (base::told_retrieve(dw_1) < 0) {
+        lb_exit = true;
+        ui::close(*this);
+        return;
+    }
     dw_1_rowfocuschanged();
 }
 

@@ -41,12 +41,7 @@ void w_cktb_spmx::open() {
 // transfer, and the quantities the entry window holds already.
 void w_cktb_spmx::dw_1_retrieveend(long rows) {
     if (rows <= 0 || !dw3) return;
-    if (!size_captions(iw_ckdm)) {
-        // Goods without sizes keep their pieces in the first size of each
-        // colour: that size takes the quantities, under the object's caption.
-        for (ui::datawindow_control* dw : {&dw_1, &dw_2}) dw->set_visible(slot(1), true);
-        dw_2.set_visible("compute_1", true);
-    }
+    size_captions(iw_ckdm);
     if (iw_stat == "add" || iw_stat == "copy") {
         rows_per_stock_colour();
         dw_2.set_protect("color", true);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/exchange/import_record.hpp"
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/base/script_helpers.hpp"
@@ -73,7 +74,7 @@ drsp_import::outcome drsp_import::check(const std::string& store) {
     const std::string here = rt::lower(store);
     for (long h = 1; h <= ds_dcdj_.row_count(); ++h) {
         value number = ds_dcdj_.get_item(h, "dcbh"), receiver = ds_dcdj_.get_item(h, "jsdh");
-        if (number.is_null() || rt::trim(number.string_or()).empty() || receiver.is_null() ||
+        if (number.is_null() || base::import_record_key(number).empty() || receiver.is_null() ||
             rt::lower(rt::trim(receiver.string_or())) != here)
             return outcome::foreign_file;
     }
@@ -234,35 +235,66 @@ bool drsp_import::overflow() {
 
 bool drsp_import::make_size_rows(long l, const line_ref& ref, const value& barcode) {
     value line_number = ds_dcsp_.get_item(l, "mxbh");
-    if (line_number.is_null()) return true;
-    auto found = sizes_of_.find(line_number.string_or());
-    if (found == sizes_of_.end()) return true;
-    for (long m : found->second) {
-        if (keys_.bh.empty()) return false;
-        long row = sizes.insert_row(0);
-        sizes.set_item(row, "bh", value(keys_.bh));
-        sizes.set_item(row, "drbh", value(keys_.drbh));
-        sizes.set_item(row, "mxbh", value(keys_.mxbh));
-        sizes.set_item(row, "ckdm", value(store_));
-        sizes.set_item(row, "drrq", value(day_));
-        sizes.set_item(row, "barcode", ds_dcmx_.get_item(m, "barcode"));
-        sizes.set_item(row, "color", ds_dcmx_.get_item(m, "color"));
-        for (int n = 1; n <= 20; ++n) sizes.set_item(row, base::slot(n), ds_dcmx_.get_item(m, base::slot(n)));
-        if (!post_colour(ref, barcode, m)) return false;
-        keys_.bh = base::next_bh(keys_.bh);
-        keys_.bh2 = base::next_bh(keys_.bh2);
-    }
+    auto found = line_number.is_null() ? sizes_of_.end() : sizes_of_.find(line_number.string_or());
+    if (found == sizes_of_.end()) return make_unsized_row(l, ref, barcode);
+    for (long m : found->second)
+        if (!size_row(ds_dcmx_, m, ref, barcode)) return false;
     return true;
+}
+
+// A size row of the new document, a copy of row m of `from` (size rows) under
+// the import's keys, posted to the receiver's colour stock; the keys move on
+// to the next row's.
+bool drsp_import::size_row(const rt::dw::datastore& from, long m, const line_ref& ref, const value& barcode) {
+    if (keys_.bh.empty()) return false;
+    long row = sizes.insert_row(0);
+    sizes.set_item(row, "bh", value(keys_.bh));
+    sizes.set_item(row, "drbh", value(keys_.drbh));
+    sizes.set_item(row, "mxbh", value(keys_.mxbh));
+    sizes.set_item(row, "ckdm", value(store_));
+    sizes.set_item(row, "drrq", value(day_));
+    sizes.set_item(row, "barcode", from.get_item(m, "barcode"));
+    sizes.set_item(row, "color", from.get_item(m, "color"));
+    for (int n = 1; n <= 20; ++n) sizes.set_item(row, base::slot(n), from.get_item(m, base::slot(n)));
+    if (!post_colour(ref, barcode, from.get_item(m, "color"), base::slots_of(from, m))) return false;
+    keys_.bh = base::next_bh(keys_.bh);
+    keys_.bh2 = base::next_bh(keys_.bh2);
+    return true;
+}
+
+// A line of goods without sizes that came without a size row (written before
+// transfers out made one) stands for one, as at the sending store: its
+// amount in the first size of the goods' one colour, the receiver's, else the
+// sender's (this database's first, the file's next). Nothing when the goods
+// have sizes, their colour cannot be told, or the amount is not above 0.
+bool drsp_import::make_unsized_row(long l, const line_ref& ref, const value& barcode) {
+    const std::int64_t q = ds_dcsp_.get_item(l, "amount").long_or(0);
+    if (barcode.is_null() || q <= 0) return true;
+    const std::string b = barcode.string_or();
+    const long goods = stock_.goods_row(ref.receiver, b);
+    if (goods < 1 || base::has_size_names(stock_.goods.get_item(goods, "xh01"))) return true;
+    value color;
+    if (const long c = stock_.only_colour_row(ref.receiver, b); c != 0) {
+        if (c < 0) return true;
+        color = stock_.colours.get_item(c, "color");
+    } else if (const long s = stock_.only_colour_row(ref.sender, b); s != 0) {
+        if (s < 0) return true;
+        color = stock_.colours.get_item(s, "color");
+    } else if (const long f = file_colours_.only_colour(ref.sender, b); f > 0) {
+        color = ds_mx_.get_item(f, "color");
+    }
+    if (color.is_null()) return true;
+    rt::dw::datastore made("dw_drmx_brow");
+    return size_row(made, base::append_unsized_size_row(made, store_, b, color, q), ref, barcode);
 }
 
 // The receiver's colour row adds the size row's quantities (nulls as 0); a
 // row it lacks is made from the sender's with the size row's quantities as
 // they are.
-bool drsp_import::post_colour(const line_ref& ref, const value& barcode, long m) {
-    value color = ds_dcmx_.get_item(m, "color");
+bool drsp_import::post_colour(const line_ref& ref, const value& barcode, const value& color,
+                              const base::size_slots& sizes) {
     if (barcode.is_null() || color.is_null()) return true;
     const std::string b = barcode.string_or(), c = color.string_or();
-    const base::size_slots sizes = base::slots_of(ds_dcmx_, m);
     long row = stock_.colour_row(ref.receiver, b, c);
     if (row >= 1) return stock_.move_sizes(row, sizes, 1) || overflow();
     const long from = stock_.colour_row(ref.sender, b, c);

@@ -2,7 +2,9 @@
 // out in the file becomes a transfer in of this store (header, lines, size
 // rows), and the goods and colour stock of the receiver rises by the lines
 // and size rows, rows the receiver lacks being copied from the sender's (this
-// database's first, the file's next). All of it, with the record of each
+// database's first, the file's next). A line of goods without sizes that
+// came without a size row gets the one it stands for, as a transfer out now
+// makes it. All of it, with the record of each
 // imported document in kc_import, is one unit of work on the site's
 // connection: committed whole or rolled back whole.
 //
@@ -79,7 +81,10 @@ class drsp_import {
     bool make_line(long file_line, const line_ref& ref);
     bool post_goods(const line_ref& ref, const rt::value& barcode, const rt::value& q);
     bool make_size_rows(long file_line, const line_ref& ref, const rt::value& barcode);
-    bool post_colour(const line_ref& ref, const rt::value& barcode, long size_row);
+    bool size_row(const rt::dw::datastore& from, long m, const line_ref& ref, const rt::value& barcode);
+    bool make_unsized_row(long file_line, const line_ref& ref, const rt::value& barcode);
+    bool post_colour(const line_ref& ref, const rt::value& barcode, const rt::value& color,
+                     const base::size_slots& sizes);
     bool save();
     bool overflow();
     outcome fail(std::string why);

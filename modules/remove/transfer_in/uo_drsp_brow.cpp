@@ -122,7 +122,7 @@ void uo_drsp_brow::wf_query() {
             numbers.add_condition(where.text, where.params);
             dw_1.add_condition("drbh IN (" + numbers.sql_select() + ")", where.params);
         }
-        if (dw_1.retrieve() < 0) dw_1.reset();
+        if (base::told_retrieve(dw_1) < 0) dw_1.reset();
         dw_1.set_sort("drbh A");
         dw_1.sort();
     }
@@ -191,7 +191,7 @@ void uo_drsp_brow::wf_delete_selected() {
 }
 
 void uo_drsp_brow::wf_reread_list() {
-    if (dw_1.retrieve() < 0) dw_1.reset();
+    if (base::told_retrieve(dw_1) < 0) dw_1.reset();
     dw_1.sort();
     if (dw_1.rowfocuschanged) dw_1.rowfocuschanged(dw_1.get_row());
 }

@@ -247,7 +247,8 @@ bool dcdj_save::number_and_post() {
 
 // Each line: its key, then its goods and its size rows out of the sending
 // store. A line whose goods has no stock row there, or whose quantity is not
-// above 0, moves neither goods nor colours.
+// above 0, moves neither goods nor colours. A line of goods without sizes
+// that has no size row gets the one it stands for.
 bool dcdj_save::post_lines() {
     key_sequence mxbh;
     bool drawn = false;
@@ -276,7 +277,11 @@ bool dcdj_save::post_lines() {
             cost_ += rt::decimal(q) * stock_.goods.get_item(g, "price").decimal_or(0);
         }
         auto rows = sizes_of.find(s_ + '\x1f' + b);
-        if (rows == sizes_of.end()) continue;
+        if (rows == sizes_of.end()) {
+            const long made = posted ? unsized_size_row(s_, b, q) : 0;
+            if (made < 1) continue;
+            rows = sizes_of.emplace(s_ + '\x1f' + b, std::vector<long>{made}).first;
+        }
         for (long i : rows->second) {
             sizes_.set_item(i, "mxbh", key);
             if (posted)

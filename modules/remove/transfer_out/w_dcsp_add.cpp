@@ -177,27 +177,32 @@ void w_dcsp_add::open() {
     } else if (iw_stat == "modify") {
         set_title(title() + "\"修改\"");
         if (iw_dw && iw_dw->get_row() > 0) iw_dcbh = iw_dw->get_item(iw_dw->get_row(), "dcbh").string_or("");
-        if (dw_1.retrieve({iw_dcbh}) < 1) {
+        const long found = base::told_retrieve(dw_1, {iw_dcbh});
+        if (found == 0)
             ui::message_box(box_title(), "数据已被其它用户改变，请刷新后再执行!!!", ui::icon::exclamation);
-            lb_exit = true;
-            ui::close(*this);
-            return;
-        }
-        dw_2.retrieve({iw_dcbh});
-        dw_3.retrieve({iw_dcbh});
+        if (found < 1 || !document_read()) return close_unread();
         if (dw_2.get_row() > 0) dw_2_rowfocuschanged();
     } else if (iw_stat == "see") {
         set_title(title() + "\"查看\"");
         if (iw_dcbh.empty() && iw_dw && iw_dw->get_row() > 0)
             iw_dcbh = iw_dw->get_item(iw_dw->get_row(), "dcbh").string_or("");
-        dw_1.retrieve({iw_dcbh});
-        dw_2.retrieve({iw_dcbh});
-        dw_3.retrieve({iw_dcbh});
+        if (base::told_retrieve(dw_1, {iw_dcbh}) < 0 || !document_read()) return close_unread();
         see_layout();
         if (dw_2.get_row() > 0) dw_2_rowfocuschanged();
     }
     sqlca1 = std::make_unique<rt::db::transaction>();
     dw_1.set_focus();
+}
+
+// The stored document's lines and size rows: a read that fails is told, and
+// the window shows no document without them.
+bool w_dcsp_add::document_read() {
+    return base::told_retrieve(dw_2, {iw_dcbh}) >= 0 && base::told_retrieve(dw_3, {iw_dcbh}) >= 0;
+}
+
+void w_dcsp_add::close_unread() {
+    lb_exit = true;
+    ui::close(*this);
 }
 
 void w_dcsp_add::start_new_document() {
@@ -600,6 +605,12 @@ void w_dcsp_add::dw_2_editchanged(long row, const std::string& column, const std
     dw_2.set_item(row, "money", rt::decimal(q) * price);
     dw_2.accept_text();
     header_totals();
+    if (n > 0) {
+        filter_line_rows(row);
+        base::unsized_quantity_typed(dw_3, trimmed(dw_1.get_item(dw_1.get_row(), "dcdh")),
+                                     trimmed(dw_2.get_item(row, "barcode")), stock.get_item(n, "xh01"), value(q),
+                                     dw_2.get_item(row, "mxbh"));
+    }
 }
 
 // Goods with sizes take their quantity from the size rows alone.
@@ -707,7 +718,7 @@ long w_dcsp_add::dw_2_itemchanged(long row, const std::string& column, const std
     const bool entered = !slot_column.empty() && enter_one_piece(row, barcode, slot_column, code.colour_name,
                                                                  goods.get_item(g, "nsprice"));
     dw_2_rowfocuschanged();
-    if (!entered && base::has_size_names(goods.get_item(g, "xh01"))) open_size_dialog(barcode);
+    if (!entered && gf_check_spmx(iw_ckdm, barcode)) open_size_dialog(barcode);
     return 2;
 }
 

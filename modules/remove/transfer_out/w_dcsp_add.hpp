@@ -111,6 +111,8 @@ class w_dcsp_add : public rt::ui::window {
 
     void place_controls();
     void place_buttons();
+    bool document_read();
+    void close_unread();
     void start_new_document();
     bool read_document();
     void see_layout();

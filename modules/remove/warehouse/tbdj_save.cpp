@@ -74,9 +74,10 @@ bool tbdj_save::post_line(long line, key_sequence& mxbh, key_sequence& code, key
     const std::int64_t q = lines_.get_item(line, "tbsl").long_or(0);
 
     stock_.transfer_goods_out(s_, b, q);
-    static const std::vector<long> none;
     auto found = sizes_of_.find(b);
-    const std::vector<long>& rows = found == sizes_of_.end() ? none : found->second;
+    std::vector<long> rows = found == sizes_of_.end() ? std::vector<long>() : found->second;
+    if (rows.empty() && q > 0)
+        if (const long made = unsized_size_row(s_, b, q); made > 0) rows.push_back(made);
     for (long i : rows)
         stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""), base::slots_of(sizes_, i));
     if (!stock_.transfer_goods_in(s_, r_, b, q, code.current)) return used_up(code);

@@ -2,6 +2,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/gf_check_spmx.hpp"
 #include "modules/base/gf_max_bh.hpp"
 #include "modules/base/script_helpers.hpp"
 #include "modules/remove/warehouse/tbdj_save.hpp"
@@ -209,7 +210,7 @@ void w_cktb_add::open() {
         load_goods_list("barcode", gs_ckdm);
     } else if (iw_stat == "see") {
         set_title(title() + "\"查看\"");
-        show_saved_document();
+        if (!show_saved_document()) return close_unread();
     }
     dw_1.set_focus();
 }
@@ -221,22 +222,25 @@ void w_cktb_add::start_new_document() {
     dw_1.set_item(row, "dcr", gs_truename);
 }
 
-void w_cktb_add::show_saved_document() {
+bool w_cktb_add::show_saved_document() {
     if (iw_tbbh.empty() && iw_dw && iw_dw->get_row() > 0)
         iw_tbbh = iw_dw->get_item(iw_dw->get_row(), "tbbh").string_or("");
     load_header_lists();
-    dw_1.retrieve({iw_tbbh});
+    // A read that fails is told, and the window shows no transfer without
+    // what it could not read.
+    if (base::told_retrieve(dw_1, {iw_tbbh}) < 0) return false;
     load_goods_list("sphh", sending_store());
     load_goods_list("barcode", sending_store());
-    dw_2.retrieve({iw_tbbh});
+    if (base::told_retrieve(dw_2, {iw_tbbh}) < 0) return false;
     // The size rows of this transfer's lines only: the pane never shows
     // another line's rows, and opening costs the same however many transfers
     // were saved before.
     std::vector<value> lines;
     for (long n = 1; n <= dw_2.row_count(); ++n) lines.push_back(dw_2.get_item(n, "mxbh"));
     dw_3.add_in_condition("mxbh", lines);
-    dw_3.retrieve();
+    const long sizes = base::told_retrieve(dw_3);
     dw_3.restore_sql_select();
+    if (sizes < 0) return false;
     dw_1.set_read_only(true);
     dw_2.set_read_only(true);
     dw_2.set_width(2633);
@@ -247,6 +251,12 @@ void w_cktb_add::show_saved_document() {
     cb_print.place(37, 1664, 375, 100);
     cb_print.show();
     if (dw_2.get_row() > 0) dw_2_rowfocuschanged();
+    return true;
+}
+
+void w_cktb_add::close_unread() {
+    lb_exit = true;
+    ui::close(*this);
 }
 
 // The store and staff lists of the header, filled when the header gets its row.
@@ -450,7 +460,6 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
         base::tell("对不起,没有找到此货号的商品,请重新输入!!!");
         return 2;
     }
-    const value xh01 = list->get_item(goods, "xh01");
     const std::string barcode =
         column == "barcode" ? code.barcode : list->get_item(goods, "barcode").string_or("");
     dw_2.set_item(row, "sphh", list->get_item(goods, "sphh"));
@@ -461,7 +470,7 @@ long w_cktb_add::dw_2_itemchanged(long row, const std::string& column, const std
     const std::string size = base::named_size_column(*list, goods, code.size);
     const bool entered = !size.empty() && enter_one_piece(row, barcode, size, price);
     dw_2_rowfocuschanged();
-    if (!entered && by_colour_and_size(iw_ckdm, barcode, xh01)) ui::open_with_parm("w_cktb_spmx", barcode, this);
+    if (!entered && gf_check_spmx(iw_ckdm, barcode)) ui::open_with_parm("w_cktb_spmx", barcode, this);
     return 2;
 }
 
@@ -540,31 +549,12 @@ void w_cktb_add::dw_2_editchanged(long row, const std::string& column, const std
 // several colours take their quantities from the size dialog instead.
 void w_cktb_add::unsized_rows(long line, const value& q) {
     if (!new_document() || line < 1) return;
-    const std::string store = sending_store(), b = trimmed(dw_2.get_item(line, "barcode"));
+    const std::string b = trimmed(dw_2.get_item(line, "barcode"));
     rt::dw::datastore* list = dw_2.get_child("barcode");
     const long goods = list && !b.empty() ? find_text(*list, "barcode", b) : 0;
-    if (goods < 1 || base::has_size_names(list->get_item(goods, "xh01"))) return;
+    if (goods < 1) return;
     filter_line_rows(line);
-    if (dw_3.row_count() == 0) {
-        rt::dw::datastore ds_size("dw_storage_spxx_size");
-        ds_size.set_transaction(sqlca);
-        if (ds_size.retrieve({store, b}) != 1) return;
-        const long r = dw_3.insert_row(0);
-        dw_3.set_item(r, "ckdm", store);
-        dw_3.set_item(r, "barcode", b);
-        dw_3.set_item(r, "color", ds_size.get_item(1, "color"));
-    }
-    if (dw_3.row_count() == 1) dw_3.set_item(1, slot(1), q);
-}
-
-// Whether a line's quantities come from its size rows through the size
-// dialog: goods kept by size, and goods without sizes that the store keeps
-// in several colours (a quantity typed could not say which).
-bool w_cktb_add::by_colour_and_size(const std::string& store, const std::string& barcode, const value& xh01) {
-    if (base::has_size_names(xh01)) return true;
-    rt::dw::datastore ds_size("dw_storage_spxx_size");
-    ds_size.set_transaction(sqlca);
-    return ds_size.retrieve({store, barcode}) > 1;
+    base::unsized_quantity_typed(dw_3, sending_store(), b, list->get_item(goods, "xh01"), q);
 }
 
 // --- the size pane and the size dialog ------------------------------------------------------
@@ -622,14 +612,7 @@ void w_cktb_add::dw_2_itemfocuschanged(const std::string& column) {
     if (column != "tbsl") return;
     const std::string b = trimmed(dw_2.get_item(dw_2.get_row(), "barcode"));
     if (b.empty()) return;
-    // The first row in key order, as every stock lookup takes it.
-    const std::vector<value> params = {store, b};
-    bool sized = false;
-    if (auto cur = sqlca.open_cursor("SELECT xh01 FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code",
-                                     params);
-        cur && cur->fetch())
-        sized = by_colour_and_size(store, b, cur->get(0));
-    dw_2.set_protect("tbsl", sized);
+    dw_2.set_protect("tbsl", gf_check_spmx(store, b));
 }
 
 void w_cktb_add::open_size_dialog(long row) {

@@ -79,8 +79,10 @@ class w_cktb_add : public rt::ui::window {
   private:
     // Opening and closing.
     void place_controls();
+    void close_unread();
     void start_new_document();
-    void show_saved_document();
+    // False when a read failed (and was told).
+    bool show_saved_document();
     void load_header_lists();
     void load_goods_list(const std::string& column, const std::string& store);
     std::string sending_store() const;
@@ -105,7 +107,6 @@ class w_cktb_add : public rt::ui::window {
     void fill_size_rows(const std::string& store, const std::string& barcode, const std::string& size,
                         const std::string& colour);
     void unsized_rows(long line, const rt::value& q);
-    static bool by_colour_and_size(const std::string& store, const std::string& barcode, const rt::value& xh01);
 
     // The size pane following the current line, and the size dialog.
     void dw_2_rowfocuschanged();

@@ -8,23 +8,27 @@
 // asking, -q says nothing; the two may come in either order. -m names the
 // most the database may hold: the reader's bound for its kind of file.
 //
-// A received file is not trusted: it must be exactly one zstd frame with the
-// frame checksum, whose content matches the checksum and is a whole database
-// file. Anything else (a cut file, another kind of file, bytes after the
-// frame) is refused, and the target is left as it was: the output is written
-// under a temporary name and renamed into place only when it has passed, and
-// removed when it has not.
-// The expansion never grows without bound: it stops as soon as the output
-// passes the least of the frame's declared size, the bound of -m (4 GiB when
-// none is given), a thousand times the compressed file (a database packs a
-// few times, a file of padding thousands of times), the free space of the
-// target's disk and the end of the database its header describes; and as
-// soon as the first bytes are not a database's header.
+// A received file is not trusted: it must be exactly one zstd frame that
+// declares its content size (every writer of the system's files does) and
+// carries the frame checksum, whose content matches the checksum and is a
+// whole database file. Anything else (a cut file, another kind of file,
+// bytes after the frame) is refused, and the target is left as it was: the
+// output is written under a temporary name and renamed into place only when
+// it has passed, and removed when it has not.
+// Nothing is written before the database's header agrees with the frame:
+// the pages it counts, times their size, must be the size the frame
+// declares. The expansion never grows without bound: the declared size
+// must lie within the bound of -m (4 GiB when none is given) and a thousand
+// times the compressed file (a database packs a few times, a file of
+// padding thousands of times), and it must fit on the target's disk beside
+// the disk's reserve (rt::disk_space), asked before and again as it is
+// written, so that a program filling the disk meanwhile stops it too.
 //
-// Exit code 0 when it is written, 1 when the input is refused or the output
-// cannot be written (or the user said no), 2 for a wrong command line.
+// Exit code 0 when it is written, 1 when the input is refused (damaged, not
+// a database, forged) or the output cannot be written (or the user said
+// no), 2 for a wrong command line, 3 when the file is larger than -m
+// allows, 4 when the disk has no room for it beside its reserve.
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -35,8 +39,22 @@
 #include <string>
 
 #include "programs/tools/dbtool/db_tool.hpp"
+#include "runtime/core/files.hpp"
 
 namespace {
+
+// The exit codes beyond 0 (written) and 2 (command line).
+enum exit_code : int { refused = 1, too_large = 3, no_room = 4 };
+
+// Why the file was not expanded, and the exit code that says it.
+struct refusal {
+    int code = 0;
+    std::string why;
+    bool none() const { return why.empty(); }
+};
+refusal refuse(std::string why, int code = refused) {
+    return {code, std::move(why)};
+}
 
 // <name>.db for <name>.cdb, whatever the case of "cdb".
 bool target_of(const std::string& file, std::string& target) {
@@ -74,15 +92,6 @@ constexpr unsigned long long max_expanded = 4ULL << 30;
 constexpr unsigned long long most_ratio = 1000;
 constexpr unsigned long long ratio_floor = 16ULL << 20;
 
-// The most this file may expand to: the reader's bound (or the default),
-// and a thousand times its own size above the floor.
-unsigned long long most_allowed(unsigned long long bound, unsigned long long compressed) {
-    const unsigned long long most = bound != 0 ? bound : max_expanded;
-    const unsigned long long by_ratio =
-        compressed > ratio_floor / most_ratio ? compressed * most_ratio : ratio_floor;
-    return std::min(most, by_ratio);
-}
-
 // The content size the frame declares: ZSTD_CONTENTSIZE_UNKNOWN when it
 // declares none, ZSTD_CONTENTSIZE_ERROR for a broken header.
 unsigned long long declared_size(std::FILE* in) {
@@ -92,20 +101,37 @@ unsigned long long declared_size(std::FILE* in) {
     return ZSTD_getFrameContentSize(head, n);
 }
 
-// "" when `size` bytes may be written beside `target`, else why not.
-std::string room_for(unsigned long long size, unsigned long long most, const std::string& target) {
-    if (size == ZSTD_CONTENTSIZE_ERROR) return "the file is damaged (frame header)";
-    if (size == ZSTD_CONTENTSIZE_UNKNOWN) return "";
-    if (size > most)
-        return "it would expand to " + std::to_string(size) + " bytes, more than the " +
-               std::to_string(most) + " a file of its kind and size may hold";
+std::string folder_of(const std::string& target) {
     const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    struct statvfs fs {};
-    if (::statvfs(folder.c_str(), &fs) == 0 &&
-        size > static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_frsize))
-        return "it would expand to " + std::to_string(size) + " bytes, more than the disk has free";
-    return "";
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+}
+
+std::string no_room_text(unsigned long long size, const rt::disk_space& d) {
+    return "it would expand to " + std::to_string(size) + " bytes, and the disk has " +
+           std::to_string(d.free) + " free, of which " + std::to_string(d.reserve) +
+           " stay for the programs working there";
+}
+
+// Whether `size` bytes, as the frame declares them, may be written beside
+// `target`: within the reader's bound (or the default), a thousand times the
+// compressed file, and the room of the disk.
+refusal room_for(unsigned long long size, unsigned long long bound, unsigned long long compressed,
+                 const std::string& target) {
+    if (size == ZSTD_CONTENTSIZE_ERROR) return refuse("the file is damaged (frame header)");
+    if (size == ZSTD_CONTENTSIZE_UNKNOWN) return refuse("the compressed file declares no content size");
+    const unsigned long long most = bound != 0 ? bound : max_expanded;
+    if (size > most)
+        return refuse("it would expand to " + std::to_string(size) + " bytes, more than the " +
+                          std::to_string(most) + " a file of its kind may hold",
+                      too_large);
+    const unsigned long long by_ratio =
+        compressed > ratio_floor / most_ratio ? compressed * most_ratio : ratio_floor;
+    if (size > by_ratio)
+        return refuse("it would expand to " + std::to_string(size) + " bytes, more than the " +
+                      std::to_string(by_ratio) + " a file of its size may hold");
+    const std::optional<rt::disk_space> d = rt::disk_space_of(folder_of(target));
+    if (d && size > d->room()) return refuse(no_room_text(size, *d), no_room);
+    return {};
 }
 
 // The size of the database that a header describes (its pages times their
@@ -125,69 +151,103 @@ unsigned long long database_size(const std::string& header) {
 
 using dctx_ptr = std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)>;
 
-// The expansion, stopped as soon as it passes what may come out: the
-// declared size (or the limit), and the database's own end once its header
-// is there.
-std::string expand(std::FILE* in, std::FILE* out, unsigned long long declared, unsigned long long allowed) {
-    dctx_ptr dctx(ZSTD_createDCtx(), &ZSTD_freeDCtx);
-    if (!dctx) return "out of memory";
-    std::string in_buf(ZSTD_DStreamInSize(), '\0');
-    std::string out_buf(ZSTD_DStreamOutSize(), '\0');
-    std::string header;
-    unsigned long long total = 0;
-    bool frame_done = false;
-    auto too_much = [declared, allowed](unsigned long long so_far, const std::string& head) -> std::string {
-        if (declared != ZSTD_CONTENTSIZE_UNKNOWN && so_far > declared)
-            return "the file expands to more than it declares";
-        if (so_far > allowed)
-            return "the file expands to more than the " + std::to_string(allowed) +
-                   " bytes a file of its kind and size may hold";
-        if (std::string why = dbtool::check_database_start(head); !why.empty())
-            return "the compressed content is " + why;
-        const unsigned long long end = database_size(head);
-        if (end != 0 && so_far > end) return "there are bytes after the compressed database";
-        return "";
-    };
-    for (;;) {
-        const std::size_t n = std::fread(in_buf.data(), 1, in_buf.size(), in);
-        if (std::ferror(in)) return std::string("cannot read: ") + std::strerror(errno);
-        if (n == 0) break;
-        if (frame_done) return "there are bytes after the compressed database";
-        ZSTD_inBuffer input{in_buf.data(), n, 0};
-        while (input.pos < input.size) {
-            if (frame_done) return "there are bytes after the compressed database";
+// The expansion of a frame that declares `declared` bytes. The first bytes
+// are held back until the database's header is whole and agrees with the
+// frame; every later write must leave the disk's reserve for the rest.
+class expansion {
+  public:
+    expansion(std::FILE* out, unsigned long long declared) : out_(out), declared_(declared) {}
+
+    refusal run(std::FILE* in) {
+        dctx_ptr dctx(ZSTD_createDCtx(), &ZSTD_freeDCtx);
+        if (!dctx) return refuse("out of memory");
+        std::string in_buf(ZSTD_DStreamInSize(), '\0');
+        std::string out_buf(ZSTD_DStreamOutSize(), '\0');
+        bool frame_done = false;
+        for (;;) {
+            const std::size_t n = std::fread(in_buf.data(), 1, in_buf.size(), in);
+            if (std::ferror(in)) return refuse(std::string("cannot read: ") + std::strerror(errno));
+            if (n == 0) break;
+            if (frame_done) return refuse("there are bytes after the compressed database");
+            ZSTD_inBuffer input{in_buf.data(), n, 0};
+            while (input.pos < input.size) {
+                if (frame_done) return refuse("there are bytes after the compressed database");
+                ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
+                const std::size_t rc = ZSTD_decompressStream(dctx.get(), &output, &input);
+                // A checksum that does not match is an error here.
+                if (ZSTD_isError(rc)) return refuse(std::string("the file is damaged: ") + ZSTD_getErrorName(rc));
+                if (refusal r = take(out_buf.data(), output.pos); !r.none()) return r;
+                if (rc == 0) frame_done = true;
+            }
+        }
+        // Output the decoder still holds back at the end of the input.
+        while (!frame_done) {
+            ZSTD_inBuffer input{nullptr, 0, 0};
             ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
             const std::size_t rc = ZSTD_decompressStream(dctx.get(), &output, &input);
-            // A checksum that does not match is an error here.
-            if (ZSTD_isError(rc)) return std::string("the file is damaged: ") + ZSTD_getErrorName(rc);
-            if (header.size() < dbtool::header_size)
-                header.append(out_buf.data(), std::min(output.pos, dbtool::header_size - header.size()));
-            total += output.pos;
-            if (std::string why = too_much(total, header); !why.empty()) return why;
-            if (std::fwrite(out_buf.data(), 1, output.pos, out) != output.pos)
-                return std::string("cannot write: ") + std::strerror(errno);
+            if (ZSTD_isError(rc)) return refuse(std::string("the file is damaged: ") + ZSTD_getErrorName(rc));
+            if (output.pos == 0) return refuse("the file is cut short");
+            if (refusal r = take(out_buf.data(), output.pos); !r.none()) return r;
             if (rc == 0) frame_done = true;
         }
+        if (total_ != declared_) return refuse("the file expands to less than it declares");
+        if (std::fflush(out_) != 0) {
+            const int err = errno;
+            return refuse(std::string("cannot write: ") + std::strerror(err), err == ENOSPC ? no_room : refused);
+        }
+        if (std::string why = dbtool::check_database(header_, total_); !why.empty())
+            return refuse("the compressed content is " + why);
+        return {};
     }
-    // Output the decoder still holds back at the end of the input.
-    while (!frame_done) {
-        ZSTD_inBuffer input{nullptr, 0, 0};
-        ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
-        const std::size_t rc = ZSTD_decompressStream(dctx.get(), &output, &input);
-        if (ZSTD_isError(rc)) return std::string("the file is damaged: ") + ZSTD_getErrorName(rc);
-        if (output.pos == 0) return "the file is cut short";
-        if (header.size() < dbtool::header_size)
-            header.append(out_buf.data(), std::min(output.pos, dbtool::header_size - header.size()));
-        total += output.pos;
-        if (std::string why = too_much(total, header); !why.empty()) return why;
-        if (std::fwrite(out_buf.data(), 1, output.pos, out) != output.pos)
-            return std::string("cannot write: ") + std::strerror(errno);
-        if (rc == 0) frame_done = true;
+
+  private:
+    // `n` more bytes of the content.
+    refusal take(const char* bytes, std::size_t n) {
+        if (n == 0) return {};
+        total_ += n;
+        if (total_ > declared_) return refuse("the file expands to more than it declares");
+        if (header_.size() < dbtool::header_size) {
+            const std::size_t more = std::min(n, dbtool::header_size - header_.size());
+            header_.append(bytes, more);
+            if (std::string why = dbtool::check_database_start(header_); !why.empty())
+                return refuse("the compressed content is " + why);
+            if (header_.size() < dbtool::header_size) return {};  // held back with the header
+            const unsigned long long counted = database_size(header_);
+            if (counted != 0 && counted != declared_)
+                return refuse("the database's header counts " + std::to_string(counted) +
+                              " bytes of pages, the compressed file declares " + std::to_string(declared_));
+            // The header is whole and agrees: what was held back goes first.
+            if (refusal r = write(header_.data(), header_.size()); !r.none()) return r;
+            bytes += more;
+            n -= more;
+        }
+        return write(bytes, n);
     }
-    if (std::string why = dbtool::check_database(header, total); !why.empty())
-        return "the compressed content is " + why;
-    return "";
-}
+
+    refusal write(const char* bytes, std::size_t n) {
+        if (n == 0) return {};
+        // Asked again every few megabytes: another program may be filling
+        // the disk meanwhile.
+        if (written_ >= next_ask_) {
+            next_ask_ = written_ + (4ULL << 20);
+            const std::optional<rt::disk_space> d = rt::disk_space_of(::fileno(out_));
+            if (d && declared_ - written_ > d->room()) return refuse(no_room_text(declared_, *d), no_room);
+        }
+        if (std::fwrite(bytes, 1, n, out_) != n) {
+            const int err = errno;
+            return refuse(std::string("cannot write: ") + std::strerror(err), err == ENOSPC ? no_room : refused);
+        }
+        written_ += n;
+        return {};
+    }
+
+    std::FILE* out_;
+    unsigned long long declared_;
+    unsigned long long total_ = 0;    // bytes of content expanded
+    unsigned long long written_ = 0;  // of which written
+    unsigned long long next_ask_ = 0;
+    std::string header_;
+};
 
 }  // namespace
 
@@ -201,28 +261,34 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string& file = o.files[0];
-    auto fail = [&](const std::string& why) {
-        if (!o.quiet) std::cerr << "dbexpand: " << file << ": " << why << "\n";
-        return 1;
+    auto fail = [&](const refusal& r) {
+        if (!o.quiet) std::cerr << "dbexpand: " << file << ": " << r.why << "\n";
+        return r.code;
     };
     std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return fail(std::strerror(errno));
-    std::string why = check_frame_header(in);
-    const unsigned long long declared = why.empty() ? declared_size(in) : 0;
+    if (!in) return fail(refuse(std::strerror(errno)));
+    refusal r = refuse(check_frame_header(in));
+    const unsigned long long declared = r.none() ? declared_size(in) : 0;
     struct stat in_stat {};
-    const unsigned long long allowed = most_allowed(
-        o.most, ::fstat(::fileno(in), &in_stat) == 0 ? static_cast<unsigned long long>(in_stat.st_size) : 0);
-    if (why.empty()) why = room_for(declared, allowed, target);
+    const unsigned long long compressed =
+        ::fstat(::fileno(in), &in_stat) == 0 ? static_cast<unsigned long long>(in_stat.st_size) : 0;
+    if (r.none()) r = room_for(declared, o.most, compressed, target);
     struct stat st {};
-    if (why.empty() && ::stat(target.c_str(), &st) == 0 && !o.yes && !dbtool::confirmed(target)) {
+    if (r.none() && ::stat(target.c_str(), &st) == 0 && !o.yes && !dbtool::confirmed(target)) {
         std::fclose(in);
-        return 1;
+        return refused;
     }
-    if (why.empty())
-        why = dbtool::write_replacing(target,
-                                      [&](std::FILE* out) { return expand(in, out, declared, allowed); });
+    if (r.none()) {
+        refusal during;
+        const std::string why = dbtool::write_replacing(target, [&](std::FILE* out) {
+            during = expansion(out, declared).run(in);
+            return during.why;
+        });
+        // Else a failure of the write itself (the temporary file, its rename).
+        r = !during.none() ? during : refuse(why);
+    }
     std::fclose(in);
-    if (!why.empty()) return fail(why);
+    if (!r.none()) return fail(r);
     if (!o.quiet) std::cout << "Database " << file << " expanded into " << target << "\n";
     return 0;
 }

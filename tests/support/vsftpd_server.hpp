@@ -1,0 +1,168 @@
+// A second real FTP server for the tests beside pyftpdlib: Debian's vsftpd,
+// started by the test on loopback with a configuration of its own in a
+// folder of its own, serving `root` to the anonymous login "ftp" (any
+// password; every other login is refused with 530) with the rights to put,
+// rename, make folders and delete. The options are the ones sites set:
+// active mode refused (port_enable=NO) and one session per client
+// (max_per_ip=1). It listens on a free port of 127.0.0.1 (taken from the
+// system, tried again when another process took it first); port() is 0 when
+// vsftpd is not installed or did not start within ten seconds. Stopped when
+// the object ends.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ftp_server.hpp"
+
+extern char** environ;
+
+namespace test_ftp {
+
+struct vsftpd_options {
+    bool active_mode = true;    // port_enable
+    int sessions_per_client = 0;  // max_per_ip; 0: no limit
+};
+
+class vsftpd {
+  public:
+    static constexpr const char* user = "ftp";
+    static constexpr const char* program = "/usr/sbin/vsftpd";
+
+    // `work` is a folder of the test's own for the configuration and the log.
+    vsftpd(const std::string& root, const std::string& work, vsftpd_options options = {}) {
+        if (access(program, X_OK) != 0) return;
+        for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
+            const int port = free_port();
+            if (port <= 0) return;
+            const std::string conf = work + "/vsftpd.conf";
+            std::ofstream(conf, std::ios::trunc)
+                << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << port
+                << "\nbackground=NO\nrun_as_launching_user=YES\nseccomp_sandbox=NO\n"
+                << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\nanon_root=" << root
+                << "\nwrite_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                << "anon_other_write_enable=YES\nanon_umask=022\nconnect_from_port_20=NO\n"
+                << "port_enable=" << (options.active_mode ? "YES" : "NO") << "\nmax_per_ip="
+                << options.sessions_per_client << "\nxferlog_enable=NO\nvsftpd_log_file=" << work
+                << "/vsftpd.log\n";
+            std::string prog = program;
+            std::vector<char*> argv{prog.data(), const_cast<char*>(conf.c_str()), nullptr};
+            if (posix_spawn(&pid_, program, nullptr, nullptr, argv.data(), environ) != 0) {
+                pid_ = -1;
+                return;
+            }
+            if (accepts(port)) {
+                port_ = port;
+            } else {
+                stop();
+            }
+        }
+    }
+    ~vsftpd() { stop(); }
+    vsftpd(const vsftpd&) = delete;
+    vsftpd& operator=(const vsftpd&) = delete;
+
+    int port() const { return port_; }
+
+  private:
+    static int free_port() {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return -1;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        int port = -1;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+            port = ntohs(a.sin_port);
+        close(fd);
+        return port;
+    }
+
+    // True once the server listens on the port, read from the system's
+    // table of sockets (a probe connection would count as a session of the
+    // client); false when it ended (the port was taken) or ten seconds passed.
+    bool accepts(int port) {
+        char local[32];
+        std::snprintf(local, sizeof local, "0100007F:%04X", port);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;
+            }
+            std::ifstream table("/proc/net/tcp");
+            std::string line;
+            while (std::getline(table, line)) {
+                std::istringstream fields(line);
+                std::string slot, address, remote, state;
+                if (fields >> slot >> address >> remote >> state && address == local && state == "0A") return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace test_ftp
+
+namespace test_ftp {
+
+// The tests' two real servers behind one face, for the tests that run the
+// same road against both.
+enum class kind { pyftpdlib, vsftpd };
+
+inline std::string kind_name(const testing::TestParamInfo<kind>& info) {
+    return info.param == kind::pyftpdlib ? "pyftpdlib" : "vsftpd";
+}
+
+class any_server {
+  public:
+    // pyftpdlib serves `root` to `user` with `password`; vsftpd to its
+    // anonymous login (user() tells which), its files in `work`.
+    any_server(kind k, const std::string& root, const std::string& work, const std::string& user,
+               const std::string& password, vsftpd_options options = {})
+        : user_(k == kind::vsftpd ? vsftpd::user : user) {
+        if (k == kind::vsftpd)
+            vsftpd_ = std::make_unique<vsftpd>(root, work, options);
+        else
+            py_ = std::make_unique<server>(root, user, password);
+    }
+    int port() const { return vsftpd_ ? vsftpd_->port() : py_->port(); }
+    const std::string& user() const { return user_; }
+
+  private:
+    std::string user_;
+    std::unique_ptr<vsftpd> vsftpd_;
+    std::unique_ptr<server> py_;
+};
+
+}  // namespace test_ftp
