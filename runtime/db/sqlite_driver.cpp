@@ -532,6 +532,8 @@ driver_result configure(sqlite3* db, const connect_target& t) {
     }
     // The system declares no foreign keys; make sure none from a file acts.
     if (auto r = exec(db, "PRAGMA foreign_keys=OFF"); r.failed()) return r;
+    if (t.scratch)
+        if (auto r = exec(db, "PRAGMA synchronous=OFF"); r.failed()) return r;
     // Opening is lazy: reading the schema shows whether the file is a database.
     return exec(db, "SELECT count(*) FROM sqlite_schema");
 }

@@ -319,6 +319,11 @@ TEST_F(exchange_read, a_files_triggers_and_views_are_refused_and_never_run) {
     ASSERT_TRUE(x.expand(file, x.work_path())) << x.error();
     ASSERT_EQ(x.connect(sqlca1, true), 0);
     EXPECT_TRUE(sqlca1.untrusted);
+    // The work database is made anew by every run: its commits are not
+    // waited for on the disk.
+    std::vector<value> sync;
+    ASSERT_EQ(sqlca1.select_into("PRAGMA synchronous", {}, sync), 0);
+    EXPECT_EQ(sync[0], value(0L));
     EXPECT_FALSE(exchange_file::imported(sqlca1));
     EXPECT_EQ(sqlca1.execute("INSERT INTO kc_dcdj (dcbh) VALUES ('X')"), 0);
     EXPECT_NE(sqlca1.execute("SELECT * FROM v_trap"), 0);

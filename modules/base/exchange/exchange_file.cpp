@@ -224,6 +224,9 @@ long exchange_file::connect(rt::db::transaction& sqlca1, bool autocommit) {
     sqlca1.servername.clear();
     sqlca1.untrusted = true;
     sqlca1.read_only = false;
+    // Every run makes the work database anew: its commits need not wait for
+    // the disk.
+    sqlca1.scratch = true;
     sqlca1.autocommit = autocommit;
     if (!lock_.held()) {
         error_ = "数据交换没有开始(begin)，不能操作工作数据库!";
@@ -268,6 +271,8 @@ bool exchange_file::compress(const std::string& database, int level) {
     const std::string out = path.substr(0, path.size() - 2) + "cdb";
     std::vector<std::string> args = {"-y", "-q"};
     if (level != 0) args.push_back("-l" + std::to_string(level));
+    // The work database's compressed form is copied on to its place.
+    if (path == work_) args.push_back("-w");
     args.push_back(path);
     if (!run_tool("dbshrink", args) || !rt::file_exists(out))
         return fail("文件压缩失败!" + (error_.empty() ? "" : "\n" + error_));
@@ -280,6 +285,9 @@ bool exchange_file::expand(const std::string& compressed, const std::string& tar
     const std::string file = rt::native_path(compressed);
     std::vector<std::string> args = {"-q", "-y"};
     if (most_bytes != 0) args.push_back("-m" + std::to_string(most_bytes));
+    // The work database is made anew by every run: it need not be waited
+    // for on the disk.
+    if (rt::native_path(target) == work_) args.push_back("-w");
     args.push_back(file);
     args.push_back(rt::native_path(target));
     int code = -1;

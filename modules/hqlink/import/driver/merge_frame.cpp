@@ -64,11 +64,16 @@ bool merge_frame::load(rt::dw::datastore& ds, const std::string& column, std::ve
                        const std::string& condition, const std::vector<rt::value>& params,
                        const std::string& message) {
     if (failed()) return false;
-    std::unordered_set<std::string> seen;
-    std::erase_if(values, [&seen](const std::string& v) { return v.empty() || !seen.insert(v).second; });
+    // Each value once, in the order given (the views look into `values`,
+    // which stays as it is meanwhile).
+    std::vector<rt::value> wanted;
+    wanted.reserve(values.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(values.size());
+    for (const std::string& v : values)
+        if (!v.empty() && seen.insert(v).second) wanted.emplace_back(v);
     const bool ok = base::retrieve_in_batches(
-        ds, column, std::vector<rt::value>(values.begin(), values.end()),
-        [&] { return condition.empty() || ds.add_condition(condition, params) == 1; });
+        ds, column, wanted, [&] { return condition.empty() || ds.add_condition(condition, params) == 1; });
     if (ok) return true;
     return fail((message.empty() ? table_ + "表更新失败!!!" : message) + "\n" + ds.last_error());
 }
@@ -192,6 +197,7 @@ table_outcome merge_frame::finish() {
 
 key_index::key_index(const rt::dw::datastore& ds, const std::string& column) {
     const int c = ds.column_index(column);
+    at_.reserve(std::size_t(ds.row_count()));
     for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(trimmed(ds.get_item(r, c)), r);
 }
 
