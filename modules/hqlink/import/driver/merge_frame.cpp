@@ -53,8 +53,10 @@ bool merge_frame::use_object(rt::dw::datastore& ds, const char* name, rt::db::tr
 
 std::vector<std::string> merge_frame::keys_of(const rt::dw::datastore& ds, const std::string& column) {
     std::vector<std::string> keys;
+    const int c = ds.column_index(column);  // found once; by name for a computed field
+    keys.reserve(std::size_t(ds.row_count()));
     for (long r = 1; r <= ds.row_count(); ++r) {
-        std::string k = trimmed(ds.get_item(r, column));
+        std::string k = trimmed(c >= 0 ? ds.get_item(r, c) : ds.get_item(r, column));
         if (!k.empty()) keys.push_back(std::move(k));
     }
     return keys;
