@@ -27,7 +27,7 @@ struct head_office {
     bench::database db;
     rt::db::transaction tx;
     head_office(const std::string& name, long members) : db("member_merge_bench_", name) {
-        bench::create_database(tx, db, {"hy_member", "hy_scjf", "sys_hylb", "kc_import"});
+        bench::create_database(tx, db, {"hy_member", "hy_jsjf", "sys_hylb", "kc_import"});
         run(tx,
             bench::numbers + "INSERT INTO hy_member (no, cardno, name, ckdm, mtype, jfen, yfen, wfen, ljxf, zhgmrq) " +
                 member_row,
@@ -59,7 +59,9 @@ int round_no = 0;
 // The upload's hy_member through its merge on the frame, timed with the commit.
 double merge_members(head_office& h, upload_file& up) {
     const int r = ++round_no;
-    const hqlink::upload_info info{"001", "20261217", std::to_string(100000 + r), "01"};
+    // Each round counts from a snapshot of its own, so that each records
+    // what it adds.
+    const hqlink::upload_info info{"001", "20261217", std::to_string(100000 + r), "01", std::to_string(r)};
     return bench::merge_upload_table(h.tx, up.tx, "hy_member", info, hqlink::wf_member);
 }
 

@@ -87,18 +87,6 @@ void add_member_tables(rt::db::table_registry& r) {
          money("money", "积分金额"), money("discount", "折扣")},
         "hytype");
     add(r, "hy_xftj", "会员消费统计", {key("mxbh", "明细编号"), store(), text("no", 30, "会员编号")}, "mxbh");
-    // Head office's own record, never sent down nor uploaded: per store, day
-    // of writing (sys_upload.scrq) and member, the points redeemed (yfen) and
-    // spending (ljxf) that the member merge has added from that store's
-    // uploads of that day. A store's later upload of the same day carries the
-    // day's figures again; the merge adds only their change from what is
-    // recorded here, in its own unit of work.
-    r.add({.name = "hy_scjf",
-           .comment = "会员上传积分",
-           .tid = 0,
-           .columns = {text("ckdm", 30, "店号", false), text("scrq", 8, "上传日期", false),
-                       key("no", "会员编号"), money("yfen", "已用积分"), money("ljxf", "累计消费")},
-           .primary_key = {"ckdm", "scrq", "no"}});
 }
 
 void add_sales_tables(rt::db::table_registry& r) {

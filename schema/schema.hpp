@@ -12,8 +12,9 @@ namespace schema {
 // Every table the system declares.
 const rt::db::table_registry& tables();
 
-// Creates the named tables (all when none are named) with their catalog rows;
-// see rt::db::create_tables.
+// Creates the named tables (all when none are named) with their catalog rows
+// in a site's database (see rt::db::create_tables), where amounts keep their
+// columns' places on every engine (rt::db::keep_decimal_scales).
 long create_tables(rt::db::transaction& tx, std::span<const std::string> names = {});
 
 // Table groups.
@@ -38,5 +39,6 @@ void add_exchanged_tables(rt::db::table_registry& registry);
 void add_uploaded_tables(rt::db::table_registry& registry);
 void add_credit_tables(rt::db::table_registry& registry);
 void add_card_tables(rt::db::table_registry& registry);
+void add_exchange_record_tables(rt::db::table_registry& registry);
 
 }  // namespace schema

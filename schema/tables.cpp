@@ -26,13 +26,15 @@ const rt::db::table_registry& tables() {
         add_uploaded_tables(r);
         add_credit_tables(r);
         add_card_tables(r);
+        add_exchange_record_tables(r);
         return r;
     }();
     return registry;
 }
 
 long create_tables(rt::db::transaction& tx, std::span<const std::string> names) {
-    return rt::db::create_tables(tx, tables(), names);
+    const long rc = rt::db::create_tables(tx, tables(), names);
+    return rc == rt::db::sql_ok ? rt::db::keep_decimal_scales(tx, tables()) : rc;
 }
 
 }  // namespace schema

@@ -1,17 +1,15 @@
 #include "services/ftp_password.hpp"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "services/base64.hpp"
+#include "services/private_file.hpp"
 
 namespace services {
 namespace {
@@ -41,8 +39,8 @@ std::optional<key_bytes> read_key(const std::string& folder) {
     return key;
 }
 
-// A new key is written to a temporary file and linked to its name, which
-// fails when another program made the key first; that key then holds.
+// A new key is made once (services::make_private_file_once): when another
+// program made the key first, that key holds.
 std::optional<key_bytes> read_or_make_key(const std::string& folder) {
     if (auto key = read_key(folder)) return key;
     key_bytes key{};
@@ -54,16 +52,14 @@ std::optional<key_bytes> read_or_make_key(const std::string& folder) {
         hex += digits[b & 15];
     }
     hex += '\n';
-    std::string temp = key_path(folder) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());  // mode 0600
-    if (fd < 0) return std::nullopt;
-    const bool written = write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && fsync(fd) == 0;
-    close(fd);
-    const bool linked = written && link(temp.c_str(), key_path(folder).c_str()) == 0;
-    const int link_error = errno;
-    unlink(temp.c_str());
-    if (linked) return key;
-    if (written && link_error == EEXIST) return read_key(folder);
+    switch (make_private_file_once(key_path(folder), hex)) {
+        case private_file::made:
+            return key;
+        case private_file::there:
+            return read_key(folder);
+        case private_file::failed:
+            break;
+    }
     return std::nullopt;
 }
 

@@ -74,6 +74,12 @@ void make_unique_indexes() {
     }
 }
 
+void keep_decimal_scales() {
+    if (rt::db::keep_decimal_scales(sqlca, schema::tables()) != rt::db::sql_ok)
+        ui::message_box(gs_inc + "软件", "不能为数据库设置金额的小数位数!!!\n" + sqlca.sqlerrtext,
+                        ui::icon::exclamation);
+}
+
 // Without a hidden-store word in the installation, nothing switches hidden
 // stores on.
 void read_hidden_store_switch() {

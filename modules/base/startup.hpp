@@ -32,6 +32,12 @@ bool connect_sqlca();
 // on with the old index.
 void make_unique_indexes();
 
+// Gives a SQLite database made before it the rounding of decimal columns to
+// their places (rt::db::keep_decimal_scales), so that it keeps an amount as
+// PostgreSQL does. When that fails the user is told, and the start-up goes
+// on.
+void keep_decimal_scales();
+
 // gb_hide: true when xm01 of the sys_option row "显示隐藏公司" is the scrambled
 // form of the installation's hidden-store word. No word, no row or null: false.
 void read_hidden_store_switch();

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "modules/base/after_sign_in.hpp"
+#include "modules/base/pages/brow_page.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -150,6 +151,7 @@ void w_tavro_main::wf_open(const menu_item& m) {
     wf_layout();
     iw_page->call_function("of_resize");
     iw_page->call_function("of_initialize", {m.dwname, m.parm});
+    if (auto* page = dynamic_cast<uo_brows*>(iw_page)) base::brow_bar_tab_order(*page);
 }
 
 void w_tavro_main::resize(int, int) {

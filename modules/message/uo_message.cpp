@@ -58,11 +58,14 @@ void uo_message::wf_place_bar() {
                            label{st_4, "责 任 人：", 558, 336, 279, 48}, label{st_6, "发件人：", 37, 336, 233, 48},
                            label{st_5, "收件人：", 37, 240, 233, 48}, label{st_7, "回复开始日期：", 1138, 336, 384, 48},
                            label{st_8, "回复结束日期：", 1865, 336, 389, 48},
-                           label{st_2, "发送结束日期：", 1865, 240, 389, 48}, label{st_9, "是否需要回复", 2619, 220, 169, 108},
+                           label{st_2, "发送结束日期：", 1865, 240, 389, 48}, label{st_9, "是否需要回复", 2619, 228, 169, 88},
                            label{st_10, "回复状态", 2825, 248, 229, 48}}) {
         l.st.set_text(l.text);
         l.st.place(l.x, l.y, l.width, l.height);
     }
+    // The two lines of "是否需要回复" stand between the title bar's rule (to
+    // 224) and its drop-down (from 320): the design's 220 and 108 reach into
+    // both.
     struct box {
         ui::single_line_edit& sle;
         int x, y, width, height, tab;

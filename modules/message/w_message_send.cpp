@@ -108,6 +108,9 @@ void w_message_send::open() {
         dw_1.set_item(1, "nr", "Fw:" + ds_message.get_item(1, "nr").string_or(""));
         dw_1.set_item(1, "rq", today);
     }
+    // Typing starts in the first field open to it (a reply's recipient and
+    // subject are locked).
+    dw_1.go_to_first_open_cell();
     dw_1.set_focus();
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/db/schema.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace rt::db {
@@ -100,6 +101,63 @@ void check(bool ok, const table_def& t, const std::string& what) {
 
 bool has_nocase(const table_def& t) {
     return std::any_of(t.columns.begin(), t.columns.end(), [](const column_def& c) { return c.nocase; });
+}
+
+// SQLite keeps a NUMERIC(p,s) value with every place it is given, where
+// PostgreSQL rounds it to its s places (half away from zero): 18.555 stays
+// 18.555 in the one and is 18.56 in the other. Two triggers on each table with
+// decimals round such a value as it is written, so that a column holds the
+// same on both engines. round() rounds a REAL by its decimal digits as
+// numeric does; text that is no number and whole numbers are left alone.
+// They name the decimal columns the table has (an older database may lack
+// one): the statements that make them, none for a table without decimals.
+std::vector<std::string> sqlite_scale_triggers(const table_def& t, const std::vector<std::string>& present) {
+    std::string when, set, of;
+    for (const column_def& c : t.columns) {
+        if (c.type != column_type::decimal ||
+            std::find(present.begin(), present.end(), c.name) == present.end())
+            continue;
+        const std::string q = quoted(c.name), places = std::to_string(c.scale);
+        when += std::string(when.empty() ? "" : " OR ") + "(typeof(NEW." + q + ") = 'real' AND NEW." + q +
+                " <> round(NEW." + q + ", " + places + "))";
+        set += std::string(set.empty() ? "" : ", ") + q + " = CASE WHEN typeof(" + q + ") = 'real' THEN round(" + q +
+               ", " + places + ") ELSE " + q + " END";
+        of += std::string(of.empty() ? "" : ", ") + q;
+    }
+    if (when.empty()) return {};
+    const std::string body =
+        " FOR EACH ROW WHEN " + when + " BEGIN UPDATE " + quoted(t.name) + " SET " + set + " WHERE rowid = NEW.rowid; END";
+    return {"CREATE TRIGGER " + quoted(t.name + "_scale_insert") + " AFTER INSERT ON " + quoted(t.name) + body,
+            "CREATE TRIGGER " + quoted(t.name + "_scale_update") + " AFTER UPDATE OF " + of + " ON " +
+                quoted(t.name) + body};
+}
+
+// Gives a table on SQLite the triggers of sqlite_scale_triggers for the
+// columns it has, leaving those that are already as they should be.
+long keep_scale(transaction& tx, const table_def& t) {
+    std::vector<std::string> present;
+    {
+        auto cur = tx.open_cursor("SELECT name FROM pragma_table_info(?)", std::vector<value>{value(t.name)});
+        if (!cur) return tx.sqlcode;
+        while (cur->fetch()) present.push_back(cur->row()[0].string_or(""));
+        if (tx.sqlcode == sql_error) return tx.sqlcode;
+    }
+    const std::vector<std::string> wanted = sqlite_scale_triggers(t, present);
+    for (const char* kind : {"_scale_insert", "_scale_update"}) {
+        const std::string name = t.name + kind;
+        std::string want;
+        for (const std::string& sql : wanted)
+            if (sql.starts_with("CREATE TRIGGER " + quoted(name) + " ")) want = sql;
+        std::vector<value> row;
+        const long rc = tx.select_into("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?",
+                                       {value(name)}, row);
+        if (rc == sql_error) return rc;
+        const std::string have = rc == sql_ok ? row[0].string_or("") : "";
+        if (have == want) continue;
+        if (!have.empty() && tx.execute("DROP TRIGGER " + quoted(name)) != sql_ok) return tx.sqlcode;
+        if (!want.empty() && tx.execute(want) != sql_ok) return tx.sqlcode;
+    }
+    return sql_ok;
 }
 
 }  // namespace
@@ -200,6 +258,27 @@ long pick_tables(transaction& tx, const table_registry& registry, std::span<cons
     return sql_ok;
 }
 
+// Runs `work` as one unit of work on tx, with autocommit off: committed when
+// it succeeds, else rolled back with the failure's code and text kept. tx's
+// autocommit setting is kept.
+long as_one_unit(transaction& tx, const std::function<long()>& work) {
+    const bool autocommit = tx.autocommit;
+    tx.autocommit = false;
+    long rc = work();
+    if (rc == sql_ok) {
+        rc = tx.commit();
+    } else {
+        const auto code = tx.sqldbcode;
+        auto text = tx.sqlerrtext;
+        tx.rollback();
+        tx.sqlcode = sql_error;
+        tx.sqldbcode = code;
+        tx.sqlerrtext = std::move(text);
+    }
+    tx.autocommit = autocommit;
+    return rc;
+}
+
 long create_all(transaction& tx, const std::vector<const table_def*>& tables, bool with_catalog) {
     if (tx.kind() == engine::postgresql &&
         std::any_of(tables.begin(), tables.end(), [](const table_def* t) { return has_nocase(*t); }))
@@ -220,21 +299,7 @@ long create_tables(transaction& tx, const table_registry& registry, std::span<co
     std::vector<const table_def*> tables;
     if (pick_tables(tx, registry, names, tables) != sql_ok) return tx.sqlcode;
     bool with_catalog = registry.find(catalog_tables_table) && registry.find(catalog_columns_table);
-    bool autocommit = tx.autocommit;
-    tx.autocommit = false;
-    long rc = create_all(tx, tables, with_catalog);
-    if (rc == sql_ok) {
-        rc = tx.commit();
-    } else {
-        auto code = tx.sqldbcode;
-        auto text = tx.sqlerrtext;
-        tx.rollback();
-        tx.sqlcode = sql_error;
-        tx.sqldbcode = code;
-        tx.sqlerrtext = std::move(text);
-    }
-    tx.autocommit = autocommit;
-    return rc;
+    return as_one_unit(tx, [&] { return create_all(tx, tables, with_catalog); });
 }
 
 namespace {
@@ -287,6 +352,16 @@ std::vector<unique_index_problem> make_unique_indexes(transaction& tx, const tab
         }
     }
     return problems;
+}
+
+long keep_decimal_scales(transaction& tx, const table_registry& registry) {
+    if (!tx.connected()) return tx.commit();  // reports "not connected"
+    if (tx.kind() != engine::sqlite) return sql_ok;
+    return as_one_unit(tx, [&] {
+        for (const table_def& t : registry.tables())
+            if (keep_scale(tx, t) != sql_ok) return tx.sqlcode;
+        return sql_ok;
+    });
 }
 
 }  // namespace rt::db

@@ -72,6 +72,14 @@ std::vector<std::string> create_statements(const table_def& t, engine e);
 // Returns the sqlcode; on failure tx.sqlerrtext says what failed.
 long create_tables(transaction& tx, const table_registry& registry, std::span<const std::string> names = {});
 
+// Rounds what is written into a decimal column to its places on SQLite, as
+// PostgreSQL's numeric does, for the registry's tables that the database
+// holds, through triggers on them (so not in a file for another store, whose
+// import refuses triggers). Nothing on PostgreSQL. One unit of work on tx,
+// which it commits or rolls back; tx's autocommit setting is kept. Returns
+// the sqlcode.
+long keep_decimal_scales(transaction& tx, const table_registry& registry);
+
 // An index the registry declares unique that the database could not be
 // given as such.
 struct unique_index_problem {

@@ -33,6 +33,13 @@ std::string format_number(const value& v, int places, bool thousands) {
     return thousands ? group_thousands(s) : s;
 }
 
+std::optional<number_style> number_style_of(std::string_view format) {
+    if (format.empty() || format.find_first_not_of("#,0.") != std::string_view::npos) return std::nullopt;
+    const std::size_t point = format.find('.');
+    return number_style{.places = point == std::string_view::npos ? 0 : int(format.size() - point - 1),
+                        .thousands = format.find(',') != std::string_view::npos};
+}
+
 std::string format_value(const value& v, std::string_view format) {
     if (v.is_null()) return "";
     if (format.empty()) {
@@ -53,12 +60,7 @@ std::string format_value(const value& v, std::string_view format) {
         if (auto t = v.as_time()) return t->iso().substr(0, 8);
         return v.string_or("");
     }
-    bool thousands = format.find(',') != std::string_view::npos;
-    std::size_t point = format.find('.');
-    if (format.find_first_not_of("#,0.") == std::string_view::npos) {
-        int places = point == std::string_view::npos ? 0 : int(format.size() - point - 1);
-        return format_number(v, places, thousands);
-    }
+    if (auto n = number_style_of(format)) return format_number(v, n->places, n->thousands);
     return v.string_or("");
 }
 

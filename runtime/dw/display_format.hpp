@@ -7,6 +7,7 @@
 //   "hh:mm:ss"    times
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,13 @@ std::string format_value(const value& v, std::string_view format);
 
 // A value with `places` places and optional thousands separators.
 std::string format_number(const value& v, int places, bool thousands);
+
+// How a number format ("0.00", "#,##0", "#########.00") shows a number;
+// nothing for a format that is not one of those (a date, "", "[General]").
+struct number_style {
+    int places = 0;
+    bool thousands = false;
+};
+std::optional<number_style> number_style_of(std::string_view format);
 
 }  // namespace rt::dw

@@ -1,6 +1,8 @@
 // Export of the rows in view with their header texts: tab-separated text,
 // CSV and .xlsx. Only visible columns are written, in view order, so a column
-// hidden from a user (cost figures) is not exported either.
+// hidden from a user (cost figures) is not exported either. Every item is
+// written as the grid shows it; a workbook keeps numbers and dates as such,
+// in the column's display format.
 #pragma once
 
 #include <string>

@@ -232,7 +232,7 @@ std::vector<print_page> layout_pages(const datastore& ds, int page_height) {
 }
 
 long print(const datastore& ds, print_sink& sink, const std::string& job_name, int page_height) {
-    if (sink.begin_job(job_name) != 1) return -1;
+    if (const long begun = sink.begin_job(job_name); begun != 1) return begun == 0 ? 0 : -1;
     for (const auto& p : layout_pages(ds, page_height)) sink.page(p);
     return sink.end_job();
 }

@@ -32,7 +32,8 @@ struct print_page {
 class print_sink {
 public:
     virtual ~print_sink() = default;
-    // 1 when the job may go on, -1 when it cannot (no printer).
+    // 1 when the job may go on, 0 when the user called it off (named no
+    // file to print into), -1 when it cannot (no printer).
     virtual long begin_job(const std::string& name) = 0;
     virtual void page(const print_page& p) = 0;
     virtual long end_job() = 0;
@@ -41,7 +42,8 @@ public:
 // The pages of `ds` in its layout; `page_height` in window units.
 std::vector<print_page> layout_pages(const datastore& ds, int page_height = 2800);
 
-// Lays out and sends the pages: 1, or -1 when the sink refuses the job.
+// Lays out and sends the pages: 1, 0 when the user called the job off, or
+// -1 when the sink refuses it.
 long print(const datastore& ds, print_sink& sink, const std::string& job_name, int page_height = 2800);
 
 }  // namespace rt::dw

@@ -65,4 +65,13 @@ bool object_registered(std::string_view name) {
     return r.entries.count(lower(name)) > 0;
 }
 
+std::vector<std::string> registered_names() {
+    auto& r = the_registry();
+    std::lock_guard g(r.lock);
+    std::vector<std::string> names;
+    names.reserve(r.entries.size());
+    for (const auto& [name, e] : r.entries) names.push_back(name);
+    return names;
+}
+
 }  // namespace rt::dw

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/dw/dw_object.hpp"
 
@@ -18,5 +19,7 @@ void register_object(std::string name, std::function<dw_object()> make);
 // The definition named `name` (case-insensitive), or null when none is registered.
 std::shared_ptr<const dw_object> find_object(std::string_view name);
 bool object_registered(std::string_view name);
+// The names of every registered definition, in lower case and sorted.
+std::vector<std::string> registered_names();
 
 }  // namespace rt::dw

@@ -210,10 +210,10 @@ class dw_delegate : public QStyledItemDelegate {
     std::weak_ptr<const ui::object*> life_;
 };
 
-class dw_table : public QTableView {
+class dw_table : public focus_marked<QTableView> {
   public:
     dw_table(ui::datawindow_control& dw, dw_model& m, QWidget* parent)
-        : QTableView(parent), dw_(dw), m_(m), life_(dw.life()) {
+        : focus_marked(parent), dw_(dw), m_(m), life_(dw.life()) {
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setSelectionMode(QAbstractItemView::SingleSelection);
         setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -508,15 +508,18 @@ class dw_frame : public QWidget {
         in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
     }
 
-    // A column of radio buttons: a click on a button is a click on the cell
-    // (the cell's clicked event sees the value before it), then its choice.
+    // A column of radio buttons, one choice of them: a click on a button is a
+    // click on the cell (the cell's clicked event sees the value before it),
+    // then its choice. The keys reach the runtime, which chooses (the arrows,
+    // Space); the focus stands on the button chosen, with its mark.
     QWidget* radio_field(int c) {
         auto* box = new QWidget(form);
         auto* lay = new QHBoxLayout(box);
         lay->setContentsMargins(4, 0, 4, 0);
         for (const auto& code : dw.definition().columns[std::size_t(c)].edit.codes) {
             auto* rb = new QRadioButton(qs(code.first), box);
-            rb->setAutoExclusive(false);
+            rb->setAutoExclusive(true);
+            rb->installEventFilter(new focus_in_filter([this, c] { enter_field(c); }, rb));
             QObject::connect(rb, &QRadioButton::clicked, [this, c, shown = code.first](bool) {
                 if (d.syncing || life.expired()) return;
                 in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
@@ -550,9 +553,23 @@ class dw_frame : public QWidget {
                 if (le->text() != text) le->setText(text);
                 le->setReadOnly(!editable);
             } else {
-                for (QRadioButton* rb : f->findChildren<QRadioButton*>()) {
-                    rb->setChecked(dw.row_count() >= 1 && rb->text() == qs(dw.display_text(row, c)));
+                // None chosen (a null value) is no choice Qt's exclusive buttons allow.
+                const auto buttons = f->findChildren<QRadioButton*>();
+                QRadioButton* chosen = nullptr;
+                for (QRadioButton* rb : buttons) {
+                    const bool on = dw.row_count() >= 1 && !dw.get_item(row, c).is_null() &&
+                                    rb->text() == qs(dw.display_text(row, c));
+                    rb->setAutoExclusive(false);
+                    rb->setChecked(on);
+                    rb->setAutoExclusive(true);
                     rb->setEnabled(editable);
+                    if (on) chosen = rb;
+                }
+                if (!chosen && !buttons.isEmpty()) chosen = buttons.front();
+                if (current && dw.has_focus() && chosen && !chosen->hasFocus()) {
+                    // A choice made by a key shows the focus mark, as Tab does.
+                    if (d.keys.handling_key()) chosen->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+                    chosen->setFocus(d.keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
                 }
             }
             std::int32_t bg = dw.row_count() >= 1 ? dw.background(row, c) : -1;
@@ -567,7 +584,8 @@ class dw_frame : public QWidget {
                 f->setPalette(QPalette());
                 f->setAutoFillBackground(false);
             }
-            if (current && dw.has_focus() && !f->hasFocus()) f->setFocus(Qt::OtherFocusReason);
+            if (current && dw.has_focus() && !f->hasFocus() && !f->isAncestorOf(QApplication::focusWidget()))
+                f->setFocus(Qt::OtherFocusReason);
         }
         fit_form_labels(labels, fields);  // the values shown may need more room
     }

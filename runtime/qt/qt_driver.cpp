@@ -260,8 +260,9 @@ int qt_driver::message_box(const ui::message_box_request& r) {
             box.setIcon(QMessageBox::NoIcon);
             break;
     }
+    // Every button has its access key (Alt and the letter, or the letter alone).
     static const std::map<std::string, std::pair<const char*, QMessageBox::ButtonRole>> captions = {
-        {"OK", {"确定", QMessageBox::AcceptRole}},        {"Cancel", {"取消", QMessageBox::RejectRole}},
+        {"OK", {"确定(&O)", QMessageBox::AcceptRole}},    {"Cancel", {"取消(&C)", QMessageBox::RejectRole}},
         {"Yes", {"是(&Y)", QMessageBox::YesRole}},        {"No", {"否(&N)", QMessageBox::NoRole}},
         {"Retry", {"重试(&R)", QMessageBox::AcceptRole}}, {"Abort", {"中止(&A)", QMessageBox::RejectRole}},
         {"Ignore", {"忽略(&I)", QMessageBox::AcceptRole}}};

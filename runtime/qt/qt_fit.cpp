@@ -128,7 +128,17 @@ void fit_static_text(QLabel& l) {
         if (lines_fit(l.font())) return;
         QFont song = qt_font({.face = "宋体", .size = std::max(1, l.font().pointSize())});
         song.setBold(l.font().bold());
-        if (lines_fit(song)) l.setFont(song);
+        // The front end's faces set their lines farther apart than the designs'
+        // 宋体 of the system they were drawn for: where even 宋体 is too tall,
+        // the lines take the largest smaller size that fits, a point or two.
+        for (const int smaller : {0, 1, 2}) {
+            QFont f = song;
+            if (f.pointSize() - smaller < 7) break;
+            f.setPointSize(f.pointSize() - smaller);
+            if (!lines_fit(f)) continue;
+            l.setFont(f);
+            return;
+        }
         return;
     }
     const int short_by = fm.horizontalAdvance(l.text()) - room.width();

@@ -106,6 +106,34 @@ void fill_drop_down(QComboBox* cb, rt::ui::datawindow_control& dw, int column);
 // needs with a margin (its own are only as high as the font's lines).
 void roomy_list_rows(QComboBox& cb);
 
+// An item view (the menu tree, a grid, a list) shows that it has the
+// keyboard's focus with a frame in the highlight colour along its inner
+// edge: its current item's own mark is a dotted line hardly seen over a
+// selected row, and a list without a current item shows none at all.
+template <class View>
+class focus_marked : public View {
+  public:
+    using View::View;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        View::paintEvent(e);
+        if (!this->hasFocus()) return;
+        QPainter p(this->viewport());
+        p.setPen(QPen(this->palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(this->viewport()->rect()).adjusted(1, 1, -1, -1));
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        View::focusInEvent(e);
+        this->viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        View::focusOutEvent(e);
+        this->viewport()->update();
+    }
+};
+
 // The print sink: pages onto a QPrinter (the default printer, the printer or
 // PDF file the user chose, or a PDF file the program set); see qt_print.cpp.
 class qt_print_sink : public rt::dw::print_sink {
@@ -151,7 +179,8 @@ void fit_column_to(QTableView& table, QTableView& left, int section, const QLabe
 void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields);
 // A static text given the room of more than one line breaks into lines (in
 // the designs' 宋体 when the front end's face sets them too far apart for the
-// box); one line too long for its box widens it the way its text is aligned.
+// box, a point or two smaller when even that is too tall); one line too long
+// for its box widens it the way its text is aligned.
 void fit_static_text(QLabel& label);
 
 // Qt's translations and the Chinese locale (qt_locale.cpp): the environment

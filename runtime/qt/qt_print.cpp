@@ -88,8 +88,9 @@ long qt_print_sink::begin_job(const std::string& name) {
             printer_->setOutputFormat(QPrinter::PdfFormat);
             printer_->setOutputFileName(numbered(pdf_path_));
         } else if (!has_printer() && !ask_pdf_file()) {
+            // No file named: the user called the print off, nothing failed.
             printer_.reset();
-            return -1;
+            return 0;
         }
     }
     printer_->setDocName(qs(name));

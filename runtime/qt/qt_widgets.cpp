@@ -150,10 +150,10 @@ class line_widget : public QWidget {
 
 // A tree whose clicks go to the runtime first: the runtime decides whether a
 // click on a check box toggles it.
-class tree_widget : public QTreeWidget {
+class tree_widget : public focus_marked<QTreeWidget> {
   public:
     tree_widget(qt_driver::impl& d, ui::tree_view& t, QWidget* parent)
-        : QTreeWidget(parent), d_(d), t_(t), life_(t.life()) {
+        : focus_marked(parent), d_(d), t_(t), life_(t.life()) {
         setHeaderHidden(true);
         connect(this, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* i) { expand(i, true); });
         connect(this, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* i) { expand(i, false); });
@@ -165,7 +165,7 @@ class tree_widget : public QTreeWidget {
         QTreeWidgetItem* item = itemAt(p);
         QRect r = item ? visualItemRect(item) : QRect();
         if (!item || p.x() < r.left() || life_.expired()) {
-            QTreeWidget::mousePressEvent(e);  // the expand mark and empty space
+            focus_marked::mousePressEvent(e);  // the expand mark and empty space
             return;
         }
         long handle = item->data(0, Qt::UserRole).toLongLong();
@@ -327,7 +327,7 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
                          }));
         w = le;
     } else if (auto* lb = dynamic_cast<ui::list_box*>(&c)) {
-        auto* lw = new QListWidget(parent);
+        auto* lw = new focus_marked<QListWidget>(parent);
         QObject::connect(lw, &QListWidget::itemClicked,
                          guarded(*this, *lb, [lw](ui::control& x, QListWidgetItem* i) {
                              in::select_item(x, lw->row(i) + 1);

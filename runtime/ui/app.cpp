@@ -223,6 +223,10 @@ int get_folder(std::string_view title, std::string& folder) {
     return file_dialog(file_dialog_request::folder, title, folder, file, "", "");
 }
 
+const std::string& last_dialog_folder() {
+    return state().dialog_folder;
+}
+
 bool key_down(int key) {
     return state().drv && state().drv->key_down(key);
 }

@@ -24,8 +24,10 @@ class user_object;
 
 // The shared message object. OpenWithParm puts its parameter here for the
 // opened window's open event; a response window's CloseWithReturn puts its
-// result here for the opener. `return_value` is the scripts' own: the
-// runtime never resets it, so it stays set until a script changes it.
+// result here for the opener. `return_value` is the scripts' own within an
+// event: every event the event loop dispatches (input, a posted event, a
+// timer's tick) starts with it at 0, and a script that opens a modal window or
+// yields finds it as it left it when the loop returns.
 struct message_object {
     std::string string_parm;
     object* power_object_parm = nullptr;
@@ -98,11 +100,15 @@ int get_file_open_names(std::string_view title, std::string& path, std::vector<s
 int get_file_save_name(std::string_view title, std::string& path, std::string& file,
                        std::string_view extension = "", std::string_view filter = "");
 int get_folder(std::string_view title, std::string& folder);
+// The folder last chosen in a dialog of this run ("" before the first), where
+// a dialog given no folder of its own starts.
+const std::string& last_dialog_folder();
 
 // --- printing ------------------------------------------------------------------
 // Prints a data store through its print layout on the driver's printer: 1, or
 // -1 when no printer takes the job. With `dialog` the user first chooses the
-// printer or a PDF file (0 when the user cancels).
+// printer or a PDF file; without a printer the user names the PDF file. 0
+// when the user cancels either: a print called off is no failure.
 long print(const rt::dw::datastore& ds, const std::string& job_name, bool dialog = false);
 
 // --- keyboard, events, screen --------------------------------------------------

@@ -25,8 +25,10 @@ void command_button::set_cancel(bool c) {
     changed();
 }
 
+// Space presses the button with the focus, and so does Enter: a focused
+// push button is the one Enter presses, the window's default or not.
 bool command_button::handle_key(int key, int flags) {
-    if (key == key::space && !(flags & (keyflag::control | keyflag::alt))) {
+    if ((key == key::space || key == key::enter) && !(flags & (keyflag::control | keyflag::alt))) {
         user_click();
         return true;
     }

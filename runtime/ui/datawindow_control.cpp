@@ -76,6 +76,46 @@ bool datawindow_control::cell_editable() const {
     return col.visible && col.tab_order > 0 && !protected_item(r, c);
 }
 
+bool datawindow_control::radio_cell() const {
+    const int c = get_column();
+    return c >= 0 && definition().columns[std::size_t(c)].edit.kind == rt::dw::edit_kind::radio_buttons;
+}
+
+bool datawindow_control::choose_radio(int k) {
+    const auto& codes = definition().columns[std::size_t(get_column())].edit.codes;
+    if (codes.empty()) return true;
+    const bool any = !get_item(get_row(), get_column()).is_null();
+    const std::string shown = display_text(get_row(), get_column());
+    const auto n = long(codes.size());
+    long at = -1;
+    for (long i = 0; i < n && at < 0 && any; ++i)
+        if (codes[std::size_t(i)].first == shown) at = i;
+    long to = at;
+    if (k == key::space) {
+        if (at < 0) to = 0;
+    } else {
+        const long step = k == key::left || k == key::up ? -1 : 1;
+        to = at < 0 ? (step > 0 ? 0 : n - 1) : (at + step + n) % n;
+    }
+    if (to == at) return true;
+    // As a click on the button: the cell's clicked event sees the value
+    // before the choice.
+    const std::string column = definition().columns[std::size_t(get_column())].name;
+    const long row = get_row();
+    auto life = this->life();
+    user_click_cell(row, column);
+    if (life.expired() || get_row() != row || !radio_cell() || !cell_editable()) return true;
+    user_choose(codes[std::size_t(to)].first);
+    return true;
+}
+
+bool datawindow_control::go_to_first_open_cell() {
+    if (read_only_ || get_row() < 1) return false;
+    for (int c : tab_columns())
+        if (!protected_item(get_row(), c)) return set_column(c) == 1;
+    return false;
+}
+
 bool datawindow_control::commit_edit() {
     return accept_text() == 1;
 }
@@ -119,6 +159,10 @@ bool datawindow_control::move_cell(int step) {
 bool datawindow_control::handle_key(int k, int flags) {
     bool grid = definition().style == rt::dw::presentation::grid ||
                 definition().style == rt::dw::presentation::tabular;
+    const bool arrow = k == key::left || k == key::right || k == key::up || k == key::down;
+    if ((arrow || k == key::space) && !(flags & (keyflag::control | keyflag::alt)) && radio_cell() &&
+        cell_editable())
+        return choose_radio(k);
     switch (k) {
         case key::tab:
             if (accept_text() != 1) return true;

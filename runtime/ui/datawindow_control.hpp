@@ -64,16 +64,28 @@ class datawindow_control : public control, public rt::dw::datawindow {
 
     // --- control ----------------------------------------------------------------------
     bool takes_focus() const override { return true; }
-    bool edits_text() const override { return cell_editable(); }
+    // A cell of radio buttons takes a choice, not text.
+    bool edits_text() const override { return cell_editable() && !radio_cell(); }
     // Takes the edit text in (itemchanged); false keeps the focus here.
     bool commit_edit() override;
+
     bool user_edit(const std::string& text) override;
     std::string edit_text() const override { return get_text(); }
     // The engine's key event.
     long fire_key(int key, int flags) override;
     // Tab walks the columns and rows, Enter takes the text in (and moves down
-    // a grid unless the window has a default button), Up and Down move rows.
+    // a grid unless the window has a default button), Up and Down move rows;
+    // on a cell of radio buttons the arrows choose the button before or after
+    // the one chosen (round the row of buttons) and Space the first when none
+    // is chosen, as a group of radio buttons does: each as a click on that
+    // button, the cell's clicked event first.
     bool handle_key(int key, int flags) override;
+    // The current cell is a column of radio buttons.
+    bool radio_cell() const;
+    // The first cell of the current row that takes typing, in Tab's order,
+    // becomes the current cell (where a window opening on a row whose first
+    // cells are locked starts the typing); false when the row has none.
+    bool go_to_first_open_cell();
 
     // --- the user on a cell (input.hpp) ---------------------------------------------
     void user_click_cell(long row, const std::string& column);
@@ -85,6 +97,7 @@ class datawindow_control : public control, public rt::dw::datawindow {
 
   private:
     bool move_cell(int step);
+    bool choose_radio(int key);
     bool read_only_ = false;
     bool redraw_ = true;
 };

@@ -16,7 +16,8 @@
 namespace rt::ui::input {
 
 using detail::alive;
-using detail::dispatch_scope;
+// Each call here is a step of the event loop.
+using dispatch_scope = detail::event_scope;
 using detail::find_button;
 using detail::state;
 

@@ -39,6 +39,7 @@ dispatch_scope::~dispatch_scope() {
 loop_scope::loop_scope(bool waits_for_user)
     : saved_base_(state().loop_base),
       saved_draining_(state().draining),
+      saved_return_value_(state().message.return_value),
       saved_pointer_(state().pointer),
       saved_loop_pointer_(state().loop_pointer) {
     state().loop_base = state().depth;
@@ -51,6 +52,7 @@ loop_scope::~loop_scope() {
     state().loop_base = saved_base_;
     state().draining = saved_draining_;
     state().loop_pointer = saved_loop_pointer_;
+    state().message.return_value = saved_return_value_;
     set_pointer(saved_pointer_);
 }
 
@@ -104,7 +106,7 @@ void ui_state::drain_posted() {
             window* w = p.target->parent_window();
             if (!w || w->is_closed()) continue;
         }
-        dispatch_scope scope;
+        event_scope scope;
         p.fn();
     }
     draining = false;

@@ -86,7 +86,8 @@ ui_state& state();
 // The window's default (or cancel) button that can be pressed now, or null.
 command_button* find_button(const object& holder, bool want_default);
 
-// One step of the event loop.
+// One level of event dispatch (an event, a triggered event, a script's call
+// into the runtime).
 class dispatch_scope {
   public:
     dispatch_scope() { ++state().depth; }
@@ -95,9 +96,22 @@ class dispatch_scope {
     dispatch_scope& operator=(const dispatch_scope&) = delete;
 };
 
+// One step of the event loop: user input, a posted event, a timer's tick.
+// Each starts with the message object's return value at 0, as each message
+// of the system does, so that an event that answers with that value answers
+// for itself, never with what a script of an earlier event left there (a
+// refused save's 1 would otherwise swallow every later key of a list).
+class event_scope : public dispatch_scope {
+  public:
+    event_scope() {
+        if (state().depth == state().loop_base + 1) state().message.return_value = 0;
+    }
+};
+
 // A nested event loop (a modal window, yield): posted events run at its level.
 // A modal window's loop waits for the user with the arrow; the pointer shown
-// before comes back when the loop ends.
+// before comes back when the loop ends, and so does the message object's
+// return value of the script that started the loop.
 class loop_scope {
   public:
     explicit loop_scope(bool waits_for_user = false);
@@ -108,6 +122,7 @@ class loop_scope {
   private:
     int saved_base_;
     bool saved_draining_;
+    long saved_return_value_;
     pointer_shape saved_pointer_;
     pointer_shape saved_loop_pointer_;
 };

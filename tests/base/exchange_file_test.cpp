@@ -143,6 +143,14 @@ TEST_P(exchange_site, a_file_saved_in_a_picked_folder_carries_the_sites_rows) {
     x.end();
     ASSERT_EQ(ui.file_dialogs().size(), 1u);
     EXPECT_EQ(ui.file_dialogs()[0].title, "选择文件夹");
+    // The first dialog starts in the program folder, where the file goes
+    // when none is chosen; the next one in the folder chosen last, and a
+    // cancelled one gives the program folder.
+    EXPECT_EQ(ui.file_dialogs()[0].initial, x.folder());
+    ui.expect_file_dialog("");
+    EXPECT_EQ(x.choose_folder(), x.folder());
+    ASSERT_EQ(ui.file_dialogs().size(), 2u);
+    EXPECT_EQ(ui.file_dialogs()[1].initial, picked);
     EXPECT_EQ(names_in(picked), std::vector<std::string>{"001OUT002D1.cdb"});
     EXPECT_FALSE(exists(in_program("Upload")));
 

@@ -1,9 +1,11 @@
 // The time clock's window on both engines: the demo data, sqlca on them, this
 // computer store 001 with POS number 01, the clock pinned, and the window open
 // and shown after its first tick. The demo gives store 001 the shifts 早班
-// 08:30-14:30, 晚班 14:30-21:30 and 全天班 09:00-18:00 (store 002 has an 早班
-// of its own), the regular staff 001 张三 and 002 王五, 006 孙八 on trial and
-// 007 周九 borrowed, and the limits: 30 minutes early, 60 minutes late.
+// 08:30-14:30, 晚班 14:30-21:30, 全天班 09:00-18:00 and 通宵班 00:00-08:30
+// (store 002 has an 早班 of its own), the regular staff 001 张三 and 002
+// 王五, 006 孙八 on trial and 007 周九 borrowed, and the early limit of 30
+// minutes; the site here stops clock-ins 60 minutes after a shift's start
+// (the demo's 600 let one of its shifts take a clock-in at any hour).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ class clock_site : public engine_site::fixture {
     void SetUp() override {
         if (!open_demo()) return;
         open_other();
+        site_limits();
         sign_in_001();
         gs_truename.clear();
         clockin_register_classes();
@@ -35,6 +38,9 @@ class clock_site : public engine_site::fixture {
         uo_fun = nullptr;
         rt::reset_clock();
     }
+
+    // The site's limits of a clock-in, over the demo's.
+    virtual void site_limits() { exec("UPDATE sys_option SET xm02 = '60' WHERE name = '禁止刷卡'"); }
 
     // Pins the clock: "yyyy-mm-dd hh:mm:ss".
     static void at(const char* moment) { rt::set_clock(*rt::datetime::parse(moment)); }

@@ -105,7 +105,7 @@ TEST_F(clockin_qt, starts_and_clocks_a_staff_member_in) {
     const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
                                                        QString::fromUtf8("全天班"), 1, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(chooser->count(), 3);  // this store's shifts only
+    EXPECT_EQ(chooser->count(), 4);  // this store's shifts only
     // The drop-down takes no click until a double-click's time after it opened.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QTest::mouseMove(list->viewport(), list->visualRect(found[0]).center());

@@ -237,7 +237,40 @@ TEST_P(swipes, reads_the_limits_with_zero_for_what_is_missing) {
     }
 }
 
+
+// The demo as a newcomer finds it: at whatever hour the time clock is tried,
+// one of store 001's shifts takes the clock-in and another one refuses it.
+class demo_swipes : public clock_site {
+  protected:
+    void site_limits() override {}  // the demo's own
+};
+
+TEST_P(demo_swipes, one_shift_takes_a_clock_in_at_any_hour_and_another_refuses_it) {
+    open_window();
+    for (int half_hour = 0; half_hour < 48; ++half_hour) {
+        char moment[32];
+        std::snprintf(moment, sizeof moment, "2026-03-02 %02d:%02d:00", half_hour / 2, half_hour % 2 * 30 + 10);
+        SCOPED_TRACE(moment);
+        at(moment);
+        std::vector<std::string> taken, refused;
+        for (const char* shift : {"通宵班", "早班", "全天班", "晚班"}) {
+            choose(shift);
+            swipe("001");
+            const std::string status = w->st_status.text();
+            (status.rfind("张三 您的上班时间是:", 0) == 0 ? taken : refused).push_back(shift);
+            exec("DELETE FROM yg_kqgl WHERE ygbh = '001'");
+            w->dw_1.reset();
+        }
+        EXPECT_FALSE(taken.empty());
+        EXPECT_FALSE(refused.empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, swipes,
+                         testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql),
+                         dbtest::engine_name);
+
+INSTANTIATE_TEST_SUITE_P(engines, demo_swipes,
                          testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql),
                          dbtest::engine_name);
 

@@ -67,13 +67,13 @@ TEST_P(sign_in_window, closes_before_it_shows_when_the_store_has_no_shift) {
 // a name that is no shift is refused when the swipe field takes the focus.
 TEST_P(sign_in_window, offers_this_stores_shifts_and_refuses_any_other_name) {
     open_window();
-    EXPECT_EQ(offered(), (strings{"早班", "晚班", "全天班"}));
+    EXPECT_EQ(offered(), (strings{"早班", "晚班", "全天班", "通宵班"}));
     ui.type_cell(w->dw_3, 1, "bcname", "早");
     EXPECT_EQ(offered(), strings{"早班"});  // not store 002's 早班
     ui.press_key(ui::key::back);
-    EXPECT_EQ(offered(), (strings{"早班", "晚班", "全天班"}));
+    EXPECT_EQ(offered(), (strings{"早班", "晚班", "全天班", "通宵班"}));
     ui.type(w->dw_3, "班");
-    EXPECT_EQ(offered(), (strings{"早班", "晚班", "全天班"}));
+    EXPECT_EQ(offered(), (strings{"早班", "晚班", "全天班", "通宵班"}));
 
     ui.type_cell(w->dw_3, 1, "bcname", "夜班");
     EXPECT_TRUE(offered().empty());
@@ -83,7 +83,7 @@ TEST_P(sign_in_window, offers_this_stores_shifts_and_refuses_any_other_name) {
     EXPECT_EQ(w->st_time.text(), "");
     EXPECT_EQ(w->dw_3.get_item(1, "bcname").string_or("?"), "");
     EXPECT_TRUE(w->dw_3.has_focus());
-    EXPECT_EQ(offered(), (strings{"早班", "晚班", "全天班"}));
+    EXPECT_EQ(offered(), (strings{"早班", "晚班", "全天班", "通宵班"}));
 
     choose("全天班");
     EXPECT_EQ(w->st_time.text(), "09:00 至 18:00");

@@ -170,6 +170,64 @@ TEST_P(Schema, OldPlainIndexesBecomeTheUniqueOnesDeclared) {
     EXPECT_EQ(tx_->rollback(), sql_ok);
 }
 
+// An amount with more places than its column keeps is rounded to them half
+// away from zero, inserted or updated, on both engines alike.
+TEST_P(Schema, AnAmountKeepsTheColumnsPlacesOnEveryEngine) {
+    ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(rt::db::keep_decimal_scales(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    const std::pair<const char*, const char*> cases[] = {
+        {"18.555", "18.56"}, {"2.675", "2.68"}, {"1.005", "1.01"}, {"-18.555", "-18.56"},
+        {"0.125", "0.13"},   {"18.5", "18.5"},  {"39", "39"},      {"123456.004999", "123456"}};
+    auto kept = [&](const char* barcode) {
+        std::vector<value> row;
+        EXPECT_EQ(tx_->select_into("SELECT kcsl FROM kc_demo WHERE barcode = ?", {barcode}, row), sql_ok);
+        return row.empty() ? std::string("none") : row[0].decimal_or(-1).to_string();
+    };
+    int n = 0;
+    for (const auto& [written, stored] : cases) {
+        SCOPED_TRACE(written);
+        const std::string inserted = "I" + std::to_string(++n), updated = "U" + std::to_string(n);
+        const value amount = *rt::decimal::parse(written);
+        ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm, kcsl) VALUES (?, '01', ?)", {inserted, amount}),
+                  sql_ok) << tx_->sqlerrtext;
+        ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm, kcsl) VALUES (?, '01', 0)", {updated}), sql_ok);
+        ASSERT_EQ(tx_->execute("UPDATE kc_demo SET kcsl = ? WHERE barcode = ?", {amount, updated}), sql_ok);
+        EXPECT_EQ(kept(inserted.c_str()), stored);
+        EXPECT_EQ(kept(updated.c_str()), stored);
+    }
+    EXPECT_EQ(tx_->commit(), sql_ok);
+}
+
+// A database made before (without the rounding, a table without one of its
+// decimal columns) gets it for the columns it has. A table made alone (an
+// exchange file's, whose reader refuses triggers) has no trigger.
+TEST_P(Schema, AnOlderDatabaseGetsTheRoundingOfItsAmounts) {
+    if (!pg()) {
+        ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger'"), (std::vector<row>{{0}}));
+    }
+    rt::db::table_registry later = reg_;
+    later.add({.name = "kc_older",
+               .columns = {{.name = "bh", .type = column_type::text, .length = 10},
+                           {.name = "je", .type = column_type::decimal, .length = 12, .scale = 2},
+                           {.name = "zk", .type = column_type::decimal, .length = 12, .scale = 1}}});
+    ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(rt::db::keep_decimal_scales(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    if (!pg()) {
+        ASSERT_EQ(tx_->execute("DROP TRIGGER kc_demo_scale_insert"), sql_ok);
+    }
+    ASSERT_EQ(tx_->execute("CREATE TABLE kc_older (bh VARCHAR(10), je NUMERIC(12,2))"), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(rt::db::keep_decimal_scales(*tx_, later), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm, kcsl) VALUES ('B', '01', ?)", {*rt::decimal::parse("1.005")}),
+              sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->execute("INSERT INTO kc_older (bh, je) VALUES ('1', ?)", {*rt::decimal::parse("2.675")}), sql_ok)
+        << tx_->sqlerrtext;
+    EXPECT_EQ(rows("SELECT kcsl FROM kc_demo"), (std::vector<row>{{*rt::decimal::parse("1.01")}}));
+    EXPECT_EQ(rows("SELECT je FROM kc_older"), (std::vector<row>{{*rt::decimal::parse("2.68")}}));
+    EXPECT_EQ(tx_->commit(), sql_ok);
+}
+
 TAVREL_BOTH_ENGINES(Schema);
 
 TEST(SchemaRegistry, RefusesDefinitionsThatCannotBeRight) {

@@ -12,6 +12,7 @@
 #include "runtime/dw/print_measure.hpp"
 #include "runtime/dw/print_model.hpp"
 #include "tests/dw/test_objects.hpp"
+#include "tests/support/xlsx_cells.hpp"
 
 using namespace dwtest;
 namespace fs = std::filesystem;
@@ -62,6 +63,93 @@ TEST_F(export_print, xlsx_is_a_workbook) {
     ASSERT_GT(book.size(), 100u);
     EXPECT_EQ(book.substr(0, 2), "PK");  // a zip container
     EXPECT_EQ(save_as(ds, (dir / "missing" / "a.xlsx").string(), export_format::xlsx), -1);
+}
+
+// A list of every kind of item the system shows: each cell of the workbook
+// is what the grid shows, a number or a date where the grid shows one, text
+// where it shows text, and each column is wide enough for what it holds.
+TEST_F(export_print, a_workbook_holds_each_item_as_the_grid_shows_it) {
+    dw_object d;
+    d.name = "d_export_kinds";
+    auto column = [&d](const char* name, value_type type, const char* format) -> column_def& {
+        column_def c = col(name, type);
+        c.format = format;
+        d.columns.push_back(c);
+        return d.columns.back();
+    };
+    column("code", value_type::string, "");
+    column("rq", value_type::string, "yyyy-mm-dd");           // a date kept as yyyymmdd text
+    column("riqi", value_type::string, "").display_expr = [](const row_view& r) {  // sliced, as lists do
+        const std::string t(r.text(2));
+        return t.empty() ? t : t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2);
+    };
+    column("day", value_type::date, "");
+    column("price", value_type::decimal, "#########.00");
+    column("money", value_type::decimal, "#,##0.00");
+    column("qty", value_type::long_, "#########");
+    column("rate", value_type::decimal, "");
+    column("state", value_type::string, "").edit = {.kind = edit_kind::ddlb, .codes = {{"已审核", value("1")}}};
+    column("at", value_type::datetime, "");
+    datastore list;
+    list.set_definition(d);
+    const std::vector<std::vector<value>> rows = {
+        {value("001"), value("20261217"), value("20261201"), value(rt::date{2026, 12, 1}), value(*decimal::parse("18.5")),
+         value(*decimal::parse("1234567.5")), value(12), value(*decimal::parse("12.5")), value("1"),
+         value(rt::datetime{{2026, 12, 17}, {8, 30, 5}})},
+        {value("=1+1"), value("20261399"), value(), value(), value(decimal(39)), value(decimal(-3)), value(-3),
+         value(decimal(0)), value("2"), value()},
+        {value("衬衫"), value(), value(), value(), value(), value(), value(), value(), value(), value()},
+    };
+    for (const auto& items : rows) {
+        const long r = list.insert_row(0);
+        for (std::size_t c = 0; c < items.size(); ++c) list.set_item(r, int(c), items[c]);
+    }
+    const fs::path book = dir / "kinds.xlsx";
+    ASSERT_EQ(save_as(list, book.string(), export_format::xlsx), 1);
+    const xlsx_cells::sheet sheet = xlsx_cells::read(book.string());
+    const std::pair<const char*, const char*> expected[] = {
+        {"A2", "s|General|001"},
+        {"B2", "d|yyyy-mm-dd|2026-12-17T00:00:00"},
+        {"C2", "d|yyyy-mm-dd|2026-12-01T00:00:00"},
+        {"D2", "d|yyyy-mm-dd|2026-12-01T00:00:00"},
+        {"E2", "n|0.00|18.5"},
+        {"F2", "n|#,##0.00|1234567.5"},
+        {"G2", "n|0|12"},
+        {"H2", "n|General|12.5"},
+        {"I2", "s|General|已审核"},  // the code table's text
+        {"J2", "d|yyyy-mm-dd hh:mm:ss|2026-12-17T08:30:05"},
+        {"A3", "s|General|=1+1"},
+        {"B3", "s|General|2026-13-99"},  // no day: the text the grid shows
+        {"E3", "n|0.00|39"},
+        {"F3", "n|#,##0.00|-3"},
+        {"G3", "n|0|-3"},
+        {"H3", "n|General|0"},
+        {"I3", "s|General|2"},  // a code the table lacks shows as it is
+        {"A4", "s|General|衬衫"},
+    };
+    for (const auto& [at, cell] : expected) {
+        auto found = sheet.cells.find(at);
+        EXPECT_TRUE(found != sheet.cells.end() && found->second == cell)
+            << at << ": " << (found == sheet.cells.end() ? "empty" : found->second) << ", not " << cell;
+    }
+    // Nothing else: the headers and no cell for an empty item.
+    EXPECT_EQ(sheet.cells.size(), std::size(expected) + d.columns.size());
+    EXPECT_EQ(sheet.cells.at("A1"), "s|General|code");
+    // A date and a thousands figure fit their columns; a Chinese text counts double.
+    EXPECT_GE(sheet.widths.at("B"), 10);
+    EXPECT_GE(sheet.widths.at("F"), 12);
+    EXPECT_GE(sheet.widths.at("A"), 4);
+}
+
+// The text files hold what the grid shows as well.
+TEST_F(export_print, text_files_hold_the_items_as_shown) {
+    datastore list;
+    list.set_dataobject("d_goods");
+    add_goods(list, "A", "衬衫", 2, "18.5");
+    list.set_item(1, "rq", value("20261217"));
+    for (const char* name : {"ckdm"}) list.set_visible(name, false);
+    ASSERT_EQ(save_as(list, (dir / "b.csv").string(), export_format::csv), 1);
+    EXPECT_EQ(slurp(dir / "b.csv"), "code,名称,qty,price,rq\r\nA,衬衫,2,18.50,2026-12-17\r\n");
 }
 
 class recording_sink : public print_sink {

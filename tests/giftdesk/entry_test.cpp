@@ -77,8 +77,14 @@ TEST_P(entry, the_close_question) {
         ui.close_from_title_bar(w);
         EXPECT_FALSE(w.is_open());
     });
-    // A copy is a change: Cancel stays, No leaves without writing.
+    // A copy as it opened: no question either. Changed: Cancel stays, No
+    // leaves without writing.
     run("copy", [&](w_giftdesk_add& w) {
+        ui.close_from_title_bar(w);
+        EXPECT_FALSE(w.is_open());
+    }, bag_001);
+    run("copy", [&](w_giftdesk_add& w) {
+        ui.type_cell(w.dw_1, 1, "bz", "第二只");
         ui.expect_message("数据已被改变，是否要保存???").icon(ui::icon::question).answer(3);
         ui.close_from_title_bar(w);
         EXPECT_TRUE(w.is_open());

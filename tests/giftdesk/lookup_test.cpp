@@ -12,6 +12,7 @@
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"
 #include "tests/giftdesk/gift_site.hpp"
+#include "tests/support/xlsx_cells.hpp"
 
 namespace gift {
 namespace {
@@ -154,6 +155,17 @@ TEST_P(lookup, the_export_writes_the_rows_shown_without_the_prices) {
     for (const char* shown : {"条形码", "库存数量", "ZP0003", "袜子", "会员赠品"})
         EXPECT_NE(book.find(shown), std::string::npos) << shown;
     for (const char* hidden : {"进价", "零售价", "18.5", "ZP0004"}) EXPECT_EQ(book.find(hidden), std::string::npos) << hidden;
+    // As a spreadsheet reads it: each stock figure a number with the list's two places.
+    const xlsx_cells::sheet sheet = xlsx_cells::read(xlsx);
+    std::string stock;
+    for (const auto& [at, cell] : sheet.cells)
+        if (cell == "s|General|库存数量") stock = at.substr(0, 1);
+    ASSERT_FALSE(stock.empty());
+    for (int row = 2; row <= 4; ++row) {
+        const auto found = sheet.cells.find(stock + std::to_string(row));
+        ASSERT_NE(found, sheet.cells.end()) << row;
+        EXPECT_TRUE(found->second.starts_with("n|0.00|")) << found->second;
+    }
 }
 
 TEST_P(lookup, the_till_opens_it_in_pos) {

@@ -112,7 +112,7 @@ TEST_F(receipt_road_qt, a_clerk_adds_a_receipt_of_a_known_gift) {
     while_shown<w_giftdesk_jhadd>(qt_site::box_shown, tick, [&] {
         QTableView* list = grid(page->dw_1);
         ASSERT_NE(list, nullptr);
-        list->setFocus();
+        ASSERT_TRUE(qt_site::keyboard_on(list));
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     });
     EXPECT_GE(step, 6);

@@ -72,13 +72,24 @@ TEST_P(save, add_refreshes_the_list_on_the_new_receipt_and_starts_the_next) {
     list->dw_1.reset();
     const bool open = run("add", [&](w_giftdesk_jhadd& w) {
         type_receipt(w, "Z1002", "3");
+        ui.click_cell(w.dw_1, 1, "bz");
+        const char* gift_fields[] = {"barcode", "size", "name", "unit", "price", "nsprice", "jfed"};
+        // The known gift locked its fields.
+        for (const char* f : gift_fields) EXPECT_TRUE(w.dw_1.protected_item(1, w.dw_1.column_index(f))) << f;
         ui.click(w.cb_yes);
+        // The next receipt starts as the first did: every field open, typing
+        // in the store.
+        for (const char* f : gift_fields) EXPECT_FALSE(w.dw_1.protected_item(1, w.dw_1.column_index(f))) << f;
+        EXPECT_EQ(w.dw_1.get_column_name(), "ckdm");
+        EXPECT_TRUE(w.dw_1.has_focus());
         EXPECT_EQ(w.dw_1.row_count(), 1);
         EXPECT_EQ(w.dw_1.modified_count(), 1);  // today's date and the operator
         EXPECT_EQ(w.dw_1.get_item(1, "czy").string_or(""), "张三");
         EXPECT_TRUE(w.dw_1.get_item(1, "ckdm").is_null());
         EXPECT_EQ(list->dw_1.row_count(), 4);
-        EXPECT_EQ(list->dw_1.get_row(), 4);
+        // On the new receipt, wherever its number puts it.
+        EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "spbh"),
+                  query("SELECT spbh FROM kc_zpjh WHERE barcode = 'ZP0002' AND amount = 3"));
     });
     EXPECT_TRUE(open);
     EXPECT_EQ(stock("001", "ZP0002"), "28.00|12.00|29.00");

@@ -32,11 +32,14 @@ TEST_P(window, each_mode_prepares_its_form) {
         EXPECT_EQ(w.dw_1.get_item(1, "czy").string_or(""), "张三");
         EXPECT_TRUE(w.dw_1.get_item(1, "ckdm").is_null());
         EXPECT_FALSE(w.ole_1.visible());
-        // Closed by the close box with nothing typed: the defaults count.
+        // Closed with something typed: the question, Cancel keeps it.
+        ui.type_cell(w.dw_1, 1, "bz", "待收");
         ui.expect_message("数据已被改变，是否要保存???").icon(ui::icon::question).answer(3);
         ui::close(w);
         EXPECT_TRUE(w.is_open());
     });
+    // With nothing typed, its defaults alone, it closes without the question.
+    EXPECT_FALSE(run("add", [&](w_giftdesk_jhadd& w) { ui::close(w); }));
     run("modify", [&](w_giftdesk_jhadd& w) {
         EXPECT_EQ(w.title(), "\"修改\"赠品");
         EXPECT_EQ(w.iw_amount.decimal_or(0), rt::decimal(100));

@@ -83,11 +83,7 @@ TEST_F(gift_road_qt, a_clerk_queries_adds_and_renames_a_gift_item) {
             case 0:
                 EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("\"新增\"赠品"));
                 // The required store typed, and taken in by Tab.
-                // The test platform leaves no window active once a typing
-                // list closed (the page's goods numbers): the window system's
-                // activation of the new window.
-                wid->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(wid));
+                EXPECT_TRUE(qt_site::keyboard_on(wid));
                 if (auto* store = qobject_cast<QComboBox*>(field(win->dw_1, "ckdm")); store && store->lineEdit()) {
                     QTest::mouseClick(store->lineEdit(), Qt::LeftButton);
                     commit_text(QApplication::focusWidget(), "岚川服饰一店");
@@ -138,7 +134,7 @@ TEST_F(gift_road_qt, a_clerk_queries_adds_and_renames_a_gift_item) {
     while_shown<w_giftdesk_add>(qt_site::box_shown, tick, [&] {
         QTableView* list = grid(page->dw_1);
         ASSERT_NE(list, nullptr);
-        list->setFocus();
+        ASSERT_TRUE(qt_site::keyboard_on(list));
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     });
     EXPECT_GE(step, 6);
@@ -177,4 +173,37 @@ TEST_F(gift_road_qt, a_clerk_queries_adds_and_renames_a_gift_item) {
     qt_site::save_screenshot(w(*main), "giftdesk", "uo_giftdesk_brow.png");
 }
 
+// A window shown and closed before the platform's word of its activation
+// came (a sign-in message closed at once, a typing list) is made the active
+// window once hidden: on a loaded machine the next key a test typed went
+// nowhere. The keyboard is back with the page's window, and the clerk's
+// click on the list and Ctrl+A open the entry window.
+TEST_F(gift_road_qt, the_keyboard_stays_with_the_page_after_a_window_flashed_open_and_shut) {
+    tavrel app;
+    auto* main = log_in(app);
+    ASSERT_NE(main, nullptr);
+    auto* page = dynamic_cast<uo_giftdesk_brow*>(open_menu_item(*main, "赠品资料"));
+    ASSERT_NE(page, nullptr);
+    click(page->cb_query);
+    ASSERT_GT(page->dw_1.row_count(), 0);
+    QWidget flash;
+    flash.show();
+    flash.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w(*main); }, 30000))
+        << "the keyboard is with " << qt_site::widget_text(QApplication::activeWindow());
+    QTableView* list = grid(page->dw_1);
+    ASSERT_NE(list, nullptr);
+    bool opened = false;
+    while_shown<w_giftdesk_add>(qt_site::box_shown, [&](w_giftdesk_add* win, QWidget*) {
+        opened = true;
+        click(win->cb_cancel);
+    }, [&] {
+        const QModelIndex first = list->model()->index(0, 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    });
+    EXPECT_TRUE(opened);
+}
+
 }  // namespace
+

@@ -32,7 +32,8 @@ TEST_P(save, add_keys_the_item_refreshes_the_list_and_starts_the_next) {
         EXPECT_EQ(w.dw_1.modified_count(), 0);
         EXPECT_EQ(item("00000101000004", "ckdm, barcode, sphh, name, kcsl"), "001|ZP0009|Z4001|雨伞|6.00");
         EXPECT_EQ(list->dw_1.row_count(), 6);
-        EXPECT_EQ(list->dw_1.get_row(), 6);
+        // On the new item, wherever the list's order puts it.
+        EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "spbh").string_or(""), "00000101000004");
     });
 }
 

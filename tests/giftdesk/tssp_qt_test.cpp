@@ -117,7 +117,7 @@ TEST_F(special_road_qt, a_clerk_notes_a_request_and_finds_it_again) {
     while_shown<w_tssp_add>(qt_site::box_shown, tick, [&] {
         QTableView* list = grid(page->dw_1);
         ASSERT_NE(list, nullptr);
-        list->setFocus();
+        ASSERT_TRUE(qt_site::keyboard_on(list));
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     });
     EXPECT_GE(step, 4);

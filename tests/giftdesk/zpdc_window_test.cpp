@@ -29,7 +29,8 @@ TEST_P(zpdc_window, each_mode_prepares_its_document) {
             EXPECT_TRUE(w.cb_1.visible());
             EXPECT_FALSE(w.cb_delete.enabled());
             EXPECT_FALSE(w.ole_1.visible());
-            // The defaults count as changes.
+            // Something typed: closing asks.
+            ui.type_cell(w.dw_1, 1, "bz", "再看看");
             ui.expect_message("数据已被改变，是否要保存???").icon(ui::icon::question).answer(3);
             ui.close_from_title_bar(w);
             EXPECT_TRUE(w.is_open());
@@ -37,6 +38,8 @@ TEST_P(zpdc_window, each_mode_prepares_its_document) {
             ui.close_from_title_bar(w);
             EXPECT_FALSE(w.is_open());
         }, demo_dcbh);
+        // Untouched, its defaults alone, it closes without the question.
+        EXPECT_FALSE(run(mode, [&](w_giftdesk_zpdc& w) { ui.close_from_title_bar(w); }, demo_dcbh));
     }
     run("pos", [&](w_giftdesk_zpdc& w) {
         EXPECT_TRUE(w.dw_1.get_item(1, "dcbh").is_null());
@@ -97,6 +100,7 @@ TEST_P(zpdc_window, the_header_checks_stop_at_the_first_failure_with_its_field) 
         run("add", [&](w_giftdesk_zpdc& w) {
             w.dw_1.set_item(1, "drck", "002");
             w.dw_1.set_item(1, c.column, c.set);
+            w.dw_1.set_item(1, "bz", "已核对");  // a change, whatever the check sets back
             ui::message().return_value = 0;
             ui.expect_message(c.text).title("岚川软件");
             ui.click(w.cb_yes);

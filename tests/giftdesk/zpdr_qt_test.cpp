@@ -135,7 +135,7 @@ TEST_F(zpdr_qt, a_gift_file_picked_in_the_dialog_is_queried_on_the_page_and_in_t
                 QTest::keyClick(w(q->sle_2), Qt::Key_Tab);
                 break;
             case 1:
-                w(q->cb_query)->setFocus();
+                EXPECT_TRUE(qt_site::keyboard_on(w(q->cb_query)));
                 QTest::keyClick(w(q->cb_query), Qt::Key_Space);
                 found = q->dw_1.row_count();
                 break;

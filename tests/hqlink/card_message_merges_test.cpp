@@ -116,7 +116,7 @@ TEST_P(card_message_merges, a_refused_card_write_rolls_back_the_table) {
         ui.expect_message(c.failure);
         EXPECT_EQ(import({file}), std::vector<result>{result::incomplete});
         EXPECT_EQ(everything(), before);
-        EXPECT_EQ(notes, texts{rt::lower(file) + "：" + c.table + "表没有导入"});
+        EXPECT_EQ(notes, texts{rt::lower(file) + "：" + c.table + "表没有导入（" + c.failure + "）"});
     }
     drop("refuse_cards", "hy_member");
     trigger("refuse_rows", "BEFORE INSERT", "hy_czlog", "RAISE");

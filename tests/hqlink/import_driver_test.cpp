@@ -95,13 +95,22 @@ TEST_P(import_driver, a_bad_file_is_refused_and_the_run_goes_on) {
 }
 
 // An upload whose rows carry head office's keys of another store (store 001's
-// sale, line, deposit, credit line, top-up, gift, voucher and pickup note,
-// sent as store 002's) changes none of them, nor what they post to; they are
-// named on the end page, and the upload's own new rows go in.
+// rows, every store code in them 002's, sent as store 002's): each merge that
+// changes a row head office holds passes it over, the tables carried whole
+// too (credit accounts and members by the store head office holds them for,
+// messages by their recipient's store), and changes nothing it would post
+// to; they are named on the end page, and the upload's own new rows go in.
 TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed) {
     if (!open_import_site([](rt::db::transaction& tx) {
-            ASSERT_EQ(tx.execute("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)"), 0)
-                << tx.sqlerrtext;
+            for (const char* sql : {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)",
+                                    "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt) VALUES ('MSG1', "
+                                    "'zhangsan', 'admin', '盘点', 0)",
+                                    "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('SZ2', "
+                                    "'001', 80, 0, 80, '周六')",
+                                    "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES "
+                                    "('000001012612170001', '001', "
+                                    "'20261217', '083000', 1, '001', '01')"})
+                ASSERT_EQ(tx.execute(sql), 0) << sql << ": " << tx.sqlerrtext;
         }))
         return;
     const std::string k1 = "00000101000001";
@@ -128,6 +137,23 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
          "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, amount) VALUES ('" + k1 + "', '002', 'ZP0002', 9)"},
         {"cw_dbj", k1, "INSERT INTO cw_dbj (dbjbh, ckdm, xsbh, xfe) VALUES ('" + k1 + "', '002', 'X9', 50)"},
         {"kc_thgl", "T1", "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '002', 7)"},
+        {"yg_kqgl", "000001012612170001",
+         "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, xbsj, sxb, ckdm, pos) VALUES ('000001012612170001', "
+         "'201', "
+         "'20261217', '090000', '180000', 0, '002', '01')"},
+        {"xs_szzb", k1,
+         "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr, mobile) VALUES ('" + k1 +
+             "', '002', 1, 0, 1, '改名', '13000000000')"},
+        {"hy_member", "M0001",
+         "INSERT INTO hy_member (no, cardno, name, ckdm, mobile1, yfen, ljxf) VALUES ('M0001', 'C0001', "
+         "'改名', "
+         "'002', '13000000000', 0, 0)"},
+        {"sys_user", "zhangsan",
+         "INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'S-forged', '002')"},
+        {"sys_message", "MSG1",
+         "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt, hfrq) VALUES ('MSG1', 'zhangsan', 'admin', "
+         "'盘点', 1, "
+         "'20261217')"},
     };
     std::vector<std::string> tables = {"cw_djxfmx"}, rows;
     for (const forged& c : cases) {
@@ -135,18 +161,26 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
         rows.push_back(c.row);
     }
     rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T2', '002', 3)");
+    // Store 001's account as store 002 received it, store 001's code kept:
+    // passed over without a word.
+    rows.push_back(
+        "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('SZ2', '001', 80, 0, 80, '改名')");
     const auto held = [this] {
         return snapshot({"SELECT * FROM xs_sale ORDER BY xsbh", "SELECT * FROM xs_xsmx ORDER BY mxbh",
                          "SELECT * FROM cw_djgl ORDER BY djbh", "SELECT * FROM xs_szgl ORDER BY mxbh",
                          "SELECT * FROM xs_szzb ORDER BY szbh", "SELECT * FROM hy_czlog ORDER BY czbh",
                          "SELECT * FROM kc_zpzs ORDER BY mxbh", "SELECT * FROM cw_dbj ORDER BY dbjbh",
-                         "SELECT * FROM hy_member ORDER BY no", "SELECT * FROM kc_spxx ORDER BY code",
-                         "SELECT * FROM kc_zpxx ORDER BY spbh", "SELECT * FROM kc_thgl WHERE thdh = 'T1'"});
+                         // The member data (every store's figures of a member count).
+                         "SELECT no, name, sex, mobile1, ckdm, pos, balance, ljcz FROM hy_member ORDER BY no",
+                         "SELECT * FROM kc_spxx ORDER BY code", "SELECT * FROM kc_zpxx ORDER BY spbh",
+                         "SELECT * FROM kc_thgl WHERE thdh = 'T1'", "SELECT * FROM yg_kqgl ORDER BY bh",
+                         "SELECT * FROM sys_user ORDER BY username",
+                         "SELECT * FROM sys_message ORDER BY bh"});
     };
     const std::string before = held();
     const std::string file = upload("002_SALE20261217.cdb", tables, rows, upload_marker{.ckdm = "002"});
     EXPECT_EQ(import({file}), std::vector<result>{result::imported});
-    EXPECT_EQ(held(), before);
+    EXPECT_EQ(differences(held(), before), "");
     EXPECT_EQ(query("SELECT ckdm FROM kc_thgl WHERE thdh = 'T2'").string_or(), "002");
     texts expected;
     for (const forged& c : cases) {
@@ -156,6 +190,41 @@ TEST_P(import_driver, a_row_head_office_holds_for_another_store_is_never_changed
     texts got = notes;
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, expected);
+}
+
+// A file that leaves out the columns naming who holds a row (the store of a
+// pickup note and of an account, a message's recipient) changes no row of
+// another store's: its pickup notes are no store's, the account and the
+// message are passed over.
+TEST_P(import_driver, a_file_without_its_store_columns_changes_no_other_stores_rows) {
+    if (!open_import_site([](rt::db::transaction& tx) {
+            for (const char* sql : {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T1', '001', 5)",
+                                    "INSERT INTO sys_message (bh, sjr, fjr, zt, hfzt) VALUES ('MSG1', "
+                                    "'zhangsan', 'admin', '盘点', 0)"})
+                ASSERT_EQ(tx.execute(sql), 0) << sql << ": " << tx.sqlerrtext;
+        }))
+        return;
+    const std::string k1 = "00000101000001";
+    const auto held = [this] {
+        return snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM xs_szzb ORDER BY szbh",
+                         "SELECT * FROM sys_message ORDER BY bh"});
+    };
+    const std::string before = held();
+    const std::string file = upload(
+        "002_SALE20261217.cdb", {"kc_thgl", "xs_szzb", "sys_message"},
+        {"INSERT INTO kc_thgl (thdh, amount) VALUES ('T1', 7)",
+         "INSERT INTO xs_szzb (szbh, szje, yqje, wqje, szr) VALUES ('" + k1 + "', 1, 0, 1, '改名')",
+         "INSERT INTO sys_message (bh, fjr, zt, hfzt, hfrq) VALUES ('MSG1', 'admin', '盘点', 1, '20261217')",
+         "DELETE FROM pbcatcol WHERE (pbc_tnam IN ('kc_thgl', 'xs_szzb') AND pbc_cnam = 'ckdm') OR "
+         "(pbc_tnam = 'sys_message' AND pbc_cnam = 'sjr')"},
+        {.ckdm = "002"});
+    EXPECT_EQ(import({file}), std::vector<result>{result::imported});
+    EXPECT_EQ(differences(held(), before), "");
+    texts got = notes;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (texts{"kc_thgl表有1行不是002店的数据，没有导入",
+                          "sys_message表有1行在总部是其他店的数据，没有导入：MSG1",
+                          "xs_szzb表有1行在总部是其他店的数据，没有导入：" + k1}));
 }
 
 // Rows found by their trimmed key are overwritten column by column (nulls
@@ -262,10 +331,11 @@ TEST_P(import_driver, only_a_wholly_imported_file_is_marked) {
               (std::vector<result>{result::imported, result::imported, result::incomplete}));
     EXPECT_EQ(file_value(plain, "SELECT state FROM sys_upload").long_or(-1), 0);
     EXPECT_EQ(file_value(partly, "SELECT state FROM sys_upload").long_or(-1), 1);
-    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T6'"), 0) << "the tables after the failed one wait";
+    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T6'"), 1)
+        << "a table that does not build on the failed one goes in";
     EXPECT_EQ(snapshot({"SELECT * FROM sys_menu ORDER BY bh"}), menu);
     EXPECT_EQ(notes, (texts{rt::lower(compressed) + "：sys_menu表不是上传数据，没有导入",
-                            rt::lower(partly) + "：xs_sale表没有导入，其后的表留待下次导入"}));
+                            rt::lower(partly) + "：xs_sale表没有导入（销售记录更新失败!!!）"}));
     // The compressed file was written back marked: offered again, refused.
     ui.expect_message(rt::lower(compressed) + "文件已经导入!!!");
     ui.expect_message(rt::lower(plain) + "文件已经导入!!!");

@@ -206,7 +206,7 @@ TEST_P(import_merges, a_failed_save_is_rolled_back_and_retried) {
     EXPECT_EQ(count("kc_dcdj WHERE dcbh = '00000101000050'"), 0);
     EXPECT_EQ(goods("001", "6901001", "kcsl"), kcsl);
     EXPECT_EQ(count("kc_import WHERE kind = 'SALE'"), 0);
-    EXPECT_EQ(notes, texts{rt::lower(file) + "：kc_dcdj表没有导入"});
+    EXPECT_EQ(notes, texts{rt::lower(file) + "：kc_dcdj表没有导入（调出商品明细更新失败!!!）"});
     drop("refuse_sizes", "kc_dcmx");
     ui.expect_message("调出:001店没有找到条形码编号为:6909999的商品!!!");
     EXPECT_EQ(import({file}), std::vector<result>{result::imported});

@@ -4,6 +4,11 @@
 // head-office table of one of its tables refusing every write (each table in
 // turn, one a day), then again; head office's every table then equals that of
 // a head office that imported the same days once each.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "schema/demo.hpp"
@@ -21,7 +26,7 @@ const std::vector<std::string> day_tables = {
     "xs_szgl", "xs_szqz", "xs_szzb", "cw_djgl", "cw_djxfmx", "hy_member", "hy_czlog", "yg_kqgl"};
 const char* const failing[] = {"kc_dcdj",   "xs_sale", "xs_xsmx",  "xs_spmc", "cw_list",
                                "kc_zpzs",   "xs_szgl", "xs_szqz",  "xs_szzb", "cw_djgl",
-                               "cw_djxfmx", "hy_scjf", "hy_czlog", "yg_kqgl"};
+                               "cw_djxfmx", "hy_jsjf", "hy_czlog", "yg_kqgl"};
 
 // Store 001's day n ("202612" + day): new documents and lines under keys of
 // the day, a new credit account the day's line opens and settles, and the
@@ -74,12 +79,15 @@ std::vector<std::string> store_day(int n, const std::string& day) {
 class import_retry : public import_site {
   protected:
     // The store's days, one file each, as head office receives them.
-    std::vector<std::string> days(const std::string& where) {
+    std::vector<std::string> days(const std::string& where, std::size_t how_many = std::size(failing)) {
+        fs::create_directories(folder + "/up/" + where);
         std::vector<std::string> files;
-        for (std::size_t n = 0; n < std::size(failing); ++n) {
+        for (std::size_t n = 0; n < how_many; ++n) {
             const std::string day = "202612" + std::to_string(10 + n);
             upload_marker m;
             m.scrq = day;
+            // The store takes in the day's snapshot each morning.
+            m.counted_from = "R" + day;
             files.push_back(upload(where + "/001_SALE" + day + ".db", day_tables, store_day(int(n), day), m));
         }
         return files;
@@ -90,27 +98,12 @@ TEST_P(import_retry, a_day_imported_after_a_failure_ends_as_a_clean_import) {
     // Both head offices start from the demo data of the same day.
     rt::clock_override pin(rt::datetime::parse("20261231120000").value());
     if (!open_import_site()) return;
-    fs::create_directories(folder + "/up/clean");
-    fs::create_directories(folder + "/up/retried");
 
     // Head office as one clean import of each day leaves it.
-    dbtest::scratch_db clean(GetParam());
-    {
-        auto tx = clean.connect();
-        ASSERT_TRUE(tx);
-        schema::demo_settings settings;
-        settings.site = "000";
-        ASSERT_EQ(schema::make_demo(*tx, settings), 0) << tx->sqlerrtext;
-        ASSERT_EQ(tx->commit(), 0) << tx->sqlerrtext;
-    }
-    sqlca.disconnect();
-    clean.apply(sqlca);
-    sqlca.autocommit = false;
-    ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
-    for (const std::string& file : days("clean"))
-        EXPECT_EQ(import({file}), std::vector<result>{result::imported});
-    const std::string expected = dump(*clean.connect());
-    connect_sqlca();
+    const std::string expected = dump_of_another_head_office([&] {
+        for (const std::string& file : days("clean"))
+            EXPECT_EQ(import({file}), std::vector<result>{result::imported});
+    });
 
     // Each day with one table refusing every write, then again.
     const std::vector<std::string> files = days("retried");
@@ -129,6 +122,168 @@ TEST_P(import_retry, a_day_imported_after_a_failure_ends_as_a_clean_import) {
     }
     EXPECT_EQ(differences(dump(*other_), expected), "");
 }
+
+// A table that keeps failing, day after day (the sales and the credit lines
+// refused), holds back only the tables that build on it (the members, graded
+// by the sales' points; the settlements and the accounts' copy, posted on
+// the lines' accounts): the day's other tables go in, and the end page names
+// the failed table, why, and what waits. Once the fault is gone the days'
+// files, imported again in their order, and the next day's end as one clean
+// import of the three.
+TEST_P(import_retry, a_table_that_keeps_failing_holds_back_only_what_builds_on_it) {
+    rt::clock_override pin(rt::datetime::parse("20261231120000").value());
+    if (!open_import_site()) return;
+    const std::string expected = dump_of_another_head_office(
+        [&] { EXPECT_EQ(import(days("clean", 3)), std::vector<result>(3, result::imported)); });
+
+    const std::vector<std::string> files = days("kept", 3);
+    for (const char* table : {"xs_sale", "xs_szgl"}) {
+        trigger(std::string("refuse_insert_") + table, "BEFORE INSERT", table, "RAISE");
+        trigger(std::string("refuse_update_") + table, "BEFORE UPDATE", table, "RAISE");
+    }
+    ui.on_failure = [](const std::string&) {};
+    EXPECT_EQ(import({files[0], files[1]}), std::vector<result>(2, result::incomplete));
+    ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+    texts held_back;
+    for (std::size_t n = 0; n < 2; ++n) {
+        const std::string name = rt::lower(files[n]);
+        held_back.push_back(name + "：xs_sale表没有导入（销售记录更新失败!!!），hy_member表留待下次导入");
+        held_back.push_back(name +
+                            "：xs_szgl表没有导入（赊账数据库更新失败!!!），xs_szqz、xs_szzb表留待下次导入");
+    }
+    EXPECT_EQ(notes, held_back);
+    // The days' other tables are in: the attendance, the transfer out.
+    EXPECT_EQ(count("yg_kqgl WHERE bh IN ('00000101261210"
+                    "0001', '00000101261211"
+                    "0001')"),
+              2);
+    EXPECT_EQ(count("kc_dcdj WHERE dcbh IN ('00000101100101', '00000101101101')"), 2);
+    EXPECT_EQ(count("xs_szqz WHERE mxbh IN ('00000101100113', '00000101101113')"), 0);
+
+    for (const char* table : {"xs_sale", "xs_szgl"}) {
+        drop(std::string("refuse_insert_") + table, table);
+        drop(std::string("refuse_update_") + table, table);
+    }
+    EXPECT_EQ(import(files), std::vector<result>(3, result::imported));
+    EXPECT_EQ(notes, texts{});
+    EXPECT_EQ(differences(dump(*other_), expected), "");
+}
+
+// The import killed wherever it may be (before a file's first table and after
+// each table's unit of work, the last before the file's marking), then run
+// again: head office ends as one clean run of the same
+// files leaves it, the stores' password changes included. The run: store
+// 001's day with its member's and its user's new passwords, and store 002's.
+class import_killed : public import_retry {
+  protected:
+    // Head office knows every member's and user's password.
+    static void passwords_known(rt::db::transaction& t) {
+        for (const char* sql : {"UPDATE sys_user SET password = 'H-' || username",
+                                "UPDATE hy_member SET password = 'H-' || no"})
+            ASSERT_EQ(t.execute(sql), 0) << t.sqlerrtext;
+        ASSERT_EQ(t.commit(), 0) << t.sqlerrtext;
+    }
+    // The run's files, made once; a fresh copy of them for each run.
+    std::vector<std::string> run_files() {
+        if (made_.empty()) {
+            fs::create_directories(folder + "/up/made");
+            std::vector<std::string> day = store_day(0, "20261210");
+            day.push_back("UPDATE hy_member SET password = 'S-m1' WHERE no = 'M0001'");
+            day.push_back(
+                "INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'S-zs', '001')");
+            std::vector<std::string> tables = day_tables;
+            tables.push_back("sys_user");
+            made_.push_back(upload("made/001_SALE20261210.db", tables, day,
+                                   {.scrq = "20261210", .counted_from = "R20261210"}));
+            made_.push_back(
+                upload("made/002_SALE20261210.db", {"hy_member", "sys_user", "kc_thgl"},
+                       {"INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf, password) VALUES "
+                        "('M0003', 'C0003', "
+                        "'黄三', '002', 4, 40, 'S-m3')",
+                        "INSERT INTO sys_user (username, password, ckdm) VALUES ('lisi', 'S-ls', '002')",
+                        "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T2', '002', 2)"},
+                       {.ckdm = "002", .scrq = "20261210", .counted_from = "R20261210"}));
+        }
+        const std::string run = folder + "/up/run" + std::to_string(++runs_);
+        fs::create_directories(run);
+        std::vector<std::string> files;
+        for (const std::string& f : made_) {
+            const std::string copy = run + "/" + fs::path(f).filename().string();
+            for (const std::string sig : {"", ".sig"}) fs::copy_file(f + sig, copy + sig);
+            files.push_back(copy);
+        }
+        return files;
+    }
+
+  private:
+    std::vector<std::string> made_;
+    int runs_ = 0;
+};
+
+TEST_P(import_killed, anywhere_then_run_again_ends_as_one_clean_run) {
+    rt::clock_override pin(rt::datetime::parse("20261231120000").value());
+    if (!open_import_site()) return;
+    const std::string expected = dump_of_another_head_office([&] {
+        passwords_known(sqlca);
+        EXPECT_EQ(import(run_files()), std::vector<result>(2, result::imported));
+    });
+    EXPECT_NE(expected.find("sys_user:zhangsan|张三|S-zs|"), std::string::npos)
+        << "the clean run's passwords";
+
+    int points = 0;
+    for (int kill_at = 1;; ++kill_at) {
+        SCOPED_TRACE("killed at step " + std::to_string(kill_at));
+        // A head office of its own for each point.
+        auto hq = demo_copy::database(GetParam(), {.site = "000"});
+        ASSERT_TRUE(hq && hq->available());
+        passwords_known(*hq->connect());
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> files = run_files();
+        sqlca.disconnect();
+        // Off this head office before it goes.
+        struct disconnect_at_end {
+            rt::db::transaction& t;
+            ~disconnect_at_end() { t.disconnect(); }
+        } off{sqlca};
+        hq->apply(sqlca);
+        sqlca.autocommit = false;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ui.on_failure = [](const std::string&) {};
+            if (sqlca.connect() != 0) _exit(3);
+            int step = 0;
+            const auto at_step = [&] {
+                if (++step == kill_at) _exit(9);
+            };
+            rt::dw::datawindow dw[6];
+            hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
+            // The steps: before a file's first table and after each table.
+            imp.on_progress = [&](long, long) { at_step(); };
+            if (!imp.begin()) _exit(5);
+            for (const std::string& f : files) imp.import_file(f);
+            _exit(4);  // the run ended before that step
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 4) break;
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+        ++points;
+        ASSERT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        ui.on_failure = [](const std::string&) {};  // a file found imported says so
+        for (const result r : import(files)) EXPECT_TRUE(r == result::imported || r == result::already);
+        ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+        EXPECT_EQ(differences(dump(*hq->connect()), expected), "");
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(points, 20) << "a step before the first table and one after each table of the two files";
+    connect_sqlca();
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, import_killed, testing::Values(backend::sqlite, backend::postgresql),
+                         dbtest::engine_name);
 
 INSTANTIATE_TEST_SUITE_P(engines, import_retry, testing::Values(backend::sqlite, backend::postgresql),
                          dbtest::engine_name);

@@ -341,13 +341,13 @@ TEST_P(import_road, two_stores_days_end_at_head_office_as_one_clean_run) {
 
     // As if the stores had uploaded once, after both: a head office that
     // takes the stores' last uploads (all but the record of which tables of
-    // which upload it took).
+    // which upload it took, and of when it recorded the stores' keys).
     head_office after = another_head_office("after", server);
     at_head_office(*after.db, after.folder);
     EXPECT_EQ(head_office_imports(listed, notes), "上传文件已经成功导入。");
     EXPECT_EQ(listed, (texts{first, second}));
     at_head_office(*db_, folder);
-    const std::set<std::string> own_and_records = {"sys_option", "kc_import"};
+    const std::set<std::string> own_and_records = {"sys_option", "kc_import", "sys_upsign"};
     EXPECT_EQ(differences(dump(*other_, own_and_records), dump(*after.db->connect(), own_and_records)), "");
     EXPECT_EQ(query("SELECT yfen FROM hy_member WHERE no = 'M0001'").long_or(), 3 + 23 + 3)
         << "head office's own 3, store 001's figure of the day (13 at 18:30, 23 at 19:00) and store 002's 3";

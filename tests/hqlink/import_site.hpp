@@ -2,9 +2,11 @@
 // test's engine with the classes of hqlink, remove and giftdesk (the merges
 // use their objects by name), and store uploads made in the test's folder:
 // the tables named, with their catalogue rows, the sys_upload row and the
-// rows the test inserts, compressed unless the name ends in ".db".
+// rows the test inserts, compressed unless the name ends in ".db", and signed
+// beside it by a key of the store's own.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,11 +14,14 @@
 #include "modules/giftdesk/register.hpp"
 #include "modules/hqlink/import/driver/upload_import.hpp"
 #include "modules/remove/register.hpp"
+#include "runtime/core/files.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "schema/exchange.hpp"
 #include "schema/schema.hpp"
+#include "services/upload_signature.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
+#include "tests/hqlink/upload_signing.hpp"
 
 namespace hqlink_test {
 
@@ -26,6 +31,12 @@ struct upload_marker {
     std::string scrq = "20261217";
     std::string scsj = "180000";
     std::string pos = "01";
+    // The receive the store's figures count from (the file's sys_dnload
+    // row); none: the file has no such table.
+    std::optional<std::string> counted_from;
+    // The store whose key signs the file (by default the marker's store);
+    // "": the file goes unsigned.
+    std::optional<std::string> signed_by;
 };
 
 class import_site : public site {
@@ -66,26 +77,42 @@ class import_site : public site {
                               "', '" + columns[i] + "', '', " + std::to_string(i + 1) + ")");
         };
         catalogue("sys_upload", {"ckdm", "state", "scrq", "scsj", "scr", "pos"});
+        if (m.counted_from) {
+            sql.push_back("CREATE TABLE sys_dnload (jsbh VARCHAR(40), jsrq VARCHAR(8), jssj VARCHAR(6))");
+            sql.push_back("INSERT INTO sys_dnload VALUES ('" + *m.counted_from + "', '20261201', '080000')");
+            catalogue("sys_dnload", {"jsbh", "jsrq", "jssj"});
+        }
         for (const std::string& s : sql) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
         for (const std::string& s : rows) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
         t.disconnect();
-        if (plain) return db;
-        EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
-        fs::remove(db);
-        return folder + "/up/" + name;
+        std::string file = db;
+        if (!plain) {
+            EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+            fs::remove(db);
+            file = folder + "/up/" + name;
+        }
+        sign(file, m.signed_by.value_or(m.ckdm));
+        return file;
+    }
+
+    // Signs a file beside it as store `ckdm` does, with a key of the test's
+    // own per store; "" removes its signature.
+    void sign(const std::string& file, const std::string& ckdm) {
+        fs::remove(file + std::string(services::signature_suffix));
+        if (!ckdm.empty()) sign_as_store(file, store_keys(ckdm));
+    }
+    // The program folder whose upload.key signs store ckdm's files.
+    std::string store_keys(const std::string& ckdm) const {
+        return folder + "/keys/" + (ckdm.empty() ? "_" : ckdm);
     }
 
     // The import of these files as the wizard runs it; the results in order.
-    // `between` runs after each file but the last (before the kept passwords
-    // are written).
+    // `between` runs after each file but the last.
     using result = hqlink::upload_import::file_result;
     std::vector<result> import(const std::vector<std::string>& files,
                                const std::function<void(std::size_t file)>& between = {}) {
         rt::dw::datawindow dw[6];
         hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
-        // The window's kept passwords live as long as the test's site.
-        if (dw_pwd.dataobject().empty()) dw_pwd.set_dataobject("dw_member_save_pwd");
-        imp.dw_pwd = &dw_pwd;
         std::vector<result> out;
         if (!imp.begin()) {
             ADD_FAILURE() << imp.error();
@@ -95,11 +122,9 @@ class import_site : public site {
             out.push_back(imp.import_file(f));
             if (between && out.size() < files.size()) between(out.size());
         }
-        imp.write_kept_passwords();
         notes = imp.notes;
         return out;
     }
-    rt::dw::datawindow dw_pwd;
 
     // A value read from a file of the test.
     static rt::value file_value(const std::string& db, const std::string& sql) {
@@ -133,6 +158,26 @@ class import_site : public site {
                 out += "\n";
             }
         }
+        return out;
+    }
+
+    // The dump of another head office, on the same demo as the test's, once
+    // `work` has run on it (sqlca on it meanwhile); sqlca goes back to the
+    // test's head office after.
+    std::string dump_of_another_head_office(const std::function<void()>& work,
+                                            const std::set<std::string>& except = {}) {
+        auto another = demo_copy::database(GetParam(), {.site = "000"});
+        if (!another || !another->available()) {
+            ADD_FAILURE() << "no second head office";
+            return {};
+        }
+        sqlca.disconnect();
+        another->apply(sqlca);
+        sqlca.autocommit = false;
+        EXPECT_EQ(sqlca.connect(), 0) << sqlca.sqlerrtext;
+        work();
+        std::string out = dump(*another->connect(), except);
+        connect_sqlca();
         return out;
     }
 

@@ -26,6 +26,29 @@ class import_wizard : public import_site {
             .buttons(rt::ui::button_set::yes_no_cancel)
             .answer(answer);
     }
+    // A real FTP server on loopback, the site's FTP settings on it; the
+    // stores' files go into root/up.
+    std::unique_ptr<test_ftp::server> ftp_server(const std::string& root) {
+        const std::string user = "hq", password = "ftp-Pass2";
+        fs::create_directories(root + "/up");
+        auto server = std::make_unique<test_ftp::server>(root, user, password);
+        EXPECT_GT(server->port(), 0) << "the FTP test server did not start";
+        const auto stored = fun->f_ftppass_protect(password);
+        EXPECT_TRUE(stored);
+        exec(
+            "INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, "
+            "?, "
+            "'up')",
+            {user, stored.value_or(""), std::to_string(server->port())});
+        return server;
+    }
+    // A store's file onto the server under `name`, with its signature.
+    static void put(const std::string& root, const std::string& file, const std::string& name) {
+        for (const std::string sig : {"", ".sig"}) {
+            fs::remove(root + "/up/" + name + sig);
+            fs::copy_file(file + sig, root + "/up/" + name + sig);
+        }
+    }
     static texts listed(w_import_data& w) {
         texts out;
         for (long r = 1; r <= w.dw_0.row_count(); ++r)
@@ -97,24 +120,19 @@ TEST_P(import_wizard, pages_list_and_question) {
 // nothing was imported.
 TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
     if (!open_import_site()) return;
-    const std::string user = "hq", password = "ftp-Pass2";
     const std::string root = folder + "/server";
-    fs::create_directories(root + "/up");
-    test_ftp::server server(root, user, password);
-    ASSERT_GT(server.port(), 0) << "the FTP test server did not start";
-    const auto stored = fun->f_ftppass_protect(password);
-    ASSERT_TRUE(stored);
-    exec("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'up')",
-         {user, *stored, std::to_string(server.port())});
+    const auto server = ftp_server(root);
+    if (HasFailure()) return;
     exec("INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('../evil', '坏店号', 1)");
     fs::create_directories(folder + "/up/first");
     fs::create_directories(folder + "/up/second");
     const std::string today = rt::today().yyyymmdd();
     const std::string name = "001_SALE" + today + ".cdb";
-    fs::copy_file(upload("first/" + name, {"kc_thgl"},
-                         {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)"},
-                         upload_marker{.scrq = today}),
-                  root + "/up/" + name);
+    put(root,
+        upload("first/" + name, {"kc_thgl"},
+               {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)"},
+               upload_marker{.scrq = today}),
+        name);
     // A file of the bad code's name where the code would reach, outside the
     // server's folder.
     fs::copy_file(root + "/up/" + name, root + "/evil_SALE" + today + ".cdb");
@@ -140,12 +158,12 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
     EXPECT_FALSE(fs::exists(folder + "/evil_SALE" + today + ".cdb"));
 
     // The store uploads again at 19:00: the day's line again, and one more.
-    fs::remove(root + "/up/" + name);
-    fs::copy_file(upload("second/" + name, {"kc_thgl"},
-                         {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)",
-                          "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T8', '001', 4)"},
-                         upload_marker{.scrq = today, .scsj = "190000"}),
-                  root + "/up/" + name);
+    put(root,
+        upload("second/" + name, {"kc_thgl"},
+               {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)",
+                "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T8', '001', 4)"},
+               upload_marker{.scrq = today, .scsj = "190000"}),
+        name);
     const std::string later = "001_SALE" + today + "_new.cdb";
     fetch_and_import({"1 " + dnload + later}, "上传文件已经成功导入。");
     EXPECT_EQ(query("SELECT SUM(amount) FROM kc_thgl WHERE thdh IN ('T7', 'T8')").long_or(), 7);
@@ -153,6 +171,56 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
 
     // Fetched again: the same upload, imported already.
     fetch_and_import({}, "没有导入任何上传文件。");
+}
+
+// A fetched file not wholly imported is listed again by the next fetch, on
+// a later day too, before that day's files; once it is in, it is not.
+TEST_P(import_wizard, a_file_not_wholly_imported_is_fetched_again_on_a_later_day) {
+    rt::clock_override day_one(rt::datetime::parse("20261217183000").value());
+    if (!open_import_site()) return;
+    const std::string root = folder + "/server";
+    const auto server = ftp_server(root);
+    if (HasFailure()) return;
+    const std::string dnload = folder + "/Dnload/";
+    const auto fetch_and_import = [&](const texts& listed_files, const std::string& end,
+                                      bool refused = false) {
+        run_wizard([&](w_import_data& w) {
+            w.rb_2.set_checked(true);
+            ui.click(w.cb_next);
+            EXPECT_EQ(listed(w), listed_files);
+            expect_question(1);
+            if (refused) {
+                ui.expect_message("refused").starting();
+                ui.expect_message("销售记录更新失败!!!");
+            }
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), end);
+        });
+    };
+    fs::create_directories(folder + "/up/17");
+    fs::create_directories(folder + "/up/18");
+    put(root,
+        upload("17/001_SALE20261217.cdb", {"kc_thgl", "xs_sale"},
+               {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T7', '001', 3)",
+                "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X7', '001', '20261217')"}),
+        "001_SALE20261217.cdb");
+    trigger("refuse_sales", "BEFORE INSERT", "xs_sale", "RAISE");
+    fetch_and_import({"1 " + dnload + "001_SALE20261217.cdb"},
+                     "上传文件没有全部导入，没有导入的数据请稍后再导入。", true);
+    drop("refuse_sales", "xs_sale");
+
+    // The next day: the server holds that day's file only.
+    rt::clock_override day_two(rt::datetime::parse("20261218183000").value());
+    put(root,
+        upload("18/001_SALE20261218.cdb", {"kc_thgl"},
+               {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T9', '001', 1)"}, {.scrq = "20261218"}),
+        "001_SALE20261218.cdb");
+    fetch_and_import({"1 " + dnload + "001_SALE20261217.cdb", "2 " + dnload + "001_SALE20261218.cdb"},
+                     "上传文件已经成功导入。");
+    EXPECT_EQ(count("xs_sale WHERE xsbh = 'X7'"), 1);
+    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T9'"), 1);
+    fetch_and_import({}, "没有导入任何上传文件。");
+    EXPECT_EQ(count("sys_upfile"), 0);
 }
 
 // A file left partly imported: the end page says so and names the table.
@@ -171,7 +239,7 @@ TEST_P(import_wizard, the_end_page_names_what_was_not_imported) {
         ui.expect_message("销售记录更新失败!!!");
         ui.click(w.cb_next);
         EXPECT_EQ(w.st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
-        EXPECT_EQ(w.notes(), texts{rt::lower(file) + "：xs_sale表没有导入，其后的表留待下次导入"});
+        EXPECT_EQ(w.notes(), texts{rt::lower(file) + "：xs_sale表没有导入（销售记录更新失败!!!）"});
         EXPECT_TRUE(w.st_6.visible());
         EXPECT_EQ(w.cb_next.text(), "完成(&F)");
     });

@@ -1,8 +1,9 @@
 // The member and user merges at head office, on both engines: member data
 // from the member's own store only, today's last purchases, points and
-// spending added with the class regraded, the passwords kept over a run of
-// files and written after its last file (a user's only from the user's own
-// store), and refused saves rolled back with the merge's message.
+// spending added once per snapshot a store counts from, in any order of the
+// files, with the class regraded, the changed passwords going in with their
+// table (a user's only from the user's own store), and refused saves rolled
+// back with the merge's message.
 #include "runtime/core/clock.hpp"
 #include "tests/hqlink/member_site.hpp"
 
@@ -99,37 +100,63 @@ TEST_P(member_merge, members_take_their_stores_changes) {
     EXPECT_EQ(members(), after);
 }
 
-// A store's figures count from its last snapshot, so its later upload of the
-// same day carries that day's points and spending again: head office adds
-// only their change (down as well as up), and ends as if the store had
-// uploaded once, after both. Another store's upload, and the store's upload
-// of another day, add their figures as they come.
-TEST_P(member_merge, a_later_upload_of_the_day_adds_only_what_changed) {
+// A store's figures count from the snapshot it last received: its files of
+// one count carry them again and again. Store 001's day: at 00:30 it uploads
+// the day before (yfen 10, ljxf 100), then uploads in the evening, either
+// counted from the same snapshot (15 / 230, the morning's figures within) or
+// from the snapshot it took in between (5 / 130); store 002 uploads between
+// them. In either order head office adds each store's figures of each count
+// once: the highest of the count (an older file of the count adds nothing,
+// nothing is taken back), 15 / 230 from store 001 either way.
+TEST_P(member_merge, figures_of_one_snapshot_are_added_once_in_any_order) {
     if (!open_members()) return;
-    struct upload_of {
-        const char* name;
-        upload_marker marker;
-        const char* yfen;
-        const char* ljxf;
-        const char* row;  // M0001's yfen, wfen and ljxf after it
+    const auto member_file = [&](const char* name, const upload_marker& m, const char* yfen,
+                                 const char* ljxf) {
+        return upload(name, {"hy_member"}, {uploaded("M0001", "'刘一'", "001", yfen, ljxf, "NULL")}, m);
     };
-    const upload_of runs[] = {
-        {"001_SALE20261217.cdb", {.scsj = "183000"}, "3", "40", "6.00|294.00|140.00|\n"},
-        {"001_SALE20261217_new.cdb", {.scsj = "190000"}, "5", "70", "8.00|292.00|170.00|\n"},
-        {"002_SALE20261217.cdb", {.ckdm = "002", .scsj = "190500"}, "1", "5", "9.00|291.00|175.00|\n"},
-        {"001_SALE20261217_2.cdb", {.scsj = "200000"}, "4", "60", "8.00|292.00|165.00|\n"},
-        {"001_SALE20261218.cdb", {.scrq = "20261218"}, "2", "10", "10.00|290.00|175.00|\n"},
+    const std::string morning =
+        member_file("001_SALE20261217.db", {.scsj = "003000", .counted_from = "S0"}, "10", "100");
+    const std::string evening =
+        member_file("001_SALE20261217_a.db", {.scsj = "190000", .counted_from = "S0"}, "15", "230");
+    const std::string after_snapshot =
+        member_file("001_SALE20261217_b.db", {.scsj = "190000", .counted_from = "S1"}, "5", "130");
+    const std::string other =
+        member_file("002_SALE20261217.db", {.ckdm = "002", .scsj = "191500", .counted_from = "S0"}, "1", "5");
+    // A fresh copy of a file (and its signature) for each run.
+    const auto fresh = [&](const std::string& file) {
+        const std::string copy = folder + "/up/run/" + fs::path(file).filename().string();
+        fs::create_directories(folder + "/up/run");
+        for (const std::string sig : {"", ".sig"}) {
+            fs::remove(copy + sig);
+            fs::copy_file(file + sig, copy + sig);
+        }
+        return copy;
     };
-    for (const upload_of& u : runs) {
-        SCOPED_TRACE(u.name);
-        const std::string file = upload(
-            u.name, {"hy_member"}, {uploaded("M0001", "'刘一'", "001", u.yfen, u.ljxf, "NULL")}, u.marker);
-        EXPECT_EQ(import({file}), std::vector<result>{result::imported});
-        EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"), u.row);
-    }
-    EXPECT_EQ(
-        lines("SELECT ckdm, scrq, no, yfen, ljxf FROM hy_scjf ORDER BY ckdm, scrq, no"),
-        "001|20261217|M0001|4.00|60.00|\n001|20261218|M0001|2.00|10.00|\n002|20261217|M0001|1.00|5.00|\n");
+    for (const std::string& later : {evening, after_snapshot})
+        for (const bool morning_first : {true, false}) {
+            SCOPED_TRACE(fs::path(later).filename().string() +
+                         (morning_first ? ", the morning's first" : ", the morning's last"));
+            // Head office as it was, every time.
+            exec("UPDATE hy_member SET jfen = 300, yfen = 3, ljxf = 100 WHERE no = 'M0001'");
+            exec("DELETE FROM hy_jsjf");
+            exec("DELETE FROM kc_import WHERE kind = 'SALE'");
+            const std::string first = morning_first ? morning : later, last = morning_first ? later : morning;
+            EXPECT_EQ(import({fresh(first), fresh(other), fresh(last)}),
+                      (std::vector<result>{result::imported, result::imported, result::imported}));
+            EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"),
+                      "19.00|281.00|335.00|\n");
+        }
+    EXPECT_EQ(lines("SELECT ckdm, jsbh, no, yfen, ljxf FROM hy_jsjf ORDER BY ckdm, jsbh, no"),
+              "001|S0|M0001|10.00|100.00|\n001|S1|M0001|5.00|130.00|\n002|S0|M0001|1.00|5.00|\n");
+    // A store that never took a snapshot in counts from its start: its files
+    // without the record count as one.
+    exec("DELETE FROM hy_jsjf");
+    exec("UPDATE hy_member SET yfen = 3, ljxf = 100 WHERE no = 'M0001'");
+    for (const char* scsj : {"200000", "210000"})
+        EXPECT_EQ(import({member_file((std::string("001_SALE20261218_") + scsj + ".db").c_str(),
+                                      {.scrq = "20261218", .scsj = scsj}, "4", "40")}),
+                  std::vector<result>{result::imported});
+    EXPECT_EQ(lines("SELECT yfen, ljxf FROM hy_member WHERE no = 'M0001'"), "7.00|140.00|\n");
 }
 
 TEST_P(member_merge, a_refused_member_save_changes_nothing) {
@@ -138,9 +165,6 @@ TEST_P(member_merge, a_refused_member_save_changes_nothing) {
     trigger("refuse_members", "BEFORE UPDATE", "hy_member", "RAISE");
     const std::string file = upload("001_SALE20261217.cdb", {"hy_member"},
                                     {uploaded("M0001", "'刘一一'", "001", "5", "50.5", "'20261217'", "'S-m1'")});
-    ui.expect_message("refused").starting();
-    ui.expect_message("会员数据库更新失败!!!");
-    // The kept password's own write after the run meets the same refusal.
     ui.expect_message("refused").starting();
     ui.expect_message("会员数据库更新失败!!!");
     EXPECT_EQ(import({file}), std::vector<result>{result::incomplete});
@@ -152,11 +176,12 @@ TEST_P(member_merge, a_refused_member_save_changes_nothing) {
 }
 
 // A run of three files: store 001's first, store 002's second, and a third
-// that carries neither table. Head office's passwords move only after the
-// last; a later file decides between stores; blanks do not count; a user's
-// password comes only from the user's own store; a kept password never goes
-// to the other table.
-TEST_P(member_merge, passwords_are_written_after_the_runs_last_file) {
+// that carries neither table. A changed password goes in with its file's
+// table, in that table's unit of work, so that a password is in exactly when
+// its table is; a later file decides between stores; blanks do not count; a
+// user's password comes only from the user's own store; a password never
+// goes to the other table.
+TEST_P(member_merge, passwords_go_in_with_their_files_table) {
     if (!open_members()) return;
     const std::string a = upload(
         "001_SALE20261217.cdb", {"hy_member", "sys_user"},
@@ -174,38 +199,36 @@ TEST_P(member_merge, passwords_are_written_after_the_runs_last_file) {
                                  store2);
     store2.scsj = "200000";
     const std::string c = upload("002_SALE20261217b.cdb", {"hy_xfmx"}, {}, store2);
-    const std::string before = passwords();
-    EXPECT_EQ(import({a, b, c}, [&](std::size_t) { EXPECT_EQ(passwords(), before); }),
-              (std::vector<result>{result::imported, result::imported, result::imported}));
-    EXPECT_EQ(passwords(),
-              "M0001|S-m1a|\nM0002|H-m2|\nM0003|S-m3b|\nM0004|null|\nM0005|null|\nM0009|null|\nzhangsan|H-mzs|\n"
-              "admin|H-admin|\nlisi|S-ls|\nwangwu|H-wangwu|\nzhangsan|S-zs|\nzhaoliu|S-zl|\n");
+    const texts after_each = {
+        "M0001|S-m1a|\nM0002|H-m2|\nM0003|S-m3a|\nM0004|null|\nM0005|null|\nM0009|null|\nzhangsan|H-mzs|\n"
+        "admin|H-admin|\nlisi|H-lisi|\nwangwu|H-wangwu|\nzhangsan|S-zs|\nzhaoliu|H-zhaoliu|\n",
+        "M0001|S-m1a|\nM0002|H-m2|\nM0003|S-m3b|\nM0004|null|\nM0005|null|\nM0009|null|\nzhangsan|H-mzs|\n"
+        "admin|H-admin|\nlisi|S-ls|\nwangwu|H-wangwu|\nzhangsan|S-zs|\nzhaoliu|S-zl|\n"};
+    EXPECT_EQ(
+        import({a, b, c}, [&](std::size_t done) { EXPECT_EQ(passwords(), after_each[done - 1]) << done; }),
+        (std::vector<result>{result::imported, result::imported, result::imported}));
+    EXPECT_EQ(passwords(), after_each[1]);
     EXPECT_EQ(count("sys_user WHERE username = 'newuser'"), 0);
     EXPECT_EQ(count("hy_member WHERE no = 'M9999'"), 0);
 
-    // A later run in the same window writes the kept passwords again: a
-    // password changed at head office meanwhile goes back to the store's,
-    // whatever became of the run's last file (here: refused as imported).
-    exec("UPDATE sys_user SET password = 'H-changed' WHERE username = 'zhangsan'");
-    ui.expect_message(rt::lower(c) + "文件已经导入!!!");
-    EXPECT_EQ(import({c}), std::vector<result>{result::already});
-    EXPECT_EQ(lines("SELECT password FROM sys_user WHERE username = 'zhangsan'"), "S-zs|\n");
-
-    // A refused write: the users' message, the members written in their own
-    // unit; the next run writes the users.
-    exec("UPDATE sys_user SET password = 'H-changed' WHERE username = 'zhangsan'");
-    exec("UPDATE hy_member SET password = 'H-changed' WHERE no = 'M0001'");
+    // A refused write of the users: that table waits, with its passwords,
+    // while the members' go in; the next import takes the users.
+    exec("UPDATE sys_user SET password = 'H-changed' WHERE username = 'lisi'");
+    exec("UPDATE hy_member SET password = 'H-changed' WHERE no = 'M0003'");
     trigger("refuse_users", "BEFORE UPDATE", "sys_user", "RAISE");
-    ui.expect_message(rt::lower(c) + "文件已经导入!!!");
+    const std::string d = upload(
+        "002_SALE20261218.cdb", {"hy_member", "sys_user"},
+        {uploaded("M0003", "'黄三'", "002", "0", "0", "NULL", "'S-m3d'"), user("lisi", "S-ls-d", "002")},
+        {.ckdm = "002", .scrq = "20261218"});
     ui.expect_message("refused").starting();
     ui.expect_message("用户数据库更新失败!!!");
-    import({c});
-    EXPECT_EQ(lines("SELECT password FROM sys_user WHERE username = 'zhangsan'"), "H-changed|\n");
-    EXPECT_EQ(lines("SELECT password FROM hy_member WHERE no = 'M0001'"), "S-m1a|\n");
+    EXPECT_EQ(import({d}), std::vector<result>{result::incomplete});
+    EXPECT_EQ(lines("SELECT password FROM sys_user WHERE username = 'lisi'"), "H-changed|\n");
+    EXPECT_EQ(lines("SELECT password FROM hy_member WHERE no = 'M0003'"), "S-m3d|\n");
+    EXPECT_EQ(notes, texts{rt::lower(d) + "：sys_user表没有导入（用户数据库更新失败!!!）"});
     drop("refuse_users", "sys_user");
-    ui.expect_message(rt::lower(c) + "文件已经导入!!!");
-    import({c});
-    EXPECT_EQ(lines("SELECT password FROM sys_user WHERE username = 'zhangsan'"), "S-zs|\n");
+    EXPECT_EQ(import({d}), std::vector<result>{result::imported});
+    EXPECT_EQ(lines("SELECT password FROM sys_user WHERE username = 'lisi'"), "S-ls-d|\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, member_merge, testing::Values(backend::sqlite, backend::postgresql));

@@ -16,6 +16,7 @@
 #include "runtime/core/process.hpp"
 #include "runtime/db/transaction.hpp"
 #include "schema/exchange.hpp"
+#include "tests/hqlink/upload_signing.hpp"
 #include "tests/support/qt_site.hpp"
 
 namespace {
@@ -67,6 +68,7 @@ class member_road_qt : public qt_site::test {
         t.disconnect();
         EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
         std::filesystem::remove(db);
+        hqlink_test::sign_as_store(dir + "/002_SALE" + today + ".cdb", folder + "/store-keys");
         return dir + "/002_SALE" + today + ".cdb";
     }
 };

@@ -47,7 +47,8 @@ inline rt::value value_in(const std::string& path, const std::string& sql, std::
 }
 
 // Head office's database as the send-down copies it, made once per test
-// program: every table, the chain's rows, and a row only head office has.
+// program: every table, the chain's rows, and a row only head office has;
+// not the database's own triggers, which a copy of the rows does not carry.
 inline const std::string& head_office_database() {
     static const std::string path = [] {
         const std::string p = (fs::temp_directory_path() / ("tavrel-hq-" + std::to_string(getpid()) + ".db")).string();
@@ -59,6 +60,10 @@ inline const std::string& head_office_database() {
         EXPECT_EQ(tx.connect(), 0);
         EXPECT_EQ(tx.execute("INSERT INTO sys_option (name, xm01) VALUES ('总部资料', 'hq')"), 0);
         EXPECT_EQ(tx.execute("INSERT INTO sys_pos (pos, computer, iszc, issy) VALUES ('09', 'HQ-PC', 1, 1)"), 0);
+        std::vector<std::string> triggers;
+        for (auto cur = tx.open_cursor("SELECT name FROM sqlite_schema WHERE type = 'trigger'"); cur && cur->fetch();)
+            triggers.push_back(cur->row()[0].string_or(""));
+        for (const std::string& t : triggers) EXPECT_EQ(tx.execute("DROP TRIGGER \"" + t + "\""), 0) << t;
         EXPECT_EQ(tx.commit(), 0);
         tx.disconnect();
         std::atexit([] { fs::remove((fs::temp_directory_path() / ("tavrel-hq-" + std::to_string(getpid()) + ".db"))); });

@@ -5,12 +5,13 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "modules/base/db_settings.hpp"
 #include "modules/hqlink/dnload/w_dnload_data.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
-#include "runtime/core/clock.hpp"
 #include "receive_fixture.hpp"
+#include "runtime/core/clock.hpp"
 #include "services/base64.hpp"
 #include "services/ftp_password.hpp"
 #include "tests/support/demo_copy.hpp"
@@ -151,6 +152,8 @@ TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
         ASSERT_TRUE(rt::write_file(path("Dnload/KC" + today + ext), "stale"));
         chmod(path("Dnload/KC" + today + ext).c_str(), 0444);
     }
+    // Each receive records the snapshot the store's figures count from now.
+    std::set<std::string> received;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         const std::string result = run_wizard([&](w_receive_data& w) {
@@ -165,6 +168,10 @@ TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
         EXPECT_FALSE(fs::exists(path("Dnload/KC" + today + ".cdb")));
         EXPECT_FALSE(fs::exists(path("Dnload/KC" + today + ".db")));
         EXPECT_EQ(rt::read_file(on_server), bytes) << "the server's copy stays unmarked";
+        EXPECT_EQ(store_value("SELECT COUNT(*) FROM sys_dnload").long_or(0), 1);
+        const std::string jsbh = store_value("SELECT jsbh FROM sys_dnload").string_or("");
+        EXPECT_TRUE(jsbh.starts_with(today)) << jsbh;
+        EXPECT_TRUE(received.insert(jsbh).second) << "a receive of its own: " << jsbh;
         // The FTP rows came down with head office's database: the store's
         // server settings go on for the second round.
         ASSERT_EQ(sqlca.execute("DELETE FROM sys_option WHERE name = 'FTP1'"), 0);

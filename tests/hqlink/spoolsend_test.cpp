@@ -144,6 +144,31 @@ TEST_P(spoolsend, a_refused_login_keeps_the_marker_and_gives_the_servers_reply) 
     });
 }
 
+// A marker that names a file's signature before it sends both, the signature
+// first; while one of them is missing the marker stays and the file waits.
+TEST_P(spoolsend, a_marker_sends_every_file_it_names_in_its_order) {
+    each_server([&] {
+        start_server();
+        fs::remove(folder + "/Upload/bad.ini");
+        ASSERT_TRUE(rt::write_file(folder + "/Upload/001_SALE20240315.ini",
+                                   "001_SALE20240315.cdb.sig\n001_SALE20240315.cdb\n"));
+        hqlink::spool_result r = hqlink::send_spool(folder, *fun);
+        EXPECT_EQ(r.failed, texts{"001_SALE20240315.ini: 001_SALE20240315.cdb.sig is not in Upload"});
+        EXPECT_FALSE(fs::exists(server_root + "/up/001_SALE20240315.cdb"))
+            << "no file goes before its signature";
+        EXPECT_TRUE(fs::exists(folder + "/Upload/001_SALE20240315.ini"));
+
+        ASSERT_TRUE(rt::write_file(folder + "/Upload/001_SALE20240315.cdb.sig", "ed25519 key\nsignature\n"));
+        r = hqlink::send_spool(folder, *fun);
+        EXPECT_EQ(r.sent, texts{"001_SALE20240315.cdb"});
+        EXPECT_TRUE(r.failed.empty());
+        for (const char* name : {"001_SALE20240315.cdb", "001_SALE20240315.cdb.sig"})
+            EXPECT_EQ(rt::read_file(server_root + "/up/" + name), rt::read_file(folder + "/Upload/" + name))
+                << name;
+        EXPECT_FALSE(fs::exists(folder + "/Upload/001_SALE20240315.ini"));
+    });
+}
+
 // Only the spool's own files leave: what a link (or a hard link) leads to
 // stays home, an empty file, a pipe or a marker in capitals is said for what
 // it is, and the spooled file beside them still goes.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "runtime/core/files.hpp"
 #include "tests/hqlink/upload_site.hpp"
 
 namespace hqlink_test {
@@ -88,6 +89,26 @@ TEST_P(upload_failure, packing_or_spooling_that_fails_says_so_and_leaves_nothing
         }
     }
     EXPECT_FALSE(fs::exists(folder + "/Upload/001_SALE" + today() + ".cdb"));
+    EXPECT_EQ(success_lines(), texts{});
+}
+
+// Without the store's signing key no file is delivered: head office would
+// refuse it. The spool and the picked folder keep nothing of it.
+TEST_P(upload_failure, no_file_goes_without_its_signature) {
+    ASSERT_TRUE(rt::write_file(folder + "/upload.key", "no key"));
+    for (const bool spool : {false, true}) {
+        SCOPED_TRACE(spool);
+        EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
+            choose(w, spool, today());
+            if (!spool) ui.expect_file_dialog(out);
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(),
+                      "抱歉，生成文件失败!!!本店的上传签名密钥" + folder + "/upload.key不能读取或建立!");
+            ui.click(w.cb_cancel);
+        }));
+    }
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_TRUE(fs::is_empty(folder + "/Upload"));
     EXPECT_EQ(success_lines(), texts{});
 }
 

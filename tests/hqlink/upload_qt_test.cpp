@@ -96,7 +96,9 @@ TEST_F(upload_qt, the_store_manager_uploads_a_day_into_the_spool) {
     EXPECT_EQ(rt::ui::find_window<w_upload_data>(), nullptr);
     const std::string name = "001_SALE" + rt::today().yyyymmdd();
     EXPECT_TRUE(fs::exists(folder + "/Upload/" + name + ".cdb"));
-    EXPECT_EQ(rt::read_file(folder + "/Upload/" + name + ".ini").value_or(""), name + ".cdb\n");
+    EXPECT_TRUE(fs::exists(folder + "/Upload/" + name + ".cdb.sig"));
+    EXPECT_EQ(rt::read_file(folder + "/Upload/" + name + ".ini").value_or(""),
+              name + ".cdb.sig\n" + name + ".cdb\n");
     EXPECT_FALSE(fs::exists(folder + "/indata.db"));
     EXPECT_EQ(first_value("SELECT COUNT(*) FROM sys_log WHERE nr = '成功上传001销售数据!!!'"), rt::value(58L));
 }

@@ -6,10 +6,11 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/w_sale_main.hpp"
-#include "runtime/ui/registry.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
-#include "runtime/ui/keys.hpp"
 #include "runtime/core/clock.hpp"
+#include "runtime/ui/keys.hpp"
+#include "runtime/ui/registry.hpp"
+#include "services/upload_signature.hpp"
 #include "tests/hqlink/upload_site.hpp"
 
 namespace hqlink_test {
@@ -22,6 +23,18 @@ class upload_road : public upload_site {
         exec("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq) VALUES ('x1', '001', '零售', ?), ('x2', '002', '零售', ?)",
              {today(), "20240102"});
         exec("INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq) VALUES ('s1', '001', '零售', ?)", {today()});
+    }
+    // The file is signed beside it by the key of the store's program folder.
+    void expect_signed_by_the_store(const std::string& file) {
+        std::string why, error;
+        const auto signer = services::upload_signer(rt::read_file(file + ".sig").value_or(""), file, why);
+        EXPECT_TRUE(signer) << why;
+        fs::remove(folder + "/copy.cdb");
+        fs::copy_file(file, folder + "/copy.cdb");
+        const auto own = services::sign_upload(folder, folder + "/copy.cdb", error);
+        ASSERT_TRUE(own) << error;
+        EXPECT_EQ(services::upload_signer(*own, folder + "/copy.cdb", why), signer);
+        fs::remove(folder + "/copy.cdb");
     }
     // Tables of the site's catalog that the upload carries.
     long upload_tables_listed() {
@@ -39,6 +52,9 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     exec("UPDATE xs_sale SET xsrq = '20240315' WHERE xsbh = 's1'");
     // spoolsend lies beside the program but reaches no server: the file waits.
     fs::create_symlink(bin + "/spoolsend", folder + "/spoolsend");
+    // The snapshot the store's member figures count from.
+    exec(
+        "INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES ('20240301080000-1a2b3c4d', '20240301', '080000')");
     EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
         EXPECT_EQ(w.title(), "上传001店数据");
         EXPECT_EQ(w.st_3.text(), "选择上传方式，如选择FTP方式，必须在FTP设置中先设置好FTP地址、端口等参数。");
@@ -61,15 +77,20 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
         ui.click(w.cb_next);
         EXPECT_FALSE(w.is_open());
     }));
-    EXPECT_EQ(rt::read_file(folder + "/Upload/001_SALE20240315.ini").value_or(""), "001_SALE20240315.cdb\n");
+    // The marker names the signature, which goes first, and the file.
+    EXPECT_EQ(rt::read_file(folder + "/Upload/001_SALE20240315.ini").value_or(""),
+              "001_SALE20240315.cdb.sig\n001_SALE20240315.cdb\n");
+    expect_signed_by_the_store(folder + "/Upload/001_SALE20240315.cdb");
     const std::string db = expanded(folder + "/Upload/001_SALE20240315.cdb");
     EXPECT_EQ(rows_of(db, "SELECT ckdm, state, scrq, scsj, scr, pos FROM sys_upload"),
               "001|1|20240315|101112|张三|03");
+    EXPECT_EQ(rows_of(db, "SELECT jsbh, jsrq, jssj FROM sys_dnload"),
+              "20240301080000-1a2b3c4d|20240301|080000");
     EXPECT_EQ(rows_of(db, "SELECT mxbh FROM xs_xsmx"), "x1");
     EXPECT_EQ(rows_of(db, "SELECT xsbh FROM xs_sale"), "s1");
-    // The file's own catalog: its tables in lower case, sys_upload among them,
-    // all numbered above head office's twelve.
-    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl"), "59");
+    // The file's own catalog: its tables in lower case, sys_upload and
+    // sys_dnload among them, all numbered above head office's twelve.
+    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl"), "60");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl WHERE pbt_tid <= 12 OR pbt_tnam <> LOWER(pbt_tnam)"), "0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcatcol WHERE pbc_tnam = 'sys_upload'"), "6");
     // One line per table copied, and nothing else.
@@ -105,6 +126,9 @@ TEST_P(upload_road, a_period_goes_into_the_picked_folder_and_a_second_upload_ask
         }));
         EXPECT_EQ(rows_of(expanded(out + "/" + upload_name()), "SELECT mxbh FROM xs_xsmx ORDER BY mxbh"),
                   answer == 1 ? "x1 x3" : "x1");
+        expect_signed_by_the_store(out + "/" + upload_name());
+        // A store that never took a snapshot in counts from its start.
+        EXPECT_EQ(rows_of(expanded(out + "/" + upload_name()), "SELECT COUNT(*) FROM sys_dnload"), "0");
     }
     EXPECT_FALSE(fs::exists(folder + "/Upload"));
     EXPECT_EQ(log_lines("通讯管理").size(), 2u * 58u);

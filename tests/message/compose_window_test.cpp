@@ -34,12 +34,13 @@ TEST_P(compose_window, each_mode_fills_and_locks_the_form_as_it_needs) {
         long sfhf;
         texts locked;
         bool deadline_button;
+        const char* typing_starts;  // the first field open to typing
     };
-    for (const row& r : {row{"send", "", "\"新\"沟通信息", "<null>", "<null>", 1, {}, true},
-                         row{"return", "A1", "\"转发\"沟通信息", "<null>", "Fw:盘点", 1, {}, true},
+    for (const row& r : {row{"send", "", "\"新\"沟通信息", "<null>", "<null>", 1, {}, true, "sjr"},
+                         row{"return", "A1", "\"转发\"沟通信息", "<null>", "Fw:盘点", 1, {}, true, "sjr"},
                          row{"renew", "A1R", "\"回复\"沟通信息", "zhangsan", "Re:盘点", 0,
-                             {"sjr", "zt", "sfhf", "hfqx"}, false},
-                         row{"modify", "A1", "\"修改\"沟通信息", "lisi", "盘点", 1, {"sjr"}, true}}) {
+                             {"sjr", "zt", "sfhf", "hfqx"}, false, "nr"},
+                         row{"modify", "A1", "\"修改\"沟通信息", "lisi", "盘点", 1, {"sjr"}, true, "zt"}}) {
         SCOPED_TRACE(r.mode);
         ASSERT_TRUE(compose(r.mode, r.bh, [&](w_message_send& w) {
             EXPECT_EQ(w.title(), r.title);
@@ -62,6 +63,8 @@ TEST_P(compose_window, each_mode_fills_and_locks_the_form_as_it_needs) {
             EXPECT_EQ(now_locked, r.locked);
             EXPECT_EQ(w.pb_1.visible(), r.deadline_button);
             EXPECT_EQ(w.dw_1.background(1, w.dw_1.column_index("hfqx")), r.sfhf == 1 ? 0xffffff : grey);
+            EXPECT_TRUE(w.dw_1.has_focus());
+            EXPECT_EQ(w.dw_1.get_column_name(), r.typing_starts);
         }));
     }
 }
@@ -116,6 +119,17 @@ TEST_P(compose_window, the_reply_flag_is_judged_by_its_value_before_the_click) {
         ui.click_cell(w.dw_1, 1, "sfhf");
         EXPECT_EQ(w.dw_1.get_item(1, "hfqx"), rt::value(""));
         EXPECT_FALSE(w.pb_1.visible());
+        // By keys, as by clicks: the arrows go from one answer to the other.
+        ui.choose(w.dw_1, 1, "sfhf", "否");
+        ASSERT_EQ(w.dw_1.get_column_name(), "sfhf");
+        ui.press_key(ui::key::left);
+        EXPECT_EQ(w.dw_1.get_item(1, "sfhf"), rt::value(1L));
+        EXPECT_TRUE(w.pb_1.visible());
+        EXPECT_FALSE(locked(w, "hfqx"));
+        ui.press_key(ui::key::right);
+        EXPECT_EQ(w.dw_1.get_item(1, "sfhf"), rt::value(0L));
+        EXPECT_FALSE(w.pb_1.visible());
+        EXPECT_TRUE(locked(w, "hfqx"));
     });
     // An answer's flag is locked: clicking it changes nothing.
     compose("renew", "A1R", [&](w_message_send& w) {

@@ -28,7 +28,10 @@ TEST_F(entry_window_test, add_and_copy_start_an_empty_order_of_this_store) {
             for (auto* b : {&w.cb_modify, &w.cb_delete, &w.cb_clean, &w.cb_excel}) EXPECT_FALSE(b->enabled());
             // The store and supplier fields show names for their codes.
             EXPECT_EQ(w.dw_1.display_text(1, w.dw_1.column_index("ckdm")), "岚川服饰一店");
-            // A fresh order is a change: closing it asks; No closes unsaved.
+            // A fresh order as it opened closes without asking; once
+            // something is typed, closing asks and No closes unsaved.
+            EXPECT_EQ(w.trigger_event("closequery"), 0L);
+            ui.type_cell(w.dw_1, 1, "ddmc", "秋季补货");
             ui.expect_message("数据已被改变，是否要保存???")
                 .title("岚川软件")
                 .icon(ui::icon::question)

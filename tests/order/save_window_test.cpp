@@ -140,9 +140,11 @@ TEST_P(save_window_test, add_writes_the_order_and_starts_the_next) {
         EXPECT_EQ(w.dw_2.row_count(), 0);
         EXPECT_EQ(w.dw_3.row_count() + w.dw_3.filtered_count(), 0);
         EXPECT_FALSE(w.cb_delete.enabled());
-        // Its defaults are changes: closing asks again.
-        ui.expect_message("数据已被改变，是否要保存???").answer(2);
+        EXPECT_TRUE(w.dw_1.has_focus());
+        EXPECT_EQ(w.dw_1.get_column_name(), "ddmc");  // as on opening
+        // Untouched, it closes without the question.
         ui.close_from_title_bar(w);
+        EXPECT_FALSE(w.is_open());
     });
     const std::string n = "00000101000003";
     EXPECT_EQ(rows("SELECT ckdm || cjdm || ' ' || ddmc || ' ' || amount || ' ' || jsr || czy || ' ' || yqdhr "
@@ -165,10 +167,11 @@ TEST_P(save_window_test, add_writes_the_order_and_starts_the_next) {
                        "00000101000006 00000101000004 TX1001 纯棉T恤 黑色"}));
     EXPECT_EQ(query("SELECT xh02 FROM dd_spmx WHERE mxbh = '00000101000005'"), value(2));
     EXPECT_EQ(log_lines(), strings{"采购管理 添加了采购单号为:00000101000003 的记录"});
-    // The caller's list read again, on its last row (the move is told, and
-    // told again after), its panes follow.
+    // The caller's list read again, on the new order, which its number puts
+    // among the others (the move is told, and told again after), its panes
+    // follow.
     EXPECT_EQ(list->dw_1.row_count(), 4);
-    EXPECT_EQ(list->dw_1.get_row(), 4);
+    EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "ddbh").string_or(""), "00000101000003");
     EXPECT_EQ(list->row_focus_events, events + 2);
 }
 
@@ -268,7 +271,7 @@ TEST_P(save_window_test, copy_stores_a_new_order_and_closes) {
     EXPECT_EQ(count("dd_spmx WHERE ddbh = '00000101000009'"), 2);
     EXPECT_EQ(count("dd_dingdan WHERE ddbh <> TRIM(ddbh)"), 0);
     EXPECT_EQ(log_lines(), strings{"采购管理 修改了采购单号为:00000101000009 的记录"});
-    EXPECT_EQ(list->dw_1.get_row(), list->dw_1.row_count());
+    EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "ddbh").string_or(""), "00000101000009");
 }
 
 // A number another order holds is taken: typed with blanks around it, or

@@ -97,7 +97,12 @@ inline void register_objects() {
     rt::dw::dw_object form;
     form.name = "d_qt_form";
     form.style = rt::dw::presentation::freeform;
-    form.columns = {column("ckdm", value_type::string, "店号："), column("bz", value_type::string, "备注：")};
+    form.columns = {column("ckdm", value_type::string, "店号："), column("bz", value_type::string, "备注："),
+                    column("sfhf", value_type::long_, "回复：")};
+    form.columns[2].edit.kind = rt::dw::edit_kind::radio_buttons;
+    form.columns[2].edit.codes = {{"是", value(1L)}, {"否", value(0L)}};
+    form.columns[2].box = {.x = 400, .y = 220, .width = 600, .height = 80};
+    form.columns[2].tab_order = 30;
     form.columns[0].edit.kind = rt::dw::edit_kind::dddw;
     form.columns[0].edit.dddw_name = "d_qt_stores";
     form.columns[0].edit.display_column = "ckmc";

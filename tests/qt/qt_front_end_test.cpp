@@ -2,6 +2,8 @@
 // against the ui model appears as widgets, takes real key and mouse events
 // through the same runtime paths as the headless driver, answers a message
 // box, prints to a PDF file and leaves a screenshot in the build folder.
+#include <QtPrintSupport/QPrinterInfo>
+
 #include "tests/qt/qt_fixture.hpp"
 
 // Fontconfig keeps its caches for the life of the process.
@@ -295,6 +297,24 @@ TEST_F(qt_test, a_message_box_is_answered_and_a_modal_window_returns_its_result)
     EXPECT_EQ(ui::message().string_parm, "张三");
 }
 
+// The close question's buttons each take their access key, as a letter
+// alone in the box; Cancel, preset, takes Enter.
+TEST_F(qt_test, every_button_of_a_question_has_its_access_key) {
+    for (const auto& [key, answer] : {std::pair{Qt::Key_Y, 1}, std::pair{Qt::Key_N, 2}, std::pair{Qt::Key_C, 3},
+                                      std::pair{Qt::Key_Return, 3}}) {
+        QStringList captions;
+        on_box([&captions, key](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons()) captions << b->text();
+            QTest::keyClick(box, key);
+        });
+        EXPECT_EQ(ui::message_box("岚川软件", "数据已被改变，是否要保存???", ui::icon::question,
+                                  ui::button_set::yes_no_cancel, 3),
+                  answer);
+        captions.sort();
+        EXPECT_EQ(captions.join(' '), QString::fromUtf8("取消(&C) 否(&N) 是(&Y)"));
+    }
+}
+
 // Under any locale of the user the standard dialogs show Chinese dates and
 // names, the file types in the file dialog's list included.
 TEST_F(qt_test, the_standard_dialogs_speak_chinese_whatever_the_user_s_locale) {
@@ -384,6 +404,28 @@ TEST_F(qt_test, prints_the_grid_to_a_pdf_file) {
     driver->set_print_file("");
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+}
+
+// Without a printer the user names the PDF file a print goes into; one who
+// cancels that dialog called the print off, which is no failure.
+TEST_F(qt_test, a_print_whose_pdf_file_dialog_is_cancelled_is_called_off_not_failed) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
+    auto& w = open_sample();
+    w.dw_2.insert_row(0);
+    bool asked = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &asked] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        asked = true;
+        poll->stop();
+        poll->deleteLater();
+        dialog->reject();
+    });
+    poll->start(20);
+    EXPECT_EQ(w.dw_2.print("调拔单"), 0);
+    EXPECT_TRUE(asked);
+    driver->end_print();
 }
 
 TEST_F(qt_test, saves_a_screenshot_of_the_sample_window) {

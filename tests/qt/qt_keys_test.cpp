@@ -279,6 +279,74 @@ TEST_F(qt_test, a_form_drop_down_is_typed_or_opened_from_the_keyboard) {
     ui::close(*w);
 }
 
+// A form's column of radio buttons is one stop: Tab reaches the button
+// chosen, with its focus mark; the arrows choose the other, which takes the
+// focus, the buttons exclusive; Space keeps the choice.
+TEST_F(qt_test, a_radio_button_column_is_chosen_by_the_arrows_with_its_focus_shown) {
+    ASSERT_EQ(ui::open("w_qt_keys"), 1);
+    auto* w = ui::find_window<w_qt_keys>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(driver->widget(*w)));
+    w->dw_form.insert_row(0);
+    w->dw_form.set_item(1, "sfhf", value(1L));
+    QLineEdit* remark = nullptr;
+    for (auto* le : driver->widget(w->dw_form)->findChildren<QLineEdit*>())
+        if (le->property("dw_column").toInt() == w->dw_form.column_index("bz")) remark = le;
+    ASSERT_NE(remark, nullptr);
+    QTest::mouseClick(remark, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(w->dw_form.get_column_name(), "sfhf");
+    auto chosen = [] { return qobject_cast<QRadioButton*>(QApplication::focusWidget()); };
+    ASSERT_NE(chosen(), nullptr);
+    EXPECT_EQ(chosen()->text(), QString::fromUtf8("是"));
+    EXPECT_TRUE(chosen()->isChecked());
+    QStyleOption shown;
+    shown.initFrom(chosen());
+    EXPECT_TRUE(shown.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(shown.state & QStyle::State_KeyboardFocusChange);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(w->dw_form.get_item(1, "sfhf"), value(0L));
+    ASSERT_NE(chosen(), nullptr);
+    EXPECT_EQ(chosen()->text(), QString::fromUtf8("否"));
+    int checked = 0;
+    for (auto* rb : driver->widget(w->dw_form)->findChildren<QRadioButton*>()) checked += rb->isChecked();
+    EXPECT_EQ(checked, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(w->dw_form.get_item(1, "sfhf"), value(0L));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(w->dw_form.get_item(1, "sfhf"), value(1L));
+    EXPECT_EQ(chosen()->text(), QString::fromUtf8("是"));
+    ui::close(*w);
+}
+
+// A list with the keyboard's focus shows it by a frame in the highlight
+// colour along its inner edge, which goes when the focus leaves.
+TEST_F(qt_test, a_list_with_the_focus_shows_a_frame) {
+    ASSERT_EQ(ui::open("w_qt_keys"), 1);
+    auto* w = ui::find_window<w_qt_keys>();
+    QWidget* win = driver->widget(*w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    auto* table = driver->widget(w->dw_1)->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    auto edge = [table] {
+        const QImage shot = table->viewport()->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, 1);
+    };
+    const QColor highlight = table->palette().color(QPalette::Highlight);
+    w->sle_scan.set_focus();
+    QTest::qWait(20);
+    EXPECT_NE(edge(), highlight);
+    w->dw_1.set_focus();
+    ASSERT_TRUE(table->hasFocus());
+    QTest::qWait(20);
+    EXPECT_EQ(edge(), highlight);
+    w->sle_scan.set_focus();
+    QTest::qWait(20);
+    EXPECT_NE(edge(), highlight);
+    ui::close(*w);
+}
+
 // Tab moves the focus through the runtime; the control reached shows the
 // focus mark as after Qt's own Tab (the style draws it only then).
 TEST_F(qt_test, the_control_that_tab_reaches_shows_its_focus) {

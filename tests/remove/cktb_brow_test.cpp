@@ -151,12 +151,13 @@ TEST_F(cktb_brow_test, a_transfer_added_in_the_entry_window_shows_with_its_lines
     ui.press_key(ui::key::letter('A'), ui::keyflag::control);
     ui.release_key(ui::key::control);
     ASSERT_EQ(opened, 1);
-    // The list was read again and stands on the new transfer, whose line the
-    // pane shows.
+    // The list was read again and stands on the new transfer, wherever its
+    // number puts it, whose line the pane shows.
     ASSERT_EQ(page.dw_1.row_count(), 5);
-    EXPECT_EQ(page.dw_1.get_row(), 5);
-    std::string tbbh = page.dw_1.get_item(5, "tbbh").string_or("");
-    EXPECT_EQ(page.dw_1.get_item(5, "rkc").string_or(""), "002");
+    const long current = page.dw_1.get_row();
+    std::string tbbh = page.dw_1.get_item(current, "tbbh").string_or("");
+    EXPECT_FALSE(tbbh.starts_with("TB"));
+    EXPECT_EQ(page.dw_1.get_item(current, "rkc").string_or(""), "002");
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj WHERE tbbh = ?", {tbbh}).long_or(0), 1);
     EXPECT_EQ(column(page.dw_2, "barcode"), std::vector<std::string>{"6901004"});
     EXPECT_EQ(column(page.dw_2, "tbbh"), std::vector<std::string>{tbbh});
@@ -410,20 +411,20 @@ TEST_F(cktb_brow_test, delete_removes_the_selected_transfers_with_their_lines_an
         .default_button(1)
         .answer(1);
     ui.press_key(ui::key::del);
-    // The rows the filter hid come back after the rest, the list having no sort order.
-    EXPECT_EQ(column(page.dw_1, "tbbh"), (std::vector<std::string>{"TB003", "TB002"}));
+    // The rows the filter hid come back in the list's order, by number.
+    EXPECT_EQ(column(page.dw_1, "tbbh"), (std::vector<std::string>{"TB002", "TB003"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_tbdj WHERE tbbh IN ('TB001', 'TB004 ')").long_or(-1), 0);
     EXPECT_EQ(count("kc_tbdj"), 2);
     EXPECT_EQ(query("SELECT mxbh FROM kc_tbsp").string_or(""), "L3");
     EXPECT_EQ(count("kc_tbsp"), 1);
     EXPECT_EQ(count("kc_tbmx"), 0);
     EXPECT_EQ(stock(), stock_before);
-    // The pane follows the new current row (TB003, without lines).
+    // The pane follows the new current row (TB002, with its line).
     EXPECT_EQ(page.dw_1.get_row(), 1);
-    EXPECT_EQ(page.dw_2.row_count(), 0);
+    EXPECT_EQ(column(page.dw_2, "mxbh"), std::vector<std::string>{"L3"});
     EXPECT_EQ(page.dw_1.deleted_count(), 0);
     ui.click_cell(page.dw_1, 2, "tbbh");
-    EXPECT_EQ(column(page.dw_2, "mxbh"), std::vector<std::string>{"L3"});
+    EXPECT_EQ(page.dw_2.row_count(), 0);
 
     // The rest, one by one: the pane empties with the list.
     for (int i = 0; i < 2; ++i) {

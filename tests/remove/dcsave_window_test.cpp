@@ -101,6 +101,7 @@ TEST_P(dcsave_window_test, add_saves_and_starts_a_fresh_document) {
         EXPECT_TRUE(w.dw_1.get_item(1, "jsdh").is_null());
         EXPECT_TRUE(w.dw_1.get_item(1, "dcbh").is_null());
         EXPECT_TRUE(w.dw_1.has_focus());
+        EXPECT_EQ(w.dw_1.get_column_name(), "jsdh");  // as on opening
         // The caller's list stands on the new document.
         EXPECT_EQ(list->dw_1.row_count(), 2);
         EXPECT_EQ(list->dw_1.get_row(), 2);

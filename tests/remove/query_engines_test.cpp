@@ -105,6 +105,22 @@ TEST_P(query_engines, documents_of_either_view) {
     });
 }
 
+// Either view lists its documents by number, on every engine: a document
+// that another computer changed meanwhile keeps its place (PostgreSQL reads
+// a changed row after the others).
+TEST_P(query_engines, either_view_lists_its_documents_by_number) {
+    open_other();
+    exec("UPDATE kc_drdj SET bz = ? WHERE drbh = 'I1'", {"改过"});
+    exec("UPDATE kc_dcdj SET bz = ? WHERE dcbh = 'O1'", {"改过"});
+    run<w_drdc_query>("w_drdc_query", [&](w_drdc_query& w) {
+        w.sle_1.set_text("");  // every day
+        ui.click(w.cb_query);
+        EXPECT_EQ(column(w.dw_1, "dcbh"), (texts{"O1", "O2", "O4"}));
+        ui.click(w.rb_2);
+        EXPECT_EQ(column(w.dw_1, "drbh"), (texts{"I1", "I2", "I4"}));
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, query_engines, testing::Values(backend::sqlite, backend::postgresql),
                          dbtest::engine_name);
 

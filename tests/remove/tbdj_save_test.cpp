@@ -124,6 +124,7 @@ TEST_P(tbdj_save_test, a_save_numbers_the_document_and_moves_the_stock_of_both_s
         EXPECT_EQ(w.dw_1.get_item(1, "dcr"), value("张三"));
         EXPECT_TRUE(w.dw_1.get_item(1, "rkc").is_null());
         EXPECT_TRUE(w.dw_1.has_focus());
+        EXPECT_EQ(w.dw_1.get_column_name(), "ckc");  // as on opening
     });
     // Keys of this store and computer, after the demo's 1 and 2.
     EXPECT_EQ(query("SELECT ckc || '>' || rkc || ' ' || tbrq || ' ' || dcr FROM kc_tbdj WHERE tbbh = "

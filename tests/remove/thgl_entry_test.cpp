@@ -118,8 +118,14 @@ TEST_P(thgl_entry, the_close_question_and_its_answers) {
             .default_button(3)
             .answer(answer);
     };
-    // A fresh note counts as changed: Cancel keeps it open, No closes it.
+    // A fresh note as it opened closes without a question; once something
+    // is typed, Cancel keeps it open and No closes it.
     run("add", [&](w_thgl_add& w) {
+        ui.close_from_title_bar(w);
+        EXPECT_FALSE(w.is_open());
+    });
+    run("add", [&](w_thgl_add& w) {
+        ui.type_cell(w.dw_1, 1, "bz", "急");
         asked(3);
         ui.close_from_title_bar(w);
         EXPECT_TRUE(w.is_open());
@@ -129,6 +135,7 @@ TEST_P(thgl_entry, the_close_question_and_its_answers) {
     });
     // Yes with no route: the save's message, the route focused, still open.
     run("add", [&](w_thgl_add& w) {
+        ui.type_cell(w.dw_1, 1, "bz", "急");
         asked(1);
         ui.expect_message("始发目的地不能为空，请重新输入!!!").icon(icon::exclamation);
         ui.close_from_title_bar(w);

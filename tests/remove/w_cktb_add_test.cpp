@@ -88,8 +88,15 @@ TEST_F(w_cktb_add_test, see_shows_a_saved_transfer_read_only) {
 }
 
 TEST_F(w_cktb_add_test, closing_asks_before_dropping_a_new_transfer) {
-    // No: closes without saving; Cancel keeps the window; Esc and Cancel never ask.
+    // A new transfer as it opened (its defaults alone) closes without asking.
     run("add", [&](w_cktb_add& w) {
+        ui.close_from_title_bar(w);
+        EXPECT_FALSE(w.is_open());
+    });
+    // Once changed: No closes without saving; Cancel keeps the window; Esc
+    // and Cancel never ask.
+    run("add", [&](w_cktb_add& w) {
+        ui.type_cell(w.dw_1, 1, "bz", "换季");
         ui.expect_message("数据已被改变，是否要保存???")
             .title("岚川软件")
             .icon(icon::question)
@@ -103,12 +110,14 @@ TEST_F(w_cktb_add_test, closing_asks_before_dropping_a_new_transfer) {
         EXPECT_FALSE(w.is_open());
     });
     run("add", [&](w_cktb_add& w) {
+        ui.type_cell(w.dw_1, 1, "bz", "换季");
         ui.press_key(ui::key::escape);
         EXPECT_FALSE(w.is_open());
     });
     // Yes with the receiving store missing: the check's message, the window
     // stays with the cursor on the receiving store.
     run("add", [&](w_cktb_add& w) {
+        ui.type_cell(w.dw_1, 1, "bz", "换季");
         ui.expect_message("数据已被改变，是否要保存???").answer(1);
         ui.expect_message("接收店铺不能为空，请重新输入!!!").icon(icon::exclamation);
         ui.close_from_title_bar(w);

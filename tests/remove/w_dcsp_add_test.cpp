@@ -107,7 +107,13 @@ TEST_F(w_dcsp_add_test, modify_of_a_document_deleted_meanwhile_says_so_and_close
 }
 
 TEST_F(w_dcsp_add_test, closing_a_new_document_asks_with_cancel_as_default) {
+    // As it opened, its defaults alone: no question.
     run("add", [&](w_dcsp_add& w) {
+        ui.close_from_title_bar(w);
+        EXPECT_FALSE(w.is_open());
+    });
+    run("add", [&](w_dcsp_add& w) {
+        ui.type_cell(w.dw_1, 1, "bz", "补货");
         ui.expect_message("数据已被改变，是否要保存???")
             .title("岚川软件")
             .icon(icon::question)

@@ -187,6 +187,70 @@ class sign_in_messages {
     std::vector<std::string> closed_;
 };
 
+// The test platform has no window manager, and a window's activation comes
+// as an event of its own: a window (a sign-in message, a typing list) shown
+// and closed before that event arrives is made the active window once it is
+// hidden, and the keyboard stays with it, or with no window at all, so that
+// whatever a test types next goes nowhere. As a window manager does, the
+// keyboard goes back to the window that ought to have it: the modal one, else
+// the program's active window. The more a machine is loaded, the more often
+// a test meets this.
+class keyboard_keeper {
+  public:
+    explicit keyboard_keeper(const rt::qt::qt_driver& driver) {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &context_, [&driver](QWindow* now) {
+            if (now && now->isVisible()) return;
+            QWidget* owner = QApplication::activeModalWidget();
+            if (!owner)
+                if (rt::ui::window* w = rt::ui::active_window()) owner = driver.widget(*w);
+            if (!owner || !owner->isVisible() || owner->windowHandle() == now) return;
+            // At once for what is typed next, and for the window system too.
+            QApplication::setActiveWindow(owner);
+            owner->activateWindow();
+        });
+    }
+
+  private:
+    QObject context_;  // the connection ends with it
+};
+
+// What a widget is, for a failure's message.
+inline std::string widget_text(const QWidget* w) {
+    if (!w) return "nothing";
+    std::string text = w->metaObject()->className();
+    if (const QWidget* top = w->window()) text += " of \"" + top->windowTitle().toStdString() + "\"";
+    return text + (w->isVisible() ? "" : " (hidden)");
+}
+
+// Puts the keyboard on `target` as a clerk's click there would: its window
+// the active one, nothing popped up over it and, for a control, the focus on
+// it. Fails, saying where the keyboard is instead, when that has not happened
+// within the deadline.
+inline testing::AssertionResult keyboard_on(QWidget* target, int deadline_ms = 30000) {
+    if (!target) return testing::AssertionFailure() << "no widget to type into";
+    QWidget* top = target->window();
+    auto there = [&] {
+        return QApplication::activeWindow() == top && !QApplication::activePopupWidget() &&
+               (target == top || QApplication::focusWidget() == target);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!there()) {
+        if (clock.elapsed() > deadline_ms)
+            return testing::AssertionFailure()
+                   << "the keyboard did not reach " << widget_text(target) << " within " << deadline_ms / 1000
+                   << " s: the active window is " << widget_text(QApplication::activeWindow()) << ", the focus on "
+                   << widget_text(QApplication::focusWidget()) << ", the pop-up "
+                   << widget_text(QApplication::activePopupWidget());
+        if (QApplication::activeWindow() != top)
+            top->activateWindow();
+        else if (target != top && QApplication::focusWidget() != target)
+            target->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(10);
+    }
+    return testing::AssertionSuccess();
+}
+
 // Answers the next `count` message boxes in turn, each with the button
 // `choose` picks (nothing: the box is closed), and keeps their texts in
 // `texts`; each box is awaited with the deadline of `when`.
@@ -219,6 +283,7 @@ class test : public ::testing::Test {
         static char name[] = "qt_tests";
         static char* argv[] = {name, nullptr};
         driver = std::make_unique<rt::qt::qt_driver>(argc, argv);
+        keeper = std::make_unique<keyboard_keeper>(*driver);
         start_watchdog();
         // The test's windows are not a running program for anyone else.
         rt::ui::publish_window_titles(false);
@@ -235,6 +300,7 @@ class test : public ::testing::Test {
 
     void TearDown() override {
         watchdog.reset();
+        keeper.reset();
         for (rt::ui::window* w : rt::ui::open_windows()) rt::ui::close(*w);
         QCoreApplication::processEvents();
         // Widgets of closed windows go at the next turn of the event loop,
@@ -401,21 +467,25 @@ class test : public ::testing::Test {
 
     // Runs `tick` every 100 ms with the window W while it is shown and `wait`
     // (when given) does not hold it back, for as long as `run` takes: the work
-    // that opens W as a modal window and returns once it is closed.
+    // that opens W as a modal window and returns once it is closed. A window
+    // that never showed is a failure that says so.
     template <class W>
     void while_shown(const std::function<bool()>& wait, const std::function<void(W*, QWidget*)>& tick,
                      const std::function<void()>& run) {
         QTimer poll;
+        bool shown = false;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* win = rt::ui::find_window<W>();
             if (!win || (wait && wait())) return;
             QWidget* wid = driver->widget(*win);
             if (!wid || !wid->isVisible()) return;
+            shown = true;
             tick(win, wid);
         });
         poll.start(100);
         run();
         poll.stop();
+        if (!shown) ADD_FAILURE() << "the window " << testing::internal::GetTypeName<W>() << " never showed";
     }
 
     // The table that shows a data window control's rows, whether the control
@@ -467,6 +537,7 @@ class test : public ::testing::Test {
     }
 
     std::unique_ptr<rt::qt::qt_driver> driver;
+    std::unique_ptr<keyboard_keeper> keeper;
     std::unique_ptr<QTimer> watchdog;
     std::unique_ptr<process_deadline> hard_deadline;
     std::string folder;

@@ -49,7 +49,9 @@ void register_objects() {
     head.name = "d_ui_head";
     head.style = rt::dw::presentation::freeform;
     head.columns = {column("ckc", value_type::string), column("tbrq", value_type::string),
-                    column("bz", value_type::string)};
+                    column("bz", value_type::string), column("sfhf", value_type::long_)};
+    head.columns[3].edit.kind = rt::dw::edit_kind::radio_buttons;
+    head.columns[3].edit.codes = {{"是", value(1)}, {"否", value(0)}};
     rt::dw::register_object(head);
 }
 
@@ -224,6 +226,64 @@ TEST_F(datawindow_test, a_read_only_list_passes_letters_to_the_keys_of_the_page)
     EXPECT_EQ(w->dw_2.get_row(), 1);
     ui.press_key(ui::key::tab);  // leaves the list
     EXPECT_TRUE(w->cb_yes.has_focus());
+}
+
+// A column of radio buttons is one choice the keys change, as a group of
+// radio buttons: the arrows step round the buttons, Space chooses the first
+// when none is chosen; each choice is a click on its button (the cell's
+// clicked event sees the value before it), then itemchanged.
+TEST_F(datawindow_test, the_arrows_and_space_choose_among_a_columns_radio_buttons) {
+    std::vector<std::string> changes;
+    w->dw_1.itemchanged = [&](long, const std::string& col, const std::string& data) -> long {
+        changes.push_back(col + " " + data);
+        return 0;
+    };
+    w->dw_1.clicked = [&](long row, const std::string& col) -> long {
+        if (col == "sfhf")
+            changes.push_back("clicked on " + std::to_string(w->dw_1.get_item(row, col).long_or(-1)));
+        return 0;
+    };
+    ui.click_cell(w->dw_1, 1, "sfhf");
+    ASSERT_EQ(w->dw_1.get_item(1, "sfhf"), value());
+    EXPECT_FALSE(w->dw_1.edits_text());  // the letters and Space are no typing here
+    ui.press_key(ui::key::space);
+    EXPECT_EQ(w->dw_1.get_item(1, "sfhf"), value(1));
+    const std::vector<std::pair<int, value>> steps = {{ui::key::right, value(0)}, {ui::key::right, value(1)},
+                                                      {ui::key::down, value(0)},  {ui::key::left, value(1)},
+                                                      {ui::key::up, value(0)},    {ui::key::space, value(0)}};
+    for (const auto& [k, after] : steps) {
+        ui.press_key(k);
+        EXPECT_EQ(w->dw_1.get_item(1, "sfhf"), after) << "key " << k;
+    }
+    EXPECT_EQ(changes, (std::vector<std::string>{"clicked on -1", "clicked on -1", "sfhf 1", "clicked on 1",
+                                                 "sfhf 0", "clicked on 0", "sfhf 1", "clicked on 1", "sfhf 0",
+                                                 "clicked on 0", "sfhf 1", "clicked on 1", "sfhf 0"}));
+    EXPECT_EQ(w->dw_1.get_column_name(), "sfhf");
+    // Elsewhere in the form the arrows are the edit's own.
+    ui.click_cell(w->dw_1, 1, "bz");
+    EXPECT_TRUE(w->dw_1.edits_text());
+}
+
+// A window opening on a row whose first cells are locked (a reply's
+// recipient) starts the typing in the row's first cell that takes it.
+TEST_F(datawindow_test, the_first_open_cell_of_the_row_becomes_current) {
+    w->dw_1.set_protect("ckc", true);
+    w->dw_1.set_protect("tbrq", true);
+    w->dw_1.set_column("ckc");
+    ASSERT_TRUE(w->dw_1.go_to_first_open_cell());
+    EXPECT_EQ(w->dw_1.get_column_name(), "bz");
+    w->dw_1.set_focus();
+    ui.type(w->dw_1, "x");
+    EXPECT_EQ(w->dw_1.get_text(), "x");
+    // A row with every cell locked, and a read-only list, keep their cell.
+    for (const char* c : {"bz", "sfhf"}) w->dw_1.set_protect(c, true);
+    w->dw_1.set_column("ckc");
+    EXPECT_FALSE(w->dw_1.go_to_first_open_cell());
+    EXPECT_EQ(w->dw_1.get_column_name(), "ckc");
+    w->dw_2.set_read_only(true);
+    w->dw_2.set_column("name");
+    EXPECT_FALSE(w->dw_2.go_to_first_open_cell());
+    EXPECT_EQ(w->dw_2.get_column_name(), "name");
 }
 
 TEST_F(datawindow_test, clicks_reach_the_engine_with_row_and_column) {

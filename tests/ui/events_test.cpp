@@ -122,5 +122,40 @@ TEST_F(events_test, a_handler_without_a_result_gives_zero_and_the_message_value_
     EXPECT_EQ(unset(), 0);
 }
 
+// A list page answers its key event with the message object's return value;
+// a save refused in an earlier event (a click, a posted event) set it to 1,
+// which must not swallow the later keys: each event starts at 0. A script
+// that opens a modal window finds its own value when the window has closed.
+TEST_F(events_test, each_event_starts_with_the_message_return_value_at_zero) {
+    ui::open(std::make_unique<w_plain>());
+    auto& w = *ui::find_window<w_plain>();
+    ui::single_line_edit sle_1{&w, "sle_1"}, sle_2{&w, "sle_2"};
+    ui::command_button cb_2{&w, "cb_2"}, cb_3{&w, "cb_3"};
+    sle_1.set_tab_order(10);
+    sle_2.set_tab_order(20);
+    sle_1.keydown = [](int, int) { return ui::message().return_value; };
+    w.cb_1.clicked = [] { ui::message().return_value = 1; };  // a refused save
+    w.on("ue_refuse", [] { ui::message().return_value = 1; });
+    cb_2.clicked = [&] { w.post_event("ue_refuse"); };
+    long seen_after_modal = -1;
+    ui.on_modal("w_sample_entry", [&](ui::window& m) { ui.click(dynamic_cast<w_sample_entry&>(m).cb_cancel); });
+    cb_3.clicked = [&] {
+        ui::message().return_value = 1;
+        ui::open_with_parm("w_sample_entry", "see");
+        seen_after_modal = ui::message().return_value;
+    };
+
+    for (ui::command_button* refusal : {&w.cb_1, &cb_2}) {
+        SCOPED_TRACE(refusal->name());
+        ui.click(*refusal);
+        EXPECT_EQ(ui::message().return_value, 1);  // the script's value, for whoever reads it now
+        ui.focus(sle_1);
+        ui.press_key(ui::key::tab);
+        EXPECT_TRUE(sle_2.has_focus()) << "the refused save swallowed the Tab";
+    }
+    ui.click(cb_3);
+    EXPECT_EQ(seen_after_modal, 1);
+}
+
 }  // namespace
 }  // namespace samples

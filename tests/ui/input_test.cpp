@@ -131,6 +131,34 @@ TEST_F(input_test, esc_presses_the_cancel_button_and_enter_the_default_button) {
     EXPECT_EQ(defaults, 1);
 }
 
+// Enter presses the button that has the focus, the default one or another;
+// a button whose own key event took the Enter is not pressed again.
+TEST_F(input_test, enter_presses_the_button_with_the_focus) {
+    int yes = 0, date = 0;
+    ui.on_modal("w_sample_entry", [&](ui::window& w) {
+        auto& e = dynamic_cast<w_sample_entry&>(w);
+        e.cb_yes.set_default(true);
+        e.cb_yes.clicked = [&] { ++yes; };
+        e.pb_1.clicked = [&] { ++date; };
+        ui.focus(e.pb_1);
+        ui.press_key(enter);
+        EXPECT_EQ(date, 1);
+        EXPECT_EQ(yes, 0);
+        ui.focus(e.cb_yes);
+        ui.press_key(enter);
+        EXPECT_EQ(yes, 1);
+        e.cb_yes.keydown = [&](int k, int) -> long {
+            if (k != enter) return 0;
+            e.cb_yes.clicked();
+            return 1;
+        };
+        ui.press_key(enter);
+        EXPECT_EQ(yes, 2);
+        ui.press_key(ui::key::escape);
+    });
+    ui::open_with_parm("w_sample_entry", "add");
+}
+
 TEST_F(input_test, alt_with_an_access_letter_clicks_the_button) {
     with_entry("add", [&](w_sample_entry& e) {
         ui.type(e.sle_2, "王五");

@@ -126,8 +126,6 @@ TEST_F(window_test, a_failed_check_of_the_save_keeps_the_window_open) {
         ui.click(e.cb_cancel);
     });
     ui::open_with_parm("w_sample_entry", "add");
-    // The return value stays as the script left it.
-    EXPECT_EQ(ui::message().return_value, 1);
 }
 
 TEST_F(window_test, a_save_that_closes_its_window_inside_the_close_query_closes_it_once) {

@@ -9,6 +9,7 @@ namespace base {
 rt::dw::dw_object dw_ygxx_ddlblist() {
     rt::dw::dw_object d;
     d.name = "dw_ygxx_ddlblist";
+    d.sort = "name A";
     d.style = rt::dw::presentation::freeform;
     // One row to fill in, on either engine.
     d.select = "SELECT CAST(NULL AS VARCHAR(30)) AS name";

@@ -16,6 +16,7 @@ rt::dw::dw_object stock_in_rows(const char* name) {
     rt::dw::dw_object d;
     d.name = name;
     d.select = "SELECT bh, rkdh, ckdm, cjdm, riqi, sphh, barcode, color" + slot_list() + " FROM kc_sprkmx";
+    d.sort = "bh A";
     d.columns = {text_column("bh", 30),   text_column("rkdh", 30, "进货单号"), text_column("ckdm", 30, "店号"),
                  text_column("cjdm", 30, "供应商"), text_column("riqi", 30, "进货日期"),
                  text_column("sphh", 30, "货号"), text_column("barcode", 30, "条形码"),
@@ -46,6 +47,7 @@ rt::dw::dw_object dw_stock_sprk_size() {
 rt::dw::dw_object dw_stock_spth_brow() {
     rt::dw::dw_object d;
     d.name = "dw_stock_spth_brow";
+    d.sort = "bh A";
     d.select = "SELECT bh, thdh, ckdm, cjdm, thrq, sphh, barcode, amount FROM kc_spth";
     d.columns = {text_column("bh", 30),           text_column("thdh", 30, "退货单号"),
                  text_column("ckdm", 30, "店号"), text_column("cjdm", 30, "供应商"),
@@ -59,6 +61,7 @@ rt::dw::dw_object dw_stock_spth_brow() {
 rt::dw::dw_object dw_stock_spth_spmx() {
     rt::dw::dw_object d;
     d.name = "dw_stock_spth_spmx";
+    d.sort = "bh A";
     d.select = "SELECT bh, thdh, barcode, color" + slot_list() + " FROM kc_spthmx";
     d.columns = {text_column("bh", 30), text_column("thdh", 30, "退货单号"), text_column("barcode", 30, "条形码"),
                  text_column("color", 20, "颜色")};

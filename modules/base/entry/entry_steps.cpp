@@ -72,9 +72,11 @@ long header_enter(ui::datawindow_control& header, ui::command_button& ok) {
 }
 
 void enter_clicks_ok(ui::command_button& ok) {
+    // The Enter that pressed it is taken: the button does not press it again.
     ok.keydown = [&ok](int, int) -> long {
-        if (ui::key_down(ui::key::enter) && ok.enabled()) ok.clicked();
-        return 0;
+        if (!ui::key_down(ui::key::enter) || !ok.enabled()) return 0;
+        ok.clicked();
+        return 1;
     };
 }
 
@@ -172,24 +174,53 @@ void plain_size_captions(ui::datawindow_control& sizes) {
     sizes.set_visible("heji", true);
 }
 
-int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines,
-                        ui::datawindow_control& sizes) {
-    return ask_to_save_changes({&header, &lines, &sizes});
+document_start::pane document_start::of(const rt::dw::datastore& ds) {
+    pane p;
+    p.deleted = ds.deleted_count();
+    const int columns = int(ds.definition().columns.size());
+    for (long r = 1; r <= ds.row_count(); ++r) {
+        std::vector<rt::value>& row = p.rows.emplace_back();
+        for (int c = 0; c < columns; ++c) row.push_back(ds.get_item(r, c));
+    }
+    return p;
 }
 
-int ask_to_save_changes(std::initializer_list<ui::datawindow_control*> panes) {
+void document_start::take(const std::vector<const rt::dw::datastore*>& panes) {
+    panes_.clear();
+    for (const rt::dw::datastore* ds : panes) panes_.push_back(of(*ds));
+}
+
+bool document_start::holds(const std::vector<const rt::dw::datastore*>& panes) const {
+    if (panes_.size() != panes.size()) return false;
+    std::size_t i = 0;
+    for (const rt::dw::datastore* ds : panes)
+        if (!(of(*ds) == panes_[i++])) return false;
+    return true;
+}
+
+int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines,
+                        ui::datawindow_control& sizes, const document_start& start) {
+    return ask_to_save_changes({&header, &lines, &sizes}, start);
+}
+
+int ask_to_save_changes(std::initializer_list<ui::datawindow_control*> panes, const document_start& start) {
     // Taking in a line's cell may change the other panes (totals, size rows):
     // every pane takes in its edit before any is counted.
     for (ui::datawindow_control* dw : panes) dw->accept_text();
     long changes = 0;
-    for (const ui::datawindow_control* dw : panes) changes += dw->deleted_count() + dw->modified_count();
+    std::vector<const rt::dw::datastore*> stores;
+    for (const ui::datawindow_control* dw : panes) {
+        changes += dw->deleted_count() + dw->modified_count();
+        stores.push_back(dw);
+    }
     if (changes == 0) return 2;
+    if (start.holds(stores)) return 2;
     return ui::message_box(gs_inc + "软件", "数据已被改变，是否要保存???", ui::icon::question,
                            ui::button_set::yes_no_cancel, 3);
 }
 
-long close_asking_to_save(ui::datawindow_control& pane, ui::command_button& ok) {
-    return close_after_answer(ask_to_save_changes({&pane}), ok);
+long close_asking_to_save(ui::datawindow_control& pane, ui::command_button& ok, const document_start& start) {
+    return close_after_answer(ask_to_save_changes({&pane}, start), ok);
 }
 
 long close_after_answer(int answer, ui::command_button& ok) {
@@ -215,12 +246,18 @@ void highlight_current_row(ui::datawindow_control& dw) {
     dw.select_row(row, true);
 }
 
-void refresh_caller_list(ui::datawindow_control* list, bool new_document) {
+void refresh_caller_list(ui::datawindow_control* list, bool new_document, const char* key_column,
+                         const std::string& key) {
     if (!list) return;
     list->set_redraw(false);
     const long row = list->get_row();
     list->retrieve();
-    list->scroll_to_row(new_document ? list->row_count() : row);
+    long shown = row;
+    if (new_document) {
+        const long found = key_column && !key.empty() ? find_text(*list, key_column, key) : 0;
+        shown = found > 0 ? found : list->row_count();
+    }
+    list->scroll_to_row(shown);
     list->trigger_event("rowfocuschanged");
     list->set_redraw(true);
 }

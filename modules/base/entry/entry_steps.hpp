@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "runtime/core/value.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -102,12 +103,34 @@ void show_size_captions(rt::ui::datawindow_control& sizes, const rt::dw::datasto
 // the captions and sizes its object shows, not those of the goods last shown.
 void plain_size_captions(rt::ui::datawindow_control& sizes);
 
+// What the panes of a document held when it started: a new one with the
+// defaults the window gave it, one read to be changed. A new document holds
+// rows not yet stored from the start; the close question asks only once the
+// user has changed something since. A window takes it at each start (its
+// opening, the fresh document after a save).
+class document_start {
+  public:
+    void take(const std::vector<const rt::dw::datastore*>& panes);
+    // The panes hold what they held when taken (false when never taken).
+    bool holds(const std::vector<const rt::dw::datastore*>& panes) const;
+
+  private:
+    struct pane {
+        long deleted = 0;
+        std::vector<std::vector<rt::value>> rows;
+        bool operator==(const pane&) const = default;
+    };
+    static pane of(const rt::dw::datastore& ds);
+    std::vector<pane> panes_;
+};
+
 // Closing a window whose panes hold unsaved changes (the cell being edited
 // taken in first) asks whether to save them: 1 save, 2 close without saving,
-// 3 stay. 2 when nothing changed.
+// 3 stay. 2 when nothing changed, or nothing since the document started.
 int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_control& lines,
-                        rt::ui::datawindow_control& sizes);
-int ask_to_save_changes(std::initializer_list<rt::ui::datawindow_control*> panes);
+                        rt::ui::datawindow_control& sizes, const document_start& start);
+int ask_to_save_changes(std::initializer_list<rt::ui::datawindow_control*> panes,
+                        const document_start& start);
 // The close request's result after that question: No closes, Cancel stays;
 // Yes runs OK (`ok`) with the message object's return value cleared, and the
 // window stays when OK hands back 1 (a check or the database refused).
@@ -117,7 +140,8 @@ long close_after_answer(int answer, rt::ui::command_button& ok);
 // runs the save, which leaves 1 in the message object's return value when it
 // did not store the pane, so that the window stays open with the entries.
 // The window's closequery result: 1 keeps the window open.
-long close_asking_to_save(rt::ui::datawindow_control& pane, rt::ui::command_button& ok);
+long close_asking_to_save(rt::ui::datawindow_control& pane, rt::ui::command_button& ok,
+                          const document_start& start);
 
 // The buttons of an entry window, each placed with its caption and tab
 // order.
@@ -131,9 +155,12 @@ void place_buttons(std::initializer_list<button_place> buttons);
 // The current row of a pane highlighted alone.
 void highlight_current_row(rt::ui::datawindow_control& dw);
 
-// The caller's list read again after a save: on its last row after a new
-// document, else on the row it was on; its row-focus event raised so that
-// its panes follow.
-void refresh_caller_list(rt::ui::datawindow_control* list, bool new_document);
+// The caller's list read again after a save: after a new document on its row,
+// the one whose `key_column` holds `key`, else on its last row; else
+// on the row it was on. Its row-focus event is raised so that its panes
+// follow. A list in the order of its numbers holds a new document anywhere
+// among those of the other computers.
+void refresh_caller_list(rt::ui::datawindow_control* list, bool new_document, const char* key_column = nullptr,
+                         const std::string& key = {});
 
 }  // namespace base

@@ -33,9 +33,11 @@ w_size_dialog::w_size_dialog(std::string class_name, const char* quantities)
         ui::send_key(dw_2, ui::key::tab);
         return 1;
     };
+    // The Enter that pressed it is taken: the button does not press it again.
     pb_ok.keydown = [this](int k, int) -> long {
-        if (k == ui::key::enter && pb_ok.enabled()) pb_ok.clicked();
-        return 0;
+        if (k != ui::key::enter || !pb_ok.enabled()) return 0;
+        pb_ok.clicked();
+        return 1;
     };
     pb_ok.clicked = [this] { pb_ok_clicked(); };
     pb_cancel.clicked = [this] { ui::close(*this); };
@@ -106,6 +108,11 @@ void w_size_dialog::rows_per_stock_colour() {
         long r = dw_2.insert_row(0);
         dw_2.set_item(r, "color", dw_1.get_item(i, "color"));
     }
+}
+
+void w_size_dialog::focus_quantities() {
+    dw_2.go_to_first_open_cell();
+    dw_2.set_focus();
 }
 
 bool w_size_dialog::stock_checked(long& total, const std::function<long(long)>& stock_row) {

@@ -60,6 +60,10 @@ class w_size_dialog : public rt::ui::window {
         return entry;
     }
 
+    // The end of the opening: the quantities take the focus on the first
+    // cell of their row that takes a number, not on the locked colour.
+    void focus_quantities();
+
     virtual void dw_1_retrieveend(long rows) = 0;
     virtual void pb_ok_clicked() = 0;
 

@@ -324,35 +324,54 @@ bool exchange_file::place_compressed(const std::string& target, int level) {
     return r || fail("文件复制失败!!!\n" + r.error);
 }
 
-bool exchange_file::spool(std::string_view file_name, std::string_view marker_key) {
+// The companion beside the placed file; on failure neither stays.
+bool exchange_file::place_companion(const std::string& target, const companion* with) {
+    if (!with) return true;
+    std::string error;
+    const auto bytes = with->make(target, error);
+    rt::file_result r = bytes ? rt::write_file(target + with->suffix, *bytes) : rt::file_result{};
+    if (bytes && r) return true;
+    std::error_code ec;
+    std::filesystem::remove(rt::native_path(target), ec);
+    return fail(bytes ? "文件写入失败：" + r.error : error);
+}
+
+bool exchange_file::spool(std::string_view file_name, std::string_view marker_key, const companion* with) {
     written_.clear();
     if (!require_lock()) return false;
     if (!exchange_db_name(file_name))
         return fail("文件名不合法：" + std::string(file_name));
     if (!exchange_plain_name(marker_key)) return fail("上传标志名称不合法：" + std::string(marker_key));
+    if (with && !exchange_plain_name("x" + with->suffix)) return fail("文件名不合法：" + with->suffix);
     const std::string upload = folder_ + "/Upload";
     if (auto r = rt::create_directory(upload); !r) return fail("不能建立文件夹" + upload + "：" + r.error);
     const std::string name = std::string(file_name.substr(0, file_name.size() - 2)) + "cdb";
-    if (!place_compressed(upload + "/" + name)) return false;
+    if (!place_compressed(upload + "/" + name) || !place_companion(upload + "/" + name, with)) return false;
     // The marker last: the outside sender takes only announced files. A file
     // that cannot be announced is taken away again: a failed spool leaves
     // nothing in Upload.
-    if (auto r = rt::write_file(upload + "/" + std::string(marker_key) + ".ini", name + "\n"); !r) {
+    const std::string lines = (with ? name + with->suffix + "\n" : std::string()) + name + "\n";
+    if (auto r = rt::write_file(upload + "/" + std::string(marker_key) + ".ini", lines); !r) {
         std::error_code ec;
         std::filesystem::remove(rt::native_path(upload + "/" + name), ec);
+        if (with) std::filesystem::remove(rt::native_path(upload + "/" + name + with->suffix), ec);
         return fail("上传标志文件写入失败：" + r.error);
     }
     written_ = upload + "/" + name;
     return true;
 }
 
+// The dialog starts in the folder last chosen, at first in the program
+// folder, where the file goes when the user chooses none.
 std::string exchange_file::choose_folder() const {
-    std::string chosen;
+    std::string chosen = rt::ui::last_dialog_folder();
+    if (chosen.empty()) chosen = folder_;
     if (rt::ui::get_folder("选择文件夹", chosen) != 1 || rt::trim(chosen).empty()) return folder_;
     return chosen;
 }
 
-bool exchange_file::save_to_folder(std::string_view folder, std::string_view file_name) {
+bool exchange_file::save_to_folder(std::string_view folder, std::string_view file_name,
+                                   const companion* with) {
     written_.clear();
     if (!require_lock()) return false;
     if (!exchange_db_name(file_name))
@@ -362,7 +381,7 @@ bool exchange_file::save_to_folder(std::string_view folder, std::string_view fil
     if (!rt::directory_exists(target_folder)) return fail("文件夹" + target_folder + "不存在!");
     const std::string target =
         target_folder + "/" + std::string(file_name.substr(0, file_name.size() - 2)) + "cdb";
-    if (!place_compressed(target)) return false;
+    if (!place_compressed(target) || !place_companion(target, with)) return false;
     written_ = target;
     return true;
 }

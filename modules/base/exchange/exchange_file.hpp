@@ -33,6 +33,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -110,16 +112,28 @@ class exchange_file {
     // file leaves compressed, as the same name with ".cdb". Names that would
     // reach outside the folder (a separator, "..") are refused.
     //
-    // Puts the compressed work database into Upload (created when missing) and
-    // then, last, the upload marker Upload/<marker_key>.ini naming it; when
-    // the marker cannot be written, the file is taken out of Upload again.
-    bool spool(std::string_view file_name, std::string_view marker_key);
-    // Asks for a folder with the dialog "选择文件夹"; a cancelled dialog (or an
-    // empty folder) gives the program folder.
+    // A file that travels with the written file (the store upload's
+    // signature): its bytes made from the placed file, written beside it
+    // under the file's name and `suffix` before the file is announced.
+    struct companion {
+        std::string suffix;
+        // The bytes, or nothing with `error` for the user.
+        std::function<std::optional<std::string>(const std::string& placed, std::string& error)> make;
+    };
+
+    // Puts the compressed work database into Upload (created when missing),
+    // then its companion when there is one, and last the upload marker
+    // Upload/<marker_key>.ini naming the files to send, one a line, in the
+    // order they go: the companion, then the file. When a companion or the
+    // marker cannot be written, the files are taken out of Upload again.
+    bool spool(std::string_view file_name, std::string_view marker_key, const companion* with = nullptr);
+    // Asks for a folder with the dialog "选择文件夹", which starts in the
+    // folder last chosen (at first the program folder); a cancelled dialog
+    // (or an empty folder) gives the program folder.
     std::string choose_folder() const;
     // Puts the compressed work database into `folder` (the program folder when
-    // empty) as the .cdb of `file_name`.
-    bool save_to_folder(std::string_view folder, std::string_view file_name);
+    // empty) as the .cdb of `file_name`, and its companion beside it.
+    bool save_to_folder(std::string_view folder, std::string_view file_name, const companion* with = nullptr);
     // The .cdb that spool() or save_to_folder() wrote, with its folder.
     const std::string& written_path() const { return written_; }
 
@@ -157,6 +171,7 @@ class exchange_file {
     bool work_is_closed();
     bool compress_work(std::string& compressed, int level = 0);
     bool place_compressed(const std::string& target, int level = 0);
+    bool place_companion(const std::string& target, const companion* with);
 
     std::string folder_;
     std::string work_;

@@ -120,6 +120,26 @@ void brow_toolbar(uo_brows& page) {
     }
 }
 
+void brow_bar_tab_order(uo_brows& page) {
+    constexpr int half_line = 48;
+    std::vector<ui::control*> bar;
+    for (ui::control* c : page.controls())
+        if (c != &page.dw_1 && c->takes_focus() && c->tab_order() > 0 && c->y() < page.dw_1.y()) bar.push_back(c);
+    if (bar.empty()) return;
+    int first = bar.front()->tab_order();
+    for (ui::control* c : bar) first = std::min(first, c->tab_order());
+    std::stable_sort(bar.begin(), bar.end(), [](const ui::control* a, const ui::control* b) { return a->y() < b->y(); });
+    // Each line starts at the highest control not yet placed.
+    for (std::size_t line = 0; line < bar.size();) {
+        std::size_t end = line;
+        while (end < bar.size() && bar[end]->y() - bar[line]->y() < half_line) ++end;
+        std::stable_sort(bar.begin() + long(line), bar.begin() + long(end),
+                         [](const ui::control* a, const ui::control* b) { return a->x() < b->x(); });
+        line = end;
+    }
+    for (std::size_t i = 0; i < bar.size(); ++i) bar[i]->set_tab_order(first + int(i));
+}
+
 long brow_keys(uo_brows& page) {
     auto down = [](int key) { return ui::key_down(key); };
     if (down(ui::key::control)) {

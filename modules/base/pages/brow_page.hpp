@@ -61,6 +61,13 @@ void brow_fit_list(uo_brows& page, rt::ui::control& rule, int list_inset, int bo
 // greyed.
 void brow_toolbar(uo_brows& page);
 
+// The query bar above the list goes by Tab as it reads, line by line from
+// the top and left to right along a line (controls whose tops lie within
+// half a line of each other share a line): its controls that take the focus
+// get tab orders one after another from the lowest of theirs, so that the
+// list and what follows it come after the whole bar.
+void brow_bar_tab_order(uo_brows& page);
+
 // The shortcut keys from the keys held now: Ctrl with A (add right), F, H
 // (modify right), G or P; Delete alone (delete right). Gives the message
 // object's return value, as the list's key event hands it back.

@@ -122,13 +122,14 @@ void w_giftdesk_sale::open() {
     // The list shows this store's staff from the first click on.
     filter_guides();
     dw_2.set_item(h, "zsrq", rt::today().yyyymmdd());
+    start_.take({&dw_1});
     dw_2.set_focus();
 }
 
 long w_giftdesk_sale::closequery() {
     if (lb_exit) return 0;
     // The header is not counted: only gift lines make a giving.
-    return base::close_after_answer(base::ask_to_save_changes({&dw_1}), cb_yes);
+    return base::close_after_answer(base::ask_to_save_changes({&dw_1}, start_), cb_yes);
 }
 
 // --- the header ------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/uo_hline.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
@@ -41,8 +42,9 @@ class w_giftdesk_sale : public rt::ui::window {
     rt::ui::group_box gb_1{this, "gb_1"};
     rt::ui::datawindow_control dw_1{this, "dw_1"};
 
-    bool lb_exit = false;  // closing without the question
-    long iw_key = 0;       // keys counted in the scan box since the last scan
+    bool lb_exit = false;         // closing without the question
+    base::document_start start_;  // the document as it started, for the close question
+    long iw_key = 0;              // keys counted in the scan box since the last scan
 
     // The gift slip of the giving in the panes, on the receipt printer.
     void wf_print();

@@ -128,10 +128,13 @@ void w_giftdesk_add::failed() {
 }
 
 void w_giftdesk_add::after_commit() {
-    if (!iw_dw_life_.expired()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    if (!iw_dw_life_.expired())
+        base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "spbh",
+                                  dw_1.get_item(dw_1.get_row(), "spbh").string_or(""));
     if (iw_stat == "add") {
         dw_1.reset();
         dw_1.insert_row(0);
+        start_.take({&dw_1});
         dw_1.set_focus();
         return;
     }

@@ -97,6 +97,7 @@ void w_giftdesk_add::open() {
         }
         dw_1.set_read_only(true);
     }
+    start_.take({&dw_1});
 }
 
 // The key of the opener's current item; "" without a list or a row.
@@ -117,5 +118,5 @@ void w_giftdesk_add::copy_item() {
 
 long w_giftdesk_add::closequery() {
     if (lb_exit) return 0;
-    return base::close_asking_to_save(dw_1, cb_yes);
+    return base::close_asking_to_save(dw_1, cb_yes, start_);
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"
@@ -38,6 +39,7 @@ class w_giftdesk_add : public rt::ui::window {
     std::string iw_spbh;                          // the item opened ("modify", "copy", "see")
     std::string iw_barcode;                       // its barcode as read in "modify"
     bool lb_exit = false;                         // closing without the question
+    base::document_start start_;                  // the document as it started, for the close question
     rt::ui::datawindow_control* iw_dw = nullptr;  // the opener's list, not owned
 
   protected:

@@ -92,6 +92,10 @@ void w_giftdesk_jhadd::wf_find_goods(const std::string& sphh) {
     for (const char* field : goods_fields) lock(field, known);
 }
 
+void w_giftdesk_jhadd::open_goods_fields() {
+    for (const char* field : goods_fields) lock(field, false);
+}
+
 // A handler typed must be one of this store's staff (blanks around the name
 // allowed); otherwise the field is emptied and the save will ask for one.
 long w_giftdesk_jhadd::wf_check_handler(const std::string& data) {

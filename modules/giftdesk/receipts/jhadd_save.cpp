@@ -149,10 +149,13 @@ bool w_giftdesk_jhadd::written(rt::dw::datastore& ds_zpxx) {
 }
 
 void w_giftdesk_jhadd::after_commit() {
-    if (!iw_dw_life_.expired()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    if (!iw_dw_life_.expired())
+        base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "spbh",
+                                  dw_1.get_item(dw_1.get_row(), "spbh").string_or(""));
     if (iw_stat == "add") {
         dw_1.reset();
         start_new_receipt();
+        start_.take({&dw_1});
         return;
     }
     lb_exit = true;

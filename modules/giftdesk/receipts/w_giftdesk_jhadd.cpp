@@ -113,6 +113,7 @@ void w_giftdesk_jhadd::open() {
         dw_1.set_read_only(true);
         pb_1.hide();
     }
+    start_.take({&dw_1});
 }
 
 // The key of the page's current receipt; "" without a list or a row.
@@ -121,11 +122,16 @@ std::string w_giftdesk_jhadd::list_key() const {
     return iw_dw->get_item(iw_dw->get_row(), "spbh").string_or("");
 }
 
+// A new receipt, the first of the window or the next after a save: the
+// gift's fields that a found gift locked are open again, and typing starts
+// in the first field.
 void w_giftdesk_jhadd::start_new_receipt() {
+    open_goods_fields();
     const long row = dw_1.insert_row(0);
     dw_1.scroll_to_row(row);
     dw_1.set_item(row, "riqi", rt::today().yyyymmdd());
     dw_1.set_item(row, "czy", gs_truename);
+    dw_1.go_to_first_open_cell();
     dw_1.set_focus();
 }
 
@@ -142,7 +148,7 @@ void w_giftdesk_jhadd::copy_receipt() {
 
 long w_giftdesk_jhadd::closequery() {
     if (lb_exit) return 0;
-    return base::close_asking_to_save(dw_1, cb_yes);
+    return base::close_asking_to_save(dw_1, cb_yes, start_);
 }
 
 void giftdesk::register_jhadd() {

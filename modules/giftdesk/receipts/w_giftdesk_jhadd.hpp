@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
@@ -40,6 +41,7 @@ class w_giftdesk_jhadd : public rt::ui::window {
     std::string iw_spbh;                          // the receipt opened ("modify", "copy", "see")
     rt::value iw_amount;                          // "modify": the quantity of the receipt as read at opening
     bool lb_exit = false;                         // closing without the question
+    base::document_start start_;                  // the document as it started, for the close question
     rt::ui::datawindow_control* iw_dw = nullptr;  // the page's list, not owned
 
   protected:
@@ -52,6 +54,7 @@ class w_giftdesk_jhadd : public rt::ui::window {
     std::string list_key() const;
     void copy_receipt();
     void lock(const char* column, bool locked);
+    void open_goods_fields();
 
     // The save (jhadd_save.cpp).
     void cb_yes_clicked();

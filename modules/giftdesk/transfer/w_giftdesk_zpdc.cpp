@@ -183,6 +183,7 @@ void w_giftdesk_zpdc::open() {
     }
     dw_2_rowfocuschanged();
     sqlca1 = std::make_unique<rt::db::transaction>();
+    start_.take({&dw_1, &dw_2});
     dw_1.set_focus();
 }
 
@@ -220,7 +221,7 @@ long w_giftdesk_zpdc::closequery() {
         return 1;
     }
     if (lb_exit) return 0;
-    return base::close_after_answer(base::ask_to_save_changes({&dw_1, &dw_2}), cb_yes);
+    return base::close_after_answer(base::ask_to_save_changes({&dw_1, &dw_2}, start_), cb_yes);
 }
 
 void w_giftdesk_zpdc::close() {
@@ -314,12 +315,13 @@ bool w_giftdesk_zpdc::after_commit(const std::string& dcbh) {
     }
     dw_1.reset_update();
     dw_2.reset_update();
-    base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "dcbh", dcbh);
     if (iw_stat != "add") return true;
     dw_1.reset();
     dw_2.reset();
     start_new_document();
     dw_2_rowfocuschanged();
+    start_.take({&dw_1, &dw_2});
     dw_1.set_column("drck");
     dw_1.set_focus();
     return false;

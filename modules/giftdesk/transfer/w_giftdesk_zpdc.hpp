@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/uo_hline.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/db/transaction.hpp"
@@ -68,6 +69,7 @@ class w_giftdesk_zpdc : public rt::ui::window {
     std::string iw_ckdm;                          // the sending store of the last code lookup
     long iw_key = 0;                              // keys counted in the scan box
     bool lb_exit = false;                         // closing without the question
+    base::document_start start_;                  // the document as it started, for the close question
     rt::ui::datawindow_control* iw_dw = nullptr;  // the caller's list, not owned
     std::unique_ptr<rt::db::transaction> sqlca1;  // the gift transfer file's work database
 

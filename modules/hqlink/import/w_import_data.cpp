@@ -4,6 +4,7 @@
 #include "modules/base/script_helpers.hpp"
 #include "modules/base/w_stat.hpp"
 #include "modules/hqlink/import/driver/upload_import.hpp"
+#include "modules/hqlink/import/driver/waiting_uploads.hpp"
 #include "modules/hqlink/import/members/member_grade.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"
@@ -15,6 +16,7 @@
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
+#include "services/upload_signature.hpp"
 
 namespace ui = rt::ui;
 
@@ -74,8 +76,7 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     cb_next.set_tab_order(60);
     cb_next.set_default(true);
     cb_cancel.set_tab_order(70);
-    for (ui::datawindow_control* d : {&dw_1, &dw_2, &dw_3, &dw_4, &dw_5, &dw_6, &dw_pwd}) d->set_visible(false);
-    dw_pwd.set_dataobject("dw_member_save_pwd");
+    for (ui::datawindow_control* d : {&dw_1, &dw_2, &dw_3, &dw_4, &dw_5, &dw_6}) d->set_visible(false);
     dw_1.set_dataobject("dw_dnload_table");
     dw_2.set_dataobject("dw_dnload_column");
     // A database error of a target list: its text, before the merge's own message.
@@ -166,8 +167,11 @@ void w_import_data::cb_prior_clicked() {
     cb_prior.set_enabled(false);
 }
 
-// The list shows the path with the system's separator.
+// The list shows the path with the system's separator; a file listed
+// already is not listed twice.
 void w_import_data::append_file(const std::string& path) {
+    for (long r = 1; r <= dw_0.row_count(); ++r)
+        if (dw_0.get_item(r, "filename").string_or() == rt::native_path(path)) return;
     const long row = dw_0.insert_row(0);
     dw_0.set_item(row, "bh", rt::value(row));
     dw_0.set_item(row, "filename", rt::value(rt::native_path(path)));
@@ -206,12 +210,14 @@ long w_import_data::dw_0_rowfocuschanged(long row) {
 }
 
 // Each store's upload of today, from the first FTP server that answers, into
-// Dnload. A store whose file of the day lies there already gets the
-// server's file beside it (as "_new"): a later upload of the day (another
-// sys_upload row) is listed and takes the earlier file's place once it is
-// wholly imported; the same upload is dropped, and the file already there
-// listed again while it is not wholly imported. Stores without a file on
-// the server, and codes that cannot name a file, are named on the list page.
+// Dnload, with its signature beside it. A store whose file of the day lies
+// there already gets the server's file beside it (as "_new"): a later upload
+// of the day (another sys_upload row) is listed and takes the earlier file's
+// place once it is wholly imported; the same upload is dropped, and the file
+// already there listed again while it is not wholly imported. The files of
+// earlier fetches that are not wholly imported yet (sys_upfile), of whatever
+// day, come first, oldest first. Stores without a file on the server, and
+// codes that cannot name a file, are named on the list page.
 void w_import_data::fetch_uploads() {
     ui::open_with_parm("w_stat", "正在从FTP服务器下载数据...");
     const std::string dnload = gs_path + "\\Dnload";
@@ -220,8 +226,18 @@ void w_import_data::fetch_uploads() {
     ds.set_transaction(sqlca);
     ds.retrieve();
     hqlink::upload_import reader(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
+    hqlink::waiting_uploads waiting(sqlca, dnload);
+    std::vector<std::string> got;  // the files this fetch brought
     bool reading = false;
     std::vector<std::string> missing, unnamed;
+    const std::string sig = std::string(services::signature_suffix);
+    // The file and then its signature; a signature the server lacks leaves
+    // the file to be refused by name at its import.
+    const auto fetch = [&](const std::string& local, const std::string& name) {
+        if (!uo_fun || !uo_fun->f_ftp("GET", local, name, false)) return false;
+        uo_fun->f_ftpgetfile(local + sig, name + sig);
+        return true;
+    };
     for (long r = 1; r <= ds.row_count(); ++r) {
         const std::string ckdm = rt::trim(ds.get_item(r, "ckdm").string_or());
         if (ckdm == rt::trim(gs_ckdm)) continue;  // this site sends itself nothing
@@ -235,15 +251,18 @@ void w_import_data::fetch_uploads() {
         }
         const std::string local = dnload + "\\" + name;
         if (!rt::file_exists(local)) {
-            if (uo_fun && uo_fun->f_ftp("GET", local, name, false))
-                append_file(local);
-            else
+            if (fetch(local, name)) {
+                got.push_back(local);
+                waiting.add(local, ckdm);
+            } else {
                 missing.push_back(ckdm);
+            }
             continue;
         }
         const std::string later = dnload + "\\" + ckdm + "_SALE" + day + "_new.cdb";
-        if (rt::file_exists(later) && uo_fun) uo_fun->f_deletefile(later, true);
-        if (!uo_fun || !uo_fun->f_ftp("GET", later, name, false)) {
+        for (const std::string& f : {later, later + sig})
+            if (rt::file_exists(f) && uo_fun) uo_fun->f_deletefile(f, true);
+        if (!fetch(later, name)) {
             missing.push_back(ckdm);
             continue;
         }
@@ -251,13 +270,20 @@ void w_import_data::fetch_uploads() {
         const auto held = reading ? reader.read_file_marker(local) : std::nullopt;
         const auto fetched = reading ? reader.read_file_marker(later) : std::nullopt;
         if (held && fetched && held->upload.same_upload(fetched->upload)) {
+            // The server's signature stands for the file already there too.
+            if (rt::file_exists(later + sig)) rt::file_move(later + sig, local + sig);
             uo_fun->f_deletefile(later, true);
-            if (held->state != 0) append_file(local);
+            if (held->state != 0) got.push_back(local);
             continue;
         }
-        append_file(later);
+        got.push_back(later);
+        waiting.add(later, ckdm);
         replaces_[rt::native_path(later)] = local;
     }
+    // What waits from earlier fetches (today's among it) goes first, in its
+    // order; a file listed once.
+    for (const std::string& file : waiting.files()) append_file(file);
+    for (const std::string& file : got) append_file(file);
     gf_close_stat();
     std::string text;
     if (!missing.empty()) text += "FTP服务器上没有今天上传数据的店：" + joined(missing);
@@ -269,7 +295,6 @@ void w_import_data::fetch_uploads() {
 w_import_data::run_end w_import_data::import_files() {
     notes_.clear();
     hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
-    imp.dw_pwd = &dw_pwd;
     imp.on_file = [this](const std::string& t) { st_4.set_text(t); };
     imp.on_store = [this](const std::string& ckdm) { iw_ckdm = ckdm; };
     imp.on_table = [this](const std::string& t) { st_5.set_text(t); };
@@ -282,6 +307,7 @@ w_import_data::run_end w_import_data::import_files() {
         notes_.push_back(imp.error());
         return run_end::partly;
     }
+    hqlink::waiting_uploads waiting(sqlca, gs_path + "\\Dnload");
     bool whole = true, any = false;
     for (long r = 1; r <= dw_0.row_count(); ++r) {
         dw_0.set_row(r);
@@ -291,14 +317,18 @@ w_import_data::run_end w_import_data::import_files() {
         if (o == result::imported) any = true;
         if (o == result::incomplete || o == result::refused) whole = false;
         if (o == result::refused) imp.notes.push_back(rt::lower(rt::trim(file)) + "：没有导入");
+        if (o != result::imported && o != result::already) continue;
+        waiting.done(file);
         // A later upload of the day, wholly in, takes the earlier file's place.
-        if (auto it = replaces_.find(file);
-            it != replaces_.end() && (o == result::imported || o == result::already)) {
-            if (rt::file_move(it->first, it->second)) replaces_.erase(it);
+        if (auto it = replaces_.find(file); it != replaces_.end()) {
+            const std::string sig = std::string(services::signature_suffix);
+            if (rt::file_move(it->first, it->second)) {
+                if (rt::file_exists(it->first + sig)) rt::file_move(it->first + sig, it->second + sig);
+                waiting.done(it->second);
+                replaces_.erase(it);
+            }
         }
     }
-    // The run's last file is behind: the passwords kept so far go in.
-    if (dw_0.row_count() > 0) imp.write_kept_passwords();
     notes_ = imp.notes;
     return !whole ? run_end::partly : any ? run_end::whole : run_end::nothing;
 }

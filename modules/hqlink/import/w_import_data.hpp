@@ -1,7 +1,8 @@
 // w_import_data: "导入销售数据", head office's wizard that takes in the stores'
 // uploads. Page 1 chooses the source (files picked by hand, or each store's
 // upload of the day fetched from the FTP servers into Dnload, a later upload
-// of the day included); page 2 lists the files (add several at once, delete
+// of the day included, with the fetched files of earlier days not wholly
+// imported yet); page 2 lists the files (add several at once, delete
 // with renumbering) and names the stores the fetch found nothing of; Next
 // there asks that nobody work with the system meanwhile and runs the import
 // of every listed file in order (upload_import); page 3 shows the end:
@@ -54,11 +55,6 @@ class w_import_data : public rt::ui::window {
     rt::ui::datawindow_control dw_4{this, "dw_4"};
     rt::ui::datawindow_control dw_5{this, "dw_5"};
     rt::ui::datawindow_control dw_6{this, "dw_6"};
-    // Passwords that the member and user merges kept from the stores
-    // (dw_member_save_pwd), written after each run's last file; it keeps its
-    // rows while the window is open.
-    rt::ui::datawindow_control dw_pwd{this, "dw_pwd"};
-
     long iw_num = 1;        // 1 source, 2 file list, 3 import; 4 closes
     std::string iw_ckdm;    // the store whose upload is in hand
 

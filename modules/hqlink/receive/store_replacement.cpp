@@ -1,7 +1,9 @@
 #include "modules/hqlink/receive/store_replacement.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "modules/base/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
@@ -193,8 +195,10 @@ bool store_replacement::carry_settings() {
 // transfer files, a table of the store alone. A head office whose database
 // predates a unique index sends its plain one: the new database gets the
 // unique one where its rows allow (else the next start-up says what to do).
+// The rounding of amounts comes once the new database is in place: the check
+// of the new database lets no trigger in.
 bool store_replacement::ensure_site_tables() {
-    if (schema::create_tables(sqlca1_) != 0) return false;
+    if (rt::db::create_tables(sqlca1_, schema::tables()) != 0) return false;
     rt::db::make_unique_indexes(sqlca1_, schema::tables());
     return true;
 }
@@ -226,6 +230,7 @@ bool store_replacement::write_snapshot() {
     bool ok = enter(stage::update) || fail("数据更新失败!!!");
     for (std::size_t i = 0; ok && i < kept_->snapshot_side.size(); ++i)
         if (kept_->snapshot_side[i].rows->update() != 1) ok = fail(kept_->snapshot_side[i].failure_text);
+    ok = ok && (record_receive() || fail("数据更新失败!!!\n" + sqlca1_.sqlerrtext));
     if (ok && sqlca1_.commit() != 0) ok = fail("数据更新失败!!!\n" + sqlca1_.sqlerrtext);
     if (!ok) {
         sqlca1_.rollback();
@@ -238,6 +243,21 @@ bool store_replacement::write_snapshot() {
     if (sqlca1_.disconnect() != 0) return fail("数据更新失败!!!\n" + sqlca1_.sqlerrtext);
     progress(90, "");
     return true;
+}
+
+// The store's figures of its members (points redeemed, spending) start
+// again from the snapshot's: the new database records which receive it
+// stems from (sys_dnload, one row), and the store's uploads name it, so that
+// head office adds the figures of one count once.
+bool store_replacement::record_receive() {
+    const rt::datetime now = rt::current_datetime();
+    std::random_device random;
+    char tail[9];
+    std::snprintf(tail, sizeof tail, "%08x", unsigned(random()));
+    const std::string jsbh = now.date.yyyymmdd() + now.time.hhmmss() + "-" + tail;
+    return sqlca1_.execute("DELETE FROM sys_dnload") == 0 &&
+           sqlca1_.execute("INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES (?, ?, ?)",
+                           {jsbh, now.date.yyyymmdd(), now.time.hhmmss()}) == 0;
 }
 
 // The new database beside the old one, whole, a database, and this store's.
@@ -304,6 +324,8 @@ bool store_replacement::replace() {
     }
     hold_.reset();
     prune_backups();
+    // Failing, it is tried again, and told, at the next start.
+    rt::db::keep_decimal_scales(sqlca_, schema::tables());
     return true;
 }
 

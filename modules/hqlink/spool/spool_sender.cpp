@@ -37,13 +37,20 @@ int open_in(int folder, const std::string& name) {
     return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
-// The file a marker names: its one line, without the line end and blanks.
-// Empty when the marker is no file of the folder's own.
-std::string named_file(int marker) {
+// The files a marker names, one a line, in the order they go (a file's
+// companions first, the file last), without line ends and blanks.
+std::vector<std::string> named_files(int marker) {
     std::string text(4096, '\0');
     const ssize_t n = ::read(marker, text.data(), text.size());
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return rt::trim(text.substr(0, text.find_first_of("\r\n")));
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        if (std::string name = rt::trim(text.substr(at, end - at)); !name.empty())
+            names.push_back(std::move(name));
+        at = end + 1;
+    }
+    return names;
 }
 
 // Why an opened file of the folder is not sent, "" when it may go: only a
@@ -82,6 +89,31 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Puts one file of the spool folder onto the server and checks, in the
+// session that put it, what arrived: "" when it is whole there, else why not.
+std::string send_one(int folder, const std::string& name, uo_function& fun) {
+    // Only a file of the spool folder itself is ever sent.
+    if (!base::exchange_plain_name(name)) return "no file named";
+    descriptor file(open_in(folder, name));
+    if (file.fd < 0) {
+        const int err = errno;
+        return name + (err == ENOENT  ? std::string(" is not in Upload")
+                       : err == ELOOP ? std::string(" is a link: not sent")
+                                      : " cannot be opened: " + std::string(std::strerror(err)));
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return name + " cannot be read: " + std::strerror(errno);
+    if (std::string why = not_sendable(folder, name, st); !why.empty()) return why;
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (!fun.f_ftpputfile(file.fd, name))
+        return name + " could not be put onto an FTP server: " + fun.is_ftp_error;
+    const auto arrived = fun.il_ftp_put_size;
+    if (!arrived || std::uintmax_t(*arrived) != size)
+        return name + " arrived with " + (arrived ? std::to_string(*arrived) : std::string("no")) +
+               " bytes of " + std::to_string(size);
+    return "";
+}
+
 }  // namespace
 
 spool_result send_spool(const std::string& program_folder, uo_function& fun) {
@@ -111,48 +143,19 @@ spool_result send_spool(const std::string& program_folder, uo_function& fun) {
             result.failed.push_back(key + ": not a marker (a link or no plain file)");
             continue;
         }
-        const std::string name = named_file(marker.fd);
-        // Only a file of the spool folder itself is ever sent.
-        if (!base::exchange_plain_name(name)) {
-            result.failed.push_back(key + ": no file named");
-            continue;
-        }
-        descriptor file(open_in(folder.fd, name));
-        if (file.fd < 0) {
-            const int err = errno;
-            result.failed.push_back(key + ": " + name +
-                                    (err == ENOENT ? std::string(" is not in Upload")
-                                     : err == ELOOP ? std::string(" is a link: not sent")
-                                                    : " cannot be opened: " + std::string(std::strerror(err))));
-            continue;
-        }
-        struct stat st {};
-        if (::fstat(file.fd, &st) != 0) {
-            result.failed.push_back(key + ": " + name + " cannot be read: " + std::strerror(errno));
-            continue;
-        }
-        if (const std::string why = not_sendable(folder.fd, name, st); !why.empty()) {
+        const std::vector<std::string> names = named_files(marker.fd);
+        std::string why = names.empty() ? "no file named" : "";
+        for (std::size_t i = 0; i < names.size() && why.empty(); ++i)
+            why = send_one(folder.fd, names[i], fun);
+        if (!why.empty()) {
             result.failed.push_back(key + ": " + why);
-            continue;
-        }
-        const auto size = static_cast<std::uintmax_t>(st.st_size);
-        if (!fun.f_ftpputfile(file.fd, name)) {
-            result.failed.push_back(key + ": " + name + " could not be put onto an FTP server: " + fun.is_ftp_error);
-            continue;
-        }
-        // Asked where the file went, in the session that put it.
-        const auto arrived = fun.il_ftp_put_size;
-        if (!arrived || std::uintmax_t(*arrived) != size) {
-            result.failed.push_back(key + ": " + name + " arrived with " +
-                                    (arrived ? std::to_string(*arrived) : std::string("no")) + " bytes of " +
-                                    std::to_string(size));
             continue;
         }
         if (::unlinkat(folder.fd, key.c_str(), 0) != 0) {
             result.failed.push_back(key + ": sent, but the marker cannot be removed: " + std::strerror(errno));
             continue;
         }
-        result.sent.push_back(name);
+        result.sent.push_back(names.back());
     }
     return result;
 }

@@ -1,12 +1,13 @@
 // The sender of the spool folder Upload: the exchange writers leave a file
-// there with its upload marker (Upload/<key>.ini, one line: the file's name),
-// and nothing a store spools leaves it until this sends it. For each marker
-// it puts the named file onto the site's FTP servers (the first of the four
-// of the FTP settings that takes the login, in its folder, where head
-// office's fetch and the stores' receive look), asks the server in the same
-// session for the size that arrived, and only when it is the file's size
-// removes the marker. A failure leaves file and marker for the next run and
-// says why, with the server's reply where there was one.
+// there with its upload marker (Upload/<key>.ini: the names of the files to
+// send, one a line, in the order they go: a file's companion, its signature,
+// before the file), and nothing a store spools leaves it until this sends
+// it. For each marker it puts the named files onto the site's FTP servers
+// (the first of the four of the FTP settings that takes the login, in its
+// folder, where head office's fetch and the stores' receive look), asks the
+// server in the same session for the size that arrived, and only when every
+// file arrived whole removes the marker. A failure leaves files and marker
+// for the next run and says why, with the server's reply where there was one.
 //
 // Only what the system spooled leaves: a plain file of the folder itself,
 // opened without following a link and checked to be the file its name still
@@ -27,7 +28,7 @@ class uo_function;
 namespace hqlink {
 
 struct spool_result {
-    std::vector<std::string> sent;    // the files sent, their markers removed
+    std::vector<std::string> sent;    // the files sent (a marker's last), their markers removed
     std::vector<std::string> failed;  // one line per marker left: its name and why
 };
 

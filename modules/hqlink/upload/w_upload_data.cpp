@@ -15,8 +15,10 @@
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "runtime/ui/pointer.hpp"
+#include "schema/schema.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
+#include "services/upload_signature.hpp"
 
 namespace ui = rt::ui;
 
@@ -273,8 +275,27 @@ bool w_upload_data::wf_copy_tables(const std::string& ls_ksrq, const std::string
 bool w_upload_data::wf_write_marker() {
     const std::string scrq = rt::today().yyyymmdd();
     const std::string scsj = rt::now().hhmmss();
-    if (sqlca1->execute("INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES (?, 1, ?, ?, ?, ?)",
-                        {gs_ckdm, scrq, scsj, gs_truename, gs_pos}) == 0 &&
+    // The snapshot the store's member figures count from goes with them. A
+    // database made before the store kept that record gets the table (and
+    // counts from its start until its next receive).
+    std::vector<rt::value> received;
+    long rc = sqlca.select_into("SELECT jsbh, jsrq, jssj FROM sys_dnload", {}, received);
+    if (rc == -1) {
+        sqlca.rollback();
+        const std::vector<std::string> table = {"sys_dnload"};
+        if (schema::create_tables(sqlca, table) == 0)
+            rc = sqlca.select_into("SELECT jsbh, jsrq, jssj FROM sys_dnload", {}, received);
+    }
+    sqlca.rollback();
+    if (rc == -1) {
+        tell("sys_dnload表读取失败!!!", ui::icon::stop);
+        return false;
+    }
+    if (sqlca1->execute(
+            "INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES (?, 1, ?, ?, ?, ?)",
+            {gs_ckdm, scrq, scsj, gs_truename, gs_pos}) == 0 &&
+        (rc != 0 ||
+         sqlca1->execute("INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES (?, ?, ?)", received) == 0) &&
         sqlca1->commit() == 0)
         return true;
     sqlca1->rollback();
@@ -296,10 +317,16 @@ bool w_upload_data::wf_deliver(base::exchange_file& x, bool& asked_no) {
         asked_no = true;
         return false;
     }
-    if (!spool) return x.save_to_folder(folder, name);
+    // The file travels with its signature by this store's key, so that head
+    // office takes it as this store's.
+    const base::exchange_file::companion signature{
+        std::string(services::signature_suffix), [&x](const std::string& placed, std::string& error) {
+            return services::sign_upload(x.folder(), placed, error);
+        }};
+    if (!spool) return x.save_to_folder(folder, name, &signature);
     st_3.set_text("请稍后，正在上传数据到指定的FTP服务器...");
     const std::string key = hqlink::upload_key(gs_ckdm, rt::today().yyyymmdd());
-    if (!x.spool(name, key)) return false;
+    if (!x.spool(name, key, &signature)) return false;
     sent_ = hqlink::send_spooled_now(x.folder(), key);
     return true;
 }

@@ -12,6 +12,7 @@ namespace message_lib {
 rt::dw::dw_object dw_message_brow() {
     rt::dw::dw_object d;
     d.name = "dw_message_brow";
+    d.sort = "bh A";
     d.style = rt::dw::presentation::grid;
     auto m = message_columns({"bh", "sjr", "fjr", "zt", "nr", "rq", "sj", "at", "tag", "zrr", "sfhf", "hfqx",
                               "hfzt", "hfrq", "hfsj", "bz", "obh"},

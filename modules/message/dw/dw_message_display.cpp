@@ -11,6 +11,7 @@ namespace message_lib {
 rt::dw::dw_object dw_message_display() {
     rt::dw::dw_object d;
     d.name = "dw_message_display";
+    d.sort = "bh A";
     d.style = rt::dw::presentation::freeform;
     auto m = message_columns({"bh", "sjr", "fjr", "zt", "nr", "rq", "sj", "at", "tag", "bz", "zrr", "sfhf",
                               "hfqx", "hfzt", "hfrq", "hfsj", "obh"},

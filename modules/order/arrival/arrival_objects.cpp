@@ -15,6 +15,7 @@ using base::text_column;
 rt::dw::dw_object dw_order_cmmx_update() {
     rt::dw::dw_object d = dw_order_cmmx();
     d.name = "dw_order_cmmx_update";
+    d.sort = "mxbh A";
     d.select = "SELECT mxbh, ddbh, spbh, cjdm, ckdm, sphh, barcode, name, color" + base::slot_list() +
                ", yqdhr, riqi FROM dd_spmx";
     d.arguments.clear();
@@ -54,6 +55,7 @@ rt::dw::dw_object dw_order_wdspmx() {
 rt::dw::dw_object dw_order_wdh() {
     rt::dw::dw_object d = dw_order_spxx();
     d.name = "dw_order_wdh";
+    d.sort = "spbh A";
     d.texts.clear();
     d.computed.clear();
     d.summary_height = 0;
@@ -63,6 +65,7 @@ rt::dw::dw_object dw_order_wdh() {
 rt::dw::dw_object dw_order_ydmx() {
     rt::dw::dw_object d = dw_order_cmmx_update();
     d.name = "dw_order_ydmx";
+    d.sort = "mxbh A";
     return d;
 }
 

@@ -12,6 +12,7 @@ rt::dw::dw_object dw_order_brow() {
     using base::text_column;
     rt::dw::dw_object d;
     d.name = "dw_order_brow";
+    d.sort = "ddbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr, bz FROM dd_dingdan";
     d.columns = {text_column("ddbh", 30, "采购单号"),   text_column("ckdm", 30, "店  号"),

@@ -13,6 +13,7 @@ rt::dw::dw_object dw_order_spxx() {
     using base::text_column;
     rt::dw::dw_object d;
     d.name = "dw_order_spxx";
+    d.sort = "spbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh, bz FROM dd_spxx";
     d.columns = {text_column("spbh", 20),          text_column("ckdm", 30, "店号"),

@@ -11,6 +11,7 @@ rt::dw::dw_object dw_dingdan_query() {
     using base::text_column;
     rt::dw::dw_object d;
     d.name = "dw_dingdan_query";
+    d.sort = "ddbh A";
     d.style = rt::dw::presentation::form;
     d.select = "SELECT ddbh, ckdm, cjdm, ddmc, riqi, jsr, czy FROM dd_dingdan";
     d.columns = {text_column("ddbh", 30, "采购单号"), text_column("ckdm", 30, "店  号"),
@@ -29,6 +30,7 @@ rt::dw::dw_object dw_order_riqi() {
     using base::text_column;
     rt::dw::dw_object d;
     d.name = "dw_order_riqi";
+    d.sort = "ddbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT riqi, ddbh, ckdm, amount, yqdhr, cjdm FROM dd_dingdan";
     d.columns = {text_column("riqi", 30, "采购日期"), text_column("ddbh", 30, "采购单号"),

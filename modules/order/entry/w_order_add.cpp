@@ -194,6 +194,7 @@ void w_order_add::open() {
         see_layout();
         dw_2_rowfocuschanged();
     }
+    start_.take({&dw_1, &dw_2});
     dw_1.set_focus();
 }
 
@@ -249,7 +250,7 @@ bool w_order_add::caller_list_alive() const {
 // OK does and keeps the window open when the save did not go through.
 long w_order_add::closequery() {
     if (lb_exit) return 0;
-    return base::close_after_answer(base::ask_to_save_changes({&dw_1, &dw_2}), pb_ok);
+    return base::close_after_answer(base::ask_to_save_changes({&dw_1, &dw_2}, start_), pb_ok);
 }
 
 void w_order_add::clicked() {
@@ -325,7 +326,7 @@ bool w_order_add::header_checked() {
 // ("add") or the window closes.
 void w_order_add::after_commit() {
     const std::string ddbh = trimmed(dw_1.get_item(dw_1.get_row(), "ddbh"));
-    if (caller_list_alive()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    if (caller_list_alive()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "ddbh", ddbh);
     if (iw_stat == "add") {
         gf_log("采购管理", "添加了采购单号为:" + ddbh + " 的记录");
         dw_1.reset();
@@ -333,6 +334,10 @@ void w_order_add::after_commit() {
         dw_3.reset();
         start_new_order();
         dw_2_rowfocuschanged();
+        start_.take({&dw_1, &dw_2});
+        // Typing starts where it did on opening: the order's name.
+        dw_1.set_column("ddmc");
+        dw_1.set_focus();
         return;
     }
     gf_log("采购管理", "修改了采购单号为:" + ddbh + " 的记录");

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/m_public_menu.hpp"
 #include "modules/base/uo_hline.hpp"
 #include "runtime/core/value.hpp"
@@ -61,6 +62,7 @@ class w_order_add : public rt::ui::window {
     std::string iw_ddbh;                          // the order shown ("modify", "see")
     std::string iw_col;                           // the header column the calendar writes
     bool lb_exit = false;                         // closing without the question
+    base::document_start start_;                  // the document as it started, for the close question
     rt::ui::datawindow_control* iw_dw = nullptr;  // the caller's list, not owned
     std::unique_ptr<m_public_menu> m_menu;        // the grid's latest pop-up menu
 

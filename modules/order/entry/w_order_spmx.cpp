@@ -36,7 +36,7 @@ void w_order_spmx::open() {
     if (iw_stat != "add") iw_barcode = dw2->get_item(dw2->get_row(), "barcode").string_or("");
     dw_1.add_condition("barcode = ?", {iw_barcode});
     dw_1.retrieve();
-    dw_2.set_focus();
+    focus_quantities();
 }
 
 // The stock is there: the size captions, a quantity row per colour and the

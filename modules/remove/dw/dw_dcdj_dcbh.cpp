@@ -10,6 +10,7 @@ namespace remove_lib {
 rt::dw::dw_object dw_dcdj_dcbh() {
     rt::dw::dw_object d;
     d.name = "dw_dcdj_dcbh";
+    d.sort = "dcbh A";
     d.style = rt::dw::presentation::grid;
     d.select =
         "SELECT DISTINCT kc_dcdj.dcbh FROM kc_dcdj LEFT OUTER JOIN kc_dcsp ON kc_dcdj.dcbh = kc_dcsp.dcbh";

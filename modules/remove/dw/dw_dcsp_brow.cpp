@@ -11,6 +11,7 @@ namespace remove_lib {
 rt::dw::dw_object dw_dcsp_brow() {
     rt::dw::dw_object d;
     d.name = "dw_dcsp_brow";
+    d.sort = "mxbh A";
     d.style = rt::dw::presentation::grid;
     d.select = std::string("SELECT ") + dcsp_line_list + " FROM kc_dcsp WHERE kc_dcsp.dcbh = :ls_dcbh";
     d.arguments = {{"ls_dcbh", rt::value_type::string}};

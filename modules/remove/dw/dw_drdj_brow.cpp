@@ -20,6 +20,7 @@ using base::text_column;
 rt::dw::dw_object dw_drdj_brow() {
     rt::dw::dw_object d;
     d.name = "dw_drdj_brow";
+    d.sort = "drbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT drbh, drdh, ckdm, amount, money, jhje, drrq, jsr, shy, pos, bz FROM kc_drdj";
     d.columns = {text_column("drbh", 30, "调入单号"), text_column("drdh", 30, "调入店号"),
@@ -48,6 +49,7 @@ rt::dw::dw_object dw_drdj_brow() {
 rt::dw::dw_object dw_drdj_query() {
     rt::dw::dw_object d;
     d.name = "dw_drdj_query";
+    d.sort = "drbh A";
     d.style = rt::dw::presentation::freeform;
     d.select = "SELECT drbh, drdh, drrq, jsr, shy, ckdm, pos FROM kc_drdj";
     struct field {
@@ -77,6 +79,7 @@ rt::dw::dw_object dw_drdj_query() {
 rt::dw::dw_object dw_drdj_drbh() {
     rt::dw::dw_object d;
     d.name = "dw_drdj_drbh";
+    d.sort = "drbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT kc_drdj.drbh FROM kc_drdj LEFT OUTER JOIN kc_drsp ON kc_drdj.drbh = kc_drsp.drbh";
     d.columns = {text_column("drbh", 30, "调入单号")};

@@ -61,6 +61,7 @@ rt::dw::dw_object goods_query_object(const char* name, const char* lines, const 
     }
     d.select = "SELECT " + list + " FROM " + lines + " LEFT OUTER JOIN " + head + " ON " + head + "." +
                number + " = " + lines + "." + number;
+    d.sort = std::string(number) + " A, mxbh A";
     int x = 9;
     for (const char* shown : order) {
         rt::dw::column_def& c = *d.column(shown);

@@ -15,6 +15,7 @@ rt::dw::dw_object dw_note_brow(const note_kind& k) {
     std::string list;
     for (const auto& c : d.columns) list += (list.empty() ? "" : ", ") + c.name;
     d.select = "SELECT " + list + " FROM " + k.table;
+    d.sort = k.number + " A";
     auto col = [&d](const std::string& n) -> rt::dw::column_def& { return *d.column(n); };
     col(k.flag).edit.kind = rt::dw::edit_kind::checkbox;
     col(k.flag).edit.codes = {{"", rt::value(0L)}, {"", rt::value(1L)}};

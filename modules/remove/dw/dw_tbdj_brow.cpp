@@ -10,6 +10,7 @@ namespace remove_lib {
 rt::dw::dw_object dw_tbdj_brow() {
     rt::dw::dw_object d;
     d.name = "dw_tbdj_brow";
+    d.sort = "tbbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT tbbh, ckc, rkc, tbrq, jsr, bz FROM kc_tbdj";
     d.columns = {base::text_column("tbbh", 30, "调拔单号"), base::text_column("ckc", 30, "出 库 仓"),

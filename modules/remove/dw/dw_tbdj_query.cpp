@@ -8,6 +8,7 @@ namespace remove_lib {
 rt::dw::dw_object dw_tbdj_query() {
     rt::dw::dw_object d;
     d.name = "dw_tbdj_query";
+    d.sort = "tbbh A";
     d.style = rt::dw::presentation::freeform;
     d.select = "SELECT tbbh, ckc, rkc, tbrq, jsr FROM kc_tbdj";
     struct field {

@@ -11,6 +11,7 @@ namespace remove_lib {
 rt::dw::dw_object dw_tbsp_brow() {
     rt::dw::dw_object d;
     d.name = "dw_tbsp_brow";
+    d.sort = "mxbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT mxbh, sphh, barcode, name, brand, unit, tbsl, price, tbje, bz, tbbh FROM kc_tbsp";
     d.columns = {base::text_column("mxbh", 30, "明细编号"),    base::text_column("sphh", 30, "商品货号"),

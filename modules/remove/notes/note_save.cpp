@@ -80,11 +80,13 @@ bool w_note_add::written() {
 void w_note_add::after_commit(const std::string& number) {
     if (ui::message_box(box_title(), kind.print_question, ui::icon::question, ui::button_set::yes_no) == 1)
         wf_print();
-    if (!iw_dw_life_.expired()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    if (!iw_dw_life_.expired())
+        base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", kind.number.c_str(), number);
     if (iw_stat == "add") {
         gf_log(kind.log_module, kind.log_added + number + " 的记录");
         dw_1.reset();
         start_new_note(true);
+        start_.take({&dw_1});
         dw_1.set_column("sfmd");
         dw_1.set_focus();
         return;

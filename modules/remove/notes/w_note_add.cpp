@@ -122,6 +122,7 @@ void w_note_add::open() {
         dw_1.set_read_only(true);
         dw_1.set_width("amount", 517);
     }
+    start_.take({&dw_1});
 }
 
 // The number of the opener's current note; "" without a list or a row.
@@ -159,7 +160,7 @@ void w_note_add::copy_note() {
 
 long w_note_add::closequery() {
     if (lb_exit) return 0;
-    return base::close_asking_to_save(dw_1, cb_yes);
+    return base::close_asking_to_save(dw_1, cb_yes, start_);
 }
 
 // --- the form's fields -----------------------------------------------------------------------

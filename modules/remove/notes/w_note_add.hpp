@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/remove/notes/note_kind.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
@@ -40,6 +41,7 @@ class w_note_add : public rt::ui::window {
     std::string iw_stat;                          // the open mode, for the window's life
     std::string iw_dh;                            // the note opened ("modify", "copy", "see")
     bool lb_exit = false;                         // closing without the question
+    base::document_start start_;                  // the document as it started, for the close question
     rt::ui::datawindow_control* iw_dw = nullptr;  // the opener's list, not owned
 
     // The slip of the form's note on the receipt printer (note_slip).

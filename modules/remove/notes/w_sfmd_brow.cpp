@@ -81,6 +81,7 @@ void w_sfmd_brow::open() {
         return;
     }
     dw_1_rowfocuschanged();
+    start_.take({&dw_1});
 }
 
 // Only the super user may change the list. Delete stays as it was when the
@@ -126,7 +127,7 @@ void w_sfmd_brow::renumber() {
 
 long w_sfmd_brow::closequery() {
     if (lb_exit) return 0;
-    return base::close_asking_to_save(dw_1, cb_yes);
+    return base::close_asking_to_save(dw_1, cb_yes, start_);
 }
 
 void w_sfmd_brow::cb_yes_clicked() {

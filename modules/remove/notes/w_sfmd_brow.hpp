@@ -5,6 +5,7 @@
 // the log line all the same). Opened by class name, without a parameter.
 #pragma once
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"
@@ -22,7 +23,8 @@ class w_sfmd_brow : public rt::ui::window {
     rt::ui::command_button cb_insert{this, "cb_insert"};
     rt::ui::command_button cb_delete{this, "cb_delete"};
 
-    bool lb_exit = false;  // closing without the question
+    bool lb_exit = false;         // closing without the question
+    base::document_start start_;  // the document as it started, for the close question
 
   protected:
     void open() override;

@@ -34,7 +34,7 @@ void w_cktb_spmx::open() {
         dw_1.retrieve({iw_ckdm, iw_barcode});
     }
     dw_2.set_protect("color", true);
-    dw_2.set_focus();
+    focus_quantities();
 }
 
 // The stock is there: captions and hidden sizes, a row per colour for a new

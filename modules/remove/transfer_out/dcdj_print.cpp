@@ -100,7 +100,8 @@ long dcdj_print::finish_batch() {
     long rc = -1;
     if (rt::ui::driver* d = rt::ui::current_driver()) {
         rt::dw::print_sink& sink = d->printer();
-        if (sink.begin_job("调拔单") == 1) {
+        rc = sink.begin_job("调拔单");
+        if (rc == 1) {
             for (const rt::dw::print_page& p : pages()) sink.page(p);
             rc = sink.end_job();
         }
@@ -148,9 +149,13 @@ void w_dcsp_add::cb_print_clicked() {
             dw_2.scroll_to_row(i);
         // A line without goods leaves the size pane on the line before.
         if (!rt::trim(dw_2.get_item(i, "barcode").string_or("")).empty()) print.add_line(dw_2, i, dw_3);
-        if ((print.table.row_count() >= 15 || i == dw_2.row_count()) && print.finish_batch() != 1) {
-            // Without a printer no batch prints: one message, not one per batch.
-            rt::ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!", rt::ui::icon::exclamation);
+        if (print.table.row_count() < 15 && i < dw_2.row_count()) continue;
+        if (const long rc = print.finish_batch(); rc != 1) {
+            // Without a printer no batch prints: one message, not one per
+            // batch; a print the user called off says nothing.
+            if (rc == -1)
+                rt::ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!",
+                                    rt::ui::icon::exclamation);
             break;
         }
     }

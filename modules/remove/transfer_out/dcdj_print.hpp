@@ -32,8 +32,8 @@ class dcdj_print {
     // headings merged into the table's.
     void add_line(const rt::dw::datastore& lines, long line, const rt::dw::datastore& sizes);
     // Settles the headings, prints the batch and empties the table for the
-    // next one, whose headings start from the design again: 1, or -1 when no
-    // printer took the job.
+    // next one, whose headings start from the design again: 1, 0 when the
+    // user called the print off, or -1 when no printer took the job.
     long finish_batch();
 
     // A slot's heading a after the size pane's heading b of one more goods.

@@ -191,6 +191,7 @@ void w_dcsp_add::open() {
         if (dw_2.get_row() > 0) dw_2_rowfocuschanged();
     }
     sqlca1 = std::make_unique<rt::db::transaction>();
+    start_.take({&dw_1, &dw_2, &dw_3});
     dw_1.set_focus();
 }
 
@@ -244,7 +245,7 @@ long w_dcsp_add::closequery() {
         return 1;
     }
     if (lb_exit) return 0;
-    return base::close_after_answer(base::ask_to_save_changes(dw_1, dw_2, dw_3), cb_yes);
+    return base::close_after_answer(base::ask_to_save_changes(dw_1, dw_2, dw_3, start_), cb_yes);
 }
 
 void w_dcsp_add::close() {
@@ -315,7 +316,7 @@ void w_dcsp_add::after_commit(const std::string& dcbh) {
     }
     for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3}) dw->reset_update();
     // A document in "pos" is new all the same, but the list stays on its row.
-    base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy");
+    base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "dcbh", dcbh);
     cb_yes.set_enabled(true);
     if (iw_stat == "add") {
         gf_log("调出商品", "添加明细编号为:" + dcbh + " 的记录");
@@ -324,6 +325,9 @@ void w_dcsp_add::after_commit(const std::string& dcbh) {
         dw_3.reset();
         start_new_document();
         dw_2_rowfocuschanged();
+        start_.take({&dw_1, &dw_2, &dw_3});
+        // Typing starts where it did on opening: the receiving store.
+        dw_1.set_column("jsdh");
         dw_1.set_focus();
         return;
     }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/uo_hline.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/db/transaction.hpp"
@@ -73,6 +74,7 @@ class w_dcsp_add : public rt::ui::window {
     std::string iw_ckdm;                          // the sending store handed to the size dialog
     long iw_key = 0;                              // keys counted in the scan box
     bool lb_exit = false;                         // closing without the question
+    base::document_start start_;                  // the document as it started, for the close question
     rt::ui::datawindow_control* iw_dw = nullptr;  // the caller's list, not owned
     std::unique_ptr<rt::db::transaction> sqlca1;  // the transfer file's work database
 

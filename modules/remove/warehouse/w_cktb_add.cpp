@@ -212,6 +212,7 @@ void w_cktb_add::open() {
         set_title(title() + "\"查看\"");
         if (!show_saved_document()) return close_unread();
     }
+    start_.take({&dw_1, &dw_2, &dw_3});
     dw_1.set_focus();
 }
 
@@ -282,7 +283,7 @@ std::string w_cktb_add::sending_store() const {
 
 long w_cktb_add::closequery() {
     if (lb_exit) return 0;
-    const int answer = base::ask_to_save_changes(dw_1, dw_2, dw_3);
+    const int answer = base::ask_to_save_changes(dw_1, dw_2, dw_3, start_);
     if (answer == 2) return 0;
     if (answer != 1) return 1;
     ui::message().return_value = 0;
@@ -370,7 +371,7 @@ bool w_cktb_add::lines_checked() {
 }
 
 void w_cktb_add::after_commit() {
-    base::refresh_caller_list(iw_dw, new_document());
+    base::refresh_caller_list(iw_dw, new_document(), "tbbh", dw_1.get_item(dw_1.get_row(), "tbbh").string_or(""));
     if (iw_stat != "add") {
         lb_exit = true;
         ui::close(*this);
@@ -381,6 +382,9 @@ void w_cktb_add::after_commit() {
     dw_3.reset();
     start_new_document();
     dw_2_rowfocuschanged();
+    start_.take({&dw_1, &dw_2, &dw_3});
+    // Typing starts where it did on opening: the first field.
+    dw_1.go_to_first_open_cell();
     dw_1.set_focus();
 }
 
@@ -738,6 +742,6 @@ void w_cktb_add::cb_print_clicked() {
     ds_print.set_header_text("tbrq", shown_date(dw_1.get_item(h, "tbrq").string_or("")));
     ds_print.set_header_text("dcr", dw_1.get_item(h, "dcr").string_or(""));
     ds_print.set_header_text("jsr", dw_1.get_item(h, "jsr").string_or(""));
-    if (ui::print(ds_print, "调拔单据") != 1)
+    if (ui::print(ds_print, "调拔单据") == -1)
         ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
 }

@@ -66,6 +66,7 @@ class w_cktb_add : public rt::ui::window {
     std::string iw_ckdm;                          // the sending store handed to the size dialog
     std::string iw_column;                        // the header field the calendar writes
     bool lb_exit = false;                         // closing without the question
+    base::document_start start_;                  // the document as it started, for the close question
 
     // "add" and "copy": a transfer never saved, whose lines have no numbers
     // yet and find their size rows by store and barcode.

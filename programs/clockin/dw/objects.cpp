@@ -43,6 +43,7 @@ void show_in_pieces(rt::dw::dw_object& d, const char* column, std::vector<int> p
 rt::dw::dw_object dw_ban_brow() {
     rt::dw::dw_object d;
     d.name = "dw_ban_brow";
+    d.sort = "bh A";
     d.select = "SELECT bh, ckdm, bcname, sbsj, xbsj, xh, ts FROM yg_ban WHERE yg_ban.ckdm = :ls_ckdm";
     d.arguments = {{.name = "ls_ckdm", .type = rt::value_type::string}};
     d.columns = {long_column("bh"),
@@ -63,6 +64,7 @@ rt::dw::dw_object dw_ban_brow() {
 rt::dw::dw_object dw_ban_listbox() {
     rt::dw::dw_object d;
     d.name = "dw_ban_listbox";
+    d.sort = "bcname A";
     d.style = rt::dw::presentation::freeform;
     d.select = "SELECT bcname FROM yg_ban WHERE yg_ban.ckdm = :ls_ckdm";
     d.arguments = {{.name = "ls_ckdm", .type = rt::value_type::string}};
@@ -77,6 +79,7 @@ rt::dw::dw_object dw_ban_listbox() {
 rt::dw::dw_object dw_ban_list() {
     rt::dw::dw_object d;
     d.name = "dw_ban_list";
+    d.sort = "ckdm A, xh A, bcname A";
     d.select = "SELECT bcname, ckdm, xh, sbsj, xbsj FROM yg_ban";
     d.columns = {text_column("bcname", 30, "班次"), text_column("ckdm", 30), long_column("xh"),
                  text_column("sbsj", 30), text_column("xbsj", 30)};
@@ -89,6 +92,7 @@ rt::dw::dw_object dw_ban_list() {
 rt::dw::dw_object dw_kqgl_brow() {
     rt::dw::dw_object d;
     d.name = "dw_kqgl_brow";
+    d.sort = "kqrq A, sbsj A, bh A";
     d.select =
         "SELECT bh, ygbh, name, kqrq, bc, sbsj, xbsj, sxb, cdfs, ztfs, jbfs, ckdm, pos, bz, ts, issc, isdr "
         "FROM yg_kqgl";

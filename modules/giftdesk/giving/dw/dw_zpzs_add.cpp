@@ -12,6 +12,7 @@ using base::text_column;
 rt::dw::dw_object dw_zpzs_add() {
     rt::dw::dw_object d;
     d.name = "dw_zpzs_add";
+    d.sort = "cardno A";
     d.style = rt::dw::presentation::freeform;
     d.select = "SELECT cardno, khxm, lxdh, zsrq, pos, bz, dgy FROM kc_zpzs";
     d.columns = {text_column("cardno", 30, "会员卡号："), text_column("khxm", 30, "客户姓名："),

@@ -12,6 +12,7 @@ namespace giftdesk {
 rt::dw::dw_object dw_zpzs_add_spxx() {
     rt::dw::dw_object d;
     d.name = "dw_zpzs_add_spxx";
+    d.sort = "mxbh A";
     d.style = rt::dw::presentation::grid;
     d.select = zpzs_select();
     d.columns = zpzs_columns();

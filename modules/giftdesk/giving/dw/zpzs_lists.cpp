@@ -17,6 +17,7 @@ rt::dw::dw_object all_columns(const char* name, std::initializer_list<const char
     d.name = name;
     d.style = rt::dw::presentation::grid;
     d.select = zpzs_select();
+    d.sort = "mxbh A";
     d.columns = zpzs_columns();
     std::vector<std::pair<const char*, int>> layout;
     for (const char* c : order) layout.emplace_back(c, d.column(c)->length > 60 ? 600 : 300);
@@ -34,6 +35,7 @@ rt::dw::dw_object distinct(const char* name, const char* column, const char* hea
     rt::dw::dw_object d;
     d.name = name;
     d.select = std::string("SELECT DISTINCT ") + column + " FROM kc_zpxx";
+    d.sort = std::string(column) + " A";
     d.columns = {base::text_column(column, 30, header)};
     d.complete_layout();
     return d;
@@ -60,6 +62,7 @@ rt::dw::dw_object dw_zpzs_brow() {
 rt::dw::dw_object dw_zpzs_query() {
     rt::dw::dw_object d;
     d.name = "dw_zpzs_query";
+    d.sort = "ckdm A, zsrq A, barcode A";
     d.style = rt::dw::presentation::freeform;
     struct field {
         const char* column;

@@ -12,6 +12,7 @@ rt::dw::dw_object distinct(const char* name, const char* column, int length, con
     rt::dw::dw_object d;
     d.name = name;
     d.select = std::string("SELECT DISTINCT ") + column + " FROM kc_zpxx";
+    d.sort = std::string(column) + " A";
     d.columns = {base::text_column(column, length, header)};
     d.columns[0].protect = true;
     d.complete_layout();
@@ -31,6 +32,7 @@ rt::dw::dw_object dw_zpxx_name() {
 rt::dw::dw_object dw_zpxx_query() {
     rt::dw::dw_object d;
     d.name = "dw_zpxx_query";
+    d.sort = "ckdm A, barcode A, sphh A";
     d.style = rt::dw::presentation::freeform;
     d.select = "SELECT ckdm, barcode, sphh, name, size FROM kc_zpxx";
     struct field {

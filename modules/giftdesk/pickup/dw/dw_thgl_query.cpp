@@ -7,6 +7,7 @@ namespace giftdesk {
 rt::dw::dw_object dw_thgl_query() {
     rt::dw::dw_object d;
     d.name = "dw_thgl_query";
+    d.sort = "thdh A";
     d.style = rt::dw::presentation::freeform;
     d.select = "SELECT thdh, ckdm, sfmd, jsr, czy, riqi, dcbh FROM kc_thgl";
     struct field {

@@ -49,6 +49,7 @@ rt::dw::computed_def amount_total(const char* name, const rt::dw::computed_def& 
 rt::dw::dw_object dw_giftdesk_jhbrow() {
     rt::dw::dw_object d;
     d.name = "dw_giftdesk_jhbrow";
+    d.sort = "spbh A";
     d.style = rt::dw::presentation::grid;
     d.columns = receipt_columns();
     d.select = "SELECT " + receipt_select_list() + " FROM kc_zpjh";

@@ -92,6 +92,7 @@ rt::dw::dw_object dw_tssp_add() {
 rt::dw::dw_object dw_tssp_brow() {
     rt::dw::dw_object d;
     d.name = "dw_tssp_brow";
+    d.sort = "mxbh A";
     d.style = rt::dw::presentation::grid;
     d.columns = tssp_columns();
     d.select = "SELECT " + select_list(d.columns) + " FROM kc_tssp";
@@ -112,6 +113,7 @@ rt::dw::dw_object dw_tssp_brow() {
 rt::dw::dw_object dw_jfdh_brow() {
     rt::dw::dw_object d;
     d.name = "dw_jfdh_brow";
+    d.sort = "mxbh A";
     d.style = rt::dw::presentation::grid;
     d.columns = {text_column("mxbh", 30, "明细编号"), text_column("cardno", 30, "会员号"),
                  text_column("name", 30, "姓名"),     money_column("jfen", "兑换积分"),

@@ -52,6 +52,7 @@ rt::dw::dw_object dw_giftdesk_zpdc() {
 rt::dw::dw_object dw_giftdesk_zpdc_dcbh() {
     rt::dw::dw_object d;
     d.name = "dw_giftdesk_zpdc_dcbh";
+    d.sort = "dcbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT kc_zpdc.dcbh FROM kc_zpdc LEFT OUTER JOIN kc_zpdcmx ON kc_zpdc.dcbh = kc_zpdcmx.dcbh";
     d.columns = {text_column("dcbh", 30, "商品编号")};

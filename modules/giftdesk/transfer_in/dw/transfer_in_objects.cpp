@@ -59,6 +59,7 @@ rt::dw::dw_object line_query(const char* name, const char* lines, const char* he
     d.columns.back().db_name = std::string(headers) + "." + other;
     d.select = "SELECT " + list + ", " + d.columns.back().db_name + " FROM " + lines + " LEFT OUTER JOIN " +
                headers + " ON " + headers + "." + link + " = " + lines + "." + link;
+    d.sort = std::string(link) + " A, mxbh A";
     for (auto& c : d.columns) c.updatable = false;
     d.column(link)->header = number_header;
     d.column("ckdm")->header = ckdm_header;
@@ -83,6 +84,7 @@ rt::dw::dw_object line_query(const char* name, const char* lines, const char* he
 rt::dw::dw_object dw_giftdesk_zpdr() {
     rt::dw::dw_object d;
     d.name = "dw_giftdesk_zpdr";
+    d.sort = "drbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT drbh, dcck, drck, amount, riqi, jsr, pos, shy, bz FROM kc_zpdr";
     d.columns = header_columns();
@@ -159,6 +161,7 @@ rt::dw::dw_object dw_giftdesk_dradd() {
 rt::dw::dw_object dw_giftdesk_dcmx_update() {
     rt::dw::dw_object d;
     d.name = "dw_giftdesk_dcmx_update";
+    d.sort = "mxbh A";
     d.style = rt::dw::presentation::grid;
     d.select = std::string("SELECT ") + line_list + ", dcbh, ckdm, riqi FROM kc_zpdcmx";
     d.columns = line_columns("dcbh", "调出数量");
@@ -182,6 +185,7 @@ rt::dw::dw_object zpdc_file_headers() {
 rt::dw::dw_object dw_giftdesk_zpdr_drbh() {
     rt::dw::dw_object d;
     d.name = "dw_giftdesk_zpdr_drbh";
+    d.sort = "drbh A";
     d.style = rt::dw::presentation::grid;
     d.select =
         "SELECT DISTINCT kc_zpdr.drbh FROM kc_zpdr LEFT OUTER JOIN kc_zpdrmx ON kc_zpdr.drbh = "

@@ -131,11 +131,19 @@ bool merge_frame::save(rt::dw::datastore& ds, const std::string& message) {
     return true;
 }
 
-bool merge_frame::held_elsewhere(const rt::dw::datastore& held, long row, const std::string& key) {
-    if (store_column.empty() || held.column_index(store_column) < 0) return false;
-    const std::string owner = trimmed(held.get_item(row, store_column));
+bool merge_frame::held_elsewhere(const rt::dw::datastore& held, long row, const std::string& key,
+                                 long source_row) {
+    if (owner_column.empty() || held.column_index(owner_column) < 0) return false;
+    const bool copy = source_row > 0 && l_.dw_3.column_index(owner_column) >= 0 && [&] {
+        const std::string named = trimmed(l_.dw_3.get_item(source_row, owner_column));
+        return !named.empty() && named != upload_.ckdm;
+    }();
+    return held_for_another(trimmed(held.get_item(row, owner_column)), key, copy);
+}
+
+bool merge_frame::held_for_another(const std::string& owner, const std::string& key, bool quiet) {
     if (owner.empty() || owner == upload_.ckdm) return false;
-    elsewhere_.push_back(key);
+    if (!quiet) elsewhere_.push_back(key);
     return true;
 }
 

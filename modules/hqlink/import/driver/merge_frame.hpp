@@ -49,6 +49,9 @@ struct upload_info {
     std::string scrq;  // day written, "yyyymmdd"
     std::string scsj;  // time written, "hhmmss"
     std::string pos;   // computer that wrote it
+    // The snapshot the store's figures count from: the receive it last took
+    // one in with (its sys_dnload row, carried in the file); "" for none.
+    std::string counted_from;
     // The record key of one table of this upload in kc_import (column dcbh).
     std::string record_key(const std::string& table) const;
     // The same upload: one store's file of one writing (a copy of it, or
@@ -86,9 +89,6 @@ class merge_frame {
     rt::dw::datastore& target() { return l_.dw_4; }
     rt::dw::datastore& dw_5() { return l_.dw_5; }
     rt::dw::datastore& dw_6() { return l_.dw_6; }
-    // The window's list of kept passwords (dw_pwd), which outlives files and
-    // runs; null when the run keeps none.
-    rt::dw::datastore* kept_passwords = nullptr;
 
     // --- loading --------------------------------------------------------------
     // Gives ds the object `name` on `t`; false (the table fails with the
@@ -137,11 +137,22 @@ class merge_frame {
     // The column that names a row's store in this table ("" for a table
     // carried whole, whose rows are of every store); set by the driver.
     std::string store_column;
+    // The column of head office's row that names the store holding it: the
+    // store column, or for a table carried whole the column its rows keep
+    // their store in ("" when the row names none); set by the driver.
+    std::string owner_column;
     // Whether head office holds row `row` of `held` for another store than
-    // the uploading one (its store column set and different). An upload
+    // the uploading one (its owner column set and different). An upload
     // never changes such a row: the merge passes the uploaded row over, and
-    // finish() names the rows so passed over (`key`) on the end page.
-    bool held_elsewhere(const rt::dw::datastore& held, long row, const std::string& key);
+    // finish() names the rows so passed over (`key`) on the end page. Given
+    // the uploaded row, one that itself names another store (a copy of that
+    // store's row, which a table carried whole brings) is passed over
+    // without a word.
+    bool held_elsewhere(const rt::dw::datastore& held, long row, const std::string& key, long source_row = 0);
+    // The same for a row whose owner a merge finds itself (a message by its
+    // recipient's store): true when `owner` is another store than the
+    // uploading one; the key is named on the end page unless `quiet`.
+    bool held_for_another(const std::string& owner, const std::string& key, bool quiet = false);
 
     // A data store over a SELECT of head office's own (a record table no
     // object describes), bound to sqlca; false fails the table with `message`.

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "modules/base/gf_max_bh.hpp"
-#include "modules/hqlink/import/driver/password_step.hpp"
+#include "modules/hqlink/import/driver/sender_key.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
@@ -48,6 +48,16 @@ bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, lon
     u.scrq = trimmed(row[2]);
     u.scsj = trimmed(row[3]);
     u.pos = trimmed(row[4]);
+    // The snapshot the store's figures count from: none for a store that
+    // never received one (its figures count from its start).
+    if (sqlca1.select_into("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = 'sys_dnload'",
+                           {}, row) != 0)
+        return false;
+    if (row[0].long_or(0) > 0) {
+        const long rc = sqlca1.select_into("SELECT jsbh FROM sys_dnload", {}, row);
+        if (rc == -1 || (rc == 0 && sqlca1.sqlnrows > 1)) return false;
+        if (rc == 0) u.counted_from = trimmed(row[0]);
+    }
     return !u.ckdm.empty();
 }
 
@@ -98,6 +108,12 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         tell(name + "文件已经导入!!!");
         return file_result::already;
     }
+    // The file is the store's own: signed by the key head office holds for it.
+    if (std::string why = check_sender_key(sqlca_, listed, u.ckdm); !why.empty()) {
+        sqlca1.disconnect();
+        tell(name + "上传文件错误!!!\n" + why);
+        return file_result::refused;
+    }
 
     if (on_store) on_store(u.ckdm);
     // The table list: the file's catalogue, the twelve first.
@@ -122,44 +138,60 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     dw_1.sort();
 
     // The tables go in their order, each its own unit of work. One that
-    // fails ends the file: the tables after it wait for the next import,
-    // which takes them in the same order on top of the same tables, so that
-    // a file imported after a failure ends as one clean import would (the
-    // merges build on one another: accounts on credit lines, stock on the
-    // documents that made its rows, members on their sales).
-    bool complete = true;
+    // fails holds back the tables that build on it (upload_tables'
+    // builds_on), which wait for the next import with it: that import takes
+    // them in the same order on top of the same tables, so that the file ends
+    // as one clean import would. The others go in.
+    struct held_back {
+        std::string table, why;
+        std::vector<std::string> waiting;
+    };
+    std::vector<held_back> failures;
+    // The tables not in (failed or waiting), each with the failure it is out for.
+    std::vector<std::pair<std::string, std::size_t>> out;
     long merged = 0, recorded = 0;
     deferred_.clear();
     lost_.clear();
     const long tables = dw_1.row_count();
     if (on_progress) on_progress(0, tables);
-    for (long n = 1; n <= tables && complete; ++n) {
+    for (long n = 1; n <= tables; ++n) {
         const std::string table = rt::lower(trimmed(dw_1.get_item(n, "pbt_tnam")));
         if (on_table) on_table(table);
-        if (table == "sys_upload") continue;
+        if (table == "sys_upload" || table == "sys_dnload") continue;
         const import_rule* t = find_import_rule(table);
         if (!t) {
             // Head office takes only the tables a store upload carries.
             notes.push_back(name + "：" + table + "表不是上传数据，没有导入");
         } else if (t->way != table_way::lines) {
-            switch (import_table(sqlca1, u, table)) {
-                case table_outcome::merged: ++merged; break;
-                case table_outcome::already_recorded: ++recorded; break;
-                case table_outcome::failed: {
-                    complete = false;
-                    bool more = false;  // tables after it that a later import takes
-                    for (long m = n + 1; m <= tables && !more; ++m) {
-                        const import_rule* later =
-                            find_import_rule(rt::lower(trimmed(dw_1.get_item(m, "pbt_tnam"))));
-                        more = later && later->way != table_way::lines;
-                    }
-                    notes.push_back(name + "：" + table + "表没有导入" +
-                                    (more ? "，其后的表留待下次导入" : ""));
-                    break;
+            const auto earlier = std::find_if(out.begin(), out.end(),
+                                              [&](const auto& o) { return builds_on(table, o.first); });
+            if (earlier != out.end()) {
+                failures[earlier->second].waiting.push_back(table);
+                out.emplace_back(table, earlier->second);
+            } else {
+                std::string why;
+                switch (import_table(sqlca1, u, table, why)) {
+                    case table_outcome::merged:
+                        ++merged;
+                        break;
+                    case table_outcome::already_recorded:
+                        ++recorded;
+                        break;
+                    case table_outcome::failed:
+                        out.emplace_back(table, failures.size());
+                        failures.push_back({table, why, {}});
+                        break;
                 }
             }
         }
         if (on_progress) on_progress(n, tables);
+    }
+    bool complete = failures.empty();
+    for (const held_back& h : failures) {
+        std::string waiting;
+        for (const std::string& w : h.waiting) waiting += (waiting.empty() ? "" : "、") + w;
+        notes.push_back(name + "：" + h.table + "表没有导入" + (h.why.empty() ? "" : "（" + h.why + "）") +
+                        (waiting.empty() ? "" : "，" + waiting + "表留待下次导入"));
     }
     if (on_table) on_table("");
     // The records still waiting; a table whose record could not be committed
@@ -205,11 +237,12 @@ std::optional<upload_import::marker> upload_import::read_file_marker(const std::
 
 void upload_import::drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm) {
     rt::dw::datastore& dw_3 = l_.dw_3;
-    const int column = *store_column ? dw_3.column_index(store_column) : -1;
-    if (column < 0) return;
+    if (!*store_column) return;
+    // A file that leaves the store column out says of no row that it is the sender's.
+    const int column = dw_3.column_index(store_column);
     long dropped = 0;
     for (long r = dw_3.row_count(); r >= 1; --r)
-        if (trimmed(dw_3.get_item(r, column)) != ckdm) {
+        if (column < 0 || trimmed(dw_3.get_item(r, column)) != ckdm) {
             dw_3.delete_row(r);
             ++dropped;
         }
@@ -218,8 +251,11 @@ void upload_import::drop_other_stores(const std::string& table, const char* stor
         notes.push_back(table + "表有" + std::to_string(dropped) + "行不是" + ckdm + "店的数据，没有导入");
 }
 
-// The source and target lists of a table, from the file's column list.
-bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table, std::string& message) {
+// The source and target lists of a table, from the file's column list; the
+// target carries the columns `held_by` too, those that name who holds a head
+// office row, whether the file lists them or not.
+bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table,
+                                const std::vector<std::string>& held_by, std::string& message) {
     rt::dw::datastore& dw_2 = l_.dw_2;
     dw_2.set_filter(
         [table](const rt::dw::row_view& r) { return rt::lower(rt::trim(r.get("pbc_tnam").string_or())) == table; });
@@ -259,6 +295,9 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
             select.replace(at, 14, more);
         }
     }
+    for (const std::string& c : held_by)
+        if (!c.empty() && l_.dw_3.column_index(c) < 0 && !items.empty())
+            select.insert(select.find(" FROM "), "," + table + "." + c);
     std::optional<rt::dw::dw_object> target = rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
     if (!target) {
         message = "SyntaxFormSQL 错误：" + error;
@@ -299,11 +338,12 @@ void upload_import::end_unwritten() {
     if (deferred_.empty()) sqlca_.rollback();
 }
 
-table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table) {
+table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u,
+                                          const std::string& table, std::string& why) {
     const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
-    f.kept_passwords = dw_pwd;
     f.store_column = t->store;
+    f.owner_column = *t->owner ? t->owner : t->store;
     if (f.recorded()) {
         end_unwritten();
         return table_outcome::already_recorded;
@@ -312,14 +352,25 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
     if (t->way == table_way::merge && !merge) {
         // Its merge is not part of this program yet: left for a later import.
         end_unwritten();
+        why = "本程序不能导入这个表";
         return table_outcome::failed;
     }
+    // The first failure's message, on one line, for the end page.
+    const auto outcome = [&f, &why] {
+        const table_outcome o = f.finish();
+        if (o == table_outcome::failed) {
+            why = f.message();
+            std::replace(why.begin(), why.end(), '\n', ' ');
+        }
+        return o;
+    };
     std::string message;
-    if (!build_lists(sqlca1, table, message)) {
+    // Who holds a row: its owner column, a message its recipient.
+    if (!build_lists(sqlca1, table, {f.owner_column, table == "sys_message" ? "sjr" : ""}, message)) {
         // The records before it are in before the failure's rollback.
         commit_deferred();
         f.fail(message);
-        return f.finish();
+        return outcome();
     }
     // A table without rows writes only its record: it waits for the next
     // commit. One with rows is a unit of work of its own.
@@ -332,15 +383,16 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
         case table_way::add_missing: add_missing_rows(f, t->store); break;
         case table_way::lines: break;
     }
-    const table_outcome o = f.finish();
-    if (o == table_outcome::failed) deferred_.clear();  // rolled back with the failure
-    else if (f.defer_commit && o == table_outcome::merged) deferred_.push_back(table);
+    const table_outcome o = outcome();
+    if (o == table_outcome::failed) {
+        // Rolled back with the failure: those tables are not in.
+        lost_.insert(lost_.end(), deferred_.begin(), deferred_.end());
+        deferred_.clear();
+    } else if (f.defer_commit && o == table_outcome::merged) {
+        deferred_.push_back(table);
+    }
     for (const std::string& n : f.notes()) notes.push_back(n);
     return o;
-}
-
-void upload_import::write_kept_passwords() {
-    if (dw_pwd) hqlink::write_kept_passwords(sqlca_, *dw_pwd);
 }
 
 void key_upsert(merge_frame& f, const std::string& key, const std::vector<std::string>& kept) {
@@ -360,7 +412,7 @@ void key_upsert(merge_frame& f, const std::string& key, const std::vector<std::s
         if (row == 0) {
             row = dw_4.insert_row(0);
             at.add(k, row);
-        } else if (row <= held && f.held_elsewhere(dw_4, row, k)) {
+        } else if (row <= held && f.held_elsewhere(dw_4, row, k, r)) {
             continue;
         }
         std::vector<rt::value> keep;

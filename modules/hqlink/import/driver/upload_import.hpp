@@ -2,21 +2,23 @@
 // brought into the exchange work database and checked, its sys_upload row
 // read (the sender must be a store of kc_cku other than head office's own and
 // other than this site's own store, the file named after it, and the file not
-// marked as imported), its tables taken from its own catalogue, twelve of
-// them first, and each table built into a source list (the file's rows) and a
-// target list (the same columns at head office) and handed to its merge, to
-// the key upsert or to nothing (upload_tables). A file that is refused (not a
-// whole upload, or not this sender's) is named and the run goes on.
+// marked as imported), its signature checked against the key head office
+// holds for that store (sender_key), its tables taken from its own catalogue,
+// twelve of them first, and each table built into a source list (the file's
+// rows) and a target list (the same columns at head office) and handed to
+// its merge, to the key upsert or to nothing (upload_tables). A file that is
+// refused (not a whole upload, not this sender's) is named and the run goes
+// on.
 //
 // Every table is its own unit of work on sqlca and is recorded in kc_import
 // with it (merge_frame), so a table of an upload is merged once however often
 // the file, or a copy of it, is offered. A table that fails is rolled back,
-// left unrecorded and named on the end page, and ends the file: the tables
-// after it wait too, so that the next import takes the rest in the same order
-// and the file ends as one clean import would. The file is then neither
-// marked nor written back. Only a file whose every table is in is marked
-// (sys_upload.state 0) and written back in place of the listed file,
-// compressed again when it came so.
+// left unrecorded and named on the end page with why, and holds back the
+// tables of the file that build on it (upload_tables' builds_on), named as
+// waiting; the others go in. The next import takes what is left in the same
+// order, and the file ends as one clean import would. Only a file whose
+// every table is in is marked (sys_upload.state 0) and written back in place
+// of the listed file, compressed again when it came so.
 //
 //   hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
 //   if (!imp.begin()) ... imp.error()
@@ -68,12 +70,6 @@ class upload_import {
     std::function<void(const std::string&)> on_store;  // the sender of an accepted file
     std::function<void(long position, long maximum)> on_progress;
 
-    // The window's list of kept passwords (dw_member_save_pwd): the member
-    // and user merges add to it; write_kept_passwords() writes it after the
-    // run's last file, whatever became of that file.
-    rt::dw::datastore* dw_pwd = nullptr;
-    void write_kept_passwords();
-
     // Lines for the end page: tables not imported and rows left out.
     std::vector<std::string> notes;
 
@@ -92,8 +88,10 @@ class upload_import {
   private:
     bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state);
     std::string sender_refusal(const std::string& name, const upload_info& u);
-    bool build_lists(rt::db::transaction& sqlca1, const std::string& table, std::string& message);
-    table_outcome import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table);
+    bool build_lists(rt::db::transaction& sqlca1, const std::string& table,
+                     const std::vector<std::string>& held_by, std::string& message);
+    table_outcome import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table,
+                               std::string& why);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
     bool commit_deferred();
     void end_unwritten();

@@ -23,7 +23,7 @@ const import_rule tables[] = {
     {"kc_drdj", M, "", "ckdm"},
     {"kc_drsp", L, "", "ckdm"},
     {"kc_drmx", L, "", "ckdm"},
-    {"hy_member", M, "", ""},  // carried whole; its merge narrows it
+    {"hy_member", M, "", "", "ckdm"},  // carried whole; its merge narrows it
     {"hy_xfmx", M, "", "ckdm"},
     {"xs_xsmx", M, "", "ckdm"},
     {"xs_spmc", M, "", "ckdm"},
@@ -36,7 +36,7 @@ const import_rule tables[] = {
     {"cw_dbj", M, "", "ckdm"},
     {"cw_djgl", M, "", "ckdm"},
     {"xs_szqz", M, "", "ckdm"},
-    {"xs_szzb", M, "", ""},  // carried whole; the upsert keeps head office's totals
+    {"xs_szzb", M, "", "", "ckdm"},  // carried whole; the upsert keeps head office's totals
     // The key upsert.
     {"kc_gygl", U, "gybh", "ckdm"},
     {"kc_nbgy", U, "gybh", "ckdm"},
@@ -76,7 +76,23 @@ const import_rule tables[] = {
 const std::array<const char*, 12> first = {"kc_drdj", "kc_dcdj", "xs_sale", "xs_xsmx", "xs_spmc", "cw_list",
                                            "kc_zpdr", "kc_zpdc", "kc_zpzs", "xs_szgl", "xs_szqz", "xs_szzb"};
 
+struct prerequisite {
+    const char* table;
+    const char* earlier;
+};
+const prerequisite prerequisites[] = {
+    {"kc_dcdj", "kc_drdj"}, {"xs_xsmx", "kc_drdj"},   {"xs_spmc", "kc_drdj"}, {"kc_zpdc", "kc_zpdr"},
+    {"kc_zpzs", "kc_zpdr"}, {"kc_zpzs", "kc_zpdc"},   {"xs_szqz", "xs_szgl"}, {"xs_szzb", "xs_szgl"},
+    {"xs_szzb", "xs_szqz"}, {"hy_member", "xs_sale"},
+};
+
 }  // namespace
+
+bool builds_on(const std::string& table, const std::string& earlier) {
+    for (const prerequisite& p : prerequisites)
+        if (table == p.table && earlier == p.earlier) return true;
+    return false;
+}
 
 const import_rule* find_import_rule(const std::string& name) {
     for (const import_rule& t : tables)

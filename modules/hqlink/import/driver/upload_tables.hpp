@@ -3,7 +3,10 @@
 // merges), nothing (the line tables, which their header's merge takes), the
 // key upsert by its key column, or, for the one table without a key
 // (msg_log), the adding of every row head office does not hold yet. A
-// table outside the list is never written at head office.
+// table outside the list is never written at head office. A row head office
+// holds for one store is changed by that store's uploads only: by its store
+// column, or for the tables carried whole by the column that names its owner
+// (accounts, members; a message by its recipient, which its merge checks).
 #pragma once
 
 #include <string>
@@ -17,6 +20,9 @@ struct import_rule {
     table_way way;
     const char* key;    // the upsert's key column ("" for the others)
     const char* store;  // the column the upload selects the store's rows by ("" for none)
+    // For a table carried whole (no store column): the column in which head
+    // office's row names the store that holds it ("" for none).
+    const char* owner = "";
 };
 
 // The table of that name (lower case), or null.
@@ -24,5 +30,13 @@ const import_rule* find_import_rule(const std::string& name);
 
 // The twelve tables taken first, in this order, before the others.
 int import_priority(const std::string& name);  // 1..12, 0 for the others
+
+// Whether the merge of `table` builds on what the merge of `earlier` posts
+// from the same file, so that it waits while `earlier` is not in: stock
+// rows that transfers in make (transfers out, sales lines and sizes, gift
+// transfers out and gifts given), credit accounts that credit lines open
+// (settlements, the accounts' own copy), members' points that sales add
+// (the member merge grades by them). Every such `earlier` is taken first.
+bool builds_on(const std::string& table, const std::string& earlier);
 
 }  // namespace hqlink

@@ -19,21 +19,8 @@ rt::dw::dw_object dw_files_list() {
     return d;
 }
 
-// The passwords kept from the stores: `no` a member number or a user name,
-// `pwd` the password in its stored form, `kind` whose it is ("M" a member's,
-// "U" a user's) and `ckdm` the store whose upload it came in. No table.
-rt::dw::dw_object dw_member_save_pwd() {
-    rt::dw::dw_object d;
-    d.name = "dw_member_save_pwd";
-    d.style = rt::dw::presentation::grid;
-    d.columns = {text_column("no", 40, "编号"), text_column("pwd", 200, "密码"), text_column("kind", 1, "类别"),
-                 text_column("ckdm", 30, "店号")};
-    d.complete_layout();
-    return d;
-}
-
 void register_import_objects() {
-    for (auto make : {dw_files_list, dw_member_save_pwd}) rt::dw::register_object(make());
+    rt::dw::register_object(dw_files_list());
 }
 
 }  // namespace hqlink::dw

@@ -1,8 +1,6 @@
 // The data-window objects of the head-office import:
 //   dw_files_list     the wizard's list of upload files (no table: bh, the
 //                     row's place from 1, and filename, the full path)
-//   dw_member_save_pwd the passwords the member and user merges keep (no
-//                     table: no, pwd, kind "M"/"U", ckdm)
 // (the catalogue objects dw_dnload_table and dw_dnload_column are the
 // send-down's, dnload/dw)
 #pragma once
@@ -12,7 +10,6 @@
 namespace hqlink::dw {
 
 rt::dw::dw_object dw_files_list();
-rt::dw::dw_object dw_member_save_pwd();
 
 void register_import_objects();
 

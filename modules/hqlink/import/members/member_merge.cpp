@@ -1,7 +1,6 @@
 // The member merge (hy_member). Every store sends its whole member list;
 // head office's members change, none is added or removed:
-//   1. passwords that differ from head office's are kept (written after the
-//      run's last file, password_step);
+//   1. passwords that differ from head office's are taken (password_step);
 //   2. member data, from the upload of the member's own store only, when
 //      the uploaded name is present and not "无名";
 //   3. the last purchase of today's buyers, when at least as recent as head
@@ -9,10 +8,12 @@
 //   4. the uploaded points redeemed (yfen) and spending (ljxf) added, the
 //      points available (wfen) recomputed, and members of an ordinary class
 //      (not empty, not "消费卡") regraded by their points (member_grade).
-//      A store's later upload of the same day adds only the change of its
-//      figures from what its uploads of that day added (hy_scjf).
+//      The store's figures count from the snapshot it last received: a
+//      file adds only what they stand above the highest figures its
+//      store's files of that count added before (hy_jsjf), never less.
 // Only the uploaded members are read, by number; the class list once.
-#include <unordered_map>
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "modules/hqlink/import/driver/merge_frame.hpp"
@@ -42,70 +43,59 @@ bool has(const datastore& ds, const char* column) {
     return ds.column_index(column) >= 0;
 }
 
-// The points redeemed and spending that the uploading store's earlier
-// uploads of the same day added, per member (hy_scjf), read for the
-// uploaded members and written back in the merge's unit of work. An upload
-// without its day records nothing and adds its figures whole.
-class day_figures {
+// What the uploading store's files counted from one snapshot have added to
+// each member's points redeemed (yfen) and spending (ljxf): hy_jsjf, per
+// store, snapshot (upload_info::counted_from) and member, read for the
+// uploaded members and written in the merge's unit of work. A store's
+// figures run on from the snapshot it last received, so its files of one
+// count carry them again and again: each adds only what its figures stand
+// above the highest that files of its count brought before. Figures never
+// go back: an older file of the count, imported after a later one, adds
+// nothing, and in whatever order the files come, head office ends with the
+// highest figure of each count added once.
+class counted_figures {
   public:
-    explicit day_figures(merge_frame& f) : f_(f), day_(f.upload().scrq) {}
+    explicit counted_figures(merge_frame& f) : f_(f) {}
 
     bool load(const std::vector<std::string>& members, const std::string& failure) {
-        if (day_.empty()) return true;
-        datastore ds;
-        if (!f_.use_select(ds, "SELECT no, yfen, ljxf FROM hy_scjf", failure) ||
-            !f_.load(ds, "no", members, "ckdm = ? AND scrq = ?",
-                     {rt::value(f_.upload().ckdm), rt::value(day_)}, failure))
+        if (!f_.use_select(ds_, "SELECT ckdm, jsbh, no, yfen, ljxf FROM hy_jsjf", failure) ||
+            !f_.load(ds_, "no", members, "ckdm = ? AND jsbh = ?",
+                     {rt::value(f_.upload().ckdm), rt::value(f_.upload().counted_from)}, failure))
             return false;
-        for (long r = 1; r <= ds.row_count(); ++r)
-            held_.emplace(trimmed(ds.get_item(r, "no")), figures{ds.get_item(r, "yfen").decimal_or(),
-                                                                 ds.get_item(r, "ljxf").decimal_or(), true});
+        at_ = std::make_unique<key_index>(ds_, "no");
         return true;
     }
 
-    // What a member's figures of the day add now: their change from what
-    // was added before (all of them the first time).
+    // What a member's figures of this file add now.
     std::pair<rt::decimal, rt::decimal> take(const std::string& no, rt::decimal yfen, rt::decimal ljxf) {
-        if (day_.empty()) return {yfen, ljxf};
-        figures& was = held_[no];
-        const std::pair<rt::decimal, rt::decimal> change{yfen - was.yfen, ljxf - was.ljxf};
-        if (change.first != rt::decimal() || change.second != rt::decimal()) {
-            was.yfen = yfen;
-            was.ljxf = ljxf;
-            changed_.push_back(no);
+        long row = at_->find(no);
+        const rt::decimal was_yfen = row ? ds_.get_item(row, "yfen").decimal_or() : rt::decimal();
+        const rt::decimal was_ljxf = row ? ds_.get_item(row, "ljxf").decimal_or() : rt::decimal();
+        const std::pair<rt::decimal, rt::decimal> added{std::max(yfen - was_yfen, rt::decimal()),
+                                                        std::max(ljxf - was_ljxf, rt::decimal())};
+        if (added.first == rt::decimal() && added.second == rt::decimal()) return added;
+        if (row == 0) {
+            row = ds_.insert_row(0);
+            at_->add(no, row);
+            const std::pair<int, rt::value> keys[] = {
+                {ds_.column_index("ckdm"), rt::value(f_.upload().ckdm)},
+                {ds_.column_index("jsbh"), rt::value(f_.upload().counted_from)},
+                {ds_.column_index("no"), rt::value(no)}};
+            ds_.set_items(row, keys);
         }
-        return change;
+        const std::pair<int, rt::value> figures[] = {
+            {ds_.column_index("yfen"), rt::value(was_yfen + added.first)},
+            {ds_.column_index("ljxf"), rt::value(was_ljxf + added.second)}};
+        ds_.set_items(row, figures);
+        return added;
     }
 
-    bool save(const std::string& failure) {
-        rt::db::transaction& t = f_.sqlca();
-        for (const std::string& no : changed_) {
-            figures& now = held_[no];
-            if (now.saved) continue;  // a member listed twice is written once
-            const std::string& ckdm = f_.upload().ckdm;
-            const long rc =
-                now.held
-                    ? t.execute(
-                          "UPDATE hy_scjf SET yfen = ?, ljxf = ? WHERE ckdm = ? AND scrq = ? AND no = ?",
-                          {now.yfen, now.ljxf, ckdm, day_, no})
-                    : t.execute("INSERT INTO hy_scjf (ckdm, scrq, no, yfen, ljxf) VALUES (?, ?, ?, ?, ?)",
-                                {ckdm, day_, no, now.yfen, now.ljxf});
-            if (rc != 0) return f_.fail(failure + "\n" + t.sqlerrtext);
-            now.held = now.saved = true;
-        }
-        return true;
-    }
+    bool save(const std::string& failure) { return f_.save(ds_, failure); }
 
   private:
-    struct figures {
-        rt::decimal yfen, ljxf;
-        bool held = false;
-        bool saved = false;
-    };
     merge_frame& f_;
-    std::string day_;
-    std::unordered_map<std::string, figures> held_;
-    std::vector<std::string> changed_;
+    datastore ds_;
+    std::unique_ptr<key_index> at_;
 };
 
 }  // namespace
@@ -128,9 +118,12 @@ void wf_member(merge_frame& f) {
     const key_index at(dw_4, "no");
     const auto found = [&](long r) { return at.find(trimmed(dw_3.get_item(r, "no"))); };
 
-    keep_passwords(f, password_owner::member, "no", [&](const std::string& no) { return at.find(no); });
+    const auto member_row = [&at](const std::string& no) { return at.find(no); };
+    take_passwords(f, "no", member_row, failure);
 
-    // Member data from the member's own store.
+    // Member data from the member's own store: the file names the sender as
+    // the member's store, and head office holds the member for it (or for
+    // no store), so that no file moves another store's members.
     const std::string store = f.upload().ckdm;
     if (has(dw_3, "ckdm") && has(dw_3, "name"))
         over_filtered(
@@ -139,6 +132,7 @@ void wf_member(merge_frame& f) {
                 const long row = found(r);
                 const rt::value name = dw_3.get_item(r, "name");
                 if (row == 0 || name.is_null() || name.string_or() == "无名") return;
+                if (f.held_elsewhere(dw_4, row, trimmed(dw_3.get_item(r, "no")))) return;
                 for (const char* c : {"name", "sex", "tjhy", "sffk", "initiateday", "mobile1", "fkr", "ckdm", "pos",
                                       "fczy", "jlr", "jczy"})
                     if (has(dw_3, c) && has(dw_4, c) && dw_4.set_item(row, c, dw_3.get_item(r, c)) != 1)
@@ -160,11 +154,9 @@ void wf_member(merge_frame& f) {
                     if (has(dw_3, c)) dw_4.set_item(row, c, dw_3.get_item(r, c));
             });
 
-    // Points redeemed and spending, all members: a store's figures count
-    // from its last snapshot, so each day's upload adds them; a later upload
-    // of the same day carries that day's figures again and adds only their
-    // change from what the store's uploads of the day added (hy_scjf).
-    day_figures added(f);
+    // Points redeemed and spending, all members: what the file's figures
+    // stand above those its store's files of the same count brought before.
+    counted_figures added(f);
     if (!added.load(merge_frame::keys_of(dw_3, "no"), failure)) return;
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
         const long row = found(r);

@@ -1,19 +1,21 @@
 // The merges of the stores' members, cards, users and messages into head
 // office, each on the merge frame for its upload table:
-//   hy_member    wf_member: kept passwords (password_step); member data from
-//                the member's own store when the name is a real one; the
+//   hy_member    wf_member: changed passwords (password_step); member data
+//                from the member's own store when the name is a real one and
+//                head office holds the member for that store; the
 //                last purchase of today's buyers; points redeemed and spending
 //                added, points available recomputed, ordinary classes regraded
 //                (member_grade)
-//   sys_user     wf_user: kept passwords only, of users head office has at
-//                the uploading store
+//   sys_user     wf_user: changed passwords only, of users head office has
+//                at the uploading store
 //   hy_czlog     wf_czlog: top-ups recorded by czbh; a new one raises its
 //                card's balance and top-up total, a known one whose amount or
 //                card changed moves the cards by the difference
 //   hy_xfmx      wf_xfmx: spending recorded by mxbh; a new one lowers its
 //                card's balance, a known one keeps its first values
 //   sys_message  wf_message: new message copies added, known ones marked
-//                answered when the store's copy is
+//                answered when the store's copy is and the recipient is not
+//                another store's user
 // Only the head-office rows the upload names are read (by key, by card
 // number); the cards are the card holders' member rows (dw_card_brow). Keys
 // are written trimmed; a row without its key is neither stored nor posted.

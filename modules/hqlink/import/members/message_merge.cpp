@@ -2,11 +2,25 @@
 // with everything the store sent; a known copy changes only when the store's
 // copy is answered (hfzt 1): it is marked answered and takes the store's
 // reply deadline, date and time. Nothing else of a known copy moves, and a
-// known copy never goes back to open.
+// known copy never goes back to open. The answer is the recipient's: a known
+// copy whose recipient head office holds as a user of another store is not
+// answered by this store's upload (named on the end page, unless head
+// office's copy is answered already and nothing would change).
+#include <unordered_map>
+
 #include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/driver/password_step.hpp"
 #include "modules/hqlink/import/members/member_merges.hpp"
 
 namespace hqlink {
+
+namespace {
+
+bool answered(const rt::value& hfzt) {
+    return !hfzt.is_null() && hfzt.long_or(0) == 1;
+}
+
+}  // namespace
 
 void wf_message(merge_frame& f) {
     rt::dw::datastore& dw_3 = f.source();
@@ -18,6 +32,17 @@ void wf_message(merge_frame& f) {
     }
     if (!f.load(dw_4, "bh", merge_frame::keys_of(dw_3, "bh"), {}, {}, failure)) return;
     key_index at(dw_4, "bh");
+    // The stores of the recipients of the known copies.
+    rt::dw::datastore users;
+    if (!f.use_select(users, "SELECT username, ckdm FROM sys_user", failure) ||
+        !f.load(users, "username", merge_frame::keys_of(dw_4, "sjr"), {}, {}, failure))
+        return;
+    std::unordered_map<std::string, std::string> store_of;
+    for (long u = 1; u <= users.row_count(); ++u)
+        store_of.emplace(user_key(trimmed(users.get_item(u, "username"))),
+                         trimmed(users.get_item(u, "ckdm")));
+    const long held = dw_4.row_count();
+
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
         const std::string key = trimmed(dw_3.get_item(r, "bh"));
         if (key.empty()) continue;
@@ -32,8 +57,13 @@ void wf_message(merge_frame& f) {
             dw_4.set_item(added, "bh", rt::value(key));
             continue;
         }
-        const rt::value hfzt = dw_3.get_item(r, "hfzt");
-        if (hfzt.is_null() || hfzt.long_or(0) != 1) continue;
+        if (!answered(dw_3.get_item(r, "hfzt"))) continue;
+        if (row <= held) {
+            const auto owner = store_of.find(user_key(trimmed(dw_4.get_item(row, "sjr"))));
+            if (owner != store_of.end() &&
+                f.held_for_another(owner->second, key, answered(dw_4.get_item(row, "hfzt"))))
+                continue;
+        }
         dw_4.set_item(row, "hfzt", rt::value(1L));
         f.copy_columns(r, dw_4, row, {"hfqx", "hfrq", "hfsj"}, failure);
     }

@@ -1,9 +1,9 @@
-// The user merge (sys_user): only the password step. A password is kept only
+// The user merge (sys_user): only the password step. A password is taken only
 // for a user head office has at the uploading store (the upload carries that
 // store's users; a name alone would let any store, or a forged file, set any
 // head-office password, the super user's included). Login names are found as
-// the key compares them, without regard to case. Nothing of sys_user is
-// written here: the kept passwords are written after the run's last file.
+// the key compares them, without regard to case. Nothing of sys_user but the
+// password is written, in the table's own unit of work.
 #include <unordered_map>
 
 #include "modules/hqlink/import/driver/merge_frame.hpp"
@@ -24,11 +24,20 @@ void wf_user(merge_frame& f) {
     std::unordered_map<std::string, long> at;
     for (long r = 1; r <= dw_4.row_count(); ++r) at.emplace(user_key(trimmed(dw_4.get_item(r, "username"))), r);
     const std::string store = f.upload().ckdm;
-    keep_passwords(f, password_owner::user, "username", [&](const std::string& name) -> long {
-        auto it = at.find(user_key(name));
-        if (it == at.end() || trimmed(dw_4.get_item(it->second, "ckdm")) != store) return 0;
-        return it->second;
-    });
+    take_passwords(
+        f, "username",
+        [&](const std::string& name) -> long {
+            auto it = at.find(user_key(name));
+            if (it == at.end()) return 0;
+            // Another store's user is named on the end page; one of no store
+            // is no store's to change.
+            const std::string owner = trimmed(dw_4.get_item(it->second, "ckdm"));
+            if (owner == store) return it->second;
+            f.held_for_another(owner, name);
+            return 0;
+        },
+        failure);
+    f.save(dw_4, failure);
 }
 
 }  // namespace hqlink

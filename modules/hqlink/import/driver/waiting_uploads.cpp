@@ -1,0 +1,66 @@
+#include "modules/hqlink/import/driver/waiting_uploads.hpp"
+
+#include <filesystem>
+
+#include "modules/base/exchange/exchange_file.hpp"
+#include "runtime/core/clock.hpp"
+#include "runtime/core/files.hpp"
+#include "runtime/db/transaction.hpp"
+
+namespace hqlink {
+
+namespace fs = std::filesystem;
+
+waiting_uploads::waiting_uploads(rt::db::transaction& sqlca, const std::string& dnload)
+    : sqlca_(sqlca), dnload_(rt::native_path(dnload)) {}
+
+std::string waiting_uploads::name_in_dnload(const std::string& path) const {
+    const fs::path p(rt::native_path(path));
+    std::error_code ec;
+    if (!fs::equivalent(p.parent_path(), dnload_, ec)) return {};
+    const std::string name = p.filename().string();
+    return base::exchange_plain_name(name) ? name : std::string();
+}
+
+void waiting_uploads::run(const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<rt::value> values(params.begin(), params.end());
+    if (sqlca_.execute(sql, values) == 0)
+        sqlca_.commit();
+    else
+        sqlca_.rollback();
+}
+
+std::vector<std::string> waiting_uploads::files() {
+    std::vector<std::string> names;
+    if (auto cur = sqlca_.open_cursor("SELECT wjm FROM sys_upfile ORDER BY wjm")) {
+        while (cur->fetch()) names.push_back(cur->get(0).string_or(""));
+    }
+    sqlca_.rollback();
+    std::vector<std::string> out;
+    for (const std::string& name : names) {
+        const std::string path = dnload_ + "/" + name;
+        if (base::exchange_plain_name(name) && rt::file_exists(path))
+            out.push_back(path);
+        else
+            run("DELETE FROM sys_upfile WHERE wjm = ?", {name});
+    }
+    return out;
+}
+
+void waiting_uploads::add(const std::string& path, const std::string& ckdm) {
+    const std::string name = name_in_dnload(path);
+    if (name.empty()) return;
+    const std::vector<rt::value> record{rt::value(name), rt::value(ckdm), rt::value(rt::today().yyyymmdd())};
+    if (sqlca_.execute("DELETE FROM sys_upfile WHERE wjm = ?", {rt::value(name)}) == 0 &&
+        sqlca_.execute("INSERT INTO sys_upfile (wjm, ckdm, jlrq) VALUES (?, ?, ?)", record) == 0)
+        sqlca_.commit();
+    else
+        sqlca_.rollback();
+}
+
+void waiting_uploads::done(const std::string& path) {
+    const std::string name = name_in_dnload(path);
+    if (!name.empty()) run("DELETE FROM sys_upfile WHERE wjm = ?", {name});
+}
+
+}  // namespace hqlink

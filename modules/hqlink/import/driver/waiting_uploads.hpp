@@ -1,0 +1,39 @@
+// The uploads head office fetched into Dnload and has not wholly imported
+// yet (sys_upfile, by file name): a file the import cut short, refused or
+// never reached is listed again by the next fetch, of whatever day, until
+// it is wholly in (or found imported) or no longer in Dnload. Each change is
+// its own unit of work on sqlca, between the files of a run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rt::db {
+class transaction;
+}
+
+namespace hqlink {
+
+class waiting_uploads {
+  public:
+    waiting_uploads(rt::db::transaction& sqlca, const std::string& dnload);
+
+    // The waiting files that still lie in Dnload, by name (a store's days in
+    // order, a later upload of a day after the earlier); the records of the
+    // files that are gone are dropped.
+    std::vector<std::string> files();
+    // A file fetched into Dnload for store `ckdm`.
+    void add(const std::string& path, const std::string& ckdm);
+    // A file wholly in: no longer waiting.
+    void done(const std::string& path);
+
+  private:
+    // The file's name when it lies in Dnload, else "".
+    std::string name_in_dnload(const std::string& path) const;
+    void run(const std::string& sql, const std::vector<std::string>& params);
+
+    rt::db::transaction& sqlca_;
+    std::string dnload_;
+};
+
+}  // namespace hqlink

@@ -1,0 +1,50 @@
+// The records that the exchange between head office and the stores keeps
+// about itself, each table a site's own (never sent down nor uploaded as
+// rows of its own; the store's snapshot record travels in the upload file
+// only, beside sys_upload):
+//   sys_dnload  at a store: the head-office snapshot its database now stems
+//               from, one row, written by the receive; the store's member
+//               figures (points redeemed, spending) count from it
+//   hy_jsjf     at head office: per store, snapshot of that store and member,
+//               the highest figures head office has added from the store's
+//               uploads counted from that snapshot
+//   sys_upsign  at head office: the public key each store signs its uploads
+//               with, recorded with the store's first signed file
+//   sys_upfile  at head office: the fetched uploads not yet wholly imported,
+//               which the next fetch lists again
+#include "schema/columns.hpp"
+#include "schema/schema.hpp"
+
+namespace schema {
+
+using namespace schema::columns;
+
+void add_exchange_record_tables(rt::db::table_registry& r) {
+    r.add({.name = "sys_dnload",
+           .comment = "接收的总部数据",
+           .tid = 0,
+           .columns = {text("jsbh", 40, "接收编号", false), text("jsrq", 8, "接收日期"),
+                       text("jssj", 6, "接收时间")},
+           .primary_key = {"jsbh"}});
+    r.add(
+        {.name = "hy_jsjf",
+         .comment = "会员上传积分",
+         .tid = 0,
+         .columns = {text("ckdm", 30, "店号", false), text("jsbh", 40, "接收编号", false),
+                     text("no", 30, "会员编号", false), money("yfen", "已用积分"), money("ljxf", "累计消费")},
+         .primary_key = {"ckdm", "jsbh", "no"}});
+    r.add({.name = "sys_upsign",
+           .comment = "上传签名密钥",
+           .tid = 0,
+           .columns = {text("ckdm", 30, "店号", false), text("pubkey", 60, "公钥"),
+                       text("jlrq", 8, "登记日期"), text("jlsj", 6, "登记时间"), text("wjm", 255, "文件名")},
+           .primary_key = {"ckdm"}});
+    r.add({.name = "sys_upfile",
+           .comment = "待导入的上传文件",
+           .tid = 0,
+           .columns = {text("wjm", 255, "文件名", false), text("ckdm", 30, "店号"),
+                       text("jlrq", 8, "登记日期")},
+           .primary_key = {"wjm"}});
+}
+
+}  // namespace schema
