@@ -198,10 +198,8 @@ double import_day(head_office& h, const program_folder& folder, int r) {
     h.db.apply(sqlca);
     sqlca.autocommit = false;
     if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
-    rt::dw::datawindow dw[7];
-    dw[6].set_dataobject("dw_member_save_pwd");
+    rt::dw::datawindow dw[6];
     hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
-    imp.dw_pwd = &dw[6];
     std::chrono::steady_clock::time_point first_table, tables_done;
     bool in_tables = false;
     imp.on_table = [&](const std::string& table) {
@@ -214,7 +212,6 @@ double import_day(head_office& h, const program_folder& folder, int r) {
     const auto start = bench::start_clock();
     if (!imp.begin()) throw std::runtime_error(imp.error());
     const auto result = imp.import_file(file.path.string());
-    imp.write_kept_passwords();
     const double t = bench::seconds_since(start);
     const auto end = std::chrono::steady_clock::now();
     import_cpu.push_back({bench::cpu_seconds() - here0, server.seconds() - server0});

@@ -344,8 +344,8 @@ TEST_P(import_driver, only_a_wholly_imported_file_is_marked) {
 
 // The tables a file holds no row of are recorded as every other: their
 // records go in with the next table that brings rows, so a table that then
-// fails leaves the empty ones before it recorded, and the retry records the
-// rest once each.
+// fails leaves the empty ones around it recorded, and the retry records the
+// failed one alone.
 TEST_P(import_driver, the_tables_without_rows_are_recorded_once_each) {
     if (!open_import_site()) return;
     const std::vector<std::string> tables = {"kc_dhgl", "kc_gygl", "kc_thgl", "kc_nbgy"};
@@ -370,7 +370,7 @@ TEST_P(import_driver, the_tables_without_rows_are_recorded_once_each) {
     ui.expect_message("refused").starting();
     ui.expect_message("kc_thgl表更新失败!!!");
     EXPECT_EQ(import({failing}), std::vector<result>{result::incomplete});
-    EXPECT_EQ(recorded(later), (texts{"kc_dhgl", "kc_gygl"}));
+    EXPECT_EQ(recorded(later), (texts{"kc_dhgl", "kc_gygl", "kc_nbgy"}));
     drop("refuse_notes", "kc_thgl");
     EXPECT_EQ(import({failing}), std::vector<result>{result::imported});
     EXPECT_EQ(recorded(later), (texts{"kc_dhgl", "kc_gygl", "kc_nbgy", "kc_thgl"}));
