@@ -35,10 +35,12 @@
 #include "modules/hqlink/import/driver/upload_import.hpp"
 #include "modules/hqlink/register.hpp"
 #include "modules/remove/register.hpp"
+#include "runtime/core/files.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/dw/datawindow.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "services/globals.hpp"
+#include "services/upload_signature.hpp"
 
 namespace {
 
@@ -58,6 +60,7 @@ struct program_folder {
     program_folder() : dir(fs::temp_directory_path() / ("day_import_bench_" + std::to_string(::getpid()))) {
         fs::remove_all(dir);
         fs::create_directories(dir / "up");
+        fs::create_directories(dir / "store");
         for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
             fs::create_symlink(fs::path(TAVREL_PROGRAM_DIR) / tool, dir / tool);
     }
@@ -109,11 +112,11 @@ struct head_office {
         for (const char* t : {"xs_xsmx", "xs_spmc"}) run(tx, std::string("DELETE FROM ") + t + " WHERE mxbh LIKE 'U%'");
         run(tx, "DELETE FROM xs_sale WHERE xsbh LIKE 'U%'");
         run(tx, "DELETE FROM kc_import");
-        run(tx, "DELETE FROM hy_scjf");
+        run(tx, "DELETE FROM hy_jsjf");
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         if (db.kind != bench::engine::postgresql) return;
         if (tx.set_autocommit(true) != 0) throw std::runtime_error(tx.sqlerrtext);
-        run(tx, "VACUUM (ANALYZE) xs_xsmx, xs_spmc, xs_sale, hy_member, kc_spxx, kc_spmc, kc_import, hy_scjf");
+        run(tx, "VACUUM (ANALYZE) xs_xsmx, xs_spmc, xs_sale, hy_member, kc_spxx, kc_spmc, kc_import, hy_jsjf");
         if (tx.set_autocommit(false) != 0) throw std::runtime_error(tx.sqlerrtext);
     }
 };
@@ -172,10 +175,16 @@ struct day_file {
         fs::remove(db);
         path = db;
         path.replace_extension(".cdb");
+        // Signed beside it with the store's key, as the store's wizard sends it.
+        std::string error;
+        const auto signature = services::sign_upload((folder.dir / "store").string(), path.string(), error);
+        if (!signature || !rt::write_file(path.string() + std::string(services::signature_suffix), *signature))
+            throw std::runtime_error("the upload cannot be signed: " + error);
     }
     ~day_file() {
         std::error_code ec;
         fs::remove(path, ec);
+        fs::remove(path.string() + std::string(services::signature_suffix), ec);
     }
 };
 
