@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/bench_support.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/order/arrival/uo_order_ydwdmx.hpp"
 #include "modules/order/arrival/w_order_wdh.hpp"
 #include "modules/order/register.hpp"

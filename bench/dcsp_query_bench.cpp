@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/remove/lists/uo_dcsp_brow.hpp"
 #include "modules/remove/register.hpp"
 #include "runtime/ui/headless_driver.hpp"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/order/browse/uo_order_brow.hpp"
 #include "modules/order/register.hpp"
 #include "runtime/ui/headless_driver.hpp"

@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "modules/base/w_system_error.hpp"
+#include "modules/base/main/w_system_error.hpp"
 #include "runtime/qt/qt_driver.hpp"
 
 template <class Application>

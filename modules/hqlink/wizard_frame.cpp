@@ -1,6 +1,6 @@
 #include "modules/hqlink/wizard_frame.hpp"
 
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/ui/message_box.hpp"
 
 namespace hqlink {

@@ -6,7 +6,7 @@
 // (w_import_data, w_receive_data) each have their own measures.
 #pragma once
 
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/static_text.hpp"
 

@@ -1,6 +1,6 @@
 #include "modules/message/register.hpp"
 
-#include "modules/base/after_sign_in.hpp"
+#include "modules/base/main/after_sign_in.hpp"
 #include "modules/message/after_sign_in.hpp"
 #include "modules/message/dw/objects.hpp"
 #include "modules/message/uo_message.hpp"

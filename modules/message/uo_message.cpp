@@ -1,8 +1,8 @@
 #include "modules/message/uo_message.hpp"
 
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/base/script_helpers.hpp"
 #include "modules/message/w_message_display.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"

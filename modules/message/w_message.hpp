@@ -8,7 +8,7 @@
 // read when it is chosen, and viewing marks nothing read.
 #pragma once
 
-#include "modules/base/uo_dwsort.hpp"
+#include "modules/base/controls/uo_dwsort.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/picture_list_box.hpp"
 #include "runtime/ui/window.hpp"

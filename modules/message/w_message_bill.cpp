@@ -1,6 +1,6 @@
 #include "modules/message/w_message_bill.hpp"
 
-#include "modules/base/uf_save_dw_as_excel.hpp"
+#include "modules/base/browse/uf_save_dw_as_excel.hpp"
 #include "modules/message/message_form.hpp"
 #include "modules/message/w_message_display.hpp"
 #include "runtime/core/clock.hpp"

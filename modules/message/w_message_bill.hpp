@@ -7,8 +7,8 @@
 // list; it only reads.
 #pragma once
 
+#include "modules/base/controls/uo_dwsort.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/base/uo_dwsort.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/group_box.hpp"
 #include "runtime/ui/window.hpp"

@@ -1,6 +1,6 @@
 #include "modules/message/w_message_popup.hpp"
 
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/message/message_form.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"

@@ -1,8 +1,8 @@
 #include "modules/message/w_message_send.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/message/message_form.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"

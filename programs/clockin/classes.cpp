@@ -1,6 +1,6 @@
 // Every class the time clock opens by name. It loads no module library: the
 // stand-ins of base, its own window and its own data-window objects.
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "programs/clockin/clockin.hpp"
 #include "programs/clockin/dw/objects.hpp"
 #include "programs/clockin/w_clockin.hpp"

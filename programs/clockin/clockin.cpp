@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "modules/base/startup.hpp"
+#include "modules/base/main/startup.hpp"
 #include "programs/clockin/uo_function_clockin.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/ini.hpp"

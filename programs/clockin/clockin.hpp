@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "modules/base/db_settings.hpp"
+#include "modules/base/signin/db_settings.hpp"
 
 class uo_function_clockin;
 

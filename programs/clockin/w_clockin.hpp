@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"

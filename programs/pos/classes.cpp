@@ -1,8 +1,8 @@
 // Every class the point-of-sale program opens by name. A module library adds
 // its register call here.
-#include "modules/base/register.hpp"
-#include "modules/base/w_sale_main.hpp"
-#include "modules/base/w_unlock.hpp"
+#include "modules/base/main/register.hpp"
+#include "modules/base/main/w_sale_main.hpp"
+#include "modules/base/signin/w_unlock.hpp"
 #include "modules/message/register.hpp"
 #include "modules/order/register.hpp"
 #include "modules/remove/register.hpp"

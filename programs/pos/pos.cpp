@@ -1,9 +1,9 @@
 #include "programs/pos/pos.hpp"
 
-#include "modules/base/db_settings.hpp"
-#include "modules/base/script_helpers.hpp"
-#include "modules/base/startup.hpp"
-#include "modules/base/uo_sale.hpp"
+#include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/main/startup.hpp"
+#include "modules/base/main/uo_sale.hpp"
+#include "modules/base/signin/db_settings.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/core/text.hpp"

@@ -1,6 +1,6 @@
 // Every class the back office opens by name. A module library adds its
 // register call here.
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/message/register.hpp"
 #include "modules/order/register.hpp"

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/base/script_helpers.hpp"
-#include "modules/base/startup.hpp"
+#include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/main/startup.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/ui/app.hpp"

@@ -1,7 +1,7 @@
 // The connection settings: tavrel.ini and the installation file give the
 // connection fields of sqlca in each of the three modes, with the defaults
 // of a missing file or key, and no login value can add settings of its own.
-#include "modules/base/db_settings.hpp"
+#include "modules/base/signin/db_settings.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "modules/base/gf_log.hpp"
-#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "schema/schema.hpp"

@@ -1,7 +1,7 @@
 // Passwords are kept as salted hashes: a stored form opens with its password
 // only, two users with one password get different stored forms, and anything
 // that is not a stored form (a clear password left in the table) opens nothing.
-#include "modules/base/password.hpp"
+#include "modules/base/signin/password.hpp"
 
 #include <gtest/gtest.h>
 

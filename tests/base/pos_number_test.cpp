@@ -7,8 +7,8 @@
 #include <set>
 #include <thread>
 
-#include "modules/base/db_settings.hpp"
-#include "modules/base/startup.hpp"
+#include "modules/base/main/startup.hpp"
+#include "modules/base/signin/db_settings.hpp"
 #include "runtime/core/ini.hpp"
 #include "schema/schema.hpp"
 #include "tests/support/engine_site.hpp"

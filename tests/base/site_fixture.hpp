@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/password.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
+#include "modules/base/signin/password.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/headless_driver.hpp"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "schema/demo.hpp"
 #include "schema/schema.hpp"
 #include "tests/db/scratch_db.hpp"

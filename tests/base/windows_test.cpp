@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "modules/base/password.hpp"
-#include "modules/base/uo_hline.hpp"
-#include "modules/base/w_login.hpp"
-#include "modules/base/w_set_database.hpp"
-#include "modules/base/w_system_error.hpp"
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/controls/uo_hline.hpp"
+#include "modules/base/main/w_system_error.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
+#include "modules/base/signin/password.hpp"
+#include "modules/base/signin/w_login.hpp"
+#include "modules/base/signin/w_set_database.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"

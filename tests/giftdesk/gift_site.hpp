@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "runtime/core/convert.hpp"

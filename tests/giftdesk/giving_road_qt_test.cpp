@@ -11,7 +11,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/base/w_member_jfen.hpp"
+#include "modules/base/main/w_member_jfen.hpp"
 #include "modules/giftdesk/giving/w_giftdesk_sale.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/register.hpp"
-#include "modules/base/uo_sale.hpp"
-#include "modules/base/w_member_jfen.hpp"
+#include "modules/base/main/register.hpp"
+#include "modules/base/main/uo_sale.hpp"
+#include "modules/base/main/w_member_jfen.hpp"
 #include "modules/giftdesk/giving/w_giftdesk_sale.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "runtime/ui/app.hpp"

@@ -5,7 +5,7 @@
 // opening it in "pos".
 #include <gtest/gtest.h>
 
-#include "modules/base/w_sale_main.hpp"
+#include "modules/base/main/w_sale_main.hpp"
 #include "modules/giftdesk/items/w_giftdesk_query.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/process.hpp"

@@ -2,7 +2,7 @@
 // columns as labelled drop-down fields, written back by the note's number.
 #include <gtest/gtest.h>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "tests/support/engine_site.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "tests/giftdesk/gift_site.hpp"

@@ -5,7 +5,7 @@
 // user saved under the key meanwhile does not stop this one.
 #include <gtest/gtest.h>
 
-#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/giftdesk/tssp_site.hpp"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "modules/giftdesk/requests/w_tssp_add.hpp"
 #include "tests/giftdesk/gift_site.hpp"

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
 #include "modules/giftdesk/transfer/uo_giftdesk_zpdc.hpp"
 #include "tests/giftdesk/zpdc_site.hpp"
 

@@ -17,7 +17,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
 #include "runtime/dw/registry.hpp"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/clock.hpp"
-#include "modules/base/w_sale_main.hpp"
+#include "modules/base/main/w_sale_main.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
 #include "tests/giftdesk/zpdc_site.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "modules/giftdesk/transfer_in/uo_giftdesk_zpdr.hpp"
 #include "runtime/ui/app.hpp"

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
 #include "modules/giftdesk/giving/uo_giftdesk_sale.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"

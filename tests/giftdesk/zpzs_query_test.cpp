@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "modules/base/w_sale_main.hpp"
+#include "modules/base/main/w_sale_main.hpp"
 #include "modules/giftdesk/giving/uo_giftdesk_sale.hpp"
 #include "modules/giftdesk/giving/w_giftdesk_sale_query.hpp"
 #include "runtime/core/clock.hpp"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/ini.hpp"
-#include "modules/base/db_settings.hpp"
+#include "modules/base/signin/db_settings.hpp"
 #include "modules/base/exchange/exchange_file.hpp"
 #include "tests/hqlink/dnload_site.hpp"
 

@@ -4,7 +4,7 @@
 // option kept in tavrel.ini.
 #include <gtest/gtest.h>
 
-#include "modules/base/db_settings.hpp"
+#include "modules/base/signin/db_settings.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/ui/keys.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/hqlink/register.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/window.hpp"

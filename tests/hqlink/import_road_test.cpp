@@ -9,7 +9,7 @@
 // twice, once with a table failing the first time, ends as one clean run,
 // and a store's second upload of the day leaves it as if the store had
 // uploaded once, after both.
-#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
 #include "modules/hqlink/upload/w_upload_data.hpp"

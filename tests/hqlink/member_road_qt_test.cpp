@@ -10,7 +10,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/base/password.hpp"
+#include "modules/base/signin/password.hpp"
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/process.hpp"

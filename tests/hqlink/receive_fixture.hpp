@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/password.hpp"
+#include "modules/base/signin/password.hpp"
 #include "modules/hqlink/receive/w_receive_data.hpp"
 #include "modules/hqlink/register.hpp"
 #include "runtime/core/process.hpp"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "modules/base/db_settings.hpp"
+#include "modules/base/signin/db_settings.hpp"
 #include "modules/hqlink/dnload/w_dnload_data.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
 #include "receive_fixture.hpp"

@@ -1,7 +1,7 @@
 // Stores whose codes differ only by leading zeros ("001" and "01") number
 // their documents and attendance rows apart, so that head office, on either
 // engine, takes both stores' days whole.
-#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
 #include "tests/hqlink/import_site.hpp"
 
 namespace hqlink_test {

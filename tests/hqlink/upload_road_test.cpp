@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/base/w_sale_main.hpp"
+#include "modules/base/main/w_sale_main.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/message/register.hpp"
 #include "modules/message/w_message_send.hpp"
 #include "runtime/ui/app.hpp"

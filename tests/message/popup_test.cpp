@@ -5,8 +5,8 @@
 // the main window opening the pop-up and the overdue list after sign-in.
 #include <gtest/gtest.h>
 
-#include "modules/base/w_sale_main.hpp"
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/w_sale_main.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
 #include "modules/message/w_message_popup.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/registry.hpp"

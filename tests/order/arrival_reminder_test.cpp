@@ -2,7 +2,7 @@
 // quantity, dates and days to the expected date, the totals, the Excel button
 // and Esc; closed at once without lines; a double click hands the line's
 // barcode over to the arrival page in the main window.
-#include "modules/base/w_today.hpp"
+#include "modules/base/main/w_today.hpp"
 #include "runtime/core/clock.hpp"
 #include "tests/order/arrival_fixture.hpp"
 

@@ -18,8 +18,8 @@
 #include <tuple>
 #include <vector>
 
-#include "modules/base/register.hpp"
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/register.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
 #include "modules/order/browse/uo_order_brow.hpp"
 #include "modules/order/browse/uo_order_list.hpp"
 #include "modules/order/entry/w_order_add.hpp"

@@ -5,7 +5,7 @@
 // re-keyed, deleted and cleared, size rows of no line dropped, and every
 // failure, of a write or of the commit, rolled back with the entries kept
 // and handed back as 1, also through the close question.
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/order/entry/order_save.hpp"
 #include "tests/db/scratch_db.hpp"
 #include "tests/order/entry_fixture.hpp"

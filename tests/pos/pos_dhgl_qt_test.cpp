@@ -9,7 +9,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/base/w_sale_main.hpp"
+#include "modules/base/main/w_sale_main.hpp"
 #include "modules/remove/notes/w_dhgl_add.hpp"
 #include "modules/remove/notes/w_dhgl_query.hpp"
 #include "modules/remove/notes/w_thgl_ygxz.hpp"

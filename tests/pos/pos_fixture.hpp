@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/password.hpp"
-#include "modules/base/w_login.hpp"
+#include "modules/base/signin/password.hpp"
+#include "modules/base/signin/w_login.hpp"
 #include "programs/pos/pos.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/ui/app.hpp"

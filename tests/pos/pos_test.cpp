@@ -2,10 +2,10 @@
 #include <functional>
 #include <optional>
 
-#include "modules/base/uo_sale.hpp"
-#include "modules/base/w_sale_main.hpp"
-#include "modules/base/w_set_database.hpp"
-#include "modules/base/w_unlock.hpp"
+#include "modules/base/main/uo_sale.hpp"
+#include "modules/base/main/w_sale_main.hpp"
+#include "modules/base/signin/w_set_database.hpp"
+#include "modules/base/signin/w_unlock.hpp"
 #include "pos_fixture.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/ui/keys.hpp"

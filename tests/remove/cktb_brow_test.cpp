@@ -5,7 +5,7 @@
 // and the delete in one unit of work.
 #include <gtest/gtest.h>
 
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
 #include "modules/remove/lists/uo_cktb_brow.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/remove/warehouse/w_cktb_add.hpp"

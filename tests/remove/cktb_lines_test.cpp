@@ -2,7 +2,7 @@
 // number under the site's barcode rule, duplicates and unknown goods, typed
 // quantities held to the stock, the size pane and its captions, the size
 // dialog, the scan box, deleting lines and clearing them, and the print.
-#include "modules/base/gf_barcode.hpp"
+#include "modules/base/functions/gf_barcode.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "tests/remove/cktb_fixture.hpp"

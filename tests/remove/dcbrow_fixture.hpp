@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/password.hpp"
-#include "modules/base/register.hpp"
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/register.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
+#include "modules/base/signin/password.hpp"
 #include "modules/remove/lists/uo_dcsp_brow.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/remove/register.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "schema/schema.hpp"

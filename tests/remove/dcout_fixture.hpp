@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "tests/db/scratch_db.hpp"

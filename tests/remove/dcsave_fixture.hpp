@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/remove/register.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "modules/base/gf_check_spmx.hpp"
+#include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/remove/transfer_out/typed_code.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "services/globals.hpp"

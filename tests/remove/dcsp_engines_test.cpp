@@ -3,8 +3,8 @@
 // quantity, the quantity cell's lock and the size dialog.
 #include <gtest/gtest.h>
 
-#include "modules/base/gf_check_spmx.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/functions/gf_check_spmx.hpp"
+#include "modules/base/main/register.hpp"
 #include "schema/demo.hpp"
 #include "tests/remove/dcsp_fixture.hpp"
 #include "tests/support/engine_site.hpp"

@@ -9,7 +9,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/base/w_brows_graph.hpp"
+#include "modules/base/browse/w_brows_graph.hpp"
 #include "modules/remove/lists/uo_dcsp_brow.hpp"
 #include "runtime/qt/qt_pictures.hpp"
 #include "runtime/ui/pointer.hpp"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/remove/notes/uo_dhgl_brow.hpp"
 #include "modules/remove/notes/w_dhgl_add.hpp"
 #include "modules/remove/notes/w_dhgl_query.hpp"

@@ -4,7 +4,7 @@
 // window, and the slip byte for byte against golden/dhgl_worked.slip.
 #include <gtest/gtest.h>
 
-#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/remove/notes/note_slip.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"

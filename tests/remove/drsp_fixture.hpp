@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/remove/register.hpp"
 #include "modules/remove/transfer_in/uo_drsp_brow.hpp"
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/remove/register.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "tests/support/engine_site.hpp"

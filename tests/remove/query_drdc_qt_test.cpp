@@ -8,7 +8,7 @@
 #include <QtWidgets>
 #include <filesystem>
 
-#include "modules/base/w_preview.hpp"
+#include "modules/base/browse/w_preview.hpp"
 #include "modules/remove/queries/w_dcsp_query.hpp"
 #include "modules/remove/queries/w_drdc_query.hpp"
 #include "runtime/core/files.hpp"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "modules/base/w_preview.hpp"
+#include "modules/base/browse/w_preview.hpp"
 #include "runtime/core/process.hpp"
 #include "tests/remove/query_fixture.hpp"
 

@@ -5,7 +5,7 @@
 // stock before and after the save shows what the save moved.
 #include <gtest/gtest.h>
 
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/input.hpp"
 #include "tests/remove/cktb_fixture.hpp"

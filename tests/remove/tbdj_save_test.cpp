@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/main/register.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/dw/registry.hpp"
 #include "schema/demo.hpp"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/remove/notes/w_sfmd_brow.hpp"
 #include "modules/remove/notes/w_thgl_add.hpp"
 #include "modules/remove/register.hpp"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "modules/base/password.hpp"
+#include "modules/base/signin/password.hpp"
 #include "runtime/core/clock.hpp"
 #include "schema/demo.hpp"
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/password.hpp"
-#include "modules/base/w_login.hpp"
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
+#include "modules/base/signin/password.hpp"
+#include "modules/base/signin/w_login.hpp"
 #include "programs/tavrel/tavrel.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/db/transaction.hpp"

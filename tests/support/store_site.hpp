@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/datawindow_control.hpp"

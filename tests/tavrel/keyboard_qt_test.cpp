@@ -7,8 +7,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/base/uo_brows.hpp"
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/browse/uo_brows.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
 #include "runtime/ui/app.hpp"
 #include "tests/support/qt_site.hpp"
 

@@ -10,8 +10,8 @@
 #include <iostream>
 #include <map>
 
-#include "modules/base/w_sale_main.hpp"
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/w_sale_main.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
 #include "runtime/ui/registry.hpp"
 #include "tests/support/layout_check.hpp"
 #include "tests/support/qt_site.hpp"

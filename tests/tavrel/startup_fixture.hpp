@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "modules/base/w_login.hpp"
+#include "modules/base/signin/w_login.hpp"
 #include "programs/tavrel/tavrel.hpp"
 #include "runtime/ui/keys.hpp"
 #include "tests/base/site_fixture.hpp"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "modules/base/w_set_database.hpp"
+#include "modules/base/signin/w_set_database.hpp"
 #include "modules/base/exchange/exchange_lock.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/core/text.hpp"

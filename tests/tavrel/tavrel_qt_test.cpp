@@ -12,8 +12,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/base/w_login.hpp"
-#include "modules/base/w_tavro_main.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
+#include "modules/base/signin/w_login.hpp"
 #include "tests/support/qt_site.hpp"
 
 // Fontconfig keeps its caches for the life of the process.

@@ -8,7 +8,7 @@
 
 #include <regex>
 
-#include "modules/base/password.hpp"
+#include "modules/base/signin/password.hpp"
 #include "runtime/core/process.hpp"
 #include "tests/base/site_fixture.hpp"
 

@@ -1,8 +1,8 @@
 #include "modules/base/entry/entry_steps.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/gf_barcode.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_barcode.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/registry.hpp"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"

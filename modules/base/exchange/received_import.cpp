@@ -1,7 +1,7 @@
 #include "modules/base/exchange/received_import.hpp"
 
-#include "modules/base/script_helpers.hpp"
-#include "modules/base/w_stat.hpp"
+#include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/main/w_stat.hpp"
 #include "runtime/ui/app.hpp"
 
 namespace base {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_showcolumn.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_add_where.hpp"
+#include "modules/base/functions/gf_showcolumn.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "modules/base/uo_brows.hpp"
-#include "modules/base/uo_st_splitbar.hpp"
+#include "modules/base/browse/uo_brows.hpp"
+#include "modules/base/controls/uo_st_splitbar.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 

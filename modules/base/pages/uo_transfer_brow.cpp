@@ -1,7 +1,7 @@
 #include "modules/base/pages/uo_transfer_brow.hpp"
 
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/functions/gf_add_where.hpp"
+#include "modules/base/functions/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 

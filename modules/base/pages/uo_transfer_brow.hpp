@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "modules/base/uo_brows.hpp"
-#include "modules/base/uo_dwsort.hpp"
-#include "modules/base/uo_hline.hpp"
-#include "modules/base/uo_st_splitbar.hpp"
+#include "modules/base/browse/uo_brows.hpp"
+#include "modules/base/controls/uo_dwsort.hpp"
+#include "modules/base/controls/uo_hline.hpp"
+#include "modules/base/controls/uo_st_splitbar.hpp"
 #include "modules/base/pages/upper_case_edit.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"

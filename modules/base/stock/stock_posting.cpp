@@ -5,10 +5,10 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "modules/base/batched_read.hpp"
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/batched_read.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datawindow.hpp"
 

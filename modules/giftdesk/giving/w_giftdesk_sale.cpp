@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/giving/zpzs_save.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "runtime/core/clock.hpp"

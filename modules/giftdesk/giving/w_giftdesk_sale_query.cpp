@@ -1,8 +1,8 @@
 #include "modules/giftdesk/giving/w_giftdesk_sale_query.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"

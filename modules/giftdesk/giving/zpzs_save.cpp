@@ -3,10 +3,10 @@
 #include <set>
 #include <vector>
 
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/main/uo_sale.hpp"
 #include "modules/base/stock/stock_posting.hpp"
-#include "modules/base/uo_sale.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"

@@ -6,8 +6,8 @@
 // the message object's return value, so that the close question's Yes keeps
 // the window open with the entries.
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"

@@ -1,7 +1,7 @@
 #include "modules/giftdesk/items/gift_stock.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "services/globals.hpp"
 
 namespace giftdesk {

@@ -1,7 +1,7 @@
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/code_lists.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"

@@ -1,9 +1,9 @@
 #include "modules/giftdesk/items/w_giftdesk_query.hpp"
 
+#include "modules/base/browse/uf_save_dw_as_excel.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/base/script_helpers.hpp"
-#include "modules/base/uf_save_dw_as_excel.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "modules/base/uo_dwsort.hpp"
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/controls/uo_dwsort.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "runtime/ui/check_box.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"

@@ -4,7 +4,7 @@
 // handler must be one of this store's staff; the locking of a field. The
 // window calls in here; nothing here calls back into the window's own file.
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/code_lists.hpp"
 #include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "runtime/core/text.hpp"

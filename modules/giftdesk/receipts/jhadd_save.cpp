@@ -6,8 +6,8 @@
 // message object's return value, so that a save started by the close
 // question keeps the window open with the entries.
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "runtime/ui/app.hpp"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/base/script_helpers.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "runtime/core/text.hpp"

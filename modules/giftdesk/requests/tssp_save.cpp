@@ -4,8 +4,8 @@
 // is one of this store's staff, offered in the drop-down and checked when
 // typed.
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/requests/w_tssp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"

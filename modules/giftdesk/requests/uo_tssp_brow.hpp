@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/uo_brows.hpp"
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/browse/uo_brows.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/line.hpp"

@@ -1,8 +1,8 @@
 #include "modules/giftdesk/requests/w_tssp_query.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/base/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "modules/base/uo_dwsort.hpp"
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/controls/uo_dwsort.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/group_box.hpp"
 #include "runtime/ui/month_calendar.hpp"

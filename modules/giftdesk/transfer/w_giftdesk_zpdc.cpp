@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "modules/giftdesk/transfer/zpdc_save.hpp"
 #include "runtime/core/clock.hpp"

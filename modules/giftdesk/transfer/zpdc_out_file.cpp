@@ -6,7 +6,7 @@
 #include <set>
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"

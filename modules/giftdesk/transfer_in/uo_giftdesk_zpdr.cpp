@@ -2,10 +2,10 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/exchange/received_import.hpp"
+#include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/main/w_stat.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/base/script_helpers.hpp"
-#include "modules/base/w_stat.hpp"
 #include "modules/giftdesk/transfer_in/dw/transfer_in_objects.hpp"
 #include "modules/giftdesk/transfer_in/w_zpdrdc_query.hpp"
 #include "modules/giftdesk/transfer_in/zpdr_import.hpp"

@@ -1,7 +1,7 @@
 #include "modules/giftdesk/transfer_in/w_zpdrdc_query.hpp"
 
+#include "modules/base/browse/uf_save_dw_as_excel.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
-#include "modules/base/uf_save_dw_as_excel.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/pointer.hpp"

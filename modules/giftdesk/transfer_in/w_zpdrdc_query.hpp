@@ -10,10 +10,10 @@
 // The list exports to a spreadsheet; Esc closes the window.
 #pragma once
 
+#include "modules/base/controls/uo_dwsort.hpp"
+#include "modules/base/controls/uo_hline.hpp"
+#include "modules/base/controls/uo_vline.hpp"
 #include "modules/base/pages/w_query_panel.hpp"
-#include "modules/base/uo_dwsort.hpp"
-#include "modules/base/uo_hline.hpp"
-#include "modules/base/uo_vline.hpp"
 #include "runtime/ui/group_box.hpp"
 #include "runtime/ui/radio_button.hpp"
 

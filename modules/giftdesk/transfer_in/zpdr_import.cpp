@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "modules/base/exchange/import_record.hpp"
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/stock/stock_posting.hpp"
 #include "modules/giftdesk/transfer_in/dw/transfer_in_objects.hpp"
 #include "runtime/core/text.hpp"

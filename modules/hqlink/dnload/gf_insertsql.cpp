@@ -1,6 +1,6 @@
 #include "modules/hqlink/dnload/gf_insertsql.hpp"
 
-#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
 #include "runtime/core/clock.hpp"
 
 void gf_insertsql(std::string_view) {

@@ -1,6 +1,6 @@
 #include "modules/hqlink/dnload/table_copy.hpp"
 
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/generate.hpp"
 #include "runtime/dw/sql_text.hpp"

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "modules/base/db_settings.hpp"
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/base/gf_log.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/signin/db_settings.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"

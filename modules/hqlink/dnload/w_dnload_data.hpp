@@ -17,7 +17,7 @@
 #include <set>
 #include <string>
 
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "modules/hqlink/dnload/snapshot_rules.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/check_box.hpp"

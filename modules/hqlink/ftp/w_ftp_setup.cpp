@@ -1,7 +1,7 @@
 #include "modules/hqlink/ftp/w_ftp_setup.hpp"
 
-#include "modules/base/gf_log.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"

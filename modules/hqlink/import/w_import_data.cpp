@@ -1,8 +1,8 @@
 #include "modules/hqlink/import/w_import_data.hpp"
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/base/script_helpers.hpp"
-#include "modules/base/w_stat.hpp"
+#include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/main/w_stat.hpp"
 #include "modules/hqlink/import/driver/upload_import.hpp"
 #include "modules/hqlink/import/driver/waiting_uploads.hpp"
 #include "modules/hqlink/import/members/member_grade.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"

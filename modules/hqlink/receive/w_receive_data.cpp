@@ -1,8 +1,8 @@
 #include "modules/hqlink/receive/w_receive_data.hpp"
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/base/gf_log.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/hqlink/receive/store_replacement.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/progress_bar.hpp"
 #include "runtime/ui/radio_button.hpp"

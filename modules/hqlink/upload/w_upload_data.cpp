@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/base/gf_log.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"

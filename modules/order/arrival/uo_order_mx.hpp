@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "modules/base/uo_dwsort.hpp"
+#include "modules/base/controls/uo_dwsort.hpp"
 #include "runtime/ui/static_text.hpp"
 #include "runtime/ui/user_object.hpp"
 

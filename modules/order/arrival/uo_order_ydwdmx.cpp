@@ -5,8 +5,8 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/functions/gf_add_where.hpp"
+#include "modules/base/functions/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/order/browse/uo_order_frame.hpp"

@@ -23,10 +23,10 @@
 #include <memory>
 #include <string>
 
+#include "modules/base/browse/uo_brows.hpp"
+#include "modules/base/controls/uo_hline.hpp"
+#include "modules/base/controls/uo_st_splitbar.hpp"
 #include "modules/base/pages/upper_case_edit.hpp"
-#include "modules/base/uo_brows.hpp"
-#include "modules/base/uo_hline.hpp"
-#include "modules/base/uo_st_splitbar.hpp"
 #include "modules/order/arrival/arrival_figures.hpp"
 #include "modules/order/arrival/uo_order_mx.hpp"
 #include "runtime/ui/command_button.hpp"

@@ -3,9 +3,9 @@
 #include <map>
 #include <tuple>
 
-#include "modules/base/uf_save_dw_as_excel.hpp"
-#include "modules/base/w_tavro_main.hpp"
-#include "modules/base/w_today.hpp"
+#include "modules/base/browse/uf_save_dw_as_excel.hpp"
+#include "modules/base/main/w_tavro_main.hpp"
+#include "modules/base/main/w_today.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"

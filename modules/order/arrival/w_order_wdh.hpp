@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "modules/base/uo_dwsort.hpp"
+#include "modules/base/controls/uo_dwsort.hpp"
 #include "modules/order/arrival/arrival_figures.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/group_box.hpp"

@@ -1,6 +1,6 @@
 #include "modules/order/browse/uo_order_brow.hpp"
 
-#include "modules/base/gf_log.hpp"
+#include "modules/base/functions/gf_log.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/order/order_rows.hpp"
 #include "runtime/core/text.hpp"

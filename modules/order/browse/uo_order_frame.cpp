@@ -1,7 +1,7 @@
 #include "modules/order/browse/uo_order_frame.hpp"
 
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/functions/gf_add_where.hpp"
+#include "modules/base/functions/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"

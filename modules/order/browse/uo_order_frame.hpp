@@ -14,12 +14,12 @@
 
 #include <string>
 
+#include "modules/base/browse/uo_brows.hpp"
+#include "modules/base/controls/uo_dwsort.hpp"
+#include "modules/base/controls/uo_hline.hpp"
+#include "modules/base/controls/uo_st_splitbar.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/base/pages/upper_case_edit.hpp"
-#include "modules/base/uo_brows.hpp"
-#include "modules/base/uo_dwsort.hpp"
-#include "modules/base/uo_hline.hpp"
-#include "modules/base/uo_st_splitbar.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/drop_down_list_box.hpp"
 #include "runtime/ui/line.hpp"

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "modules/base/browse/uf_save_dw_as_excel.hpp"
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_log.hpp"
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
-#include "modules/base/uf_save_dw_as_excel.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/order/entry/order_save.hpp"
 #include "modules/order/order_rows.hpp"
 #include "runtime/core/clock.hpp"

@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
+#include "modules/base/controls/uo_hline.hpp"
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/m_public_menu.hpp"
-#include "modules/base/uo_hline.hpp"
+#include "modules/base/menus/m_public_menu.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"

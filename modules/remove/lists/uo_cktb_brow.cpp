@@ -1,7 +1,7 @@
 #include "modules/remove/lists/uo_cktb_brow.hpp"
 
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/functions/gf_add_where.hpp"
+#include "modules/base/functions/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/remove/dw/brow_objects.hpp"
 #include "runtime/core/text.hpp"

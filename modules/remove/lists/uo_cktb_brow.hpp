@@ -17,9 +17,9 @@
 
 #include <string>
 
-#include "modules/base/uo_brows.hpp"
-#include "modules/base/uo_dwsort.hpp"
-#include "modules/base/uo_st_splitbar.hpp"
+#include "modules/base/browse/uo_brows.hpp"
+#include "modules/base/controls/uo_dwsort.hpp"
+#include "modules/base/controls/uo_st_splitbar.hpp"
 
 class uo_cktb_brow : public uo_brows {
   public:

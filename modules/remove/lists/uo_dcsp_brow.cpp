@@ -1,8 +1,8 @@
 #include "modules/remove/lists/uo_dcsp_brow.hpp"
 
-#include "modules/base/gf_add_where.hpp"
-#include "modules/base/gf_log.hpp"
-#include "modules/base/gf_showcolumn.hpp"
+#include "modules/base/functions/gf_add_where.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/remove/dw/dcsp_brow_objects.hpp"

@@ -4,8 +4,8 @@
 // store the note leaves 1 in the message object's return value, so that a
 // save started by the close question keeps the window open with the entries.
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_log.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/remove/notes/w_note_add.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "modules/base/gf_log.hpp"
+#include "modules/base/functions/gf_log.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/remove/notes/note_mark.hpp"

@@ -1,8 +1,8 @@
 #include "modules/remove/notes/w_note_add.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"

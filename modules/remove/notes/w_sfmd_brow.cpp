@@ -1,8 +1,8 @@
 #include "modules/remove/notes/w_sfmd_brow.hpp"
 
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_log.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"

@@ -1,6 +1,6 @@
 #include "modules/remove/notes/w_thgl_ygxz.hpp"
 
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"

@@ -7,7 +7,7 @@
 // in w_dcsp_add ("see").
 #pragma once
 
-#include "modules/base/uo_vline.hpp"
+#include "modules/base/controls/uo_vline.hpp"
 #include "modules/remove/queries/w_goods_query.hpp"
 #include "runtime/ui/radio_button.hpp"
 

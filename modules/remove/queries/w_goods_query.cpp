@@ -1,6 +1,6 @@
 #include "modules/remove/queries/w_goods_query.hpp"
 
-#include "modules/base/uf_save_dw_as_excel.hpp"
+#include "modules/base/browse/uf_save_dw_as_excel.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/keys.hpp"

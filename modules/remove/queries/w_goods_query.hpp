@@ -11,9 +11,9 @@
 
 #include <string>
 
+#include "modules/base/controls/uo_dwsort.hpp"
+#include "modules/base/controls/uo_hline.hpp"
 #include "modules/base/pages/w_query_panel.hpp"
-#include "modules/base/uo_dwsort.hpp"
-#include "modules/base/uo_hline.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/group_box.hpp"
 #include "runtime/ui/picture_button.hpp"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"

@@ -5,9 +5,9 @@
 // button "生成文件", which writes a saved document's file again.
 #include <set>
 
-#include "modules/base/db_settings.hpp"
 #include "modules/base/exchange/exchange_file.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/signin/db_settings.hpp"
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/ini.hpp"

@@ -2,9 +2,9 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_check_spmx.hpp"
-#include "modules/base/gf_log.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_check_spmx.hpp"
+#include "modules/base/functions/gf_log.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/remove/transfer_out/dcdj_save.hpp"
 #include "modules/remove/transfer_out/typed_code.hpp"
 #include "runtime/core/clock.hpp"

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "modules/base/controls/uo_hline.hpp"
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/uo_hline.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/command_button.hpp"

@@ -1,7 +1,7 @@
 #include "modules/remove/warehouse/tbdj_save.hpp"
 
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"

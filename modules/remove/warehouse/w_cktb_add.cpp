@@ -2,9 +2,9 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/entry/entry_steps.hpp"
-#include "modules/base/gf_check_spmx.hpp"
-#include "modules/base/gf_max_bh.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/gf_check_spmx.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/remove/warehouse/tbdj_save.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"

@@ -16,7 +16,7 @@
 #include <iostream>
 #include <string>
 
-#include "modules/base/password.hpp"
+#include "modules/base/signin/password.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/db/transaction.hpp"
 #include "schema/demo.hpp"

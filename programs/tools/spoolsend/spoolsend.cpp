@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "modules/base/db_settings.hpp"
+#include "modules/base/signin/db_settings.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
 #include "runtime/core/files.hpp"
 #include "services/globals.hpp"

@@ -4,7 +4,7 @@
 #include <map>
 #include <unordered_set>
 
-#include "modules/base/batched_read.hpp"
+#include "modules/base/functions/batched_read.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"

@@ -33,7 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/dw/datastore.hpp"
 

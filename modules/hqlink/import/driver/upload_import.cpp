@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/hqlink/import/driver/sender_key.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
 #include "runtime/core/files.hpp"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/script_helpers.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/stock/stock_posting.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/db/transaction.hpp"

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/gf_max_bh.hpp"
+#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/stock/stock_posting.hpp"
 #include "modules/base/stock/transfer_save.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"

@@ -1,0 +1,5 @@
+#include "modules/base/functions/gf_showcolumn.hpp"
+
+long gf_showcolumn(rt::dw::datastore&) {
+    return 1;
+}

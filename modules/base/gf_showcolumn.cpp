@@ -1,5 +1,0 @@
-#include "modules/base/gf_showcolumn.hpp"
-
-long gf_showcolumn(rt::dw::datastore&) {
-    return 1;
-}
