@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "bench/bench_support.hpp"
-#include "modules/base/register.hpp"
+#include "modules/base/main/register.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "modules/hqlink/import/driver/upload_import.hpp"
 #include "modules/hqlink/register.hpp"
