@@ -235,10 +235,13 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     }
     if (on_table) on_table("");
     // The records still waiting; a table whose record could not be committed
-    // is not in, and the file stays unmarked.
+    // is not in, and the file stays unmarked and listed for the next fetch.
     if (!commit_deferred() || !lost_.empty()) {
         complete = false;
-        for (const std::string& t : lost_) notes.push_back(name + "：" + t + "表没有导入");
+        for (const std::string& t : lost_) {
+            notes.push_back(name + "：" + t + "表没有导入");
+            if (!listed_own(t)) list_waiting(u, t, name);
+        }
     }
 
     file_result result = complete ? file_result::imported : file_result::incomplete;
