@@ -63,6 +63,17 @@ std::string trim_typed_blanks(std::string_view s);
 // ASCII letters changed; every other character stays as it is.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
+// Equal but for the case of ASCII letters (names of columns, keys of a
+// settings file).
+inline bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i], y = b[i];
+        if (x == y) continue;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
+    }
+    return true;
+}
 
 // The scripts' positional replace: n characters from character `start` give
 // way to `with`. A start below 1 counts as 1, a start past the end appends,

@@ -116,6 +116,7 @@ struct connect_target {
     std::string password;
     bool read_only = false;
     bool untrusted = false;
+    bool scratch = false;  // SQLite: commits not waited for on the disk
     // SQLite: a data source of the site (an "ODBC" connection without a
     // link). Such a connection holds a shared use lock on the file
     // "<path>-lock" while it is open, so that whoever replaces the database

@@ -177,6 +177,10 @@ public:
     // running (triggers, views, schema functions).
     bool read_only = false;
     bool untrusted = false;
+    // A work file that its user makes anew after a crash (the exchange work
+    // database): a commit is not waited for on the disk (SQLite's
+    // synchronous off). A unit of work stays whole all the same.
+    bool scratch = false;
 
     // --- outcome of the last operation ------------------------------------
     long sqlcode = 0;  // 0 ok, 100 not found, -1 error

@@ -254,6 +254,8 @@ class dw_frame : public QWidget {
     }
     void showEvent(QShowEvent* e) override {
         QWidget::showEvent(e);
+        // Rows changed while the grid was out of sight are drawn now.
+        if (rows_stale) sync_all(false);
         place_footer();
     }
 
@@ -555,7 +557,12 @@ class dw_frame : public QWidget {
 
     void on_change(const rt::dw::change& c) {
         if (life.expired()) return;
-        if (!dw.redraw()) {
+        // A data window out of sight (hidden, or in a window or tab not shown)
+        // is drawn when it comes into view, as one whose redrawing is off is
+        // when it comes back on: a work list that a run fills row by row
+        // (the import's lists of a store's day) would otherwise be measured
+        // and drawn again for every row.
+        if (!dw.redraw() || !isVisible()) {
             rows_stale = rows_stale || c.kind != rt::dw::change::current_changed;
             return;
         }

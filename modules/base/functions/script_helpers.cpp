@@ -16,6 +16,8 @@ void warn(const std::string& text) {
 }
 
 std::string trimmed(const rt::value& v) {
+    // A text is trimmed where it stands, not copied first.
+    if (const std::string* s = v.if_string()) return std::string(rt::trim_view(*s));
     return rt::trim(v.string_or(""));
 }
 
