@@ -416,6 +416,7 @@ public:
     }
 
     engine kind() const override { return engine::sqlite; }
+    const dialect& sql_dialect() const override { return sqlite_dialect(); }
     bool alive() const override { return true; }
     bool in_transaction() const override { return !sqlite3_get_autocommit(db_); }
     bool transaction_usable() const override { return in_transaction(); }

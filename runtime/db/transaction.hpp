@@ -51,6 +51,7 @@ struct field {
 
 class driver_statement;
 class driver_connection;
+class dialect;
 
 // Sole use of a site's database file (an "ODBC" data source of the program
 // folder), taken from its connection by transaction::take_sole_use(): while
@@ -195,6 +196,8 @@ public:
     long disconnect();
     bool connected() const;
     engine kind() const;
+    // The SQL in which the connected engine differs (null when not connected).
+    const dialect* sql_dialect() const;
     // Switches auto-commit on or off now; switching it on commits an open unit
     // of work.
     long set_autocommit(bool on);

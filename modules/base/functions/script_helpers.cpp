@@ -7,10 +7,6 @@
 
 namespace base {
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
 void tell(const std::string& text) {
     rt::ui::message_box(box_title(), text);
 }

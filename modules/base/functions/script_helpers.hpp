@@ -10,6 +10,7 @@
 
 #include "runtime/core/value.hpp"
 #include "runtime/dw/row_store.hpp"
+#include "services/globals.hpp"
 
 namespace rt::dw {
 class datastore;
@@ -17,8 +18,8 @@ class datastore;
 
 namespace base {
 
-// The title of the system's message boxes: the brand word and "软件".
-std::string box_title();
+// The title of the system's message boxes (services/globals.hpp).
+using ::box_title;
 // `text` in a box under that title: plain (tell) or with the exclamation
 // icon (warn), an OK button alone.
 void tell(const std::string& text);

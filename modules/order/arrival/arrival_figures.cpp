@@ -20,7 +20,7 @@ using key = std::pair<std::string, std::string>;
 // The columns of the twenty slots in a set's layout.
 std::vector<int> slot_columns(const datastore& ds) {
     std::vector<int> out;
-    for (int n = 1; n <= 20; ++n) out.push_back(ds.column_index(base::slot(n)));
+    for (int n = 1; n <= base::size_slot_count; ++n) out.push_back(ds.column_index(base::slot(n)));
     return out;
 }
 
@@ -47,7 +47,7 @@ std::map<key, long> gather(datastore& from, datastore& into) {
             rows.emplace(k, into.row_count());
             continue;
         }
-        for (int n = 0; n < 20; ++n)
+        for (int n = 0; n < base::size_slot_count; ++n)
             into.set_item(found->second, is[n],
                           rt::value(into.get_item(found->second, is[n]).long_or(0) + from.get_item(r, fs[n]).long_or(0)));
     }
@@ -123,7 +123,7 @@ std::int64_t arrival_figures::compute(const rt::value& cjdm, const rt::value& ba
             if (!key_of(ds_thmx, r, tb, tc, k)) continue;
             auto a = arrived_rows.find(k);
             if (a == arrived_rows.end()) continue;
-            for (int n = 0; n < 20; ++n)
+            for (int n = 0; n < base::size_slot_count; ++n)
                 arrived.set_item(a->second, as[n],
                                  rt::value(arrived.get_item(a->second, as[n]).long_or(0) -
                                            std::llabs(ds_thmx.get_item(r, ts[n]).long_or(0))));
@@ -142,7 +142,7 @@ std::int64_t arrival_figures::compute(const rt::value& cjdm, const rt::value& ba
         outstanding.set_item(u, ub, rt::value(k.first));
         outstanding.set_item(u, uc, rt::value(k.second));
         auto a = arrived_rows.find(k);
-        for (int n = 0; n < 20; ++n) {
+        for (int n = 0; n < base::size_slot_count; ++n) {
             std::int64_t got = a == arrived_rows.end() ? 0 : arrived.get_item(a->second, as[n]).long_or(0);
             std::int64_t left = ordered.get_item(r, os[n]).long_or(0) - got;
             outstanding.set_item(u, us[n], rt::value(left));

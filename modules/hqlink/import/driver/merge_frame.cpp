@@ -212,7 +212,7 @@ bool merge_frame::record_newest() {
 }
 
 void merge_frame::tell(const std::string& text) const {
-    rt::ui::message_box(gs_inc + "软件", text, rt::ui::icon::information);
+    rt::ui::message_box(box_title(), text, rt::ui::icon::information);
 }
 
 long file_holds(rt::db::transaction& file, const std::string& table) {

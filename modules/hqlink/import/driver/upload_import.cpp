@@ -23,7 +23,7 @@ namespace ui = rt::ui;
 namespace {
 
 void tell(const std::string& text, ui::icon i = ui::icon::information) {
-    ui::message_box(gs_inc + "软件", text, i);
+    ui::message_box(box_title(), text, i);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ void wf_spmc(merge_frame& f) {
         }
         // Each size sold comes off its stock slot; a size the row leaves
         // empty sold nothing and leaves the slot as it is, empty or not.
-        for (int n = 1; n <= 20; ++n) {
+        for (int n = 1; n <= base::size_slot_count; ++n) {
             const std::string column = base::slot(n);
             const rt::value q = dw_3.column_index(column) >= 0 ? dw_3.get_item(r, column) : rt::value();
             if (q.is_null()) continue;
