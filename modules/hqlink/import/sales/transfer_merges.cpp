@@ -6,8 +6,8 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/save/transfer_save.hpp"
 #include "modules/base/stock/stock_posting.hpp"
-#include "modules/base/stock/transfer_save.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/db/transaction.hpp"
 #include "services/globals.hpp"

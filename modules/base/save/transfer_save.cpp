@@ -1,4 +1,4 @@
-#include "modules/base/stock/transfer_save.hpp"
+#include "modules/base/save/transfer_save.hpp"
 
 #include <algorithm>
 #include <functional>
