@@ -6,6 +6,7 @@
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/giving/zpzs_save.hpp"
+#include "modules/giftdesk/giving/zpzs_slip.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -366,4 +367,9 @@ bool w_giftdesk_sale::member_agrees() {
         card = member[0].string_or("");
     ui::open_with_parm("w_member_jfen", card, this);
     return ui::message().string_parm != "cancel";
+}
+
+// The gift slip of the giving the panes show.
+void w_giftdesk_sale::wf_print() {
+    giftdesk::print_zpzs_slip(sqlca, dw_2, std::max(1L, dw_2.get_row()), dw_1);
 }

@@ -1,12 +1,9 @@
 #include "modules/giftdesk/transfer/zpdc_slip.hpp"
 
-#include <algorithm>
 #include <optional>
 
 #include "modules/base/slip/slip_printer.hpp"
-#include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
 #include "runtime/core/text.hpp"
-#include "services/globals.hpp"
 
 namespace giftdesk {
 
@@ -85,7 +82,3 @@ void print_zpdc_slip(rt::db::transaction& t, const rt::dw::datastore& header, lo
 }
 
 }  // namespace giftdesk
-
-void w_giftdesk_zpdc::wf_print() {
-    giftdesk::print_zpdc_slip(sqlca, dw_1, std::max(1L, dw_1.get_row()), dw_2);
-}

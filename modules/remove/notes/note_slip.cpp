@@ -1,9 +1,7 @@
 #include "modules/remove/notes/note_slip.hpp"
 
 #include "modules/base/slip/slip_printer.hpp"
-#include "modules/remove/notes/w_note_add.hpp"
 #include "runtime/core/text.hpp"
-#include "services/globals.hpp"
 
 namespace remove_lib {
 
@@ -47,11 +45,3 @@ std::vector<std::string> note_slip(const note_kind& kind, const rt::dw::datastor
 }
 
 }  // namespace remove_lib
-
-// Direct printing is read afresh at every slip: off, or no port, prints
-// nothing, and a port that cannot be opened takes nothing, silently.
-void w_note_add::wf_print() {
-    const auto port = base::direct_print_port(sqlca);
-    if (!port || dw_1.row_count() < 1) return;
-    base::write_port(*port, remove_lib::note_slip(kind, dw_1, std::max(1L, dw_1.get_row()), gs_company));
-}

@@ -1,14 +1,10 @@
 #include "modules/remove/transfer_out/dcdj_slip.hpp"
 
-#include <algorithm>
-
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/slip/slip_printer.hpp"
-#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
-#include "services/globals.hpp"
 
 namespace remove_lib {
 
@@ -143,9 +139,3 @@ void dcdj_slip::body(std::vector<std::string>& out, std::int64_t& total) {
 }
 
 }  // namespace remove_lib
-
-// The window's slip: a document never saved finds its size rows by store
-// and barcode, as the size pane does.
-void w_dcsp_add::wf_print() {
-    remove_lib::dcdj_slip(sqlca, dw_1, std::max(1L, dw_1.get_row()), dw_2, dw_3, new_document()).print();
-}
