@@ -312,18 +312,8 @@ void w_giftdesk_sale::cb_yes_clicked() {
     if (!header_checked()) return;
     const long h = std::max(1L, dw_2.get_row());
     ui::busy_pointer busy;
-    giftdesk::zpzs_save save(sqlca, dw_2, h, dw_1);
-    giftdesk::zpzs_save::step failed = save.load_stock() ? save.number_and_post() : save.failed();
-    if (failed == giftdesk::zpzs_save::step::none) {
-        if (!member_agrees()) {
-            sqlca.rollback();
-            return;
-        }
-        failed = save.write();
-        if (failed == giftdesk::zpzs_save::step::none) failed = save.commit();
-    }
-    if (failed != giftdesk::zpzs_save::step::none) {
-        sqlca.rollback();
+    giftdesk::zpzs_save save(sqlca, dw_2, h, dw_1, [this] { return member_agrees(); });
+    if (const giftdesk::zpzs_save::step failed = save.run(); failed != giftdesk::zpzs_save::step::none) {
         if (const std::string text = giftdesk::zpzs_save::message(failed); !text.empty()) base::tell(text);
         return;
     }
