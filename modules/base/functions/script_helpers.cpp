@@ -11,8 +11,8 @@ std::string box_title() {
     return gs_inc + "软件";
 }
 
-void tell(const std::string& text) {
-    rt::ui::message_box(box_title(), text);
+void tell(const std::string& text, rt::ui::icon i) {
+    rt::ui::message_box(box_title(), text, i);
 }
 
 void warn(const std::string& text) {
