@@ -12,6 +12,21 @@ long document_save::header_row(const rt::dw::datastore& header) {
     return dw ? std::max(1L, dw->get_row()) : 1;
 }
 
+std::string document_save::shared_message(step s) {
+    switch (s) {
+        case step::changed:
+            return "数据已被其它用户改变，请刷新后再执行!!!";
+        case step::stock_load:
+        case step::goods:
+        case step::stock:
+            return "库存商品数据库更新失败，请再试更新一遍!!!";
+        case step::colours:
+            return "库存商品明细数据库更新失败，请再试更新一遍!!!";
+        default:
+            return {};
+    }
+}
+
 bool document_save::fail(step s) {
     failed_ = s;
     if (error_.empty()) error_ = t_.sqlerrtext;

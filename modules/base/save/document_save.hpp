@@ -90,6 +90,11 @@ class document_save {
     // The header's row: the form's current row, the first of a plain store.
     static long header_row(const rt::dw::datastore& header);
 
+    // The messages that every document says alike: a stored document changed
+    // meanwhile and the stock's steps ("" for the other steps, whose messages
+    // name the document).
+    static std::string shared_message(step s);
+
     rt::db::transaction& t_;
     std::string error_;
 

@@ -19,12 +19,6 @@ transfer_save::transfer_save(rt::db::transaction& t, rt::dw::datastore& header, 
                              rt::dw::datastore& sizes)
     : document_save(t), header_(header), lines_(lines), sizes_(sizes), stock_(t) {}
 
-std::string transfer_save::stock_message(step s) {
-    if (s == step::stock_load || s == step::goods) return "库存商品数据库更新失败，请再试更新一遍!!!";
-    if (s == step::colours) return "库存商品明细数据库更新失败，请再试更新一遍!!!";
-    return {};
-}
-
 long transfer_save::unsized_size_row(const std::string& store, const std::string& barcode, std::int64_t q) {
     const long c = stock_.unsized_colour_row(store, barcode);
     if (c < 1 || q == 0) return 0;

@@ -46,10 +46,6 @@ class transfer_save : public document_save {
     // the user left them.
     long unsized_size_row(const std::string& store, const std::string& barcode, std::int64_t q);
 
-    // The messages of the stock steps, the same for every transfer ("" for
-    // the other steps, whose messages name the document).
-    static std::string stock_message(step s);
-
     rt::dw::datastore& header_;
     rt::dw::datastore& lines_;
     rt::dw::datastore& sizes_;

@@ -36,11 +36,8 @@ std::string zpzs_save::message(step s) {
         case step::lines:
         case step::commit:
             return "调出商品明细数据库更新失败，请再试更新一遍!!!";
-        case step::stock_load:
-        case step::stock:
-            return "库存商品数据库更新失败，请再试更新一遍!!!";
         default:
-            return {};
+            return shared_message(s);
     }
 }
 

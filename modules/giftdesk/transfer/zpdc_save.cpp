@@ -71,19 +71,14 @@ zpdc_save::zpdc_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::
 
 std::string zpdc_save::message(step s) {
     switch (s) {
-        case step::changed:
-            return "数据已被其它用户改变，请刷新后再执行!!!";
         case step::keys:
         case step::header:
         case step::commit:
             return "调出商品数据库更新失败，请再试更新一遍!!!";
         case step::lines:
             return "调出商品明细数据库更新失败，请再试更新一遍!!!";
-        case step::stock_load:
-        case step::stock:
-            return "库存商品数据库更新失败，请再试更新一遍!!!";
         default:
-            return {};
+            return shared_message(s);
     }
 }
 

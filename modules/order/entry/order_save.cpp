@@ -35,7 +35,7 @@ std::string order_save::message(step s) {
         case step::lines: return "采购商品明细数据库更新失败，请再试更新一遍!!!";
         case step::sizes: return "采购单尺码数据库更新失败，请再试更新一遍!!!";
         case step::number_taken: return "采购编号不能重复，请重新输入!!!";
-        default: return {};
+        default: return shared_message(s);
     }
 }
 
