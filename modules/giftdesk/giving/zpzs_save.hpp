@@ -12,9 +12,10 @@
 //                      two lines of one gift are checked together
 //   write()            the lines inserted, then the stock rows written back
 // Nothing reaches the database before write(); run() rolls back at any
-// failure, and a save called off before its writes ends as step::called_off. A line whose kcsl is null is saved without a stock change; a line
-// whose barcode has no stock row of this store (gone, or renamed since the
-// line was entered) fails the save with the stock step. The stock rows are
+// failure, and a save called off before its writes ends as step::called_off.
+// A line whose kcsl is null is saved without a stock change; a line whose
+// barcode has no stock row of this store (gone, or renamed since the line was
+// entered) fails the save with the stock step. The stock rows are
 // written with their key and kcsl as read in the WHERE clause: a row another
 // giving posted to meanwhile fails the write, and the save rolls back instead
 // of overwriting that posting. Every stage leaves the lines' and the stock's
