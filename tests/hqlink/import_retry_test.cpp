@@ -123,13 +123,14 @@ TEST_P(import_retry, a_day_imported_after_a_failure_ends_as_a_clean_import) {
     EXPECT_EQ(differences(dump(*other_), expected), "");
 }
 
-// A table that keeps failing, day after day (the sales and the credit lines
-// refused), holds back only the tables that build on it (the members, graded
-// by the sales' points; the settlements and the accounts' copy, posted on
-// the lines' accounts): the day's other tables go in, and the end page names
-// the failed table, why, and what waits. Once the fault is gone the days'
-// files, imported again in their order, and the next day's end as one clean
-// import of the three.
+// A table that keeps failing (the sales and the credit lines refused) holds
+// back only the tables that build on it (the members, graded by the sales'
+// points; the settlements and the accounts' copy, posted on the lines'
+// accounts), and in the store's later days the same table and what builds on
+// it: the days' other tables go in, and the end page names the failed table,
+// why, and what waits for it. Once the fault is gone the days' files,
+// imported again in their order, and the next day's end as one clean import
+// of the three.
 TEST_P(import_retry, a_table_that_keeps_failing_holds_back_only_what_builds_on_it) {
     rt::clock_override pin(rt::datetime::parse("20261231120000").value());
     if (!open_import_site()) return;
@@ -144,14 +145,12 @@ TEST_P(import_retry, a_table_that_keeps_failing_holds_back_only_what_builds_on_i
     ui.on_failure = [](const std::string&) {};
     EXPECT_EQ(import({files[0], files[1]}), std::vector<result>(2, result::incomplete));
     ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-    texts held_back;
-    for (std::size_t n = 0; n < 2; ++n) {
-        const std::string name = rt::lower(files[n]);
-        held_back.push_back(name + "：xs_sale表没有导入（销售记录更新失败!!!），hy_member表留待下次导入");
-        held_back.push_back(name +
-                            "：xs_szgl表没有导入（赊账数据库更新失败!!!），xs_szqz、xs_szzb表留待下次导入");
-    }
-    EXPECT_EQ(notes, held_back);
+    const std::string first = rt::lower(files[0]), second = rt::lower(files[1]);
+    EXPECT_EQ(notes, (texts{first + "：xs_sale表没有导入（销售记录更新失败!!!），hy_member表留待下次导入",
+                            first + "：xs_szgl表没有导入（赊账数据库更新失败!!!），xs_szqz、xs_szzb表留待下次导入",
+                            second + "：xs_sale、hy_member表留待下次导入（001_sale20261210.db的xs_sale表还没有导入）",
+                            second + "：xs_szgl、xs_szqz、xs_szzb表留待下次导入（001_sale20261210.db的xs_"
+                                     "szgl表还没有导入）"}));
     // The days' other tables are in: the attendance, the transfer out.
     EXPECT_EQ(count("yg_kqgl WHERE bh IN ('00000101261210"
                     "0001', '00000101261211"
@@ -166,6 +165,70 @@ TEST_P(import_retry, a_table_that_keeps_failing_holds_back_only_what_builds_on_i
     }
     EXPECT_EQ(import(files), std::vector<result>(3, result::imported));
     EXPECT_EQ(notes, texts{});
+    EXPECT_EQ(differences(dump(*other_), expected), "");
+}
+
+// A transfer in that failed on its day holds back the store's later days'
+// transfers in and sales of the goods until it is in: store 001 lacks the
+// goods its first day's transfer in brings (head office makes their stock
+// rows from the sender's), and its next day transfers in and sells more of
+// them. The first day's file fails once; the next day's file, imported alone
+// meanwhile, takes its attendance but leaves its transfer in and its sales
+// waiting, and says for what; the two days then imported end as one clean
+// import of them in their order.
+TEST_P(import_retry, a_later_days_file_waits_for_the_failed_table_it_builds_on) {
+    rt::clock_override pin(rt::datetime::parse("20261231120000").value());
+    const auto without_the_goods = [](rt::db::transaction& tx) {
+        for (const char* sql : {"DELETE FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901003'",
+                                "DELETE FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901003'"})
+            ASSERT_EQ(tx.execute(sql), 0) << tx.sqlerrtext;
+        ASSERT_EQ(tx.commit(), 0) << tx.sqlerrtext;
+    };
+    if (!open_import_site(without_the_goods)) return;
+    const auto transfer_in = [](const std::string& day, const std::string& n, int q) {
+        const std::string drbh = "'0000010120" + n + "01'", d = "'" + day + "'";
+        return std::vector<std::string>{
+            "INSERT INTO kc_drdj (drbh, drdh, ckdm, amount, drrq) VALUES (" + drbh + ", '002', '001', " +
+                std::to_string(q) + ", " + d + ")",
+            "INSERT INTO kc_drsp (mxbh, drbh, barcode, amount, ckdm, drrq) VALUES ('0000010120" + n + "02', " + drbh +
+                ", '6901003', " + std::to_string(q) + ", '001', " + d + ")",
+            "INSERT INTO kc_drmx (bh, drbh, drrq, mxbh, ckdm, barcode, color, xh01) VALUES ('0000010120" + n +
+                "03', " + drbh + ", " + d + ", '0000010120" + n + "02', '001', '6901003', '红色', " +
+                std::to_string(q) + ")"};
+    };
+    const auto files = [&](const std::string& where) {
+        fs::create_directories(folder + "/up/" + where);
+        std::vector<std::string> second = transfer_in("20261211", "11", 2);
+        second.push_back("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000101201104', "
+                         "'001', '零售', '20261211', '6901003', 1)");
+        second.push_back("INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('000001012612110001', "
+                         "'001', '20261211', '083000', 1, '001', '01')");
+        const std::vector<std::string> tables = {"kc_drdj", "kc_drsp", "kc_drmx", "xs_xsmx", "yg_kqgl"};
+        return std::vector<std::string>{
+            upload(where + "/001_SALE20261210.db", tables, transfer_in("20261210", "10", 3), {.scrq = "20261210"}),
+            upload(where + "/001_SALE20261211.db", tables, second, {.scrq = "20261211"})};
+    };
+    const std::string expected = dump_of_another_head_office([&] {
+        without_the_goods(sqlca);
+        EXPECT_EQ(import(files("clean")), std::vector<result>(2, result::imported));
+    });
+
+    const std::vector<std::string> retried = files("retried");
+    trigger("refuse_transfers_in", "BEFORE INSERT", "kc_drdj", "RAISE");
+    ui.on_failure = [](const std::string&) {};
+    EXPECT_EQ(import({retried[0]}), std::vector<result>{result::incomplete});
+    drop("refuse_transfers_in", "kc_drdj");
+    ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+    EXPECT_EQ(import({retried[1]}), std::vector<result>{result::incomplete});
+    EXPECT_EQ(notes, texts{rt::lower(retried[1]) +
+                           "：kc_drdj、xs_xsmx表留待下次导入（001_sale20261210.db的kc_drdj表还没有导入）"});
+    EXPECT_EQ(count("yg_kqgl WHERE bh = '000001012612110001'"), 1);
+    EXPECT_EQ(count("kc_spxx WHERE ckdm = '001' AND barcode = '6901003'"), 0);
+    EXPECT_EQ(count("xs_xsmx WHERE mxbh = '00000101201104'"), 0);
+
+    EXPECT_EQ(import(retried), std::vector<result>(2, result::imported));
+    EXPECT_EQ(notes, texts{});
+    EXPECT_EQ(count("sys_upwait"), 0);
     EXPECT_EQ(differences(dump(*other_), expected), "");
 }
 

@@ -144,7 +144,12 @@ class receive_ftp : public receive_site {
 };
 
 TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
-    const std::string on_server = snapshot("KC" + today + ".cdb", 1, 0, {}, server_root + "/down");
+    // Head office's figures as the snapshot gives them: the store's members
+    // count on from them.
+    const std::string on_server =
+        snapshot("KC" + today + ".cdb", 1, 0,
+                 {"UPDATE hy_member SET yfen = 0, ljxf = 0", "UPDATE hy_member SET yfen = 3 WHERE no = 'M0001'"},
+                 server_root + "/down");
     const auto bytes = rt::read_file(on_server);
     // Copies of an earlier fetch today, read-only as the fetch leaves them.
     fs::create_directories(path("Dnload"));
@@ -172,6 +177,9 @@ TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
         const std::string jsbh = store_value("SELECT jsbh FROM sys_dnload").string_or("");
         EXPECT_TRUE(jsbh.starts_with(today)) << jsbh;
         EXPECT_TRUE(received.insert(jsbh).second) << "a receive of its own: " << jsbh;
+        // What the snapshot gave each member with a figure.
+        EXPECT_EQ(store_value("SELECT COUNT(*) FROM hy_jsqc").long_or(0), 1);
+        EXPECT_EQ(store_value("SELECT yfen FROM hy_jsqc WHERE no = 'M0001'").decimal_or().to_string(2), "3.00");
         // The FTP rows came down with head office's database: the store's
         // server settings go on for the second round.
         ASSERT_EQ(sqlca.execute("DELETE FROM sys_option WHERE name = 'FTP1'"), 0);

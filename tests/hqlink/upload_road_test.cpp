@@ -52,9 +52,10 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     exec("UPDATE xs_sale SET xsrq = '20240315' WHERE xsbh = 's1'");
     // spoolsend lies beside the program but reaches no server: the file waits.
     fs::create_symlink(bin + "/spoolsend", folder + "/spoolsend");
-    // The snapshot the store's member figures count from.
+    // The snapshot the store's member figures count from, and what it gave them.
     exec(
         "INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES ('20240301080000-1a2b3c4d', '20240301', '080000')");
+    exec("INSERT INTO hy_jsqc (no, yfen, ljxf) VALUES ('M0001', 30, 0), ('M0003', 2.5, 0)");
     EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
         EXPECT_EQ(w.title(), "上传001店数据");
         EXPECT_EQ(w.st_3.text(), "选择上传方式，如选择FTP方式，必须在FTP设置中先设置好FTP地址、端口等参数。");
@@ -86,11 +87,13 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
               "001|1|20240315|101112|张三|03");
     EXPECT_EQ(rows_of(db, "SELECT jsbh, jsrq, jssj FROM sys_dnload"),
               "20240301080000-1a2b3c4d|20240301|080000");
+    EXPECT_EQ(rows_of(db, "SELECT no, yfen, ljxf FROM hy_jsqc ORDER BY no"), "M0001|30|0 M0003|2.5|0");
     EXPECT_EQ(rows_of(db, "SELECT mxbh FROM xs_xsmx"), "x1");
     EXPECT_EQ(rows_of(db, "SELECT xsbh FROM xs_sale"), "s1");
-    // The file's own catalog: its tables in lower case, sys_upload and
-    // sys_dnload among them, all numbered above head office's twelve.
-    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl"), "60");
+    // The file's own catalog: its tables in lower case, sys_upload,
+    // sys_dnload and hy_jsqc among them, all numbered above head office's
+    // twelve.
+    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl"), "61");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl WHERE pbt_tid <= 12 OR pbt_tnam <> LOWER(pbt_tnam)"), "0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcatcol WHERE pbc_tnam = 'sys_upload'"), "6");
     // One line per table copied, and nothing else.

@@ -247,8 +247,10 @@ bool store_replacement::write_snapshot() {
 
 // The store's figures of its members (points redeemed, spending) start
 // again from the snapshot's: the new database records which receive it
-// stems from (sys_dnload, one row), and the store's uploads name it, so that
-// head office adds the figures of one count once.
+// stems from (sys_dnload, one row) and what the snapshot gave each member
+// (hy_jsqc: head office's own figures when it sent them, so only the members
+// with a figure), and the store's uploads carry both, so that head office
+// adds what the store did since, once per count.
 bool store_replacement::record_receive() {
     const rt::datetime now = rt::current_datetime();
     std::random_device random;
@@ -257,7 +259,10 @@ bool store_replacement::record_receive() {
     const std::string jsbh = now.date.yyyymmdd() + now.time.hhmmss() + "-" + tail;
     return sqlca1_.execute("DELETE FROM sys_dnload") == 0 &&
            sqlca1_.execute("INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES (?, ?, ?)",
-                           {jsbh, now.date.yyyymmdd(), now.time.hhmmss()}) == 0;
+                           {jsbh, now.date.yyyymmdd(), now.time.hhmmss()}) == 0 &&
+           sqlca1_.execute("DELETE FROM hy_jsqc") == 0 &&
+           sqlca1_.execute("INSERT INTO hy_jsqc (no, yfen, ljxf) SELECT no, yfen, ljxf FROM hy_member "
+                           "WHERE COALESCE(yfen, 0) <> 0 OR COALESCE(ljxf, 0) <> 0") == 0;
 }
 
 // The new database beside the old one, whole, a database, and this store's.

@@ -272,20 +272,32 @@ bool w_upload_data::wf_copy_tables(const std::string& ls_ksrq, const std::string
 bool w_upload_data::wf_write_marker() {
     const std::string scrq = rt::today().yyyymmdd();
     const std::string scsj = rt::now().hhmmss();
-    // The snapshot the store's member figures count from goes with them. A
-    // database made before the store kept that record gets the table (and
-    // counts from its start until its next receive).
+    // The snapshot the store's member figures count from goes with them,
+    // and what it gave each member. A database made before the store kept
+    // that record gets the tables (and counts from its start until its next
+    // receive).
     std::vector<rt::value> received;
-    long rc = sqlca.select_into("SELECT jsbh, jsrq, jssj FROM sys_dnload", {}, received);
-    if (rc == -1) {
-        sqlca.rollback();
-        const std::vector<std::string> table = {"sys_dnload"};
-        if (schema::create_tables(sqlca, table) == 0)
-            rc = sqlca.select_into("SELECT jsbh, jsrq, jssj FROM sys_dnload", {}, received);
+    for (const char* table : {"sys_dnload", "hy_jsqc"}) {
+        std::vector<rt::value> row;
+        if (sqlca.select_into(std::string("SELECT COUNT(*) FROM ") + table, {}, row) == -1) {
+            sqlca.rollback();
+            const std::vector<std::string> missing = {table};
+            schema::create_tables(sqlca, missing);
+        }
     }
+    long rc = sqlca.select_into("SELECT jsbh, jsrq, jssj FROM sys_dnload", {}, received);
     sqlca.rollback();
     if (rc == -1) {
         tell("sys_dnload表读取失败!!!", ui::icon::stop);
+        return false;
+    }
+    hqlink::copy_rules given;
+    given.columns = {"no", "yfen", "ljxf"};
+    given.failure_end = "!!!";
+    if (const std::string why = hqlink::table_copy(dw_2, dw_3, dw_4, sqlca, *sqlca1).copy("hy_jsqc", given);
+        !why.empty()) {
+        sqlca.rollback();
+        tell(why, ui::icon::stop);
         return false;
     }
     if (sqlca1->execute(

@@ -150,17 +150,93 @@ bool merge_frame::use_select(rt::dw::datastore& ds, const std::string& select, c
     return true;
 }
 
+bool merge_frame::keep_newest(const std::string& date_column) {
+    if (failed()) return false;
+    const std::string message = table_ + "表更新失败!!!";
+    date_column_ = date_column;
+    newest_ = std::make_unique<rt::dw::datastore>();
+    newest_at_.clear();
+    if (!use_select(*newest_, "SELECT ckdm, bm, rq, scsj FROM sys_uptime", message)) return false;
+    const std::vector<rt::value> of{rt::value(upload_.ckdm), rt::value(table_)};
+    if (date_column.empty()) {
+        if (newest_->add_condition("ckdm = ? AND bm = ? AND rq = ?", {of[0], of[1], rt::value("")}) != 1 ||
+            !retrieve(*newest_, {}, message))
+            return fail(message + "\n" + newest_->last_error());
+        newest_->restore_sql_select();
+    } else if (l_.dw_3.column_index(date_column) >= 0 &&
+               !load(*newest_, "rq", keys_of(l_.dw_3, date_column), "ckdm = ? AND bm = ?", of, message)) {
+        return false;
+    }
+    for (long r = 1; r <= newest_->row_count(); ++r) newest_at_.emplace(trimmed(newest_->get_item(r, "rq")), r);
+    return true;
+}
+
+bool merge_frame::overtaken(long source_row) const {
+    if (!newest_) return false;
+    std::string day;
+    if (!date_column_.empty()) {
+        if (l_.dw_3.column_index(date_column_) < 0) return false;
+        day = trimmed(l_.dw_3.get_item(source_row, date_column_));
+        if (day.empty()) return false;
+    }
+    const auto at = newest_at_.find(day);
+    return at != newest_at_.end() && trimmed(newest_->get_item(at->second, "scsj")) > upload_.written();
+}
+
+// This upload's time for each day of the file's rows, where it is newer
+// than the one recorded, in the table's unit of work.
+bool merge_frame::record_newest() {
+    if (!newest_) return true;
+    std::vector<std::string> days;
+    if (date_column_.empty()) {
+        if (l_.dw_3.row_count() > 0) days.emplace_back();
+    } else if (l_.dw_3.column_index(date_column_) >= 0) {
+        days = keys_of(l_.dw_3, date_column_);
+    }
+    const std::string now = upload_.written();
+    for (const std::string& day : days) {
+        long row = newest_at_[day];
+        if (row == 0) {
+            row = newest_->insert_row(0);
+            newest_at_[day] = row;
+            const std::pair<int, rt::value> keys[] = {{newest_->column_index("ckdm"), rt::value(upload_.ckdm)},
+                                                      {newest_->column_index("bm"), rt::value(table_)},
+                                                      {newest_->column_index("rq"), rt::value(day)}};
+            newest_->set_items(row, keys);
+        } else if (trimmed(newest_->get_item(row, "scsj")) >= now) {
+            continue;
+        }
+        newest_->set_item(row, "scsj", rt::value(now));
+    }
+    return newest_->update(true, false) == 1 || fail(table_ + "表更新失败!!!\n" + newest_->last_error());
+}
+
 void merge_frame::tell(const std::string& text) const {
     rt::ui::message_box(gs_inc + "软件", text, rt::ui::icon::information);
 }
 
-bool merge_frame::recorded() {
+long file_holds(rt::db::transaction& file, const std::string& table) {
     std::vector<rt::value> row;
-    return sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
-                              {upload_record_kind, upload_.ckdm, upload_.record_key(table_)}, row) == 0;
+    if (file.select_into("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?", {table}, row) != 0)
+        return -1;
+    return row[0].long_or(0) > 0 ? 1 : 0;
+}
+
+bool upload_table_recorded(rt::db::transaction& sqlca, const upload_info& upload, const std::string& table) {
+    std::vector<rt::value> row;
+    return sqlca.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
+                             {upload_record_kind, upload.ckdm, upload.record_key(table)}, row) == 0;
+}
+
+bool merge_frame::recorded() {
+    return upload_table_recorded(sqlca_, upload_, table_);
 }
 
 table_outcome merge_frame::finish() {
+    if (!failed() && record_newest() && listed_waiting &&
+        sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?",
+                       {upload_.ckdm, upload_.record_key(table_)}) != 0)
+        fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
     if (!failed()) {
         const long rc = sqlca_.execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES (?, ?, ?, ?, ?)",
                                        {upload_record_kind, upload_.ckdm, upload_.record_key(table_), table_,

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,9 @@ struct upload_info {
     std::string counted_from;
     // The record key of one table of this upload in kc_import (column dcbh).
     std::string record_key(const std::string& table) const;
+    // When the store wrote it, "yyyymmddhhmmss": a store's uploads compare
+    // by it, the later one the newer.
+    std::string written() const { return scrq + scsj; }
     // The same upload: one store's file of one writing (a copy of it, or
     // the file marked since).
     bool same_upload(const upload_info& o) const {
@@ -63,6 +67,13 @@ struct upload_info {
 
 // The kind under which kc_import records the tables of store uploads.
 inline constexpr const char* upload_record_kind = "SALE";
+
+// Whether the upload file on `file` (the exchange connection) holds the
+// table: 1, 0, or -1 when that cannot be read.
+long file_holds(rt::db::transaction& file, const std::string& table);
+
+// Whether head office has taken this table of that upload in (kc_import).
+bool upload_table_recorded(rt::db::transaction& sqlca, const upload_info& upload, const std::string& table);
 
 // What a table's merge came to.
 enum class table_outcome { merged, failed, already_recorded };
@@ -154,6 +165,21 @@ class merge_frame {
     // uploading one; the key is named on the end page unless `quiet`.
     bool held_for_another(const std::string& owner, const std::string& key, bool quiet = false);
 
+    // --- newer uploads of the same store -----------------------------------------
+    // For a table whose merge changes rows head office holds: reads when the
+    // newest upload of this store whose rows of the table head office took
+    // was written, for each day of the file's rows (`date_column`, the
+    // column the upload selects its days by; "" for a table carried whole,
+    // all of whose rows are one), and has finish() record this upload's
+    // time for those days where it is the newer. False fails the table.
+    bool keep_newest(const std::string& date_column);
+    // Whether a newer upload of this store has brought this table's rows of
+    // the day of uploaded row `source_row` already: head office's rows stand
+    // as that upload left them, and this older file, imported after it,
+    // changes none of them (it may still add the rows head office lacks).
+    // So the store's files, taken in any order, end as taken in theirs.
+    bool overtaken(long source_row) const;
+
     // A data store over a SELECT of head office's own (a record table no
     // object describes), bound to sqlca; false fails the table with `message`.
     bool use_select(rt::dw::datastore& ds, const std::string& select, const std::string& message);
@@ -164,6 +190,9 @@ class merge_frame {
     // --- the end of the table -----------------------------------------------------
     // Whether this upload's table is recorded already.
     bool recorded();
+    // Set by the driver when this upload's table is listed as failed or
+    // waiting (sys_upwait): finish() takes it off the list with the table.
+    bool listed_waiting = false;
     // Records the table and commits; or rolls back and shows the message.
     // already_recorded when another computer recorded it meanwhile.
     table_outcome finish();
@@ -178,6 +207,12 @@ class merge_frame {
     std::vector<std::string> notes_;
     std::vector<std::string> elsewhere_;  // keys held for other stores, passed over
     std::vector<rt::dw::datastore*> saved_;
+    // keep_newest(): the records of the file's days (sys_uptime), each day's
+    // row in them, and the column that gives a row's day.
+    std::unique_ptr<rt::dw::datastore> newest_;
+    std::unordered_map<std::string, long> newest_at_;
+    std::string date_column_;
+    bool record_newest();
     // copy_row's columns (source index, target index, name) for the list
     // copied into last, looked up again when that list's columns change.
     struct copied_column {

@@ -23,7 +23,8 @@ void take_passwords(merge_frame& f, const std::string& key, const std::function<
     for (long r = 1; r <= dw_3.row_count(); ++r) {
         const std::string name = trimmed(dw_3.get_item(r, key));
         const std::string pwd = trimmed(dw_3.get_item(r, "password"));
-        if (name.empty()) continue;
+        // A newer upload of the store brought its passwords already.
+        if (name.empty() || f.overtaken(r)) continue;
         const long row = at(name);
         if (row == 0) continue;
         const std::string held = trimmed(dw_4.get_item(row, "password", rt::dw::buffer::primary, true));

@@ -8,6 +8,7 @@
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/hqlink/import/driver/sender_key.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
+#include "modules/hqlink/upload/upload_tables.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -45,10 +46,9 @@ bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, lon
     u.pos = trimmed(row[4]);
     // The snapshot the store's figures count from: none for a store that
     // never received one (its figures count from its start).
-    if (sqlca1.select_into("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = 'sys_dnload'",
-                           {}, row) != 0)
-        return false;
-    if (row[0].long_or(0) > 0) {
+    const long holds = file_holds(sqlca1, "sys_dnload");
+    if (holds < 0) return false;
+    if (holds > 0) {
         const long rc = sqlca1.select_into("SELECT jsbh FROM sys_dnload", {}, row);
         if (rc == -1 || (rc == 0 && sqlca1.sqlnrows > 1)) return false;
         if (rc == 0) u.counted_from = trimmed(row[0]);
@@ -136,21 +136,40 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     // fails holds back the tables that build on it (upload_tables'
     // builds_on), which wait for the next import with it: that import takes
     // them in the same order on top of the same tables, so that the file ends
-    // as one clean import would. The others go in.
+    // as one clean import would. The others go in. A table that failed or
+    // waits in an older upload of the store holds back the same table of
+    // this one and what builds on it, until it is in: this upload's rows
+    // come after its rows (sys_upwait lists such tables).
+    std::vector<waiting_table> older, own;
+    if (!waiting_tables(u, older, own)) {
+        sqlca1.disconnect();
+        tell(name + "上传文件没有导入!!!\n" + sqlca_.sqlerrtext);
+        return file_result::refused;
+    }
+    const auto listed_own = [&own](const std::string& table) {
+        return std::any_of(own.begin(), own.end(), [&](const waiting_table& w) { return w.table == table; });
+    };
+    // What holds a table back, and what it holds back: a failure of this
+    // file (`why` its message) or a table of an older upload (`older_file`).
     struct held_back {
-        std::string table, why;
+        std::string table, why, older_file;
         std::vector<std::string> waiting;
     };
     std::vector<held_back> failures;
     // The tables not in (failed or waiting), each with the failure it is out for.
     std::vector<std::pair<std::string, std::size_t>> out;
+    const auto wait = [&](const std::string& table, std::size_t cause) {
+        failures[cause].waiting.push_back(table);
+        out.emplace_back(table, cause);
+        if (!listed_own(table)) list_waiting(u, table, name);
+    };
     long merged = 0, recorded = 0;
     const long tables = dw_1.row_count();
     if (on_progress) on_progress(0, tables);
     for (long n = 1; n <= tables; ++n) {
         const std::string table = rt::lower(trimmed(dw_1.get_item(n, "pbt_tnam")));
         if (on_table) on_table(table);
-        if (table == "sys_upload" || table == "sys_dnload") continue;
+        if (table == "sys_upload" || table == "sys_dnload" || table == "hy_jsqc") continue;
         const import_rule* t = find_import_rule(table);
         if (!t) {
             // Head office takes only the tables a store upload carries.
@@ -158,12 +177,28 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         } else if (t->way != table_way::lines) {
             const auto earlier = std::find_if(out.begin(), out.end(),
                                               [&](const auto& o) { return builds_on(table, o.first); });
-            if (earlier != out.end()) {
-                failures[earlier->second].waiting.push_back(table);
-                out.emplace_back(table, earlier->second);
+            const auto before = std::find_if(older.begin(), older.end(), [&](const waiting_table& w) {
+                return w.table == table || builds_on(table, w.table);
+            });
+            if (upload_table_recorded(sqlca_, u, table)) {
+                sqlca_.rollback();
+                ++recorded;
+                if (listed_own(table)) unlist_waiting(u, table);
+            } else if (earlier != out.end()) {
+                wait(table, earlier->second);
+            } else if (before != older.end()) {
+                const std::size_t cause = std::size_t(
+                    std::find_if(failures.begin(), failures.end(),
+                                 [&](const held_back& h) {
+                                     return !h.older_file.empty() && h.table == before->table &&
+                                            h.older_file == before->file;
+                                 }) -
+                    failures.begin());
+                if (cause == failures.size()) failures.push_back({before->table, "", before->file, {}});
+                wait(table, cause);
             } else {
                 std::string why;
-                switch (import_table(sqlca1, u, table, why)) {
+                switch (import_table(sqlca1, u, table, listed_own(table), why)) {
                     case table_outcome::merged:
                         ++merged;
                         break;
@@ -172,7 +207,8 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                         break;
                     case table_outcome::failed:
                         out.emplace_back(table, failures.size());
-                        failures.push_back({table, why, {}});
+                        failures.push_back({table, why, "", {}});
+                        if (!listed_own(table)) list_waiting(u, table, name);
                         break;
                 }
             }
@@ -183,8 +219,12 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     for (const held_back& h : failures) {
         std::string waiting;
         for (const std::string& w : h.waiting) waiting += (waiting.empty() ? "" : "、") + w;
-        notes.push_back(name + "：" + h.table + "表没有导入" + (h.why.empty() ? "" : "（" + h.why + "）") +
-                        (waiting.empty() ? "" : "，" + waiting + "表留待下次导入"));
+        if (!h.older_file.empty())
+            notes.push_back(name + "：" + waiting + "表留待下次导入（" + h.older_file + "的" + h.table +
+                            "表还没有导入）");
+        else
+            notes.push_back(name + "：" + h.table + "表没有导入" + (h.why.empty() ? "" : "（" + h.why + "）") +
+                            (waiting.empty() ? "" : "，" + waiting + "表留待下次导入"));
     }
     if (on_table) on_table("");
 
@@ -207,6 +247,43 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     }
     x_.erase_work();
     return result;
+}
+
+bool upload_import::waiting_tables(const upload_info& u, std::vector<waiting_table>& older,
+                                   std::vector<waiting_table>& own) {
+    older.clear();
+    own.clear();
+    const rt::value store[] = {rt::value(u.ckdm)};
+    auto cur = sqlca_.open_cursor("SELECT dcbh, drbh, scsj, wjm FROM sys_upwait WHERE ckdm = ? ORDER BY scsj, dcbh",
+                                  store);
+    if (!cur) return false;
+    while (cur->fetch()) {
+        waiting_table w{trimmed(cur->row()[0]), trimmed(cur->row()[1]), trimmed(cur->row()[2]),
+                        trimmed(cur->row()[3])};
+        if (w.dcbh == u.record_key(w.table)) own.push_back(std::move(w));
+        else if (w.written < u.written()) older.push_back(std::move(w));
+    }
+    const bool ok = sqlca_.sqlcode >= 0;
+    sqlca_.rollback();
+    return ok;
+}
+
+void upload_import::list_waiting(const upload_info& u, const std::string& table, const std::string& name) {
+    const std::string file = std::filesystem::path(name).filename().string().substr(0, 255);
+    if (sqlca_.execute("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES (?, ?, ?, ?, ?, ?)",
+                       {u.ckdm, u.record_key(table), table, u.written(), file, rt::today().yyyymmdd()}) == 0 &&
+        sqlca_.commit() == 0)
+        return;
+    const std::string why = sqlca_.sqlerrtext;
+    sqlca_.rollback();
+    notes.push_back(name + "：" + table + "表没有记为待导入（" + why + "）");
+}
+
+void upload_import::unlist_waiting(const upload_info& u, const std::string& table) {
+    if (sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {u.ckdm, u.record_key(table)}) == 0 &&
+        sqlca_.commit() == 0)
+        return;
+    sqlca_.rollback();
 }
 
 std::optional<upload_import::marker> upload_import::read_file_marker(const std::string& file) {
@@ -302,15 +379,12 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
 }
 
 table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u,
-                                          const std::string& table, std::string& why) {
+                                          const std::string& table, bool listed_waiting, std::string& why) {
     const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
     f.store_column = t->store;
     f.owner_column = *t->owner ? t->owner : t->store;
-    if (f.recorded()) {
-        sqlca_.rollback();
-        return table_outcome::already_recorded;
-    }
+    f.listed_waiting = listed_waiting;
     const merge_function* merge = t->way == table_way::merge ? find_merge(table) : nullptr;
     if (t->way == table_way::merge && !merge) {
         // Its merge is not part of this program yet: left for a later import.
@@ -334,6 +408,11 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
         return outcome();
     }
     drop_other_stores(table, t->store, u.ckdm);
+    // Rows an older upload must not change once a newer one brought them.
+    if (keeps_newest(*t)) {
+        const upload_table* layout = find_upload_table(table);
+        f.keep_newest(layout ? layout->date : "");
+    }
     switch (t->way) {
         case table_way::merge: (*merge)(f); break;
         case table_way::upsert: key_upsert(f, t->key); break;
@@ -362,7 +441,7 @@ void key_upsert(merge_frame& f, const std::string& key, const std::vector<std::s
         if (row == 0) {
             row = dw_4.insert_row(0);
             at.add(k, row);
-        } else if (row <= held && f.held_elsewhere(dw_4, row, k, r)) {
+        } else if (row <= held && (f.held_elsewhere(dw_4, row, k, r) || f.overtaken(r))) {
             continue;
         }
         std::vector<rt::value> keep;

@@ -91,7 +91,17 @@ class upload_import {
     bool build_lists(rt::db::transaction& sqlca1, const std::string& table,
                      const std::vector<std::string>& held_by, std::string& message);
     table_outcome import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table,
-                               std::string& why);
+                               bool listed_waiting, std::string& why);
+    // The store's tables listed as failed or waiting (sys_upwait): those of
+    // uploads older than u, and u's own. False when they cannot be read.
+    struct waiting_table {
+        std::string dcbh, table, written, file;
+    };
+    bool waiting_tables(const upload_info& u, std::vector<waiting_table>& older, std::vector<waiting_table>& own);
+    // Lists a table of u that failed or waits (its own unit of work), and
+    // takes a table that is in off the list.
+    void list_waiting(const upload_info& u, const std::string& table, const std::string& name);
+    void unlist_waiting(const upload_info& u, const std::string& table);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
 
     rt::db::transaction& sqlca_;

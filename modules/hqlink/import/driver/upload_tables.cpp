@@ -1,6 +1,7 @@
 #include "modules/hqlink/import/driver/upload_tables.hpp"
 
 #include <array>
+#include <string_view>
 
 namespace hqlink {
 
@@ -86,7 +87,18 @@ const prerequisite prerequisites[] = {
     {"xs_szzb", "xs_szqz"}, {"hy_member", "xs_sale"},
 };
 
+// The merges that change rows head office holds.
+const char* const changing_held[] = {"hy_member", "sys_user", "xs_sale", "xs_xsmx", "hy_czlog", "sys_message",
+                                     "kc_zpzs",   "cw_dbj",   "cw_djgl", "xs_szgl", "xs_szzb",  "yg_kqgl"};
+
 }  // namespace
+
+bool keeps_newest(const import_rule& t) {
+    if (t.way == table_way::upsert) return true;
+    for (const char* name : changing_held)
+        if (std::string_view(t.name) == name) return true;
+    return false;
+}
 
 bool builds_on(const std::string& table, const std::string& earlier) {
     for (const prerequisite& p : prerequisites)

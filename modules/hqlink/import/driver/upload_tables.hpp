@@ -31,6 +31,13 @@ const import_rule* find_import_rule(const std::string& name);
 // The twelve tables taken first, in this order, before the others.
 int import_priority(const std::string& name);  // 1..12, 0 for the others
 
+// Whether the table's rows, once head office holds them, are changed by a
+// later upload bringing them again (the key upsert, and the merges that
+// change a held row): then an older upload of the store, imported after a
+// newer one, leaves the rows the newer one brought (merge_frame's
+// keep_newest and overtaken).
+bool keeps_newest(const import_rule& t);
+
 // Whether the merge of `table` builds on what the merge of `earlier` posts
 // from the same file, so that it waits while `earlier` is not in: stock
 // rows that transfers in make (transfers out, sales lines and sizes, gift

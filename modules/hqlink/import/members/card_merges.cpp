@@ -72,7 +72,7 @@ void wf_czlog(merge_frame& f) {
         const std::string key = trimmed(dw_3.get_item(r, "czbh"));
         if (key.empty()) continue;
         long row = at.find(key);
-        if (row != 0 && f.held_elsewhere(dw_4, row, key)) continue;
+        if (row != 0 && (f.held_elsewhere(dw_4, row, key) || f.overtaken(r))) continue;
         const bool lb_find = row != 0;
         const std::string old_card = lb_find ? trimmed(dw_4.get_item(row, "cardno")) : std::string();
         const rt::decimal old_money = lb_find ? dw_4.get_item(row, "money").decimal_or() : rt::decimal();

@@ -8,12 +8,14 @@
 //   4. the uploaded points redeemed (yfen) and spending (ljxf) added, the
 //      points available (wfen) recomputed, and members of an ordinary class
 //      (not empty, not "消费卡") regraded by their points (member_grade).
-//      The store's figures count from the snapshot it last received: a
-//      file adds only what they stand above the highest figures its
-//      store's files of that count added before (hy_jsjf), never less.
+//      The store's figures count on from what the snapshot it last
+//      received gave: a file adds only what they stand above that, or
+//      above the highest figures its store's files of that count brought
+//      before (hy_jsjf), never less.
 // Only the uploaded members are read, by number; the class list once.
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "modules/hqlink/import/driver/merge_frame.hpp"
@@ -43,24 +45,59 @@ bool has(const datastore& ds, const char* column) {
     return ds.column_index(column) >= 0;
 }
 
-// What the uploading store's files counted from one snapshot have added to
-// each member's points redeemed (yfen) and spending (ljxf): hy_jsjf, per
-// store, snapshot (upload_info::counted_from) and member, read for the
-// uploaded members and written in the merge's unit of work. A store's
-// figures run on from the snapshot it last received, so its files of one
-// count carry them again and again: each adds only what its figures stand
-// above the highest that files of its count brought before. Figures never
-// go back: an older file of the count, imported after a later one, adds
-// nothing, and in whatever order the files come, head office ends with the
-// highest figure of each count added once.
+// The store's member figures (points redeemed, yfen; spending, ljxf) run on
+// from what the snapshot it last received gave each member (the file's
+// hy_jsqc, written by that receive: head office's own figures, when it sent
+// them; else none), so its files of one count carry them again and again.
+// hy_jsjf holds, per store, snapshot (upload_info::counted_from) and member,
+// the highest figures of the count head office has added up to: a file adds
+// only what its figures stand above them (above what the snapshot gave, for
+// the count's first), never less. Figures never go back: an older file of
+// the count, imported after a later one, adds nothing, and in whatever order
+// the files come, head office ends with what the store did since each
+// snapshot added once. Read for the uploaded members and written in the
+// merge's unit of work.
+//
+// hy_jsbh lists the counts each store's files came under. Once a file of a
+// count is in, the figures of the counts before the newest two go (a file
+// of the count before, uploaded before the store's last receive, may still
+// come late); their counts stay listed as gone, and a file of a count gone
+// adds nothing, so that nothing is added twice.
 class counted_figures {
   public:
+    // Counts whose figures stay: the newest and the one before it.
+    static constexpr std::size_t kept_counts = 2;
+
     explicit counted_figures(merge_frame& f) : f_(f) {}
 
     bool load(const std::vector<std::string>& members, const std::string& failure) {
+        const std::string& store = f_.upload().ckdm;
+        const std::string& count = f_.upload().counted_from;
+        // The store's counts whose figures stay, and this file's.
+        if (!f_.use_select(counts_, "SELECT ckdm, jsbh, zt, jlrq FROM hy_jsbh", failure)) return false;
+        if (counts_.add_condition("ckdm = ? AND (jsbh = ? OR zt = 1)", {rt::value(store), rt::value(count)}) != 1 ||
+            !f_.retrieve(counts_, {}, failure))
+            return false;
+        counts_.restore_sql_select();
+        for (long r = 1; r <= counts_.row_count(); ++r)
+            if (trimmed(counts_.get_item(r, "jsbh")) == count) {
+                listed_ = r;
+                gone_ = counts_.get_item(r, "zt").long_or(0) != 1;
+            }
+        if (gone_) return true;
+        // What the snapshot gave each member, as the store's receive wrote it.
+        const long holds = file_holds(f_.sqlca1(), "hy_jsqc");
+        if (holds < 0) return f_.fail(failure + "\n" + f_.sqlca1().sqlerrtext);
+        if (holds > 0) {
+            auto cur = f_.sqlca1().open_cursor("SELECT no, yfen, ljxf FROM hy_jsqc");
+            if (!cur) return f_.fail(failure + "\n" + f_.sqlca1().sqlerrtext);
+            while (cur->fetch())
+                given_.emplace(trimmed(cur->row()[0]),
+                               std::pair{amount(cur->row()[1]), amount(cur->row()[2])});
+            if (f_.sqlca1().sqlcode < 0) return f_.fail(failure + "\n" + f_.sqlca1().sqlerrtext);
+        }
         if (!f_.use_select(ds_, "SELECT ckdm, jsbh, no, yfen, ljxf FROM hy_jsjf", failure) ||
-            !f_.load(ds_, "no", members, "ckdm = ? AND jsbh = ?",
-                     {rt::value(f_.upload().ckdm), rt::value(f_.upload().counted_from)}, failure))
+            !f_.load(ds_, "no", members, "ckdm = ? AND jsbh = ?", {rt::value(store), rt::value(count)}, failure))
             return false;
         at_ = std::make_unique<key_index>(ds_, "no");
         return true;
@@ -68,11 +105,16 @@ class counted_figures {
 
     // What a member's figures of this file add now.
     std::pair<rt::decimal, rt::decimal> take(const std::string& no, rt::decimal yfen, rt::decimal ljxf) {
+        if (gone_) return {};
         long row = at_->find(no);
-        const rt::decimal was_yfen = row ? ds_.get_item(row, "yfen").decimal_or() : rt::decimal();
-        const rt::decimal was_ljxf = row ? ds_.get_item(row, "ljxf").decimal_or() : rt::decimal();
-        const std::pair<rt::decimal, rt::decimal> added{std::max(yfen - was_yfen, rt::decimal()),
-                                                        std::max(ljxf - was_ljxf, rt::decimal())};
+        std::pair<rt::decimal, rt::decimal> was;
+        if (row) {
+            was = {ds_.get_item(row, "yfen").decimal_or(), ds_.get_item(row, "ljxf").decimal_or()};
+        } else if (auto g = given_.find(no); g != given_.end()) {
+            was = g->second;
+        }
+        const std::pair<rt::decimal, rt::decimal> added{std::max(yfen - was.first, rt::decimal()),
+                                                        std::max(ljxf - was.second, rt::decimal())};
         if (added.first == rt::decimal() && added.second == rt::decimal()) return added;
         if (row == 0) {
             row = ds_.insert_row(0);
@@ -84,18 +126,46 @@ class counted_figures {
             ds_.set_items(row, keys);
         }
         const std::pair<int, rt::value> figures[] = {
-            {ds_.column_index("yfen"), rt::value(was_yfen + added.first)},
-            {ds_.column_index("ljxf"), rt::value(was_ljxf + added.second)}};
+            {ds_.column_index("yfen"), rt::value(was.first + added.first)},
+            {ds_.column_index("ljxf"), rt::value(was.second + added.second)}};
         ds_.set_items(row, figures);
         return added;
     }
 
-    bool save(const std::string& failure) { return f_.save(ds_, failure); }
+    // The figures, this file's count listed, and the figures of the counts
+    // before the newest two gone.
+    bool save(const std::string& failure) {
+        if (gone_) return true;
+        if (!f_.save(ds_, failure)) return false;
+        const std::string& store = f_.upload().ckdm;
+        if (listed_ == 0) {
+            const long row = counts_.insert_row(0);
+            const std::pair<int, rt::value> items[] = {
+                {counts_.column_index("ckdm"), rt::value(store)},
+                {counts_.column_index("jsbh"), rt::value(f_.upload().counted_from)},
+                {counts_.column_index("zt"), rt::value(1L)},
+                {counts_.column_index("jlrq"), rt::value(rt::today().yyyymmdd())}};
+            counts_.set_items(row, items);
+        }
+        std::vector<std::pair<std::string, long>> kept;
+        for (long r = 1; r <= counts_.row_count(); ++r)
+            if (counts_.get_item(r, "zt").long_or(0) == 1) kept.emplace_back(trimmed(counts_.get_item(r, "jsbh")), r);
+        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = kept_counts; i < kept.size(); ++i) {
+            if (f_.sqlca().execute("DELETE FROM hy_jsjf WHERE ckdm = ? AND jsbh = ?", {store, kept[i].first}) != 0)
+                return f_.fail(failure + "\n" + f_.sqlca().sqlerrtext);
+            counts_.set_item(kept[i].second, "zt", rt::value(0L));
+        }
+        return f_.save(counts_, failure);
+    }
 
   private:
     merge_frame& f_;
-    datastore ds_;
+    datastore ds_, counts_;
     std::unique_ptr<key_index> at_;
+    std::unordered_map<std::string, std::pair<rt::decimal, rt::decimal>> given_;
+    long listed_ = 0;    // this file's count in counts_
+    bool gone_ = false;  // its figures went: the file adds none
 };
 
 }  // namespace
@@ -131,7 +201,7 @@ void wf_member(merge_frame& f) {
             [&](long r) {
                 const long row = found(r);
                 const rt::value name = dw_3.get_item(r, "name");
-                if (row == 0 || name.is_null() || name.string_or() == "无名") return;
+                if (row == 0 || name.is_null() || name.string_or() == "无名" || f.overtaken(r)) return;
                 if (f.held_elsewhere(dw_4, row, trimmed(dw_3.get_item(r, "no")))) return;
                 for (const char* c : {"name", "sex", "tjhy", "sffk", "initiateday", "mobile1", "fkr", "ckdm", "pos",
                                       "fczy", "jlr", "jczy"})
@@ -146,7 +216,7 @@ void wf_member(merge_frame& f) {
             dw_3, [&today](const rt::dw::row_view& v) { return trimmed(v.get("zhgmrq")) == today; },
             [&](long r) {
                 const long row = found(r);
-                if (row == 0) return;
+                if (row == 0 || f.overtaken(r)) return;
                 const std::string uploaded = dw_3.get_item(r, "zhgmrq").string_or();
                 if (uploaded < dw_4.get_item(row, "zhgmrq").string_or()) return;
                 dw_4.set_item(row, "zhgmrq", rt::value(uploaded));

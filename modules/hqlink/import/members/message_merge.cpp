@@ -57,7 +57,7 @@ void wf_message(merge_frame& f) {
             dw_4.set_item(added, "bh", rt::value(key));
             continue;
         }
-        if (!answered(dw_3.get_item(r, "hfzt"))) continue;
+        if (!answered(dw_3.get_item(r, "hfzt")) || f.overtaken(r)) continue;
         if (row <= held) {
             const auto owner = store_of.find(user_key(trimmed(dw_4.get_item(row, "sjr"))));
             if (owner != store_of.end() &&

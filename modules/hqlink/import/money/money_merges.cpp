@@ -62,7 +62,7 @@ void wf_zpzs(merge_frame& f) {
         const std::string barcode = trimmed(dw_3.get_item(r, "barcode"));
         const std::int64_t uploaded = pieces(dw_3.get_item(r, "amount"));
         long row = lines.find(key);
-        if (row != 0 && f.held_elsewhere(dw_4, row, key)) continue;
+        if (row != 0 && (f.held_elsewhere(dw_4, row, key) || f.overtaken(r))) continue;
         const bool known = row != 0;
         std::int64_t change = uploaded;  // what the stock loses
         if (!known) {
@@ -124,7 +124,7 @@ void wf_dbj(merge_frame& f) {
         const std::string key = trimmed(dw_3.get_item(r, "dbjbh"));
         if (key.empty()) continue;
         long row = vouchers.find(key);
-        if (row != 0 && f.held_elsewhere(dw_4, row, key)) continue;
+        if (row != 0 && (f.held_elsewhere(dw_4, row, key) || f.overtaken(r))) continue;
         if (row == 0) {
             row = dw_4.insert_row(0);
             vouchers.add(key, row);
@@ -211,6 +211,10 @@ void wf_djgl(merge_frame& f, const std::string& /*ls_riqi*/, rt::db::transaction
         if (key.empty()) continue;
         long row = held.find(key);
         if (row != 0 && f.held_elsewhere(dw_4, row, key)) continue;
+        // A newer upload brought the deposit already: this older one takes
+        // off the use lines only it carries (each line once, by its record),
+        // and closes the deposit only when head office holds it open.
+        const bool overtaken = row != 0 && f.overtaken(r);
         rt::decimal consumption;
         std::vector<std::string> lines;
         for (const use_line& l : uses[key])
@@ -242,9 +246,9 @@ void wf_djgl(merge_frame& f, const std::string& /*ls_riqi*/, rt::db::transaction
         if (consumption > rt::decimal(0)) {
             const rt::decimal left = amount(dw_4.get_item(row, "dinje")) - consumption;
             if (dw_4.set_item(row, "dinje", rt::value(left)) != 1) f.fail(failed + "\n" + dw_4.last_error());
-            f.copy_columns(r, dw_4, row, {"bz"}, failed);
+            if (!overtaken) f.copy_columns(r, dw_4, row, {"bz"}, failed);
         }
-        if (is_zero(dw_3.get_item(r, "status"))) {
+        if (is_zero(dw_3.get_item(r, "status")) && !(overtaken && is_zero(dw_4.get_item(row, "status")))) {
             // Closed at the store: closed here with the closing taken over.
             if (dw_4.set_item(row, "dinje", rt::value(0)) != 1 || dw_4.set_item(row, "status", rt::value(0)) != 1)
                 f.fail(failed + "\n" + dw_4.last_error());
@@ -329,7 +333,7 @@ void wf_szgl(merge_frame& f) {
         // A line without its number or its account can be neither stored once nor posted.
         if (szbh.empty() || mxbh.empty()) continue;
         long row = lines.find(mxbh);
-        if (row != 0 && f.held_elsewhere(dw_4, row, mxbh)) continue;
+        if (row != 0 && (f.held_elsewhere(dw_4, row, mxbh) || f.overtaken(r))) continue;
         if (row == 0) {
             row = dw_4.insert_row(0);
             lines.add(mxbh, row);

@@ -91,7 +91,7 @@ void wf_xsmx(merge_frame& f) {
         const std::int64_t now = pieces(uploaded);
         std::optional<std::int64_t> sold = now;  // what this upload sells beyond what was posted
         long row = at.find(mxbh);
-        if (row != 0 && f.held_elsewhere(dw_4, row, mxbh)) continue;
+        if (row != 0 && (f.held_elsewhere(dw_4, row, mxbh) || f.overtaken(r))) continue;
         if (row == 0) {
             row = dw_4.insert_row(0);
             if (row < 1) return (void)f.fail("销售明细数据库更新失败!!!\n" + dw_4.last_error());
@@ -227,7 +227,7 @@ void wf_sale(merge_frame& f) {
         if (xsbh.empty()) continue;  // a sale without its number cannot be matched or stored
         const std::string cardno = trimmed(dw_3.get_item(r, "cardno"));
         long row = at.find(xsbh);
-        if (row != 0 && f.held_elsewhere(dw_4, row, xsbh)) continue;
+        if (row != 0 && (f.held_elsewhere(dw_4, row, xsbh) || f.overtaken(r))) continue;
         const bool is_new = row == 0;
         if (is_new) {
             row = dw_4.insert_row(0);
