@@ -21,7 +21,7 @@
 #include "modules/remove/register.hpp"
 #include "runtime/dw/datawindow.hpp"
 #include "runtime/ui/registry.hpp"
-#include "tests/hqlink/receive_fixture.hpp"
+#include "tests/hqlink/receive/receive_fixture.hpp"
 #include "tests/support/exchange_fixture.hpp"
 #include "tests/support/small_disk.hpp"
 

@@ -1,0 +1,115 @@
+// Send-downs that cannot deliver: a table that cannot be written, packing that
+// fails, the template missing. None shows a success, delivers a file or a
+// marker, saves the ticks or writes the log line; each erases the work
+// database and frees the exchange lock. The window waits for a running build.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "modules/base/exchange/exchange_file.hpp"
+#include "tests/hqlink/dnload/dnload_site.hpp"
+
+namespace hqlink_test {
+namespace {
+
+class dnload_failure : public dnload_site {
+  protected:
+    void SetUp() override { open_dnload(); }
+
+    // Nothing of the run stayed behind and nothing claims a delivery.
+    void nothing_delivered() {
+        EXPECT_TRUE(fs::is_empty(out));
+        EXPECT_FALSE(fs::exists(folder + "/Upload/KC" + today() + ".ini"));
+        EXPECT_FALSE(fs::exists(folder + "/Upload/" + snapshot_name()));
+        EXPECT_EQ(ticked("店铺资料"), 0);
+        EXPECT_TRUE(log_lines("通讯管理").empty());
+        EXPECT_FALSE(work_left());
+        base::exchange_file again(folder);
+        EXPECT_TRUE(again.begin()) << again.error();
+    }
+};
+
+TEST_P(dnload_failure, a_table_that_cannot_be_written_stops_the_build_with_no_file) {
+    // The template refuses two stores of one name; head office has two.
+    {
+        rt::db::transaction t;
+        t.dbms = "SQLITE";
+        t.database = folder + "/empty.db";
+        ASSERT_EQ(t.connect(), 0);
+        ASSERT_EQ(t.execute("CREATE UNIQUE INDEX one_name ON kc_cku (ckmc)"), 0);
+        ASSERT_EQ(t.commit(), 0);
+    }
+    exec("INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('008', '岚川服饰一店', 1)");
+    EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
+        choose(w, false, {{"基本信息", "店铺资料"}});
+        ui.expect_message("kc_cku表更新失败，请重新下发!!!");
+        ui.click(w.cb_next);
+        EXPECT_FALSE(w.cb_next.enabled());
+        EXPECT_FALSE(w.cb_prior.visible());
+        EXPECT_NE(w.st_3.text().rfind("恭喜", 0), 0u);
+        ui.click(w.cb_cancel);
+        EXPECT_FALSE(w.is_open());
+    }));
+    nothing_delivered();
+}
+
+TEST_P(dnload_failure, packing_that_fails_delivers_nothing_with_either_delivery) {
+    fs::remove(folder + "/dbshrink");
+    std::ofstream(folder + "/dbshrink") << "#!/bin/sh\nexit 3\n";
+    fs::permissions(folder + "/dbshrink", fs::perms::owner_all);
+    for (const bool spool : {false, true}) {
+        SCOPED_TRACE(spool ? "spool" : "folder");
+        EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
+            choose(w, spool, {{"基本信息", "店铺资料"}});
+            if (!spool) ui.expect_file_dialog(out);
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text().rfind("抱歉，导出文件失败!!!", 0), 0u) << w.st_3.text();
+            EXPECT_GT(w.st_3.text().size(), std::string("抱歉，导出文件失败!!!").size());
+            EXPECT_TRUE(w.cb_next.enabled());
+        }));
+        nothing_delivered();
+    }
+}
+
+TEST_P(dnload_failure, a_missing_template_stops_before_the_connection_and_next_can_try_again) {
+    fs::rename(folder + "/empty.db", folder + "/away.db");
+    EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
+        choose(w, false, {{"基本信息", "店铺资料"}});
+        ui.expect_message("文件复制失败!!!");
+        ui.click(w.cb_next);
+        EXPECT_TRUE(w.cb_next.enabled());
+        EXPECT_TRUE(w.cb_prior.visible());
+        EXPECT_TRUE(w.cb_prior.enabled());
+        // Back to the tree, the template back, and Next builds.
+        fs::rename(folder + "/away.db", folder + "/empty.db");
+        ui.click(w.cb_prior);
+        ui.expect_file_dialog(out);
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "恭喜，数据导出成功：" + out + "/" + snapshot_name());
+    }));
+    EXPECT_TRUE(fs::exists(out + "/" + snapshot_name()));
+}
+
+TEST_P(dnload_failure, the_window_does_not_close_while_a_build_runs) {
+    bool tried = false;
+    EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
+        choose(w, false, {{"基本信息", "店铺资料"}});
+        ui.on_yield = [&] {
+            if (tried || !w.building()) return;
+            tried = true;
+            ui.expect_message("数据正在下发，请稍候再关闭!!!");
+            ui.close_from_title_bar(w);
+            EXPECT_TRUE(w.is_open());
+        };
+        ui.expect_file_dialog(out);
+        ui.click(w.cb_next);
+        ui.on_yield = nullptr;
+        EXPECT_EQ(w.cb_next.text(), "完成(&F)");
+    }));
+    EXPECT_TRUE(tried);
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, dnload_failure, testing::Values(backend::sqlite), dbtest::engine_name);
+
+}  // namespace
+}  // namespace hqlink_test

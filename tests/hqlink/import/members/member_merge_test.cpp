@@ -1,0 +1,306 @@
+// The member and user merges at head office, on both engines: member data
+// from the member's own store only, today's last purchases, points and
+// spending added once per snapshot a store counts from, in any order of the
+// files, with the class regraded, the changed passwords going in with their
+// table (a user's only from the user's own store), and refused saves rolled
+// back with the merge's message.
+#include "runtime/core/clock.hpp"
+#include "tests/hqlink/import/members/member_site.hpp"
+
+namespace hqlink_test {
+namespace {
+
+class member_merge : public member_site {
+  protected:
+    member_merge() : today_(rt::datetime{rt::date{2026, 12, 17}, rt::time_of_day{18, 30, 0}}) {}
+
+    // Head office's members as the cases need them (M0004 holds a card,
+    // M0005 has no class) and every password known.
+    bool open_members() {
+        return open_import_site([](rt::db::transaction& tx) {
+            for (const char* sql :
+                 {"UPDATE hy_member SET jfen = 300, yfen = 3, ljxf = 100, zhgmrq = '20261210', password = 'H-m1' "
+                  "WHERE no = 'M0001'",
+                  "UPDATE hy_member SET jfen = 1, yfen = NULL, ljxf = NULL, zhgmrq = '20261218', password = 'H-m2' "
+                  "WHERE no = 'M0002'",
+                  "UPDATE hy_member SET jfen = 230, yfen = 30, ljxf = 0, zhgmrq = NULL, password = 'H-m3' "
+                  "WHERE no = 'M0003'",
+                  "INSERT INTO hy_member (no, cardno, name, ckdm, mtype, jfen, yfen, discount) VALUES "
+                  "('M0004', 'C0004', '周四', '001', '消费卡', 500, 0, 0.5)",
+                  "INSERT INTO hy_member (no, cardno, name, ckdm, mtype, jfen, yfen, discount) VALUES "
+                  "('M0005', 'C0005', '吴五', '001', NULL, 500, 0, 0.7)",
+                  "INSERT INTO hy_member (no, cardno, name, ckdm, password) VALUES ('zhangsan', 'C0006', '同名', "
+                  "'001', 'H-mzs')",
+                  "UPDATE sys_user SET password = 'H-' || username"})
+                ASSERT_EQ(tx.execute(sql), 0) << sql << ": " << tx.sqlerrtext;
+        });
+    }
+    std::string member(const char* no) {
+        return lines("SELECT name, mobile1, ckdm, mtype, discount, yfen, wfen, ljxf, zhgmrq, zhxfje, zhdgy FROM "
+                    "hy_member WHERE no = ?",
+                    {no});
+    }
+    std::string passwords() {
+        return lines("SELECT no, password FROM hy_member ORDER BY no") +
+               lines("SELECT username, password FROM sys_user ORDER BY username");
+    }
+    std::string members() { return lines("SELECT * FROM hy_member ORDER BY no"); }
+
+    rt::clock_override today_;
+};
+
+std::string uploaded(const char* no, const char* name, const char* ckdm, const char* yfen, const char* ljxf,
+                     const char* zhgmrq, const char* password = "NULL") {
+    return std::string("INSERT INTO hy_member (no, cardno, name, sex, mobile1, ckdm, password, yfen, ljxf, zhgmrq, "
+                       "zhxfje, zhdgy, mtype, jfen) VALUES ('") +
+           no + "', 'X', " + name + ", '女', '13911112222', '" + ckdm + "', " + password + ", " + yfen + ", " + ljxf +
+           ", " + zhgmrq + ", 88, '王五', '店里的类别', 9999)";
+}
+
+std::string user(const char* username, const char* password, const char* ckdm) {
+    return std::string("INSERT INTO sys_user (username, password, ckdm, truename) VALUES ('") + username + "', '" +
+           password + "', '" + ckdm + "', '店里的名字')";
+}
+
+// Store 001's upload of its whole member list on the day of the purchases.
+TEST_P(member_merge, members_take_their_stores_changes) {
+    if (!open_members()) return;
+    const std::vector<std::string> rows = {
+        uploaded("M0001", "'刘一一'", "001", "5", "50.5", "'20261217'"),
+        uploaded("M0002", "'无名'", "001", "NULL", "NULL", "'20261217'"),
+        uploaded(" M0003 ", "'改名'", "002", "2", "10", "'20261216'"),
+        uploaded("M0004", "NULL", "001", "1", "0", "NULL"),
+        uploaded("M0005", "'吴五五'", "001", "0", "0", "NULL"),
+        uploaded("M9999", "'新会员'", "001", "1", "1", "'20261217'")};
+    const long before = count("hy_member");
+    EXPECT_EQ(import({upload("001_SALE20261217.cdb", {"hy_member"}, rows)}), std::vector<result>{result::imported});
+    EXPECT_EQ(count("hy_member"), before) << "no member is added";
+    struct expected {
+        const char* no;
+        const char* row;
+    };
+    for (const expected& e : {
+             // Own store: member data and today's purchase; 300 points reach the top class.
+             expected{"M0001", "刘一一|13911112222|001|金卡会员|0.88|8.00|292.00|150.50|20261217|88.00|王五|\n"},
+             // "无名": data kept; head office's later purchase date kept; 1 point: the bottom class.
+             expected{"M0002", "陈二|null|001|普通会员|1.00|0.00|1.00|0.00|20261218|null|null|\n"},
+             // Another store's member: points added, data and yesterday's purchase not taken.
+             expected{"M0003", "黄三|13900000003|002|金卡会员|0.88|32.00|198.00|10.00|null|null|null|\n"},
+             // A card holder and a member without a class keep theirs.
+             expected{"M0004", "周四|null|001|消费卡|0.50|1.00|499.00|0.00|null|null|null|\n"},
+             expected{"M0005", "吴五五|13911112222|001|null|0.70|0.00|500.00|0.00|null|null|null|\n"}}) {
+        SCOPED_TRACE(e.no);
+        EXPECT_EQ(member(e.no), e.row);
+    }
+    // The file again, as an unmarked copy: nothing more.
+    const std::string after = members();
+    const std::string copy = upload("001_SALE20261217.db", {"hy_member"}, rows);
+    ui.expect_message(rt::lower(copy) + "文件已经导入!!!");
+    EXPECT_EQ(import({copy}), std::vector<result>{result::already});
+    EXPECT_EQ(members(), after);
+}
+
+// A store's figures count from the snapshot it last received: its files of
+// one count carry them again and again. Store 001's day: at 00:30 it uploads
+// the day before (yfen 10, ljxf 100), then uploads in the evening, either
+// counted from the same snapshot (15 / 230, the morning's figures within) or
+// from the snapshot it took in between (5 / 130); store 002 uploads between
+// them. In either order head office adds each store's figures of each count
+// once: the highest of the count (an older file of the count adds nothing,
+// nothing is taken back), 15 / 230 from store 001 either way.
+TEST_P(member_merge, figures_of_one_snapshot_are_added_once_in_any_order) {
+    if (!open_members()) return;
+    const auto member_file = [&](const char* name, const upload_marker& m, const char* yfen,
+                                 const char* ljxf) {
+        return upload(name, {"hy_member"}, {uploaded("M0001", "'刘一'", "001", yfen, ljxf, "NULL")}, m);
+    };
+    const std::string morning =
+        member_file("001_SALE20261217.db", {.scsj = "003000", .counted_from = "S0"}, "10", "100");
+    const std::string evening =
+        member_file("001_SALE20261217_a.db", {.scsj = "190000", .counted_from = "S0"}, "15", "230");
+    const std::string after_snapshot =
+        member_file("001_SALE20261217_b.db", {.scsj = "190000", .counted_from = "S1"}, "5", "130");
+    const std::string other =
+        member_file("002_SALE20261217.db", {.ckdm = "002", .scsj = "191500", .counted_from = "S0"}, "1", "5");
+    // A fresh copy of a file (and its signature) for each run.
+    const auto fresh = [&](const std::string& file) {
+        const std::string copy = folder + "/up/run/" + fs::path(file).filename().string();
+        fs::create_directories(folder + "/up/run");
+        for (const std::string sig : {"", ".sig"}) {
+            fs::remove(copy + sig);
+            fs::copy_file(file + sig, copy + sig);
+        }
+        return copy;
+    };
+    for (const std::string& later : {evening, after_snapshot})
+        for (const bool morning_first : {true, false}) {
+            SCOPED_TRACE(fs::path(later).filename().string() +
+                         (morning_first ? ", the morning's first" : ", the morning's last"));
+            // Head office as it was, every time.
+            exec("UPDATE hy_member SET jfen = 300, yfen = 3, ljxf = 100 WHERE no = 'M0001'");
+            exec("DELETE FROM hy_jsjf");
+            exec("DELETE FROM kc_import WHERE kind = 'SALE'");
+            const std::string first = morning_first ? morning : later, last = morning_first ? later : morning;
+            EXPECT_EQ(import({fresh(first), fresh(other), fresh(last)}),
+                      (std::vector<result>{result::imported, result::imported, result::imported}));
+            EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"),
+                      "19.00|281.00|335.00|\n");
+        }
+    EXPECT_EQ(lines("SELECT ckdm, jsbh, no, yfen, ljxf FROM hy_jsjf ORDER BY ckdm, jsbh, no"),
+              "001|S0|M0001|10.00|100.00|\n001|S1|M0001|5.00|130.00|\n002|S0|M0001|1.00|5.00|\n");
+    // A store that never took a snapshot in counts from its start: its files
+    // without the record count as one.
+    exec("DELETE FROM hy_jsjf");
+    exec("UPDATE hy_member SET yfen = 3, ljxf = 100 WHERE no = 'M0001'");
+    for (const char* scsj : {"200000", "210000"})
+        EXPECT_EQ(import({member_file((std::string("001_SALE20261218_") + scsj + ".db").c_str(),
+                                      {.scrq = "20261218", .scsj = scsj}, "4", "40")}),
+                  std::vector<result>{result::imported});
+    EXPECT_EQ(lines("SELECT yfen, ljxf FROM hy_member WHERE no = 'M0001'"), "7.00|140.00|\n");
+}
+
+// A receive gives the store head office's figures of the moment: with
+// finance data the points redeemed stay (M0001's 3), without them they go to
+// 0; spending always starts again at 0. The store's files then carry what
+// the snapshot gave (hy_jsqc, only the members with a figure) and figures
+// counted on from it: head office adds what the store did since, 7 points and
+// 80 spent, once, in either order of the day's two files, with or without
+// finance data.
+TEST_P(member_merge, a_stores_figures_count_on_from_what_its_snapshot_gave) {
+    if (!open_members()) return;
+    struct snapshot_case {
+        const char* name;
+        const char* given;  // the hy_jsqc row the receive wrote, or none
+        const char* noon_yfen;
+        const char* evening_yfen;
+    };
+    int n = 0;
+    for (const snapshot_case& c : {snapshot_case{"with finance data", "('M0001', 3, 0)", "8", "10"},
+                                   snapshot_case{"without finance data", nullptr, "5", "7"}}) {
+        const auto member_file = [&](const char* scsj, const char* yfen, const char* ljxf) {
+            std::vector<std::string> rows = {uploaded("M0001", "'刘一'", "001", yfen, ljxf, "NULL")};
+            if (c.given) rows.push_back(std::string("INSERT INTO hy_jsqc (no, yfen, ljxf) VALUES ") + c.given);
+            fs::create_directories(folder + "/up/run" + std::to_string(++n));
+            return upload("run" + std::to_string(n) + "/001_SALE20261217_" + scsj + ".db",
+                          {"hy_member", "hy_jsqc"}, rows, {.scsj = scsj, .counted_from = "S1"});
+        };
+        for (const bool noon_first : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (noon_first ? ", the noon's first" : ", the noon's last"));
+            exec("UPDATE hy_member SET jfen = 300, yfen = 3, ljxf = 100 WHERE no = 'M0001'");
+            exec("DELETE FROM hy_jsjf");
+            exec("DELETE FROM hy_jsbh");
+            exec("DELETE FROM kc_import WHERE kind = 'SALE'");
+            exec("DELETE FROM sys_uptime");
+            const std::string noon = member_file("120000", c.noon_yfen, "50");
+            const std::string evening = member_file("190000", c.evening_yfen, "80");
+            EXPECT_EQ(import(noon_first ? std::vector{noon, evening} : std::vector{evening, noon}),
+                      std::vector<result>(2, result::imported));
+            EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"), "10.00|290.00|180.00|\n");
+        }
+    }
+}
+
+// The figures head office keeps per count go once the store's files of two
+// newer counts are in: a file of the count before the newest, uploaded before
+// the store's last receive, may still come late and adds what it brings
+// beyond its count's; a file of a count gone adds nothing, never twice.
+TEST_P(member_merge, the_figures_of_older_snapshots_go_once_two_newer_are_in) {
+    if (!open_members()) return;
+    int n = 0;
+    const auto member_file = [&](const char* count, const char* yfen, const char* ljxf) {
+        fs::create_directories(folder + "/up/run" + std::to_string(++n));
+        return upload("run" + std::to_string(n) + "/001_SALE20261217.db", {"hy_member"},
+                      {uploaded("M0001", "'刘一'", "001", yfen, ljxf, "NULL")},
+                      {.scsj = std::to_string(100000 + n), .counted_from = count});
+    };
+    EXPECT_EQ(import({member_file("S0", "1", "10"), member_file("S1", "2", "20"), member_file("S2", "4", "40")}),
+              std::vector<result>(3, result::imported));
+    EXPECT_EQ(lines("SELECT jsbh, yfen, ljxf FROM hy_jsjf WHERE ckdm = '001' ORDER BY jsbh"),
+              "S1|2.00|20.00|\nS2|4.00|40.00|\n");
+    EXPECT_EQ(lines("SELECT jsbh, zt FROM hy_jsbh WHERE ckdm = '001' ORDER BY jsbh"), "S0|0.00|\nS1|1.00|\nS2|1.00|\n");
+    EXPECT_EQ(lines("SELECT yfen, ljxf FROM hy_member WHERE no = 'M0001'"), "10.00|170.00|\n");
+    // Late files: the count before the newest adds what it brings beyond
+    // its own; the count gone adds nothing.
+    EXPECT_EQ(import({member_file("S1", "3", "25"), member_file("S0", "9", "90")}),
+              std::vector<result>(2, result::imported));
+    EXPECT_EQ(lines("SELECT yfen, ljxf FROM hy_member WHERE no = 'M0001'"), "11.00|175.00|\n");
+    EXPECT_EQ(lines("SELECT jsbh, yfen, ljxf FROM hy_jsjf WHERE ckdm = '001' ORDER BY jsbh"),
+              "S1|3.00|25.00|\nS2|4.00|40.00|\n");
+}
+
+TEST_P(member_merge, a_refused_member_save_changes_nothing) {
+    if (!open_members()) return;
+    const std::string before = members() + passwords();
+    trigger("refuse_members", "BEFORE UPDATE", "hy_member", "RAISE");
+    const std::string file = upload("001_SALE20261217.cdb", {"hy_member"},
+                                    {uploaded("M0001", "'刘一一'", "001", "5", "50.5", "'20261217'", "'S-m1'")});
+    ui.expect_message("refused").starting();
+    ui.expect_message("会员数据库更新失败!!!");
+    EXPECT_EQ(import({file}), std::vector<result>{result::incomplete});
+    EXPECT_EQ(members() + passwords(), before);
+    drop("refuse_members", "hy_member");
+    EXPECT_EQ(import({file}), std::vector<result>{result::imported});
+    EXPECT_EQ(member("M0001"), "刘一一|13911112222|001|金卡会员|0.88|8.00|292.00|150.50|20261217|88.00|王五|\n");
+    EXPECT_EQ(lines("SELECT password FROM hy_member WHERE no = 'M0001'"), "S-m1|\n");
+}
+
+// A run of three files: store 001's first, store 002's second, and a third
+// that carries neither table. A changed password goes in with its file's
+// table, in that table's unit of work, so that a password is in exactly when
+// its table is; a later file decides between stores; blanks do not count; a
+// user's password comes only from the user's own store; a password never
+// goes to the other table.
+TEST_P(member_merge, passwords_go_in_with_their_files_table) {
+    if (!open_members()) return;
+    const std::string a = upload(
+        "001_SALE20261217.cdb", {"hy_member", "sys_user"},
+        {uploaded("M0001", "'刘一'", "001", "0", "0", "NULL", "'S-m1a'"),
+         uploaded("M0002", "'陈二'", "001", "0", "0", "NULL", "'  H-m2 '"),
+         uploaded("M0003", "'黄三'", "002", "0", "0", "NULL", "'S-m3a'"),
+         uploaded("M9999", "'新会员'", "001", "0", "0", "NULL", "'S-new'"), user("zhangsan", " S-zs ", "001"),
+         user("WANGWU", " H-wangwu  ", "001"), user("admin", "S-forged", "001"), user("newuser", "S-new", "001")});
+    upload_marker store2;
+    store2.ckdm = "002";
+    const std::string b = upload("002_SALE20261217.cdb", {"hy_member", "sys_user"},
+                                 {uploaded("M0003", "'黄三'", "002", "0", "0", "NULL", "'S-m3b'"),
+                                  user("lisi", "S-ls", "002"), user("zhangsan", "S-forged", "002"),
+                                  user("Zhaoliu", "S-zl", "002")},
+                                 store2);
+    store2.scsj = "200000";
+    const std::string c = upload("002_SALE20261217b.cdb", {"hy_xfmx"}, {}, store2);
+    const texts after_each = {
+        "M0001|S-m1a|\nM0002|H-m2|\nM0003|S-m3a|\nM0004|null|\nM0005|null|\nM0009|null|\nzhangsan|H-mzs|\n"
+        "admin|H-admin|\nlisi|H-lisi|\nwangwu|H-wangwu|\nzhangsan|S-zs|\nzhaoliu|H-zhaoliu|\n",
+        "M0001|S-m1a|\nM0002|H-m2|\nM0003|S-m3b|\nM0004|null|\nM0005|null|\nM0009|null|\nzhangsan|H-mzs|\n"
+        "admin|H-admin|\nlisi|S-ls|\nwangwu|H-wangwu|\nzhangsan|S-zs|\nzhaoliu|S-zl|\n"};
+    EXPECT_EQ(
+        import({a, b, c}, [&](std::size_t done) { EXPECT_EQ(passwords(), after_each[done - 1]) << done; }),
+        (std::vector<result>{result::imported, result::imported, result::imported}));
+    EXPECT_EQ(passwords(), after_each[1]);
+    EXPECT_EQ(count("sys_user WHERE username = 'newuser'"), 0);
+    EXPECT_EQ(count("hy_member WHERE no = 'M9999'"), 0);
+
+    // A refused write of the users: that table waits, with its passwords,
+    // while the members' go in; the next import takes the users.
+    exec("UPDATE sys_user SET password = 'H-changed' WHERE username = 'lisi'");
+    exec("UPDATE hy_member SET password = 'H-changed' WHERE no = 'M0003'");
+    trigger("refuse_users", "BEFORE UPDATE", "sys_user", "RAISE");
+    const std::string d = upload(
+        "002_SALE20261218.cdb", {"hy_member", "sys_user"},
+        {uploaded("M0003", "'黄三'", "002", "0", "0", "NULL", "'S-m3d'"), user("lisi", "S-ls-d", "002")},
+        {.ckdm = "002", .scrq = "20261218"});
+    ui.expect_message("refused").starting();
+    ui.expect_message("用户数据库更新失败!!!");
+    EXPECT_EQ(import({d}), std::vector<result>{result::incomplete});
+    EXPECT_EQ(lines("SELECT password FROM sys_user WHERE username = 'lisi'"), "H-changed|\n");
+    EXPECT_EQ(lines("SELECT password FROM hy_member WHERE no = 'M0003'"), "S-m3d|\n");
+    EXPECT_EQ(notes, texts{rt::lower(d) + "：sys_user表没有导入（用户数据库更新失败!!!）"});
+    drop("refuse_users", "sys_user");
+    EXPECT_EQ(import({d}), std::vector<result>{result::imported});
+    EXPECT_EQ(lines("SELECT password FROM sys_user WHERE username = 'lisi'"), "S-ls-d|\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, member_merge, testing::Values(backend::sqlite, backend::postgresql));
+
+}  // namespace
+}  // namespace hqlink_test
