@@ -11,6 +11,7 @@
 #include "runtime/core/value.hpp"
 #include "runtime/dw/row_store.hpp"
 #include "runtime/ui/message_box.hpp"
+#include "services/globals.hpp"
 
 namespace rt::dw {
 class datastore;
@@ -18,8 +19,8 @@ class datastore;
 
 namespace base {
 
-// The title of the system's message boxes: the brand word and "软件".
-std::string box_title();
+// The title of the system's message boxes (services/globals.hpp).
+using ::box_title;
 // `text` in a box under that title, an OK button alone: with the
 // information icon or the one given (tell), with the exclamation icon (warn).
 void tell(const std::string& text, rt::ui::icon i = rt::ui::icon::information);

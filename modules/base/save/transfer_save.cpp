@@ -11,7 +11,7 @@ namespace base {
 
 size_slots slots_of(const rt::dw::datastore& ds, long row, rt::dw::buffer b) {
     size_slots m;
-    for (int n = 1; n <= 20; ++n) m[std::size_t(n - 1)] = ds.get_item(row, base::slot(n), b);
+    for (int n = 1; n <= size_slot_count; ++n) m[std::size_t(n - 1)] = ds.get_item(row, base::slot(n), b);
     return m;
 }
 

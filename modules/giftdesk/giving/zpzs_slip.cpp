@@ -24,7 +24,7 @@ std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h,
                                         const std::string& phone) {
     auto item = [&](const char* c) { return header.get_item(h, c).string_or(""); };
     const std::string day = item("zsrq");
-    const std::string date = rt::mid(day, 1, 4) + "-" + rt::mid(day, 5, 2) + "-" + rt::mid(day, 7, 2);
+    const std::string date = rt::dashed_day(day);
     std::vector<std::string> out = {base::slip_blanks(16) + "赠品小票",
                                     centred(gs_company),
                                     centred(phone),

@@ -26,7 +26,7 @@ std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h,
     }
     out.push_back(base::slip_blank_line);
     if (number && day) {
-        const std::string date = rt::mid(*day, 1, 4) + "-" + rt::mid(*day, 5, 2) + "-" + rt::mid(*day, 7, 2);
+        const std::string date = rt::dashed_day(*day);
         out.push_back("NO:" + *number +
                       base::slip_blanks(40 - base::slip_width(date) - base::slip_width(*number) - 8) +
                       "日期:" + date);

@@ -24,7 +24,8 @@ bool contains(const std::string& text, const std::string& part) {
 }  // namespace
 
 dcdj_print::dcdj_print(rt::db::transaction& t) {
-    // Registered where they are used: nothing else prints this layout.
+    // The library registers them; a print made without it (a benchmark
+    // run) registers them here.
     static const bool registered = (register_dcdj_print_objects(), true);
     (void)registered;
     layout.set_dataobject("dw_dcdj_print");
@@ -38,7 +39,7 @@ void dcdj_print::set_header(const rt::dw::datastore& header, long row) {
     const std::string d = item("dcrq");
     layout.set_header_text("djbh", item("dcbh"));
     layout.set_header_text("dcrq",
-                           d.empty() ? "" : rt::left(d, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::right(d, 2));
+                           d.empty() ? "" : rt::dashed_day(d));
     layout.set_header_text("dcd", item("dcdh"));
     layout.set_header_text("jsd", item("jsdh"));
     layout.set_header_text("jsr", item("jsr"));
@@ -62,7 +63,7 @@ void dcdj_print::add_line(const rt::dw::datastore& lines, long line, const rt::d
         table.set_item(r, "name", lines.get_item(line, "name"));
         table.set_item(r, "color", sizes.get_item(i, "color"));
         table.set_item(r, "nsprice", price);
-        for (int n = 1; n <= 20; ++n) {
+        for (int n = 1; n <= base::size_slot_count; ++n) {
             const std::string c = slot(n);
             table.set_header_text(c + "_t", merged(table.header_text(c + "_t"), sizes.header_text(c + "_t")));
             table.set_item(r, c, sizes.get_item(i, c));
@@ -71,7 +72,7 @@ void dcdj_print::add_line(const rt::dw::datastore& lines, long line, const rt::d
 }
 
 void dcdj_print::start_batch() {
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= base::size_slot_count; ++n) {
         table.set_header_text(slot(n) + "_t", design_heading(n));
         table.set_visible(slot(n), true);
         table.set_visible("compute_" + std::to_string(n), true);
@@ -80,7 +81,7 @@ void dcdj_print::start_batch() {
 
 long dcdj_print::finish_batch() {
     if (table.row_count() == 0) return 1;
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= base::size_slot_count; ++n) {
         const std::string c = slot(n);
         std::string a = rt::trim(table.header_text(c + "_t"));
         if (contains(a, "尺码")) {

@@ -54,7 +54,7 @@ const std::vector<std::string>& line_columns() {
 const std::vector<std::string>& size_columns() {
     static const std::vector<std::string> c = [] {
         std::vector<std::string> v = {"bh", "mxbh", "ckdm", "barcode", "color"};
-        for (int n = 1; n <= 20; ++n) v.push_back(base::slot(n));
+        for (int n = 1; n <= base::size_slot_count; ++n) v.push_back(base::slot(n));
         return v;
     }();
     return c;

@@ -17,7 +17,7 @@ using base::slip_text;
 
 // "yyyymmdd" as "yyyy-mm-dd".
 std::string shown_date(const std::string& d) {
-    return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
+    return rt::dashed_day(d);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void dcdj_slip::body(std::vector<std::string>& out, std::int64_t& total) {
         long named = -1;
         for (long i = 1; i <= sizes_.row_count(); ++i) {
             const text_or_null colour = slip_text(sizes_.get_item(i, "color"));
-            for (int n = 1; n <= 20; ++n) {
+            for (int n = 1; n <= base::size_slot_count; ++n) {
                 const std::int64_t q = sizes_.get_item(i, base::slot(n)).long_or(0);
                 if (q < 1) continue;
                 if (named < 0) named = names.retrieve({store, barcode});

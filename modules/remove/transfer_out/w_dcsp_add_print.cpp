@@ -33,7 +33,7 @@ void w_dcsp_add::cb_print_clicked() {
             // Without a printer no batch prints: one message, not one per
             // batch; a print the user called off says nothing.
             if (rc == -1)
-                rt::ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!",
+                rt::ui::message_box(box_title(), "打印失败：没有可用的打印机!!!",
                                     rt::ui::icon::exclamation);
             break;
         }
