@@ -53,9 +53,16 @@ void wizard_buttons(const wizard_layout& l, int rule_y, uo_hline& uo_2, ui::comm
     }
     cb_next.place(l.next_x, y, l.button_width, l.button_height);
     cb_next.set_text("下一步>>");
+    cb_next.set_default(true);
     cb_cancel.place(l.cancel_x, y, l.button_width, l.button_height);
     cb_cancel.set_text("取消(&C)");
     cb_cancel.set_cancel(true);
+    // Tab reaches the buttons after the page's own controls, in their row's
+    // order; a wizard that numbers them itself keeps its own.
+    if (cb_prior) cb_prior->set_tab_order(910);
+    cb_next.set_tab_order(920);
+    cb_cancel.set_tab_order(930);
+    cb_help.set_tab_order(940);
 }
 
 long refuse_close_while(bool running, const char* text) {

@@ -32,7 +32,8 @@ void wizard_band(const wizard_layout& l, rt::ui::static_text& st_1, rt::ui::stat
                  rt::ui::static_text& st_3, uo_hline& uo_1, const char* hint);
 
 // The rule at rule_y and the buttons under it: 上一步 (when the wizard has
-// it) starts disabled, 取消 is the Cancel button.
+// it) starts disabled, 下一步 is the default button (Enter), 取消 the Cancel
+// button (Esc); Tab reaches them after the page's controls.
 void wizard_buttons(const wizard_layout& l, int rule_y, uo_hline& uo_2, rt::ui::command_button& cb_help,
                     rt::ui::command_button* cb_prior, rt::ui::command_button& cb_next,
                     rt::ui::command_button& cb_cancel);

@@ -56,8 +56,29 @@ class dw_table : public focus_marked<QTableView> {
         in::double_click_cell(dw_, i.isValid() ? i.row() + 1 : 0,
                               c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string());
     }
-    // Keys are the runtime's: it moves the current cell.
-    void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
+    // Keys are the runtime's: it moves the current cell. The keyboard's
+    // context-menu key (Menu, or Shift+F10) that the runtime leaves is a
+    // right click on the current cell, so that a list's pop-up menu (查看记录,
+    // ...) is reached without the mouse, as on the desktop the programs follow.
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool menu_key = e->key() == Qt::Key_Menu ||
+                              (e->key() == Qt::Key_F10 && (e->modifiers() & Qt::ShiftModifier) &&
+                               !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+        if (!menu_key || life_.expired()) return e->ignore();
+        e->accept();
+        const long row = dw_.get_row();
+        const int c = dw_.get_column();
+        const int section = m_.section_of(c);
+        const QModelIndex i = row >= 1 && section >= 0 ? model()->index(int(row - 1), section) : QModelIndex();
+        const QRect cell = i.isValid() ? visualRect(i) : QRect();
+        QPoint p = cell.isValid() && viewport()->rect().intersects(cell) ? cell.center() : QPoint(4, 4);
+        QWidget* frame = qobject_cast<QSplitter*>(parentWidget()) ? parentWidget()->parentWidget() : this;
+        const QPoint at = viewport()->mapTo(frame, p);
+        const std::string col =
+            row >= 1 && c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string();
+        in::right_click_cell(dw_, row >= 1 ? row : 0, col, to_units(at.x()), to_units(at.y()));
+        if (!life_.expired() && after_input) after_input();
+    }
 
   public:
     std::function<void()> after_input;

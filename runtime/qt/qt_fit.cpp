@@ -2,8 +2,9 @@
 // its heading and the values of its first rows need (never narrower than
 // designed), and a form's label gets the room its text needs left of its
 // field, the fields to its right on the line moving along, so that no label
-// is cut or lies under the field before it; a field is as wide as the value
-// it shows; a static text too long for its box widens it.
+// is cut or lies under the field before it; a field widens into the free
+// room beside it for the value it shows, never pushing another control; a
+// static text too long for its box widens it.
 #include <algorithm>
 #include <map>
 
@@ -62,8 +63,13 @@ void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidg
         QRect design;
     };
     std::vector<placed> all;
-    for (std::size_t i = 0; i < fields.size() && i < labels.size(); ++i)
-        all.push_back({labels[i], fields[i], fields[i]->geometry()});
+    // Each fit starts from the field's place as designed, whatever the last
+    // fit made of it: the values shown change, the design does not.
+    for (std::size_t i = 0; i < fields.size() && i < labels.size(); ++i) {
+        if (!fields[i]->property("designed_place").isValid())
+            fields[i]->setProperty("designed_place", fields[i]->geometry());
+        all.push_back({labels[i], fields[i], fields[i]->property("designed_place").toRect()});
+    }
     std::stable_sort(all.begin(), all.end(), [](const placed& a, const placed& b) { return a.design.x() < b.design.x(); });
     // A designed x moves as far as the widest need at it, and every x after
     // it at least as far, so that fields above one another stay so.
@@ -102,7 +108,6 @@ void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidg
             placed& p = all[k];
             QRect r = p.design;
             r.moveLeft(moved);
-            r.setWidth(std::max(r.width(), value_width(*p.field)));
             p.field->setGeometry(r);
             now[p.field] = r;
             const QString text = p.label->text();
@@ -111,6 +116,25 @@ void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidg
         }
         shift = moved - x;
         i = j;
+    }
+    // A field shows its whole value where the room beside it is free: it
+    // widens up to the next control on its line or the form's edge and never
+    // pushes them along; a longer text (typed, or a long name) scrolls inside.
+    for (const placed& p : all) {
+        QRect r = p.field->geometry();
+        const int need = value_width(*p.field);
+        if (need <= r.width()) continue;
+        int right = p.field->parentWidget() ? p.field->parentWidget()->width() - 2 : r.x() + need;
+        for (const placed& o : all) {
+            if (o.field == p.field) continue;
+            for (const QWidget* other : {static_cast<const QWidget*>(o.field), static_cast<const QWidget*>(o.label)}) {
+                const QRect g = other->geometry();
+                if (g.width() > 0 && g.x() > r.x() && g.top() <= r.bottom() && g.bottom() >= r.top())
+                    right = std::min(right, g.x() - 2);
+            }
+        }
+        r.setWidth(std::max(r.width(), std::min(need, right - r.x())));
+        p.field->setGeometry(r);
     }
 }
 

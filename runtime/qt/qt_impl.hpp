@@ -109,29 +109,43 @@ void roomy_list_rows(QComboBox& cb);
 // An item view (the menu tree, a grid, a list) shows that it has the
 // keyboard's focus with a frame in the highlight colour along its inner
 // edge: its current item's own mark is a dotted line hardly seen over a
-// selected row, and a list without a current item shows none at all.
+// selected row, and a list without a current item shows none at all. While
+// a cell's editor holds the focus, the frame stays, and a thin one runs
+// round that cell, so that where typing goes shows between the caret's
+// blinks (the first key of a size dialog, of a line).
 template <class View>
 class focus_marked : public View {
   public:
-    using View::View;
+    template <typename... Args>
+    explicit focus_marked(Args&&... args) : View(std::forward<Args>(args)...) {
+        watch_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* was, QWidget* now) {
+            if (holds(was) || holds(now)) this->viewport()->update();
+        });
+    }
+    // Before the view's own parts go: the focus leaving them on the way out
+    // must not reach a view half taken apart.
+    ~focus_marked() override { QObject::disconnect(watch_); }
 
   protected:
     void paintEvent(QPaintEvent* e) override {
         View::paintEvent(e);
-        if (!this->hasFocus()) return;
+        QWidget* focus = QApplication::focusWidget();
+        if (!holds(focus)) return;
         QPainter p(this->viewport());
-        p.setPen(QPen(this->palette().color(QPalette::Highlight), 2));
+        const QColor mark = this->palette().color(QPalette::Highlight);
+        p.setPen(QPen(mark, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(this->viewport()->rect()).adjusted(1, 1, -1, -1));
+        QWidget* editor = focus;
+        while (editor && editor->parentWidget() != this->viewport()) editor = editor->parentWidget();
+        if (!editor) return;
+        p.setPen(QPen(mark, 1));
+        p.drawRect(editor->geometry().adjusted(-1, -1, 0, 0));
     }
-    void focusInEvent(QFocusEvent* e) override {
-        View::focusInEvent(e);
-        this->viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        View::focusOutEvent(e);
-        this->viewport()->update();
-    }
+
+  private:
+    bool holds(const QWidget* w) const { return w && (w == this || this->isAncestorOf(w)); }
+    QMetaObject::Connection watch_;
 };
 
 // The print sink: pages onto a QPrinter (the default printer, the printer or

@@ -28,6 +28,13 @@ bool live(const window* w) {
     return w && w->is_open() && !state().blocked_by_modal(w);
 }
 
+// A key that types a character (letters, digits, the keypad's, punctuation,
+// an input method's text).
+bool is_character_key(int k) {
+    return (k >= 48 && k <= 90) || (k >= 96 && k <= 111) || (k >= 186 && k <= 192) || (k >= 219 && k <= 226) ||
+           k == 229;
+}
+
 bool is_editing_key(const control& c, int k, int flags) {
     if (flags & keyflag::alt) return false;
     bool multi = dynamic_cast<const multi_line_edit*>(&c) != nullptr;
@@ -52,8 +59,7 @@ bool is_editing_key(const control& c, int k, int flags) {
         default:
             break;
     }
-    return (k >= 48 && k <= 90) || (k >= 96 && k <= 111) || (k >= 186 && k <= 192) ||
-           (k >= 219 && k <= 226) || k == 229;
+    return is_character_key(k);
 }
 
 // The letter after a single '&' in a caption, as a key code; 0 for none.
@@ -194,6 +200,9 @@ bool key_down(int k, int flags) {
             click(*target);
             return true;
         }
+        // Alt with a character is an access key, never text: one that no
+        // control answers types nothing into the field with the focus.
+        if (!(flags & keyflag::control) && k != key::space && k != 229 && is_character_key(k)) return true;
     }
     return false;
 }

@@ -203,29 +203,59 @@ TEST_F(qt_test, one_enter_in_the_typing_list_takes_the_goods) {
     EXPECT_EQ(w.dw_2.get_row(), 2);  // Enter went on to the next line
 }
 
-TEST_F(qt_test, a_right_click_pops_up_the_menu_and_the_choice_runs) {
-    auto& w = open_sample();
-    w.dw_2.insert_row(0);
-    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
-    QTimer::singleShot(50, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        // The sub-items of m_edit are the pop-up's own items; "-" is a line.
-        QStringList items;
-        for (QAction* a : menu->actions()) items << (a->isSeparator() ? "|" : a->text());
-        EXPECT_EQ(items.join(" "), QString::fromUtf8("添加 | 删除"));
-        for (QAction* a : menu->actions()) {
-            if (a->text() == QString::fromUtf8("删除")) {
-                EXPECT_FALSE(a->isEnabled());
-            }
-            if (a->text() == QString::fromUtf8("添加")) menu->setActiveAction(a);
+// A right click on a row pops up the grid's menu; so do the keyboard's
+// context-menu keys on the current row, where the mouse is not at hand.
+TEST_F(qt_test, a_right_click_or_the_menu_key_pops_up_the_menu_and_the_choice_runs) {
+    struct way {
+        const char* name;
+        Qt::Key key;  // Qt::Key_unknown: the mouse
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const way& by : {way{"right click", Qt::Key_unknown, {}}, way{"Menu", Qt::Key_Menu, {}},
+                          way{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(by.name);
+        auto& w = open_sample();
+        w.dw_2.insert_row(0);
+        w.dw_2.insert_row(0);
+        w.dw_2.set_read_only(true);  // a list: the keys go to the grid itself
+        auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+        const QModelIndex second = table->model()->index(1, 0);
+        if (by.key != Qt::Key_unknown) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(second).center());
+            ASSERT_EQ(w.dw_2.get_row(), 2);
+            ASSERT_TRUE(table->hasFocus());
         }
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    QTest::mouseClick(table->viewport(), Qt::RightButton, {},
-                      table->visualRect(table->model()->index(0, 0)).center());
-    QTest::qWait(20);
-    EXPECT_EQ(w.chosen, "m_add");
+        bool popped = false;
+        QTimer answer;
+        answer.setSingleShot(true);
+        QObject::connect(&answer, &QTimer::timeout, [&popped] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            popped = true;
+            // The sub-items of m_edit are the pop-up's own items; "-" is a line.
+            QStringList items;
+            for (QAction* a : menu->actions()) items << (a->isSeparator() ? "|" : a->text());
+            EXPECT_EQ(items.join(" "), QString::fromUtf8("添加 | 删除"));
+            for (QAction* a : menu->actions()) {
+                if (a->text() == QString::fromUtf8("删除")) {
+                    EXPECT_FALSE(a->isEnabled());
+                }
+                if (a->text() == QString::fromUtf8("添加")) menu->setActiveAction(a);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        answer.start(50);
+        if (by.key == Qt::Key_unknown)
+            QTest::mouseClick(table->viewport(), Qt::RightButton, {}, table->visualRect(second).center());
+        else
+            QTest::keyClick(table, by.key, by.modifiers);
+        QTest::qWait(20);
+        EXPECT_TRUE(popped);
+        EXPECT_EQ(w.chosen, "m_add");
+        EXPECT_EQ(w.dw_2.get_row(), 2);
+        ui::close(w);
+        QTest::qWait(20);
+    }
 }
 
 TEST_F(qt_test, a_window_hidden_by_its_open_event_appears_at_its_first_tick) {
@@ -277,6 +307,59 @@ TEST_F(qt_test, an_edit_box_commits_with_enter_and_the_form_shows_the_header) {
     QTest::keyClicks(edit, "A12");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(w.scans, std::vector<std::string>{"A12"});
+}
+
+// A form's field keeps its place and its room beside the next one on its
+// line: a value longer than its room scrolls inside the field instead of
+// pushing the fields after it along (past the window's frame).
+TEST_F(qt_test, a_long_value_scrolls_inside_its_field_and_moves_no_other) {
+    rt::dw::dw_object line;
+    line.name = "d_qt_line";
+    line.style = rt::dw::presentation::freeform;
+    line.columns = {column("shr", value_type::string, "送货员："), column("jsr", value_type::string, "经手人："),
+                    column("bz", value_type::string, "备注：")};
+    line.columns[0].box = {.x = 300, .y = 20, .width = 400, .height = 80};
+    line.columns[0].tab_order = 10;
+    line.columns[1].box = {.x = 1000, .y = 20, .width = 400, .height = 80};
+    line.columns[1].tab_order = 20;
+    line.columns[2].box = {.x = 300, .y = 120, .width = 1100, .height = 80};
+    line.columns[2].tab_order = 30;
+    rt::dw::register_object(line);
+    struct w_line : ui::window {
+        w_line() : window("w_qt_line", ui::window_type::main) {
+            place(0, 0, 1600, 400);
+            dw_1.place(0, 0, 1560, 200);
+            dw_1.set_dataobject("d_qt_line");
+            dw_1.set_tab_order(10);
+        }
+        ui::datawindow_control dw_1{this, "dw_1"};
+    };
+    ui::open(std::make_unique<w_line>());
+    auto* w = ui::find_window<w_line>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(driver->widget(*w)));
+    w->dw_1.insert_row(0);
+    auto field = [&](const char* c) {
+        for (auto* e : driver->widget(w->dw_1)->findChildren<QLineEdit*>())
+            if (e->property("dw_column").toInt() == w->dw_1.column_index(c)) return e;
+        return static_cast<QLineEdit*>(nullptr);
+    };
+    QLineEdit *shr = field("shr"), *jsr = field("jsr"), *bz = field("bz");
+    ASSERT_TRUE(shr && jsr && bz);
+    // The clerk has gone on from the name to the remark.
+    QTest::mouseClick(bz, Qt::LeftButton);
+    ASSERT_EQ(w->dw_1.get_column_name(), "bz");
+    const QRect before = jsr->geometry();
+    const QString name = QString::fromUtf8("送货员的名字写了整整三十个字，一直写到这里还没有写完的名字啊");
+    for (int round = 0; round < 3; ++round) {
+        w->dw_1.set_item(1, "shr", value(name.toStdString()));
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(shr->text(), name);
+    EXPECT_EQ(jsr->geometry(), before);
+    EXPECT_LT(shr->geometry().right(), jsr->x());
+    EXPECT_LE(jsr->geometry().right(), driver->widget(w->dw_1)->width());
+    ui::close(*w);
 }
 
 TEST_F(qt_test, a_message_box_is_answered_and_a_modal_window_returns_its_result) {

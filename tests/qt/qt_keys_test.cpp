@@ -318,6 +318,27 @@ TEST_F(qt_test, a_radio_button_column_is_chosen_by_the_arrows_with_its_focus_sho
     ui::close(*w);
 }
 
+// Alt with a character is an access key: where no control has it, the field
+// with the focus takes no text from it; Alt with a button's letter presses it.
+TEST_F(qt_test, alt_with_a_character_types_nothing_into_a_field) {
+    ASSERT_EQ(ui::open("w_qt_entry"), 1);
+    auto* w = ui::find_window<w_qt_entry>();
+    QWidget* win = driver->widget(*w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    auto* field = qobject_cast<QLineEdit*>(driver->widget(w->sle_1));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, "7");
+    QTest::keyClick(field, Qt::Key_1, Qt::AltModifier);
+    QTest::keyClick(field, Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(field->text(), QString("7"));
+    EXPECT_EQ(w->sle_1.text(), "7");
+    EXPECT_EQ(w->cancels, 0);
+    // Qt presses a button by its access key a moment later, as it shows the press.
+    QTest::keyClick(field, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ui::find_window<w_qt_entry>() == nullptr; }, 10000));
+}
+
 // A list with the keyboard's focus shows it by a frame in the highlight
 // colour along its inner edge, which goes when the focus leaves.
 TEST_F(qt_test, a_list_with_the_focus_shows_a_frame) {
@@ -345,6 +366,29 @@ TEST_F(qt_test, a_list_with_the_focus_shows_a_frame) {
     QTest::qWait(20);
     EXPECT_NE(edge(), highlight);
     ui::close(*w);
+}
+
+// A grid whose cell editor holds the focus keeps its frame, and the cell
+// typed into has one of its own: where the next key goes shows between the
+// caret's blinks.
+TEST_F(qt_test, the_cell_being_typed_into_shows_where_typing_goes) {
+    auto& w = open_sample();
+    QWidget* win = driver->widget(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    w.dw_2.insert_row(0);
+    ui::input::click_cell(w.dw_2, 1, "tbsl");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor && driver->widget(w.dw_2)->isAncestorOf(editor));
+    auto* table = qobject_cast<QTableView*>(editor->parentWidget()->parentWidget());
+    ASSERT_NE(table, nullptr);
+    const QColor highlight = table->palette().color(QPalette::Highlight);
+    QTest::qWait(20);
+    const QImage shot = table->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(1, shot.height() / 2), highlight);
+    const QRect cell = editor->geometry();
+    EXPECT_EQ(shot.pixelColor(cell.center().x(), cell.bottom() + 1), highlight);
+    EXPECT_EQ(shot.pixelColor(cell.left() - 1, cell.center().y()), highlight);
+    ui::close(w);
 }
 
 // Tab moves the focus through the runtime; the control reached shows the

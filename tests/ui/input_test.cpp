@@ -167,6 +167,36 @@ TEST_F(input_test, alt_with_an_access_letter_clicks_the_button) {
     });
 }
 
+TEST_F(input_test, alt_with_a_character_chooses_by_access_key_and_never_types) {
+    struct w_radios : ui::window {
+        w_radios() : window("w_radios", ui::window_type::main) {
+            sle_1.set_tab_order(1);
+            rb_1.set_text("本店调出(&O)");
+            rb_1.set_checked(true);
+            rb_2.set_text("本店调入(&2)");
+            rb_2.clicked = [this] { ++clicks; };
+        }
+        ui::single_line_edit sle_1{this, "sle_1"};
+        ui::radio_button rb_1{this, "rb_1"};
+        ui::radio_button rb_2{this, "rb_2"};
+        int clicks = 0;
+    };
+    ui::open(std::make_unique<w_radios>());
+    auto& w = *ui::find_window<w_radios>();
+    ui.type(w.sle_1, "A1");
+    // No control has the access key 1 or X: nothing happens, nothing is typed.
+    ui.press_key('1', ui::keyflag::alt);
+    ui.press_key(ui::key::letter('X'), ui::keyflag::alt);
+    EXPECT_EQ(w.sle_1.text(), "A1");
+    EXPECT_TRUE(w.rb_1.checked());
+    // A digit is an access key as a letter is.
+    ui.press_key('2', ui::keyflag::alt);
+    EXPECT_TRUE(w.rb_2.checked());
+    EXPECT_FALSE(w.rb_1.checked());
+    EXPECT_EQ(w.clicks, 1);
+    EXPECT_EQ(w.sle_1.text(), "A1");
+}
+
 TEST_F(input_test, function_keys_reach_the_window_while_the_focus_is_in_an_edit) {
     with_entry("add", [&](w_sample_entry& e) {
         ui.focus(e.sle_1);

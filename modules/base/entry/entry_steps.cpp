@@ -219,6 +219,11 @@ int ask_to_save_changes(std::initializer_list<ui::datawindow_control*> panes, co
                            ui::button_set::yes_no_cancel, 3);
 }
 
+void cancel_entry(ui::window& w, bool& lb_exit) {
+    if (!ui::key_down(ui::key::escape)) lb_exit = true;
+    ui::close(w);
+}
+
 long close_asking_to_save(ui::datawindow_control& pane, ui::command_button& ok, const document_start& start) {
     return close_after_answer(ask_to_save_changes({&pane}, start), ok);
 }

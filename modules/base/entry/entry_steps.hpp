@@ -17,6 +17,7 @@ namespace rt::ui {
 class command_button;
 class datawindow_control;
 class month_calendar;
+class window;
 }  // namespace rt::ui
 
 namespace base {
@@ -135,6 +136,12 @@ int ask_to_save_changes(std::initializer_list<rt::ui::datawindow_control*> panes
 // Yes runs OK (`ok`) with the message object's return value cleared, and the
 // window stays when OK hands back 1 (a check or the database refused).
 long close_after_answer(int answer, rt::ui::command_button& ok);
+
+// 取消 of an entry window (its cancel button): a click drops whatever was
+// entered and closes at once (lb_exit); Esc, which presses it too, closes as
+// the close box does, asking first whether to save what changed, so that a
+// key pressed by mistake loses no typing.
+void cancel_entry(rt::ui::window& w, bool& lb_exit);
 
 // The close question of a window of one pane whose OK button saves it: Yes
 // runs the save, which leaves 1 in the message object's return value when it

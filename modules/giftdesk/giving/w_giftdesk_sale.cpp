@@ -44,10 +44,7 @@ w_giftdesk_sale::w_giftdesk_sale() : window("w_giftdesk_sale", ui::window_type::
     dw_2.set_dataobject("dw_zpzs_add");
     dw_1.set_dataobject("dw_zpzs_add_spxx");
 
-    cb_cancel.clicked = [this] {
-        lb_exit = true;
-        ui::close(*this);
-    };
+    cb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
     base::enter_clicks_ok(cb_yes);
 

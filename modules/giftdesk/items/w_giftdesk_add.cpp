@@ -20,10 +20,7 @@ constexpr giftdesk::code_columns code_fields = {"name", "size", "unit"};
 w_giftdesk_add::w_giftdesk_add() : window("w_giftdesk_add", ui::window_type::response) {
     place_controls();
     dw_1.set_dataobject("dw_giftdesk_add");
-    cb_cancel.clicked = [this] {
-        lb_exit = true;
-        ui::close(*this);
-    };
+    cb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
     dw_1.key = [this](int pressed, int) -> long {
         if (pressed != ui::key::enter) return 0;

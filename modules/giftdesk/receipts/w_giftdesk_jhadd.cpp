@@ -21,10 +21,7 @@ constexpr long button_face = ui::rgb(240, 240, 240);
 w_giftdesk_jhadd::w_giftdesk_jhadd() : window("w_giftdesk_jhadd", ui::window_type::response) {
     place_controls();
     dw_1.set_dataobject("dw_giftdesk_jhadd");
-    cb_cancel.clicked = [this] {
-        lb_exit = true;
-        ui::close(*this);
-    };
+    cb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1); };
     ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, dw_1, "riqi"); };

@@ -35,10 +35,7 @@ w_giftdesk_zpdc::w_giftdesk_zpdc() : window("w_giftdesk_zpdc", ui::window_type::
     dw_7.set_dataobject("dw_giftdesk_brow");
     dw_8.set_dataobject("dw_giftdesk_brow");
 
-    cb_cancel.clicked = [this] {
-        lb_exit = true;
-        ui::close(*this);
-    };
+    cb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
     base::enter_clicks_ok(cb_yes);
     cb_1.clicked = [this] { cb_1_clicked(); };

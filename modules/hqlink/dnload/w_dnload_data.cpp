@@ -57,6 +57,11 @@ w_dnload_data::w_dnload_data() : window("w_dnload_data", ui::window_type::respon
     cbx_1.place(1742, 1196, 475, 72);
     cbx_1.set_text("不下发财务数据");
     cbx_1.hide();
+    // Tab goes through each page's controls as they stand, then the buttons.
+    rb_1.set_tab_order(10);
+    rb_2.set_tab_order(20);
+    tv_1.set_tab_order(30);
+    cbx_1.set_tab_order(40);
     st_4.place(137, 644, 2222, 64);
     st_4.hide();
     hpb_1.place(137, 708, 2222, 128);

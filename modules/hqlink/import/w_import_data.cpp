@@ -74,7 +74,6 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     cb_help.set_tab_order(80);
     cb_prior.set_tab_order(50);
     cb_next.set_tab_order(60);
-    cb_next.set_default(true);
     cb_cancel.set_tab_order(70);
     for (ui::datawindow_control* d : {&dw_1, &dw_2, &dw_3, &dw_4, &dw_5, &dw_6}) d->set_visible(false);
     dw_1.set_dataobject("dw_dnload_table");

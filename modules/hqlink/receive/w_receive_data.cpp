@@ -37,7 +37,6 @@ w_receive_data::w_receive_data() : window("w_receive_data", ui::window_type::res
     hpb_1.set_visible(false);
     cb_help.set_tab_order(40);
     cb_next.set_tab_order(20);
-    cb_next.set_default(true);
     cb_cancel.set_tab_order(30);
     cb_next.clicked = [this] { cb_next_clicked(); };
     cb_cancel.clicked = [this] { ui::close(*this); };

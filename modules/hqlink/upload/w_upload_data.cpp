@@ -63,11 +63,14 @@ w_upload_data::w_upload_data() : window("w_upload_data", ui::window_type::respon
     ole_1.place(1010, 764, 1239, 592);
     for (ui::control* c : std::initializer_list<ui::control*>{&st_4, &sle_1, &pb_1, &st_5, &sle_2, &pb_2, &ole_1})
         c->hide();
+    // Tab goes through each page's controls as they stand, then the buttons.
+    int tab = 0;
+    for (ui::control* c : std::initializer_list<ui::control*>{&rb_1, &rb_2, &sle_1, &pb_1, &sle_2, &pb_2})
+        c->set_tab_order(tab += 10);
     hpb_1.place(137, 708, 2222, 128);
     hpb_1.set_range(0, 100);
     hpb_1.step = 10;
     hpb_1.hide();
-    cb_next.set_default(true);
     for (ui::datawindow_control* dw : {&dw_1, &dw_2, &dw_3, &dw_4}) dw->hide();
     dw_1.set_dataobject("dw_dnload_table");
     dw_2.set_dataobject("dw_dnload_column");

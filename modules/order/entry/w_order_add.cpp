@@ -62,10 +62,7 @@ w_order_add::w_order_add() : window("w_order_add", ui::window_type::response) {
     });
 
     pb_ok.clicked = [this] { pb_ok_clicked(); };
-    pb_cancel.clicked = [this] {
-        lb_exit = true;
-        ui::close(*this);
-    };
+    pb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     dw_1.itemfocuschanged = [this](long, const std::string& column) -> long {
         dw_1_itemfocuschanged(column);
         return 0;

@@ -29,10 +29,7 @@ w_note_add::w_note_add(std::string class_name, const remove_lib::note_kind& k)
     : window(std::move(class_name), ui::window_type::response), kind(k) {
     place_controls();
     dw_1.set_dataobject(kind.add_object);
-    cb_cancel.clicked = [this] {
-        lb_exit = true;
-        ui::close(*this);
-    };
+    cb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
     pb_2.clicked = [this] { base::open_calendar(ole_1); };
     ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, dw_1, "riqi"); };

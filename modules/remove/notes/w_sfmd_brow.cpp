@@ -33,10 +33,7 @@ w_sfmd_brow::w_sfmd_brow() : window("w_sfmd_brow", ui::window_type::response) {
     // The save tells a failed write with its own message.
     dw_1.dberror = base::silent_dberror;
     cb_yes.clicked = [this] { cb_yes_clicked(); };
-    cb_cancel.clicked = [this] {
-        lb_exit = true;
-        ui::close(*this);
-    };
+    cb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     cb_add.clicked = [this] { cb_add_clicked(true); };
     cb_insert.clicked = [this] { cb_add_clicked(false); };
     cb_delete.clicked = [this] { cb_delete_clicked(); };

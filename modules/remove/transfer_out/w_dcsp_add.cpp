@@ -48,10 +48,7 @@ w_dcsp_add::w_dcsp_add() : window("w_dcsp_add", ui::window_type::response) {
     dw_9.set_dataobject("dw_storage_spmc_update");
     dw_10.set_dataobject("dw_storage_spmc_update");
 
-    cb_cancel.clicked = [this] {
-        lb_exit = true;
-        ui::close(*this);
-    };
+    cb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
     cb_1.clicked = [this] { cb_1_clicked(); };
     cb_print.clicked = [this] { cb_print_clicked(); };

@@ -83,10 +83,7 @@ w_cktb_add::w_cktb_add() : window("w_cktb_add", ui::window_type::response) {
     dw_3.set_dataobject("dw_tbdj_spmx");
     dw_3.set_read_only(true);
 
-    cb_cancel.clicked = [this] {
-        lb_exit = true;
-        ui::close(*this);
-    };
+    cb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     cb_yes.clicked = [this] { cb_yes_clicked(); };
     dw_1.key = [this](int k, int) -> long { return k == ui::key::enter ? dw_1_keyenter() : 0; };
     dw_1.itemfocuschanged = [this](long, const std::string& column) -> long {

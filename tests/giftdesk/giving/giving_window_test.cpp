@@ -82,10 +82,15 @@ TEST_P(window, asks_before_closing_only_with_lines) {
         ui.expect_message("数据已被改变，是否要保存???").answer(2);
         ui.close_from_title_bar(w);
     }));
-    // Esc with lines: no question.
+    // Esc with lines asks as the close box does; a click on 取消 does not.
     EXPECT_FALSE(run([&](w_giftdesk_sale& w) {
         scan(w, "ZP0001");
+        ui.expect_message("数据已被改变，是否要保存???").answer(2);
         ui.press_key(ui::key::escape);
+    }));
+    EXPECT_FALSE(run([&](w_giftdesk_sale& w) {
+        scan(w, "ZP0001");
+        ui.click(w.cb_cancel);
     }));
     EXPECT_EQ(given().size(), 0u);
 }

@@ -56,7 +56,7 @@ TEST_P(entry, an_item_gone_meanwhile_closes_modify_with_its_message) {
     run("copy", [&](w_giftdesk_add& w) { EXPECT_EQ(w.dw_1.row_count(), 0); });
 }
 
-TEST_P(entry, enter_moves_on_as_tab_and_esc_leaves_without_asking) {
+TEST_P(entry, enter_moves_on_as_tab_and_esc_asks_before_leaving_what_was_typed) {
     run("add", [&](w_giftdesk_add& w) {
         ui.click_cell(w.dw_1, 1, "sphh");
         ui.press_key(ui::key::enter);
@@ -65,7 +65,23 @@ TEST_P(entry, enter_moves_on_as_tab_and_esc_leaves_without_asking) {
         ui.press_key(ui::key::enter);
         EXPECT_EQ(w.dw_1.get_column_name(), "name");
         EXPECT_TRUE(w.is_open());
+        ui.expect_message("数据已被改变，是否要保存???").answer(3);
         ui.press_key(ui::key::escape);
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(w.dw_1.get_item(1, "barcode").string_or(""), "ZP0100");
+        ui.expect_message("数据已被改变，是否要保存???").answer(2);
+        ui.press_key(ui::key::escape);
+        EXPECT_FALSE(w.is_open());
+    });
+    // Nothing typed: Esc closes without a question; a click on 取消 drops
+    // what was typed without one.
+    run("add", [&](w_giftdesk_add& w) {
+        ui.press_key(ui::key::escape);
+        EXPECT_FALSE(w.is_open());
+    });
+    run("add", [&](w_giftdesk_add& w) {
+        ui.type_cell(w.dw_1, 1, "barcode", "ZP0100");
+        ui.click(w.cb_cancel);
         EXPECT_FALSE(w.is_open());
     });
     EXPECT_EQ(count("kc_zpxx"), 5);

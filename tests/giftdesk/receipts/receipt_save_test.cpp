@@ -235,13 +235,15 @@ TEST_P(save, a_change_to_a_receipt_renamed_elsewhere_stores_nothing) {
 TEST_P(save, the_modes_that_save_nothing) {
     const std::string before = everything();
     EXPECT_FALSE(run("see", [&](w_giftdesk_jhadd& w) { ui.click(w.cb_yes); }, cups_in));
-    // Cancel and Esc close without the question.
+    // A click on 取消 closes without the question; Esc asks it, and No
+    // closes without saving.
     EXPECT_FALSE(run("add", [&](w_giftdesk_jhadd& w) {
         type_receipt(w, "Z1001", "4");
         ui.click(w.cb_cancel);
     }));
     EXPECT_FALSE(run("modify", [&](w_giftdesk_jhadd& w) {
         ui.type_cell(w.dw_1, 1, "amount", "9");
+        ui.expect_message("数据已被改变，是否要保存???").answer(2);
         ui.press_key(ui::key::escape);
     }, cups_in));
     EXPECT_EQ(everything(), before);

@@ -91,6 +91,23 @@ TEST_P(dnload_tree, records_a_tick_only_from_an_items_box_and_saves_it_only_with
     EXPECT_EQ(ticked("调出单据"), 0);
 }
 
+TEST_P(dnload_tree, opens_on_the_delivery_choice_and_enter_there_goes_on_as_next) {
+    EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
+        EXPECT_TRUE(w.rb_1.has_focus());
+        ui.press_key(ui::key::tab);
+        EXPECT_TRUE(w.rb_2.has_focus());
+        ui.press_key(ui::key::tab);
+        EXPECT_TRUE(w.cb_next.has_focus());  // 上一步 is off on the first page
+        ui.focus(w.rb_1);
+        ui.press_key(ui::key::enter);
+        EXPECT_TRUE(w.tv_1.visible());
+        EXPECT_FALSE(w.rb_1.visible());
+        EXPECT_TRUE(w.cb_prior.enabled());
+        ui.press_key(ui::key::escape);
+        EXPECT_FALSE(w.is_open());
+    }));
+}
+
 TEST_P(dnload_tree, keeps_the_finance_option_in_the_settings_file_at_each_click) {
     EXPECT_EQ(finance_setting(), "<missing>");
     EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {

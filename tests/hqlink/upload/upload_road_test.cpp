@@ -202,6 +202,12 @@ TEST_P(upload_pages, no_sales_asks_first_and_ten_digits_use_the_first_eight) {
 TEST_P(upload_pages, back_keeps_the_dates_and_the_calendar_fills_its_field_from_today) {
     EXPECT_TRUE(run_upload("", [&](w_upload_data& w) {
         EXPECT_FALSE(w.cb_prior.enabled());
+        // Tab goes from the delivery choice on to the buttons.
+        EXPECT_TRUE(w.rb_1.has_focus());
+        ui.press_key(ui::key::tab);
+        EXPECT_TRUE(w.rb_2.has_focus());
+        ui.press_key(ui::key::tab);
+        EXPECT_TRUE(w.cb_next.has_focus());
         ui.click(w.rb_2);
         ui.click(w.cb_next);
         ui.type(w.sle_1, "20240101", true);

@@ -119,6 +119,7 @@ TEST_F(order_qt, an_order_entered_with_its_sizes_and_saved) {
 class order_menu_qt : public qt_site::test {};
 
 TEST_F(order_menu_qt, the_menu_opens_a_new_order_that_the_keyboard_fills_and_esc_leaves) {
+    std::vector<QString> asked;
     tavrel app;
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
@@ -149,7 +150,10 @@ TEST_F(order_menu_qt, the_menu_opens_a_new_order_that_the_keyboard_fills_and_esc
             }
             case 1:
                 qt_site::save_screenshot(wid, "order", "w_order_add_menu.png");
-                // Esc is Cancel: no question, nothing saved.
+                // Esc over what was typed asks first; No leaves without saving.
+                qt_site::answer_boxes(1, asked, [](QMessageBox& box) {
+                    return qt_site::button_in_role(box, QMessageBox::NoRole);
+                });
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : wid, Qt::Key_Escape);
                 break;
             default:
@@ -161,8 +165,9 @@ TEST_F(order_menu_qt, the_menu_opens_a_new_order_that_the_keyboard_fills_and_esc
                 break;
         }
     };
-    while_shown<w_order_add>({}, tick, [&] { open_menu_item(*main, "采购单录入"); });
+    while_shown<w_order_add>(qt_site::box_shown, tick, [&] { open_menu_item(*main, "采购单录入"); });
     EXPECT_GE(step, 2);
+    EXPECT_EQ(asked, std::vector<QString>{QString::fromUtf8("数据已被改变，是否要保存???")});
     EXPECT_EQ(ui::find_window<w_order_add>(), nullptr);
     EXPECT_EQ(first_value("SELECT COUNT(*) FROM dd_dingdan"), value(3));
 }

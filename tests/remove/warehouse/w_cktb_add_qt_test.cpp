@@ -115,6 +115,11 @@ TEST_F(cktb_qt, a_size_code_of_goods_in_two_colours_asks_the_size_dialog) {
         ASSERT_TRUE(wid && wid->isVisible());
         dialog_seen = true;
         EXPECT_EQ(d->dw_2.row_count(), 2);  // red and grey
+        // Before the first key the current cell shows where typing goes: its
+        // editor holds the dialog's keyboard focus.
+        QWidget* typing = wid->focusWidget();
+        EXPECT_TRUE(typing && qobject_cast<QLineEdit*>(typing) && driver->widget(d->dw_2)->isAncestorOf(typing))
+            << qt_site::widget_text(typing);
         ui::input::click_cell(d->dw_2, 2, "xh03");
         ui::input::text_edited(d->dw_2, "1");
         QTest::qWait(50);

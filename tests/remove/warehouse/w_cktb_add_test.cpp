@@ -93,8 +93,8 @@ TEST_F(w_cktb_add_test, closing_asks_before_dropping_a_new_transfer) {
         ui.close_from_title_bar(w);
         EXPECT_FALSE(w.is_open());
     });
-    // Once changed: No closes without saving; Cancel keeps the window; Esc
-    // and Cancel never ask.
+    // Once changed: No closes without saving; Cancel keeps the window. Esc
+    // asks the same (Cancel stays with the typing); a click on 取消 never asks.
     run("add", [&](w_cktb_add& w) {
         ui.type_cell(w.dw_1, 1, "bz", "换季");
         ui.expect_message("数据已被改变，是否要保存???")
@@ -111,7 +111,17 @@ TEST_F(w_cktb_add_test, closing_asks_before_dropping_a_new_transfer) {
     });
     run("add", [&](w_cktb_add& w) {
         ui.type_cell(w.dw_1, 1, "bz", "换季");
+        ui.expect_message("数据已被改变，是否要保存???").answer(3);
         ui.press_key(ui::key::escape);
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(w.dw_1.get_item(1, "bz").string_or(""), "换季");
+        ui.expect_message("数据已被改变，是否要保存???").answer(2);
+        ui.press_key(ui::key::escape);
+        EXPECT_FALSE(w.is_open());
+    });
+    run("add", [&](w_cktb_add& w) {
+        ui.type_cell(w.dw_1, 1, "bz", "换季");
+        ui.click(w.cb_cancel);
         EXPECT_FALSE(w.is_open());
     });
     // Yes with the receiving store missing: the check's message, the window
