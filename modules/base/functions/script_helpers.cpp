@@ -7,8 +7,8 @@
 
 namespace base {
 
-void tell(const std::string& text) {
-    rt::ui::message_box(box_title(), text);
+void tell(const std::string& text, rt::ui::icon i) {
+    rt::ui::message_box(box_title(), text, i);
 }
 
 void warn(const std::string& text) {

@@ -1,9 +1,6 @@
 #include "modules/giftdesk/giving/zpzs_slip.hpp"
 
-#include <algorithm>
-
 #include "modules/base/slip/slip_printer.hpp"
-#include "modules/giftdesk/giving/w_giftdesk_sale.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "services/globals.hpp"
@@ -63,7 +60,3 @@ void print_zpzs_slip(rt::db::transaction& t, const rt::dw::datastore& header, lo
 }
 
 }  // namespace giftdesk
-
-void w_giftdesk_sale::wf_print() {
-    giftdesk::print_zpzs_slip(sqlca, dw_2, std::max(1L, dw_2.get_row()), dw_1);
-}

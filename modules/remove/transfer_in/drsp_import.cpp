@@ -8,7 +8,7 @@
 #include "modules/base/exchange/import_record.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
-#include "modules/base/stock/transfer_save.hpp"
+#include "modules/base/save/transfer_save.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"

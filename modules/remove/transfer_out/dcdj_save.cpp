@@ -136,8 +136,6 @@ dcdj_save::refusal dcdj_save::check_sizes(const rt::dw::datastore& header, const
 
 std::string dcdj_save::message(step s) {
     switch (s) {
-        case step::changed:
-            return "数据已被其它用户改变，请刷新后再执行!!!";
         case step::keys:
         case step::header:
         case step::commit:
@@ -147,7 +145,7 @@ std::string dcdj_save::message(step s) {
         case step::sizes:
             return "调出商品尺码明细数据库更新失败，请再试更新一遍!!!";
         default:
-            return stock_message(s);
+            return shared_message(s);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/hqlink/import/driver/sender_key.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
@@ -20,13 +21,7 @@ namespace hqlink {
 
 namespace ui = rt::ui;
 
-namespace {
-
-void tell(const std::string& text, ui::icon i = ui::icon::information) {
-    ui::message_box(box_title(), text, i);
-}
-
-}  // namespace
+using base::tell;
 
 upload_import::upload_import(rt::db::transaction& sqlca, lists l) : sqlca_(sqlca), l_(l) {}
 
