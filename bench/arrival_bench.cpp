@@ -8,13 +8,16 @@
 //     1,000 and over 1,000,000 stock-in rows (goal: within 2 times): the
 //     reads go through the indexes by supplier, barcode and date.
 // The cases alternate between the files, a few rounds each, and the medians
-// are compared: the machines this runs on are shared.
+// are compared: the machines this runs on are shared. The reminder's
+// processor time, here and on the PostgreSQL server, is compared too: it
+// varies less than the wall time on a busy machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.hpp"
 #include "modules/base/main/register.hpp"
@@ -94,7 +97,9 @@ struct arrival_file {
         if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
     }
 
-    // The reminder opened and filled, in seconds.
+    // The reminder opened and filled, in seconds; the processor time it took
+    // here and on the server kept for its medians.
+    std::vector<double> client_cpu, server_cpu;
     double reminder(rt::ui::headless_driver& ui) {
         use();
         long listed = 0;
@@ -102,9 +107,13 @@ struct arrival_file {
             listed = dynamic_cast<w_order_wdh&>(w).dw_1.row_count();
             rt::ui::close(w);
         });
+        const bench::server_clock server(sqlca);
+        const double client0 = bench::cpu_seconds(), server0 = server.seconds();
         auto start = bench::start_clock();
         rt::ui::open("w_order_wdh");
         double t = bench::seconds_since(start);
+        client_cpu.push_back(bench::cpu_seconds() - client0);
+        server_cpu.push_back(server.seconds() - server0);
         if (listed != lines) throw std::runtime_error("the reminder lists " + std::to_string(listed));
         sqlca.commit();
         return t;
@@ -146,6 +155,15 @@ int main() {
         bench::medians open = bench::alternate(
             rounds, [&] { return small.reminder(ui); }, [&] { return large.reminder(ui); });
         bench::print_ratio("reminder opened (2,000 and 20,000 lines)", open, 12.0);
+        // The first round of each is the warm-up.
+        auto cpu = [](std::vector<double> v) { return bench::median({v.begin() + 1, v.end()}); };
+        std::printf("[%s] reminder's processor time: here %.2f s and %.2f s, ratio %.2f",
+                    bench::engine_name(bench::current_engine), cpu(small.client_cpu), cpu(large.client_cpu),
+                    cpu(large.client_cpu) / cpu(small.client_cpu));
+        if (cpu(small.server_cpu) > 0)
+            std::printf("; server %.2f s and %.2f s, ratio %.2f", cpu(small.server_cpu), cpu(large.server_cpu),
+                        cpu(large.server_cpu) / cpu(small.server_cpu));
+        std::printf(" (goal: at most 12.00)\n");
         bench::medians change = bench::alternate(
             rounds * 3, [&] { return few_stock.row_change(); }, [&] { return small.row_change(); });
         bench::print_ratio("arrival page's line change (1,000 and 1,000,000 stock-in rows)", change, 2.0);

@@ -7,6 +7,7 @@
 // same way. TAVREL_BENCH_ENGINE=sqlite or =postgresql runs one engine only.
 #pragma once
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -331,6 +332,43 @@ inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// Processor time, in seconds, used so far: on a machine others share, the
+// time a case keeps a processor busy varies much less than its wall time.
+// This process's own with the programs it started and waited for (the
+// exchange tools), and that of the PostgreSQL server process that serves a
+// connection (read from /proc: the benches' server runs on this machine;
+// 0 where it cannot be read, and for SQLite, which runs in this process).
+inline double cpu_seconds() {
+    rusage self{}, children{};
+    ::getrusage(RUSAGE_SELF, &self);
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return s(self.ru_utime) + s(self.ru_stime) + s(children.ru_utime) + s(children.ru_stime);
+}
+
+struct server_clock {
+    long pid = 0;  // the server process of the connection; 0 for none
+    explicit server_clock(long server_pid) : pid(server_pid) {}
+    explicit server_clock(rt::db::transaction& tx) {
+        std::vector<value> row;
+        if (current_engine == engine::postgresql && tx.select_into("SELECT pg_backend_pid()", {}, row) == 0)
+            pid = row[0].long_or(0);
+    }
+    double seconds() const {
+        if (pid == 0) return 0;
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string field;
+        // User and system time are the 14th and 15th fields, the 12th and 13th
+        // after the name in parentheses.
+        std::getline(in, field, ')');
+        for (int i = 0; i < 11 && in >> field; ++i) {
+        }
+        long user = 0, system = 0;
+        if (!(in >> user >> system)) return 0;
+        return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+    }
+};
 
 struct medians {
     double small = 0;

@@ -32,7 +32,11 @@ inline rt::db::column_def money(std::string name, std::string label) {
             .label = std::move(label)};
 }
 
-// Size slot n (1..20): "xh01" ... "xh20".
+// How many size slots a goods line has: its quantities by size stand in the
+// columns slot(1) ... slot(size_slot_count).
+inline constexpr int size_slot_count = 20;
+
+// Size slot n (1..size_slot_count): "xh01" ... "xh20".
 inline std::string slot(int n) { return (n < 10 ? "xh0" : "xh") + std::to_string(n); }
 
 }  // namespace schema::columns

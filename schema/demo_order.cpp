@@ -2,6 +2,7 @@
 // store 001 with goods lines and their colour rows by size (one of them
 // overdue), and one order of store 002.
 #include "runtime/core/clock.hpp"
+#include "schema/columns.hpp"
 #include "schema/demo.hpp"
 
 namespace schema {
@@ -107,7 +108,7 @@ long one_order(rt::db::transaction& tx, const order& o, serials& n) {
             std::vector<value> vals = {demo_key(o.maker, ++n.mxbh), ddbh, spbh, o.cjdm, o.ckdm, l.sphh,
                                        l.barcode, l.name, r.color, yqdhr, riqi};
             for (std::size_t s = 0; s < r.sizes.size(); ++s) {
-                cols.push_back((s < 9 ? "xh0" : "xh") + std::to_string(s + 1));
+                cols.push_back(schema::columns::slot(int(s) + 1));
                 vals.emplace_back(r.sizes[s]);
             }
             if (demo_insert(tx, "dd_spmx", cols, vals) != 0) return tx.sqlcode;

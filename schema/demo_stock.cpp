@@ -1,5 +1,6 @@
 // Demo goods and their stock in every store of the chain: goods with sizes
 // and colours, and one goods sold without sizes.
+#include "schema/columns.hpp"
 #include "schema/demo.hpp"
 
 namespace schema {
@@ -43,7 +44,7 @@ std::string key(long serial) {
 }
 
 std::string slot(std::size_t n) {
-    return (n < 10 ? "xh0" : "xh") + std::to_string(n);
+    return schema::columns::slot(int(n));
 }
 
 // A small, varied quantity for a store, goods, colour and size.

@@ -2,6 +2,7 @@
 // orders: part of the T-shirts have come in (and a white one went back), the
 // jeans have come in whole, the wool sweaters not yet.
 #include "runtime/core/clock.hpp"
+#include "schema/columns.hpp"
 #include "schema/demo.hpp"
 
 namespace schema {
@@ -23,7 +24,7 @@ struct size_row {
 
 void add_sizes(std::vector<std::string>& cols, std::vector<value>& vals, const std::vector<long>& sizes) {
     for (std::size_t s = 0; s < sizes.size(); ++s) {
-        cols.push_back((s < 9 ? "xh0" : "xh") + std::to_string(s + 1));
+        cols.push_back(schema::columns::slot(int(s) + 1));
         vals.emplace_back(sizes[s]);
     }
 }

@@ -2,6 +2,7 @@
 // and size code lists, and two transfers made at store 001 (one with sizes
 // and colours, one of goods sold without sizes).
 #include "runtime/core/clock.hpp"
+#include "schema/columns.hpp"
 #include "schema/demo.hpp"
 
 namespace schema {
@@ -94,7 +95,7 @@ long transfers(rt::db::transaction& tx) {
         std::vector<value> vals = {demo_key_001(++bh), demo_key_001(r.mxbh), "001", r.barcode, r.color};
         for (std::size_t s = 0; s < r.slots.size(); ++s) {
             if (r.slots[s] == 0) continue;
-            cols.push_back((s + 1 < 10 ? "xh0" : "xh") + std::to_string(s + 1));
+            cols.push_back(schema::columns::slot(int(s) + 1));
             vals.emplace_back(r.slots[s]);
         }
         if (demo_insert(tx, "kc_tbmx", cols, vals) != 0) return tx.sqlcode;

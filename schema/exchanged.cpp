@@ -123,7 +123,7 @@ void add_sales_tables(rt::db::table_registry& r) {
         // sold in each of the twenty size slots.
         auto c = sale("mxbh", "明细编号");
         c.insert(c.end(), {text("barcode", 30, "条形码"), text("color", 20, "颜色")});
-        for (int n = 1; n <= 20; ++n) c.push_back(whole(slot(n), slot(n)));
+        for (int n = 1; n <= size_slot_count; ++n) c.push_back(whole(slot(n), slot(n)));
         add(r, "xs_spmc", "销售尺码", std::move(c), "mxbh", by_date);
     }
     // A credit account: bought on credit (szje), settled (yqje), still owed

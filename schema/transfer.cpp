@@ -2,34 +2,14 @@
 // row per goods line, kc_tbmx one row per goods line and colour with twenty
 // size quantities. Lines hang on their transfer by tbbh, size rows on their
 // line by mxbh.
+#include "schema/columns.hpp"
 #include "schema/schema.hpp"
 
 namespace schema {
 
-using rt::db::column_def;
-using rt::db::column_type;
+using namespace schema::columns;
 
 namespace {
-
-column_def text(std::string name, int length, std::string label, bool nullable = true) {
-    return {.name = std::move(name),
-            .type = column_type::text,
-            .length = length,
-            .nullable = nullable,
-            .label = std::move(label)};
-}
-
-column_def whole(std::string name, std::string label) {
-    return {.name = std::move(name), .type = column_type::long_, .label = std::move(label)};
-}
-
-column_def money(std::string name, std::string label) {
-    return {.name = std::move(name),
-            .type = column_type::decimal,
-            .length = 12,
-            .scale = 2,
-            .label = std::move(label)};
-}
 
 void add_kc_tbdj(rt::db::table_registry& registry) {
     registry.add({
@@ -63,10 +43,7 @@ void add_kc_tbmx(rt::db::table_registry& registry) {
     rt::db::table_def t{.name = "kc_tbmx", .comment = "仓库调拔尺码", .tid = 0, .columns = {}};
     t.columns = {text("bh", 20, "编号", false), text("mxbh", 30, "明细编号"), text("ckdm", 30, "店号"),
                  text("barcode", 30, "条形码"), text("color", 20, "颜色")};
-    for (int n = 1; n <= 20; ++n) {
-        std::string slot = (n < 10 ? "xh0" : "xh") + std::to_string(n);
-        t.columns.push_back(whole(slot, "尺码" + slot.substr(2)));
-    }
+    for (int n = 1; n <= size_slot_count; ++n) t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
     t.primary_key = {"bh"};
     t.indexes = {{.name = "", .columns = {"mxbh"}}};
     registry.add(std::move(t));

@@ -51,3 +51,6 @@ inline std::vector<unsigned char> gb_pict;
 
 // The shared transaction of the site's database.
 inline rt::db::transaction sqlca;
+
+// The title of the system's message boxes: the brand word and "软件".
+inline std::string box_title() { return gs_inc + "软件"; }

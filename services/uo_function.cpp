@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string title() { return gs_inc + "软件"; }
-
 std::string write_error_text() { return "写文件错误，请查看'" + gs_path + "'文件夹是否有读写权限!!!"; }
 
 // A name relative to the program folder that stays inside it.
@@ -66,7 +64,7 @@ bool uo_function::f_createfile(std::string_view ls_filename, std::string_view ls
     const std::string name = rt::native_path(ls_filename);
     if (!inside_program_folder(name) ||
         !rt::write_file(rt::native_path(gs_path) + "/" + name, std::string(ls_str) + "\n")) {
-        services::show_message(title(), write_error_text());
+        services::show_message(box_title(), write_error_text());
         return false;
     }
     return true;
@@ -90,7 +88,7 @@ bool uo_function::f_run(std::string_view ls_exe, std::string_view ls_parm, bool 
     // goes through a shell.
     const std::vector<std::string> args = rt::split_command_line(std::string(ls_exe) + " " + std::string(ls_parm));
     if (args.empty()) {
-        services::show_message(title(), "提示：" + f_runerror(ENOENT));
+        services::show_message(box_title(), "提示：" + f_runerror(ENOENT));
         return false;
     }
     if (run_builtin(args)) return true;
@@ -101,7 +99,7 @@ bool uo_function::f_run(std::string_view ls_exe, std::string_view ls_parm, bool 
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     const rt::process_result result = rt::run_process(program_file(args.front()), rest, options);
     if (!result.started) {
-        services::show_message(title(), "提示：" + result.error_text);
+        services::show_message(box_title(), "提示：" + result.error_text);
         return false;
     }
     return true;

@@ -332,10 +332,9 @@ bool ftp_session::get(const std::string& local, const std::string& name) {
 }
 
 std::string ftp_title_error() { return gs_inc + "错误"; }
-std::string ftp_title() { return gs_inc + "软件"; }
 
 void tell(bool tip, bool ok, const char* success, const char* failure) {
-    if (tip) services::show_message(ftp_title(), ok ? success : failure);
+    if (tip) services::show_message(box_title(), ok ? success : failure);
 }
 
 // The four servers read afresh from sys_option, so a connection test of the
@@ -387,7 +386,7 @@ const ftp_server* first_login(ftp_session& session, const std::array<ftp_server,
 // fetched there; a fetch or a deletion goes on in the login folder.
 bool enter_folder(ftp_session& session, const ftp_server& server, bool put, std::string& error) {
     if (server.dir.empty() || session.change_dir(server.dir, put)) return true;
-    services::show_message(ftp_title(), "设置FTP服务器目录失败!!!");
+    services::show_message(box_title(), "设置FTP服务器目录失败!!!");
     if (!put) return true;
     error = session.why();
     return false;

@@ -1,5 +1,6 @@
 #include "modules/hqlink/register.hpp"
 
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/dnload/w_dnload_data.hpp"
 #include "modules/hqlink/ftp/w_ftp_setup.hpp"
@@ -21,7 +22,7 @@ void register_classes() {
     rt::ui::register_window<w_ftp_setup>("w_ftp_setup");
     rt::ui::register_window<w_dnload_data>("w_dnload_data");
     rt::ui::register_window<w_import_data>("w_import_data");
-    rt::ui::register_window<w_upload_data>("w_upload_data");
+    rt::ui::register_window<w_upload_data>(base::names::w_upload_data);
     dw::register_objects();
     dw::register_import_objects();
     register_transfer_merges();

@@ -2,6 +2,7 @@
 
 #include "modules/base/dw/stock_objects.hpp"
 #include "modules/base/dw/transfer_out_objects.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "modules/remove/dw/note_objects.hpp"
@@ -23,6 +24,7 @@
 #include "modules/remove/queries/w_drsp_query.hpp"
 #include "modules/remove/size/w_cktb_spmx.hpp"
 #include "modules/remove/size/w_dcsp_spmx.hpp"
+#include "modules/remove/transfer_out/dcdj_print.hpp"
 #include "modules/remove/transfer_in/uo_drsp_brow.hpp"
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "modules/remove/warehouse/w_cktb_add.hpp"
@@ -38,6 +40,7 @@ void register_classes() {
     rt::ui::register_window<w_cktb_spmx>("w_cktb_spmx");
     register_cktb_brow();
     register_dcsp_objects();
+    register_dcdj_print_objects();
     register_drsp_objects();
     register_drsp_brow();
     register_dcsp_brow();
@@ -49,14 +52,14 @@ void register_classes() {
     rt::ui::register_window<w_drdcsp_query>("w_drdcsp_query");
     rt::ui::register_window<w_drdc_query>("w_drdc_query");
     register_note_objects();
-    rt::ui::register_window<w_thgl_add>("w_thgl_add");
+    rt::ui::register_window<w_thgl_add>(base::names::w_thgl_add);
     rt::ui::register_window<w_sfmd_brow>("w_sfmd_brow");
     rt::ui::register_user_object<uo_thgl_brow>("uo_thgl_brow");
-    rt::ui::register_window<w_thgl_query>("w_thgl_query");
+    rt::ui::register_window<w_thgl_query>(base::names::w_thgl_query);
     rt::ui::register_window<w_thgl_ygxz>("w_thgl_ygxz");
-    rt::ui::register_window<w_dhgl_add>("w_dhgl_add");
+    rt::ui::register_window<w_dhgl_add>(base::names::w_dhgl_add);
     rt::ui::register_user_object<uo_dhgl_brow>("uo_dhgl_brow");
-    rt::ui::register_window<w_dhgl_query>("w_dhgl_query");
+    rt::ui::register_window<w_dhgl_query>(base::names::w_dhgl_query);
 }
 
 }  // namespace remove_lib

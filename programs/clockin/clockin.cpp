@@ -88,12 +88,12 @@ bool clockin::connect() {
     // Settings that cannot be read are not missing ones: their defaults
     // would reach another database.
     if (!base::settings_readable(gs_path)) {
-        ui::message_box(gs_inc + "软件", base::unreadable_settings_text(gs_path), ui::icon::exclamation);
+        ui::message_box(box_title(), base::unreadable_settings_text(gs_path), ui::icon::exclamation);
         return false;
     }
     base::apply_db_settings(clockin_settings(gs_path), sqlca);
     if (base::connect_site_database(sqlca) == rt::db::sql_ok) return true;
-    ui::message_box(gs_inc + "软件", "不能连接到指定的数据库!!!\n错误信息：" + sqlca.sqlerrtext,
+    ui::message_box(box_title(), "不能连接到指定的数据库!!!\n错误信息：" + sqlca.sqlerrtext,
                     ui::icon::exclamation);
     return false;
 }

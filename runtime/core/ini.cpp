@@ -21,17 +21,6 @@ namespace rt {
 
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // ---- the file's encoding ---------------------------------------------------
 // Settings files written on a Chinese Windows are GBK (the ANSI code page) or
 // UTF-16 with a byte-order mark; ours are UTF-8. A file is read as UTF-16 by
@@ -288,12 +277,12 @@ spot find_spot(const std::vector<line>& lines, std::string_view section, std::st
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const line& l = lines[i];
         if (l.kind == line_kind::section || l.kind == line_kind::broken_section) {
-            in_section = l.kind == line_kind::section && same_name(l.name, section);
+            in_section = l.kind == line_kind::section && same_ignoring_case(l.name, section);
             if (in_section && ++matches == 1) s.index = i + 1;
             continue;
         }
         if (!in_section || l.kind != line_kind::key) continue;
-        if (same_name(l.name, key)) return {i, true};
+        if (same_ignoring_case(l.name, key)) return {i, true};
         if (matches == 1) s.index = i + 1;
     }
     return s;

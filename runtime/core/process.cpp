@@ -1,6 +1,8 @@
 #include "runtime/core/process.hpp"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,7 +68,24 @@ std::string describe(const std::string& what, int err) {
     return what + ": " + std::generic_category().message(err);
 }
 
-void pause_briefly() {
+// A descriptor that becomes readable when the child ends (-1 where the
+// system has none), so that a wait ends with the program instead of at the
+// next tick: the exchange runs start a tool several times for each file.
+int end_descriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+// Waits up to 10 ms, less when the child ends meanwhile.
+void pause_briefly(int ended) {
+    if (ended >= 0) {
+        pollfd p{ended, POLLIN, 0};
+        if (::poll(&p, 1, 10) >= 0 || errno != EINTR) return;
+    }
     timespec ts{0, 10'000'000};  // 10 ms
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
@@ -101,6 +120,7 @@ process_result run_process(std::string_view program, const std::vector<std::stri
         return result;
     }
     result.started = true;
+    const int ended = options.on_wait ? end_descriptor(pid) : -1;
     int status = 0;
     for (;;) {
         pid_t r = waitpid(pid, &status, options.on_wait ? WNOHANG : 0);
@@ -108,11 +128,13 @@ process_result run_process(std::string_view program, const std::vector<std::stri
         if (r < 0) {
             if (errno == EINTR) continue;
             result.error_text = describe(path, errno);
+            if (ended >= 0) ::close(ended);
             return result;
         }
         options.on_wait();
-        pause_briefly();
+        pause_briefly(ended);
     }
+    if (ended >= 0) ::close(ended);
     result.exit_code = exit_code_of(status);
     return result;
 }

@@ -25,7 +25,8 @@ struct process_options {
     // window of its own to show or hide.
     bool show = false;
     // Called repeatedly, about every 10 ms, while the program runs, so that the
-    // caller's event loop keeps going; without it the wait simply blocks.
+    // caller's event loop keeps going; the wait still ends as soon as the
+    // program does. Without it the wait simply blocks.
     std::function<void()> on_wait;
 };
 

@@ -135,6 +135,10 @@ std::string mid(std::string_view s, std::int64_t start, std::int64_t n) {
     return std::string(rest.substr(0, offset_of(rest, n)));
 }
 
+std::string dashed_day(std::string_view yyyymmdd) {
+    return mid(yyyymmdd, 1, 4) + "-" + mid(yyyymmdd, 5, 2) + "-" + mid(yyyymmdd, 7, 2);
+}
+
 std::int64_t pos(std::string_view s, std::string_view sub, std::int64_t start) {
     if (sub.empty()) return 0;
     if (start < 1) start = 1;

@@ -29,6 +29,9 @@ std::string right(std::string_view s, std::int64_t n);
 // "" when start < 1, start lies beyond the end, or n <= 0.
 std::string mid(std::string_view s, std::int64_t start);
 std::string mid(std::string_view s, std::int64_t start, std::int64_t n);
+// A day kept as "yyyymmdd" text written "yyyy-mm-dd": characters 1-4, 5-6
+// and 7-8 as they stand, joined by "-".
+std::string dashed_day(std::string_view yyyymmdd);
 // Character position of the first `sub` at or after character `start`
 // (a start below 1 counts as 1); 0 when absent or when sub is empty.
 std::int64_t pos(std::string_view s, std::string_view sub, std::int64_t start = 1);
@@ -60,6 +63,17 @@ std::string trim_typed_blanks(std::string_view s);
 // ASCII letters changed; every other character stays as it is.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
+// Equal but for the case of ASCII letters (names of columns, keys of a
+// settings file).
+inline bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i], y = b[i];
+        if (x == y) continue;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
+    }
+    return true;
+}
 
 // The scripts' positional replace: n characters from character `start` give
 // way to `with`. A start below 1 counts as 1, a start past the end appends,

@@ -225,6 +225,7 @@ std::string parse_connect_string(std::string_view text, setting_map& out) {
 std::string resolve_target(const transaction& t, const std::string& data_source_folder, connect_target& out) {
     out.read_only = t.read_only;
     out.untrusted = t.untrusted;
+    out.scratch = t.scratch;
     std::string dbms = lower(trim(t.dbms));
     if (dbms == "odbc") return resolve_odbc(t, data_source_folder, out);
     if (dbms == "sqlite") {

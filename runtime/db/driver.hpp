@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/db/dialect.hpp"
 #include "runtime/db/transaction.hpp"
 
 namespace rt::db {
@@ -67,6 +68,8 @@ class driver_connection {
 public:
     virtual ~driver_connection() = default;
     virtual engine kind() const = 0;
+    // The SQL in which the engine differs from the others.
+    virtual const dialect& sql_dialect() const = 0;
     // False once the engine has lost the connection (a dropped server link).
     virtual bool alive() const = 0;
     // A transaction is open on the engine side (possibly failed).
@@ -113,6 +116,7 @@ struct connect_target {
     std::string password;
     bool read_only = false;
     bool untrusted = false;
+    bool scratch = false;  // SQLite: commits not waited for on the disk
     // SQLite: a data source of the site (an "ODBC" connection without a
     // link). Such a connection holds a shared use lock on the file
     // "<path>-lock" while it is open, so that whoever replaces the database

@@ -6,6 +6,8 @@
 // does, whatever the locale the database was created with.
 #include "runtime/db/schema.hpp"
 
+#include "runtime/db/dialect.hpp"
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -15,73 +17,13 @@ namespace rt::db {
 namespace {
 
 std::string quoted(std::string_view name) {
-    std::string r = "\"";
-    for (char c : name) {
-        if (c == '"') r += '"';
-        r += c;
-    }
-    return r + "\"";
+    return dialect::quoted(name);
 }
 
 std::string column_list(const std::vector<std::string>& cols) {
     std::string r;
     for (const auto& c : cols) r += (r.empty() ? "" : ", ") + quoted(c);
     return r;
-}
-
-std::string sized(const char* type, int length) {
-    return length > 0 ? std::string(type) + "(" + std::to_string(length) + ")" : std::string(type);
-}
-
-std::string decimal_type(const char* type, const column_def& c) {
-    int digits = c.length > 0 ? c.length : 18;
-    return std::string(type) + "(" + std::to_string(digits) + "," + std::to_string(c.scale) + ")";
-}
-
-std::string sqlite_column(const column_def& c) {
-    switch (c.type) {
-        case column_type::text:
-            return sized(c.length > 0 ? "VARCHAR" : "TEXT", c.length) + (c.nocase ? " COLLATE NOCASE" : "");
-        case column_type::long_:
-            return "INTEGER";
-        case column_type::decimal:
-            return decimal_type("NUMERIC", c);
-        case column_type::double_:
-            return "DOUBLE";
-        case column_type::date:
-            return "DATE";
-        case column_type::time:
-            return "TIME";
-        case column_type::datetime:
-            return "DATETIME";
-    }
-    return "TEXT";
-}
-
-std::string pg_column(const column_def& c) {
-    switch (c.type) {
-        case column_type::text:
-            if (c.nocase) {
-                std::string t = "citext COLLATE \"C\"";
-                if (c.length > 0)
-                    t += " CHECK (char_length(" + quoted(c.name) + ") <= " + std::to_string(c.length) + ")";
-                return t;
-            }
-            return sized(c.length > 0 ? "varchar" : "text", c.length) + " COLLATE \"C\"";
-        case column_type::long_:
-            return "integer";
-        case column_type::decimal:
-            return decimal_type("numeric", c);
-        case column_type::double_:
-            return "double precision";
-        case column_type::date:
-            return "date";
-        case column_type::time:
-            return "time";
-        case column_type::datetime:
-            return "timestamp";
-    }
-    return "text";
 }
 
 std::string index_name(const table_def& t, const index_def& ix) {
@@ -194,12 +136,11 @@ const table_def* table_registry::find(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<std::string> create_statements(const table_def& t, engine e) {
+std::vector<std::string> create_statements(const table_def& t, const dialect& d) {
     std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(t.name) + " (";
     bool first = true;
     for (const auto& c : t.columns) {
-        sql += (first ? "\n  " : ",\n  ") + quoted(c.name) + " " +
-               (e == engine::postgresql ? pg_column(c) : sqlite_column(c));
+        sql += (first ? "\n  " : ",\n  ") + quoted(c.name) + " " + d.column_type(c);
         if (!c.nullable) sql += " NOT NULL";
         first = false;
     }
@@ -280,11 +221,12 @@ long as_one_unit(transaction& tx, const std::function<long()>& work) {
 }
 
 long create_all(transaction& tx, const std::vector<const table_def*>& tables, bool with_catalog) {
-    if (tx.kind() == engine::postgresql &&
+    const dialect& d = *tx.sql_dialect();
+    if (const std::string setup = d.nocase_setup(); !setup.empty() &&
         std::any_of(tables.begin(), tables.end(), [](const table_def* t) { return has_nocase(*t); }))
-        if (tx.execute("CREATE EXTENSION IF NOT EXISTS citext") != sql_ok) return tx.sqlcode;
+        if (tx.execute(setup) != sql_ok) return tx.sqlcode;
     for (const table_def* t : tables)
-        for (const auto& sql : create_statements(*t, tx.kind()))
+        for (const auto& sql : create_statements(*t, d))
             if (tx.execute(sql) != sql_ok) return tx.sqlcode;
     if (with_catalog)
         for (const table_def* t : tables)
@@ -308,22 +250,13 @@ enum class index_state { no_table, absent, plain, unique, unknown };
 
 index_state state_of(transaction& tx, const table_def& t, const std::string& index) {
     std::vector<value> row;
-    const bool pg = tx.kind() == engine::postgresql;
-    long rc = pg ? tx.select_into(
-                       "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
-                       {value(t.name)}, row)
-                 : tx.select_into("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?",
-                                  {value(t.name)}, row);
+    const dialect& d = *tx.sql_dialect();
+    const catalog_query tables = d.count_tables(t.name);
+    long rc = tx.select_into(tables.sql, tables.params, row);
     if (rc != sql_ok) return index_state::unknown;
     if (row[0].long_or(0) == 0) return index_state::no_table;
-    rc = pg ? tx.select_into(
-                  "SELECT i.indisunique FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
-                  "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                  "WHERE c.relname = ? AND n.nspname = current_schema()",
-                  {value(index)}, row)
-            : tx.select_into("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?",
-                             {value(t.name), value(index)}, row);
+    const catalog_query unique = d.index_is_unique(t.name, index);
+    rc = tx.select_into(unique.sql, unique.params, row);
     if (rc == sql_not_found) return index_state::absent;
     if (rc != sql_ok) return index_state::unknown;
     // A boolean on PostgreSQL reads as 1 or 0.
@@ -356,7 +289,7 @@ std::vector<unique_index_problem> make_unique_indexes(transaction& tx, const tab
 
 long keep_decimal_scales(transaction& tx, const table_registry& registry) {
     if (!tx.connected()) return tx.commit();  // reports "not connected"
-    if (tx.kind() != engine::sqlite) return sql_ok;
+    if (tx.sql_dialect()->rounds_to_scale()) return sql_ok;
     return as_one_unit(tx, [&] {
         for (const table_def& t : registry.tables())
             if (keep_scale(tx, t) != sql_ok) return tx.sqlcode;

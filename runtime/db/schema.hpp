@@ -59,9 +59,11 @@ private:
 inline constexpr const char* catalog_tables_table = "pbcattbl";
 inline constexpr const char* catalog_columns_table = "pbcatcol";
 
+class dialect;
+
 // The statements that create the table (if it does not exist) and its indexes
-// on the engine.
-std::vector<std::string> create_statements(const table_def& t, engine e);
+// on the engine of the dialect.
+std::vector<std::string> create_statements(const table_def& t, const dialect& d);
 
 // Creates the named tables (every table of the registry when names is empty)
 // where they do not exist yet, with their indexes, and rewrites their rows in

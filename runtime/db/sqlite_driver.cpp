@@ -416,6 +416,7 @@ public:
     }
 
     engine kind() const override { return engine::sqlite; }
+    const dialect& sql_dialect() const override { return sqlite_dialect(); }
     bool alive() const override { return true; }
     bool in_transaction() const override { return !sqlite3_get_autocommit(db_); }
     bool transaction_usable() const override { return in_transaction(); }
@@ -532,13 +533,31 @@ driver_result configure(sqlite3* db, const connect_target& t) {
     }
     // The system declares no foreign keys; make sure none from a file acts.
     if (auto r = exec(db, "PRAGMA foreign_keys=OFF"); r.failed()) return r;
+    if (t.scratch)
+        if (auto r = exec(db, "PRAGMA synchronous=OFF"); r.failed()) return r;
     // Opening is lazy: reading the schema shows whether the file is a database.
     return exec(db, "SELECT count(*) FROM sqlite_schema");
 }
 
 }  // namespace
 
+// Settings of the library itself, made before its first connection. A
+// statement that writes many rows at once (a data store's insert of 200 rows
+// goes as one) keeps the pages it changes in its statement journal, so that
+// a failing row undoes that statement alone; past 64 KiB SQLite writes that
+// journal to a temporary file, page by page, for every such statement. Kept
+// in memory up to 16 MiB, it reaches a file only for a statement far larger.
+// (Where the library was started before, the setting is refused and the
+// default stays.)
+namespace {
+void configure_library() {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 16 << 20);
+    (void)configured;
+}
+}  // namespace
+
 std::unique_ptr<driver_connection> open_sqlite(const connect_target& t, driver_result& r) {
+    configure_library();
     std::error_code ec;
     auto status = std::filesystem::status(t.path, ec);
     if (!std::filesystem::exists(status)) {
@@ -587,6 +606,7 @@ bool create_sqlite_file(const std::string& path, std::string& error) {
         error = "'" + path + "' exists already";
         return false;
     }
+    configure_library();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Writing the header makes the file a database that other tools recognise.

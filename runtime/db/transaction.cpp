@@ -85,6 +85,10 @@ engine transaction::kind() const {
     return conn_ ? conn_->kind() : engine::none;
 }
 
+const dialect* transaction::sql_dialect() const {
+    return conn_ ? &conn_->sql_dialect() : nullptr;
+}
+
 long transaction::connect() {
     if (conn_) return fail(-1, "already connected");
     connect_target target;

@@ -51,6 +51,7 @@ struct field {
 
 class driver_statement;
 class driver_connection;
+class dialect;
 
 // Sole use of a site's database file (an "ODBC" data source of the program
 // folder), taken from its connection by transaction::take_sole_use(): while
@@ -176,6 +177,10 @@ public:
     // running (triggers, views, schema functions).
     bool read_only = false;
     bool untrusted = false;
+    // A work file that its user makes anew after a crash (the exchange work
+    // database): a commit is not waited for on the disk (SQLite's
+    // synchronous off). A unit of work stays whole all the same.
+    bool scratch = false;
 
     // --- outcome of the last operation ------------------------------------
     long sqlcode = 0;  // 0 ok, 100 not found, -1 error
@@ -195,6 +200,8 @@ public:
     long disconnect();
     bool connected() const;
     engine kind() const;
+    // The SQL in which the connected engine differs (null when not connected).
+    const dialect* sql_dialect() const;
     // Switches auto-commit on or off now; switching it on commits an open unit
     // of work.
     long set_autocommit(bool on);

@@ -62,6 +62,7 @@ long datastore::set_definition(dw_object def) {
     share_data_off();
     def_ = std::move(def);
     def_.complete_layout();
+    make_initial_row();
     select_ = def_.select;
     select_params_.clear();
     filter_ = nullptr;
@@ -120,7 +121,9 @@ dw_row* datastore::row_mut(long row, buffer b) {
     return &v[std::size_t(row - 1)];
 }
 
-dw_row datastore::new_row() const {
+// A new row's initial values, packed once per definition: each insert
+// copies them.
+void datastore::make_initial_row() {
     std::vector<value> vals;
     vals.reserve(def_.columns.size());
     for (const auto& c : def_.columns) {
@@ -128,8 +131,12 @@ dw_row datastore::new_row() const {
         if (!v.is_null() && v.type() != c.type) v = v.converted_to(c.type);
         vals.push_back(std::move(v));
     }
+    initial_row_.assign(vals);
+}
+
+dw_row datastore::new_row() const {
     dw_row r;
-    r.cur.assign(vals);
+    r.cur = initial_row_;
     r.status = row_status::new_;
     return r;
 }
@@ -195,6 +202,11 @@ long datastore::set_item(long row, std::string_view column, const value& v, buff
     return set_item(row, i, v, b);
 }
 
+bool datastore::is_null(long row, int column, buffer b) const {
+    const dw_row* r = row_at(row, b);
+    return !r || column < 0 || std::size_t(column) >= r->cur.size() || r->cur.is_null(std::size_t(column));
+}
+
 long datastore::set_item(long row, int column, const value& v, buffer b) {
     dw_row* r = row_mut(row, b);
     if (!r) return fail("row " + std::to_string(row) + " does not exist");
@@ -249,6 +261,51 @@ long datastore::set_items(long row, std::span<const std::pair<int, value>> items
     for (const auto& item : conv) r->cur.set_modified(item.first, true);
     if (b == buffer::primary)
         for (const auto& item : conv) notify({change::item_changed, row, 1, int(item.first)});
+    return 1;
+}
+
+long datastore::copy_items(long row, const datastore& from, long from_row,
+                           std::span<const std::pair<int, int>> columns, buffer b) {
+    const dw_row* source = from.row_at(from_row, buffer::primary);
+    if (!source) return fail("row " + std::to_string(from_row) + " of the source does not exist");
+    dw_row* r = row_mut(row, b);
+    if (!r) return fail("row " + std::to_string(row) + " does not exist");
+    // Kept from call to call: a merge copies row after row.
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> moved;
+    thread_local std::vector<std::pair<std::size_t, value>> conv;
+    moved.clear();
+    conv.clear();
+    for (const auto& [column, at] : columns) {
+        if (column < 0 || column >= column_count())
+            return fail("column " + std::to_string(column + 1) + " does not exist");
+        if (at < 0 || at >= from.column_count())
+            return fail("column " + std::to_string(at + 1) + " of the source does not exist");
+        const column_def& c = def_.columns[std::size_t(column)];
+        const value_type t = source->cur.type(std::size_t(at));
+        if (t == value_type::null || t == c.type) {
+            moved.emplace_back(std::size_t(column), std::size_t(at));
+            continue;
+        }
+        const value v = source->cur.get(std::size_t(at));
+        value x = v.converted_to(c.type);
+        if (x.is_null())
+            return fail("value " + v.debug_string() + " does not fit column " + c.name + " (" +
+                        def_.column_type_text(std::size_t(column)) + ")");
+        conv.emplace_back(std::size_t(column), std::move(x));
+    }
+    if (moved.empty() && conv.empty()) return 1;
+    if (r->status == row_status::not_modified) {
+        if (r->orig.empty()) r->orig = r->cur;
+        r->status = row_status::data_modified;
+    } else if (r->status == row_status::new_) {
+        r->status = row_status::new_modified;
+    }
+    if (!moved.empty()) r->cur.take_items(source->cur, moved);
+    if (!conv.empty()) r->cur.set_many(conv);
+    for (const auto& item : moved) r->cur.set_modified(item.first, true);
+    for (const auto& item : conv) r->cur.set_modified(item.first, true);
+    if (b == buffer::primary)
+        for (const auto& [column, at] : columns) notify({change::item_changed, row, 1, column});
     return 1;
 }
 

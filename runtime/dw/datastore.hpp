@@ -97,6 +97,10 @@ public:
     // Null for a row or column that does not exist (see last_error()).
     value get_item(long row, std::string_view column, buffer b = buffer::primary, bool original = false) const;
     value get_item(long row, int column, buffer b = buffer::primary, bool original = false) const;
+    // Whether an item is null (also for a row or column that does not
+    // exist), read from its mark alone: for code that passes over the empty
+    // items of many rows without reading each.
+    bool is_null(long row, int column, buffer b = buffer::primary) const;
     // 1, or -1 for a row or column that does not exist or a value that does
     // not convert to the column's type (the item keeps its value).
     long set_item(long row, std::string_view column, const value& v, buffer b = buffer::primary);
@@ -104,6 +108,12 @@ public:
     // Several items of one row (column index, value) as set_item sets each,
     // all or none: -1 and nothing changed when one does not fit.
     long set_items(long row, std::span<const std::pair<int, value>> items, buffer b = buffer::primary);
+    // Items of row `from_row` of `from`'s primary buffer into row `row`, as
+    // set_items sets them: each pair names a column of this store and the
+    // column of `from` whose item it takes. An item of the column's type
+    // goes over as it is kept, without passing through a value.
+    long copy_items(long row, const datastore& from, long from_row, std::span<const std::pair<int, int>> columns,
+                    buffer b = buffer::primary);
 
     row_status get_row_status(long row, buffer b = buffer::primary) const;
     // Item status: not-modified or data-modified.
@@ -237,11 +247,13 @@ private:
     long resolve_column(std::string_view name) const;
     void make_children();
     dw_row new_row() const;
+    void make_initial_row();
     long report_db_error(long code, const std::string& text, const std::string& sql, buffer b, long row);
     long insert_rows(std::vector<dw_row> rows, long before, buffer to);
     void apply_filter_and_sort_after_retrieve();
 
     dw_object def_;
+    packed_row initial_row_;  // a new row's items (new_row)
     std::string select_;
     std::vector<value> select_params_;
     db::transaction* trans_ = nullptr;

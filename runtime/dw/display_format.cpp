@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "runtime/core/text.hpp"
+
 namespace rt::dw {
 
 namespace {
@@ -50,7 +52,7 @@ std::string format_value(const value& v, std::string_view format) {
     }
     if (format == "yyyy-mm-dd") {
         if (auto s = v.if_string()) {
-            if (s->size() == 8 && all_digits(*s)) return s->substr(0, 4) + "-" + s->substr(4, 2) + "-" + s->substr(6, 2);
+            if (s->size() == 8 && all_digits(*s)) return rt::dashed_day(*s);
             return *s;
         }
         if (auto d = v.as_date()) return d->iso();

@@ -9,9 +9,7 @@
 namespace rt::dw {
 
 bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return same_ignoring_case(a, b);
 }
 
 bool keeps_date_text(const column_def& c) {

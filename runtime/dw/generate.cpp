@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "runtime/db/dialect.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/sql_text.hpp"
 
@@ -18,19 +19,12 @@ std::string lower(std::string s) {
 // The primary-key columns of `table`, lower case, from the engine's catalogue.
 std::vector<std::string> primary_key(db::transaction& t, const std::string& table) {
     std::vector<std::string> keys;
-    std::string sql;
-    std::vector<value> params{value(table)};
-    if (t.kind() == db::engine::sqlite) {
-        sql = "SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk";
-    } else if (t.kind() == db::engine::postgresql) {
-        sql = "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-              "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = CAST(? AS regclass) AND i.indisprimary";
-    } else {
-        return keys;
-    }
+    const db::dialect* d = t.sql_dialect();
+    if (!d) return keys;
+    const db::catalog_query q = d->primary_key_columns(table);
     long code = t.sqlcode;
     std::string text = t.sqlerrtext;
-    if (auto cur = t.open_cursor(sql, params)) {
+    if (auto cur = t.open_cursor(q.sql, q.params)) {
         while (cur->fetch()) keys.push_back(lower(cur->get(0).string_or()));
     }
     // Looking up the key is not the statement the caller asked about.

@@ -348,6 +348,49 @@ void packed_row::set_many(std::span<const std::pair<std::size_t, value>> items) 
     buf_ = std::move(out);
 }
 
+void packed_row::take_items(const packed_row& from, std::span<const std::pair<std::size_t, std::size_t>> pairs) {
+    const std::size_t n = size(), m = from.size();
+    // Where each item of either row starts, in one walk over each; the
+    // scratch lists are kept from call to call (a merge copies row after row).
+    thread_local std::vector<const std::byte*> source, mine;
+    thread_local std::vector<std::size_t> taken;
+    source.resize(m);
+    const std::uint8_t* from_tags = from.tags();
+    const std::byte* q = m ? from.items() : nullptr;
+    for (std::size_t c = 0; c < m; ++c) {
+        source[c] = q;
+        q += size_at(from_tags[c], q);
+    }
+    constexpr std::size_t own = ~std::size_t(0);
+    taken.assign(n, own);  // per item of this row, the item of `from` it takes
+    for (const auto& [into, at] : pairs) taken[into] = at;
+    const std::uint8_t* tg = tags();
+    mine.resize(n);
+    std::size_t bytes = sizeof(header) + n;
+    const std::byte* p = n ? items() : nullptr;
+    for (std::size_t c = 0; c < n; ++c) {
+        mine[c] = p;
+        const std::size_t old = size_at(tg[c], p);
+        p += old;
+        bytes += taken[c] == own ? old : size_at(from_tags[taken[c]], source[taken[c]]);
+    }
+    if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
+    storage out = heap_storage(bytes);
+    *reinterpret_cast<header*>(out.get()) = header{std::uint32_t(bytes), std::uint16_t(n), 0};
+    auto* out_tags = reinterpret_cast<std::uint8_t*>(out.get() + sizeof(header));
+    std::byte* w = out.get() + sizeof(header) + n;
+    for (std::size_t c = 0; c < n; ++c) {
+        const bool theirs = taken[c] != own;
+        const std::uint8_t tag = theirs ? from_tags[taken[c]] : tg[c];
+        const std::byte* item = theirs ? source[taken[c]] : mine[c];
+        const std::size_t size = size_at(tag, item);
+        out_tags[c] = std::uint8_t((tag & ~modified_bit) | (tg[c] & modified_bit));
+        if (size) std::memcpy(w, item, size);
+        w += size;
+    }
+    buf_ = std::move(out);
+}
+
 void packed_row::clear_modified() {
     std::uint8_t* tg = tags();
     for (std::size_t i = 0, n = size(); i < n; ++i) tg[i] &= std::uint8_t(~modified_bit);

@@ -54,6 +54,11 @@ public:
     // Replaces several values at once, in one new block. Keeps the
     // modified marks.
     void set_many(std::span<const std::pair<std::size_t, value>> items);
+    // Replaces items by items of another row, in one new block: each pair
+    // names an item of this row and the item of `from` that takes its
+    // place, which moves as its bytes, never through a value (the caller
+    // sees that the types agree). Keeps this row's modified marks.
+    void take_items(const packed_row& from, std::span<const std::pair<std::size_t, std::size_t>> pairs);
 
     // The item-modified mark of column i lives in its tag.
     bool modified(std::size_t i) const { return tags()[i] & modified_bit; }

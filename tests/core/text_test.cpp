@@ -51,6 +51,12 @@ TEST(Text, PosFindsCharacterPositions) {
     EXPECT_EQ(rt::pos("中", "\xB8\xAD"), 0);
 }
 
+TEST(Text, DashedDaySlicesTheTextAsItStands) {
+    EXPECT_EQ(rt::dashed_day("20240305"), "2024-03-05");
+    EXPECT_EQ(rt::dashed_day("202403"), "2024-03-");  // what is missing stays missing
+    EXPECT_EQ(rt::dashed_day(""), "--");
+}
+
 TEST(Text, MalformedUtf8CountsByteByByteAndRoundTrips) {
     // A stray continuation byte, a cut-off sequence, an overlong form, an
     // encoded surrogate and a byte that never occurs in UTF-8.

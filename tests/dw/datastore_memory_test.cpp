@@ -178,6 +178,46 @@ TEST_F(memory, rows_copy_and_move_between_stores_match_columns_by_position) {
     EXPECT_EQ(ds.rows_copy(3, 4, buffer::primary, target, 0, buffer::primary), -1);
 }
 
+// Items of another store's row put in place by column pairs: in the item's
+// own form when the types agree, converted when they differ, a null as a
+// null; the row's other items and marks stay, and a value that does not fit
+// changes nothing.
+TEST_F(memory, items_of_another_row_are_copied_in_place) {
+    add_goods(ds, "A-001", "羊毛衫 加厚款 深灰色", 7);
+    ds.set_item(1, "price", value(*decimal::parse("12.50")));
+    dw_object other = goods_object();
+    other.name = "d_other";
+    other.columns = {col("bz", value_type::string, 20), col("qty", value_type::decimal),
+                     col("name", value_type::string, 40), col("rq", value_type::string, 8),
+                     col("price", value_type::decimal), col("bh", value_type::string, 10)};
+    datastore target;
+    target.set_definition(other);
+    const long row = target.insert_row(0);
+    target.set_item(row, "bz", value("留着"));
+    target.set_item(row, "rq", value("20260101"));
+    target.set_row_status(row, row_status::not_modified);  // as read from the database
+    const std::vector<std::pair<int, int>> pairs = {{5, 0}, {1, 2}, {2, 1}, {3, 4}, {4, 3}};
+    ASSERT_EQ(target.copy_items(row, ds, 1, pairs), 1) << target.last_error();
+    EXPECT_EQ(target.get_item(row, "bh"), value("A-001"));
+    EXPECT_EQ(target.get_item(row, "name"), value("羊毛衫 加厚款 深灰色"));
+    EXPECT_EQ(target.get_item(row, "qty"), value(decimal(7)));
+    EXPECT_EQ(target.get_item(row, "price"), value(*decimal::parse("12.50")));
+    EXPECT_TRUE(target.get_item(row, "rq").is_null());
+    EXPECT_EQ(target.get_item(row, "bz"), value("留着"));
+    EXPECT_EQ(target.get_row_status(row), row_status::data_modified);
+    EXPECT_EQ(target.get_item_status(row, "rq"), row_status::data_modified);
+    EXPECT_EQ(target.get_item_status(row, "bz"), row_status::not_modified);
+    EXPECT_EQ(target.get_item(row, "rq", buffer::primary, true), value("20260101"));  // the original kept
+
+    // A text that is no number, for a number column: nothing changes.
+    ds.set_item(1, "rq", value("明天"));
+    EXPECT_EQ(target.copy_items(row, ds, 1, std::vector<std::pair<int, int>>{{5, 1}, {1, 4}}), -1);
+    EXPECT_EQ(target.get_item(row, "bh"), value("A-001"));
+    EXPECT_EQ(target.get_item(row, "qty"), value(decimal(7)));
+    EXPECT_EQ(target.copy_items(row, ds, 2, pairs), -1);  // no such row
+    EXPECT_EQ(target.copy_items(row, ds, 1, std::vector<std::pair<int, int>>{{9, 0}}), -1);
+}
+
 TEST_F(memory, move_within_a_store_keeps_status) {
     add_goods(ds, "A", "a", 1);
     ds.set_row_status(1, row_status::not_modified);

@@ -101,6 +101,29 @@ TEST_F(qt_test, drop_down_cells_are_combo_boxes_that_store_the_code) {
     EXPECT_EQ(table->model()->index(0, 4).data().toString(), QString::fromUtf8("二店"));
 }
 
+// A work list out of sight that a run fills row by row is not drawn again
+// for every row: it is drawn, every row of it, when it comes into view.
+TEST_F(qt_test, a_hidden_grid_is_drawn_when_it_comes_into_view) {
+    auto& w = open_sample();
+    w.dw_2.set_visible(false);
+    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+    for (int r = 0; r < 300; ++r) {
+        const long row = w.dw_2.insert_row(0);
+        w.dw_2.set_item(row, "barcode", value("69" + std::to_string(r)));
+    }
+    EXPECT_EQ(resets.count(), 0);
+    w.dw_2.set_visible(true);
+    EXPECT_EQ(table->verticalHeader()->count(), 300);
+    EXPECT_EQ(table->model()->index(299, 0).data().toString(), QString("69299"));
+    // In view, a change is drawn at once.
+    w.dw_2.set_item(1, "barcode", value("6900"));
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), QString("6900"));
+    w.dw_2.delete_row(1);
+    EXPECT_EQ(table->verticalHeader()->count(), 299);
+}
+
 // A goods number typed letter by letter into its drop-down cell: each letter
 // narrows the list (shown with the goods' names) and nothing is taken in
 // until Tab; the first letter alone never picks the first goods it begins.

@@ -13,7 +13,7 @@ long uf_save_dw_as_excel(const rt::dw::datastore& dw) {
     if (rc != 1) return rc;
     std::string error;
     if (rt::dw::save_as(dw, path, rt::dw::export_format::xlsx, &error) != 1) {
-        rt::ui::message_box(gs_inc + "软件", "数据导出失败：" + error, rt::ui::icon::exclamation);
+        rt::ui::message_box(box_title(), "数据导出失败：" + error, rt::ui::icon::exclamation);
         return -1;
     }
     return 1;

@@ -70,7 +70,7 @@ uo_brows::uo_brows(std::string class_name) : user_object(nullptr, std::move(clas
     on("ue_goto", [this] { ui::open_with_parm("w_brows_goto", &dw_1, parent_window()); });
     on("ue_print", [this] {
         if (dw_1.print(dw_1.title(), true) == -1)
-            ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
+            ui::message_box(box_title(), "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
     });
     on("ue_output", [this] { ue_output(); });
 
@@ -174,7 +174,7 @@ void uo_brows::ue_output() {
                                   : rt::dw::export_format::xlsx;
     std::string error;
     if (rt::dw::save_as(dw_1, path, format, &error) != 1)
-        ui::message_box(gs_inc + "软件", "数据导出失败：" + error, ui::icon::exclamation);
+        ui::message_box(box_title(), "数据导出失败：" + error, ui::icon::exclamation);
 }
 
 long uo_brows::of_files_menu() {

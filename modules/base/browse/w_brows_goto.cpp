@@ -40,7 +40,7 @@ void w_brows_goto::cb_ok_clicked() {
     std::string typed = rt::trim(sle_row.text());
     std::int64_t row = rt::to_long_or_zero(typed);
     if (!iw_dw || typed.empty() || std::to_string(row) != typed || row < 1 || row > iw_dw->row_count()) {
-        ui::message_box(gs_inc + "软件", "没有这一行!!!", ui::icon::exclamation);
+        ui::message_box(box_title(), "没有这一行!!!", ui::icon::exclamation);
         sle_row.set_focus();
         return;
     }

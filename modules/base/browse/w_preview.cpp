@@ -27,7 +27,7 @@ w_preview::w_preview() : window("w_preview", ui::window_type::response) {
 
     cb_print.clicked = [this] {
         if (dw_1.print(title(), true) == -1)
-            ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
+            ui::message_box(box_title(), "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
     };
     cb_close.clicked = [this] { ui::close(*this); };
 }

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "runtime/dw/dw_object.hpp"
+#include "schema/columns.hpp"
 
 namespace base {
 
-// "xh01" .. "xh20": the column of size slot n.
-inline std::string slot(int n) {
-    return (n < 10 ? "xh0" : "xh") + std::to_string(n);
-}
+// The size slots' columns, as the tables declare them.
+using schema::columns::size_slot_count;
+using schema::columns::slot;
 
 inline rt::dw::column_def text_column(std::string name, int length, std::string header = {}) {
     rt::dw::column_def c;
@@ -110,7 +110,7 @@ inline rt::dw::dw_object whole_table(const char* name, const char* table,
 // ", xh01, xh02, ..., xh20" for a select list.
 inline std::string slot_list() {
     std::string s;
-    for (int n = 1; n <= 20; ++n) s += ", " + slot(n);
+    for (int n = 1; n <= size_slot_count; ++n) s += ", " + slot(n);
     return s;
 }
 

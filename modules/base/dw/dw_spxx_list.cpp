@@ -16,7 +16,7 @@ rt::dw::dw_object dw_spxx_list() {
                  text_column("barcode", 30, "条形码"), text_column("name", 60, "商品名称"),
                  text_column("unit", 10, "单位"),      text_column("brand", 30, "品牌"),
                  money_column("nsprice", "零售价"),    long_column("kcsl", "库存数量")};
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= size_slot_count; ++n) {
         d.columns.push_back(text_column(slot(n), 10, "尺码" + slot(n).substr(2)));
         d.columns.back().visible = false;
     }

@@ -13,7 +13,7 @@ rt::dw::dw_object dw_storage_spxx_size() {
     d.arguments = {{"ls_ckdm", rt::value_type::string}, {"ls_barcode", rt::value_type::string}};
     d.columns = {text_column("color", 20, "颜色")};
     d.columns[0].box.width = 240;
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= size_slot_count; ++n) {
         d.columns.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
         d.columns.back().box.width = 150;
     }

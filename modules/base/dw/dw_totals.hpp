@@ -73,7 +73,7 @@ inline rt::dw::computed_def slot_total(std::string name, std::string column, int
 inline void lay_out_size_grid(rt::dw::dw_object& d, bool totals) {
     d.column("color")->box = {.band = rt::dw::band::detail, .x = 10, .y = 4, .width = 240, .height = 64};
     int x = 260;
-    for (int n = 1; n <= 20; ++n, x += 160) {
+    for (int n = 1; n <= size_slot_count; ++n, x += 160) {
         if (!d.column(slot(n))) d.columns.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
         d.column(slot(n))->box = {.band = rt::dw::band::detail, .x = x, .y = 4, .width = 150, .height = 64};
         if (totals) d.computed.push_back(slot_total("compute_" + std::to_string(n), slot(n), x));
@@ -83,7 +83,7 @@ inline void lay_out_size_grid(rt::dw::dw_object& d, bool totals) {
                           .row_expr =
                               [](const rt::dw::row_view& r) {
                                   std::int64_t sum = 0;
-                                  for (int n = 1; n <= 20; ++n) sum += r.get(slot(n)).long_or(0);
+                                  for (int n = 1; n <= size_slot_count; ++n) sum += r.get(slot(n)).long_or(0);
                                   return rt::value(sum);
                               },
                           .summary_expr = {},

@@ -19,11 +19,11 @@ rt::dw::dw_object dw_storage_query_size() {
     rt::dw::dw_object d;
     d.name = "dw_storage_query_size";
     std::string sums;
-    for (int n = 1; n <= 20; ++n) sums += ", SUM(" + slot(n) + ") AS " + slot(n);
+    for (int n = 1; n <= size_slot_count; ++n) sums += ", SUM(" + slot(n) + ") AS " + slot(n);
     d.select = "SELECT color" + sums + " FROM kc_spmc GROUP BY color ORDER BY MIN(bh)";
     d.columns = {text_column("color", 20, "颜色")};
     d.columns[0].box.width = 240;
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= size_slot_count; ++n) {
         d.columns.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
         d.columns.back().box.width = 150;
     }

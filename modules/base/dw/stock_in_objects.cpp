@@ -9,7 +9,7 @@ namespace base {
 namespace {
 
 void add_slots(rt::dw::dw_object& d) {
-    for (int n = 1; n <= 20; ++n) d.columns.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= size_slot_count; ++n) d.columns.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
 }
 
 rt::dw::dw_object stock_in_rows(const char* name) {
@@ -38,7 +38,7 @@ rt::dw::dw_object dw_stock_sprk_size() {
     d.style = rt::dw::presentation::grid;
     for (const char* hidden : {"bh", "rkdh", "ckdm", "cjdm", "riqi", "sphh", "barcode"})
         d.column(hidden)->visible = false;
-    for (int n = 1; n <= 20; ++n) d.column(slot(n))->format = "#########";
+    for (int n = 1; n <= size_slot_count; ++n) d.column(slot(n))->format = "#########";
     lay_out_size_grid(d, true);
     d.summary_height = 72;
     return d;

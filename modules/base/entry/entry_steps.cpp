@@ -133,7 +133,7 @@ void unsized_quantity_typed(rt::dw::datastore& rows, const std::string& store, c
 }
 
 std::string size_column(const rt::dw::datastore& goods, long row, const std::string& size) {
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= size_slot_count; ++n) {
         value name = goods.get_item(row, slot(n));
         if (!name.is_null() && rt::trim(name.string_or("")) == size) return slot(n);
     }
@@ -147,14 +147,14 @@ std::string named_size_column(const rt::dw::datastore& goods, long row, const st
 void show_size_captions(ui::datawindow_control& sizes, const rt::dw::datastore* names, long row) {
     sizes.set_visible("heji", false);
     int n = 1;
-    for (; n <= 20; ++n) {
+    for (; n <= size_slot_count; ++n) {
         const std::string caption = names && row > 0 ? names->get_item(row, slot(n)).string_or("") : "";
         if (caption.empty()) break;
         sizes.set_header_text(slot(n) + "_t", caption);
         sizes.set_visible(slot(n), true);
         sizes.set_visible("compute_" + std::to_string(n), true);
     }
-    for (; n <= 20; ++n) {
+    for (; n <= size_slot_count; ++n) {
         sizes.set_visible(slot(n), false);
         sizes.set_visible("compute_" + std::to_string(n), false);
     }
@@ -163,7 +163,7 @@ void show_size_captions(ui::datawindow_control& sizes, const rt::dw::datastore* 
 
 void plain_size_captions(ui::datawindow_control& sizes) {
     const auto design = rt::dw::find_object(sizes.dataobject());
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= size_slot_count; ++n) {
         const rt::dw::column_def* c = design ? design->column(slot(n)) : nullptr;
         if (!c) continue;
         sizes.set_header_text(slot(n) + "_t", c->header);
@@ -215,7 +215,7 @@ int ask_to_save_changes(std::initializer_list<ui::datawindow_control*> panes, co
     }
     if (changes == 0) return 2;
     if (start.holds(stores)) return 2;
-    return ui::message_box(gs_inc + "软件", "数据已被改变，是否要保存???", ui::icon::question,
+    return ui::message_box(box_title(), "数据已被改变，是否要保存???", ui::icon::question,
                            ui::button_set::yes_no_cancel, 3);
 }
 

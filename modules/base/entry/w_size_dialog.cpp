@@ -77,7 +77,7 @@ void w_size_dialog::place_controls() {
 }
 
 bool w_size_dialog::size_captions(const std::string& store) {
-    std::vector<value> names(20);
+    std::vector<value> names(base::size_slot_count);
     const std::vector<value> params = {store, iw_barcode};
     // The first row in key order, as every stock lookup takes it.
     if (auto cur = sqlca.open_cursor("SELECT " + base::slot_list().substr(2) +
@@ -85,7 +85,7 @@ bool w_size_dialog::size_captions(const std::string& store) {
                                      params);
         cur && cur->fetch())
         names = cur->row();
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= base::size_slot_count; ++n) {
         std::string name = names[std::size_t(n - 1)].string_or("");
         for (ui::datawindow_control* dw : {&dw_1, &dw_2}) {
             if (!name.empty())
@@ -118,12 +118,12 @@ void w_size_dialog::focus_quantities() {
 bool w_size_dialog::stock_checked(long& total, const std::function<long(long)>& stock_row) {
     for (long i = 1; i <= dw_2.row_count(); ++i) {
         const long s = stock_row(i);
-        for (int n = 1; n <= 20; ++n) {
+        for (int n = 1; n <= base::size_slot_count; ++n) {
             std::int64_t q = dw_2.get_item(i, slot(n)).long_or(0);
             total += q;
             std::int64_t stock = s > 0 ? dw_1.get_item(s, slot(n)).long_or(0) : 0;
             if (q <= stock) continue;
-            ui::message_box(gs_inc + "软件", "错误：" + dw_2.get_item(i, "color").string_or("") +
+            ui::message_box(box_title(), "错误：" + dw_2.get_item(i, "color").string_or("") +
                                                  dw_2.header_text(slot(n) + "_t") + "库存只有" +
                                                  std::to_string(stock) + "件，请重新输入!!!");
             dw_2.set_focus();

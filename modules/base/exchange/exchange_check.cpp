@@ -25,11 +25,11 @@ std::string damaged() {
     return "文件已损坏，不能使用!";
 }
 
-std::string check_integrity(rt::db::transaction& tx) {
+std::string check_integrity(rt::db::transaction& tx, exchange_integrity integrity) {
     std::vector<rt::value> row;
     if (tx.select_into("PRAGMA journal_mode=DELETE", {}, row) != 0) return damaged();
     // The check gives the single row "ok", or one row per fault found.
-    auto cur = tx.open_cursor("PRAGMA integrity_check");
+    auto cur = tx.open_cursor(integrity == exchange_integrity::whole ? "PRAGMA integrity_check" : "PRAGMA quick_check");
     if (!cur || !cur->fetch() || cur->get(0).string_or("") != "ok" || cur->fetch()) return damaged();
     return "";
 }
@@ -88,10 +88,13 @@ std::string check_numbers(rt::db::transaction& tx, const std::string& name) {
         if (number_column(c) && std::find(have.begin(), have.end(), rt::lower(c.name)) != have.end())
             columns.push_back(c.name);
     // One pass over the table; the column is named only when one is wrong.
+    // A text or a blob sorts at or above the empty text, a number below it,
+    // and a null compares to nothing: the rows whose typeof() is 'text' or
+    // 'blob', without a function called per item.
     auto wrong = [&](const std::vector<std::string>& cs) {
         std::string where;
         for (const std::string& c : cs)
-            where += (where.empty() ? "" : " OR ") + ("typeof(\"" + c + "\") IN ('text', 'blob')");
+            where += (where.empty() ? "" : " OR ") + ("\"" + c + "\" >= '' COLLATE BINARY");
         std::vector<rt::value> row;
         return tx.select_into("SELECT 1 FROM \"" + t->name + "\" WHERE " + where + " LIMIT 1", {}, row);
     };
@@ -117,14 +120,15 @@ std::string check_all_numbers(rt::db::transaction& tx) {
 
 }  // namespace
 
-std::string check_exchange_database(const std::string& path, const exchange_layout& layout) {
+std::string check_exchange_database(const std::string& path, const exchange_layout& layout,
+                                    exchange_integrity integrity) {
     rt::db::transaction tx;
     tx.dbms = "SQLITE";
     tx.database = path;
     tx.untrusted = true;
     tx.autocommit = true;
     if (tx.connect() != 0) return damaged();
-    std::string why = check_integrity(tx);
+    std::string why = check_integrity(tx, integrity);
     for (const exchange_table& t : layout)
         if (why.empty()) why = check_table(tx, t);
     if (why.empty()) why = check_no_code(tx);

@@ -34,6 +34,15 @@ inline constexpr std::uint64_t snapshot = 4ULL << 30;
 // know stands with no columns (the file must still hold the table).
 exchange_layout exchange_layout_of(std::initializer_list<std::string> tables);
 
+// How far the engine's own check goes: `whole` reads every page and row and
+// checks every index against its table; `pages` reads every page and row
+// but leaves out the index-against-table part (the larger part of the time),
+// for a file whose bytes a checksum has just vouched for as the whole
+// database its sender compressed: it cannot have been damaged on its way,
+// and a forged file gains nothing by an index that disagrees with its table
+// (what a read through such an index finds, a file could hold as its rows).
+enum class exchange_integrity { whole, pages };
+
 // Opens the database file with the defensive settings (nothing the file
 // carries runs), turns a write-ahead log into the plain journal, so that the
 // file stands whole on its own when it is copied back, runs the engine's
@@ -44,6 +53,7 @@ exchange_layout exchange_layout_of(std::initializer_list<std::string> tables);
 // schema declares as a number holds numbers only, in every table of the
 // file the schema knows. "" when it passes, otherwise what is wrong, for
 // the user.
-std::string check_exchange_database(const std::string& path, const exchange_layout& layout);
+std::string check_exchange_database(const std::string& path, const exchange_layout& layout,
+                                    exchange_integrity integrity = exchange_integrity::whole);
 
 }  // namespace base

@@ -195,7 +195,9 @@ bool exchange_file::fill_from_received(std::string_view picked, const exchange_l
         ok = r || fail("文件复制失败!!!\n" + r.error);
     }
     if (ok) {
-        std::string why = check_exchange_database(work_, layout);
+        // An expanded file has passed its frame's checksum.
+        std::string why = check_exchange_database(
+            work_, layout, compressed ? exchange_integrity::pages : exchange_integrity::whole);
         ok = why.empty() || fail(why);
     }
     if (!ok) {
@@ -222,6 +224,9 @@ long exchange_file::connect(rt::db::transaction& sqlca1, bool autocommit) {
     sqlca1.servername.clear();
     sqlca1.untrusted = true;
     sqlca1.read_only = false;
+    // Every run makes the work database anew: its commits need not wait for
+    // the disk.
+    sqlca1.scratch = true;
     sqlca1.autocommit = autocommit;
     if (!lock_.held()) {
         error_ = "数据交换没有开始(begin)，不能操作工作数据库!";
@@ -259,12 +264,17 @@ bool exchange_file::work_is_closed() {
     return rt::file_exists(work_) || fail("工作数据库" + work_ + "不存在!");
 }
 
-bool exchange_file::compress(const std::string& database) {
+bool exchange_file::compress(const std::string& database, int level) {
     if (!require_lock()) return false;
     const std::string path = rt::native_path(database);
     if (!ends_with_ci(path, ".db")) return fail("不是数据库文件名：" + path);
     const std::string out = path.substr(0, path.size() - 2) + "cdb";
-    if (!run_tool("dbshrink", {"-y", "-q", path}) || !rt::file_exists(out))
+    std::vector<std::string> args = {"-y", "-q"};
+    if (level != 0) args.push_back("-l" + std::to_string(level));
+    // The work database's compressed form is copied on to its place.
+    if (path == work_) args.push_back("-w");
+    args.push_back(path);
+    if (!run_tool("dbshrink", args) || !rt::file_exists(out))
         return fail("文件压缩失败!" + (error_.empty() ? "" : "\n" + error_));
     return true;
 }
@@ -275,6 +285,9 @@ bool exchange_file::expand(const std::string& compressed, const std::string& tar
     const std::string file = rt::native_path(compressed);
     std::vector<std::string> args = {"-q", "-y"};
     if (most_bytes != 0) args.push_back("-m" + std::to_string(most_bytes));
+    // The work database is made anew by every run: it need not be waited
+    // for on the disk.
+    if (rt::native_path(target) == work_) args.push_back("-w");
     args.push_back(file);
     args.push_back(rt::native_path(target));
     int code = -1;
@@ -294,18 +307,18 @@ bool exchange_file::expand(const std::string& compressed, const std::string& tar
 }
 
 // The compressed work database, indata.cdb beside it.
-bool exchange_file::compress_work(std::string& compressed) {
+bool exchange_file::compress_work(std::string& compressed, int level) {
     if (!work_is_closed()) return false;
     compressed = folder_ + "/indata.cdb";
-    return compress(work_);
+    return compress(work_, level);
 }
 
 // Puts the compressed work database under its final name: the copy lands
 // beside the target and is renamed over it, so the target is either its old
 // file or the whole new one.
-bool exchange_file::place_compressed(const std::string& target) {
+bool exchange_file::place_compressed(const std::string& target, int level) {
     std::string compressed;
-    if (!compress_work(compressed)) return false;
+    if (!compress_work(compressed, level)) return false;
     const rt::file_result r = rt::file_copy(compressed, target);
     rt::file_delete(compressed);
     return r || fail("文件复制失败!!!\n" + r.error);
@@ -376,7 +389,9 @@ bool exchange_file::save_to_folder(std::string_view folder, std::string_view fil
 bool exchange_file::write_back() {
     if (!require_lock()) return false;
     if (picked_.empty()) return fail("没有要写回的文件!");
-    if (picked_compressed_) return place_compressed(picked_);
+    // The marked file stays with its reader: it is compressed for speed,
+    // not for the smallest size.
+    if (picked_compressed_) return place_compressed(picked_, write_back_level);
     if (!work_is_closed()) return false;
     if (auto r = rt::file_copy(work_, picked_); !r) return fail("文件复制失败!!!\n" + r.error);
     return true;

@@ -81,8 +81,9 @@ class exchange_file {
     // larger than that and is copied. Neither takes the program folder's
     // disk into its reserve (rt::disk_space): a file too large for its kind
     // or for the disk is told as such.
-    // The work database is then checked (integrity, the tables and columns
-    // of `layout`, no trigger or view, numbers in number columns) before
+    // The work database is then checked (integrity, its indexes too for a
+    // file that no checksum vouches for, the tables and columns of `layout`,
+    // no trigger or view, numbers in number columns) before
     // anything reads it. A refused file leaves no work database behind. The
     // picked file is remembered for write_back(). A database of the program
     // folder itself (a template, the work database, the site's database) is
@@ -138,13 +139,18 @@ class exchange_file {
 
     // --- the read side's write-back (after sqlca1 is disconnected) -------------
     // Puts the work database (now marked) back in place of the received file:
-    // compressed again when it came compressed. A failure leaves the received
-    // file as it was.
+    // compressed again when it came compressed, at write_back_level. A
+    // failure leaves the received file as it was.
     bool write_back();
+    // The fastest level of dbshrink: a marked file is read again only by its
+    // reader, so its size matters less than the wait (a tenth larger than
+    // the sender's, in a tenth of the time).
+    static constexpr int write_back_level = 1;
 
     // --- the tools ----------------------------------------------------------------
-    // dbshrink: F.db gives F.cdb beside it.
-    bool compress(const std::string& database);
+    // dbshrink: F.db gives F.cdb beside it, at the compression `level` (0:
+    // the tool's own, which makes files that travel small).
+    bool compress(const std::string& database, int level = 0);
     // dbexpand: K into target, no larger than most_bytes (0: the tool's own
     // bound).
     bool expand(const std::string& compressed, const std::string& target, std::uint64_t most_bytes = 0);
@@ -163,8 +169,8 @@ class exchange_file {
     bool no_room_for(const std::string& path);
     static std::string too_large_text(const std::string& path);
     bool work_is_closed();
-    bool compress_work(std::string& compressed);
-    bool place_compressed(const std::string& target);
+    bool compress_work(std::string& compressed, int level = 0);
+    bool place_compressed(const std::string& target, int level = 0);
     bool place_companion(const std::string& target, const companion* with);
 
     std::string folder_;

@@ -57,7 +57,7 @@ std::string key_prefix(std::string_view ckdm, std::string_view pos) {
 }
 
 void report_keys_used_up(std::string_view table) {
-    rt::ui::message_box(gs_inc + "软件", "表" + std::string(table) + "的编号已经用完，不能再增加记录!!!",
+    rt::ui::message_box(box_title(), "表" + std::string(table) + "的编号已经用完，不能再增加记录!!!",
                         rt::ui::icon::exclamation);
 }
 

@@ -7,12 +7,8 @@
 
 namespace base {
 
-std::string box_title() {
-    return gs_inc + "软件";
-}
-
-void tell(const std::string& text) {
-    rt::ui::message_box(box_title(), text);
+void tell(const std::string& text, rt::ui::icon i) {
+    rt::ui::message_box(box_title(), text, i);
 }
 
 void warn(const std::string& text) {
@@ -20,6 +16,8 @@ void warn(const std::string& text) {
 }
 
 std::string trimmed(const rt::value& v) {
+    // A text is trimmed where it stands, not copied first.
+    if (const std::string* s = v.if_string()) return std::string(rt::trim_view(*s));
     return rt::trim(v.string_or(""));
 }
 

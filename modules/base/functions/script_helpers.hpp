@@ -10,6 +10,8 @@
 
 #include "runtime/core/value.hpp"
 #include "runtime/dw/row_store.hpp"
+#include "runtime/ui/message_box.hpp"
+#include "services/globals.hpp"
 
 namespace rt::dw {
 class datastore;
@@ -17,11 +19,11 @@ class datastore;
 
 namespace base {
 
-// The title of the system's message boxes: the brand word and "软件".
-std::string box_title();
-// `text` in a box under that title: plain (tell) or with the exclamation
-// icon (warn), an OK button alone.
-void tell(const std::string& text);
+// The title of the system's message boxes (services/globals.hpp).
+using ::box_title;
+// `text` in a box under that title, an OK button alone: with the
+// information icon or the one given (tell), with the exclamation icon (warn).
+void tell(const std::string& text, rt::ui::icon i = rt::ui::icon::information);
 void warn(const std::string& text);
 
 // The value's text without leading and trailing blanks; "" for null.

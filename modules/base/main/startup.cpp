@@ -43,17 +43,17 @@ bool connect_sqlca() {
     rt::db::transaction::set_data_source_folder(rt::native_path(gs_path));
     if (!settings_readable(gs_path)) {
         const std::string text = unreadable_settings_text(gs_path);
-        ui::message_box(gs_inc + "软件", text, ui::icon::exclamation);
+        ui::message_box(box_title(), text, ui::icon::exclamation);
         ui::open("w_set_database");
         if (ui::message().string_parm != "success") return false;
         if (settings_readable(gs_path)) return true;
-        ui::message_box(gs_inc + "软件", text, ui::icon::exclamation);
+        ui::message_box(box_title(), text, ui::icon::exclamation);
         sqlca.disconnect();
         return false;
     }
     apply_db_settings(read_db_settings(gs_path), sqlca);
     if (connect_site_database(sqlca) == rt::db::sql_ok) return true;
-    ui::message_box(gs_inc + "软件", "不能连接到指定的数据库!!!", ui::icon::exclamation);
+    ui::message_box(box_title(), "不能连接到指定的数据库!!!", ui::icon::exclamation);
     ui::open("w_set_database");
     return ui::message().string_parm == "success";
 }
@@ -70,13 +70,13 @@ void make_unique_indexes() {
                 : "不能为数据表" + p.table + "建立唯一索引" + p.index + "!!!\n" + p.reason +
                       "\n请让数据库管理员建立它：CREATE UNIQUE INDEX " + p.index + " ON " + p.table + " (" +
                       columns + ")";
-        ui::message_box(gs_inc + "软件", text, ui::icon::exclamation);
+        ui::message_box(box_title(), text, ui::icon::exclamation);
     }
 }
 
 void keep_decimal_scales() {
     if (rt::db::keep_decimal_scales(sqlca, schema::tables()) != rt::db::sql_ok)
-        ui::message_box(gs_inc + "软件", "不能为数据库设置金额的小数位数!!!\n" + sqlca.sqlerrtext,
+        ui::message_box(box_title(), "不能为数据库设置金额的小数位数!!!\n" + sqlca.sqlerrtext,
                         ui::icon::exclamation);
 }
 

@@ -1,7 +1,7 @@
 // The start-up steps that the point-of-sale program and the back office run
 // the same way. Each works on the application globals (gs_path, gs_inc, the
 // user globals) and on sqlca as the program's start-up has left them, and
-// leaves its result there; message boxes are titled gs_inc + "软件". What the
+// leaves its result there; message boxes are titled box_title(). What the
 // programs do differently (the text of the log line, what a refusal ends) is
 // left to them.
 #pragma once

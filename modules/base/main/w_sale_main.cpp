@@ -1,6 +1,7 @@
 #include "modules/base/main/w_sale_main.hpp"
 
 #include "modules/base/main/after_sign_in.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
 #include "services/globals.hpp"
@@ -33,47 +34,47 @@ w_sale_main::w_sale_main() : window("w_sale_main", ui::window_type::main) {
     cb_exit.place(2640, 1760, 460, 110);
     cb_exit.set_text("退出(&X)");
     cb_exit.set_tab_order(40);  // last, after every button of its own
-    cb_thgl_query.clicked = [this] { ui::open("w_thgl_query", this); };
+    cb_thgl_query.clicked = [this] { ui::open(base::names::w_thgl_query, this); };
     cb_thgl_add.clicked = [this] {
         gs_parm = "pos";
-        ui::open("w_thgl_add", this);
+        ui::open(base::names::w_thgl_add, this);
     };
-    cb_dhgl_query.clicked = [this] { ui::open("w_dhgl_query", this); };
+    cb_dhgl_query.clicked = [this] { ui::open(base::names::w_dhgl_query, this); };
     cb_dhgl_add.clicked = [this] {
         gs_parm = "pos";
-        ui::open("w_dhgl_add", this);
+        ui::open(base::names::w_dhgl_add, this);
     };
     cb_exit.clicked = [this] { ui::close(*this); };
     cb_gift.place(1580, 1000, 560, 110);
     cb_gift.set_text("赠品查询(&Z)");
     cb_gift.set_tab_order(25);
     // The lookup answers with a barcode; the till has no sale to put it in yet.
-    cb_gift.clicked = [this] { ui::open_with_parm("w_giftdesk_query", "pos", this); };
+    cb_gift.clicked = [this] { ui::open_with_parm(base::names::w_giftdesk_query, "pos", this); };
     cb_tssp.place(1580, 1160, 560, 110);
     cb_tssp.set_text("特殊商品(&S)");
     cb_tssp.set_tab_order(26);
-    cb_tssp.clicked = [this] { ui::open("w_tssp_query", this); };
+    cb_tssp.clicked = [this] { ui::open(base::names::w_tssp_query, this); };
     cb_zpdc.place(2220, 1000, 560, 110);
     cb_zpdc.set_text("赠品调出(&G)");
     cb_zpdc.set_tab_order(27);
     cb_zpdc.clicked = [this] {
         gs_parm = "pos";
-        ui::open("w_giftdesk_zpdc", this);
+        ui::open(base::names::w_giftdesk_zpdc, this);
     };
     cb_upload.place(2220, 1160, 560, 110);
     cb_upload.set_text("上传数据(&U)");
     cb_upload.set_tab_order(28);
     // The till sends the store's sales of one day.
-    cb_upload.clicked = [this] { ui::open_with_parm("w_upload_data", "pos", this); };
+    cb_upload.clicked = [this] { ui::open_with_parm(base::names::w_upload_data, "pos", this); };
     cb_zpdrdc.place(300, 1320, 560, 110);
     cb_zpdrdc.set_text("赠品调拨查询(&Y)");
     cb_zpdrdc.set_tab_order(29);
-    cb_zpdrdc.clicked = [this] { ui::open("w_zpdrdc_query", this); };
+    cb_zpdrdc.clicked = [this] { ui::open(base::names::w_zpdrdc_query, this); };
     cb_zpzs_query.place(940, 1320, 560, 110);
     cb_zpzs_query.set_text("赠品赠送(&J)");
     cb_zpzs_query.set_tab_order(30);
     // The gifts given to members, and new givings from there.
-    cb_zpzs_query.clicked = [this] { ui::open("w_giftdesk_sale_query", this); };
+    cb_zpzs_query.clicked = [this] { ui::open(base::names::w_giftdesk_sale_query, this); };
 }
 
 void w_sale_main::open() {
@@ -83,12 +84,12 @@ void w_sale_main::open() {
     st_pos.set_text("收银机号：" + gs_pos);
     st_company.set_text("店    铺：" + gs_company + "(" + gs_ckdm + ")");
     st_user.set_text("收 银 员：" + gs_truename);
-    for (const auto& [cb, cls] : {std::pair{&cb_thgl_query, "w_thgl_query"}, std::pair{&cb_thgl_add, "w_thgl_add"},
-                                  std::pair{&cb_dhgl_query, "w_dhgl_query"}, std::pair{&cb_dhgl_add, "w_dhgl_add"},
-                                  std::pair{&cb_gift, "w_giftdesk_query"}, std::pair{&cb_tssp, "w_tssp_query"},
-                                  std::pair{&cb_zpdc, "w_giftdesk_zpdc"},
-                                  std::pair{&cb_upload, "w_upload_data"}, std::pair{&cb_zpdrdc, "w_zpdrdc_query"},
-                                  std::pair{&cb_zpzs_query, "w_giftdesk_sale_query"}})
+    for (const auto& [cb, cls] : {std::pair{&cb_thgl_query, base::names::w_thgl_query}, std::pair{&cb_thgl_add, base::names::w_thgl_add},
+                                  std::pair{&cb_dhgl_query, base::names::w_dhgl_query}, std::pair{&cb_dhgl_add, base::names::w_dhgl_add},
+                                  std::pair{&cb_gift, base::names::w_giftdesk_query}, std::pair{&cb_tssp, base::names::w_tssp_query},
+                                  std::pair{&cb_zpdc, base::names::w_giftdesk_zpdc},
+                                  std::pair{&cb_upload, base::names::w_upload_data}, std::pair{&cb_zpdrdc, base::names::w_zpdrdc_query},
+                                  std::pair{&cb_zpzs_query, base::names::w_giftdesk_sale_query}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
     // After the open event, so that the window shows behind what the steps open.

@@ -6,7 +6,7 @@
 namespace ui = rt::ui;
 
 w_stat::w_stat() : window("w_stat", ui::window_type::popup) {
-    set_title(gs_inc + "软件");
+    set_title(box_title());
     place(0, 0, 1400, 300);
     st_1.place(40, 100, 1320, 80);
     st_1.set_align(ui::alignment::center);

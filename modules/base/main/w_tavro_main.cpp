@@ -94,7 +94,7 @@ void w_tavro_main::wf_menu() {
         "ORDER BY bh",
         std::vector<rt::value>{"T"});
     if (!cur) {
-        ui::message_box(gs_inc + "软件", "数据库错误：" + sqlca.sqlerrtext, ui::icon::exclamation);
+        ui::message_box(box_title(), "数据库错误：" + sqlca.sqlerrtext, ui::icon::exclamation);
         return;
     }
     while (cur->fetch()) {

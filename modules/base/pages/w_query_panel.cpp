@@ -92,8 +92,8 @@ void w_query_panel::wf_size_pane(ui::datawindow_control& grid, ui::datawindow_co
     ds_size.set_transaction(sqlca);
     const long found = ds_size.retrieve({ckdm, barcode});
     pane.set_visible("heji", false);
-    int stop = 21;
-    for (int n = 1; n <= 20; ++n) {
+    int stop = base::size_slot_count + 1;
+    for (int n = 1; n <= base::size_slot_count; ++n) {
         rt::value name = found > 0 ? ds_size.get_item(found, slot(n)) : rt::value();
         if (name.is_null() || name.string_or("").empty()) {
             stop = n;
@@ -103,7 +103,7 @@ void w_query_panel::wf_size_pane(ui::datawindow_control& grid, ui::datawindow_co
         pane.set_header_text(slot(n) + "_t", name.string_or(""));
         pane.set_visible(slot(n), true);
     }
-    for (int n = stop; n <= 20; ++n) pane.set_visible(slot(n), false);
+    for (int n = stop; n <= base::size_slot_count; ++n) pane.set_visible(slot(n), false);
     pane.set_visible("heji", true);
     if (pane.rowfocuschanged) pane.rowfocuschanged(pane.get_row());
 }

@@ -54,7 +54,7 @@ void w_login::open() {
 }
 
 void w_login::cb_ok_clicked() {
-    const std::string title = gs_inc + "软件";
+    const std::string title = box_title();
     const std::string name = rt::trim(sle_username.text());
     if (name.empty()) {
         ui::message_box(title, "用户名不能为空，请重新输入!!!", ui::icon::exclamation);

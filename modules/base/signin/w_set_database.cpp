@@ -104,7 +104,7 @@ base::db_settings w_set_database::wf_settings() const {
 }
 
 void w_set_database::cb_ok_clicked() {
-    const std::string title = gs_inc + "软件";
+    const std::string title = box_title();
     base::db_settings s = wf_settings();
     if (s.dbms.empty()) {
         ui::message_box(title, "连接方式不能为空，请重新输入!!!", ui::icon::exclamation);

@@ -42,7 +42,7 @@ void w_unlock::cb_ok_clicked() {
     const bool right = base::verify_password(sle_password.text(), gs_password);
     sle_password.set_text("");
     if (!right) {
-        ui::message_box(gs_inc + "软件", "密码错误，请重新输入!!!", ui::icon::exclamation);
+        ui::message_box(box_title(), "密码错误，请重新输入!!!", ui::icon::exclamation);
         sle_password.set_focus();
         return;
     }

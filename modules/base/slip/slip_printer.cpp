@@ -64,6 +64,11 @@ std::int64_t slip_width(const std::string& s) {
     return rt::gbk_len(s);
 }
 
+std::optional<std::string> slip_text(const rt::value& v) {
+    if (v.is_null()) return std::nullopt;
+    return v.string_or("");
+}
+
 std::string slip_blanks(std::int64_t n) {
     return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/value.hpp"
+
 namespace rt::db {
 class transaction;
 }
@@ -36,6 +38,10 @@ std::string gbk_bytes(const std::string& s);
 
 // The width of a text in slip columns.
 std::int64_t slip_width(const std::string& s);
+
+// A value's text; nothing when it is null, for a slip that leaves out the
+// line built from it.
+std::optional<std::string> slip_text(const rt::value& v);
 
 // The slips' pieces of layout: `n` blanks (none for n below 1); a value
 // followed by blanks up to `columns` (never cut); a rule and a blank line

@@ -193,8 +193,8 @@ bool stock_posting::move_goods(long row, std::int64_t by, const char* counter, s
 }
 
 bool stock_posting::move_sizes(long row, const size_slots& m, int sign) {
-    std::array<std::int64_t, 20> sums{};
-    for (int n = 1; n <= 20; ++n) {
+    std::array<std::int64_t, size_slot_count> sums{};
+    for (int n = 1; n <= size_slot_count; ++n) {
         std::int64_t q = 0;
         std::optional<std::int64_t> sum;
         if (!__builtin_mul_overflow(m[std::size_t(n - 1)].long_or(0), sign, &q))
@@ -205,7 +205,7 @@ bool stock_posting::move_sizes(long row, const size_slots& m, int sign) {
         }
         sums[std::size_t(n - 1)] = *sum;
     }
-    for (int n = 1; n <= 20; ++n) colours.set_item(row, slot(n), value(sums[std::size_t(n - 1)]));
+    for (int n = 1; n <= size_slot_count; ++n) colours.set_item(row, slot(n), value(sums[std::size_t(n - 1)]));
     return true;
 }
 
@@ -272,7 +272,7 @@ bool stock_posting::transfer_colour_in(const std::string& s, const std::string& 
         }
     long fresh = add_colour_row(colours, from, r, bh);
     if (fresh < 1) return false;
-    for (int n = 1; n <= 20; ++n) set_quantity(colours, fresh, slot(n).c_str(), m[std::size_t(n - 1)]);
+    for (int n = 1; n <= size_slot_count; ++n) set_quantity(colours, fresh, slot(n).c_str(), m[std::size_t(n - 1)]);
     return true;
 }
 

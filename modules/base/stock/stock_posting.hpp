@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "modules/base/dw/dw_columns.hpp"
 #include "runtime/dw/datastore.hpp"
 
 namespace rt::db {
@@ -40,7 +41,7 @@ class transaction;
 namespace base {
 
 // Twenty size quantities, xh01 to xh20 (null allowed).
-using size_slots = std::array<rt::value, 20>;
+using size_slots = std::array<rt::value, size_slot_count>;
 
 // a + b when a stock column can hold it; nothing otherwise.
 std::optional<std::int64_t> stock_sum(std::int64_t a, std::int64_t b);

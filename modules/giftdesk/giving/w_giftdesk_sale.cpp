@@ -6,6 +6,7 @@
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/giving/zpzs_save.hpp"
+#include "modules/giftdesk/giving/zpzs_slip.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -308,18 +309,8 @@ void w_giftdesk_sale::cb_yes_clicked() {
     if (!header_checked()) return;
     const long h = std::max(1L, dw_2.get_row());
     ui::busy_pointer busy;
-    giftdesk::zpzs_save save(sqlca, dw_2, h, dw_1);
-    giftdesk::zpzs_save::step failed = save.load_stock() ? save.number_and_post() : save.failed();
-    if (failed == giftdesk::zpzs_save::step::none) {
-        if (!member_agrees()) {
-            sqlca.rollback();
-            return;
-        }
-        failed = save.write();
-        if (failed == giftdesk::zpzs_save::step::none) failed = save.commit();
-    }
-    if (failed != giftdesk::zpzs_save::step::none) {
-        sqlca.rollback();
+    giftdesk::zpzs_save save(sqlca, dw_2, h, dw_1, [this] { return member_agrees(); });
+    if (const giftdesk::zpzs_save::step failed = save.run(); failed != giftdesk::zpzs_save::step::none) {
         if (const std::string text = giftdesk::zpzs_save::message(failed); !text.empty()) base::tell(text);
         return;
     }
@@ -363,4 +354,9 @@ bool w_giftdesk_sale::member_agrees() {
         card = member[0].string_or("");
     ui::open_with_parm("w_member_jfen", card, this);
     return ui::message().string_parm != "cancel";
+}
+
+// The gift slip of the giving the panes show.
+void w_giftdesk_sale::wf_print() {
+    giftdesk::print_zpzs_slip(sqlca, dw_2, std::max(1L, dw_2.get_row()), dw_1);
 }

@@ -23,8 +23,8 @@ using rt::value;
 }  // namespace
 
 zpzs_save::zpzs_save(rt::db::transaction& t, const rt::dw::datastore& header, long header_row,
-                     rt::dw::datastore& lines)
-    : t_(t), header_(header), h_(header_row), lines_(lines) {}
+                     rt::dw::datastore& lines, std::function<bool()> go_on)
+    : document_save(t), header_(header), h_(header_row), lines_(lines), go_on_(std::move(go_on)) {}
 
 std::string zpzs_save::message(step s) {
     switch (s) {
@@ -36,18 +36,9 @@ std::string zpzs_save::message(step s) {
         case step::lines:
         case step::commit:
             return "调出商品明细数据库更新失败，请再试更新一遍!!!";
-        case step::stock_load:
-        case step::stock:
-            return "库存商品数据库更新失败，请再试更新一遍!!!";
         default:
-            return {};
+            return shared_message(s);
     }
-}
-
-zpzs_save::step zpzs_save::fail(step s) {
-    failed_ = s;
-    if (error_.empty()) error_ = t_.sqlerrtext;
-    return s;
 }
 
 bool zpzs_save::load_stock() {
@@ -59,13 +50,12 @@ bool zpzs_save::load_stock() {
     ds_zpxx_.dberror = base::silent_dberror;
     if (!base::retrieve_stock_of(ds_zpxx_, {gs_ckdm}, barcodes)) {
         error_ = ds_zpxx_.last_error();
-        fail(step::stock_load);
-        return false;
+        return fail(step::stock_load);
     }
     return true;
 }
 
-zpzs_save::step zpzs_save::number_and_post() {
+bool zpzs_save::number_and_post() {
     const value cardno = header_.get_item(h_, "cardno"), khxm = header_.get_item(h_, "khxm"),
                 lxdh = header_.get_item(h_, "lxdh"), zsrq = header_.get_item(h_, "zsrq"),
                 dgy = header_.get_item(h_, "dgy"), bz = header_.get_item(h_, "bz");
@@ -121,25 +111,16 @@ zpzs_save::step zpzs_save::number_and_post() {
         }
         ds_zpxx_.set_item(row, "kcsl", value(left));
     }
-    return step::none;
+    return true;
 }
 
 zpzs_save::step zpzs_save::write() {
-    if (lines_.update(true, false) != 1) {
-        error_ = lines_.last_error().empty() ? t_.sqlerrtext : lines_.last_error();
-        return fail(step::lines);
-    }
-    if (ds_zpxx_.update(true, false) != 1) {
-        error_ = ds_zpxx_.last_error().empty() ? t_.sqlerrtext : ds_zpxx_.last_error();
-        return fail(step::stock);
-    }
-    return step::none;
-}
-
-zpzs_save::step zpzs_save::commit() {
-    if (t_.commit() != rt::db::sql_ok) {
-        error_ = t_.sqlerrtext;
-        return fail(step::commit);
+    const std::pair<step, rt::dw::datastore*> writes[] = {{step::lines, &lines_}, {step::stock, &ds_zpxx_}};
+    for (const auto& [s, ds] : writes) {
+        if (ds->update(true, false) == 1) continue;
+        error_ = ds->last_error().empty() ? t_.sqlerrtext : ds->last_error();
+        fail(s);
+        return failed();
     }
     return step::none;
 }

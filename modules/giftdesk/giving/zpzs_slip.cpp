@@ -1,9 +1,6 @@
 #include "modules/giftdesk/giving/zpzs_slip.hpp"
 
-#include <algorithm>
-
 #include "modules/base/slip/slip_printer.hpp"
-#include "modules/giftdesk/giving/w_giftdesk_sale.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "services/globals.hpp"
@@ -27,7 +24,7 @@ std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h,
                                         const std::string& phone) {
     auto item = [&](const char* c) { return header.get_item(h, c).string_or(""); };
     const std::string day = item("zsrq");
-    const std::string date = rt::mid(day, 1, 4) + "-" + rt::mid(day, 5, 2) + "-" + rt::mid(day, 7, 2);
+    const std::string date = rt::dashed_day(day);
     std::vector<std::string> out = {base::slip_blanks(16) + "赠品小票",
                                     centred(gs_company),
                                     centred(phone),
@@ -63,7 +60,3 @@ void print_zpzs_slip(rt::db::transaction& t, const rt::dw::datastore& header, lo
 }
 
 }  // namespace giftdesk
-
-void w_giftdesk_sale::wf_print() {
-    giftdesk::print_zpzs_slip(sqlca, dw_2, std::max(1L, dw_2.get_row()), dw_1);
-}

@@ -9,7 +9,7 @@
 //   "see"    the current item, read-only
 // Any other mode shows a form without a row. Enter moves on as Tab does; Esc
 // is Cancel and never asks. The name, model (规格) and unit fields are code
-// lists (code_lists.hpp). The save (OK, gift_item_save.cpp) refuses a
+// lists (code_lists.hpp). The save (OK, w_giftdesk_add_save.cpp) refuses a
 // second row of one store and barcode in every mode, carries a changed
 // barcode into the gift documents of the store in its own unit of work, and
 // re-reads the opener's list.
@@ -51,7 +51,7 @@ class w_giftdesk_add : public rt::ui::window {
     std::string list_key() const;
     void copy_item();
 
-    // The save (gift_item_save.cpp).
+    // The save (w_giftdesk_add_save.cpp).
     void cb_yes_clicked();
     bool refuse(const char* text, const char* column);
     bool fields_checked();

@@ -9,7 +9,7 @@
 //   "see"    the list's current receipt, read-only
 // Any other mode shows an empty form. OK saves the receipt and its quantity
 // into the gift stock of its store and barcode in one unit of work
-// (jhadd_save.cpp); the list is read again after a save and stays the page's.
+// (w_giftdesk_jhadd_save.cpp); the list is read again after a save and stays the page's.
 #pragma once
 
 #include <memory>
@@ -56,14 +56,14 @@ class w_giftdesk_jhadd : public rt::ui::window {
     void lock(const char* column, bool locked);
     void open_goods_fields();
 
-    // The save (jhadd_save.cpp).
+    // The save (w_giftdesk_jhadd_save.cpp).
     void cb_yes_clicked();
     bool receipt_checked();
     bool stock_applied(rt::dw::datastore& ds_zpxx);
     bool written(rt::dw::datastore& ds_zpxx);
     void after_commit();
 
-    // The form's fields (jhadd_fields.cpp).
+    // The form's fields (w_giftdesk_jhadd_fields.cpp).
     void dw_1_itemfocuschanged(const std::string& column);
     long dw_1_itemchanged(const std::string& column, const std::string& data);
     void wf_find_goods(const std::string& sphh);

@@ -9,7 +9,7 @@
 //   "copy"   a new request with every value of the list's current one
 //   "modify" the list's current request as stored now; gone: a message, closed
 //   "see"    the list's current request, read-only, the date button hidden
-// OK checks the request and writes it in one unit of work (tssp_save.cpp); a
+// OK checks the request and writes it in one unit of work (w_tssp_add_save.cpp); a
 // new request takes its key at each save, so a refused insert or another
 // user's request under the same key never keeps it from being saved.
 #pragma once
@@ -50,7 +50,7 @@ class w_tssp_add : public rt::ui::window {
     void wf_copy();
     std::string list_key() const;
 
-    // The save and the form's events (tssp_save.cpp).
+    // The save and the form's events (w_tssp_add_save.cpp).
     void cb_ok_clicked();
     bool wf_checked();
     bool wf_written();

@@ -2,6 +2,7 @@
 
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -161,5 +162,5 @@ void w_tssp_query::cb_delete_clicked() {
 }
 
 void giftdesk::register_tssp_query() {
-    ui::register_window<w_tssp_query>("w_tssp_query");
+    ui::register_window<w_tssp_query>(base::names::w_tssp_query);
 }

@@ -7,6 +7,7 @@
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "modules/giftdesk/transfer/zpdc_save.hpp"
+#include "modules/giftdesk/transfer/zpdc_slip.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
@@ -481,4 +482,9 @@ void w_giftdesk_zpdc::sle_1_modified() {
     if (dw_2.get_row() > 0) header_total();
     dw_2_rowfocuschanged();
     sle_1.set_text("");
+}
+
+// The gift transfer slip of the document the panes show.
+void w_giftdesk_zpdc::wf_print() {
+    giftdesk::print_zpdc_slip(sqlca, dw_1, std::max(1L, dw_1.get_row()), dw_2);
 }

@@ -10,7 +10,6 @@
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
-#include "runtime/dw/datawindow.hpp"
 #include "runtime/dw/row_view.hpp"
 #include "services/globals.hpp"
 
@@ -61,15 +60,10 @@ std::vector<std::string> stored(const rt::dw::datastore& ds) {
     return out;
 }
 
-long header_row(const rt::dw::datastore& header) {
-    auto* dw = dynamic_cast<const rt::dw::datawindow*>(&header);
-    return dw ? std::max(1L, dw->get_row()) : 1;
-}
-
 }  // namespace
 
 zpdc_save::zpdc_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines, bool modify)
-    : t_(t), header_(header), lines_(lines), modify_(modify), h_(header_row(header)) {
+    : document_save(t), header_(header), lines_(lines), modify_(modify), h_(header_row(header)) {
     sender_ = base::trimmed(header_.get_item(h_, "dcck"));
     receiver_ = base::trimmed(header_.get_item(h_, "drck"));
     if (modify_) dcbh_ = base::trimmed(header_.get_item(h_, "dcbh"));
@@ -77,39 +71,15 @@ zpdc_save::zpdc_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::
 
 std::string zpdc_save::message(step s) {
     switch (s) {
-        case step::changed:
-            return "数据已被其它用户改变，请刷新后再执行!!!";
         case step::keys:
         case step::header:
         case step::commit:
             return "调出商品数据库更新失败，请再试更新一遍!!!";
         case step::lines:
             return "调出商品明细数据库更新失败，请再试更新一遍!!!";
-        case step::stock_load:
-        case step::stock:
-            return "库存商品数据库更新失败，请再试更新一遍!!!";
         default:
-            return {};
+            return shared_message(s);
     }
-}
-
-bool zpdc_save::fail(step s) {
-    failed_ = s;
-    if (error_.empty()) error_ = t_.sqlerrtext;
-    return false;
-}
-
-zpdc_save::step zpdc_save::run() {
-    if (!load_stock() || !number_and_post() || write() != step::none) {
-        t_.rollback();
-        return failed_;
-    }
-    if (t_.commit() != rt::db::sql_ok) {
-        error_ = t_.sqlerrtext;
-        failed_ = step::commit;
-        t_.rollback();
-    }
-    return failed_;
 }
 
 // The stored document as the database holds it now; it must be the one the
@@ -248,7 +218,7 @@ zpdc_save::step zpdc_save::write() {
         if (st.ds.update(true, false) == 1) continue;
         error_ = st.ds.last_error().empty() ? t_.sqlerrtext : st.ds.last_error();
         fail(st.s);
-        return failed_;
+        return failed();
     }
     return step::none;
 }

@@ -25,41 +25,27 @@
 // read again first: when it is no longer what the panes read (someone else
 // changed or removed it), the save stops.
 //
-// The stages can also be run one by one (a test interleaving two saves on two
-// connections): load_stock(), number_and_post(), write(), then the caller
-// commits or rolls back.
+// It is a document save (document_save): its stages can also be run one by
+// one.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "modules/base/save/document_save.hpp"
 #include "runtime/dw/datastore.hpp"
-
-namespace rt::db {
-class transaction;
-}
 
 namespace giftdesk {
 
-class zpdc_save {
+class zpdc_save : public base::document_save {
   public:
-    enum class step { none, stock_load, changed, keys, keys_used_up, header, lines, stock, commit };
-
     // header: dw_giftdesk_dcadd (its current row); lines: dw_giftdesk_dcmxadd.
     zpdc_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines, bool modify);
-    zpdc_save(const zpdc_save&) = delete;
-    zpdc_save& operator=(const zpdc_save&) = delete;
 
-    // Every stage, then commit; rolled back on a failure.
-    step run();
-
-    bool load_stock();
-    bool number_and_post();
+    bool load_stock() override;
+    bool number_and_post() override;
     // Header, lines, stock, in that order.
-    step write();
-
-    step failed() const { return failed_; }
-    const std::string& last_error() const { return error_; }
+    step write() override;
 
     // The message a window shows for the step ("" for none, and for a used-up
     // numbering, whose message has been shown already).
@@ -72,21 +58,18 @@ class zpdc_save {
     const rt::dw::datastore& stock() const { return ds_zpxx_; }
 
   private:
-    bool fail(step s);
     bool read_stored();
     bool stored_unchanged() const;
     bool move_stock(const std::string& store, const std::string& barcode, std::int64_t by);
     bool move_line(long n, std::int64_t by);
 
-    rt::db::transaction& t_;
     rt::dw::datastore& header_;
     rt::dw::datastore& lines_;
     bool modify_;
     long h_;
     rt::dw::datastore ds_zpxx_;
     rt::dw::datastore stored_header_, stored_lines_;
-    std::string sender_, receiver_, dcbh_, error_;
-    step failed_ = step::none;
+    std::string sender_, receiver_, dcbh_;
 };
 
 }  // namespace giftdesk

@@ -1,30 +1,21 @@
 #include "modules/giftdesk/transfer/zpdc_slip.hpp"
 
-#include <algorithm>
 #include <optional>
 
 #include "modules/base/slip/slip_printer.hpp"
-#include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
 #include "runtime/core/text.hpp"
-#include "services/globals.hpp"
 
 namespace giftdesk {
 
 namespace {
 
-using rt::value;
 using text_or_null = std::optional<std::string>;
-
-text_or_null text_of(const value& v) {
-    if (v.is_null()) return std::nullopt;
-    return v.string_or("");
-}
 
 }  // namespace
 
 std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h, const rt::dw::datastore& lines) {
     std::vector<std::string> out;
-    auto item = [&](const char* c) { return text_of(header.get_item(h, c)); };
+    auto item = [&](const char* c) { return base::slip_text(header.get_item(h, c)); };
     const text_or_null number = item("dcbh"), from = item("dcck"), to = item("drck"), day = item("riqi");
     const std::string handler = item("jsr").value_or(""), delivery = item("shy").value_or("");
 
@@ -35,7 +26,7 @@ std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h,
     }
     out.push_back(base::slip_blank_line);
     if (number && day) {
-        const std::string date = rt::mid(*day, 1, 4) + "-" + rt::mid(*day, 5, 2) + "-" + rt::mid(*day, 7, 2);
+        const std::string date = rt::dashed_day(*day);
         out.push_back("NO:" + *number +
                       base::slip_blanks(40 - base::slip_width(date) - base::slip_width(*number) - 8) +
                       "日期:" + date);
@@ -56,25 +47,7 @@ std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h,
     out.push_back("经手人:" + base::slip_field(handler, 16) + "送货员:" + delivery);
     out.push_back(base::slip_rule);
 
-    // The remark by its line breaks (a line feed after a carriage return
-    // starts the next piece); a piece wider than the slip in lines of 20
-    // characters.
-    std::string remark = item("bz").value_or("");
-    while (!remark.empty()) {
-        std::string piece;
-        if (const std::size_t cr = remark.find('\r'); cr != std::string::npos) {
-            piece = remark.substr(0, cr);
-            remark = remark.substr(cr + 1);
-        } else {
-            piece = remark;
-            remark.clear();
-        }
-        while (base::slip_width(piece) > 40) {
-            out.push_back(rt::left(piece, 20));
-            piece = rt::mid(piece, 21);
-        }
-        out.push_back(piece);
-    }
+    base::append_remark_lines(item("bz").value_or(""), out);
     for (int i = 0; i < 6; ++i) out.push_back(base::slip_blank_line);
     return out;
 }
@@ -85,7 +58,3 @@ void print_zpdc_slip(rt::db::transaction& t, const rt::dw::datastore& header, lo
 }
 
 }  // namespace giftdesk
-
-void w_giftdesk_zpdc::wf_print() {
-    giftdesk::print_zpdc_slip(sqlca, dw_1, std::max(1L, dw_1.get_row()), dw_2);
-}

@@ -4,6 +4,7 @@
 #include "modules/base/exchange/received_import.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/main/w_stat.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "modules/giftdesk/transfer_in/dw/transfer_in_objects.hpp"
@@ -219,5 +220,5 @@ void uo_giftdesk_zpdr::ue_add() {
 void giftdesk::register_zpdr() {
     register_transfer_in_objects();
     ui::register_user_object<uo_giftdesk_zpdr>("uo_giftdesk_zpdr");
-    ui::register_window<w_zpdrdc_query>("w_zpdrdc_query");
+    ui::register_window<w_zpdrdc_query>(base::names::w_zpdrdc_query);
 }

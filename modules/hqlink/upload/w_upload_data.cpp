@@ -30,10 +30,7 @@ const char* const page_2_pos_text = "选择销售日期，单击下一步开始�
 const char* const date_message = "日期格式不对，请重新输入(格式:YYYYMMDD)!!!";
 
 using base::box_title;
-
-void tell(const std::string& text, ui::icon i = ui::icon::information) {
-    ui::message_box(box_title(), text, i);
-}
+using base::tell;
 
 // The first eight characters of a date field, blanks trimmed.
 std::string date_of(const ui::single_line_edit& field) {

@@ -10,7 +10,7 @@ namespace message_lib {
 
 std::string shown_date(const std::string& d) {
     if (d.empty()) return {};
-    return rt::left(d, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::right(d, 2);
+    return rt::dashed_day(d);
 }
 
 std::string shown_time(const std::string& t) {

@@ -1,5 +1,6 @@
 #include "modules/order/arrival/arrival_figures.hpp"
 
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -20,7 +21,7 @@ using key = std::pair<std::string, std::string>;
 // The columns of the twenty slots in a set's layout.
 std::vector<int> slot_columns(const datastore& ds) {
     std::vector<int> out;
-    for (int n = 1; n <= 20; ++n) out.push_back(ds.column_index(base::slot(n)));
+    for (int n = 1; n <= base::size_slot_count; ++n) out.push_back(ds.column_index(base::slot(n)));
     return out;
 }
 
@@ -34,8 +35,13 @@ bool key_of(const datastore& ds, long row, int barcode, int color, key& k) {
 
 // The rows of `from` gathered into `into` by barcode and colour: a colour's
 // first row copied whole, every further row added slot by slot (null as 0).
+// The sums of a colour of several rows are kept aside and written once.
 std::map<key, long> gather(datastore& from, datastore& into) {
     std::map<key, long> rows;
+    struct sums {
+        std::array<std::int64_t, base::size_slot_count> slot;
+    };
+    std::map<long, sums> added;  // by row of `into`
     const int fb = from.column_index("barcode"), fc = from.column_index("color");
     const std::vector<int> fs = slot_columns(from), is = slot_columns(into);
     for (long r = 1; r <= from.row_count(); ++r) {
@@ -47,9 +53,18 @@ std::map<key, long> gather(datastore& from, datastore& into) {
             rows.emplace(k, into.row_count());
             continue;
         }
-        for (int n = 0; n < 20; ++n)
-            into.set_item(found->second, is[n],
-                          rt::value(into.get_item(found->second, is[n]).long_or(0) + from.get_item(r, fs[n]).long_or(0)));
+        auto [at, first] = added.try_emplace(found->second);
+        if (first)
+            for (int n = 0; n < base::size_slot_count; ++n)
+                at->second.slot[std::size_t(n)] = into.get_item(found->second, is[n]).long_or(0);
+        for (int n = 0; n < base::size_slot_count; ++n) at->second.slot[std::size_t(n)] += from.get_item(r, fs[n]).long_or(0);
+    }
+    std::vector<std::pair<int, rt::value>> items;
+    for (const auto& [row, s] : added) {
+        items.clear();
+        for (int n = 0; n < base::size_slot_count; ++n)
+            if (is[n] >= 0) items.emplace_back(is[n], rt::value(s.slot[std::size_t(n)]));
+        into.set_items(row, items);
     }
     return rows;
 }
@@ -123,7 +138,7 @@ std::int64_t arrival_figures::compute(const rt::value& cjdm, const rt::value& ba
             if (!key_of(ds_thmx, r, tb, tc, k)) continue;
             auto a = arrived_rows.find(k);
             if (a == arrived_rows.end()) continue;
-            for (int n = 0; n < 20; ++n)
+            for (int n = 0; n < base::size_slot_count; ++n)
                 arrived.set_item(a->second, as[n],
                                  rt::value(arrived.get_item(a->second, as[n]).long_or(0) -
                                            std::llabs(ds_thmx.get_item(r, ts[n]).long_or(0))));
@@ -134,20 +149,25 @@ std::int64_t arrival_figures::compute(const rt::value& cjdm, const rt::value& ba
     // Outstanding, in the order of the ordered rows.
     const std::vector<int> os = slot_columns(ordered), us = slot_columns(outstanding);
     const int ub = outstanding.column_index("barcode"), uc = outstanding.column_index("color");
+    const int ob = ordered.column_index("barcode"), oc = ordered.column_index("color");
     std::int64_t total = 0;
+    std::vector<std::pair<int, rt::value>> items;
     for (long r = 1; r <= ordered.row_count(); ++r) {
         key k;
-        if (!key_of(ordered, r, ordered.column_index("barcode"), ordered.column_index("color"), k)) continue;
+        if (!key_of(ordered, r, ob, oc, k)) continue;
         long u = outstanding.insert_row(0);
-        outstanding.set_item(u, ub, rt::value(k.first));
-        outstanding.set_item(u, uc, rt::value(k.second));
+        // The row's items in one write, each column that the layout has.
+        items.clear();
+        if (ub >= 0) items.emplace_back(ub, rt::value(k.first));
+        if (uc >= 0) items.emplace_back(uc, rt::value(k.second));
         auto a = arrived_rows.find(k);
-        for (int n = 0; n < 20; ++n) {
+        for (int n = 0; n < base::size_slot_count; ++n) {
             std::int64_t got = a == arrived_rows.end() ? 0 : arrived.get_item(a->second, as[n]).long_or(0);
             std::int64_t left = ordered.get_item(r, os[n]).long_or(0) - got;
-            outstanding.set_item(u, us[n], rt::value(left));
+            if (us[n] >= 0) items.emplace_back(us[n], rt::value(left));
             total += left;
         }
+        outstanding.set_items(u, items);
     }
     return total;
 }

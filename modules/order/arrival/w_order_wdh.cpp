@@ -144,7 +144,7 @@ namespace order_lib {
 rt::value days_to(const rt::value& yyyymmdd) {
     if (yyyymmdd.is_null()) return {};
     const std::string t = yyyymmdd.string_or("");
-    auto d = rt::parse_date(rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2));
+    auto d = rt::parse_date(rt::dashed_day(t));
     if (!d) return {};
     return rt::value(rt::days_after(rt::today(), *d));
 }

@@ -94,7 +94,7 @@ void uo_order_brow::ue_delete() {
     if (!of_right("-")) return;
     long row = dw_1.get_row();
     if (row < 1) return;
-    if (ui::message_box(gs_inc + "软件", "确定删除此单据及相关的所有数据吗???", ui::icon::question,
+    if (ui::message_box(box_title(), "确定删除此单据及相关的所有数据吗???", ui::icon::question,
                         ui::button_set::yes_no, 1) != 1)
         return;
     const std::string stored = dw_1.get_item(row, "ddbh").string_or("");

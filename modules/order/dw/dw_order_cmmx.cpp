@@ -20,7 +20,7 @@ rt::dw::dw_object dw_order_cmmx() {
     d.columns = {text_column("mxbh", 20), text_column("ddbh", 30),    text_column("spbh", 30),
                  text_column("cjdm", 30), text_column("ckdm", 30),    text_column("sphh", 30),
                  text_column("barcode", 30), text_column("name", 200), text_column("color", 20, "颜色")};
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= base::size_slot_count; ++n) {
         d.columns.push_back(base::long_column(base::slot(n), "尺码" + base::slot(n).substr(2)));
         d.columns.back().format = "#########";
     }

@@ -23,7 +23,7 @@ inline void place_columns(rt::dw::dw_object& d, std::initializer_list<column_pla
 }
 
 // A date kept as "yyyymmdd" (and so typed as a date) shown as
-// left(c,4)+'-'+mid(c,5,2)+'-'+right(c,2): an empty text shows "--", a null
+// yyyy-mm-dd (rt::dashed_day): an empty text shows "--", a null
 // nothing.
 inline void show_as_date(rt::dw::dw_object& d, const char* name) {
     d.column(name)->format = "yyyy-mm-dd";
@@ -31,7 +31,7 @@ inline void show_as_date(rt::dw::dw_object& d, const char* name) {
     d.column(name)->display_expr = [at](const rt::dw::row_view& r) {
         if (r.is_null(at)) return std::string();
         std::string t(r.text(at));
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2);
+        return rt::dashed_day(t);
     };
 }
 

@@ -1,11 +1,9 @@
 #include "modules/order/entry/order_save.hpp"
 
-#include <algorithm>
-
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/text.hpp"
-#include "runtime/dw/datawindow.hpp"
+#include "runtime/db/transaction.hpp"
 
 namespace order_lib {
 
@@ -14,11 +12,6 @@ namespace {
 using rt::value;
 
 using base::trimmed;
-
-long header_row(const rt::dw::datastore& header) {
-    auto* dw = dynamic_cast<const rt::dw::datawindow*>(&header);
-    return dw ? std::max(1L, dw->get_row()) : 1;
-}
 
 void unfiltered(rt::dw::datastore& ds) {
     ds.set_filter(nullptr);
@@ -29,7 +22,7 @@ void unfiltered(rt::dw::datastore& ds) {
 
 order_save::order_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
                        rt::dw::datastore& sizes)
-    : t_(t), header_(header), lines_(lines), sizes_(sizes) {}
+    : document_save(t), header_(header), lines_(lines), sizes_(sizes) {}
 
 bool order_save::belongs(const value& size_barcode, const value& line_barcode) {
     return !size_barcode.is_null() && trimmed(size_barcode) == trimmed(line_barcode);
@@ -42,29 +35,12 @@ std::string order_save::message(step s) {
         case step::lines: return "采购商品明细数据库更新失败，请再试更新一遍!!!";
         case step::sizes: return "采购单尺码数据库更新失败，请再试更新一遍!!!";
         case step::number_taken: return "采购编号不能重复，请重新输入!!!";
-        default: return {};
+        default: return shared_message(s);
     }
 }
 
-bool order_save::fail(step s) {
-    failed_ = s;
-    if (error_.empty()) error_ = t_.sqlerrtext;
-    return false;
-}
-
-order_save::step order_save::run() {
-    if (!number() || write() != step::none) {
-        t_.rollback();
-        return failed_;
-    }
-    if (t_.commit() != rt::db::sql_ok) {
-        error_ = t_.sqlerrtext;
-        failed_ = step::commit;
-        t_.rollback();
-        return failed_;
-    }
+void order_save::after_commit() {
     for (rt::dw::datastore* ds : {&header_, &lines_, &sizes_}) ds->reset_update();
-    return step::none;
 }
 
 // A key that cannot be drawn fails the save: a database that could not be
@@ -121,7 +97,7 @@ bool order_save::number_free(const value& ddbh) {
     return true;
 }
 
-bool order_save::number() {
+bool order_save::number_and_post() {
     key_sequence lines{"dd_spxx", {}}, sizes{"dd_spmx", {}};
     const long h0 = header_row(header_);
     if (!number_free(trimmed(header_.get_item(h0, "ddbh")))) return false;
@@ -165,7 +141,7 @@ order_save::step order_save::write() {
         error_ = ds->last_error();
         // Another computer stored an order of this number meanwhile.
         fail(s == step::header && t_.duplicate_key() ? step::number_taken : s);
-        return failed_;
+        return failed();
     }
     return step::none;
 }

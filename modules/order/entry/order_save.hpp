@@ -26,32 +26,28 @@
 
 #include <string>
 
-#include "runtime/db/transaction.hpp"
+#include "modules/base/save/document_save.hpp"
+#include "runtime/core/value.hpp"
 #include "runtime/dw/datastore.hpp"
 
 namespace order_lib {
 
-class order_save {
+class order_save : public base::document_save {
   public:
-    // What stopped the save (none: it committed). keys_used_up has been told
-    // to the user already; number_taken: another order is stored under the
-    // number (or under it with blanks around it).
-    enum class step { none, keys_used_up, number_taken, header, lines, sizes, commit };
-
+    // What stops it besides the writes and the commit: keys_used_up (told to
+    // the user already), number_taken (another order is stored under the
+    // number, or under it with blanks around it). An order loads no stock.
     order_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
                rt::dw::datastore& sizes);
 
-    // Numbering, the three writes and the commit; rolled back at a failure.
-    step run();
-
-    // The stages, for a test that stops between them.
-    bool number();
-    step write();
+    // The numbering (an order posts no stock).
+    bool number_and_post() override;
+    // Header, lines, size rows, in that order.
+    step write() override;
 
     // The message a window shows for the step ("" for none and for used-up
     // keys). A commit that fails is the header's failure.
     static std::string message(step s);
-    const std::string& last_error() const { return error_; }
 
     // Whether a size row's barcode is a line's: both without the blanks
     // around them.
@@ -69,14 +65,12 @@ class order_save {
     bool draw(key_sequence& k, const char* column, step on_failure);
     bool take(key_sequence& k, std::string& key);
     void drop_size_rows_of_no_line();
-    bool fail(step s);
+    // The lists saved are as stored now: none has a change left to send.
+    void after_commit() override;
 
-    rt::db::transaction& t_;
     rt::dw::datastore& header_;
     rt::dw::datastore& lines_;
     rt::dw::datastore& sizes_;
-    step failed_ = step::none;
-    std::string error_;
 };
 
 }  // namespace order_lib

@@ -54,7 +54,7 @@ void w_order_spmx::dw_1_retrieveend(long rows) {
 // hidden; the names of the order's store, else of the first store keeping
 // the goods.
 void w_order_spmx::size_captions() {
-    std::vector<value> names(20);
+    std::vector<value> names(base::size_slot_count);
     const std::vector<value> params = {iw_barcode, dw1->get_item(dw1->get_row(), "ckdm")};
     if (auto cur = sqlca.open_cursor("SELECT " + base::slot_list().substr(2) +
                                          " FROM kc_spxx WHERE barcode = ? ORDER BY CASE WHEN ckdm = ? THEN 0 "
@@ -62,7 +62,7 @@ void w_order_spmx::size_captions() {
                                      params);
         cur && cur->fetch())
         names = cur->row();
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= base::size_slot_count; ++n) {
         const value& name = names[std::size_t(n - 1)];
         const bool named = !name.is_null() && !name.string_or("").empty();
         for (ui::datawindow_control* dw : {&dw_1, &dw_2}) {
@@ -101,7 +101,7 @@ void w_order_spmx::entered_quantities() {
         if (colour.is_null()) continue;
         const long r = find_colour(dw_2, rt::trim(colour.string_or("")));
         if (r < 1) continue;
-        for (int n = 1; n <= 20; ++n) dw_2.set_item(r, slot(n), dw3->get_item(i, slot(n)));
+        for (int n = 1; n <= base::size_slot_count; ++n) dw_2.set_item(r, slot(n), dw3->get_item(i, slot(n)));
     }
 }
 
@@ -109,9 +109,9 @@ void w_order_spmx::pb_ok_clicked() {
     dw_2.accept_text();
     std::int64_t total = 0;
     for (long i = 1; i <= dw_2.row_count(); ++i)
-        for (int n = 1; n <= 20; ++n) total += dw_2.get_item(i, slot(n)).long_or(0);
+        for (int n = 1; n <= base::size_slot_count; ++n) total += dw_2.get_item(i, slot(n)).long_or(0);
     if (total < 1) {
-        ui::message_box(gs_inc + "软件", "采购数量不能为零，请重新输入!!!");
+        ui::message_box(box_title(), "采购数量不能为零，请重新输入!!!");
         dw_2.set_focus();
         return;
     }
@@ -133,12 +133,12 @@ void w_order_spmx::write_back() {
             dw3->set_item(r, "barcode", iw_barcode);
             dw3->set_item(r, "color", c);
         }
-        for (int n = 1; n <= 20; ++n) dw3->set_item(r, slot(n), dw_2.get_item(i, slot(n)));
+        for (int n = 1; n <= base::size_slot_count; ++n) dw3->set_item(r, slot(n), dw_2.get_item(i, slot(n)));
     }
     narrow_entry_rows();
     std::int64_t line_total = 0;
     for (long r = 1; r <= dw3->row_count(); ++r)
-        for (int n = 1; n <= 20; ++n) line_total += dw3->get_item(r, slot(n)).long_or(0);
+        for (int n = 1; n <= base::size_slot_count; ++n) line_total += dw3->get_item(r, slot(n)).long_or(0);
     dw3->set_filter(nullptr);
     dw3->filter();
     const long line = dw2->get_row();

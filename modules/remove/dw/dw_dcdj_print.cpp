@@ -30,7 +30,7 @@ rt::dw::text_def text(std::string name, std::string content, rt::dw::band b, int
 
 std::int64_t slot_total(const rt::dw::row_view& r) {
     std::int64_t sum = 0;
-    for (int n = 1; n <= 20; ++n) sum += r.get(slot(n)).long_or(0);
+    for (int n = 1; n <= base::size_slot_count; ++n) sum += r.get(slot(n)).long_or(0);
     return sum;
 }
 
@@ -65,7 +65,7 @@ rt::dw::dw_object dw_dcdj_print01() {
                  place(base::text_column("color", 20, "颜色"), 560, 160)};
     int x = 720;
     constexpr int slot_width = 90;
-    for (int n = 1; n <= 20; ++n, x += slot_width) {
+    for (int n = 1; n <= base::size_slot_count; ++n, x += slot_width) {
         std::string heading = n == 8 ? "xh08" : "Xh" + slot(n).substr(2);
         d.columns.push_back(place(base::long_column(slot(n), heading), x, slot_width));
         d.computed.push_back(sum_of(

@@ -3,6 +3,7 @@
 // totals of quantity and value.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "runtime/dw/datastore.hpp"
 
@@ -37,7 +38,7 @@ std::vector<rt::dw::column_def> dcsp_line_columns() {
 
 rt::dw::dw_object dw_dcsp_add() {
     rt::dw::dw_object d;
-    d.name = "dw_dcsp_add";
+    d.name = base::names::dw_dcsp_add;
     d.style = rt::dw::presentation::grid;
     d.select = std::string("SELECT ") + dcsp_line_list + " FROM kc_dcsp WHERE dcbh = :ls_dcbh ORDER BY mxbh";
     d.arguments = {{"ls_dcbh", rt::value_type::string}};

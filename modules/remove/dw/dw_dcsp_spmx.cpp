@@ -3,13 +3,14 @@
 // view (the pane shows one line's rows at a time).
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 
 namespace remove_lib {
 
 rt::dw::dw_object dw_dcsp_spmx() {
     rt::dw::dw_object d;
-    d.name = "dw_dcsp_spmx";
+    d.name = base::names::dw_dcsp_spmx;
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT bh, dcbh, dcrq, mxbh, ckdm, barcode, color" + base::slot_list() +
                " FROM kc_dcmx WHERE dcbh = :ls_dcbh ORDER BY bh";

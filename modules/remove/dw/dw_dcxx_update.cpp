@@ -1,6 +1,7 @@
 // The three transfer-out tables whole, every column updatable, for the
 // transfer file and the page's delete.
 #include "modules/base/dw/dw_columns.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/remove/dw/dcsp_objects.hpp"
 #include "runtime/dw/registry.hpp"
 
@@ -24,7 +25,7 @@ rt::dw::dw_object dw_dcdj_update() {
 }
 
 rt::dw::dw_object dw_dcsp_update() {
-    return whole_table("dw_dcsp_update", "kc_dcsp",
+    return whole_table(base::names::dw_dcsp_update, "kc_dcsp",
                        {text_column("mxbh", 30), text_column("dcbh", 30), text_column("barcode", 30),
                         text_column("sphh", 30), text_column("name", 100), text_column("unit", 10),
                         text_column("brand", 30), long_column("amount"), money_column("money"),
@@ -35,8 +36,8 @@ rt::dw::dw_object dw_dcmx_update() {
     std::vector<rt::dw::column_def> c = {
         text_column("bh", 30),   text_column("dcbh", 30),    text_column("dcrq", 30), text_column("mxbh", 30),
         text_column("ckdm", 30), text_column("barcode", 30), text_column("color", 20)};
-    for (int n = 1; n <= 20; ++n) c.push_back(long_column(base::slot(n)));
-    return whole_table("dw_dcmx_update", "kc_dcmx", std::move(c));
+    for (int n = 1; n <= base::size_slot_count; ++n) c.push_back(long_column(base::slot(n)));
+    return whole_table(base::names::dw_dcmx_update, "kc_dcmx", std::move(c));
 }
 
 void register_dcsp_objects() {

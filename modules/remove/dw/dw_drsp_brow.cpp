@@ -4,6 +4,7 @@
 // in key order, the order the import made them.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/remove/dw/drsp_objects.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/registry.hpp"
@@ -36,7 +37,7 @@ std::vector<rt::dw::column_def> size_columns() {
                                          text_column("ckdm", 30, "仓库代码"),
                                          text_column("barcode", 30, "条型码"),
                                          text_column("color", 20, "颜色")};
-    for (int n = 1; n <= 20; ++n) c.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= base::size_slot_count; ++n) c.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
     return c;
 }
 
@@ -48,7 +49,7 @@ std::string size_list() {
 
 rt::dw::dw_object dw_drsp_brow() {
     rt::dw::dw_object d;
-    d.name = "dw_drsp_brow";
+    d.name = base::names::dw_drsp_brow;
     d.style = rt::dw::presentation::grid;
     d.select =
         std::string("SELECT ") + line_list + " FROM kc_drsp WHERE kc_drsp.drbh = :ls_drbh ORDER BY mxbh";
@@ -69,7 +70,7 @@ rt::dw::dw_object dw_drsp_brow() {
 
 rt::dw::dw_object dw_drmx_brow() {
     rt::dw::dw_object d;
-    d.name = "dw_drmx_brow";
+    d.name = base::names::dw_drmx_brow;
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT " + size_list() + " FROM kc_drmx WHERE kc_drmx.drbh = :ls_drbh ORDER BY bh";
     d.arguments = {{"ls_drbh", rt::value_type::string}};

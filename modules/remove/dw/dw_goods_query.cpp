@@ -73,7 +73,7 @@ rt::dw::dw_object goods_query_object(const char* name, const char* lines, const 
     d.column(date)->display_expr = [day](const rt::dw::row_view& r) {
         std::string t(r.text(day));
         if (t.empty()) return t;
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::mid(t, 7, 2);
+        return rt::dashed_day(t);
     };
     d.texts = {base::total_label("t_total", 9, 400)};
     d.computed = {base::column_total("compute_1", *d.column("amount")),

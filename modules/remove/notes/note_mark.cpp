@@ -29,7 +29,7 @@ bool mark_note(const note_kind& kind, ui::datawindow_control& list, long row, co
         return true;
     }
     sqlca.rollback();
-    ui::message_box(gs_inc + "软件", kind.mark_failed);
+    ui::message_box(box_title(), kind.mark_failed);
     reread();
     return false;
 }

@@ -1,9 +1,7 @@
 #include "modules/remove/notes/note_slip.hpp"
 
 #include "modules/base/slip/slip_printer.hpp"
-#include "modules/remove/notes/w_note_add.hpp"
 #include "runtime/core/text.hpp"
-#include "services/globals.hpp"
 
 namespace remove_lib {
 
@@ -23,35 +21,26 @@ std::vector<std::string> note_slip(const note_kind& kind, const rt::dw::datastor
     auto text = [&](const std::string& column) { return form.get_item(row, column).string_or(""); };
     const rt::value amount = form.get_item(row, "amount");
     const std::string number = text(kind.number), handler = text("jsr"), day = text("riqi"), time = text("times");
-    const std::string date = rt::mid(day, 1, 4) + "-" + rt::mid(day, 5, 2) + "-" + rt::mid(day, 7, 2);
+    const std::string date = rt::dashed_day(day);
     const std::string clock = rt::mid(time, 1, 2) + ":" + rt::mid(time, 3, 2) + ":" + rt::mid(time, 5, 2);
-    const std::string rule(40, '='), blank(40, ' ');
 
     std::vector<std::string> out = {
         base::slip_blanks((40 - base::slip_width(company)) / 2) + company,
         base::slip_blanks(14) + kind.slip_title,
-        blank,
+        base::slip_blank_line,
         "NO:" + base::slip_field(number, 20) + "店号:" + text("ckdm"),
         "件数:" + (amount.is_null() ? std::string() : std::to_string(amount.long_or(0))),
         "始发地-目的地:" + text("sfmd") +
             "    次数:" + slip_number(form.get_item(row, "cs"), kind.trips_mask),
         "经手人:" + base::slip_field(handler, 16) + "操作员:" + text("czy"),
-        rule,
+        base::slip_rule,
     };
     base::append_remark_lines(text("bz"), out);
-    out.push_back(rule);
+    out.push_back(base::slip_rule);
     out.push_back("日  期:" + base::slip_field(date, 16) + "时    间:" + clock);
     out.push_back(kind.signature);
-    for (int i = 0; i < 6; ++i) out.push_back(blank);
+    for (int i = 0; i < 6; ++i) out.push_back(base::slip_blank_line);
     return out;
 }
 
 }  // namespace remove_lib
-
-// Direct printing is read afresh at every slip: off, or no port, prints
-// nothing, and a port that cannot be opened takes nothing, silently.
-void w_note_add::wf_print() {
-    const auto port = base::direct_print_port(sqlca);
-    if (!port || dw_1.row_count() < 1) return;
-    base::write_port(*port, remove_lib::note_slip(kind, dw_1, std::max(1L, dw_1.get_row()), gs_company));
-}

@@ -3,6 +3,8 @@
 #include "modules/base/entry/entry_steps.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/slip/slip_printer.hpp"
+#include "modules/remove/notes/note_slip.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
@@ -202,4 +204,12 @@ void w_note_add::dw_1_editchanged(const std::string& column, const std::string& 
     if (rt::lower(rt::trim(column)) != "sfmd") return;
     if (rt::dw::datastore* places = dw_1.get_child("sfmd"))
         rt::dw::filter_begins_with(*places, "sfmd", rt::trim(data), rt::dw::null_rows::shown_untyped);
+}
+
+// Direct printing is read afresh at every slip: off, or no port, prints
+// nothing, and a port that cannot be opened takes nothing, silently.
+void w_note_add::wf_print() {
+    const auto port = base::direct_print_port(sqlca);
+    if (!port || dw_1.row_count() < 1) return;
+    base::write_port(*port, remove_lib::note_slip(kind, dw_1, std::max(1L, dw_1.get_row()), gs_company));
 }

@@ -57,7 +57,7 @@ class w_note_add : public rt::ui::window {
     std::string list_number() const;
     void copy_note();
 
-    // The save (note_save.cpp).
+    // The save (w_note_add_save.cpp).
     void cb_yes_clicked();
     bool note_checked(const std::string& number);
     bool written();

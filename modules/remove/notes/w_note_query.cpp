@@ -127,7 +127,7 @@ void w_note_query::cb_query_clicked() {
     if (!ddlb_4.text().empty()) where.add((kind.person + " LIKE ?").c_str(), {"%" + ddlb_4.text() + "%"});
     last_query_ = where;
     if (wf_retrieve() < 1)
-        ui::message_box(gs_inc + "软件", "对不起，没有查询到符合条件的记录!!!");
+        ui::message_box(box_title(), "对不起，没有查询到符合条件的记录!!!");
     dw_1_rowfocuschanged();
 }
 

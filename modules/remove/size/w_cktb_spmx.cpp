@@ -67,7 +67,7 @@ void w_cktb_spmx::earlier_quantities() {
             dw_2.find([&](const rt::dw::row_view& v) { return !v.is_null(colour) && v.text(colour) == c; }, 1,
                       dw_2.row_count());
         if (r < 1) continue;
-        for (int n = 1; n <= 20; ++n) dw_2.set_item(r, slot(n), dw3->get_item(i, slot(n)));
+        for (int n = 1; n <= base::size_slot_count; ++n) dw_2.set_item(r, slot(n), dw3->get_item(i, slot(n)));
     }
     dw3->set_filter(nullptr);
     dw3->filter();
@@ -79,7 +79,7 @@ void w_cktb_spmx::pb_ok_clicked() {
     // A quantities row without a stock row at its place has no stock.
     if (!stock_checked(total, [this](long i) { return i <= dw_1.row_count() ? i : 0L; })) return;
     if (total < 1) {
-        ui::message_box(gs_inc + "软件", "调拔数量不能为零，请重新输入!!!");
+        ui::message_box(box_title(), "调拔数量不能为零，请重新输入!!!");
         dw_2.set_focus();
         return;
     }
@@ -103,7 +103,7 @@ void w_cktb_spmx::write_back(long total) {
             dw3->set_item(r, "barcode", iw_barcode);
             dw3->set_item(r, "color", c);
         }
-        for (int n = 1; n <= 20; ++n) dw3->set_item(r, slot(n), dw_2.get_item(i, slot(n)));
+        for (int n = 1; n <= base::size_slot_count; ++n) dw3->set_item(r, slot(n), dw_2.get_item(i, slot(n)));
     }
     // The price of the goods as the lines' goods list holds it; none is 0.
     rt::decimal price;

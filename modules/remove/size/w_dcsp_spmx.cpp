@@ -80,7 +80,7 @@ void w_dcsp_spmx::earlier_quantities() {
     for (long i = 1; i <= dw3->row_count(); ++i) {
         long r = find_colour(dw_2, rt::trim(dw3->get_item(i, "color").string_or("")));
         if (r < 1) continue;
-        for (int n = 1; n <= 20; ++n) dw_2.set_item(r, slot(n), dw3->get_item(i, slot(n)));
+        for (int n = 1; n <= base::size_slot_count; ++n) dw_2.set_item(r, slot(n), dw3->get_item(i, slot(n)));
     }
     dw3->set_filter(nullptr);
     dw3->filter();
@@ -95,7 +95,7 @@ void w_dcsp_spmx::pb_ok_clicked() {
     };
     if (!stock_checked(total, same_colour)) return;
     if (total <= 0) {
-        ui::message_box(gs_inc + "软件", "调拔数量不能为零，请重新输入!!!");
+        ui::message_box(box_title(), "调拔数量不能为零，请重新输入!!!");
         dw_2.set_focus();
         return;
     }
@@ -119,7 +119,7 @@ void w_dcsp_spmx::write_back() {
             dw3->set_item(r, "color", c);
             if (!entry_->new_document() && line > 0) dw3->set_item(r, "mxbh", dw2->get_item(line, "mxbh"));
         }
-        for (int n = 1; n <= 20; ++n) dw3->set_item(r, slot(n), dw_2.get_item(i, slot(n)));
+        for (int n = 1; n <= base::size_slot_count; ++n) dw3->set_item(r, slot(n), dw_2.get_item(i, slot(n)));
     }
     // The rows in view may have changed with the new ones: narrow again.
     show_rows_of_line();

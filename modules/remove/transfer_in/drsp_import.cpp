@@ -8,7 +8,7 @@
 #include "modules/base/exchange/import_record.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
-#include "modules/base/stock/transfer_save.hpp"
+#include "modules/base/save/transfer_save.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -255,7 +255,7 @@ bool drsp_import::size_row(const rt::dw::datastore& from, long m, const line_ref
     sizes.set_item(row, "drrq", value(day_));
     sizes.set_item(row, "barcode", from.get_item(m, "barcode"));
     sizes.set_item(row, "color", from.get_item(m, "color"));
-    for (int n = 1; n <= 20; ++n) sizes.set_item(row, base::slot(n), from.get_item(m, base::slot(n)));
+    for (int n = 1; n <= base::size_slot_count; ++n) sizes.set_item(row, base::slot(n), from.get_item(m, base::slot(n)));
     if (!post_colour(ref, barcode, from.get_item(m, "color"), base::slots_of(from, m))) return false;
     keys_.bh = base::next_bh(keys_.bh);
     keys_.bh2 = base::next_bh(keys_.bh2);
@@ -304,7 +304,7 @@ bool drsp_import::post_colour(const line_ref& ref, const value& barcode, const v
     const long fresh = from >= 1 ? stock_.add_colour_row(stock_.colours, from, ref.receiver, keys_.bh2)
                                  : stock_.add_colour_row(ds_mx_, in_file, ref.receiver, keys_.bh2);
     if (fresh < 1) return false;
-    for (int n = 1; n <= 20; ++n)
+    for (int n = 1; n <= base::size_slot_count; ++n)
         if (!stock_.set_quantity(stock_.colours, fresh, base::slot(n).c_str(), sizes[std::size_t(n - 1)]))
             return overflow();
     return true;

@@ -1,13 +1,9 @@
 #include "modules/remove/transfer_out/dcdj_print.hpp"
 
-#include <algorithm>
-
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/driver.hpp"
-#include "services/globals.hpp"
 
 namespace remove_lib {
 
@@ -28,7 +24,8 @@ bool contains(const std::string& text, const std::string& part) {
 }  // namespace
 
 dcdj_print::dcdj_print(rt::db::transaction& t) {
-    // Registered where they are used: nothing else prints this layout.
+    // The library registers them; a print made without it (a benchmark
+    // run) registers them here.
     static const bool registered = (register_dcdj_print_objects(), true);
     (void)registered;
     layout.set_dataobject("dw_dcdj_print");
@@ -42,7 +39,7 @@ void dcdj_print::set_header(const rt::dw::datastore& header, long row) {
     const std::string d = item("dcrq");
     layout.set_header_text("djbh", item("dcbh"));
     layout.set_header_text("dcrq",
-                           d.empty() ? "" : rt::left(d, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::right(d, 2));
+                           d.empty() ? "" : rt::dashed_day(d));
     layout.set_header_text("dcd", item("dcdh"));
     layout.set_header_text("jsd", item("jsdh"));
     layout.set_header_text("jsr", item("jsr"));
@@ -66,7 +63,7 @@ void dcdj_print::add_line(const rt::dw::datastore& lines, long line, const rt::d
         table.set_item(r, "name", lines.get_item(line, "name"));
         table.set_item(r, "color", sizes.get_item(i, "color"));
         table.set_item(r, "nsprice", price);
-        for (int n = 1; n <= 20; ++n) {
+        for (int n = 1; n <= base::size_slot_count; ++n) {
             const std::string c = slot(n);
             table.set_header_text(c + "_t", merged(table.header_text(c + "_t"), sizes.header_text(c + "_t")));
             table.set_item(r, c, sizes.get_item(i, c));
@@ -75,7 +72,7 @@ void dcdj_print::add_line(const rt::dw::datastore& lines, long line, const rt::d
 }
 
 void dcdj_print::start_batch() {
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= base::size_slot_count; ++n) {
         table.set_header_text(slot(n) + "_t", design_heading(n));
         table.set_visible(slot(n), true);
         table.set_visible("compute_" + std::to_string(n), true);
@@ -84,7 +81,7 @@ void dcdj_print::start_batch() {
 
 long dcdj_print::finish_batch() {
     if (table.row_count() == 0) return 1;
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= base::size_slot_count; ++n) {
         const std::string c = slot(n);
         std::string a = rt::trim(table.header_text(c + "_t"));
         if (contains(a, "尺码")) {
@@ -129,36 +126,3 @@ std::vector<rt::dw::print_page> dcdj_print::pages() const {
 }
 
 }  // namespace remove_lib
-
-// The Print button: the receipt slip twice, or the print layout.
-void w_dcsp_add::cb_print_clicked() {
-    if (ddlb_1.text() == "POS58打印机") {
-        wf_print();
-        wf_print();
-        return;
-    }
-    if (dw_2.row_count() < 1) return;
-    dw_2.set_redraw(false);
-    dw_3.set_redraw(false);
-    remove_lib::dcdj_print print(sqlca);
-    print.set_header(dw_1, std::max(1L, dw_1.get_row()));
-    for (long i = 1; i <= dw_2.row_count(); ++i) {
-        if (dw_2.get_row() == i)
-            dw_2_rowfocuschanged();
-        else
-            dw_2.scroll_to_row(i);
-        // A line without goods leaves the size pane on the line before.
-        if (!rt::trim(dw_2.get_item(i, "barcode").string_or("")).empty()) print.add_line(dw_2, i, dw_3);
-        if (print.table.row_count() < 15 && i < dw_2.row_count()) continue;
-        if (const long rc = print.finish_batch(); rc != 1) {
-            // Without a printer no batch prints: one message, not one per
-            // batch; a print the user called off says nothing.
-            if (rc == -1)
-                rt::ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!",
-                                    rt::ui::icon::exclamation);
-            break;
-        }
-    }
-    dw_2.set_redraw(true);
-    dw_3.set_redraw(true);
-}

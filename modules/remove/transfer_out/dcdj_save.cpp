@@ -54,7 +54,7 @@ const std::vector<std::string>& line_columns() {
 const std::vector<std::string>& size_columns() {
     static const std::vector<std::string> c = [] {
         std::vector<std::string> v = {"bh", "mxbh", "ckdm", "barcode", "color"};
-        for (int n = 1; n <= 20; ++n) v.push_back(base::slot(n));
+        for (int n = 1; n <= base::size_slot_count; ++n) v.push_back(base::slot(n));
         return v;
     }();
     return c;
@@ -136,8 +136,6 @@ dcdj_save::refusal dcdj_save::check_sizes(const rt::dw::datastore& header, const
 
 std::string dcdj_save::message(step s) {
     switch (s) {
-        case step::changed:
-            return "数据已被其它用户改变，请刷新后再执行!!!";
         case step::keys:
         case step::header:
         case step::commit:
@@ -147,7 +145,7 @@ std::string dcdj_save::message(step s) {
         case step::sizes:
             return "调出商品尺码明细数据库更新失败，请再试更新一遍!!!";
         default:
-            return stock_message(s);
+            return shared_message(s);
     }
 }
 

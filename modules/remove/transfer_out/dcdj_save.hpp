@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/stock/transfer_save.hpp"
+#include "modules/base/save/transfer_save.hpp"
 #include "runtime/core/value.hpp"
 
 namespace remove_lib {

@@ -1,43 +1,24 @@
 #include "modules/remove/transfer_out/dcdj_slip.hpp"
 
-#include <algorithm>
-
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/slip/slip_printer.hpp"
-#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
-#include "services/globals.hpp"
 
 namespace remove_lib {
 
 namespace {
 
-using rt::value;
 using text_or_null = std::optional<std::string>;
-
-text_or_null text_of(const value& v) {
-    if (v.is_null()) return std::nullopt;
-    return v.string_or("");
-}
-
-std::string pad(std::int64_t n) {
-    return n > 0 ? std::string(std::size_t(n), ' ') : std::string();
-}
-
-// A field followed by spaces up to `columns`; never cut.
-std::string field(const std::string& s, std::int64_t columns) {
-    return s + pad(columns - dcdj_slip::width(s));
-}
+using base::slip_blanks;
+using base::slip_field;
+using base::slip_text;
 
 // "yyyymmdd" as "yyyy-mm-dd".
 std::string shown_date(const std::string& d) {
-    return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
+    return rt::dashed_day(d);
 }
-
-const std::string rule(40, '=');
-const std::string blank(40, ' ');
 
 }  // namespace
 
@@ -58,44 +39,29 @@ std::vector<std::string> dcdj_slip::text() {
     auto put = [&out](const text_or_null& line) {
         if (line) out.push_back(*line);
     };
-    auto item = [this](const char* c) { return text_of(header_.get_item(h_, c)); };
+    auto item = [this](const char* c) { return slip_text(header_.get_item(h_, c)); };
     const text_or_null number = item("dcbh"), from = item("dcdh"), to = item("jsdh"), day = item("dcrq");
     const std::string handler = item("jsr").value_or(""), delivery = item("shy").value_or("");
     text_or_null route, date;
     if (from && to) route = "调拔：" + *from + " 店 至 " + *to + " 店";
     if (day) date = shown_date(*day);
 
-    put(pad(14) + "调 拔 单 据");
-    if (route) put(pad((40 - width(*route)) / 2) + *route);
-    put(blank);
-    if (number && date) put("NO:" + *number + pad(40 - width(*date) - width(*number) - 8) + "日期:" + *date);
-    put(rule);
+    put(slip_blanks(14) + "调 拔 单 据");
+    if (route) put(slip_blanks((40 - width(*route)) / 2) + *route);
+    put(base::slip_blank_line);
+    if (number && date) put("NO:" + *number + slip_blanks(40 - width(*date) - width(*number) - 8) + "日期:" + *date);
+    put(base::slip_rule);
     put("     货  号    品牌     颜色  尺码  数量");
     std::int64_t total = 0;
     body(out, total);
-    put(rule);
+    put(base::slip_rule);
     const std::string t = std::to_string(total);
-    put("合计:" + pad(33 - width(t)) + t);
-    put("经手人:" + field(handler, 16) + "送货员:" + delivery);
-    put(rule);
+    put("合计:" + slip_blanks(33 - width(t)) + t);
+    put("经手人:" + slip_field(handler, 16) + "送货员:" + delivery);
+    put(base::slip_rule);
 
-    std::string remark = item("bz").value_or("");
-    while (!remark.empty()) {
-        std::string piece;
-        if (std::size_t cr = remark.find('\r'); cr != std::string::npos) {
-            piece = remark.substr(0, cr);
-            remark = remark.substr(cr + 1);
-        } else {
-            piece = remark;
-            remark.clear();
-        }
-        while (width(piece) > 40) {
-            put(rt::left(piece, 20));
-            piece = rt::mid(piece, 21);
-        }
-        put(piece);
-    }
-    for (int i = 0; i < 6; ++i) put(blank);
+    base::append_remark_lines(item("bz").value_or(""), out);
+    for (int i = 0; i < 6; ++i) put(base::slip_blank_line);
     return out;
 }
 
@@ -127,15 +93,15 @@ void dcdj_slip::body(std::vector<std::string>& out, std::int64_t& total) {
         // The goods' size names at the sending store, read once per line.
         long named = -1;
         for (long i = 1; i <= sizes_.row_count(); ++i) {
-            const text_or_null colour = text_of(sizes_.get_item(i, "color"));
-            for (int n = 1; n <= 20; ++n) {
+            const text_or_null colour = slip_text(sizes_.get_item(i, "color"));
+            for (int n = 1; n <= base::size_slot_count; ++n) {
                 const std::int64_t q = sizes_.get_item(i, base::slot(n)).long_or(0);
                 if (q < 1) continue;
                 if (named < 0) named = names.retrieve({store, barcode});
                 const std::string size = named > 0 ? names.get_item(named, base::slot(n)).string_or("") : "";
                 if (colour)
-                    out.push_back(field(sphh, 15) + field(brand, 8) + field(*colour, 8) + field(size, 6) +
-                                  std::to_string(q));
+                    out.push_back(slip_field(sphh, 15) + slip_field(brand, 8) + slip_field(*colour, 8) +
+                                  slip_field(size, 6) + std::to_string(q));
                 total += q;
             }
         }
@@ -143,9 +109,3 @@ void dcdj_slip::body(std::vector<std::string>& out, std::int64_t& total) {
 }
 
 }  // namespace remove_lib
-
-// The window's slip: a document never saved finds its size rows by store
-// and barcode, as the size pane does.
-void w_dcsp_add::wf_print() {
-    remove_lib::dcdj_slip(sqlca, dw_1, std::max(1L, dw_1.get_row()), dw_2, dw_3, new_document()).print();
-}

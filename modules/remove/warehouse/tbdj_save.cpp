@@ -31,7 +31,7 @@ std::string tbdj_save::message(step s) {
         case step::sizes:
             return "盘点商品明细数据库更新失败，请再试更新一遍!!!";
         default:
-            return stock_message(s);
+            return shared_message(s);
     }
 }
 

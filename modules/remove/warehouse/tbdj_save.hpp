@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "modules/base/stock/transfer_save.hpp"
+#include "modules/base/save/transfer_save.hpp"
 
 namespace remove_lib {
 

@@ -69,7 +69,7 @@ std::string piece_column(const rt::dw::datastore& goods, long row, const std::st
 
 std::string shown_date(const std::string& d) {
     if (d.empty()) return {};
-    return rt::mid(d, 1, 4) + "-" + rt::mid(d, 5, 2) + "-" + rt::mid(d, 7, 2);
+    return rt::dashed_day(d);
 }
 
 }  // namespace
@@ -717,7 +717,7 @@ void w_cktb_add::cb_print_clicked() {
                            1, list->row_count());
         }
         for (long i = 1; i <= dw_3.row_count(); ++i) {
-            for (int n = 1; n <= 20; ++n) {
+            for (int n = 1; n <= base::size_slot_count; ++n) {
                 std::int64_t amount = dw_3.get_item(i, slot(n)).long_or(0);
                 if (amount <= 0) continue;
                 long p = ds_print.insert_row(0);
@@ -740,5 +740,5 @@ void w_cktb_add::cb_print_clicked() {
     ds_print.set_header_text("dcr", dw_1.get_item(h, "dcr").string_or(""));
     ds_print.set_header_text("jsr", dw_1.get_item(h, "jsr").string_or(""));
     if (ui::print(ds_print, "调拔单据") == -1)
-        ui::message_box(gs_inc + "软件", "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
+        ui::message_box(box_title(), "打印失败：没有可用的打印机!!!", ui::icon::exclamation);
 }

@@ -1,12 +1,13 @@
 // dbexpand: expands a compressed exchange file back into its database, as
 // the exchange runs expect of the engine's expand tool:
 //
-//   dbexpand [-q] [-y] [-m<bytes>] <file.cdb> [<target.db>]
+//   dbexpand [-q] [-y] [-w] [-m<bytes>] <file.cdb> [<target.db>]
 //
 // Without a target the database is written beside the file under the same
 // name with its last "cdb" as "db". -y replaces an existing target without
 // asking, -q says nothing; the two may come in either order. -m names the
-// most the database may hold: the reader's bound for its kind of file.
+// most the database may hold: the reader's bound for its kind of file. -w
+// says that the target is a work file, which is not waited for on the disk.
 //
 // A received file is not trusted: it must be exactly one zstd frame that
 // declares its content size (every writer of the system's files does) and
@@ -257,7 +258,7 @@ int main(int argc, char** argv) {
     const bool parsed = dbtool::parse(argc, argv, 1, 2, o);
     if (parsed && o.files.size() == 2) target = o.files[1];
     if (!parsed || (target.empty() && !target_of(o.files[0], target))) {
-        std::cerr << "usage: dbexpand [-q] [-y] [-m<bytes>] <file>.cdb [<target database>]\n";
+        std::cerr << "usage: dbexpand [-q] [-y] [-w] [-m<bytes>] <file>.cdb [<target database>]\n";
         return 2;
     }
     const std::string& file = o.files[0];
@@ -280,10 +281,13 @@ int main(int argc, char** argv) {
     }
     if (r.none()) {
         refusal during;
-        const std::string why = dbtool::write_replacing(target, [&](std::FILE* out) {
-            during = expansion(out, declared).run(in);
-            return during.why;
-        });
+        const std::string why = dbtool::write_replacing(
+            target,
+            [&](std::FILE* out) {
+                during = expansion(out, declared).run(in);
+                return during.why;
+            },
+            !o.work);
         // Else a failure of the write itself (the temporary file, its rename).
         r = !during.none() ? during : refuse(why);
     }

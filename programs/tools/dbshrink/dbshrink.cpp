@@ -1,14 +1,17 @@
 // dbshrink: compresses a database file into the exchange form, as the
 // exchange runs expect of the engine's shrink tool:
 //
-//   dbshrink [-q] [-y] <file.db>
+//   dbshrink [-q] [-y] [-w] [-l<level>] <file.db>
 //
 // writes <file.cdb> beside it (the name with its last "db" as "cdb"); F
 // itself stays. -y replaces an existing .cdb without asking, -q says nothing;
-// the two may come in either order. The output is one zstd frame carrying the
-// content size and the frame checksum, so that the receiver can tell a whole
-// file from a cut or damaged one. Only a whole database file is compressed:
-// a copy of half a database would travel as if it were a document.
+// the two may come in either order. -l sets the compression level, 1 (the
+// fastest) to 19 (the smallest); 9 when not given. -w says that the .cdb is
+// a work file (copied on by its caller), not waited for on the disk. The
+// output is one zstd frame carrying the content size and the frame
+// checksum, so that the receiver can tell a whole file from a cut or
+// damaged one. Only a whole database file is compressed: a copy of half a
+// database would travel as if it were a document.
 //
 // The .cdb is written under a temporary name and renamed into place when
 // complete. Exit code 0 when it is written, 1 when the input is refused or
@@ -40,10 +43,13 @@ bool target_of(const std::string& file, std::string& target) {
 
 using cctx_ptr = std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)>;
 
-std::string compress(std::FILE* in, unsigned long long size, std::FILE* out) {
+// The level when the command line names none: files that travel are made small.
+constexpr int default_level = 9;
+
+std::string compress(std::FILE* in, unsigned long long size, int level, std::FILE* out) {
     cctx_ptr cctx(ZSTD_createCCtx(), &ZSTD_freeCCtx);
     if (!cctx) return "out of memory";
-    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, 9);
+    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, level);
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
     ZSTD_CCtx_setPledgedSrcSize(cctx.get(), size);
     std::string in_buf(ZSTD_CStreamInSize(), '\0');
@@ -77,7 +83,7 @@ int main(int argc, char** argv) {
     dbtool::options o;
     std::string target;
     if (!dbtool::parse(argc, argv, 1, 1, o) || !target_of(o.files[0], target)) {
-        std::cerr << "usage: dbshrink [-q] [-y] <database file>.db\n";
+        std::cerr << "usage: dbshrink [-q] [-y] [-w] [-l<level>] <database file>.db\n";
         return 2;
     }
     const std::string& file = o.files[0];
@@ -93,9 +99,12 @@ int main(int argc, char** argv) {
         if (in) std::fclose(in);
         return fail(std::strerror(errno));
     }
-    const std::string why = dbtool::write_replacing(target, [&](std::FILE* out) {
-        return compress(in, static_cast<unsigned long long>(st.st_size), out);
-    });
+    const std::string why = dbtool::write_replacing(
+        target,
+        [&](std::FILE* out) {
+            return compress(in, static_cast<unsigned long long>(st.st_size), o.level ? o.level : default_level, out);
+        },
+        !o.work);
     std::fclose(in);
     if (!why.empty()) return fail(why);
     if (!o.quiet) std::cout << "Database " << file << " compressed into " << target << "\n";

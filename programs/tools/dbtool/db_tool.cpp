@@ -19,9 +19,15 @@ bool parse(int argc, char** argv, std::size_t min_files, std::size_t max_files, 
             out.quiet = true;
         else if (a == "-y" || a == "-Y")
             out.yes = true;
+        else if (a == "-w" || a == "-W")
+            out.work = true;
         else if (a.size() > 2 && (a[1] == 'm' || a[1] == 'M') && a[0] == '-' &&
                  a.find_first_not_of("0123456789", 2) == std::string::npos && a.size() <= 21)
             out.most = std::stoull(a.substr(2));
+        else if (a.size() > 2 && a.size() <= 4 && a[0] == '-' && (a[1] == 'l' || a[1] == 'L') &&
+                 a.find_first_not_of("0123456789", 2) == std::string::npos && std::stoi(a.substr(2)) >= 1 &&
+                 std::stoi(a.substr(2)) <= 19)
+            out.level = std::stoi(a.substr(2));
         else if (!a.empty() && a[0] == '-')
             return false;
         else
@@ -99,7 +105,8 @@ bool confirmed(const std::string& target) {
     return std::getline(std::cin, answer) && (answer == "y" || answer == "Y");
 }
 
-std::string write_replacing(const std::string& target, const std::function<std::string(std::FILE*)>& fill) {
+std::string write_replacing(const std::string& target, const std::function<std::string(std::FILE*)>& fill,
+                            bool durable) {
     const std::size_t slash = target.find_last_of('/');
     const std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
@@ -116,7 +123,7 @@ std::string write_replacing(const std::string& target, const std::function<std::
         return why;
     }
     std::string why = fill(out);
-    if (why.empty() && (std::fflush(out) != 0 || ::fsync(fd) != 0)) why = std::strerror(errno);
+    if (why.empty() && (std::fflush(out) != 0 || (durable && ::fsync(fd) != 0))) why = std::strerror(errno);
     if (std::fclose(out) != 0 && why.empty()) why = std::strerror(errno);
     if (why.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
         why = "cannot replace " + target + ": " + std::strerror(errno);

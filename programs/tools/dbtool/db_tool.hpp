@@ -10,12 +10,16 @@
 namespace dbtool {
 
 // "-q" (quiet) and "-y" (replace without asking), in either order and either
-// case, "-m<bytes>" (the most an output may hold; 0 when not given), then
-// the file names.
+// case, "-m<bytes>" (the most an output may hold; 0 when not given),
+// "-l<level>" (the compression level, 1 to 19; 0 when not given), "-w" (the
+// output is a work file: renamed into place whole, but not waited for on
+// the disk, as its caller makes it anew after a crash), then the file names.
 struct options {
     bool quiet = false;
     bool yes = false;
     unsigned long long most = 0;
+    int level = 0;
+    bool work = false;
     std::vector<std::string> files;
 };
 // False for an unknown switch or a file count outside [min_files, max_files].
@@ -49,7 +53,10 @@ bool confirmed(const std::string& target);
 // file and returns "" or what went wrong. The content goes to a new file
 // beside the target and is renamed over it only when complete, so the target
 // holds its old content or the new, never a part; a failure removes the new
-// file. Returns "" or the reason.
-std::string write_replacing(const std::string& target, const std::function<std::string(std::FILE*)>& fill);
+// file. With `durable`, the content is on the disk before the rename (a
+// crash keeps one or the other); a work file is not waited for. Returns ""
+// or the reason.
+std::string write_replacing(const std::string& target, const std::function<std::string(std::FILE*)>& fill,
+                            bool durable = true);
 
 }  // namespace dbtool

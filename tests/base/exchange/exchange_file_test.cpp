@@ -259,6 +259,12 @@ TEST_F(exchange_read, cut_damaged_or_foreign_files_are_refused_and_leave_no_work
         EXPECT_FALSE(exists(in_program("indata.db"))) << c.name;
     }
     EXPECT_EQ(fill(root + "/missing.cdb"), "文件" + root + "/missing.cdb不存在!");
+    // A damaged database that its sender compressed whole: the frame's
+    // checksum holds, the pages do not.
+    ASSERT_TRUE(rt::write_file(root + "/packed.db", damaged));
+    ASSERT_EQ(rt::run_process(xch::bin + "/dbshrink", {"-q", "-y", root + "/packed.db"}).exit_code, 0);
+    EXPECT_EQ(fill(root + "/packed.cdb"), "文件已损坏，不能使用!");
+    EXPECT_FALSE(exists(in_program("indata.db")));
 }
 
 // A whole-looking file larger than its kind may be is told as too large,
@@ -321,6 +327,11 @@ TEST_F(exchange_read, a_files_triggers_and_views_are_refused_and_never_run) {
     ASSERT_TRUE(x.expand(file, x.work_path())) << x.error();
     ASSERT_EQ(x.connect(sqlca1, true), 0);
     EXPECT_TRUE(sqlca1.untrusted);
+    // The work database is made anew by every run: its commits are not
+    // waited for on the disk.
+    std::vector<value> sync;
+    ASSERT_EQ(sqlca1.select_into("PRAGMA synchronous", {}, sync), 0);
+    EXPECT_EQ(sync[0], value(0L));
     EXPECT_FALSE(exchange_file::imported(sqlca1));
     EXPECT_EQ(sqlca1.execute("INSERT INTO kc_dcdj (dcbh) VALUES ('X')"), 0);
     EXPECT_NE(sqlca1.execute("SELECT * FROM v_trap"), 0);

@@ -32,7 +32,9 @@ TEST_F(exchange_tools, shrink_and_expand_round_trip_whatever_the_order_of_the_sw
     const std::string db = database("x " + xch::odd + ".db");
     const std::string cdb = db.substr(0, db.size() - 2) + "cdb";
     const std::string original = bytes(db);
-    for (const auto& switches : {std::vector<std::string>{"-y", "-q"}, {"-q", "-y"}, {"-Y", "-Q"}}) {
+    // -w: a work file, the same bytes without waiting for the disk.
+    for (const auto& switches :
+         {std::vector<std::string>{"-y", "-q"}, {"-q", "-y"}, {"-Y", "-Q"}, {"-q", "-w", "-y"}, {"-W", "-y", "-q"}}) {
         auto args = switches;
         args.push_back(db);
         ASSERT_EQ(run("dbshrink", args), 0);
@@ -47,6 +49,12 @@ TEST_F(exchange_tools, shrink_and_expand_round_trip_whatever_the_order_of_the_sw
         args.push_back(root + "/target.db");
         ASSERT_EQ(run("dbexpand", args), 0);
         EXPECT_EQ(bytes(root + "/target.db"), original);
+    }
+    // Any level from the fastest to the smallest gives the same database back.
+    for (const char* level : {"-l1", "-L19"}) {
+        ASSERT_EQ(run("dbshrink", {"-q", "-y", level, db}), 0) << level;
+        ASSERT_EQ(run("dbexpand", {"-q", "-y", cdb, root + "/target.db"}), 0) << level;
+        EXPECT_EQ(bytes(root + "/target.db"), original) << level;
     }
     // The system's own path form, and a name in capitals.
     fs::rename(cdb, root + "/UP.CDB");
@@ -220,6 +228,8 @@ TEST_F(exchange_tools, wrong_command_lines_are_refused) {
     EXPECT_EQ(run("dbshrink", {"-q", "-y"}), 2);
     EXPECT_EQ(run("dbshrink", {"-x", db}), 2);
     EXPECT_EQ(run("dbshrink", {"-q", root + "/a.txt"}), 2);  // not a .db name
+    for (const char* level : {"-l0", "-l20", "-l", "-lfast", "-l0001", "-wait"})
+        EXPECT_EQ(run("dbshrink", {"-q", level, db}), 2) << level;
     EXPECT_EQ(run("dbexpand", {"-q", root + "/a.zip"}), 2);  // no target, and none to make from the name
     EXPECT_EQ(run("dbexpand", {"-q", "a.cdb", "b.db", "c.db"}), 2);
     EXPECT_EQ(run("dbexpand", {"-q", "-mlots", "a.cdb"}), 2);

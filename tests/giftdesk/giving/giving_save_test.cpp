@@ -251,7 +251,7 @@ TEST_P(save_test, two_givings_of_one_gift_at_once_post_once) {
         w.dw_1.accept_text();
         giftdesk::zpzs_save first(sqlca, w.dw_2, 1, w.dw_1);
         ASSERT_TRUE(first.load_stock());
-        ASSERT_EQ(first.number_and_post(), giftdesk::zpzs_save::step::none);
+        ASSERT_TRUE(first.number_and_post());
         // Meanwhile another till gives three cups.
         exec("UPDATE kc_zpxx SET kcsl = kcsl - 3 WHERE ckdm = '001' AND barcode = 'ZP0001'");
         EXPECT_EQ(first.write(), giftdesk::zpzs_save::step::stock);

@@ -302,7 +302,7 @@ TEST_P(save_window_test, a_number_another_order_holds_is_refused_as_taken) {
         enter_order(w);
         w.dw_1.set_item(1, "ddbh", "P9");
         order_lib::order_save save(sqlca, w.dw_1, w.dw_2, w.dw_3);
-        ASSERT_TRUE(save.number());
+        ASSERT_TRUE(save.number_and_post());
         exec("INSERT INTO dd_dingdan (ddbh, ckdm, cjdm) VALUES ('P9', '002', 'G002')");
         EXPECT_EQ(save.write(), order_lib::order_save::step::number_taken);
         sqlca.rollback();

@@ -7,6 +7,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/giftdesk/items/dw/objects.hpp"
 #include "runtime/dw/row_view.hpp"
 
@@ -43,7 +44,7 @@ rt::dw::computed_def product_total(const char* name, const char* a, const char* 
 
 rt::dw::dw_object dw_giftdesk_brow() {
     rt::dw::dw_object d;
-    d.name = "dw_giftdesk_brow";
+    d.name = base::names::dw_giftdesk_brow;
     d.style = rt::dw::presentation::grid;
     d.columns = gift_columns(d.select);
     d.sort = "ckdm A, barcode A, sphh A";

@@ -32,7 +32,7 @@ std::vector<rt::dw::column_def> tssp_columns() {
     d.column("riqi")->display_expr = [riqi](const rt::dw::row_view& r) {
         const std::string t(r.text(riqi));
         if (t.empty()) return t;
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2);
+        return rt::dashed_day(t);
     };
     return d.columns;
 }

@@ -3,6 +3,7 @@
 // of the quantities (sum_amount) under them.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/giftdesk/transfer/dw/transfer_objects.hpp"
 #include "runtime/dw/registry.hpp"
 
@@ -30,7 +31,7 @@ std::string zpdc_line_list() {
 
 rt::dw::dw_object dw_giftdesk_dcmxadd() {
     rt::dw::dw_object d;
-    d.name = "dw_giftdesk_dcmxadd";
+    d.name = base::names::dw_giftdesk_dcmxadd;
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT " + zpdc_line_list() + " FROM kc_zpdcmx WHERE dcbh = :ls_dcbh ORDER BY mxbh";
     d.arguments = {{"ls_dcbh", rt::value_type::string}};

@@ -33,7 +33,7 @@ rt::dw::dw_object dw_giftdesk_zpdc() {
     col("riqi").display_expr = [date](const rt::dw::row_view& r) {
         if (r.is_null(date)) return std::string();
         const std::string t(r.text(date));
-        return rt::left(t, 4) + "-" + rt::mid(t, 5, 2) + "-" + rt::right(t, 2);
+        return rt::dashed_day(t);
     };
     const std::pair<const char*, int> shown[] = {{"dcbh", 480}, {"dcck", 260}, {"drck", 260},
                                                  {"amount", 280}, {"riqi", 300}, {"jsr", 260},

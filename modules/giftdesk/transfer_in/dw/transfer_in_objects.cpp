@@ -2,6 +2,7 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
+#include "modules/base/names/across_libraries.hpp"
 #include "runtime/dw/registry.hpp"
 
 namespace giftdesk {
@@ -104,7 +105,7 @@ rt::dw::dw_object dw_giftdesk_zpdr() {
 
 rt::dw::dw_object dw_giftdesk_drmxadd() {
     rt::dw::dw_object d;
-    d.name = "dw_giftdesk_drmxadd";
+    d.name = base::names::dw_giftdesk_drmxadd;
     d.style = rt::dw::presentation::grid;
     d.select = std::string("SELECT ") + line_list +
                ", drbh, ckdm, riqi FROM kc_zpdrmx WHERE drbh = :ls_drbh "
@@ -209,7 +210,7 @@ rt::dw::dw_object dw_zpdcmx_brow() {
 
 void register_transfer_in_objects() {
     rt::dw::register_object("dw_giftdesk_zpdr", [] { return dw_giftdesk_zpdr(); });
-    rt::dw::register_object("dw_giftdesk_drmxadd", [] { return dw_giftdesk_drmxadd(); });
+    rt::dw::register_object(base::names::dw_giftdesk_drmxadd, [] { return dw_giftdesk_drmxadd(); });
     rt::dw::register_object("dw_giftdesk_dradd", [] { return dw_giftdesk_dradd(); });
     rt::dw::register_object("dw_giftdesk_dcmx_update", [] { return dw_giftdesk_dcmx_update(); });
     rt::dw::register_object("dw_giftdesk_zpdr_drbh", [] { return dw_giftdesk_zpdr_drbh(); });

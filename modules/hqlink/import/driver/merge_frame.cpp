@@ -53,8 +53,10 @@ bool merge_frame::use_object(rt::dw::datastore& ds, const char* name, rt::db::tr
 
 std::vector<std::string> merge_frame::keys_of(const rt::dw::datastore& ds, const std::string& column) {
     std::vector<std::string> keys;
+    const int c = ds.column_index(column);  // found once; by name for a computed field
+    keys.reserve(std::size_t(ds.row_count()));
     for (long r = 1; r <= ds.row_count(); ++r) {
-        std::string k = trimmed(ds.get_item(r, column));
+        std::string k = trimmed(c >= 0 ? ds.get_item(r, c) : ds.get_item(r, column));
         if (!k.empty()) keys.push_back(std::move(k));
     }
     return keys;
@@ -64,11 +66,16 @@ bool merge_frame::load(rt::dw::datastore& ds, const std::string& column, std::ve
                        const std::string& condition, const std::vector<rt::value>& params,
                        const std::string& message) {
     if (failed()) return false;
-    std::unordered_set<std::string> seen;
-    std::erase_if(values, [&seen](const std::string& v) { return v.empty() || !seen.insert(v).second; });
+    // Each value once, in the order given (the views look into `values`,
+    // which stays as it is meanwhile).
+    std::vector<rt::value> wanted;
+    wanted.reserve(values.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(values.size());
+    for (const std::string& v : values)
+        if (!v.empty() && seen.insert(v).second) wanted.emplace_back(v);
     const bool ok = base::retrieve_in_batches(
-        ds, column, std::vector<rt::value>(values.begin(), values.end()),
-        [&] { return condition.empty() || ds.add_condition(condition, params) == 1; });
+        ds, column, wanted, [&] { return condition.empty() || ds.add_condition(condition, params) == 1; });
     if (ok) return true;
     return fail((message.empty() ? table_ + "表更新失败!!!" : message) + "\n" + ds.last_error());
 }
@@ -95,14 +102,14 @@ bool merge_frame::copy_row(long source_row, rt::dw::datastore& to, long to_row) 
             const int from = l_.dw_3.column_index(column), into = to.column_index(column);
             if (into >= 0 && from >= 0) copied_.push_back({from, into, target[std::size_t(into)].name});
         }
+        copy_pairs_.clear();
+        for (const copied_column& c : copied_) copy_pairs_.emplace_back(c.into, c.from);
         copy_to_ = &to;
     }
-    // One write of the whole row: a row filled text by text would be copied
-    // once per text.
-    std::vector<std::pair<int, rt::value>> items;
-    items.reserve(copied_.size());
-    for (const copied_column& c : copied_) items.emplace_back(c.into, l_.dw_3.get_item(source_row, c.from));
-    if (to.set_items(to_row, items) != 1) return fail(table_ + "表更新失败!!!\n" + to.last_error());
+    // One write of the whole row, the items going over as they are kept: a
+    // row filled item by item would be copied once per item.
+    if (to.copy_items(to_row, l_.dw_3, source_row, copy_pairs_) != 1)
+        return fail(table_ + "表更新失败!!!\n" + to.last_error());
     return true;
 }
 
@@ -212,7 +219,7 @@ bool merge_frame::record_newest() {
 }
 
 void merge_frame::tell(const std::string& text) const {
-    rt::ui::message_box(gs_inc + "软件", text, rt::ui::icon::information);
+    rt::ui::message_box(box_title(), text, rt::ui::icon::information);
 }
 
 long file_holds(rt::db::transaction& file, const std::string& table) {
@@ -243,12 +250,14 @@ table_outcome merge_frame::finish() {
                                         rt::today().yyyymmdd()});
         if (rc != 0) {
             // Another computer imported this table of the upload meanwhile.
+            // (The refused insert undid only itself: a table whose commit
+            // waits leaves the records of the unit before it standing.)
             if (sqlca_.duplicate_key()) {
-                sqlca_.rollback();
+                if (!defer_commit) sqlca_.rollback();
                 return table_outcome::already_recorded;
             }
             fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
-        } else if (sqlca_.commit() != 0) {
+        } else if (!defer_commit && sqlca_.commit() != 0) {
             fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
         }
     }
@@ -274,6 +283,7 @@ table_outcome merge_frame::finish() {
 
 key_index::key_index(const rt::dw::datastore& ds, const std::string& column) {
     const int c = ds.column_index(column);
+    at_.reserve(std::size_t(ds.row_count()));
     for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(trimmed(ds.get_item(r, c)), r);
 }
 

@@ -196,6 +196,10 @@ class merge_frame {
     // Records the table and commits; or rolls back and shows the message.
     // already_recorded when another computer recorded it meanwhile.
     table_outcome finish();
+    // Set by the driver for a table the file holds no row of: finish()
+    // writes its record in the open unit of work without committing it, and
+    // the driver commits it with the next table's (or at the file's end).
+    bool defer_commit = false;
 
   private:
     rt::db::transaction& sqlca_;
@@ -221,6 +225,7 @@ class merge_frame {
     };
     const rt::dw::datastore* copy_to_ = nullptr;
     std::vector<copied_column> copied_;
+    std::vector<std::pair<int, int>> copy_pairs_;  // (target, source) of copied_
 };
 
 // Rows of a data store by a key column, trimmed: the first row of each key.

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/hqlink/import/driver/sender_key.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
@@ -20,13 +21,7 @@ namespace hqlink {
 
 namespace ui = rt::ui;
 
-namespace {
-
-void tell(const std::string& text, ui::icon i = ui::icon::information) {
-    ui::message_box(gs_inc + "软件", text, i);
-}
-
-}  // namespace
+using base::tell;
 
 upload_import::upload_import(rt::db::transaction& sqlca, lists l) : sqlca_(sqlca), l_(l) {}
 
@@ -169,6 +164,8 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         if (!listed_own(table)) list_waiting(u, table, name);
     };
     long merged = 0, recorded = 0;
+    deferred_.clear();
+    lost_.clear();
     const long tables = dw_1.row_count();
     if (on_progress) on_progress(0, tables);
     for (long n = 1; n <= tables; ++n) {
@@ -186,7 +183,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                 return w.table == table || builds_on(table, w.table);
             });
             if (upload_table_recorded(sqlca_, u, table)) {
-                sqlca_.rollback();
+                end_unwritten();
                 ++recorded;
                 if (listed_own(table)) unlist_waiting(u, table);
             } else if (earlier != out.end()) {
@@ -220,7 +217,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         }
         if (on_progress) on_progress(n, tables);
     }
-    const bool complete = failures.empty();
+    bool complete = failures.empty();
     for (const held_back& h : failures) {
         std::string waiting;
         for (const std::string& w : h.waiting) waiting += (waiting.empty() ? "" : "、") + w;
@@ -232,6 +229,15 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                             (waiting.empty() ? "" : "，" + waiting + "表留待下次导入"));
     }
     if (on_table) on_table("");
+    // The records still waiting; a table whose record could not be committed
+    // is not in, and the file stays unmarked and listed for the next fetch.
+    if (!commit_deferred() || !lost_.empty()) {
+        complete = false;
+        for (const std::string& t : lost_) {
+            notes.push_back(name + "：" + t + "表没有导入");
+            if (!listed_own(t)) list_waiting(u, t, name);
+        }
+    }
 
     file_result result = complete ? file_result::imported : file_result::incomplete;
     if (complete && merged == 0 && recorded > 0) {
@@ -274,6 +280,7 @@ bool upload_import::waiting_tables(const upload_info& u, std::vector<waiting_tab
 }
 
 void upload_import::list_waiting(const upload_info& u, const std::string& table, const std::string& name) {
+    commit_deferred();  // its own unit of work
     const std::string file = std::filesystem::path(name).filename().string().substr(0, 255);
     if (sqlca_.execute("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES (?, ?, ?, ?, ?, ?)",
                        {u.ckdm, u.record_key(table), table, u.written(), file, rt::today().yyyymmdd()}) == 0 &&
@@ -285,6 +292,7 @@ void upload_import::list_waiting(const upload_info& u, const std::string& table,
 }
 
 void upload_import::unlist_waiting(const upload_info& u, const std::string& table) {
+    commit_deferred();  // its own unit of work
     if (sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {u.ckdm, u.record_key(table)}) == 0 &&
         sqlca_.commit() == 0)
         return;
@@ -308,10 +316,10 @@ void upload_import::drop_other_stores(const std::string& table, const char* stor
     rt::dw::datastore& dw_3 = l_.dw_3;
     if (!*store_column) return;
     // A file that leaves the store column out says of no row that it is the sender's.
-    const bool named = dw_3.column_index(store_column) >= 0;
+    const int column = dw_3.column_index(store_column);
     long dropped = 0;
     for (long r = dw_3.row_count(); r >= 1; --r)
-        if (!named || trimmed(dw_3.get_item(r, store_column)) != ckdm) {
+        if (column < 0 || trimmed(dw_3.get_item(r, column)) != ckdm) {
             dw_3.delete_row(r);
             ++dropped;
         }
@@ -383,6 +391,30 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
     return true;
 }
 
+// The records of the file's tables that held no row, written in the unit of
+// work open on sqlca, committed together: before a table that brings rows,
+// and at the end of the file. A day's upload carries some fifty tables, most
+// of them empty, and a commit waits for the disk each time. Whatever ends
+// that unit otherwise (a table that fails and is rolled back) takes their
+// records with it: those tables stay unrecorded and the file unmarked, and
+// the next import of the file records them again, with nothing to merge.
+bool upload_import::commit_deferred() {
+    if (deferred_.empty()) return true;
+    const bool ok = sqlca_.commit() == 0;
+    if (!ok) {
+        sqlca_.rollback();
+        lost_.insert(lost_.end(), deferred_.begin(), deferred_.end());
+    }
+    deferred_.clear();
+    return ok;
+}
+
+// Ends a table that wrote nothing: its reads end, unless records of earlier
+// tables wait in the unit of work for their commit.
+void upload_import::end_unwritten() {
+    if (deferred_.empty()) sqlca_.rollback();
+}
+
 table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u,
                                           const std::string& table, bool listed_waiting, std::string& why) {
     const import_rule* t = find_import_rule(table);
@@ -393,7 +425,7 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
     const merge_function* merge = t->way == table_way::merge ? find_merge(table) : nullptr;
     if (t->way == table_way::merge && !merge) {
         // Its merge is not part of this program yet: left for a later import.
-        sqlca_.rollback();
+        end_unwritten();
         why = "本程序不能导入这个表";
         return table_outcome::failed;
     }
@@ -409,9 +441,15 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
     std::string message;
     // Who holds a row: its owner column, a message its recipient.
     if (!build_lists(sqlca1, table, {f.owner_column, table == "sys_message" ? "sjr" : ""}, message)) {
+        // The records before it are in before the failure's rollback.
+        commit_deferred();
         f.fail(message);
         return outcome();
     }
+    // A table without rows writes only its record: it waits for the next
+    // commit. One with rows is a unit of work of its own.
+    f.defer_commit = l_.dw_3.row_count() == 0;
+    if (!f.defer_commit) commit_deferred();
     drop_other_stores(table, t->store, u.ckdm);
     // Rows an older upload must not change once a newer one brought them.
     if (keeps_newest(*t)) {
@@ -425,6 +463,13 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
         case table_way::lines: break;
     }
     const table_outcome o = outcome();
+    if (o == table_outcome::failed) {
+        // Rolled back with the failure: those tables are not in.
+        lost_.insert(lost_.end(), deferred_.begin(), deferred_.end());
+        deferred_.clear();
+    } else if (f.defer_commit && o == table_outcome::merged) {
+        deferred_.push_back(table);
+    }
     for (const std::string& n : f.notes()) notes.push_back(n);
     return o;
 }

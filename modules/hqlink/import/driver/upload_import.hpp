@@ -103,10 +103,16 @@ class upload_import {
     void list_waiting(const upload_info& u, const std::string& table, const std::string& name);
     void unlist_waiting(const upload_info& u, const std::string& table);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
+    bool commit_deferred();
+    void end_unwritten();
 
     rt::db::transaction& sqlca_;
     lists l_;
     base::exchange_file x_;
+    // Tables of the file in hand without rows, recorded in the open unit of
+    // work and not yet committed; and those whose commit failed.
+    std::vector<std::string> deferred_;
+    std::vector<std::string> lost_;
 };
 
 // The key upsert: each uploaded row overwrites the head-office row of its

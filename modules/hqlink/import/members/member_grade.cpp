@@ -79,7 +79,7 @@ void wf_update_member(rt::db::transaction& sqlca) {
     const std::string failure = "会员积分更新失败!!!";
     const auto fail = [&](const std::string& why) {
         sqlca.rollback();
-        rt::ui::message_box(gs_inc + "软件", why.empty() ? failure : failure + "\n" + why,
+        rt::ui::message_box(box_title(), why.empty() ? failure : failure + "\n" + why,
                             rt::ui::icon::information);
     };
     if (!rt::dw::find_object("dw_member_brow")) return fail("缺少数据窗口对象：dw_member_brow");

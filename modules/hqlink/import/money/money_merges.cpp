@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "modules/base/names/across_libraries.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "modules/hqlink/import/driver/upload_import.hpp"
 #include "runtime/core/clock.hpp"
@@ -43,7 +44,7 @@ void wf_zpzs(merge_frame& f) {
     const std::string& store = f.upload().ckdm;
     // The store's gift stock of the barcodes given, found by store and barcode.
     datastore ds_zpxx;
-    if (!f.use_object(ds_zpxx, "dw_giftdesk_brow", f.sqlca())) return;
+    if (!f.use_object(ds_zpxx, base::names::dw_giftdesk_brow, f.sqlca())) return;
     if (!f.load(ds_zpxx, "barcode", merge_frame::keys_of(dw_3, "barcode"), "ckdm = ?", {rt::value(store)},
                 stock_failed))
         return;

@@ -132,16 +132,26 @@ void wf_spmc(merge_frame& f) {
     if (!load_stock(f, stock, "库存商品明细更新失败!!!")) return;
     const std::string store = f.upload().ckdm;
     key_index at(dw_4, "mxbh");
+    // The columns by place, found once for all the rows: the sizes the file
+    // has (-1 for one it lacks) and their stock slots.
+    const int c_mxbh = dw_3.column_index("mxbh"), c_ckdm = dw_3.column_index("ckdm"),
+              c_barcode = dw_3.column_index("barcode"), c_color = dw_3.column_index("color");
+    const int t_mxbh = dw_4.column_index("mxbh");
+    int sold_at[base::size_slot_count], stock_at[base::size_slot_count];
+    for (int n = 1; n <= base::size_slot_count; ++n) {
+        sold_at[n - 1] = dw_3.column_index(base::slot(n));
+        stock_at[n - 1] = stock.colours.column_index(base::slot(n));
+    }
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
-        const std::string mxbh = trimmed(dw_3.get_item(r, "mxbh"));
+        const std::string mxbh = trimmed(dw_3.get_item(r, c_mxbh));
         if (mxbh.empty() || at.find(mxbh) != 0) continue;  // keyless, or stored already: never posted again
-        const std::string ckdm = trimmed(dw_3.get_item(r, "ckdm"));
-        const std::string barcode = trimmed(dw_3.get_item(r, "barcode"));
-        const std::string color = trimmed(dw_3.get_item(r, "color"));
+        const std::string ckdm = trimmed(dw_3.get_item(r, c_ckdm));
+        const std::string barcode = trimmed(dw_3.get_item(r, c_barcode));
+        const std::string color = trimmed(dw_3.get_item(r, c_color));
         const long row = dw_4.insert_row(0);
         if (row < 1) return (void)f.fail("商品明细数据库更新失败!!!\n" + dw_4.last_error());
         if (!f.copy_row(r, dw_4, row)) return;
-        dw_4.set_item(row, "mxbh", rt::value(mxbh));
+        if (dw_4.get_item(row, t_mxbh).string_or() != mxbh) dw_4.set_item(row, t_mxbh, rt::value(mxbh));
         at.add(mxbh, row);
         const long c = stock.colour_row(store, barcode, color);
         if (c == 0) {
@@ -150,15 +160,14 @@ void wf_spmc(merge_frame& f) {
         }
         // Each size sold comes off its stock slot; a size the row leaves
         // empty sold nothing and leaves the slot as it is, empty or not.
-        for (int n = 1; n <= 20; ++n) {
-            const std::string column = base::slot(n);
-            const rt::value q = dw_3.column_index(column) >= 0 ? dw_3.get_item(r, column) : rt::value();
-            if (q.is_null()) continue;
+        for (int n = 0; n < base::size_slot_count; ++n) {
+            if (dw_3.is_null(r, sold_at[n])) continue;
+            const rt::value q = dw_3.get_item(r, sold_at[n]);
             const std::optional<std::int64_t> minus_q = minus(0, pieces(q));
             std::optional<std::int64_t> s;
-            if (minus_q) s = base::stock_sum(pieces(stock.colours.get_item(c, column)), *minus_q);
+            if (minus_q) s = base::stock_sum(pieces(stock.colours.get_item(c, stock_at[n])), *minus_q);
             if (!s) return (void)f.fail("库存商品明细更新失败!!!");
-            stock.colours.set_item(c, column, rt::value(*s));
+            stock.colours.set_item(c, stock_at[n], rt::value(*s));
         }
     }
     f.save(dw_4, "商品明细数据库更新失败!!!");
@@ -222,10 +231,33 @@ void wf_sale(merge_frame& f) {
     key_index at(dw_4, "xsbh");
     key_index member_at(members, "cardno");
     point_rule rule(f);
+    // The copied columns that both lists have, by place, found once for all
+    // the sales.
+    struct copied {
+        const char* name;
+        int from, into;
+    };
+    std::vector<copied> copied_columns;
+    for (const char* column : sale_columns)
+        if (dw_3.column_index(column) >= 0 && dw_4.column_index(column) >= 0)
+            copied_columns.push_back({column, dw_3.column_index(column), dw_4.column_index(column)});
+    const int c_xsbh = dw_3.column_index("xsbh"), c_cardno = dw_3.column_index("cardno"),
+              c_xslb = dw_3.column_index("xslb"), c_ssje = dw_3.column_index("ssje");
+    // The columns but the number, which goes in trimmed, go over in one
+    // write as they are kept.
+    std::vector<std::pair<int, int>> as_kept;
+    int t_xsbh = -1;
+    for (const copied& c : copied_columns) {
+        if (c.from == c_xsbh) t_xsbh = c.into;
+        else as_kept.emplace_back(c.into, c.from);
+    }
+    const int m_time = members.column_index("accumulatetime"), m_value = members.column_index("accumulatevalue"),
+              m_mtype = members.column_index("mtype"), m_jfen = members.column_index("jfen"),
+              m_wfen = members.column_index("wfen"), m_yfen = members.column_index("yfen");
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
-        const std::string xsbh = trimmed(dw_3.get_item(r, "xsbh"));
+        const std::string xsbh = trimmed(dw_3.get_item(r, c_xsbh));
         if (xsbh.empty()) continue;  // a sale without its number cannot be matched or stored
-        const std::string cardno = trimmed(dw_3.get_item(r, "cardno"));
+        const std::string cardno = trimmed(dw_3.get_item(r, c_cardno));
         long row = at.find(xsbh);
         if (row != 0 && (f.held_elsewhere(dw_4, row, xsbh) || f.overtaken(r))) continue;
         const bool is_new = row == 0;
@@ -234,26 +266,29 @@ void wf_sale(merge_frame& f) {
             if (row < 1) return (void)f.fail("销售记录更新失败!!!\n" + dw_4.last_error());
             at.add(xsbh, row);
         }
-        for (const char* column : sale_columns) {
-            if (dw_3.column_index(column) < 0 || dw_4.column_index(column) < 0) continue;
-            const rt::value v = std::string_view(column) == "xsbh" ? rt::value(xsbh) : dw_3.get_item(r, column);
-            if (dw_4.set_item(row, column, v) != 1)
-                return (void)f.fail("销售记录更新失败!!!\n" + std::string(column) + ": " + dw_4.last_error());
+        if (dw_4.copy_items(row, dw_3, r, as_kept) != 1 ||
+            (t_xsbh >= 0 && dw_4.set_item(row, t_xsbh, rt::value(xsbh)) != 1)) {
+            // A value that does not fit: named by its column, found one by one.
+            for (const copied& c : copied_columns) {
+                const rt::value v = c.from == c_xsbh ? rt::value(xsbh) : dw_3.get_item(r, c.from);
+                if (dw_4.set_item(row, c.into, v) != 1)
+                    return (void)f.fail("销售记录更新失败!!!\n" + std::string(c.name) + ": " + dw_4.last_error());
+            }
         }
         if (cardno.empty()) continue;
         const long m = member_at.find(cardno);
         if (m == 0) continue;
         if (is_new) {
-            if (trimmed(dw_3.get_item(r, "xslb")) != "退货")
-                members.set_item(m, "accumulatetime", rt::value(pieces(members.get_item(m, "accumulatetime")) + 1));
-            members.set_item(m, "accumulatevalue", rt::value(amount(members.get_item(m, "accumulatevalue")) +
-                                                             amount(dw_3.get_item(r, "ssje"))));
+            if (trimmed(dw_3.get_item(r, c_xslb)) != "退货")
+                members.set_item(m, m_time, rt::value(pieces(members.get_item(m, m_time)) + 1));
+            members.set_item(m, m_value,
+                             rt::value(amount(members.get_item(m, m_value)) + amount(dw_3.get_item(r, c_ssje))));
         }
-        const std::optional<std::int64_t> per = rule.amount_per_point(trimmed(members.get_item(m, "mtype")));
+        const std::optional<std::int64_t> per = rule.amount_per_point(trimmed(members.get_item(m, m_mtype)));
         if (!per) return;
-        const std::int64_t jfen = points(amount(members.get_item(m, "accumulatevalue")), *per);
-        members.set_item(m, "jfen", rt::value(jfen));
-        members.set_item(m, "wfen", rt::value(jfen - pieces(members.get_item(m, "yfen"))));
+        const std::int64_t jfen = points(amount(members.get_item(m, m_value)), *per);
+        members.set_item(m, m_jfen, rt::value(jfen));
+        members.set_item(m, m_wfen, rt::value(jfen - pieces(members.get_item(m, m_yfen))));
     }
     f.save(dw_4, "销售记录更新失败!!!");
     f.save(members, "会员资料更新失败!!!");

@@ -6,8 +6,9 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/names/across_libraries.hpp"
+#include "modules/base/save/transfer_save.hpp"
 #include "modules/base/stock/stock_posting.hpp"
-#include "modules/base/stock/transfer_save.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/db/transaction.hpp"
 #include "services/globals.hpp"
@@ -144,8 +145,8 @@ bool load_stock(merge_frame& f, base::stock_posting& stock, const std::vector<do
 
 void wf_dcdj(merge_frame& f) {
     datastore ds_dcsp, ds_dcmx;
-    if (!f.use_object(ds_dcsp, "dw_dcsp_add", f.sqlca1()) || !f.use_object(ds_dcmx, "dw_dcsp_spmx", f.sqlca1()) ||
-        !f.use_object(f.dw_5(), "dw_dcsp_update", f.sqlca()) || !f.use_object(f.dw_6(), "dw_dcmx_update", f.sqlca()))
+    if (!f.use_object(ds_dcsp, base::names::dw_dcsp_add, f.sqlca1()) || !f.use_object(ds_dcmx, base::names::dw_dcsp_spmx, f.sqlca1()) ||
+        !f.use_object(f.dw_5(), base::names::dw_dcsp_update, f.sqlca()) || !f.use_object(f.dw_6(), base::names::dw_dcmx_update, f.sqlca()))
         return;
     if (!keep_new_documents(f, "dcbh")) return;
     std::vector<doc_line> lines;
@@ -188,7 +189,7 @@ void start_goods_row(merge_frame& f, base::stock_posting& stock, long row, std::
 }
 
 void start_colour_row(merge_frame& f, base::stock_posting& stock, long row, const base::size_slots& m) {
-    for (int n = 1; n <= 20; ++n)
+    for (int n = 1; n <= base::size_slot_count; ++n)
         if (!stock.set_quantity(stock.colours, row, base::slot(n).c_str(), m[std::size_t(n - 1)]))
             f.fail("库存商品明细更新失败!!!");
 }
@@ -205,8 +206,8 @@ std::string head_office_store(rt::db::transaction& t) {
 
 void wf_drdj(merge_frame& f) {
     datastore ds_drsp, ds_drmx;
-    if (!f.use_object(ds_drsp, "dw_drsp_brow", f.sqlca1()) || !f.use_object(ds_drmx, "dw_drmx_brow", f.sqlca1()) ||
-        !f.use_object(f.dw_5(), "dw_drsp_brow", f.sqlca()) || !f.use_object(f.dw_6(), "dw_drmx_brow", f.sqlca()))
+    if (!f.use_object(ds_drsp, base::names::dw_drsp_brow, f.sqlca1()) || !f.use_object(ds_drmx, base::names::dw_drmx_brow, f.sqlca1()) ||
+        !f.use_object(f.dw_5(), base::names::dw_drsp_brow, f.sqlca()) || !f.use_object(f.dw_6(), base::names::dw_drmx_brow, f.sqlca()))
         return;
     if (!keep_new_documents(f, "drbh")) return;
     std::vector<doc_line> lines;
@@ -282,7 +283,7 @@ struct gift_stock {
 
     static std::string key(const std::string& store, const std::string& barcode) { return store + '\x1f' + barcode; }
     bool load(merge_frame& f, const std::vector<doc_line>& lines, const std::vector<std::string>& barcodes) {
-        if (!f.use_object(rows, "dw_giftdesk_brow", f.sqlca())) return false;
+        if (!f.use_object(rows, base::names::dw_giftdesk_brow, f.sqlca())) return false;
         const std::vector<std::string> stores = stores_of(lines);
         if (stores.empty()) return true;
         std::string in;
@@ -307,8 +308,8 @@ struct gift_stock {
 
 void wf_zpdc(merge_frame& f) {
     datastore ds_zpmx;
-    if (!f.use_object(ds_zpmx, "dw_giftdesk_dcmxadd", f.sqlca1()) ||
-        !f.use_object(f.dw_5(), "dw_giftdesk_dcmxadd", f.sqlca()))
+    if (!f.use_object(ds_zpmx, base::names::dw_giftdesk_dcmxadd, f.sqlca1()) ||
+        !f.use_object(f.dw_5(), base::names::dw_giftdesk_dcmxadd, f.sqlca()))
         return;
     if (!keep_new_documents(f, "dcbh")) return;
     std::vector<doc_line> lines;
@@ -332,8 +333,8 @@ void wf_zpdc(merge_frame& f) {
 
 void wf_zpdr(merge_frame& f) {
     datastore ds_zpdr;
-    if (!f.use_object(ds_zpdr, "dw_giftdesk_drmxadd", f.sqlca1()) ||
-        !f.use_object(f.dw_5(), "dw_giftdesk_drmxadd", f.sqlca()))
+    if (!f.use_object(ds_zpdr, base::names::dw_giftdesk_drmxadd, f.sqlca1()) ||
+        !f.use_object(f.dw_5(), base::names::dw_giftdesk_drmxadd, f.sqlca()))
         return;
     if (!keep_new_documents(f, "drbh")) return;
     std::vector<doc_line> lines;
@@ -368,7 +369,7 @@ void wf_zpdr(merge_frame& f) {
             create(zpzl.rows, s, l, barcode, q);
         } else {
             datastore ds_temp2;
-            if (!f.use_object(ds_temp2, "dw_giftdesk_brow", f.sqlca())) return;
+            if (!f.use_object(ds_temp2, base::names::dw_giftdesk_brow, f.sqlca())) return;
             ds_temp2.add_condition("barcode = ?", {rt::value(barcode)});
             if (!f.retrieve(ds_temp2, {}, "赠品库存商品更新失败!!!")) return;
             if (ds_temp2.row_count() > 0) create(ds_temp2, ds_temp2.row_count(), l, barcode, q);

@@ -342,6 +342,41 @@ TEST_P(import_driver, only_a_wholly_imported_file_is_marked) {
     EXPECT_EQ(import({compressed, plain}), (std::vector<result>{result::already, result::already}));
 }
 
+// The tables a file holds no row of are recorded as every other: their
+// records go in with the next table that brings rows, so a table that then
+// fails leaves the empty ones around it recorded, and the retry records the
+// failed one alone.
+TEST_P(import_driver, the_tables_without_rows_are_recorded_once_each) {
+    if (!open_import_site()) return;
+    const std::vector<std::string> tables = {"kc_dhgl", "kc_gygl", "kc_thgl", "kc_nbgy"};
+    const std::string whole =
+        upload("001_SALE20261217.db", tables, {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T7', '001')"});
+    upload_marker later;
+    later.scsj = "230000";
+    const std::string failing =
+        upload("001_SALE20261217_new.db", tables, {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T8', '001')"}, later);
+    const auto recorded = [&](const upload_marker& m) {
+        std::vector<std::string> out;
+        auto cur = other_->open_cursor("SELECT drbh FROM kc_import WHERE kind = 'SALE' AND dcdh = '001' AND dcbh "
+                                       "LIKE ? ORDER BY drbh",
+                                       std::vector<rt::value>{rt::value(m.scrq + m.scsj + "-%")});
+        while (cur && cur->fetch()) out.push_back(cur->get(0).string_or());
+        return out;
+    };
+    EXPECT_EQ(import({whole}), std::vector<result>{result::imported});
+    EXPECT_EQ(recorded({}), (texts{"kc_dhgl", "kc_gygl", "kc_nbgy", "kc_thgl"}));
+
+    trigger("refuse_notes", "BEFORE INSERT", "kc_thgl", "RAISE");
+    ui.expect_message("refused").starting();
+    ui.expect_message("kc_thgl表更新失败!!!");
+    EXPECT_EQ(import({failing}), std::vector<result>{result::incomplete});
+    EXPECT_EQ(recorded(later), (texts{"kc_dhgl", "kc_gygl", "kc_nbgy"}));
+    drop("refuse_notes", "kc_thgl");
+    EXPECT_EQ(import({failing}), std::vector<result>{result::imported});
+    EXPECT_EQ(recorded(later), (texts{"kc_dhgl", "kc_gygl", "kc_nbgy", "kc_thgl"}));
+    EXPECT_EQ(count("kc_thgl WHERE thdh IN ('T7', 'T8')"), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, import_driver, testing::Values(backend::sqlite, backend::postgresql));
 
 }  // namespace

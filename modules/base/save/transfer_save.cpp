@@ -1,4 +1,4 @@
-#include "modules/base/stock/transfer_save.hpp"
+#include "modules/base/save/transfer_save.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -6,52 +6,18 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "runtime/db/transaction.hpp"
-#include "runtime/dw/datawindow.hpp"
 
 namespace base {
 
 size_slots slots_of(const rt::dw::datastore& ds, long row, rt::dw::buffer b) {
     size_slots m;
-    for (int n = 1; n <= 20; ++n) m[std::size_t(n - 1)] = ds.get_item(row, base::slot(n), b);
+    for (int n = 1; n <= size_slot_count; ++n) m[std::size_t(n - 1)] = ds.get_item(row, base::slot(n), b);
     return m;
 }
 
 transfer_save::transfer_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
                              rt::dw::datastore& sizes)
-    : t_(t), header_(header), lines_(lines), sizes_(sizes), stock_(t) {}
-
-long transfer_save::header_row(const rt::dw::datastore& header) {
-    auto* dw = dynamic_cast<const rt::dw::datawindow*>(&header);
-    return dw ? std::max(1L, dw->get_row()) : 1;
-}
-
-std::string transfer_save::stock_message(step s) {
-    if (s == step::stock_load || s == step::goods) return "库存商品数据库更新失败，请再试更新一遍!!!";
-    if (s == step::colours) return "库存商品明细数据库更新失败，请再试更新一遍!!!";
-    return {};
-}
-
-bool transfer_save::fail(step s) {
-    failed_ = s;
-    if (error_.empty()) error_ = t_.sqlerrtext;
-    return false;
-}
-
-transfer_save::step transfer_save::run() {
-    made_sizes_.clear();
-    if (!load_stock() || !number_and_post() || write() != step::none) {
-        t_.rollback();
-        take_back_made_rows();
-        return failed_;
-    }
-    if (t_.commit() != rt::db::sql_ok) {
-        error_ = t_.sqlerrtext;
-        failed_ = step::commit;
-        t_.rollback();
-        take_back_made_rows();
-    }
-    return failed_;
-}
+    : document_save(t), header_(header), lines_(lines), sizes_(sizes), stock_(t) {}
 
 long transfer_save::unsized_size_row(const std::string& store, const std::string& barcode, std::int64_t q) {
     const long c = stock_.unsized_colour_row(store, barcode);
@@ -61,7 +27,7 @@ long transfer_save::unsized_size_row(const std::string& store, const std::string
 }
 
 // The rows were added at the end, so the last one goes first.
-void transfer_save::take_back_made_rows() {
+void transfer_save::after_rollback() {
     for (auto r = made_sizes_.rbegin(); r != made_sizes_.rend(); ++r) sizes_.delete_row(*r);
     made_sizes_.clear();
 }
@@ -102,7 +68,7 @@ transfer_save::step transfer_save::write() {
     if (stock_.overflowed()) {
         error_ = "a stock quantity would pass what its column holds";
         fail(step::goods);
-        return failed_;
+        return failed();
     }
     struct stage {
         step s;
@@ -117,7 +83,7 @@ transfer_save::step transfer_save::write() {
         if (st.update() == 1) continue;
         error_ = st.s == step::goods || st.s == step::colours ? stock_.last_error() : t_.sqlerrtext;
         fail(st.s);
-        return failed_;
+        return failed();
     }
     return step::none;
 }

@@ -1,10 +1,8 @@
 // What the warehouse transfer's save (tbdj_save) and the transfer out's save
-// (dcdj_save) do alike: one unit of work over a header, its lines and their
-// size rows and the stock they move. The stages run in order, each only when
-// the one before went through; run() commits or, at the first failure, rolls
-// everything back, and failed() names the stage for the window's message.
-// Keys come from the key source in one sequence per column, and a sequence
-// that runs out is reported once and stops the save.
+// (dcdj_save) do alike: a document save (document_save) over a header, its
+// lines and their size rows and the stock they move. Keys come from the key
+// source in one sequence per column, and a sequence that runs out is reported
+// once and stops the save.
 //
 // Each document decides how its stock is loaded and posted (load_stock(),
 // number_and_post()) and what its messages say; the writes and the commit
@@ -14,43 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "modules/base/save/document_save.hpp"
 #include "modules/base/stock/stock_posting.hpp"
 
 namespace base {
 
-class transfer_save {
+class transfer_save : public document_save {
   public:
-    // What stopped the save (none: it committed, or the stages so far went
-    // through). `changed` comes only from a save of a stored document that
-    // someone else changed or removed meanwhile.
-    enum class step {
-        none,
-        stock_load,
-        changed,
-        keys,
-        keys_used_up,
-        header,
-        lines,
-        sizes,
-        goods,
-        colours,
-        commit
-    };
-
-    virtual ~transfer_save() = default;
-    transfer_save(const transfer_save&) = delete;
-    transfer_save& operator=(const transfer_save&) = delete;
-
-    // Every stage, then commit; rolled back on a failure.
-    step run();
-
-    virtual bool load_stock() = 0;
-    virtual bool number_and_post() = 0;
     // Header, lines, size rows, goods stock, colour stock, in that order.
-    step write();
-
-    step failed() const { return failed_; }
-    const std::string& last_error() const { return error_; }
+    step write() override;
 
   protected:
     transfer_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
@@ -75,26 +45,16 @@ class transfer_save {
     // rows it added away again when the save fails, so that the panes stay as
     // the user left them.
     long unsized_size_row(const std::string& store, const std::string& barcode, std::int64_t q);
-    bool fail(step s);
 
-    // The messages of the stock steps, the same for every transfer ("" for
-    // the other steps, whose messages name the document).
-    static std::string stock_message(step s);
-
-    // The header's row: the form's current row, the first of a plain store.
-    static long header_row(const rt::dw::datastore& header);
-
-    rt::db::transaction& t_;
     rt::dw::datastore& header_;
     rt::dw::datastore& lines_;
     rt::dw::datastore& sizes_;
     stock_posting stock_;
-    std::string error_;
 
   private:
-    void take_back_made_rows();
+    void after_rollback() override;
+    void after_commit() override { made_sizes_.clear(); }
 
-    step failed_ = step::none;
     std::vector<long> made_sizes_;
 };
 

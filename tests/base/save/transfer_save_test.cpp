@@ -4,7 +4,7 @@
 // as one unit of work; the first stage that fails stops the rest, rolls
 // everything back, is named by failed() with the database's text, and leaves
 // the entries as they were, so that the same save run again goes through.
-#include "modules/base/stock/transfer_save.hpp"
+#include "modules/base/save/transfer_save.hpp"
 
 #include <gtest/gtest.h>
 

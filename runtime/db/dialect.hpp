@@ -1,0 +1,55 @@
+// The SQL in which the engines differ beyond the statements the system writes
+// in their shared dialect: what a declared column becomes in CREATE TABLE,
+// what a database needs before such tables, and the catalogue lookups. Each
+// driver answers with its engine's (driver_connection::sql_dialect()).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/value.hpp"
+
+namespace rt::db {
+
+struct column_def;
+
+// A lookup in the engine's catalogue: the statement and its values.
+struct catalog_query {
+    std::string sql;
+    std::vector<value> params;
+};
+
+class dialect {
+public:
+    virtual ~dialect() = default;
+    // The column's type as CREATE TABLE declares it (NOT NULL apart).
+    virtual std::string column_type(const column_def& c) const = 0;
+    // What must run, once, before tables with a case-insensitive text column
+    // are created; empty when nothing.
+    virtual std::string nocase_setup() const = 0;
+    // One row: how many tables of the connection's schema bear the name.
+    virtual catalog_query count_tables(const std::string& table) const = 0;
+    // One row, whether the index (1) is unique or (0) not; no row when the
+    // table has no index of that name.
+    virtual catalog_query index_is_unique(const std::string& table, const std::string& index) const = 0;
+    // The table's primary-key columns, a row each, in the key's order.
+    virtual catalog_query primary_key_columns(const std::string& table) const = 0;
+    // A decimal column rounds what is written to its places by itself (else
+    // keep_decimal_scales gives the table triggers that do).
+    virtual bool rounds_to_scale() const = 0;
+
+    // A name in double quotes, any quote in it doubled.
+    static std::string quoted(std::string_view name);
+
+protected:
+    // "type(length)", or the type alone for length 0.
+    static std::string sized(const char* type, int length);
+    // "type(digits,places)" of a decimal column (18 digits when undeclared).
+    static std::string decimal(const char* type, const column_def& c);
+};
+
+const dialect& sqlite_dialect();
+const dialect& postgresql_dialect();
+
+}  // namespace rt::db

@@ -1,0 +1,66 @@
+// PostgreSQL's side of the engine differences: case-insensitive text as
+// citext, every other text in the "C" collation, the catalogue through
+// pg_class, pg_index and pg_namespace.
+#include "runtime/db/dialect.hpp"
+#include "runtime/db/schema.hpp"
+
+namespace rt::db {
+
+namespace {
+
+class postgresql_sql final : public dialect {
+public:
+    std::string column_type(const column_def& c) const override {
+        switch (c.type) {
+            case column_type::text:
+                if (c.nocase) {
+                    std::string t = "citext COLLATE \"C\"";
+                    if (c.length > 0)
+                        t += " CHECK (char_length(" + quoted(c.name) + ") <= " + std::to_string(c.length) + ")";
+                    return t;
+                }
+                return sized(c.length > 0 ? "varchar" : "text", c.length) + " COLLATE \"C\"";
+            case column_type::long_:
+                return "integer";
+            case column_type::decimal:
+                return decimal("numeric", c);
+            case column_type::double_:
+                return "double precision";
+            case column_type::date:
+                return "date";
+            case column_type::time:
+                return "time";
+            case column_type::datetime:
+                return "timestamp";
+        }
+        return "text";
+    }
+    std::string nocase_setup() const override { return "CREATE EXTENSION IF NOT EXISTS citext"; }
+    catalog_query count_tables(const std::string& table) const override {
+        return {"SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
+                {value(table)}};
+    }
+    // Index names are unique in a schema: the name alone finds it.
+    catalog_query index_is_unique(const std::string&, const std::string& index) const override {
+        return {"SELECT i.indisunique FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE c.relname = ? AND n.nspname = current_schema()",
+                {value(index)}};
+    }
+    catalog_query primary_key_columns(const std::string& table) const override {
+        return {"SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = CAST(? AS regclass) AND i.indisprimary",
+                {value(table)}};
+    }
+    bool rounds_to_scale() const override { return true; }
+};
+
+}  // namespace
+
+const dialect& postgresql_dialect() {
+    static const postgresql_sql d;
+    return d;
+}
+
+}  // namespace rt::db
