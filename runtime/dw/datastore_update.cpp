@@ -5,10 +5,16 @@
 // update and prepared once: each row then runs it again with its own values.
 // Consecutive INSERTs of the same columns go out as one statement of many
 // rows.
+//
+// A value written into a decimal column of a declared table goes in rounded
+// to the column's places (rt::db::rounded_to_places), on every engine, and the
+// row takes the rounded value once the update has succeeded: the row then
+// holds what the database holds, and a later update's WHERE finds it.
 #include <algorithm>
 #include <map>
 #include <memory>
 
+#include "runtime/db/schema.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/sql_text.hpp"
@@ -63,6 +69,15 @@ struct statement {
 constexpr std::size_t batch_rows = 200;
 constexpr std::size_t batch_params = 30000;  // under SQLite's and PostgreSQL's limits
 
+// A value the update rounded to its column's places, for its row to take
+// once the update has succeeded.
+struct rounded_item {
+    buffer b;
+    long row;
+    std::size_t column;
+    value v;
+};
+
 // Statements, and values in all, sent at once.
 constexpr std::size_t window_statements = 1000;
 constexpr std::size_t window_values = 60000;
@@ -81,6 +96,7 @@ public:
         const std::size_t n = def_.columns.size();
         names_.assign(n, {});
         role_.assign(n, 0);
+        places_.assign(n, -1);
         for (std::size_t i = 0; i < n; ++i) {
             const column_def& c = def_.columns[i];
             if (c.db_name.empty() || !(c.updatable || c.key)) continue;
@@ -89,10 +105,18 @@ public:
             names_[i] = name;
             if (c.key) keys_.push_back(i), role_[i] |= key_column;
             if (c.updatable) role_[i] |= writable_column;
+            places_[i] = db::declared_places(def_.update.table, name);
         }
         if (keys_.empty()) return "the data-window object has no key columns";
         return {};
     }
+
+    // Why the update cannot be sent ("" while it can): a value that its
+    // column cannot keep.
+    const std::string& refused() const { return refused_; }
+    std::pair<buffer, long> refused_at() const { return refused_at_; }
+    // The values rounded, for their rows once the update has succeeded.
+    std::vector<rounded_item>& rounded() { return rounded_; }
 
     // The values of the statements made so far.
     std::vector<value>& params() { return params_; }
@@ -114,11 +138,13 @@ public:
             for (const auto& r : rs.of(b)) {
                 ++n;
                 if (r.status == row_status::new_modified) {
-                    if (!out(insert_of(r, b, n))) return false;
+                    if (!out_unless_refused(out, insert_of(r, b, n))) return false;
                 } else if (r.status == row_status::data_modified) {
                     if (!def_.update.key_in_place && key_changed(r)) {
-                        if (!out(delete_of(r, b, n)) || !out(insert_of(r, b, n))) return false;
-                    } else if (auto s = update_of(r, b, n); s.write) {
+                        if (!out(delete_of(r, b, n)) || !out_unless_refused(out, insert_of(r, b, n))) return false;
+                    } else if (auto s = update_of(r, b, n); !refused_.empty()) {
+                        return false;
+                    } else if (s.write) {
                         if (!out(s)) return false;
                     }
                 }
@@ -153,6 +179,27 @@ public:
     }
 
 private:
+    template <class Out>
+    bool out_unless_refused(Out& out, const statement& s) {
+        return refused_.empty() && out(s);
+    }
+
+    // The value written into column i, rounded to its places when it is a
+    // decimal column of a declared table; a text that is no number there
+    // refuses the update.
+    void round_item(value& v, std::size_t i, buffer b, long row) {
+        if (places_[i] < 0 || v.is_null()) return;
+        std::optional<value> r = db::rounded_to_places(v, places_[i]);
+        if (!r) {
+            refused_ = "value " + v.debug_string() + " is no number for the decimal column " + names_[i];
+            refused_at_ = {b, row};
+            return;
+        }
+        if (r->type() == v.type() && *r == v) return;
+        rounded_.push_back({b, row, i, *r});
+        v = std::move(*r);
+    }
+
     bool key_changed(const dw_row& r) const {
         for (std::size_t k : keys_)
             if (r.cur.modified(k) && !(r.cur.get(k) == r.original().get(k))) return true;
@@ -230,7 +277,10 @@ private:
         });
         if (sets_.empty()) return s;
         const reader items(r.cur, scratch_, sets_.size());
-        for (std::size_t i : sets_) params_.push_back(items.get(i));
+        for (std::size_t i : sets_) {
+            params_.push_back(items.get(i));
+            round_item(params_.back(), i, b, row);
+        }
         where_of(r);
         s.count = params_.size() - s.first;
         s.write = &shape_of();
@@ -246,6 +296,7 @@ private:
         for (std::size_t i = 0; i < names_.size(); ++i) {
             if (!role_[i] || scratch_[i].is_null()) continue;
             pattern_[i + 1] = in_set;
+            round_item(scratch_[i], i, b, row);
             params_.push_back(std::move(scratch_[i]));
         }
         s.count = params_.size() - s.first;
@@ -311,6 +362,10 @@ private:
     const dw_object& def_;
     std::vector<std::string> names_;  // database column per column, "" when not written
     std::vector<std::uint8_t> role_;  // key_column, writable_column
+    std::vector<int> places_;         // a decimal column's places, else -1
+    std::string refused_;
+    std::pair<buffer, long> refused_at_{buffer::primary, 0};
+    std::vector<rounded_item> rounded_;
     std::vector<std::size_t> keys_;
     std::vector<value> params_;
     std::vector<value> scratch_;
@@ -407,7 +462,21 @@ long datastore::update(bool accept, bool reset_flags) {
         pending.push_back(next);
         return true;
     });
+    if (!ok && !w.refused().empty()) {
+        trans_->sqlcode = db::sql_error;
+        trans_->sqldbcode = -1;
+        trans_->sqlerrtext = w.refused();
+        trans_->sqlnrows = 0;
+        return report_db_error(-1, w.refused(), "", w.refused_at().first, w.refused_at().second);
+    }
     if (!ok || !send(params.size())) return result;
+    // The rows hold what was written.
+    for (const rounded_item& item : w.rounded()) {
+        dw_row& r = rows_->of(item.b)[std::size_t(item.row - 1)];
+        const value_type type = def_.columns[item.column].type;
+        r.cur.set(item.column, item.v.type() == type ? item.v : item.v.converted_to(type));
+        if (item.b == buffer::primary) notify({change::item_changed, item.row, 1, int(item.column)});
+    }
     if (reset_flags) reset_update();
     return 1;
 }
