@@ -27,7 +27,7 @@ struct head_office {
     bench::database db;
     rt::db::transaction tx;
     head_office(const std::string& name, long members) : db("member_merge_bench_", name) {
-        bench::create_database(tx, db, {"hy_member", "hy_jsjf", "sys_hylb", "kc_import"});
+        bench::create_database(tx, db, {"hy_member", "hy_jsjf", "hy_jsbh", "sys_hylb", "kc_import", "sys_uptime"});
         run(tx,
             bench::numbers + "INSERT INTO hy_member (no, cardno, name, ckdm, mtype, jfen, yfen, wfen, ljxf, zhgmrq) " +
                 member_row,

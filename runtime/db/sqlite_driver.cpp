@@ -142,8 +142,13 @@ void typed_text(std::string_view s, value_type want, field& f) {
     f.set_text(s);
 }
 
+// The item is read through its sqlite3_value: the column interfaces check the
+// statement and the column again at every call, three calls an item. (The
+// connection has no mutex of its own, so the unprotected value is as safe as
+// the column it stands for.)
 void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
-    int storage = sqlite3_column_type(st, i);
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) {
         f.type = value_type::null;
         return;
@@ -151,28 +156,27 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
     if (want == value_type::null) want = type_of_storage(storage);
     switch (want) {
         case value_type::long_:
-            if (storage == SQLITE_INTEGER) return f.set_long(sqlite3_column_int64(st, i));
+            if (storage == SQLITE_INTEGER) return f.set_long(sqlite3_value_int64(v));
             if (storage == SQLITE_FLOAT) {
-                double d = sqlite3_column_double(st, i);
+                double d = sqlite3_value_double(v);
                 if (d == std::trunc(d) && std::fabs(d) < 9e18)
                     return f.set_long(static_cast<std::int64_t>(d));
                 return f.set_double(d);
             }
             break;
         case value_type::decimal:
-            if (storage == SQLITE_INTEGER) return decimal_from_integer(sqlite3_column_int64(st, i), f);
-            if (storage == SQLITE_FLOAT) return decimal_from_real(sqlite3_column_double(st, i), f);
+            if (storage == SQLITE_INTEGER) return decimal_from_integer(sqlite3_value_int64(v), f);
+            if (storage == SQLITE_FLOAT) return decimal_from_real(sqlite3_value_double(v), f);
             break;
         case value_type::double_:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return f.set_double(sqlite3_column_double(st, i));
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return f.set_double(sqlite3_value_double(v));
             break;
         default:
             break;
     }
     // The text first, then its length: asking for the text may convert the value.
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    auto n = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
+    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
     typed_text(p ? std::string_view(p, n) : std::string_view(""), want, f);
 }
 
@@ -552,7 +556,10 @@ driver_result configure(sqlite3* db, const connect_target& t) {
 namespace {
 void configure_library() {
     static const int configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 16 << 20);
-    (void)configured;
+    // Nothing reads the library's count of the memory it holds, which it
+    // keeps under a lock of the whole process at every allocation.
+    static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured, (void)uncounted;
 }
 }  // namespace
 

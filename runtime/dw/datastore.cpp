@@ -304,8 +304,8 @@ long datastore::copy_items(long row, const datastore& from, long from_row,
     if (!conv.empty()) r->cur.set_many(conv);
     for (const auto& item : moved) r->cur.set_modified(item.first, true);
     for (const auto& item : conv) r->cur.set_modified(item.first, true);
-    if (b == buffer::primary)
-        for (const auto& [column, at] : columns) notify({change::item_changed, row, 1, column});
+    // One change for the row's items: a merge copies hundreds of thousands.
+    if (b == buffer::primary) notify({change::item_changed, row, 1, -1});
     return 1;
 }
 

@@ -33,7 +33,7 @@ struct change {
     kind_t kind = reset;
     long row = 0;    // first row concerned
     long count = 0;  // rows concerned
-    int column = -1; // column index for item_changed
+    int column = -1; // column index for item_changed; -1: several items of the row
 };
 
 // The standard database-error box: what a data window shows when its dberror

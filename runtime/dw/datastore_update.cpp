@@ -47,6 +47,7 @@ struct shape {
 // texts of the batch sizes sent are kept with their statements.
 struct insert_shape {
     std::string columns;  // "a, b, c"; "" for DEFAULT VALUES
+    std::vector<std::string> names;  // a, b, c
     std::string marks;    // "(?, ?, ?)"
     std::map<std::size_t, shape> batches;  // by rows
 };
@@ -79,8 +80,12 @@ struct rounded_item {
 };
 
 // Statements, and values in all, sent at once.
-constexpr std::size_t window_statements = 1000;
+constexpr std::size_t window_statements = 10000;
 constexpr std::size_t window_values = 60000;
+
+// Consecutive INSERTs of one shape that go by the engine's bulk load, at the
+// fewest: a document's few lines stay statements.
+constexpr std::size_t copy_rows_from = 100;
 
 }  // namespace
 
@@ -352,6 +357,7 @@ private:
                 if (!(pattern_[i + 1] & in_set)) continue;
                 if (!sh.columns.empty()) sh.columns += ", ", sh.marks += ", ";
                 sh.columns += names_[i];
+                sh.names.push_back(names_[i]);
                 sh.marks += "?";
             }
             sh.marks = "(" + sh.marks + ")";
@@ -402,20 +408,54 @@ long datastore::update(bool accept, bool reset_flags) {
     std::vector<std::pair<shape*, const statement*>> sent;  // each run's text and its first statement
     long result = 1;
     // Sends the statements waiting and drops their values, the first `used`.
+    // Many new rows of one shape go in by the engine's bulk load where it has
+    // one (PostgreSQL's COPY): nothing needs them one by one, and the server
+    // takes them for less than as many INSERTs.
+    const bool copying = trans_->copies_rows();
     const auto send = [&](std::size_t used) {
         runs.clear();
         sent.clear();
+        // Sends the runs gathered so far; false when one stopped the update.
+        const auto run_gathered = [&] {
+            const std::size_t stop = trans_->run_batch(runs);
+            if (stop < runs.size()) {
+                const auto [sh, s] = sent[stop];
+                result = trans_->sqlcode == db::sql_error
+                             ? report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sh->sql, s->b, s->row)
+                             : report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b, s->row);
+            }
+            runs.clear();
+            sent.clear();
+            return result == 1;
+        };
         // A text that cannot be prepared stops the update there, after the
         // statements before it have run.
         const statement* unprepared = nullptr;
         shape* unprepared_shape = nullptr;
         long prepare_code = 0;
         std::string prepare_text;
-        for (std::size_t k = 0; k < pending.size();) {
+        for (std::size_t k = 0; k < pending.size() && result == 1;) {
             const statement& s = pending[k];
             std::size_t end = k + 1;
             shape* sh = s.write;
             std::size_t count = s.count;
+            if (copying && s.insert && !s.insert->columns.empty()) {
+                std::size_t to = k + 1, values = s.count;
+                while (to < pending.size() && pending[to].insert == s.insert) values += pending[to++].count;
+                if (to - k >= copy_rows_from && run_gathered()) {
+                    const auto copied = trans_->copy_rows(w.table(), s.insert->names,
+                                                          std::span<const value>(params.data() + s.first, values));
+                    if (copied == db::transaction::copy_outcome::failed)
+                        result = report_db_error(trans_->sqldbcode, trans_->sqlerrtext,
+                                                 "COPY " + w.table() + " (" + s.insert->columns + ") FROM STDIN", s.b,
+                                                 s.row);
+                    if (copied != db::transaction::copy_outcome::not_copied) {
+                        k = to;
+                        continue;
+                    }
+                }
+                if (result != 1) break;
+            }
             if (s.insert) {
                 // Consecutive INSERTs of the same columns go as one.
                 while (end < pending.size() && end - k < batch_rows && pending[end].insert == s.insert &&
@@ -435,13 +475,7 @@ long datastore::update(bool accept, bool reset_flags) {
             sent.emplace_back(sh, &s);
             k = end;
         }
-        const std::size_t stop = trans_->run_batch(runs);
-        if (stop < runs.size()) {
-            const auto [sh, s] = sent[stop];
-            result = trans_->sqlcode == db::sql_error
-                         ? report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sh->sql, s->b, s->row)
-                         : report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b, s->row);
-        } else if (unprepared) {
+        if (result == 1 && run_gathered() && unprepared) {
             trans_->sqlcode = db::sql_error;
             trans_->sqldbcode = prepare_code;
             trans_->sqlerrtext = prepare_text;

@@ -119,6 +119,49 @@ TEST_P(amounts, are_rounded_to_their_places_inserted_or_updated_and_the_rows_hol
     EXPECT_EQ(count("bz = '再改'"), long(2 * cases.size()));
 }
 
+// Many new rows of one shape (on PostgreSQL they go by the bulk load): the
+// same amounts kept as by single INSERTs, and a row the table refuses fails
+// the update whole, every row keeping its status for a retry.
+TEST_P(amounts, many_new_rows_at_once_keep_their_rounded_amounts_and_fail_whole) {
+    const auto& cases = tests::two_place_cases();
+    datastore ds;
+    ds.set_definition(amount_object(value_type::decimal));
+    ds.set_transaction(*tx_);
+    constexpr long rows = 300;
+    auto code = [](long r) { return "M" + std::to_string(1000 + r); };
+    for (long r = 1; r <= rows; ++r) {
+        ds.insert_row(0);
+        ds.set_item(r, "bh", value(r == 250 ? code(7) : code(r)));  // row 250 takes row 7's key
+        ds.set_item(r, "je", value(*decimal::parse(cases[std::size_t(r) % cases.size()].written)));
+        ds.set_item(r, "bz", value("批量"));
+    }
+    std::vector<long> reported;
+    ds.dberror = [&](long, const std::string&, const std::string&, buffer, long row) {
+        reported.push_back(row);
+        return 1L;
+    };
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(tx_->duplicate_key()) << tx_->sqlerrtext;
+    EXPECT_EQ(ds.modified_count(), rows);
+    ASSERT_EQ(tx_->rollback(), 0);
+    EXPECT_EQ(count(), 0);
+
+    ds.set_item(250, "bh", value(code(250)));
+    ASSERT_EQ(ds.update(), 1) << ds.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(count("bz = '批量'"), rows);
+    for (long r = 1; r <= rows; ++r) {
+        const std::string kept_as = cases[std::size_t(r) % cases.size()].kept;
+        ASSERT_EQ(ds.get_item(r, "je").decimal_or(-1).to_string(), kept_as) << r;
+        if (r % 37 == 0) EXPECT_EQ(kept(code(r)), kept_as) << r;
+    }
+    for (long r = 1; r <= rows; ++r) ds.set_item(r, "bz", value("再改"));
+    ASSERT_EQ(ds.update(), 1) << ds.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(count("bz = '再改'"), rows);
+}
+
 // A text column written into a decimal column: a number's text is rounded by
 // its own digits; a text that is no number refuses the update before anything
 // is sent, on both engines alike (PostgreSQL would refuse it, SQLite keep it).
