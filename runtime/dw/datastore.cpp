@@ -202,6 +202,12 @@ long datastore::set_item(long row, std::string_view column, const value& v, buff
     return set_item(row, i, v, b);
 }
 
+std::string_view datastore::text_of(long row, int column, buffer b) const {
+    const dw_row* r = row_at(row, b);
+    if (!r || column < 0 || std::size_t(column) >= r->cur.size()) return {};
+    return r->cur.text(std::size_t(column));
+}
+
 bool datastore::is_null(long row, int column, buffer b) const {
     const dw_row* r = row_at(row, b);
     return !r || column < 0 || std::size_t(column) >= r->cur.size() || r->cur.is_null(std::size_t(column));

@@ -97,6 +97,11 @@ public:
     // Null for a row or column that does not exist (see last_error()).
     value get_item(long row, std::string_view column, buffer b = buffer::primary, bool original = false) const;
     value get_item(long row, int column, buffer b = buffer::primary, bool original = false) const;
+    // A text item where it is kept, without a copy: valid until the row
+    // changes. Nothing (an empty view) for an item that is no text, a null,
+    // or a row or column that does not exist: for code that reads the keys
+    // of many rows.
+    std::string_view text_of(long row, int column, buffer b = buffer::primary) const;
     // Whether an item is null (also for a row or column that does not
     // exist), read from its mark alone: for code that passes over the empty
     // items of many rows without reading each.

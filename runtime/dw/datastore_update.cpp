@@ -295,11 +295,11 @@ private:
     // Null items are left out, so that the database's defaults apply.
     statement insert_of(const dw_row& r, buffer b, long row) {
         statement s{params_.size(), 0, false, b, row};
-        r.cur.get_all(scratch_);
+        r.cur.get_wanted(role_, scratch_);
         pattern_.assign(names_.size() + 1, '\0');
         pattern_[0] = 'I';
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (!role_[i] || scratch_[i].is_null()) continue;
+            if (!role_[i] || r.cur.is_null(i)) continue;
             pattern_[i + 1] = in_set;
             round_item(scratch_[i], i, b, row);
             params_.push_back(std::move(scratch_[i]));

@@ -51,12 +51,23 @@ bool merge_frame::use_object(rt::dw::datastore& ds, const char* name, rt::db::tr
     return true;
 }
 
+namespace {
+
+// Item `c` of row r trimmed: a text read where it is kept.
+std::string trimmed_item(const rt::dw::datastore& ds, long r, int c) {
+    if (!ds.is_null(r, c) && ds.definition().columns[std::size_t(c)].type == rt::value_type::string)
+        if (const std::string_view t = ds.text_of(r, c); !t.empty()) return std::string(rt::trim_view(t));
+    return trimmed(ds.get_item(r, c));
+}
+
+}  // namespace
+
 std::vector<std::string> merge_frame::keys_of(const rt::dw::datastore& ds, const std::string& column) {
     std::vector<std::string> keys;
     const int c = ds.column_index(column);  // found once; by name for a computed field
     keys.reserve(std::size_t(ds.row_count()));
     for (long r = 1; r <= ds.row_count(); ++r) {
-        std::string k = trimmed(c >= 0 ? ds.get_item(r, c) : ds.get_item(r, column));
+        std::string k = c >= 0 ? trimmed_item(ds, r, c) : trimmed(ds.get_item(r, column));
         if (!k.empty()) keys.push_back(std::move(k));
     }
     return keys;
@@ -284,7 +295,7 @@ table_outcome merge_frame::finish() {
 key_index::key_index(const rt::dw::datastore& ds, const std::string& column) {
     const int c = ds.column_index(column);
     at_.reserve(std::size_t(ds.row_count()));
-    for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(trimmed(ds.get_item(r, c)), r);
+    for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(c >= 0 ? trimmed_item(ds, r, c) : std::string(), r);
 }
 
 long key_index::find(const std::string& key) const {

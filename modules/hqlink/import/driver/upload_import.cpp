@@ -334,8 +334,10 @@ void upload_import::drop_other_stores(const std::string& table, const char* stor
 bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table,
                                 const std::vector<std::string>& held_by, std::string& message) {
     rt::dw::datastore& dw_2 = l_.dw_2;
-    dw_2.set_filter(
-        [table](const rt::dw::row_view& r) { return rt::lower(rt::trim(r.get("pbc_tnam").string_or())) == table; });
+    const int tnam = dw_2.column_index("pbc_tnam");
+    dw_2.set_filter([table, tnam](const rt::dw::row_view& r) {
+        return rt::same_ignoring_case(rt::trim_view(r.text(tnam)), table);
+    });
     dw_2.filter();
     std::string items;
     bool plain = rt::dw::plain_name(table);
@@ -375,15 +377,20 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
     for (const std::string& c : held_by)
         if (!c.empty() && l_.dw_3.column_index(c) < 0 && !items.empty())
             select.insert(select.find(" FROM "), "," + table + "." + c);
-    std::optional<rt::dw::dw_object> target = rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
-    if (!target) {
-        message = "SyntaxFormSQL 错误：" + error;
-        return false;
+    auto known = targets_.find(select);
+    if (known == targets_.end()) {
+        std::optional<rt::dw::dw_object> target =
+            rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
+        if (!target) {
+            message = "SyntaxFormSQL 错误：" + error;
+            return false;
+        }
+        // A row changed at head office since it was read fails the save
+        // instead of being overwritten.
+        target->update.where = rt::dw::where_mode::key_and_modified;
+        known = targets_.emplace(select, std::move(*target)).first;
     }
-    // A row changed at head office since it was read fails the save instead
-    // of being overwritten.
-    target->update.where = rt::dw::where_mode::key_and_modified;
-    if (l_.dw_4.set_definition(std::move(*target)) != 1) {
+    if (l_.dw_4.set_definition(known->second) != 1) {
         message = "dw_4建立数据窗口出错：" + l_.dw_4.last_error();
         return false;
     }
