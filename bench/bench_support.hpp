@@ -345,8 +345,15 @@ inline double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The figures of a case's rounds but its warm-up (the first; a quick run has
+// none).
+inline std::vector<double> after_warm_up(const std::vector<double>& v) {
+    return {v.begin() + (quick() || v.empty() ? 0 : 1), v.end()};
 }
 
 // Processor time, in seconds, used so far: on a machine others share, the
@@ -455,7 +462,7 @@ inline medians alternate(int rounds, const std::function<double()>& small,
 inline medians compare_stocks(const stock_kind& kind, long colours, int rounds,
                               const std::function<double(stock_file&)>& run) {
     std::printf("building the stock files...\n");
-    stock_file small(kind, "small", 2, 84, colours), large(kind, "large", 100, 1667, colours);
+    stock_file small(kind, "small", 2, 84, colours), large(kind, "large", quick() ? 10 : 100, quick() ? 167 : 1667, colours);
     std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
     return alternate(
         rounds, [&] { return run(small); }, [&] { return run(large); });

@@ -53,6 +53,11 @@ public:
                 "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = CAST(? AS regclass) AND i.indisprimary",
                 {value(table)}};
     }
+    catalog_query columns_with_default(const std::string& table) const override {
+        return {"SELECT a.attname FROM pg_attribute a WHERE a.attrelid = CAST(? AS regclass) AND a.attnum > 0 "
+                "AND NOT a.attisdropped AND (a.atthasdef OR a.attgenerated <> '' OR a.attidentity <> '')",
+                {value(table)}};
+    }
     bool rounds_to_scale() const override { return true; }
 };
 

@@ -281,6 +281,24 @@ long datastore::copy_items(long row, const datastore& from, long from_row,
     thread_local std::vector<std::pair<std::size_t, value>> conv;
     moved.clear();
     conv.clear();
+    // The merges' column copy into a new row: the first items, in order,
+    // each of its column's type or null, go over as one piece.
+    if (r->status == row_status::new_ && !columns.empty() && columns.size() <= std::size_t(column_count()) &&
+        columns.size() <= std::size_t(from.column_count()) && [&] {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                if (columns[c].first != int(c) || columns[c].second != int(c)) return false;
+                const value_type t = source->cur.type(c);
+                if (t != value_type::null && t != def_.columns[c].type) return false;
+            }
+            return true;
+        }()) {
+        for (std::size_t c = 0; c < columns.size(); ++c) moved.emplace_back(c, c);
+        r->status = row_status::new_modified;
+        r->cur.take_items(source->cur, moved);
+        for (std::size_t c = 0; c < columns.size(); ++c) r->cur.set_modified(c, true);
+        if (b == buffer::primary) notify({change::item_changed, row, 1, -1});
+        return 1;
+    }
     for (const auto& [column, at] : columns) {
         if (column < 0 || column >= column_count())
             return fail("column " + std::to_string(column + 1) + " does not exist");

@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 
+#include "runtime/core/text.hpp"
+#include "runtime/db/dialect.hpp"
 #include "runtime/db/schema.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
@@ -116,6 +118,29 @@ public:
         return {};
     }
 
+    // Many new rows: a null item of a column without a default goes in as
+    // a null rather than being left out, which writes the same, so that the
+    // rows take one shape (one statement of many rows, or the engine's bulk
+    // load) however their empty items lie. A column whose default the
+    // catalogue names, or every column when it cannot be read, is left out
+    // when null, so that its default applies.
+    void write_nulls_without_default(db::transaction& t) {
+        const db::dialect* d = t.sql_dialect();
+        if (!d) return;
+        const db::catalog_query q = d->columns_with_default(table());
+        std::vector<std::string> with_default;
+        auto cur = t.open_cursor(q.sql, q.params);
+        if (!cur) return;
+        while (cur->fetch()) with_default.push_back(cur->get(0).string_or());
+        if (t.sqlcode == db::sql_error) return;
+        cur.reset();
+        null_written_.assign(names_.size(), 0);
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            null_written_[i] = role_[i] && std::none_of(with_default.begin(), with_default.end(), [&](const std::string& n) {
+                                   return same_ignoring_case(n, names_[i]);
+                               });
+    }
+
     // Why the update cannot be sent ("" while it can): a value that its
     // column cannot keep.
     const std::string& refused() const { return refused_; }
@@ -193,7 +218,7 @@ private:
     // decimal column of a declared table; a text that is no number there
     // refuses the update.
     void round_item(value& v, std::size_t i, buffer b, long row) {
-        if (places_[i] < 0 || v.is_null()) return;
+        if (v.is_null()) return;
         std::optional<value> r = db::rounded_to_places(v, places_[i]);
         if (!r) {
             refused_ = "value " + v.debug_string() + " is no number for the decimal column " + names_[i];
@@ -284,7 +309,7 @@ private:
         const reader items(r.cur, scratch_, sets_.size());
         for (std::size_t i : sets_) {
             params_.push_back(items.get(i));
-            round_item(params_.back(), i, b, row);
+            if (places_[i] >= 0) round_item(params_.back(), i, b, row);
         }
         where_of(r);
         s.count = params_.size() - s.first;
@@ -295,13 +320,13 @@ private:
     // Null items are left out, so that the database's defaults apply.
     statement insert_of(const dw_row& r, buffer b, long row) {
         statement s{params_.size(), 0, false, b, row};
-        r.cur.get_wanted(role_, scratch_);
+        r.cur.get_all(scratch_);
         pattern_.assign(names_.size() + 1, '\0');
         pattern_[0] = 'I';
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (!role_[i] || r.cur.is_null(i)) continue;
+            if (!role_[i] || (scratch_[i].is_null() && (null_written_.empty() || !null_written_[i]))) continue;
             pattern_[i + 1] = in_set;
-            round_item(scratch_[i], i, b, row);
+            if (places_[i] >= 0) round_item(scratch_[i], i, b, row);
             params_.push_back(std::move(scratch_[i]));
         }
         s.count = params_.size() - s.first;
@@ -369,6 +394,7 @@ private:
     std::vector<std::string> names_;  // database column per column, "" when not written
     std::vector<std::uint8_t> role_;  // key_column, writable_column
     std::vector<int> places_;         // a decimal column's places, else -1
+    std::vector<std::uint8_t> null_written_;  // a null goes in as such (see write_nulls_without_default)
     std::string refused_;
     std::pair<buffer, long> refused_at_{buffer::primary, 0};
     std::vector<rounded_item> rounded_;
@@ -399,6 +425,10 @@ long datastore::update(bool accept, bool reset_flags) {
     }
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
+    long fresh = 0;
+    for (buffer b : {buffer::primary, buffer::filter})
+        for (const dw_row& r : rows_->of(b)) fresh += r.status == row_status::new_modified;
+    if (std::size_t(fresh) >= copy_rows_from) w.write_nulls_without_default(*trans_);
     // Statements are sent as they are made, a window of them at a time, so
     // that a large update never holds a second copy of its rows; on
     // PostgreSQL a window goes in one round trip.

@@ -275,18 +275,6 @@ void packed_row::get_all(std::vector<value>& out) const {
     }
 }
 
-void packed_row::get_wanted(std::span<const std::uint8_t> wanted, std::vector<value>& out) const {
-    const std::size_t n = size();
-    out.resize(n);
-    const std::uint8_t* tg = tags();
-    const std::byte* p = n ? items() : nullptr;
-    for (std::size_t c = 0; c < n; ++c) {
-        if (c < wanted.size() && wanted[c] && (tg[c] & type_mask) != std::uint8_t(value_type::null))
-            out[c] = decode(tg[c], p);
-        p += size_at(tg[c], p);
-    }
-}
-
 void packed_row::replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,
                          std::span<const std::byte> fresh) {
     const std::size_t before = std::size_t(p - buf_.get());

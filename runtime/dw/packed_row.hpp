@@ -45,9 +45,6 @@ public:
     value get(std::size_t i) const;
     // Every item, in one walk over the row (out is resized to size()).
     void get_all(std::vector<value>& out) const;
-    // The items i that are not null and have wanted[i] set, in one walk
-    // (out is resized to size(); its other places are left as they were).
-    void get_wanted(std::span<const std::uint8_t> wanted, std::vector<value>& out) const;
     value_type type(std::size_t i) const { return value_type(tags()[i] & type_mask); }
     bool is_null(std::size_t i) const { return type(i) == value_type::null; }
     // The text of a string column without copying it (empty for others).

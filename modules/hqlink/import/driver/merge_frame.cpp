@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_set>
 
 #include "modules/base/functions/batched_read.hpp"
 #include "runtime/core/clock.hpp"
@@ -77,16 +76,9 @@ bool merge_frame::load(rt::dw::datastore& ds, const std::string& column, std::ve
                        const std::string& condition, const std::vector<rt::value>& params,
                        const std::string& message) {
     if (failed()) return false;
-    // Each value once, in the order given (the views look into `values`,
-    // which stays as it is meanwhile).
-    std::vector<rt::value> wanted;
-    wanted.reserve(values.size());
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(values.size());
-    for (const std::string& v : values)
-        if (!v.empty() && seen.insert(v).second) wanted.emplace_back(v);
-    const bool ok = base::retrieve_in_batches(
-        ds, column, wanted, [&] { return condition.empty() || ds.add_condition(condition, params) == 1; });
+    // Each value once, in the order given.
+    const bool ok = base::retrieve_keys(
+        ds, column, values, [&] { return condition.empty() || ds.add_condition(condition, params) == 1; });
     if (ok) return true;
     return fail((message.empty() ? table_ + "表更新失败!!!" : message) + "\n" + ds.last_error());
 }
