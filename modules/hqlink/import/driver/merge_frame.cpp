@@ -152,10 +152,17 @@ bool merge_frame::held_for_another(const std::string& owner, const std::string& 
 
 bool merge_frame::use_select(rt::dw::datastore& ds, const std::string& select, const std::string& message) {
     if (failed()) return false;
+    if (described)
+        if (auto known = described->find(select); known != described->end()) {
+            if (ds.set_definition(known->second) != 1) return fail(message + "\n" + ds.last_error());
+            ds.set_transaction(sqlca_);
+            return true;
+        }
     std::string error;
     auto def = rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
-    if (!def || ds.set_definition(std::move(*def)) != 1)
-        return fail(message + "\n" + (def ? ds.last_error() : error));
+    if (!def) return fail(message + "\n" + error);
+    if (described) described->emplace(select, *def);
+    if (ds.set_definition(std::move(*def)) != 1) return fail(message + "\n" + ds.last_error());
     ds.set_transaction(sqlca_);
     return true;
 }
@@ -236,6 +243,20 @@ bool upload_table_recorded(rt::db::transaction& sqlca, const upload_info& upload
     std::vector<rt::value> row;
     return sqlca.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
                              {upload_record_kind, upload.ckdm, upload.record_key(table)}, row) == 0;
+}
+
+bool upload_tables_recorded(rt::db::transaction& sqlca, const upload_info& upload, std::set<std::string>& keys) {
+    keys.clear();
+    // The keys of one upload's tables share its prefix: their range, by the
+    // bytes, as both engines compare the column.
+    std::string from = upload.record_key(""), to = from;
+    to.back() = char(to.back() + 1);
+    auto cur = sqlca.open_cursor("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh >= ? AND dcbh < ?",
+                                 std::vector<rt::value>{rt::value(upload_record_kind), rt::value(upload.ckdm),
+                                                        rt::value(from), rt::value(to)});
+    if (!cur) return false;
+    while (cur->fetch()) keys.insert(cur->get(0).string_or());
+    return sqlca.sqlcode != -1;
 }
 
 bool merge_frame::recorded() {

@@ -164,6 +164,14 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         if (!listed_own(table)) list_waiting(u, table, name);
     };
     long merged = 0, recorded = 0;
+    // The tables of this upload head office holds already, read once: a
+    // table another computer records meanwhile is found at its record's
+    // insert (finish()) and rolled back.
+    std::set<std::string> records;
+    const bool records_read = upload_tables_recorded(sqlca_, u, records);
+    const auto is_recorded = [&](const std::string& table) {
+        return records_read ? records.count(u.record_key(table)) > 0 : upload_table_recorded(sqlca_, u, table);
+    };
     deferred_.clear();
     lost_.clear();
     const long tables = dw_1.row_count();
@@ -182,7 +190,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
             const auto before = std::find_if(older.begin(), older.end(), [&](const waiting_table& w) {
                 return w.table == table || builds_on(table, w.table);
             });
-            if (upload_table_recorded(sqlca_, u, table)) {
+            if (is_recorded(table)) {
                 end_unwritten();
                 ++recorded;
                 if (listed_own(table)) unlist_waiting(u, table);
@@ -426,6 +434,7 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
                                           const std::string& table, bool listed_waiting, std::string& why) {
     const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
+    f.described = &targets_;
     f.store_column = t->store;
     f.owner_column = *t->owner ? t->owner : t->store;
     f.listed_waiting = listed_waiting;
