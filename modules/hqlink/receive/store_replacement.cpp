@@ -42,12 +42,33 @@ rt::dw::dw_object import_records() {
     return d;
 }
 
+// The stores' keys head office registered (sys_upsign): each snapshot
+// brings head office's; one from a head office that sent none leaves the
+// store the keys it knew.
+rt::dw::dw_object sign_keys() {
+    rt::dw::dw_object d;
+    d.name = "dw_sign_keys";
+    d.select = "SELECT ckdm, pubkey, jlrq, jlsj, wjm FROM sys_upsign ORDER BY ckdm";
+    for (const char* c : {"ckdm", "pubkey", "jlrq", "jlsj", "wjm"}) {
+        rt::dw::column_def col;
+        col.name = col.db_name = c;
+        col.type = rt::value_type::string;
+        col.length = 255;
+        col.key = std::string_view(c) == "ckdm";
+        d.columns.push_back(std::move(col));
+    }
+    d.update = {.table = "sys_upsign", .where = rt::dw::where_mode::key_only, .key_in_place = true};
+    return d;
+}
+
 // A data store that reports its database errors to its script, not in a box:
 // the run shows its own message, with the reason.
 std::unique_ptr<datastore> store_on(rt::db::transaction& t, const char* dataobject) {
     auto ds = std::make_unique<datastore>();
     if (std::string_view(dataobject) == "dw_import_record")
         ds->set_definition(import_records());
+    else if (std::string_view(dataobject) == "dw_sign_keys")
+        ds->set_definition(sign_keys());
     else
         ds->set_dataobject(dataobject);
     ds->set_transaction(t);
@@ -190,6 +211,12 @@ bool store_replacement::carry_settings() {
            carry(stage::menu, "dw_menu_update", false, !menu_sent, "系统菜单数据更新失败!!!");
 }
 
+bool store_replacement::carry_keys() {
+    bool keys_sent = false;
+    if (!snapshot_holds("sys_upsign", keys_sent)) return fail("签名密钥数据更新失败!!!\n" + sqlca1_.sqlerrtext);
+    return carry(stage::keys, "dw_sign_keys", false, !keys_sent, "签名密钥数据更新失败!!!");
+}
+
 // Every table of the system that the snapshot lacks, made empty, so that the
 // store works on in the new database: among them the record of imported
 // transfer files, a table of the store alone. A head office whose database
@@ -216,7 +243,7 @@ bool store_replacement::keep_store_rows(long ll_user) {
     ok = ok && carry(stage::users, "dw_user_brow", false, ll_user == 1, "4数据更新失败!!!");
     if (ok) progress(80, "");
     ok = ok && carry(stage::records, "dw_import_record", true, true, "导入记录数据更新失败!!!");
-    ok = ok && carry_settings();
+    ok = ok && carry_settings() && carry_keys();
     if (!ok) {
         sqlca1_.rollback();
         sqlca1_.disconnect();
