@@ -24,12 +24,14 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/free_port.hpp"
 #include "tests/support/ftp_server.hpp"
 
 extern char** environ;
@@ -88,14 +90,10 @@ class vsftpd {
     static constexpr const char* program = "/usr/sbin/vsftpd";
 
     // `work` is a folder of the test's own for the configuration and the log.
-    vsftpd(const std::string& root, const std::string& work, vsftpd_options options = {}) {
-        if (access(program, X_OK) != 0) return;
-        for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
-            const int port = free_port();
-            if (port <= 0) return;
-            const std::string conf = work + "/vsftpd.conf";
-            std::ofstream(conf, std::ios::trunc)
-                << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << port
+    vsftpd(const std::string& root, const std::string& work, vsftpd_options options = {})
+        : vsftpd(work, [&](int port) {
+              std::ostringstream c;
+              c << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << port
                 << "\nbackground=NO\nrun_as_launching_user=YES\nseccomp_sandbox=NO\n"
                 << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\nanon_root=" << root
                 << "\nwrite_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
@@ -103,16 +101,27 @@ class vsftpd {
                 << "port_enable=" << (options.active_mode ? "YES" : "NO") << "\nmax_per_ip="
                 << options.sessions_per_client << "\nxferlog_enable=NO\nvsftpd_log_file=" << work
                 << "/vsftpd.log\n";
-            if (options.tls_mode != tls::none) {
-                const char* forced = options.tls_mode == tls::required ? "YES" : "NO";
-                std::ofstream(conf, std::ios::app)
-                    << "ssl_enable=YES\nrsa_cert_file=" << options.certificate << "\nrsa_private_key_file="
+              if (options.tls_mode != tls::none) {
+                  const char* forced = options.tls_mode == tls::required ? "YES" : "NO";
+                  c << "ssl_enable=YES\nrsa_cert_file=" << options.certificate << "\nrsa_private_key_file="
                     << options.key << "\nallow_anon_ssl=YES\nforce_anon_logins_ssl=" << forced
                     << "\nforce_anon_data_ssl=" << forced << "\nssl_tlsv1=YES\nssl_sslv2=NO\nssl_sslv3=NO\n"
                     << "ssl_ciphers=HIGH\nrequire_ssl_reuse=NO\n";
-            }
+              }
+              return c.str();
+          }) {}
+
+    // vsftpd on the configuration `conf` gives for a free port (which it
+    // must listen on, on 127.0.0.1), written into `work`.
+    vsftpd(const std::string& work, const std::function<std::string(int port)>& conf) {
+        if (access(program, X_OK) != 0) return;
+        for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
+            const int port = test_net::free_port();
+            if (port <= 0) return;
+            const std::string file = work + "/vsftpd.conf";
+            std::ofstream(file, std::ios::trunc) << conf(port);
             std::string prog = program;
-            std::vector<char*> argv{prog.data(), const_cast<char*>(conf.c_str()), nullptr};
+            std::vector<char*> argv{prog.data(), const_cast<char*>(file.c_str()), nullptr};
             if (posix_spawn(&pid_, program, nullptr, nullptr, argv.data(), environ) != 0) {
                 pid_ = -1;
                 return;
@@ -131,20 +140,6 @@ class vsftpd {
     int port() const { return port_; }
 
   private:
-    static int free_port() {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0) return -1;
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        int port = -1;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-            port = ntohs(a.sin_port);
-        close(fd);
-        return port;
-    }
 
     // True once the server listens on the port, read from the system's
     // table of sockets (a probe connection would count as a session of the

@@ -138,9 +138,10 @@ TEST_P(site_tools, head_office_and_a_store_are_made_from_nothing_and_the_stores_
     r = tool("mksite", {"--code", "001", "--name", "岚川服饰一店", store});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\nPassword of admin: ([A-Za-z0-9]{12})\n$"))) << r.out;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\nPassword of admin001: ([A-Za-z0-9]{12})\n$"))) << r.out;
     {
         auto t = file(store + "/tavrel.db");
+        EXPECT_EQ(value(*t, "SELECT username FROM sys_user"), "admin001");
         EXPECT_TRUE(base::verify_password(m[1].str(), value(*t, "SELECT password FROM sys_user")));
         EXPECT_EQ(value(*t, "SELECT ckdm || ' ' || iszd FROM kc_cku"), "001 1");
         EXPECT_EQ(value(*t, "SELECT COUNT(*) FROM sys_upsign"), "0");

@@ -3,12 +3,13 @@
 // SQLite file tavrel.db of the folder; in the network mode the site's
 // PostgreSQL database, made empty by its administrator), and the site's keys:
 //
-//   mksite --head-office --code 000 --name 岚川服饰总部 [--user admin] [folder]
-//   mksite --code 001 --name 岚川服饰一店 [--user admin] [folder]
+//   mksite --head-office --code 000 --name 岚川服饰总部 [--user <login>] [folder]
+//   mksite --code 001 --name 岚川服饰一店 [--user <login>] [folder]
 //
 // The database gets the schema, the system's own rows (the menu, the option
 // rows with their defaults), this site's store (its row among the stores,
-// head office's or a store's, and its company row) and one super user, whose
+// head office's or a store's, and its company row) and one super user
+// (admin at head office, admin<code> at a store, or --user), whose
 // password is typed (asked twice on a terminal, else the first line of the
 // standard input) or, when none is typed, generated and shown once. No goods,
 // documents or members. A database that holds a site already is refused.
@@ -106,17 +107,21 @@ long count_of(rt::db::transaction& t, const char* table) {
 int main(int argc, char** argv) {
     schema::site_settings s;
     std::string folder;
+    bool user_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
         if (a == "--head-office") s.head_office = true;
         else if (a == "--code" && has_value) s.code = argv[++i];
         else if (a == "--name" && has_value) s.name = argv[++i];
-        else if (a == "--user" && has_value) s.username = argv[++i];
+        else if (a == "--user" && has_value) s.username = argv[++i], user_given = true;
         else if (a.starts_with("--") || !folder.empty()) return usage();
         else folder = a;
     }
     if (s.code.empty() || s.name.empty() || s.username.empty()) return usage();
+    // A store's own super user needs a name of its own: head office's users
+    // (admin among them) come down to the store with every snapshot.
+    if (!user_given && !s.head_office) s.username = "admin" + s.code;
     if (!plain_code(s.code)) return fail("a store code is one to thirty letters and digits: " + s.code);
     if (s.name.size() > 60 || s.username.size() > 40) return fail("the name or the login is too long");
     folder = folder.empty() ? rt::program_folder() : rt::native_path(folder);
