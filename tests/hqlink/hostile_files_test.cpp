@@ -379,6 +379,8 @@ class hostile_files_on_a_small_disk : public hostile_files {
             EXPECT_EQ(said.find("程序dbexpand"), std::string::npos) << said;
             if (said.find("磁盘空间不足") != std::string::npos) {  // the file is not to blame
                 EXPECT_EQ(said.find(base::received_foreign_text), std::string::npos) << said;
+                // Nor is it a copy to try again: the disk must be cleared first.
+                EXPECT_EQ(said.find("请重新"), std::string::npos) << said;
             }
             EXPECT_EQ(site_rows(), rows);
             EXPECT_EQ(program_folder(), names);
