@@ -4,8 +4,6 @@
 // copy should be tried again), the wizard no longer reads as importing, and
 // the old database stays in use. Once the disk is cleared the same file
 // goes in.
-#include <cstdlib>
-
 #include "receive_fixture.hpp"
 #include "runtime/core/files.hpp"
 #include "tests/support/small_disk.hpp"
@@ -20,15 +18,11 @@ class receive_disk : public receive_site {
         head_office_database();  // made once, on the machine's own disk
         disk = std::make_unique<test_disk::small_disk>(120ULL << 20);
         if (!disk->available()) GTEST_SKIP() << disk->why_not();
-        // The store's program folder on the small disk.
-        const char* tmpdir = std::getenv("TMPDIR");
-        const std::string kept = tmpdir ? tmpdir : "";
-        setenv("TMPDIR", disk->folder().c_str(), 1);
-        receive_site::SetUp();
-        if (tmpdir)
-            setenv("TMPDIR", kept.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        {
+            // The store's program folder on the small disk.
+            const test_disk::temp_folders_on on_disk(*disk);
+            receive_site::SetUp();
+        }
         set_up = true;
         ASSERT_EQ(folder.rfind(disk->folder(), 0), 0u) << folder;
     }

@@ -6,8 +6,6 @@
 // line of its own, and the log keeps it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "modules/base/signin/db_settings.hpp"
 #include "runtime/core/files.hpp"
 #include "services/base64.hpp"
@@ -27,14 +25,11 @@ class upload_disk : public upload_site {
 
     // The site opened with its program folder (and its database) on `disk`.
     bool open_upload_on(const test_disk::small_disk& disk) {
-        const char* tmpdir = std::getenv("TMPDIR");
-        const std::string kept = tmpdir ? tmpdir : "";
-        setenv("TMPDIR", disk.folder().c_str(), 1);
-        const bool ok = open_upload();
-        if (tmpdir)
-            setenv("TMPDIR", kept.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        bool ok = false;
+        {
+            const test_disk::temp_folders_on on_disk(disk);
+            ok = open_upload();
+        }
         EXPECT_EQ(folder.rfind(disk.folder(), 0), 0u) << folder;
         return ok && !HasFailure() && sells();
     }
