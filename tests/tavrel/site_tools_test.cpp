@@ -16,6 +16,7 @@
 #include "services/base64.hpp"
 #include "services/file_signature.hpp"
 #include "tests/db/scratch_db.hpp"
+#include "tests/support/exchange_fixture.hpp"
 #include "tests/support/run_tool.hpp"
 
 namespace {
@@ -60,14 +61,7 @@ class site_tools : public testing::TestWithParam<backend> {
         if (pg) return pg->connect(true);
         return file(hq + "/tavrel.db");
     }
-    static std::unique_ptr<rt::db::transaction> file(const std::string& path) {
-        auto t = std::make_unique<rt::db::transaction>();
-        t->dbms = "SQLITE";
-        t->database = path;
-        t->autocommit = true;
-        EXPECT_EQ(t->connect(), 0) << path << ": " << t->sqlerrtext;
-        return t;
-    }
+    static std::unique_ptr<rt::db::transaction> file(const std::string& path) { return xch::open_file(path); }
     static std::string value(rt::db::transaction& t, const std::string& sql) {
         std::vector<rt::value> row;
         const long rc = t.select_into(sql, {}, row);

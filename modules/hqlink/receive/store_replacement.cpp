@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
@@ -46,19 +47,10 @@ rt::dw::dw_object import_records() {
 // brings head office's; one from a head office that sent none leaves the
 // store the keys it knew.
 rt::dw::dw_object sign_keys() {
-    rt::dw::dw_object d;
-    d.name = "dw_sign_keys";
-    d.select = "SELECT ckdm, pubkey, jlrq, jlsj, wjm FROM sys_upsign ORDER BY ckdm";
-    for (const char* c : {"ckdm", "pubkey", "jlrq", "jlsj", "wjm"}) {
-        rt::dw::column_def col;
-        col.name = col.db_name = c;
-        col.type = rt::value_type::string;
-        col.length = 255;
-        col.key = std::string_view(c) == "ckdm";
-        d.columns.push_back(std::move(col));
-    }
-    d.update = {.table = "sys_upsign", .where = rt::dw::where_mode::key_only, .key_in_place = true};
-    return d;
+    return base::whole_table("dw_sign_keys", "sys_upsign",
+                             {base::text_column("ckdm", 30, "店号"), base::text_column("pubkey", 60, "公钥"),
+                              base::text_column("jlrq", 8, "登记日期"), base::text_column("jlsj", 6, "登记时间"),
+                              base::text_column("wjm", 255, "文件名")});
 }
 
 // A data store that reports its database errors to its script, not in a box:
