@@ -146,7 +146,8 @@ std::string site_key_path(const std::string& folder) {
 std::string missing_site_key_text(const std::string& folder) {
     return "本店的签名密钥" + std::string(site_key_name) + "不在程序文件夹" + folder +
            "中，不能签名要发送的文件。\n签名密钥是本店安装时(mksite)生成的：请把本店第一台电脑程序文件夹中的" +
-           std::string(site_key_name) + "复制到这个文件夹(只让程序的用户可以读取)。";
+           std::string(site_key_name) + "复制到这个文件夹(只让程序的用户可以读取)；安装时没有生成签名密钥的店，用 sitekey make "
+           "生成，再把它的公钥文件交给总部登记。";
 }
 
 std::optional<std::string> make_site_key(const std::string& folder, bool& made, std::string& error) {
