@@ -33,6 +33,7 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/driver/upload_serials.hpp"
 #include "runtime/dw/datastore.hpp"
 
 namespace rt::db {
@@ -73,6 +74,21 @@ class upload_import {
     // Lines for the end page: tables not imported and rows left out.
     std::vector<std::string> notes;
 
+    // What held tables of the run's files back behind a file that may be
+    // lost for good: serials of a source that head office lacks, or an older
+    // upload's tables not in (its rows in sys_upwait).
+    struct hold {
+        std::string ckdm, source;
+        std::vector<serial_run> serials;
+        std::vector<std::string> waiting_keys;
+        std::string text;  // as the end page names it
+    };
+    std::vector<hold> holds;
+    // Lets the store's later files go on without what held them back: the
+    // serials let go, the older upload's tables no longer waited for (one
+    // unit of work). False with the database's text.
+    bool let_go(const hold& h, std::string& error);
+
     // The tables a file needs, for the check of a received file.
     static base::exchange_layout layout();
 
@@ -86,7 +102,11 @@ class upload_import {
     std::optional<marker> read_file_marker(const std::string& file);
 
   private:
-    bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state);
+    // False when the file is no readable upload (`why` when more can be said).
+    bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state, std::string& why);
+    // A file refused whole: said by name, with why, and recorded with what
+    // could be read of it (u, when its marker was read).
+    file_result refuse(const std::string& name, const std::string& why, const upload_info* u);
     std::string sender_refusal(const std::string& name, const upload_info& u);
     bool build_lists(rt::db::transaction& sqlca1, const std::string& table,
                      const std::vector<std::string>& held_by, std::string& message);
@@ -95,13 +115,20 @@ class upload_import {
     // The store's tables listed as failed or waiting (sys_upwait): those of
     // uploads older than u, and u's own. False when they cannot be read.
     struct waiting_table {
-        std::string dcbh, table, written, file;
+        std::string dcbh, table, file;
+        std::string identity;  // its upload's (upload_info::identity)
+        upload_order order;
     };
     bool waiting_tables(const upload_info& u, std::vector<waiting_table>& older, std::vector<waiting_table>& own);
     // Lists a table of u that failed or waits (its own unit of work), and
     // takes a table that is in off the list.
     void list_waiting(const upload_info& u, const std::string& table, const std::string& name);
-    void unlist_waiting(const upload_info& u, const std::string& table);
+    void unlist_waiting(const upload_info& u, const std::string& table, const std::string& name);
+    // The end page's text of the missing files of serials below u's, and
+    // the hold of them; the hold of an older upload's tables.
+    std::string hold_for_gaps(const upload_info& u, const std::vector<serial_run>& gaps);
+    void hold_for_older_file(const upload_info& u, const waiting_table& w,
+                             const std::vector<waiting_table>& older);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
     bool commit_deferred();
     void end_unwritten();
@@ -113,6 +140,10 @@ class upload_import {
     // work and not yet committed; and those whose commit failed.
     std::vector<std::string> deferred_;
     std::vector<std::string> lost_;
+    // A table of the file in hand whose waiting record could not be written
+    // or removed: the file stays to be taken again, its serial untaken.
+    bool unlisted_ = false;
+    upload_serials serials_{sqlca_};
 };
 
 // The key upsert: each uploaded row overwrites the head-office row of its

@@ -22,7 +22,8 @@ class import_sender : public import_site {
                 "'黄三', '002', "
                 "30, 0)"};
     }
-    std::string everything() { return dump(*other_); }
+    // A refused file is recorded as refused, and changes nothing else.
+    std::string everything() { return dump(*other_, {"sys_upjj"}); }
     std::string refusal(const std::string& file, const std::string& why) {
         return rt::lower(file) + "上传文件错误!!!\n" + why;
     }

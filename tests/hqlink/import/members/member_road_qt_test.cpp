@@ -51,6 +51,9 @@ class member_road_qt : public qt_site::test {
             "INSERT INTO sys_upload VALUES ('002', 1, '" + today + "', '190000', '李四', '01')",
             "INSERT INTO pbcattbl (pbt_tnam, pbt_cmnt, pbt_tid) VALUES ('sys_upload', '', 0)",
             "INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES ('sys_upload', 'ckdm', '', 1)",
+            // The store database's first upload.
+            "CREATE TABLE sys_upxh (ly VARCHAR(40), xh INTEGER)",
+            "INSERT INTO sys_upxh VALUES ('002-20261201080000-0a1b2c3d', 1)",
             // The store's member list: M0003 bought today, redeemed 30 points, a new password.
             "INSERT INTO hy_member (no, cardno, name, ckdm, password, yfen, ljxf, zhgmrq, zhxfje, zhdgy) VALUES "
             "('M0003', 'C0003', '黄三', '002', '" + new_password + "', 30, 50, '" + today + "', 50, '李四')",
