@@ -48,6 +48,8 @@ struct upload_marker {
     std::string source;
     // Whether head office made the snapshot counted_from names (sys_dnbh).
     bool made_by_head_office = true;
+    // A marker that refuses to be marked imported.
+    bool unmarkable = false;
 };
 
 class import_site : public site {
@@ -77,8 +79,9 @@ class import_site : public site {
         t.autocommit = true;
         EXPECT_EQ(t.connect(), 0) << t.sqlerrtext;
         std::vector<std::string> sql = {
-            "CREATE TABLE sys_upload (ckdm VARCHAR(30), state INTEGER, scrq VARCHAR(8), scsj VARCHAR(6), scr "
-            "VARCHAR(30), pos VARCHAR(10))",
+            std::string("CREATE TABLE sys_upload (ckdm VARCHAR(30), state INTEGER") +
+                (m.unmarkable ? " CHECK (state <> 0)" : "") +
+                ", scrq VARCHAR(8), scsj VARCHAR(6), scr VARCHAR(30), pos VARCHAR(10))",
             "INSERT INTO sys_upload VALUES ('" + m.ckdm + "', " + m.state + ", '" + m.scrq + "', '" + m.scsj +
                 "', '张三', '" + m.pos + "')"};
         const auto catalogue = [&sql](const std::string& table, const std::vector<std::string>& columns) {
@@ -94,7 +97,7 @@ class import_site : public site {
             catalogue("sys_dnload", {"jsbh", "jsrq", "jssj"});
             if (m.made_by_head_office) made_.insert(*m.counted_from);
         }
-        const long serial = m.serial.value_or(++serials_[source_of(m)]);
+        const long serial = m.serial ? *m.serial : ++serials_[source_of(m)];
         if (serial > 0) {
             sql.push_back("CREATE TABLE sys_upxh (ly VARCHAR(40), xh INTEGER)");
             sql.push_back("INSERT INTO sys_upxh VALUES ('" + source_of(m) + "', " + std::to_string(serial) +
