@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace rt::db {
+class transaction;
+}
+
 namespace hqlink {
 
 // Days head office keeps what a late store file may still need: the member
@@ -19,5 +23,10 @@ inline constexpr int kept_record_days = 90;
 // before head office numbered its snapshots, and the sources of the upload
 // serials (the databases that upload).
 std::string exchange_stamp();
+
+// Gives a head-office database made before the exchange's records were
+// declared the tables of them it lacks (the import and the send-down
+// write them); false when they cannot be made. Ends sqlca's unit of work.
+bool head_office_records(rt::db::transaction& sqlca);
 
 }  // namespace hqlink

@@ -38,6 +38,7 @@ std::string record_snapshot(rt::db::transaction& sqlca, rt::db::transaction& sql
     const rt::datetime now = rt::current_datetime();
     const std::string jsbh = "KC" + exchange_stamp();
     const std::string failure = "下发数据记录失败!!!\n";
+    if (!head_office_records(sqlca)) return failure + sqlca.sqlerrtext;
     if (sqlca1.execute("DELETE FROM sys_dnload") != 0 ||
         sqlca1.execute("INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES (?, ?, ?)",
                        {jsbh, now.date.yyyymmdd(), now.time.hhmmss()}) != 0 ||

@@ -253,7 +253,7 @@ bool store_replacement::write_snapshot() {
 // that fails stops the receive.
 bool store_replacement::read_upload_serial() {
     const std::vector<std::string> table = {"sys_upxh"};
-    if (schema::create_tables(sqlca_, table) != 0) return false;
+    if (schema::create_missing_tables(sqlca_, table) != 0) return false;
     auto cur = sqlca_.open_cursor("SELECT ly, xh FROM sys_upxh ORDER BY ly");
     if (!cur) return false;
     kept_->serial.clear();

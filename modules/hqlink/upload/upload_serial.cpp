@@ -26,11 +26,8 @@ std::optional<std::string> source_of(rt::db::transaction& sqlca) {
 std::optional<upload_serial> raise_upload_serial(rt::db::transaction& sqlca, const std::string& ckdm,
                                                  std::string& why) {
     std::vector<rt::value> row;
-    if (sqlca.select_into("SELECT COUNT(*) FROM sys_upxh", {}, row) == -1) {
-        sqlca.rollback();
-        const std::vector<std::string> missing = {"sys_upxh"};
-        schema::create_tables(sqlca, missing);
-    }
+    const std::vector<std::string> table = {"sys_upxh"};
+    schema::create_missing_tables(sqlca, table);
     upload_serial s;
     std::optional<std::string> source = source_of(sqlca);
     if (source && source->empty()) {

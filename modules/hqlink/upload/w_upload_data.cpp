@@ -283,14 +283,8 @@ bool w_upload_data::wf_write_marker() {
     // that record gets the tables (and counts from its start until its next
     // receive).
     std::vector<rt::value> received;
-    for (const char* table : {"sys_dnload", "hy_jsqc"}) {
-        std::vector<rt::value> row;
-        if (sqlca.select_into(std::string("SELECT COUNT(*) FROM ") + table, {}, row) == -1) {
-            sqlca.rollback();
-            const std::vector<std::string> missing = {table};
-            schema::create_tables(sqlca, missing);
-        }
-    }
+    const std::vector<std::string> records = {"sys_dnload", "hy_jsqc"};
+    schema::create_missing_tables(sqlca, records);
     long rc = sqlca.select_into("SELECT jsbh, jsrq, jssj FROM sys_dnload", {}, received);
     sqlca.rollback();
     if (rc == -1) {

@@ -215,6 +215,38 @@ TEST_P(import_serial, a_file_without_a_serial_is_older_than_every_file_with_one)
                            "该店以后的上传文件会带来这些积分"});
 }
 
+// A head office's database from before the serials: the import makes the
+// records it lacks; a table of a file from before them that still waits
+// holds back the same table of the store's files with a serial, which are
+// newer, until that file is in.
+TEST_P(import_serial, records_from_before_the_serials_hold_as_they_did) {
+    if (!open_serial_site([](rt::db::transaction& tx) {
+            for (const char* t : {"sys_upxhdr", "sys_upzx", "sys_upjj", "hy_upjs", "hy_upjf", "sys_dnbh", "hy_dnjf"})
+                ASSERT_EQ(tx.execute(std::string("DROP TABLE ") + t), 0) << tx.sqlerrtext;
+            ASSERT_EQ(tx.execute("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', "
+                                 "'20261216180000-01-xs_sale', 'xs_sale', '20261216180000', '001_sale20261216.cdb', "
+                                 "'20261216')"),
+                      0)
+                << tx.sqlerrtext;
+        }))
+        return;
+    const std::vector<std::string> tables = {"kc_thgl", "xs_sale"};
+    const std::string file = upload("001_SALE20261217.cdb", tables,
+                                    {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')",
+                                     "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X1', '001', '20261217')"});
+    EXPECT_EQ(import({file}), std::vector<result>{result::incomplete});
+    EXPECT_EQ(notes, texts{rt::lower(file) + "：xs_sale表留待下次导入（001_sale20261216.cdb的xs_sale表还没有导入）"});
+    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T1'"), 1);
+    EXPECT_EQ(count("sys_upxhdr WHERE ckdm = '001' AND xh = 1"), 1);
+    // That file arrives (written by the program before the serials).
+    const std::string old = upload("001_SALE20261216.cdb", tables,
+                                   {"INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X0', '001', '20261216')"},
+                                   {.scrq = "20261216", .serial = 0});
+    EXPECT_EQ(import({old, file}), std::vector<result>(2, result::imported));
+    EXPECT_EQ(count("xs_sale WHERE xsbh IN ('X0', 'X1')"), 2);
+    EXPECT_EQ(count("sys_upwait"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, import_serial, testing::Values(backend::sqlite, backend::postgresql),
                          dbtest::engine_name);
 

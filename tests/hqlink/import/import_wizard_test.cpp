@@ -321,7 +321,12 @@ TEST_P(import_wizard, the_fetchs_records_say_when_they_fail) {
          [&] { trigger("refuse_fetched", "BEFORE INSERT", "sys_upfile", "RAISE"); },
          [&] { drop("refuse_fetched", "sys_upfile"); }, name + "：下载记录没有写入（"},
         {"the records of earlier fetches", [&] { exec("ALTER TABLE sys_upfile RENAME TO gone"); },
-         [&] { exec("ALTER TABLE gone RENAME TO sys_upfile"); }, "没有读出以前下载而没有导入的文件（"},
+         // (the import makes the table it finds missing)
+         [&] {
+             exec("DROP TABLE sys_upfile");
+             exec("ALTER TABLE gone RENAME TO sys_upfile");
+         },
+         "没有读出以前下载而没有导入的文件（"},
     };
     for (const failing& c : cases) {
         SCOPED_TRACE(c.what);

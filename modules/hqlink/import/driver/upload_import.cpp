@@ -7,6 +7,7 @@
 
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/hqlink/exchange_records.hpp"
 #include "modules/hqlink/import/driver/sender_key.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
@@ -42,7 +43,14 @@ base::exchange_layout upload_import::layout() {
 }
 
 bool upload_import::begin() {
-    return x_.begin();
+    // A database made before the records of the import were declared.
+    if (!head_office_records(sqlca_)) {
+        error_ = "导入记录表建立失败!!!\n" + sqlca_.sqlerrtext;
+        return false;
+    }
+    if (x_.begin()) return true;
+    error_ = x_.error();
+    return false;
 }
 
 bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state, std::string& why) {

@@ -60,10 +60,11 @@ class upload_import {
 
     upload_import(rt::db::transaction& sqlca, lists l);
 
-    // Takes the exchange lock for the run; false with error().
+    // Takes the exchange lock for the run (head office's record tables made
+    // where the database lacks them); false with error().
     bool begin();
     file_result import_file(const std::string& listed);
-    const std::string& error() const { return x_.error(); }
+    const std::string& error() const { return error_; }
 
     // What the wizard shows while a file is imported.
     std::function<void(const std::string&)> on_file;   // "正在导入" + the file
@@ -144,6 +145,7 @@ class upload_import {
     // or removed: the file stays to be taken again, its serial untaken.
     bool unlisted_ = false;
     upload_serials serials_{sqlca_};
+    std::string error_;
 };
 
 // The key upsert: each uploaded row overwrites the head-office row of its

@@ -163,7 +163,9 @@ TEST_P(member_counts, the_stores_figures_arrive_once_in_any_order) {
             head_office_as_it_was(r.old_kind);
             take(files, order);
             EXPECT_EQ(lines("SELECT yfen, ljxf FROM hy_member WHERE no = 'M0001'"), r.end);
-            if (!r.notes.empty()) EXPECT_EQ(notes, r.notes);
+            if (!r.notes.empty()) {
+                EXPECT_EQ(notes, r.notes);
+            }
         }
     }
 }
