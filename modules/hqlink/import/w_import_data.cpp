@@ -72,10 +72,11 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     st_6.set_visible(false);
     st_7.place(100, 900, 2000, 120);
     st_7.set_visible(false);
-    cb_release.place(1540, 940, 560, 100);
+    // In the button row, where 上一步 stands on the other pages.
+    cb_release.place(480, 1140, 400, 100);
     cb_release.set_text("不再等待(&W)");
     cb_release.set_visible(false);
-    cb_release.set_tab_order(75);
+    cb_release.set_tab_order(905);
     cb_help.set_tab_order(80);
     cb_prior.set_tab_order(50);
     cb_next.set_tab_order(60);

@@ -21,8 +21,9 @@ namespace {
 
 class import_qt : public qt_site::test {
   protected:
-    // Store 002's upload of a transfer out to 001, a pickup note and a sale.
-    std::string upload() {
+    // Store 002's upload of a transfer out to 001, a pickup note and a sale;
+    // the `serial`th of its database.
+    std::string upload(int serial = 1) {
         const std::string dir = folder + "/上传 数据";
         std::filesystem::create_directories(dir);
         const std::string db = dir + "/002_SALE20261217.db";
@@ -55,6 +56,10 @@ class import_qt : public qt_site::test {
               "'零售', '20261217', '6901003', '红色', 1)",
               "INSERT INTO cw_list (mxbh, zhbh, name, ywrq, ywlx, djhm, srje, zcje, ckdm) VALUES ('00000201000076', "
               "'ZH001', '现金', '20261217', '销售收款', '00000201000073', 399, 0, '002')"})
+            EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
+        for (const std::string& sql : {std::string("CREATE TABLE sys_upxh (ly VARCHAR(40), xh INTEGER)"),
+                                      "INSERT INTO sys_upxh VALUES ('002-20261201080000-0a1b2c3d', " +
+                                          std::to_string(serial) + ")"})
             EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
         t.disconnect();
         EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
@@ -144,6 +149,76 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
     EXPECT_EQ(first_value("SELECT accumulatetime FROM hy_member WHERE cardno = 'C0003'").long_or(-1), 15);
     EXPECT_EQ(first_value("SELECT jfen FROM hy_member WHERE cardno = 'C0003'").long_or(-1), 249);
     EXPECT_EQ(first_value("SELECT earning FROM cw_account WHERE zhbh = 'ZH001'").decimal_or().to_string(2), "498.00");
+    app.close();
+}
+
+// The store's first upload never came: its second waits in part, and the
+// end page offers to go on without the first; Yes takes the rest in at once.
+TEST_F(import_qt, the_end_page_lets_the_stores_files_go_on_without_a_lost_one) {
+    install_tools();
+    const std::string file = upload(2);
+    tavrel app;
+    auto* main = log_in(app);
+    ASSERT_NE(main, nullptr);
+    auto wizard = [] { return rt::ui::find_window<w_import_data>(); };
+    QTimer timer;
+    QString asked;
+    std::vector<std::function<void()>> steps = {
+        [&] { click(wizard()->cb_next); },
+        [&] {
+            qt_site::answer_file_dialog(file);
+            click(wizard()->cb_add);
+        },
+        [&] {
+            qt_site::when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+                          [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+            click(wizard()->cb_next);
+        },
+        [&] {
+            w_import_data* win = wizard();
+            EXPECT_EQ(win->st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+            EXPECT_TRUE(w(win->cb_release)->isVisible());
+            QTest::qWait(50);
+            qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_waiting.png");
+            qt_site::when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+                          [&asked] {
+                              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                              asked = box->text();
+                              // Yes: No is the default.
+                              if (QAbstractButton* yes = qt_site::button_in_role(*box, QMessageBox::YesRole))
+                                  yes->click();
+                          });
+            click(win->cb_release);
+        },
+        [&] {
+            w_import_data* win = wizard();
+            EXPECT_EQ(win->st_3.text(), "上传文件已经成功导入。");
+            EXPECT_FALSE(w(win->cb_release)->isVisible());
+            w(*win)->activateWindow();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w(*win), Qt::Key_Return);
+        },
+    };
+    std::size_t shown = 0;
+    play(
+        timer,
+        [&] {
+            w_import_data* win = wizard();
+            if (!win || !w(*win) || !w(*win)->isVisible() || QApplication::activeModalWidget() != w(*win)) return false;
+            bool ready = false;
+            if (shown == 0) ready = win->iw_num == 1;
+            else if (shown == 1) ready = win->iw_num == 2 && win->dw_0.row_count() == 0;
+            else if (shown == 2) ready = win->dw_0.row_count() == 1;
+            else if (shown == 3) ready = win->cb_release.visible();
+            else ready = !win->cb_release.visible() && win->cb_next.text() == "完成(&F)";
+            if (ready) ++shown;
+            return ready;
+        },
+        steps);
+    open_menu_item(*main, "导入销售数据");
+    timer.stop();
+    EXPECT_EQ(shown, 5u);
+    EXPECT_TRUE(asked.contains(QString::fromUtf8("002店序号为1的上传文件还没有导入"))) << asked.toStdString();
+    EXPECT_EQ(first_value("SELECT COUNT(*) FROM xs_xsmx WHERE mxbh = '00000201000074'").long_or(-1), 1);
     app.close();
 }
 
