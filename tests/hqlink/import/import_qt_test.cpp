@@ -10,16 +10,15 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/hqlink/import/w_import_data.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/db/transaction.hpp"
 #include "schema/exchange.hpp"
+#include "tests/hqlink/import/import_qt_site.hpp"
 #include "tests/hqlink/import/upload_signing.hpp"
-#include "tests/support/qt_site.hpp"
 
 namespace {
 
-class import_qt : public qt_site::test {
+class import_qt : public hqlink_test::import_qt_site {
   protected:
     // Store 002's upload of a transfer out to 001, a pickup note and a sale;
     // the `serial`th of its database.
@@ -81,7 +80,6 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
 
-    auto wizard = [] { return rt::ui::find_window<w_import_data>(); };
     QTimer timer;
     std::vector<std::function<void()>> steps = {
         [&] {
@@ -116,25 +114,11 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
             EXPECT_EQ(win->st_3.text(), "上传文件已经成功导入。");
             QTest::qWait(50);
             qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_end.png");
-            w(*win)->activateWindow();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w(*win), Qt::Key_Return);
+            close_with_enter();
         },
     };
     std::size_t shown = 0;
-    play(
-        timer,
-        [&] {
-            w_import_data* win = wizard();
-            if (!win || !w(*win) || !w(*win)->isVisible() || QApplication::activeModalWidget() != w(*win)) return false;
-            bool ready = false;
-            if (shown == 0) ready = win->iw_num == 1;
-            else if (shown == 1) ready = win->iw_num == 2 && win->dw_0.row_count() == 0;
-            else if (shown == 2) ready = win->dw_0.row_count() == 1;
-            else ready = win->cb_next.text() == "完成(&F)";
-            if (ready) ++shown;
-            return ready;
-        },
-        steps);
+    play(timer, ready_for_steps(shown), steps);
     open_menu_item(*main, "导入销售数据");
     timer.stop();
     EXPECT_EQ(shown, 4u);
@@ -160,60 +144,34 @@ TEST_F(import_qt, the_end_page_lets_the_stores_files_go_on_without_a_lost_one) {
     tavrel app;
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
-    auto wizard = [] { return rt::ui::find_window<w_import_data>(); };
     QTimer timer;
     QString asked;
-    std::vector<std::function<void()>> steps = {
-        [&] { click(wizard()->cb_next); },
-        [&] {
-            qt_site::answer_file_dialog(file);
-            click(wizard()->cb_add);
-        },
-        [&] {
-            qt_site::when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-                          [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
-            click(wizard()->cb_next);
-        },
-        [&] {
-            w_import_data* win = wizard();
-            EXPECT_EQ(win->st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
-            EXPECT_TRUE(w(win->cb_release)->isVisible());
-            QTest::qWait(50);
-            qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_waiting.png");
-            qt_site::when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-                          [&asked] {
-                              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                              asked = box->text();
-                              // Yes: No is the default.
-                              if (QAbstractButton* yes = qt_site::button_in_role(*box, QMessageBox::YesRole))
-                                  yes->click();
-                          });
-            click(win->cb_release);
-        },
-        [&] {
-            w_import_data* win = wizard();
-            EXPECT_EQ(win->st_3.text(), "上传文件已经成功导入。");
-            EXPECT_FALSE(w(win->cb_release)->isVisible());
-            w(*win)->activateWindow();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w(*win), Qt::Key_Return);
-        },
-    };
+    std::vector<std::function<void()>> steps = steps_to_the_run(file);
+    steps.push_back([&] {
+        w_import_data* win = wizard();
+        EXPECT_EQ(win->st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+        QTest::qWait(50);
+        qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_waiting.png");
+        qt_site::when(qt_site::box_shown, [&asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            asked = box->text();
+            // Yes: No is the default.
+            if (QAbstractButton* yes = qt_site::button_in_role(*box, QMessageBox::YesRole)) yes->click();
+        });
+        click(win->cb_release);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(wizard()->st_3.text(), "上传文件已经成功导入。");
+        close_with_enter();
+    });
     std::size_t shown = 0;
-    play(
-        timer,
-        [&] {
-            w_import_data* win = wizard();
-            if (!win || !w(*win) || !w(*win)->isVisible() || QApplication::activeModalWidget() != w(*win)) return false;
-            bool ready = false;
-            if (shown == 0) ready = win->iw_num == 1;
-            else if (shown == 1) ready = win->iw_num == 2 && win->dw_0.row_count() == 0;
-            else if (shown == 2) ready = win->dw_0.row_count() == 1;
-            else if (shown == 3) ready = win->cb_release.visible();
-            else ready = !win->cb_release.visible() && win->cb_next.text() == "完成(&F)";
-            if (ready) ++shown;
-            return ready;
-        },
-        steps);
+    play(timer,
+         ready_for_steps(shown,
+                         [](w_import_data& win, std::size_t step) {
+                             return step == 3 ? win.cb_release.visible()
+                                              : !win.cb_release.visible() && win.cb_next.text() == "完成(&F)";
+                         }),
+         steps);
     open_menu_item(*main, "导入销售数据");
     timer.stop();
     EXPECT_EQ(shown, 5u);
