@@ -189,6 +189,9 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         tell(name + "上传文件没有导入!!!\n" + sqlca_.sqlerrtext);
         return file_result::refused;
     }
+    // The missing files as the end page names them, read before any table
+    // leaves its record waiting in the open unit of work.
+    const std::string missing = gaps.empty() ? "" : missing_text(u, gaps);
     const auto listed_own = [&own](const std::string& table) {
         return std::any_of(own.begin(), own.end(), [&](const waiting_table& w) { return w.table == table; });
     };
@@ -253,7 +256,8 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                 // A missing file may carry what this table builds on.
                 if (!gap_cause) {
                     gap_cause = failures.size();
-                    failures.push_back({"", "", "", {}, hold_for_gaps(u, gaps)});
+                    failures.push_back({"", "", "", {}, missing});
+                    hold_for_gaps(u, gaps, missing);
                 }
                 wait(table, *gap_cause);
             } else {
@@ -417,15 +421,19 @@ upload_import::file_result upload_import::refuse(const std::string& name, const 
     return file_result::refused;
 }
 
-std::string upload_import::hold_for_gaps(const upload_info& u, const std::vector<serial_run>& gaps) {
+std::string upload_import::missing_text(const upload_info& u, const std::vector<serial_run>& gaps) {
     std::string text = u.ckdm + "店序号为" + serial_text(gaps) + "的上传文件还没有导入";
     for (const refused_upload& r : serials_.refused_for(u.ckdm, u.source, gaps))
         text += "；" + r.file + "没有导入：" + r.why;
+    return text;
+}
+
+void upload_import::hold_for_gaps(const upload_info& u, const std::vector<serial_run>& gaps,
+                                  const std::string& text) {
     const bool held = std::any_of(holds.begin(), holds.end(), [&](const hold& h) {
         return h.ckdm == u.ckdm && h.source == u.source && h.serials == gaps;
     });
     if (!held) holds.push_back({u.ckdm, u.source, gaps, {}, text});
-    return text;
 }
 
 void upload_import::hold_for_older_file(const upload_info& u, const waiting_table& w,

@@ -7,18 +7,21 @@
 // twelve of them first, and each table built into a source list (the file's
 // rows) and a target list (the same columns at head office) and handed to
 // its merge, to the key upsert or to nothing (upload_tables). A file that is
-// refused (not a whole upload, not this sender's) is named and the run goes
-// on.
+// refused (not a whole upload, not this sender's) is named, recorded as
+// refused, and the run goes on.
 //
 // Every table is its own unit of work on sqlca and is recorded in kc_import
 // with it (merge_frame), so a table of an upload is merged once however often
 // the file, or a copy of it, is offered. A table that fails is rolled back,
 // left unrecorded and named on the end page with why, and holds back the
 // tables of the file that build on it (upload_tables' builds_on), named as
-// waiting; the others go in. The next import takes what is left in the same
-// order, and the file ends as one clean import would. Only a file whose
-// every table is in is marked (sys_upload.state 0) and written back in place
-// of the listed file, compressed again when it came so.
+// waiting; the others go in. A store's earlier file that head office lacks
+// (a serial of the file's source below its own not taken: upload_serials)
+// holds back the tables that build on another the same way. The next import
+// takes what is left in the same order, and the file ends as one clean
+// import would. Once through its tables the file's serial is taken; only a
+// file whose every table is in is marked (sys_upload.state 0) and written
+// back in place of the listed file, compressed again when it came so.
 //
 //   hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
 //   if (!imp.begin()) ... imp.error()
@@ -125,9 +128,11 @@ class upload_import {
     // takes a table that is in off the list.
     void list_waiting(const upload_info& u, const std::string& table, const std::string& name);
     void unlist_waiting(const upload_info& u, const std::string& table, const std::string& name);
-    // The end page's text of the missing files of serials below u's, and
-    // the hold of them; the hold of an older upload's tables.
-    std::string hold_for_gaps(const upload_info& u, const std::vector<serial_run>& gaps);
+    // The end page's text of the missing files of serials below u's (a read
+    // that ends sqlca's unit of work), the hold of them, and the hold of an
+    // older upload's tables.
+    std::string missing_text(const upload_info& u, const std::vector<serial_run>& gaps);
+    void hold_for_gaps(const upload_info& u, const std::vector<serial_run>& gaps, const std::string& text);
     void hold_for_older_file(const upload_info& u, const waiting_table& w,
                              const std::vector<waiting_table>& older);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
