@@ -91,8 +91,13 @@ class w_import_data : public rt::ui::window {
 
     bool running_ = false;
     std::vector<std::string> notes_;
-    // What the fetch could not record, for the end page too.
+    // The stores whose upload the last fetch could not download, and why:
+    // on the list page and again on the end page, whose run they leave
+    // incomplete.
     std::vector<std::string> fetch_failures_;
+    // What the fetch could not record of the files it fetched, for the end
+    // page too.
+    std::vector<std::string> record_failures_;
     // What held the last run's files back, and the files not wholly in.
     std::vector<hqlink::upload_import::hold> holds_;
     std::vector<std::string> held_files_;
