@@ -43,7 +43,8 @@ long create_missing_tables(rt::db::transaction& tx, std::span<const std::string>
     std::vector<std::string> missing;
     for (const std::string& name : names) {
         std::vector<rt::value> row;
-        if (tx.select_into("SELECT COUNT(*) FROM " + name + " WHERE 1 = 0", {}, row) == -1) missing.push_back(name);
+        if (tx.select_into("SELECT COUNT(*) FROM " + name + " WHERE 1 = 0", {}, row) == -1)
+            missing.push_back(name);
         tx.rollback();
     }
     return missing.empty() ? rt::db::sql_ok : create_tables(tx, missing);

@@ -162,8 +162,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     if (dw_1.retrieve() < 0 || dw_2.retrieve() < 0) {
         const std::string why = dw_1.last_error() + dw_2.last_error();
         sqlca1.disconnect();
-        tell(name + "上传文件错误!!!\n" + why);
-        return file_result::refused;
+        return refuse(name, why, &u);
     }
     for (long r = 1; r <= dw_1.row_count(); ++r) {
         const int p = import_priority(dw_1.get_item(r, "pbt_tnam").string_or());
@@ -319,8 +318,8 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         result = file_result::already;
     }
     if (complete) {
-        const bool marked =
-            sqlca1.execute("update sys_upload SET state =0") == 0 && sqlca1.sqlnrows > 0 && sqlca1.commit() == 0;
+        const bool marked = sqlca1.execute("update sys_upload SET state =0") == 0 && sqlca1.sqlnrows > 0 &&
+                            sqlca1.commit() == 0;
         if (!marked) {
             // Unmarked, the file stays listed for the next fetch, which finds
             // its tables recorded.
