@@ -129,12 +129,12 @@ struct head_office {
     void take_out_round() {
         for (const char* t : {"xs_xsmx", "xs_spmc"}) run(tx, std::string("DELETE FROM ") + t + " WHERE mxbh LIKE 'U%'");
         run(tx, "DELETE FROM xs_sale WHERE xsbh LIKE 'U%'");
-        run(tx, "DELETE FROM kc_import");
-        run(tx, "DELETE FROM hy_jsjf");
+        for (const char* t : {"kc_import", "hy_upjf", "hy_upjs", "sys_upxhdr", "sys_upzx"})
+            run(tx, std::string("DELETE FROM ") + t);
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         if (db.kind != bench::engine::postgresql) return;
         if (tx.set_autocommit(true) != 0) throw std::runtime_error(tx.sqlerrtext);
-        run(tx, "VACUUM (ANALYZE) xs_xsmx, xs_spmc, xs_sale, hy_member, kc_spxx, kc_spmc, kc_import, hy_jsjf");
+        run(tx, "VACUUM (ANALYZE) xs_xsmx, xs_spmc, xs_sale, hy_member, kc_spxx, kc_spmc, kc_import, hy_upjf");
         if (tx.set_autocommit(false) != 0) throw std::runtime_error(tx.sqlerrtext);
     }
 };
@@ -172,6 +172,9 @@ struct day_file {
         std::snprintf(scsj, sizeof scsj, "%06d", r);
         run(t, "INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES ('S001', 1, ?, ?, '张三', '01')",
             {value(day), value(std::string(scsj))});
+        // Each round the store database's first upload (head office forgets
+        // the round before).
+        run(t, "INSERT INTO sys_upxh (ly, xh) VALUES ('S001-B', 1)");
         run(t, numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT "
                          "printf('U%03d%07d', ?, i), 'S001', '零售', ?, printf('69%05d', i % 1000 + 1), 1 FROM n",
             {day_lines, r, day});

@@ -138,6 +138,8 @@ class hostile_files : public receive_site {
         while (cur && cur->fetch()) tables.push_back(cur->get(0).string_or(""));
         std::string s;
         for (const std::string& table : tables) {
+            // Head office names each upload file it refused, and nothing more.
+            if (table == "sys_upjj") continue;
             std::vector<rt::value> row;
             t->select_into("SELECT COUNT(*) FROM \"" + table + "\"", {}, row);
             s += table + " " + (row.empty() ? "?" : row[0].debug_string()) + "\n";

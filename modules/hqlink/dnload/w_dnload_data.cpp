@@ -7,6 +7,7 @@
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/signin/db_settings.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
+#include "modules/hqlink/dnload/snapshot_record.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
@@ -282,7 +283,10 @@ void w_dnload_data::wf_export() {
     cb_prior.hide();
     options_.no_finance = cbx_1.checked();
     options_.today = rt::today();
-    const std::string why = wf_copy_items(options_);
+    std::string why = wf_copy_items(options_);
+    // The snapshot's number and what it gives the members, recorded at head
+    // office before the file leaves: the stores' figures count from it.
+    if (why.empty()) why = hqlink::record_snapshot(sqlca, *sqlca1, "KC" + rt::today().yyyymmdd() + ".cdb");
     if (!why.empty()) {
         // A snapshot without one of its tables would cost the stores that table.
         base::tell(why);

@@ -112,6 +112,7 @@ class store_replacement {
     bool ensure_site_tables();
     void prune_backups();
     bool write_snapshot();
+    bool read_upload_serial();
     bool record_receive();
     bool new_file_checked();
     bool back_to_old(const std::string& why);

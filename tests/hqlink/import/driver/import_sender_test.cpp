@@ -19,7 +19,8 @@ class import_sender : public import_site {
                 std::string("INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf) VALUES ('M0001', 'C0001', "
                             "'刘一', '") + store + "', 23, 5000)"};
     }
-    std::string everything() { return dump(*other_); }
+    // A refused file is recorded as refused, and changes nothing else.
+    std::string everything() { return dump(*other_, {"sys_upjj"}); }
     std::string refusal(const std::string& file, const std::string& why) {
         return rt::lower(file) + "上传文件错误!!!\n" + why;
     }
