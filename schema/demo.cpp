@@ -1,6 +1,7 @@
 #include "schema/demo.hpp"
 
 #include "schema/schema.hpp"
+#include "schema/site.hpp"
 
 namespace schema {
 
@@ -19,17 +20,7 @@ rt::value demo_decimal(const char* text) {
 
 long demo_insert(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,
                  const std::vector<rt::value>& values) {
-    // Table and column names are the demo's own literals; values are bound,
-    // amounts rounded to their columns' places as every write of the program.
-    std::string names, marks;
-    std::vector<rt::value> rounded = values;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        names += (names.empty() ? "" : ", ") + columns[i];
-        marks += marks.empty() ? "?" : ", ?";
-        if (const int places = rt::db::declared_places(table, columns[i]); places >= 0 && i < rounded.size())
-            if (auto v = rt::db::rounded_to_places(rounded[i], places)) rounded[i] = *v;
-    }
-    return tx.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", rounded);
+    return insert_row(tx, table, columns, values);
 }
 
 long make_demo(rt::db::transaction& tx, const demo_settings& settings) {

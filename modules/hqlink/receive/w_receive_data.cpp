@@ -11,12 +11,20 @@
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/message_box.hpp"
+#include "services/file_signature.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
 
 using base::box_title;
+
+namespace {
+
+const char* const running_text = "请稍候，正在导入数据...";
+const char* const failed_text = "抱歉，数据导入失败!!!";
+
+}  // namespace
 
 w_receive_data::w_receive_data() : window("w_receive_data", ui::window_type::response) {
     set_title("导入总部数据");
@@ -76,6 +84,8 @@ void w_receive_data::status(int position, const std::string& text) {
 void w_receive_data::back_to_choice(const std::string& text) {
     iw_num = 1;
     ui::message_box(box_title(), text);
+    // A run that stopped no longer reads as one under way.
+    if (st_3.text() == running_text) st_3.set_text(failed_text);
     // The choice again, without the run's status over it.
     st_4.set_visible(false);
     hpb_1.set_visible(false);
@@ -110,13 +120,19 @@ bool w_receive_data::take_file(std::string& ls_file, std::string& ls_name) {
     ls_name = "KC" + today + ".cdb";
     ls_file = dnload + "\\" + ls_name;
     // Today's earlier copies go first: the fetch never writes over a file.
+    const std::string sig = std::string(services::signature_suffix);
     if (rt::file_exists(dnload + "\\KC" + today + ".db")) uo_fun->f_deletefile(dnload + "\\KC" + today + ".db", true);
-    if (rt::file_exists(ls_file)) uo_fun->f_deletefile(ls_file, true);
+    for (const std::string& f : {ls_file, ls_file + sig})
+        if (rt::file_exists(f)) uo_fun->f_deletefile(f, true);
     if (!uo_fun->f_ftp("GET", ls_file, ls_name, false)) {
-        st_3.set_text("从FTP服务器下载总部数据失败!!!");
-        back_to_choice("从FTP服务器下载总部数据失败!!!");
+        const char* const text = "从FTP服务器下载总部数据失败!!!";
+        st_3.set_text(text);
+        hqlink::log_ftp_failure(text, uo_fun->is_ftp_error);
+        back_to_choice(hqlink::ftp_failure_text(text, uo_fun->is_ftp_error));
         return false;
     }
+    // Its signature beside it: a snapshot without one is refused by name.
+    uo_fun->f_ftpgetfile(ls_file + sig, ls_name + sig);
     return true;
 }
 
@@ -143,12 +159,18 @@ void w_receive_data::receive() {
     hpb_1.set_visible(true);
     st_4.set_visible(true);
     status(10, "请稍候，正从压缩包提取数据...");
-    st_3.set_text("请稍候，正在导入数据...");
+    st_3.set_text(running_text);
     const bool lb_zip = rt::lower(rt::right(rt::trim(ls_file), 3)) == "cdb";
     const std::string received = rt::trim(ls_file);
+    // Only a snapshot that head office's key signed is opened.
+    if (!x.check_signature(ls_file, base::head_office_signer(gs_path))) {
+        back_to_choice(x.error());
+        return;
+    }
     if (!x.fill_from_received(ls_file, hqlink::store_replacement::snapshot_layout(),
                               base::exchange_bound::snapshot)) {
-        back_to_choice("文件复制失败，请重新导入!!!\n" + x.error());
+        // A disk without room is told as such: the same copy would fail again.
+        back_to_choice(x.lacked_room() ? x.error() : "文件复制失败，请重新导入!!!\n" + x.error());
         return;
     }
     if (lb_zip) {
@@ -199,6 +221,7 @@ bool w_receive_data::replace_database(base::exchange_file& x, rt::db::transactio
     }
     if (!r.keep_store_rows(ll_user) || !r.replace()) {
         ui::message_box(box_title(), r.error());
+        st_3.set_text(failed_text);
         finished_page();
         return false;
     }
