@@ -52,10 +52,16 @@ driver_result exec(sqlite3* db, const char* sql) {
 column_info column_from_decltype(const char* name, const char* decl) {
     column_info c;
     c.name = lower_ascii(name ? name : "");
-    std::string d;
-    for (const char* p = decl ? decl : ""; *p; ++p) d += char(std::toupper(static_cast<unsigned char>(*p)));
-    auto has = [&](const char* w) { return d.find(w) != std::string::npos; };
-    if (d.empty())
+    // The declaration in capitals, in a buffer of its own (declared types are
+    // short; a longer one is cut, which names no type we know anyway).
+    char d[64];
+    std::size_t n = 0;
+    for (const char* p = decl ? decl : ""; *p && n + 1 < sizeof d; ++p)
+        d[n++] = char(std::toupper(static_cast<unsigned char>(*p)));
+    d[n] = '\0';
+    const std::string_view text(d, n);
+    auto has = [&](std::string_view w) { return text.find(w) != std::string_view::npos; };
+    if (text.empty())
         c.type = value_type::null;
     else if (has("CHAR") || has("TEXT") || has("CLOB"))
         c.type = value_type::string;
@@ -73,11 +79,21 @@ column_info column_from_decltype(const char* name, const char* decl) {
         c.type = value_type::time;
     else
         c.type = value_type::null;
-    if (auto open = d.find('('); open != std::string::npos) {
+    // "(length" and ",places" as written, blanks allowed around them.
+    if (auto open = text.find('('); open != std::string_view::npos) {
+        auto number = [&](std::size_t& at, int& out) {
+            while (at < n && d[at] == ' ') ++at;
+            const auto [end, ec] = std::from_chars(d + at, d + n, out);
+            if (ec != std::errc()) return false;
+            at = std::size_t(end - d);
+            while (at < n && d[at] == ' ') ++at;
+            return true;
+        };
+        std::size_t at = open + 1;
         int a = 0, b = 0;
-        if (std::sscanf(d.c_str() + open, "(%d,%d", &a, &b) >= 1) {
+        if (number(at, a)) {
             c.length = a;
-            if (c.type == value_type::decimal) c.scale = b;
+            if (at < n && d[at] == ',' && (++at, number(at, b)) && c.type == value_type::decimal) c.scale = b;
         }
     }
     return c;
@@ -246,7 +262,8 @@ public:
     sqlite_statement(sqlite3* db, sqlite3_stmt* st, std::weak_ptr<statement_cache> cache, std::string sql,
                      bool reused)
         : db_(db), st_(st), cache_(std::move(cache)), sql_(std::move(sql)), reused_(reused) {
-        describe_columns();
+        // A kept statement describes itself when it runs (start()).
+        if (!reused_) describe_columns();
     }
     ~sqlite_statement() override {
         auto cache = cache_.lock();
