@@ -202,6 +202,15 @@ long datastore::set_item(long row, std::string_view column, const value& v, buff
     return set_item(row, i, v, b);
 }
 
+void datastore::get_items(long row, std::vector<value>& out, buffer b) const {
+    const dw_row* r = row_at(row, b);
+    if (!r) {
+        out.clear();
+        return;
+    }
+    r->cur.get_all(out);
+}
+
 std::string_view datastore::text_of(long row, int column, buffer b) const {
     const dw_row* r = row_at(row, b);
     if (!r || column < 0 || std::size_t(column) >= r->cur.size()) return {};
@@ -452,13 +461,30 @@ long datastore::sort() {
         const computed_def& c = def_.computed[std::size_t(-k - 1)];
         return c.row_expr ? c.row_expr(row_view(*this, r, 0)) : value();
     };
-    std::stable_sort(p.begin(), p.end(), [&](const dw_row& a, const dw_row& b) {
-        for (const auto& k : sort_) {
-            auto c = compare(key_value(a, k.column), key_value(b, k.column));
-            if (c != 0) return k.ascending ? c < 0 : c > 0;
+    // Each row's keys read once; rows that come in their order already (a
+    // SELECT read through the index of its order) are left as they are.
+    const std::size_t n = p.size(), k = sort_.size();
+    std::vector<value> keys(n * k);
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t j = 0; j < k; ++j) keys[r * k + j] = key_value(p[r], sort_[j].column);
+    auto before = [&](std::size_t a, std::size_t b) {
+        for (std::size_t j = 0; j < k; ++j) {
+            const auto c = compare(keys[a * k + j], keys[b * k + j]);
+            if (c != 0) return sort_[j].ascending ? c < 0 : c > 0;
         }
         return false;
-    });
+    };
+    bool in_order = true;
+    for (std::size_t r = 1; r < n && in_order; ++r) in_order = !before(r, r - 1);
+    if (!in_order) {
+        std::vector<std::size_t> order(n);
+        for (std::size_t r = 0; r < n; ++r) order[r] = r;
+        std::stable_sort(order.begin(), order.end(), before);
+        std::vector<dw_row> sorted;
+        sorted.reserve(n);
+        for (std::size_t r : order) sorted.push_back(std::move(p[r]));
+        p = std::move(sorted);
+    }
     notify({change::rows_reordered});
     return 1;
 }

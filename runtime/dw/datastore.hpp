@@ -97,6 +97,10 @@ public:
     // Null for a row or column that does not exist (see last_error()).
     value get_item(long row, std::string_view column, buffer b = buffer::primary, bool original = false) const;
     value get_item(long row, int column, buffer b = buffer::primary, bool original = false) const;
+    // Every item of a row in one walk over it (out resized to the columns;
+    // empty for a row that does not exist): for code that reads many items
+    // of each row.
+    void get_items(long row, std::vector<value>& out, buffer b = buffer::primary) const;
     // A text item where it is kept, without a copy: valid until the row
     // changes. Nothing (an empty view) for an item that is no text, a null,
     // or a row or column that does not exist: for code that reads the keys

@@ -119,12 +119,23 @@ public:
     }
 
     // Many new rows: a null item of a column without a default goes in as
-    // a null rather than being left out, which writes the same, so that the
-    // rows take one shape (one statement of many rows, or the engine's bulk
-    // load) however their empty items lie. A column whose default the
-    // catalogue names, or every column when it cannot be read, is left out
-    // when null, so that its default applies.
+    // a null rather than being left out, which writes the same, where the
+    // column is null in some of the rows and not in others, so that the rows
+    // take one shape (one statement of many rows, or the engine's bulk load)
+    // however their empty items lie. A column null in every new row stays
+    // out; one whose default the catalogue names, or every column when it
+    // cannot be read, is left out when null, so that its default applies.
     void write_nulls_without_default(db::transaction& t) {
+        const std::size_t n = names_.size();
+        std::vector<std::uint8_t> some_null(n, 0), some_set(n, 0);
+        for (buffer b : {buffer::primary, buffer::filter})
+            for (const dw_row& r : ds_.rows().of(b)) {
+                if (r.status != row_status::new_modified) continue;
+                for (std::size_t i = 0; i < n; ++i) (r.cur.is_null(i) ? some_null : some_set)[i] = 1;
+            }
+        bool varies = false;
+        for (std::size_t i = 0; i < n; ++i) varies = varies || (role_[i] && some_null[i] && some_set[i]);
+        if (!varies) return;
         const db::dialect* d = t.sql_dialect();
         if (!d) return;
         const db::catalog_query q = d->columns_with_default(table());
@@ -134,11 +145,11 @@ public:
         while (cur->fetch()) with_default.push_back(cur->get(0).string_or());
         if (t.sqlcode == db::sql_error) return;
         cur.reset();
-        null_written_.assign(names_.size(), 0);
-        for (std::size_t i = 0; i < names_.size(); ++i)
-            null_written_[i] = role_[i] && std::none_of(with_default.begin(), with_default.end(), [&](const std::string& n) {
-                                   return same_ignoring_case(n, names_[i]);
-                               });
+        null_written_.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            null_written_[i] = role_[i] && some_null[i] && some_set[i] &&
+                               std::none_of(with_default.begin(), with_default.end(),
+                                            [&](const std::string& c) { return same_ignoring_case(c, names_[i]); });
     }
 
     // Why the update cannot be sent ("" while it can): a value that its
