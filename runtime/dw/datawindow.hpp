@@ -95,6 +95,8 @@ private:
     void on_change(const change& c);
     // The text typed converted to the column's data value, or nothing.
     std::optional<value> text_to_value(const column_def& c, const std::string& text, std::string& data) const;
+    std::string field_name(const column_def& c) const;
+    std::string refused_item_text(const column_def& c) const;
 
     long row_ = 0;
     int column_ = -1;

@@ -579,8 +579,23 @@ class dw_frame : public QWidget {
         }
     }
 
+    // The lists open over a form's fields (a drop-down's, a typing list)
+    // belong to the rows they were opened on: a reset (the fresh document
+    // after a save) closes them, so that the keys that follow go to the
+    // field with the focus, not to a list of the last document's field.
+    void close_lists() {
+        for (QWidget* f : fields) {
+            auto* cb = qobject_cast<QComboBox*>(f);
+            if (!cb) continue;
+            if (cb->view() && cb->view()->isVisible()) cb->hidePopup();
+            if (QCompleter* typed = cb->completer(); typed && typed->popup() && typed->popup()->isVisible())
+                typed->popup()->hide();
+        }
+    }
+
     void on_change(const rt::dw::change& c) {
         if (life.expired()) return;
+        if (c.kind == rt::dw::change::reset) close_lists();
         // A data window out of sight (hidden, or in a window or tab not shown)
         // is drawn when it comes into view, as one whose redrawing is off is
         // when it comes back on: a work list that a run fills row by row

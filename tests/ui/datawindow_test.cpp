@@ -168,8 +168,8 @@ TEST_F(datawindow_test, a_refused_value_keeps_the_focus_in_the_data_window) {
     EXPECT_LT(at("dw_2.losefocus"), at("cb_yes"));
 }
 
-TEST_F(datawindow_test, a_text_that_is_no_number_shows_the_engines_error_box) {
-    ui.expect_message("Item 'abc' does not pass validation test.").title("数据错误");
+TEST_F(datawindow_test, a_text_that_is_no_number_is_told_in_the_system_s_words_naming_the_field) {
+    ui.expect_message("调拔数量必须是数字，请重新输入!!!").title("提示").icon(ui::icon::exclamation);
     ui.type_cell(w->dw_2, 1, "qty", "abc");
     ui.press_key(ui::key::tab);
     EXPECT_EQ(w->dw_2.get_column_name(), "qty");
