@@ -166,4 +166,70 @@ TEST_F(keyboard_qt, tab_walks_each_query_bar_left_to_right_and_top_to_bottom) {
     app.close();
 }
 
+// A day typed into 仓库调拔's 接收日期 that is no day: the box says so in the
+// system's words and one Esc closes it, the cursor back in the field with
+// what was typed; a day typed with dashes then goes in as yyyymmdd.
+TEST_F(keyboard_qt, one_esc_closes_a_refused_item_s_box_and_the_cursor_stays_in_the_field) {
+    tavrel app;
+    w_tavro_main* main = signed_in(app);
+    ASSERT_NE(main, nullptr);
+    auto* page = open_item(*main, "仓库调拔");
+    ASSERT_NE(page, nullptr);
+    auto* list = dynamic_cast<ui::datawindow_control*>(page->find_control("dw_1"));
+    ASSERT_NE(list, nullptr);
+    list->set_focus();
+    ui::datawindow_control* header = nullptr;
+    std::vector<QString> boxes;
+    bool checked = false;
+    auto entry = [] { return ui::find_window("w_cktb_add"); };
+    auto entry_active = [&] {
+        ui::window* e = entry();
+        return e && w(*e) && w(*e)->isVisible() && QApplication::activeModalWidget() == w(*e) && !modal_box();
+    };
+    qt_site::when(entry_active, [&] {
+        header = dynamic_cast<ui::datawindow_control*>(entry()->find_control("dw_1"));
+        std::string walked = header->get_column_name();
+        for (int i = 0; i < 6 && header->get_column_name() != "jsrq"; ++i) {
+            press(Qt::Key_Tab);
+            walked += " " + header->get_column_name();
+        }
+        ASSERT_EQ(header->get_column_name(), "jsrq") << walked;
+        QTest::keyClicks(QApplication::focusWidget(), "002");
+        qt_site::when(modal_box, [&] {
+            boxes.push_back(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->text());
+            qt_site::when(entry_active, [&] {
+                // Nothing shows again a while after.
+                QTest::qWait(300);
+                EXPECT_EQ(header->get_column_name(), "jsrq");
+                // The window's keyboard focus, where the keys typed in it go.
+                auto* field = qobject_cast<QLineEdit*>(w(*entry())->focusWidget());
+                ASSERT_NE(field, nullptr) << qt_site::widget_text(w(*entry())->focusWidget());
+                EXPECT_EQ(field->text(), QString("002"));
+                // The test platform has no window manager to give the window
+                // back its activation once the box is gone.
+                ASSERT_TRUE(qt_site::keyboard_on(field));
+                field->selectAll();
+                QTest::keyClicks(field, "2026-12-28");
+                press(Qt::Key_Tab);
+                EXPECT_EQ(header->get_item(1, "jsrq"), rt::value("20261228"));
+                checked = true;
+                // Leaving now asks about the day typed; No drops it.
+                qt_site::when(modal_box, [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    boxes.push_back(box->text());
+                    press(Qt::Key_N, Qt::AltModifier);
+                });
+                press(Qt::Key_Escape);
+            });
+            press(Qt::Key_Escape);
+        });
+        press(Qt::Key_Tab);
+    });
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checked && !entry(); }, 60000));
+    EXPECT_EQ(boxes, (std::vector<QString>{QString::fromUtf8("接收日期不是正确的日期（年-月-日），请重新输入!!!"),
+                                           QString::fromUtf8("数据已被改变，是否要保存???")}));
+    app.close();
+}
+
 }  // namespace
