@@ -114,6 +114,7 @@ std::vector<int> datawindow::tab_columns() const {
 
 void datawindow::load_edit_text() {
     dirty_ = false;
+    refused_ = false;
     text_.clear();
     if (row_ < 1 || column_ < 0) return;
     const column_def& c = definition().columns[std::size_t(column_)];
@@ -158,6 +159,7 @@ long datawindow::set_text(std::string_view text) {
     if (row_ < 1 || column_ < 0) return fail("no current cell");
     text_ = std::string(text);
     dirty_ = true;
+    refused_ = false;
     return 1;
 }
 
@@ -174,6 +176,7 @@ long datawindow::type_text(std::string_view text) {
     }
     text_ = std::move(typed);
     dirty_ = true;
+    refused_ = false;
     if (editchanged) editchanged(row_, c.name, text_);
     return 1;
 }
@@ -247,8 +250,17 @@ void datawindow::reload_refused_text() {
 long datawindow::accept_text() {
     if (!dirty_ || validating_ || row_ < 1 || column_ < 0) return 1;
     verdict v = validate_and_store();
-    if (v == verdict::refused_stay) return fail("the edit text was refused");
+    if (v == verdict::refused_stay) {
+        refused_ = dirty_;
+        return fail("the edit text was refused");
+    }
     return 1;
+}
+
+bool datawindow::drop_refused_text() {
+    if (!refused_ || !dirty_ || validating_) return false;
+    reload_refused_text();
+    return true;
 }
 
 long datawindow::user_click(long row, std::string_view column) {

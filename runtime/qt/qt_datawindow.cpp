@@ -200,20 +200,21 @@ class form_edit : public QLineEdit {
     QWidget* spin_ = nullptr;  // the spin buttons of a spinning column
 };
 
-// Runs `act` when the focus comes to the widget it watches (a form's
-// drop-down field, whose list and edit are widgets of their own).
+// Runs `act` with the reason when the focus comes to the widget it watches
+// (a form's drop-down field, whose list and edit are widgets of their own).
 class focus_in_filter : public QObject {
   public:
-    focus_in_filter(std::function<void()> act, QObject* parent) : QObject(parent), act_(std::move(act)) {}
+    focus_in_filter(std::function<void(Qt::FocusReason)> act, QObject* parent)
+        : QObject(parent), act_(std::move(act)) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn) act_();
+        if (e->type() == QEvent::FocusIn) act_(static_cast<QFocusEvent*>(e)->reason());
         return false;
     }
 
   private:
-    std::function<void()> act_;
+    std::function<void(Qt::FocusReason)> act_;
 };
 
 class dw_frame : public QWidget {
@@ -307,7 +308,8 @@ class dw_frame : public QWidget {
             } else if (is_drop_down(dw, c)) {
                 // Typing into the field or choosing from it is done in its cell.
                 field = drop_down_box(d, dw, c, form, [this, c] { enter_field(c); });
-                field->installEventFilter(new focus_in_filter([this, c] { enter_field(c); }, field));
+                field->installEventFilter(
+                    new focus_in_filter([this, c](Qt::FocusReason why) { enter_field(c, why); }, field));
             } else {
                 field = new form_edit(d, dw, c, form);
             }
@@ -333,9 +335,18 @@ class dw_frame : public QWidget {
     }
 
     // The field's column becomes the current cell (a click on it, or the
-    // focus reaching it from the keyboard).
-    void enter_field(int c) {
+    // focus reaching it from the keyboard). A list closing gives the focus
+    // back to the field it was opened from, which is no move of the user's:
+    // when the current cell went elsewhere meanwhile (the fresh document of
+    // a save pressed while the list was open), the focus follows the cell.
+    void enter_field(int c, Qt::FocusReason why = Qt::OtherFocusReason) {
         if (d.syncing || life.expired() || (dw.get_column() == c && dw.has_focus())) return;
+        if (why == Qt::PopupFocusReason && dw.get_column() != c && dw.has_focus()) {
+            QTimer::singleShot(0, this, [this, l = life] {
+                if (!l.expired()) sync_all(false);
+            });
+            return;
+        }
         in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
     }
 
@@ -350,7 +361,7 @@ class dw_frame : public QWidget {
         for (const auto& code : dw.definition().columns[std::size_t(c)].edit.codes) {
             auto* rb = new QRadioButton(qs(code.first), box);
             rb->setAutoExclusive(true);
-            rb->installEventFilter(new focus_in_filter([this, c] { enter_field(c); }, rb));
+            rb->installEventFilter(new focus_in_filter([this, c](Qt::FocusReason why) { enter_field(c, why); }, rb));
             QObject::connect(rb, &QRadioButton::clicked, [this, c, shown = code.first](bool) {
                 if (d.syncing || life.expired()) return;
                 in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);

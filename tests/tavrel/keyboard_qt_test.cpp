@@ -168,8 +168,9 @@ TEST_F(keyboard_qt, tab_walks_each_query_bar_left_to_right_and_top_to_bottom) {
 
 // A day typed into 仓库调拔's 接收日期 that is no day: the box says so in the
 // system's words and one Esc closes it, the cursor back in the field with
-// what was typed; a day typed with dashes then goes in as yyyymmdd.
-TEST_F(keyboard_qt, one_esc_closes_a_refused_item_s_box_and_the_cursor_stays_in_the_field) {
+// what was typed; the next Esc leaves the window without the box once more.
+// A day typed with dashes goes in as yyyymmdd.
+TEST_F(keyboard_qt, one_esc_closes_a_refused_item_s_box_and_the_next_leaves_the_window) {
     tavrel app;
     w_tavro_main* main = signed_in(app);
     ASSERT_NE(main, nullptr);
@@ -177,56 +178,66 @@ TEST_F(keyboard_qt, one_esc_closes_a_refused_item_s_box_and_the_cursor_stays_in_
     ASSERT_NE(page, nullptr);
     auto* list = dynamic_cast<ui::datawindow_control*>(page->find_control("dw_1"));
     ASSERT_NE(list, nullptr);
-    list->set_focus();
-    ui::datawindow_control* header = nullptr;
-    std::vector<QString> boxes;
-    bool checked = false;
     auto entry = [] { return ui::find_window("w_cktb_add"); };
     auto entry_active = [&] {
         ui::window* e = entry();
         return e && w(*e) && w(*e)->isVisible() && QApplication::activeModalWidget() == w(*e) && !modal_box();
     };
-    qt_site::when(entry_active, [&] {
-        header = dynamic_cast<ui::datawindow_control*>(entry()->find_control("dw_1"));
-        std::string walked = header->get_column_name();
-        for (int i = 0; i < 6 && header->get_column_name() != "jsrq"; ++i) {
+    auto header = [&] { return dynamic_cast<ui::datawindow_control*>(entry()->find_control("dw_1")); };
+    // Tab to 接收日期 and the text typed there.
+    auto to_the_day = [&](const char* text) {
+        std::string walked = header()->get_column_name();
+        for (int i = 0; i < 6 && header()->get_column_name() != "jsrq"; ++i) {
             press(Qt::Key_Tab);
-            walked += " " + header->get_column_name();
+            walked += " " + header()->get_column_name();
         }
-        ASSERT_EQ(header->get_column_name(), "jsrq") << walked;
-        QTest::keyClicks(QApplication::focusWidget(), "002");
-        qt_site::when(modal_box, [&] {
-            boxes.push_back(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->text());
-            qt_site::when(entry_active, [&] {
-                // Nothing shows again a while after.
-                QTest::qWait(300);
-                EXPECT_EQ(header->get_column_name(), "jsrq");
-                // The window's keyboard focus, where the keys typed in it go.
-                auto* field = qobject_cast<QLineEdit*>(w(*entry())->focusWidget());
-                ASSERT_NE(field, nullptr) << qt_site::widget_text(w(*entry())->focusWidget());
-                EXPECT_EQ(field->text(), QString("002"));
-                // The test platform has no window manager to give the window
-                // back its activation once the box is gone.
-                ASSERT_TRUE(qt_site::keyboard_on(field));
-                field->selectAll();
-                QTest::keyClicks(field, "2026-12-28");
-                press(Qt::Key_Tab);
-                EXPECT_EQ(header->get_item(1, "jsrq"), rt::value("20261228"));
-                checked = true;
-                // Leaving now asks about the day typed; No drops it.
+        ASSERT_EQ(header()->get_column_name(), "jsrq") << walked;
+        QTest::keyClicks(w(*entry())->focusWidget(), text);
+    };
+    std::vector<QString> boxes;
+    auto box_text = [&] { boxes.push_back(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->text()); };
+    for (const bool day : {false, true}) {
+        SCOPED_TRACE(day ? "a day" : "no day");
+        bool done = false;
+        list->set_focus();
+        qt_site::when(entry_active, [&] {
+            if (!day) {
+                to_the_day("002");
                 qt_site::when(modal_box, [&] {
-                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                    boxes.push_back(box->text());
-                    press(Qt::Key_N, Qt::AltModifier);
+                    box_text();
+                    qt_site::when(entry_active, [&] {
+                        QTest::qWait(300);
+                        EXPECT_FALSE(modal_box()) << "the box came back";
+                        EXPECT_EQ(header()->get_column_name(), "jsrq");
+                        // The window's keyboard focus, where the keys typed in it go.
+                        auto* field = qobject_cast<QLineEdit*>(w(*entry())->focusWidget());
+                        ASSERT_NE(field, nullptr) << qt_site::widget_text(w(*entry())->focusWidget());
+                        EXPECT_EQ(field->text(), QString("002"));
+                        done = true;
+                        press(Qt::Key_Escape);
+                    });
+                    press(Qt::Key_Escape);
                 });
-                press(Qt::Key_Escape);
+                press(Qt::Key_Tab);
+                return;
+            }
+            to_the_day("2026-12-28");
+            press(Qt::Key_Tab);
+            EXPECT_EQ(header()->get_item(1, "jsrq"), rt::value("20261228"));
+            EXPECT_EQ(header()->display_text(1, header()->column_index("jsrq")), "2026-12-28");
+            done = true;
+            // Leaving now asks about the day typed; No drops it.
+            qt_site::when(modal_box, [&] {
+                box_text();
+                press(Qt::Key_N, Qt::AltModifier);
             });
             press(Qt::Key_Escape);
         });
-        press(Qt::Key_Tab);
-    });
-    press(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return checked && !entry(); }, 60000));
+        press(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done && !entry(); }, 60000)) << "the window stayed open";
+        ASSERT_EQ(entry(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w(*main)));
+    }
     EXPECT_EQ(boxes, (std::vector<QString>{QString::fromUtf8("接收日期不是正确的日期（年-月-日），请重新输入!!!"),
                                            QString::fromUtf8("数据已被改变，是否要保存???")}));
     app.close();

@@ -173,6 +173,18 @@ TEST_F(datawindow_test, a_text_that_is_no_number_is_told_in_the_system_s_words_n
     ui.type_cell(w->dw_2, 1, "qty", "abc");
     ui.press_key(ui::key::tab);
     EXPECT_EQ(w->dw_2.get_column_name(), "qty");
+    EXPECT_EQ(w->dw_2.get_text(), "abc");
+    // Esc then drops the refused text: leaving asks no box about it again.
+    ui.press_key(ui::key::escape);
+    EXPECT_EQ(w->dw_2.get_text(), "");
+    EXPECT_EQ(w->dw_2.accept_text(), 1);
+    // What is typed after a refusal is checked afresh, Esc or not.
+    ui.type_cell(w->dw_2, 1, "qty", "x");
+    ui.expect_message("调拔数量必须是数字，请重新输入!!!");
+    ui.press_key(ui::key::tab);
+    ui.type_cell(w->dw_2, 1, "qty", "y");
+    ui.expect_message("调拔数量必须是数字，请重新输入!!!");
+    EXPECT_EQ(w->dw_2.accept_text(), -1);
 }
 
 TEST_F(datawindow_test, enter_in_the_header_form_moves_on_and_in_the_remark_presses_ok) {
