@@ -42,10 +42,14 @@ bool is_editing_key(const control& c, int k, int flags) {
         return k == key::letter('C') || k == key::letter('V') || k == key::letter('X') || k == key::insert;
     }
     switch (k) {
+        case key::left:
+        case key::right: {
+            // A grid's cell past the end (or start) of its text moves on.
+            auto* dw = dynamic_cast<const datawindow_control*>(&c);
+            return !(dw && dw->is_grid() && (flags & keyflag::text_edge));
+        }
         case key::back:
         case key::del:
-        case key::left:
-        case key::right:
         case key::home:
         case key::end:
         case key::space:

@@ -10,6 +10,7 @@
 #include "modules/base/browse/uo_brows.hpp"
 #include "modules/base/main/w_tavro_main.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/command_button.hpp"
 #include "tests/support/qt_site.hpp"
 
 namespace {
@@ -163,6 +164,38 @@ TEST_F(keyboard_qt, tab_walks_each_query_bar_left_to_right_and_top_to_bottom) {
         }
     }
     EXPECT_GT(bars, 8);
+    app.close();
+}
+
+// Alt+Q on a query page reads the list and hands it the keyboard once it
+// holds rows: its keys act without a Tab first (Ctrl+A opens the entry).
+TEST_F(keyboard_qt, after_alt_q_the_list_has_the_keys_once_it_holds_rows) {
+    tavrel app;
+    w_tavro_main* main = signed_in(app);
+    ASSERT_NE(main, nullptr);
+    for (const char* item : {"商品调出", "赠品进货", "采购订单", "内部消息", "特殊商品"}) {
+        SCOPED_TRACE(item);
+        auto* page = dynamic_cast<uo_brows*>(open_item(*main, item));
+        ASSERT_NE(page, nullptr);
+        ui::command_button* query = nullptr;
+        for (ui::control* c : page->controls())
+            if (auto* b = dynamic_cast<ui::command_button*>(c); b && b->text() == "查询(&Q)") query = b;
+        ASSERT_NE(query, nullptr);
+        ASSERT_EQ(query->set_focus(), 1);
+        press(Qt::Key_Q, Qt::AltModifier);
+        // The access key clicks the button a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->dw_1.has_focus(); }, 30000))
+            << qt_site::widget_text(QApplication::focusWidget());
+        EXPECT_GT(page->dw_1.row_count(), 0);
+    }
+    // The last list's Ctrl+A opens its entry window at once.
+    bool opened = false;
+    qt_site::when([] { return ui::find_window("w_tssp_add") != nullptr || modal_box(); }, [&] {
+        opened = ui::find_window("w_tssp_add") != nullptr;
+        qt_site::close_modal_widgets();
+    });
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 60000));
     app.close();
 }
 
