@@ -41,6 +41,10 @@ public:
     // Why the last f_ftp failed, for the caller's log: the step, the server
     // and the server's own reply where there was one; empty after a success.
     std::string is_ftp_error;
+    // After a "GET" that failed: true when the server said it has no such
+    // file, false when the fetch itself failed (no login, a transfer cut
+    // off, no room here), which is_ftp_error then tells.
+    bool ib_ftp_missing = false;
     // After a "PUT" that succeeded: the size the server gives for the file
     // where it went, asked in the same session; nothing when it gave none.
     std::optional<std::int64_t> il_ftp_put_size;

@@ -2,11 +2,16 @@
 // passwords.
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -112,19 +117,52 @@ std::string failure_text(CURLcode code, const std::string& reply, const char* de
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
-    case CURLE_FTP_WEIRD_SERVER_REPLY: text = "the connection to the server broke off"; break;
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+        // A transfer the server ended with a refusal (its disk full: vsftpd's
+        // "451 Failure writing to local file.", pyftpdlib's 426) is the
+        // server's doing, told in its own words; without one, the connection
+        // itself broke.
+        text = reply.empty() ? "the connection to the server broke off" : "the server stopped the transfer";
+        break;
     default: text = *detail ? detail : curl_easy_strerror(code); break;
     }
     if (!reply.empty()) text += " (the server answered \"" + reply + "\")";
     return text;
 }
 
+// The file a download writes, and the system's reason when a write failed.
+struct local_file {
+    int fd = -1;
+    int error = 0;
+
+    static std::size_t write(char* data, std::size_t size, std::size_t count, void* to) {
+        auto* file = static_cast<local_file*>(to);
+        const std::size_t want = size * count;
+        for (std::size_t done = 0; done < want;) {
+            const ssize_t n = ::write(file->fd, data + done, want - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                file->error = n < 0 ? errno : EIO;
+                return done;  // short: libcurl stops the transfer
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return want;
+    }
+};
+
 // One control connection: libcurl keeps it open between the requests of one
 // handle, so the login, the folder change, the transfer and the size check
-// after it share it (a server may allow one session per client).
+// after it share it (a server may allow one session per client). The
+// session owns the handle, whose connections close (and call back into the
+// session) before the rest of the session goes.
 class ftp_session {
 public:
-    ftp_session(CURL* curl, const uo_function::ftp_limits& limits) : curl_(curl), limits_(limits) {}
+    explicit ftp_session(const uo_function::ftp_limits& limits) : limits_(limits), owned_(open_curl()) {
+        curl_ = owned_.get();
+    }
+    // False when the FTP library cannot be opened.
+    bool ready() const { return curl_ != nullptr; }
 
     bool login(const ftp_server& s) {
         const auto host = url_host(trimmed(s.host));
@@ -179,6 +217,8 @@ public:
 
     // Why the last step failed: the step, the server and what went wrong.
     const std::string& why() const { return why_; }
+    // The last request failed because the server has no such file.
+    bool file_missing() const { return code_ == CURLE_REMOTE_FILE_NOT_FOUND; }
 
 private:
     bool fail(const std::string& step, const std::string& text) {
@@ -228,6 +268,8 @@ private:
         curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &note_reply);
         curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, &close_socket);
+        curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, this);
         // What a request without a body answers (a file's size and such)
         // is read through getinfo, never written out.
         if (nobody) curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
@@ -243,9 +285,56 @@ private:
         return 0;
     }
 
+    // A transfer that breaks off (the server closed its data connection)
+    // ends with libcurl closing the control connection unread, while the
+    // server's reply to the transfer, the reason, waits on it: read here,
+    // up to the first whole reply or a few seconds.
+    static int close_socket(void* self, curl_socket_t fd) {
+        auto* session = static_cast<ftp_session*>(self);
+        if (fd == session->control_) {
+            if (session->transferring_) session->read_reply_left(fd);
+            session->control_ = CURL_SOCKET_BAD;
+        }
+        return ::close(fd);
+    }
+
+    void read_reply_left(curl_socket_t fd) {
+        using clock = std::chrono::steady_clock;
+        const auto deadline = clock::now() + std::chrono::seconds(std::clamp(limits_.answer, 1L, 5L));
+        std::string got;
+        for (;;) {
+            for (std::size_t at = 0, end; (end = got.find('\n', at)) != std::string::npos; at = end + 1) {
+                std::string line = got.substr(at, end - at);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                // The last line of a reply: three digits and a blank.
+                if (line.size() > 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                    std::isdigit(static_cast<unsigned char>(line[1])) &&
+                    std::isdigit(static_cast<unsigned char>(line[2])) && line[3] == ' ') {
+                    reply_ = line;
+                    return;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            if (left <= 0 || got.size() > 4096) return;
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(left));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return;
+            char buffer[512];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (n <= 0) return;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
     CURLcode perform(const std::string& step) {
         const CURLcode code = curl_easy_perform(curl_);
-        if (code != CURLE_OK) {
+        code_ = code;
+        if (code == CURLE_OK) {
+            curl_socket_t fd = CURL_SOCKET_BAD;
+            if (curl_easy_getinfo(curl_, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK) control_ = fd;
+        } else {
             // A reply of success (the greeting, "230 Login successful") says
             // nothing of the failure that followed it.
             const bool refusal = !reply_.empty() && (reply_[0] == '4' || reply_[0] == '5');
@@ -260,7 +349,7 @@ private:
         return perform(step);
     }
 
-    CURL* curl_;
+    CURL* curl_ = nullptr;
     uo_function::ftp_limits limits_;
     const ftp_server* server_ = nullptr;
     std::string base_;   // ftp://host:port/
@@ -269,6 +358,10 @@ private:
     std::string reply_;  // the server's last reply line of the current request
     std::string why_;
     char error_[CURL_ERROR_SIZE] = {};
+    CURLcode code_ = CURLE_OK;
+    curl_socket_t control_ = CURL_SOCKET_BAD;  // the control connection's socket
+    bool transferring_ = false;                // a put or get is under way
+    curl_ptr owned_;  // last: closed first
 };
 
 // The file lands under a temporary name and is renamed on the server once
@@ -294,7 +387,10 @@ bool ftp_session::put(std::FILE* in, const std::string& name) {
     curl_easy_setopt(curl_, CURLOPT_READDATA, in);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.get());
-    if (perform("upload of " + name) == CURLE_OK) return true;
+    transferring_ = true;
+    const CURLcode code = perform("upload of " + name);
+    transferring_ = false;
+    if (code == CURLE_OK) return true;
     const std::string why = why_;
     remove(part);  // best effort: leave no temporary file behind
     why_ = why;
@@ -311,21 +407,21 @@ bool ftp_session::get(const std::string& local, const std::string& name) {
     if (lstat(local.c_str(), &st) == 0 || errno != ENOENT) return fail(step, local + " is there already");
 
     std::string temp = local + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return fail(step, "cannot write beside " + local + ": " + std::strerror(errno));
-    FILE* out = fdopen(fd, "wb");
-    if (!out) {
-        close(fd);
-        unlink(temp.c_str());
-        return fail(step, "cannot write beside " + local);
-    }
+    local_file out{mkstemp(temp.data())};
+    if (out.fd < 0) return fail(step, "cannot write beside " + local + ": " + std::strerror(errno));
     prepare(base_ + dir_ + escape(name), false);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, out);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &local_file::write);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &out);
+    transferring_ = true;
     const bool fetched = perform(step) == CURLE_OK;
-    const bool written = std::fflush(out) == 0 && fsync(fd) == 0;
-    std::fclose(out);
-    const bool placed = fetched && written && link(temp.c_str(), local.c_str()) == 0;
-    if (fetched && !placed) fail(step, "cannot write " + local);
+    transferring_ = false;
+    if (!out.error && fsync(out.fd) != 0) out.error = errno;
+    close(out.fd);
+    // This computer's own failure (its disk full) is the reason, not what
+    // the server said when the transfer stopped.
+    if (out.error) fail(step, "this computer cannot write " + local + ": " + std::strerror(out.error));
+    const bool placed = fetched && !out.error && link(temp.c_str(), local.c_str()) == 0;
+    if (fetched && !out.error && !placed) fail(step, "cannot write " + local + ": " + std::strerror(errno));
     unlink(temp.c_str());
     if (placed) chmod(local.c_str(), S_IRUSR | S_IRGRP | S_IROTH);
     return placed;
@@ -397,15 +493,15 @@ bool enter_folder(ftp_session& session, const ftp_server& server, bool put, std:
 bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name,
                         bool lb_tip) {
     is_ftp_error.clear();
+    ib_ftp_missing = false;
     il_ftp_put_size.reset();
     const std::array<ftp_server, 4> servers = load_servers(*this);
-    const curl_ptr curl = open_curl();
-    if (!curl) {
+    ftp_session session(il_ftp_limits);
+    if (!session.ready()) {
         services::show_message(ftp_title_error(), "缺少动态连接库Wininet.dll", rt::ui::icon::stop);
         is_ftp_error = "the FTP library cannot be opened";
         return false;
     }
-    ftp_session session(curl.get(), il_ftp_limits);
     const ftp_server* chosen = first_login(session, servers, is_ftp_error);
     if (!chosen) return false;
     const bool put = ls_model == "PUT";
@@ -422,6 +518,7 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
         tell(lb_tip, ok, "数据上传成功!!!", "数据上传失败!!!");
     } else if (ls_model == "GET") {
         ok = session.get(rt::native_path(ls_file), std::string(ls_name));
+        ib_ftp_missing = !ok && session.file_missing();
         tell(lb_tip, ok, "数据下载成功!!!", "数据下载失败!!!");
     } else if (ls_model == "DEL") {
         ok = session.remove(std::string(ls_file));
@@ -436,14 +533,14 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
 
 bool uo_function::f_ftpputfile(int fd, std::string_view ls_name) {
     is_ftp_error.clear();
+    ib_ftp_missing = false;
     il_ftp_put_size.reset();
     const std::array<ftp_server, 4> servers = load_servers(*this);
-    const curl_ptr curl = open_curl();
-    if (!curl) {
+    ftp_session session(il_ftp_limits);
+    if (!session.ready()) {
         is_ftp_error = "the FTP library cannot be opened";
         return false;
     }
-    ftp_session session(curl.get(), il_ftp_limits);
     const ftp_server* chosen = first_login(session, servers, is_ftp_error);
     if (!chosen || !enter_folder(session, *chosen, true, is_ftp_error)) return false;
     // A second descriptor of the same open file: the caller's stays open.
@@ -468,13 +565,12 @@ bool uo_function::f_ftpgetfile(std::string_view ls_file, std::string_view ls_nam
 }
 
 bool uo_function::f_ftptest() {
-    const curl_ptr curl = open_curl();
-    if (!curl) {
+    const ftp_server s{gs_ftpserver1, gs_ftploginuser1, gs_ftploginpass1, gl_ftploginport1, {}};
+    ftp_session session(il_ftp_limits);
+    if (!session.ready()) {
         services::show_message(ftp_title_error(), "缺少动态连接库Wininet.dll", rt::ui::icon::stop);
         return false;
     }
-    const ftp_server s{gs_ftpserver1, gs_ftploginuser1, gs_ftploginpass1, gl_ftploginport1, {}};
-    ftp_session session(curl.get(), il_ftp_limits);
     return session.login(s);
 }
 

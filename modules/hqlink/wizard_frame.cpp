@@ -1,5 +1,6 @@
 #include "modules/hqlink/wizard_frame.hpp"
 
+#include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/ui/message_box.hpp"
 
@@ -69,6 +70,19 @@ long refuse_close_while(bool running, const char* text) {
     if (!running) return 0;
     ui::message_box(base::box_title(), text, ui::icon::exclamation);
     return 1;
+}
+
+void tell_ftp_failure(const std::string& text, const std::string& why) {
+    ui::message_box(base::box_title(), ftp_failure_text(text, why));
+    log_ftp_failure(text, why);
+}
+
+std::string ftp_failure_text(const std::string& text, const std::string& why) {
+    return why.empty() ? text : text + "\n" + why;
+}
+
+void log_ftp_failure(const std::string& text, const std::string& why) {
+    gf_log("通讯管理", why.empty() ? text : text + " " + why);
 }
 
 }  // namespace hqlink

@@ -1,10 +1,13 @@
 // What the four exchange wizards share: the white band at the top with its
 // "提示：" and the page's hint (st_1 .. st_3) and the rule under it (uo_1);
 // the rule above the buttons (uo_2) and the buttons 帮助, 上一步, 下一步 and
-// 取消 (Esc); and the guard that keeps a wizard open while it runs. The
+// 取消 (Esc); the guard that keeps a wizard open while it runs; and how a
+// transfer to or from the FTP servers that failed is told. The
 // sending wizards (w_dnload_data, w_upload_data) and the receiving ones
 // (w_import_data, w_receive_data) each have their own measures.
 #pragma once
+
+#include <string>
 
 #include "modules/base/controls/uo_hline.hpp"
 #include "runtime/ui/command_button.hpp"
@@ -53,5 +56,15 @@ class run_guard {
 // A wizard's closequery: while it runs, `text` (an exclamation) and 1, which
 // keeps the window open; 0 otherwise.
 long refuse_close_while(bool running, const char* text);
+
+// A step whose FTP transfer failed: its box (gs_inc + "软件") with the
+// step's own text and, on a line of its own, `why` (the FTP client's or the
+// spool sender's reason, which holds no password); the operation log keeps
+// both ("通讯管理"). ftp_failure_text is the box's text and
+// log_ftp_failure the log line, for a step that shows its box itself or
+// none.
+void tell_ftp_failure(const std::string& text, const std::string& why);
+std::string ftp_failure_text(const std::string& text, const std::string& why);
+void log_ftp_failure(const std::string& text, const std::string& why);
 
 }  // namespace hqlink

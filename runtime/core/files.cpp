@@ -24,7 +24,7 @@ std::string reason(const std::string& path, int err) {
 }
 
 file_result failed(const std::string& path, int err) {
-    return {false, reason(path, err)};
+    return {false, reason(path, err), err == ENOSPC || err == EDQUOT};
 }
 file_result succeeded() {
     return {true, {}};

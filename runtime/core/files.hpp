@@ -21,6 +21,9 @@ namespace rt {
 struct file_result {
     bool ok = false;
     std::string error;
+    // The disk had no room for it (full, the quota used up, or the reserve
+    // that a bounded copy leaves).
+    bool no_room = false;
 
     explicit operator bool() const { return ok; }
 };

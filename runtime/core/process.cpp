@@ -1,11 +1,13 @@
 #include "runtime/core/process.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <system_error>
@@ -91,6 +93,26 @@ void pause_briefly(int ended) {
     }
 }
 
+// Reads what the pipe holds now, without waiting, into `to` (up to `most`
+// bytes; the rest is read and dropped, so the program never blocks on it).
+// False once the pipe has ended.
+bool take_available(int fd, std::string& to, std::size_t most) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (n == 0) return false;
+        if (to.size() < most) to.append(buffer, std::min(static_cast<std::size_t>(n), most - to.size()));
+    }
+}
+
+// Waits up to 10 ms for the child's end or for its standard error.
+void pause_for(int ended, int errors) {
+    pollfd p[2] = {{ended, POLLIN, 0}, {errors, POLLIN, 0}};
+    if (::poll(p, 2, 10) >= 0 || errno != EINTR) return;
+}
+
 int exit_code_of(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -113,28 +135,56 @@ process_result run_process(std::string_view program, const std::vector<std::stri
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The program's standard error into a pipe that is read while it runs.
+    int errors[2] = {-1, -1};
+    if (options.capture_errors && ::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
+        result.error_text = describe(path, errno);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (options.capture_errors) posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
     pid_t pid = 0;
-    int err = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+    int err = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (errors[1] >= 0) ::close(errors[1]);
     if (err != 0) {
+        if (errors[0] >= 0) ::close(errors[0]);
         result.error_text = describe(path, err);
         return result;
     }
     result.started = true;
-    const int ended = options.on_wait ? end_descriptor(pid) : -1;
+    constexpr std::size_t most_errors = 64 << 10;
+    const bool polling = options.on_wait || options.capture_errors;
+    const int ended = polling ? end_descriptor(pid) : -1;
     int status = 0;
     for (;;) {
-        pid_t r = waitpid(pid, &status, options.on_wait ? WNOHANG : 0);
+        pid_t r = waitpid(pid, &status, polling ? WNOHANG : 0);
         if (r == pid) break;
         if (r < 0) {
             if (errno == EINTR) continue;
             result.error_text = describe(path, errno);
             if (ended >= 0) ::close(ended);
+            if (errors[0] >= 0) ::close(errors[0]);
             return result;
         }
-        options.on_wait();
-        pause_briefly(ended);
+        if (errors[0] >= 0 && !take_available(errors[0], result.errors, most_errors)) {
+            ::close(errors[0]);
+            errors[0] = -1;
+        }
+        if (options.on_wait) options.on_wait();
+        if (errors[0] >= 0)
+            pause_for(ended, errors[0]);
+        else
+            pause_briefly(ended);
     }
     if (ended >= 0) ::close(ended);
+    if (errors[0] >= 0) {
+        // What it wrote before it ended; a program it left running keeps
+        // the pipe open, so nothing more is waited for.
+        take_available(errors[0], result.errors, most_errors);
+        ::close(errors[0]);
+    }
     result.exit_code = exit_code_of(status);
     return result;
 }

@@ -28,6 +28,9 @@ struct process_options {
     // caller's event loop keeps going; the wait still ends as soon as the
     // program does. Without it the wait simply blocks.
     std::function<void()> on_wait;
+    // Read what the program writes to its standard error into
+    // process_result::errors (its first 64 KiB), as it runs.
+    bool capture_errors = false;
 };
 
 struct process_result {
@@ -37,6 +40,8 @@ struct process_result {
     int exit_code = -1;
     // The system's reason when it did not start (or could not be waited for).
     std::string error_text;
+    // With capture_errors: what the program wrote to its standard error.
+    std::string errors;
 };
 
 // Runs `program` (a path; "\" counts as "/", and the PATH is not searched)

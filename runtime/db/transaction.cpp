@@ -81,6 +81,11 @@ bool transaction::duplicate_key() const {
     return sqlcode == sql_error && (sqldbcode == 1555 || sqldbcode == 2067 || sqldbcode == 23505);
 }
 
+bool transaction::disk_full() const {
+    // SQLite's SQLITE_FULL; PostgreSQL's disk_full.
+    return sqlcode == sql_error && (sqldbcode == 13 || sqldbcode == 53100);
+}
+
 engine transaction::kind() const {
     return conn_ ? conn_->kind() : engine::none;
 }

@@ -192,6 +192,8 @@ public:
     // The last statement was refused because a row with the same primary or
     // unique key is there (or is being written by another connection).
     bool duplicate_key() const;
+    // The last statement failed because the database's disk is full.
+    bool disk_full() const;
 
     // --- connection ----------------------------------------------------------
     // Each returns the new sqlcode.

@@ -116,6 +116,7 @@ TEST(Files, BoundedCopyStopsAtItsBound) {
     const rt::file_result r = rt::file_copy_bounded(a, b, (3 << 20) - 1);
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("File too large"), std::string::npos) << r.error;
+    EXPECT_FALSE(r.no_room) << "too large is no want of room";
     EXPECT_EQ(rt::read_file(b), std::string("old"));
     EXPECT_EQ(rt::list_files(dir.path(), "*"), (names{"big.db", "indata.db"}));
     ASSERT_TRUE(rt::file_copy_bounded(a, b, 3 << 20));

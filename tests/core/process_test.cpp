@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,29 @@ TEST(Process, KeepsTheCallersLoopRunningWhileWaiting) {
     calls = 0;
     EXPECT_FALSE(rt::run_process("/nonexistent/prog", {}, options).started);
     EXPECT_EQ(calls, 0);
+}
+
+// The program's standard error is read as it runs: more than a pipe holds
+// never stops it, its first 64 KiB are kept, and its standard output stays
+// its own. A program that closes its standard error early is still waited for.
+TEST(Process, CapturesTheStandardErrorWhenAsked) {
+    rt::process_options options;
+    options.capture_errors = true;
+    auto r = rt::run_process("/bin/sh", {"-c", "echo out; echo why >&2; head -c 200000 /dev/zero >&2; exit 1"},
+                             options);
+    EXPECT_EQ(r.exit_code, 1);
+    ASSERT_EQ(r.errors.size(), std::size_t(64 << 10));
+    EXPECT_TRUE(r.errors.starts_with("why\n"));
+
+    // No busy wait once its standard error is closed: the wait takes
+    // hardly any of this process's time.
+    const std::clock_t before = std::clock();
+    r = rt::run_process("/bin/sh", {"-c", "echo said >&2; exec 2>&-; sleep 0.5; exit 5"}, options);
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_EQ(r.errors, "said\n");
+    EXPECT_LT(double(std::clock() - before) / CLOCKS_PER_SEC, 0.2);
+
+    EXPECT_EQ(rt::run_process("/bin/sh", {"-c", "echo why >&2"}).errors, "") << "not asked";
 }
 
 TEST(Process, ComputerNameIsTheHostName) {

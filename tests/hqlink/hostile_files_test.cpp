@@ -270,15 +270,11 @@ class hostile_files_on_a_small_disk : public hostile_files {
         head_office_database();  // made once, on the machine's own disk
         disk = std::make_unique<test_disk::small_disk>(disk_size);
         if (!disk->available()) GTEST_SKIP() << disk->why_not();
-        // The site's folder on the small disk.
-        const char* tmpdir = std::getenv("TMPDIR");
-        const std::string kept = tmpdir ? tmpdir : "";
-        setenv("TMPDIR", disk->folder().c_str(), 1);
-        hostile_files::SetUp();
-        if (tmpdir)
-            setenv("TMPDIR", kept.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        {
+            // The site's folder on the small disk.
+            const test_disk::temp_folders_on on_disk(*disk);
+            hostile_files::SetUp();
+        }
         set_up = true;
         ASSERT_EQ(folder.rfind(disk->folder(), 0), 0u) << folder;
         // The files as another disk brings them (a memory stick).
@@ -379,6 +375,8 @@ class hostile_files_on_a_small_disk : public hostile_files {
             EXPECT_EQ(said.find("程序dbexpand"), std::string::npos) << said;
             if (said.find("磁盘空间不足") != std::string::npos) {  // the file is not to blame
                 EXPECT_EQ(said.find(base::received_foreign_text), std::string::npos) << said;
+                // Nor is it a copy to try again: the disk must be cleared first.
+                EXPECT_EQ(said.find("请重新"), std::string::npos) << said;
             }
             EXPECT_EQ(site_rows(), rows);
             EXPECT_EQ(program_folder(), names);

@@ -266,6 +266,33 @@ TEST_F(ftp, a_failure_says_why_for_the_log) {
     EXPECT_EQ(fun.is_ftp_error, "");
 }
 
+// The network breaks off in the middle of a download (the test server drops
+// both connections after 16 KiB): the reason says so, the fetch does not
+// read as a file the server lacks, and nothing of it stays. A file the
+// server lacks reads as missing.
+TEST_F(ftp, a_download_cut_off_is_a_broken_connection_not_a_missing_file) {
+    spit(root / "in" / "001_SALE20240101.cdb", sample_bytes());
+    test_ftp::server cutting(root.string(), user, password, 16 << 10);
+    ASSERT_GT(cutting.port(), 0) << "the FTP test server did not start";
+    set_server(1, cutting.port(), password);
+    const std::string local = path("Dnload/001_SALE20240101.cdb");
+
+    EXPECT_FALSE(fun.f_ftp("GET", local, "001_SALE20240101.cdb", false));
+    EXPECT_FALSE(fun.ib_ftp_missing);
+    EXPECT_NE(fun.is_ftp_error.find("download of 001_SALE20240101.cdb at 127.0.0.1:"), std::string::npos)
+        << fun.is_ftp_error;
+    EXPECT_NE(fun.is_ftp_error.find("the connection to the server broke off"), std::string::npos)
+        << fun.is_ftp_error;
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "Dnload"));
+
+    EXPECT_FALSE(fun.f_ftp("GET", local, "002_SALE20240101.cdb", false));
+    EXPECT_TRUE(fun.ib_ftp_missing) << fun.is_ftp_error;
+    // Whole, from a server that does not cut.
+    set_server(1, server->port(), password);
+    EXPECT_TRUE(fun.f_ftp("GET", local, "001_SALE20240101.cdb", false)) << fun.is_ftp_error;
+    EXPECT_EQ(slurp(local), sample_bytes());
+}
+
 // A row protected with another site's key: the reason tells the site to
 // take head office's ftp.key.
 TEST_F(ftp, a_password_of_another_key_is_named_as_the_reason) {

@@ -2,7 +2,9 @@
 // for any test that talks FTP: started with Debian's own python3 (its modules
 // load only there) on a free port of 127.0.0.1 that it reports on its first
 // output line, serving `root` to one user with full rights; stopped when the
-// object ends. port() is 0 when it did not start within ten seconds.
+// object ends. port() is 0 when it did not start within ten seconds. With
+// `cut_downloads_after` (bytes), a download of a longer file stops there
+// with both connections dropped, as a network that breaks off does.
 #pragma once
 
 #include <poll.h>
@@ -20,7 +22,8 @@ namespace test_ftp {
 
 class server {
   public:
-    server(const std::string& root, const std::string& user, const std::string& password) {
+    server(const std::string& root, const std::string& user, const std::string& password,
+           long cut_downloads_after = -1) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -29,8 +32,11 @@ class server {
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string python = "/usr/bin/python3";
         std::string script = TAVREL_FTP_SERVER_SCRIPT;
+        std::string cut = std::to_string(cut_downloads_after);
         std::vector<char*> argv{python.data(), script.data(), const_cast<char*>(root.c_str()),
-                                const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()), nullptr};
+                                const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str())};
+        if (cut_downloads_after >= 0) argv.push_back(cut.data());
+        argv.push_back(nullptr);
         const bool spawned = posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);

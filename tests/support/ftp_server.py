@@ -1,24 +1,68 @@
 """A small FTP server on loopback for the tests (tests/support/ftp_server.hpp).
 
-Usage: ftp_server.py ROOT USER PASSWORD
+Usage: ftp_server.py ROOT USER PASSWORD [CUT]
 Serves ROOT to USER (full rights), listens on a free port of 127.0.0.1 and
 prints "PORT <n>" on its first output line once it accepts connections.
+With CUT, a download of a file longer than CUT bytes sends its first CUT
+bytes and then drops the client's connections, as a network that breaks
+off mid-transfer does: no reply, both connections reset.
 """
+import socket
+import struct
 import sys
 
-from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.servers import FTPServer
+
+
+class CuttingHandler(FTPHandler):
+    cut = None
+
+    def ftp_RETR(self, file):
+        try:
+            size = self.fs.getsize(file)
+        except OSError:
+            size = 0
+        if self.cut is None or size <= self.cut:
+            return FTPHandler.ftp_RETR(self, file)
+        with open(file, "rb") as f:
+            head = f.read(self.cut)
+        handler = self
+
+        class Cut:
+            sent = False
+
+            def more(self):
+                if not self.sent:
+                    self.sent = True
+                    return head
+                handler.drop()
+                return b""
+
+        self.push_dtp_data(Cut(), isproducer=True, cmd="RETR")
+
+    def drop(self):
+        for channel in (self.data_channel, self):
+            sock = getattr(channel, "socket", None)
+            if sock is not None:
+                try:
+                    sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                except OSError:
+                    pass
+        self.close()
 
 
 def main():
     root, user, password = sys.argv[1:4]
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
-    handler = FTPHandler
+    handler = CuttingHandler
     handler.authorizer = authorizer
     handler.banner = "tavrel test server"
     handler.auth_failed_timeout = 0  # refuse a wrong login at once
+    if len(sys.argv) > 4:
+        handler.cut = int(sys.argv[4])
     server = FTPServer(("127.0.0.1", 0), handler)
     print("PORT %d" % server.address[1], flush=True)
     server.serve_forever(timeout=0.5)

@@ -1,5 +1,6 @@
 // A small disk for the tests that must see what happens when a disk fills,
-// and a program that writes on it meanwhile.
+// the temporary folders of a fixture put on it, and a program that writes on
+// it meanwhile.
 //
 // small_disk: a tmpfs of a few hundred megabytes mounted on a new folder, in
 // a mount namespace of the test program's own (made once), so that no other
@@ -22,6 +23,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -85,6 +87,30 @@ class small_disk {
 
     std::string folder_;
     std::string why_;
+};
+
+// While it lives, the temporary folders that code makes (a fixture's program
+// folder, taken from TMPDIR) are made on the disk; TMPDIR is as it was after.
+class temp_folders_on {
+  public:
+    explicit temp_folders_on(const small_disk& disk) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        had_ = tmpdir != nullptr;
+        if (had_) kept_ = tmpdir;
+        setenv("TMPDIR", disk.folder().c_str(), 1);
+    }
+    ~temp_folders_on() {
+        if (had_)
+            setenv("TMPDIR", kept_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    temp_folders_on(const temp_folders_on&) = delete;
+    temp_folders_on& operator=(const temp_folders_on&) = delete;
+
+  private:
+    bool had_ = false;
+    std::string kept_;
 };
 
 class busy_writer {

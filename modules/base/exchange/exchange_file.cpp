@@ -108,15 +108,23 @@ bool exchange_file::run_tool(const std::string& tool, const std::vector<std::str
     return r.exit_code == 0 || fail("程序" + tool + "运行失败(返回" + std::to_string(r.exit_code) + ")!");
 }
 
+std::string no_room_text(const std::string& program_folder, const std::string& what) {
+    const std::optional<rt::disk_space> d = rt::disk_space_of(program_folder);
+    const std::uint64_t reserve_mb = d ? d->reserve >> 20 : 0;
+    return "磁盘空间不足，" + what + "!\n程序文件夹所在磁盘要留出" + std::to_string(reserve_mb) +
+           "MB可用空间(本店其他程序要用的空间)，请先清理磁盘。";
+}
+
+bool exchange_file::lacks_room(const std::string& what) {
+    fail(no_room_text(folder_, what));
+    lacked_room_ = true;
+    return false;
+}
+
 // A received file that would take the program folder's disk into its
 // reserve.
 bool exchange_file::no_room_for(const std::string& path) {
-    const std::optional<rt::disk_space> d = rt::disk_space_of(folder_);
-    const std::uint64_t reserve_mb = d ? d->reserve >> 20 : 0;
-    fail("磁盘空间不足，不能读入文件" + path + "!\n读入后程序文件夹所在磁盘的可用空间将少于" +
-         std::to_string(reserve_mb) + "MB(本店其他程序要用的空间)，请先清理磁盘。");
-    lacked_room_ = true;
-    return false;
+    return lacks_room("不能读入文件" + path);
 }
 
 void erase_half_written(const std::string& path) {
@@ -163,7 +171,8 @@ bool exchange_file::fill_from_template(std::string_view template_name) {
     const std::string source = folder_ + "/" + std::string(template_name);
     if (!rt::file_exists(source)) return fail("模板数据库" + source + "不存在!");
     if (!erase_work()) return false;
-    if (auto r = rt::file_copy(source, work_); !r) return fail("文件复制失败!!!\n" + r.error);
+    if (auto r = rt::file_copy(source, work_); !r)
+        return r.no_room ? lacks_room("不能建立工作数据库" + work_) : fail("文件复制失败!!!\n" + r.error);
     return true;
 }
 
@@ -192,7 +201,7 @@ bool exchange_file::fill_from_received(std::string_view picked, const exchange_l
         // Bounded as it goes too: the file may grow meanwhile, and another
         // program may fill the disk.
         const rt::file_result r = rt::file_copy_bounded(path, work_, most_bytes);
-        ok = r || fail("文件复制失败!!!\n" + r.error);
+        ok = r || (r.no_room ? no_room_for(path) : fail("文件复制失败!!!\n" + r.error));
     }
     if (ok) {
         // An expanded file has passed its frame's checksum.

@@ -70,7 +70,8 @@ class exchange_file {
     // beside it, the compressed work database).
     bool erase_work();
     // Erases the work database and puts a copy of the template of the program
-    // folder in its place ("out.db", "zp.db", ...).
+    // folder in its place ("out.db", "zp.db", ...). A disk without room for
+    // it is told as such (lacked_room()).
     bool fill_from_template(std::string_view template_name);
     // Erases the work database and brings a received file into it: a name
     // ending in "cdb" (any case, blanks trimmed) is expanded with dbexpand,
@@ -167,6 +168,7 @@ class exchange_file {
     // The tool's exit code into *exit_code (-1 when it did not run).
     bool run_tool(const std::string& tool, const std::vector<std::string>& args, int* exit_code = nullptr);
     bool no_room_for(const std::string& path);
+    bool lacks_room(const std::string& what);
     static std::string too_large_text(const std::string& path);
     bool work_is_closed();
     bool compress_work(std::string& compressed, int level = 0);
@@ -182,6 +184,11 @@ class exchange_file {
     std::string error_;
     bool lacked_room_ = false;
 };
+
+// The box of a program folder whose disk has no room for what it must
+// write: "磁盘空间不足，" and what could not be done, then what to do (clear
+// the disk; trying again would meet the same full disk).
+std::string no_room_text(const std::string& program_folder, const std::string& what);
 
 // Erases the work database when the scope ends, whichever way a reader
 // leaves it. Declared before the exchange connection, so that the

@@ -1,6 +1,10 @@
 #include "modules/hqlink/dnload/table_copy.hpp"
 
+#include <filesystem>
+
+#include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/generate.hpp"
 #include "runtime/dw/sql_text.hpp"
@@ -93,9 +97,15 @@ std::string table_copy::copy(const std::string& table, const copy_rules& rules) 
 }
 
 std::string table_copy::fail_update(const std::string& table, const copy_rules& rules) {
+    // A work database whose disk filled: said as such, not as a table to
+    // send again, which would meet the same full disk.
+    const bool full = to_.disk_full();
     to_.rollback();
     target_.reset();
     written_ = 0;
+    if (full)
+        return base::no_room_text(std::filesystem::path(rt::native_path(to_.database)).parent_path().string(),
+                                  table + "表不能写入工作数据库");
     return table + "表更新失败" + rules.failure_end;
 }
 

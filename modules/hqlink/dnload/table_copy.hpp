@@ -9,7 +9,9 @@
 // Rows pass in batches: the source grid holds one batch at a time, the target
 // grid inserts it and is emptied, so a table of any size is copied in the
 // memory of one batch. The table is one unit of work on the exchange
-// connection: committed once whole, rolled back at the first failure.
+// connection: committed once whole, rolled back at the first failure; a
+// failure because the work database's disk is full says so
+// (base::no_room_text).
 //
 // Table and column names come from users' data (sys_menu.tablename) and the
 // catalog: each must be a plain identifier, and the table one that the

@@ -32,10 +32,26 @@ std::string text_of(const rt::dw::datastore& ds, long row, const char* column) {
     return ds.get_item(row, column).string_or("");
 }
 
-// A ticked send-down item among the rows the list offers.
+// A send-down item among the rows the list offers, and one ticked.
+bool send_down_item(const rt::dw::datastore& ds, long row) {
+    return text_of(ds, row, "show") == "T" && ds.get_item(row, "sfxf").long_or(0) == 1;
+}
 bool ticked_item(const rt::dw::datastore& ds, long row) {
-    return text_of(ds, row, "show") == "T" && ds.get_item(row, "sfxf").long_or(0) == 1 &&
-           ds.get_item(row, "sfxz").long_or(0) == 1;
+    return send_down_item(ds, row) && ds.get_item(row, "sfxz").long_or(0) == 1;
+}
+
+// The tables an item names, in their order (its comma-separated list,
+// trimmed, in lower case), but those that never go down.
+std::vector<std::string> item_tables(const rt::dw::datastore& ds, long row) {
+    std::string list = rt::lower(rt::trim(text_of(ds, row, "tablename")));
+    std::vector<std::string> tables;
+    if (list.empty()) return tables;
+    if (list.back() != ',') list += ',';
+    for (std::size_t comma; (comma = list.find(',')) != std::string::npos; list.erase(0, comma + 1)) {
+        std::string table = list.substr(0, comma);
+        if (!table.empty() && !hqlink::never_sent(table)) tables.push_back(std::move(table));
+    }
+    return tables;
 }
 
 }  // namespace
@@ -194,7 +210,16 @@ void w_dnload_data::cb_next_clicked() {
             cbx_1.show();
             st_3.set_text(page_2_text);
             break;
-        case 3:
+        case 3: {
+            // A snapshot without a table would take the stores' tables and
+            // give them nothing: it is not built.
+            hqlink::snapshot_options options = options_;
+            options.no_finance = cbx_1.checked();
+            if (const std::string why = wf_nothing_to_send(options); !why.empty()) {
+                iw_num = 2;
+                base::tell(why, ui::icon::exclamation);
+                break;
+            }
             cb_next.set_enabled(false);
             tv_1.hide();
             cbx_1.hide();
@@ -205,6 +230,7 @@ void w_dnload_data::cb_next_clicked() {
             hpb_1.set_position(0);
             wf_export();
             break;
+        }
         case 4:
             ui::close(*this);
             break;
@@ -269,6 +295,18 @@ void w_dnload_data::wf_export() {
     wf_finish(x);
 }
 
+std::string w_dnload_data::wf_nothing_to_send(const hqlink::snapshot_options& options) const {
+    bool items = false;
+    for (long r = 1; r <= dw_1.row_count(); ++r) {
+        if (!send_down_item(dw_1, r)) continue;
+        items = true;
+        if (!ticked_item(dw_1, r)) continue;
+        for (const std::string& table : item_tables(dw_1, r))
+            if (!hqlink::passed_over(table, options)) return {};
+    }
+    return items ? "请选择要下发的数据!!!" : "系统菜单中没有可以下发的数据项目，不能下发数据!!!";
+}
+
 std::string w_dnload_data::wf_copy_items(const hqlink::snapshot_options& options) {
     long items = 0;
     for (long r = 1; r <= dw_1.row_count(); ++r)
@@ -280,13 +318,8 @@ std::string w_dnload_data::wf_copy_items(const hqlink::snapshot_options& options
     for (long r = 1; r <= dw_1.row_count(); ++r) {
         if (!ticked_item(dw_1, r)) continue;
         ++item_no;
-        std::string list = rt::lower(rt::trim(text_of(dw_1, r, "tablename")));
         const std::string item = rt::trim(text_of(dw_1, r, "itemname"));
-        if (list.empty()) continue;
-        if (list.back() != ',') list += ',';
-        for (std::size_t comma; (comma = list.find(',')) != std::string::npos; list.erase(0, comma + 1)) {
-            const std::string table = list.substr(0, comma);
-            if (hqlink::never_sent(table)) continue;
+        for (const std::string& table : item_tables(dw_1, r)) {
             st_4.set_text("正在导出数据... " + table);
             ui::yield();
             if (hqlink::passed_over(table, options)) continue;
@@ -328,10 +361,11 @@ void w_dnload_data::wf_finish(base::exchange_file& x) {
         return;
     }
     // A spooled snapshot goes to spoolsend at once; the text says whether it
-    // left or waits in Upload.
+    // left or waits in Upload, and a box why it waits.
+    const hqlink::spooled_now sent = spool ? hqlink::send_spooled_now(x.folder(), "KC" + date) : hqlink::spooled_now{};
     if (!spool)
         st_3.set_text("恭喜，数据导出成功：" + x.written_path());
-    else if (hqlink::send_spooled_now(x.folder(), "KC" + date))
+    else if (sent.sent)
         st_3.set_text("恭喜，数据已经成功下发到指定的FTP服务器。");
     else
         st_3.set_text("数据文件已经生成，现在不能下发到FTP服务器，文件在" + x.folder() +
@@ -346,4 +380,5 @@ void w_dnload_data::wf_finish(base::exchange_file& x) {
     cb_next.set_enabled(true);
     x.erase_work();
     gf_log("通讯管理", "下发总部数据!!!");
+    if (spool && !sent.sent && !sent.why.empty()) hqlink::tell_ftp_failure(st_3.text(), sent.why);
 }

@@ -8,7 +8,8 @@
 //
 // The snapshot replaces a store's tables whole, so a build that cannot copy a
 // table delivers no file at all: no file, no marker, no tick save, the table
-// named. A failed step never shows a success text; every ending disconnects
+// named; nor does a build that would send no table (nothing ticked, no
+// send-down item at all), which is refused before it begins. A failed step never shows a success text; every ending disconnects
 // the exchange connection, erases the work database and releases the lock.
 // While a build runs, the window cannot be closed.
 #pragma once
@@ -77,6 +78,9 @@ class w_dnload_data : public rt::ui::window {
     void cb_next_clicked();
     void cb_prior_clicked();
     long tv_1_clicked(long handle);
+    // Why a build would send nothing (no send-down item, none ticked, or
+    // none whose tables go with these options); "" when it sends a table.
+    std::string wf_nothing_to_send(const hqlink::snapshot_options& options) const;
     // The build of the snapshot (page 3).
     void wf_export();
     // Copies the tables of the ticked items; "" when all are in the work database.

@@ -1,5 +1,7 @@
 #include "modules/hqlink/import/w_import_data.hpp"
 
+#include <algorithm>
+
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/main/w_stat.hpp"
@@ -117,6 +119,7 @@ void w_import_data::cb_next_clicked() {
         cb_delete.set_visible(true);
         st_3.set_text("选择各店上传的销售数据文件。");
         st_7.set_text("");
+        fetch_failures_.clear();
         if (rb_2.checked()) fetch_uploads();
         st_7.set_visible(!st_7.text().empty());
         dw_0_rowfocuschanged(dw_0.get_row());
@@ -216,7 +219,9 @@ long w_import_data::dw_0_rowfocuschanged(long row) {
 // already there listed again while it is not wholly imported. The files of
 // earlier fetches that are not wholly imported yet (sys_upfile), of whatever
 // day, come first, oldest first. Stores without a file on the server, and
-// codes that cannot name a file, are named on the list page.
+// codes that cannot name a file, are named on the list page; so are the
+// stores whose file the fetch could not download (a cut connection, a
+// refused login), with the reason, which the log keeps too.
 void w_import_data::fetch_uploads() {
     ui::open_with_parm("w_stat", "正在从FTP服务器下载数据...");
     const std::string dnload = gs_path + "\\Dnload";
@@ -229,13 +234,27 @@ void w_import_data::fetch_uploads() {
     std::vector<std::string> got;  // the files this fetch brought
     bool reading = false;
     std::vector<std::string> missing, unnamed;
+    // The stores of each reason a download failed for, in the order met.
+    std::vector<std::pair<std::string, std::vector<std::string>>> failed;
     const std::string sig = std::string(services::signature_suffix);
     // The file and then its signature; a signature the server lacks leaves
-    // the file to be refused by name at its import.
-    const auto fetch = [&](const std::string& local, const std::string& name) {
-        if (!uo_fun || !uo_fun->f_ftp("GET", local, name, false)) return false;
-        uo_fun->f_ftpgetfile(local + sig, name + sig);
-        return true;
+    // the file to be refused by name at its import. A file the server does
+    // not have is missing; any other failure is the download's.
+    const auto fetch = [&](const std::string& local, const std::string& name, const std::string& ckdm) {
+        if (!uo_fun) return false;
+        if (uo_fun->f_ftp("GET", local, name, false)) {
+            uo_fun->f_ftpgetfile(local + sig, name + sig);
+            return true;
+        }
+        if (uo_fun->ib_ftp_missing) {
+            missing.push_back(ckdm);
+            return false;
+        }
+        auto same = std::find_if(failed.begin(), failed.end(),
+                                 [&](const auto& f) { return f.first == uo_fun->is_ftp_error; });
+        if (same == failed.end()) same = failed.insert(failed.end(), {uo_fun->is_ftp_error, {}});
+        same->second.push_back(ckdm);
+        return false;
     };
     for (long r = 1; r <= ds.row_count(); ++r) {
         const std::string ckdm = rt::trim(ds.get_item(r, "ckdm").string_or());
@@ -250,21 +269,16 @@ void w_import_data::fetch_uploads() {
         }
         const std::string local = dnload + "\\" + name;
         if (!rt::file_exists(local)) {
-            if (fetch(local, name)) {
+            if (fetch(local, name, ckdm)) {
                 got.push_back(local);
                 waiting.add(local, ckdm);
-            } else {
-                missing.push_back(ckdm);
             }
             continue;
         }
         const std::string later = dnload + "\\" + ckdm + "_SALE" + day + "_new.cdb";
         for (const std::string& f : {later, later + sig})
             if (rt::file_exists(f) && uo_fun) uo_fun->f_deletefile(f, true);
-        if (!fetch(later, name)) {
-            missing.push_back(ckdm);
-            continue;
-        }
+        if (!fetch(later, name, ckdm)) continue;
         if (!reading) reading = reader.begin();
         const auto held = reading ? reader.read_file_marker(local) : std::nullopt;
         const auto fetched = reading ? reader.read_file_marker(later) : std::nullopt;
@@ -284,15 +298,22 @@ void w_import_data::fetch_uploads() {
     for (const std::string& file : waiting.files()) append_file(file);
     for (const std::string& file : got) append_file(file);
     gf_close_stat();
+    for (const auto& [why, stores] : failed) {
+        hqlink::log_ftp_failure(joined(stores) + "店的上传文件下载失败!!!", why);
+        fetch_failures_.push_back(joined(stores) + "店的上传文件下载失败：" + why);
+    }
     std::string text;
-    if (!missing.empty()) text += "FTP服务器上没有今天上传数据的店：" + joined(missing);
+    for (const std::string& line : fetch_failures_) text += (text.empty() ? "" : "\n") + line;
+    if (!missing.empty())
+        text += std::string(text.empty() ? "" : "\n") + "FTP服务器上没有今天上传数据的店：" + joined(missing);
     if (!unnamed.empty())
         text += std::string(text.empty() ? "" : "\n") + "店号不能作为文件名，没有下载：" + joined(unnamed);
     st_7.set_text(text);
 }
 
 w_import_data::run_end w_import_data::import_files() {
-    notes_.clear();
+    // A store's upload that could not be downloaded is not in either.
+    notes_ = fetch_failures_;
     hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
     imp.on_file = [this](const std::string& t) { st_4.set_text(t); };
     imp.on_store = [this](const std::string& ckdm) { iw_ckdm = ckdm; };
@@ -328,7 +349,8 @@ w_import_data::run_end w_import_data::import_files() {
             }
         }
     }
-    notes_ = imp.notes;
+    notes_.insert(notes_.end(), imp.notes.begin(), imp.notes.end());
+    if (!fetch_failures_.empty()) whole = false;
     return !whole ? run_end::partly : any ? run_end::whole : run_end::nothing;
 }
 

@@ -83,6 +83,10 @@ class w_import_data : public rt::ui::window {
 
     bool running_ = false;
     std::vector<std::string> notes_;
+    // The stores whose upload the last fetch could not download, and why:
+    // on the list page and again on the end page, whose run they leave
+    // incomplete.
+    std::vector<std::string> fetch_failures_;
     // A store's later upload of the day as fetched, and the file of the day
     // it replaces once wholly imported.
     std::map<std::string, std::string> replaces_;

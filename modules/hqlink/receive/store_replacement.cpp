@@ -99,6 +99,12 @@ std::string new_file_of(const std::string& path) {
     return path + ".new";
 }
 
+// A disk without room for a copy of the database beside it: said as such,
+// with what to do, rather than as a copy to try again.
+std::string no_room_beside(const std::string& path, const std::string& what) {
+    return base::no_room_text(std::filesystem::path(path).parent_path().string(), what);
+}
+
 }  // namespace
 
 void store_replacement::clear_killed_run(const rt::db::transaction& sqlca) {
@@ -273,7 +279,8 @@ bool store_replacement::new_file_checked() {
     // The copies of the database leave the disk its reserve, so that the
     // till keeps working beside them.
     if (auto r = rt::file_copy_bounded(x_.work_path(), new_path_); !r)
-        return fail("文件复制失败，请重新导入!!!\n" + r.error);
+        return fail(r.no_room ? no_room_beside(path_, "不能建立新的数据库" + new_path_ + "，原数据库没有改变")
+                              : "文件复制失败，请重新导入!!!\n" + r.error);
     if (!enter(stage::check)) return fail("新数据库检查失败，原数据库没有改变!!!");
     if (std::string why = base::check_exchange_database(new_path_, snapshot_layout()); !why.empty())
         return fail("新数据库检查失败，原数据库没有改变!!!\n" + why);
@@ -311,7 +318,8 @@ bool store_replacement::replace() {
     backup_ = path_ + "." + now.date.yyyymmdd() + now.time.hhmmss() + ".bak";
     if (auto r = rt::file_copy_bounded(path_, backup_); !r) {
         backup_.clear();
-        return back_to_old("原数据库备份失败，原数据库没有改变!!!\n" + r.error);
+        return back_to_old(r.no_room ? no_room_beside(path_, "不能备份原数据库，原数据库没有改变")
+                                     : "原数据库备份失败，原数据库没有改变!!!\n" + r.error);
     }
 
     if (!enter(stage::swap)) return back_to_old("文件复制失败，请重新导入!!!");

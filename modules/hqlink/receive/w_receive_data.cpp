@@ -18,6 +18,13 @@ namespace ui = rt::ui;
 
 using base::box_title;
 
+namespace {
+
+const char* const running_text = "请稍候，正在导入数据...";
+const char* const failed_text = "抱歉，数据导入失败!!!";
+
+}  // namespace
+
 w_receive_data::w_receive_data() : window("w_receive_data", ui::window_type::response) {
     set_title("导入总部数据");
     place(0, 0, 2200, 1180);
@@ -76,6 +83,8 @@ void w_receive_data::status(int position, const std::string& text) {
 void w_receive_data::back_to_choice(const std::string& text) {
     iw_num = 1;
     ui::message_box(box_title(), text);
+    // A run that stopped no longer reads as one under way.
+    if (st_3.text() == running_text) st_3.set_text(failed_text);
     // The choice again, without the run's status over it.
     st_4.set_visible(false);
     hpb_1.set_visible(false);
@@ -113,8 +122,10 @@ bool w_receive_data::take_file(std::string& ls_file, std::string& ls_name) {
     if (rt::file_exists(dnload + "\\KC" + today + ".db")) uo_fun->f_deletefile(dnload + "\\KC" + today + ".db", true);
     if (rt::file_exists(ls_file)) uo_fun->f_deletefile(ls_file, true);
     if (!uo_fun->f_ftp("GET", ls_file, ls_name, false)) {
-        st_3.set_text("从FTP服务器下载总部数据失败!!!");
-        back_to_choice("从FTP服务器下载总部数据失败!!!");
+        const char* const text = "从FTP服务器下载总部数据失败!!!";
+        st_3.set_text(text);
+        hqlink::log_ftp_failure(text, uo_fun->is_ftp_error);
+        back_to_choice(hqlink::ftp_failure_text(text, uo_fun->is_ftp_error));
         return false;
     }
     return true;
@@ -143,12 +154,13 @@ void w_receive_data::receive() {
     hpb_1.set_visible(true);
     st_4.set_visible(true);
     status(10, "请稍候，正从压缩包提取数据...");
-    st_3.set_text("请稍候，正在导入数据...");
+    st_3.set_text(running_text);
     const bool lb_zip = rt::lower(rt::right(rt::trim(ls_file), 3)) == "cdb";
     const std::string received = rt::trim(ls_file);
     if (!x.fill_from_received(ls_file, hqlink::store_replacement::snapshot_layout(),
                               base::exchange_bound::snapshot)) {
-        back_to_choice("文件复制失败，请重新导入!!!\n" + x.error());
+        // A disk without room is told as such: the same copy would fail again.
+        back_to_choice(x.lacked_room() ? x.error() : "文件复制失败，请重新导入!!!\n" + x.error());
         return;
     }
     if (lb_zip) {
@@ -199,6 +211,7 @@ bool w_receive_data::replace_database(base::exchange_file& x, rt::db::transactio
     }
     if (!r.keep_store_rows(ll_user) || !r.replace()) {
         ui::message_box(box_title(), r.error());
+        st_3.set_text(failed_text);
         finished_page();
         return false;
     }

@@ -160,17 +160,52 @@ spool_result send_spool(const std::string& program_folder, uo_function& fun) {
     return result;
 }
 
-bool send_spooled_now(const std::string& program_folder, const std::string& marker_key) {
+namespace {
+
+// What spoolsend's standard error says of the marker `key`: its lines of
+// that marker (without the marker's name) and those of the whole run; the
+// lines of other markers are theirs.
+std::string said_of(const std::string& errors, const std::string& key) {
+    std::string out;
+    for (std::size_t at = 0; at < errors.size();) {
+        const std::size_t end = std::min(errors.find('\n', at), errors.size());
+        std::string line = errors.substr(at, end - at);
+        at = end + 1;
+        for (const char* prefix : {"spoolsend: ", "left "})
+            if (line.starts_with(prefix)) line.erase(0, std::string_view(prefix).size());
+        if (line.empty()) continue;
+        const std::string own = key + ".ini: ";
+        if (line.starts_with(own)) {
+            line.erase(0, own.size());
+        } else {
+            const std::size_t colon = line.find(": ");
+            if (colon != std::string::npos && rt::lower(line.substr(0, colon)).ends_with(".ini")) continue;
+        }
+        out += (out.empty() ? "" : "\n") + line;
+    }
+    return out;
+}
+
+}  // namespace
+
+spooled_now send_spooled_now(const std::string& program_folder, const std::string& marker_key) {
     const std::string folder = rt::native_path(program_folder);
     const std::string sender = folder + "/spoolsend";
     const std::string marker = folder + "/Upload/" + marker_key + ".ini";
-    if (!rt::file_exists(marker)) return false;
+    spooled_now result;
+    if (!rt::file_exists(marker)) return result;
     if (rt::file_exists(sender)) {
         rt::process_options options;
         options.on_wait = [] { services::yield_events(); };
-        rt::run_process(sender, {folder}, options);
+        options.capture_errors = true;
+        const rt::process_result r = rt::run_process(sender, {folder}, options);
+        result.why = !r.started ? r.error_text : said_of(r.errors, marker_key);
+        if (result.why.empty() && r.exit_code != 0 && r.exit_code != 1)
+            result.why = "spoolsend ended with exit code " + std::to_string(r.exit_code);
     }
-    return !rt::file_exists(marker);
+    result.sent = !rt::file_exists(marker);
+    if (result.sent) result.why.clear();
+    return result;
 }
 
 }  // namespace hqlink

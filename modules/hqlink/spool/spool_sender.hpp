@@ -39,9 +39,15 @@ spool_result send_spool(const std::string& program_folder, uo_function& fun);
 // What a wizard does after it has spooled a file under `marker_key`: when
 // spoolsend lies in the program folder it runs it at once (the user
 // interface goes on meanwhile), so the file goes out whenever a server is
-// reachable. True when the file left, its marker gone; false when it waits
+// reachable. `sent` when the file left, its marker gone; otherwise it waits
 // in Upload for the next run of spoolsend (no spoolsend beside the program,
-// no server reachable).
-bool send_spooled_now(const std::string& program_folder, const std::string& marker_key);
+// no server reachable), and `why` is what spoolsend said of it (of this
+// marker, or of its whole run: no database, an Upload it cannot read); ""
+// when spoolsend is not there.
+struct spooled_now {
+    bool sent = false;
+    std::string why;
+};
+spooled_now send_spooled_now(const std::string& program_folder, const std::string& marker_key);
 
 }  // namespace hqlink

@@ -224,7 +224,8 @@ void w_upload_data::wf_upload(const std::string& ls_ksrq, const std::string& ls_
     }
     if (!x.fill_from_template("sale.db")) {
         iw_num = 2;
-        tell("文件复制失败，请重新上传!!!");
+        // A disk without room is told as such: the same copy would fail again.
+        tell(x.lacked_room() ? x.error() : "文件复制失败，请重新上传!!!\n" + x.error());
         cb_next.set_enabled(true);
         return;
     }
@@ -316,7 +317,7 @@ bool w_upload_data::wf_write_marker() {
 }
 
 bool w_upload_data::wf_deliver(base::exchange_file& x, bool& asked_no) {
-    sent_ = false;
+    sent_ = {};
     const bool spool = rb_2.checked();
     std::string folder = spool ? x.folder() + "/Upload" : x.choose_folder();
     if (folder.empty()) folder = x.folder();
@@ -347,7 +348,7 @@ void w_upload_data::wf_finish(base::exchange_file& x, bool delivered) {
     if (delivered) {
         if (!rb_2.checked())
             st_3.set_text("恭喜，数据导出成功：" + x.written_path());
-        else if (sent_)
+        else if (sent_.sent)
             st_3.set_text("恭喜，数据已经成功上传到指定的FTP服务器。");
         else
             st_3.set_text("数据文件已经生成，现在不能上传到FTP服务器，文件在" + x.folder() +
@@ -360,4 +361,7 @@ void w_upload_data::wf_finish(base::exchange_file& x, bool delivered) {
     }
     cb_next.set_enabled(true);
     x.erase_work();
+    // Why the spooled file could not go now, told once the page is done.
+    if (delivered && rb_2.checked() && !sent_.sent && !sent_.why.empty())
+        hqlink::tell_ftp_failure(st_3.text(), sent_.why);
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "modules/base/controls/uo_hline.hpp"
+#include "modules/hqlink/spool/spool_sender.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
@@ -91,10 +92,10 @@ class w_upload_data : public rt::ui::window {
     bool wf_write_marker();
     // Packs and delivers the work database; true when delivered. `asked_no`:
     // the user kept the file already there. A spooled file is handed to
-    // spoolsend at once; sent_ tells whether it left.
+    // spoolsend at once; sent_ tells whether it left, and why not.
     bool wf_deliver(base::exchange_file& x, bool& asked_no);
     void wf_finish(base::exchange_file& x, bool delivered);
 
     bool building_ = false;
-    bool sent_ = false;
+    hqlink::spooled_now sent_;
 };

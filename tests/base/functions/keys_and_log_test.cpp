@@ -116,6 +116,14 @@ TEST_P(keys_and_log, a_log_line_is_committed_with_user_date_and_time) {
                                                "20261217", "090507"}));
     EXPECT_EQ(rows[1][0], rt::value("00000102000002"));
     EXPECT_EQ(rows[1][2], rt::value("删除明细编号为:X1, 的记录"));
+    // A text past the column's 254 characters (a reason with a server's
+    // reply) is kept cut, not lost: PostgreSQL refuses what is too long.
+    cur.reset();
+    const std::string reason(300, 'r');
+    EXPECT_EQ(gf_log("通讯管理", "下载失败：" + reason), 1);
+    std::vector<rt::value> last;
+    ASSERT_EQ(other->select_into("SELECT nr FROM sys_log WHERE mkmc = '通讯管理'", {}, last), 0);
+    EXPECT_EQ(last[0].string_or(""), "下载失败：" + reason.substr(0, 254 - 5));
     sqlca.disconnect();
     EXPECT_EQ(gf_log("登录", "x"), -1);
 }

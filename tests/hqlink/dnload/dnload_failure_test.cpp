@@ -1,5 +1,5 @@
 // Send-downs that cannot deliver: a table that cannot be written, packing that
-// fails, the template missing. None shows a success, delivers a file or a
+// fails, the template missing, nothing to send. None shows a success, delivers a file or a
 // marker, saves the ticks or writes the log line; each erases the work
 // database and frees the exchange lock. The window waits for a running build.
 #include <gtest/gtest.h>
@@ -107,6 +107,51 @@ TEST_P(dnload_failure, the_window_does_not_close_while_a_build_runs) {
         EXPECT_EQ(w.cb_next.text(), "完成(&F)");
     }));
     EXPECT_TRUE(tried);
+}
+
+// A snapshot with no table would leave every store that takes it without
+// its goods, members and settings: nothing ticked, or a head office whose
+// menu has no send-down item at all, is refused on the tree page before
+// anything is built, and a tick then sends.
+TEST_P(dnload_failure, a_send_down_with_nothing_to_send_is_refused_before_the_build) {
+    struct row {
+        const char* what;
+        const char* sql;
+        bool tick;
+        const char* message;
+    };
+    for (const row& r : {row{"nothing ticked", nullptr, false, "请选择要下发的数据!!!"},
+                         row{"only a table the finance option leaves out",
+                             "UPDATE sys_menu SET tablename = 'cw_list' WHERE itemname = '店铺资料'", true,
+                             "请选择要下发的数据!!!"},
+                         row{"no send-down item", "UPDATE sys_menu SET sfxf = 0", false,
+                             "系统菜单中没有可以下发的数据项目，不能下发数据!!!"}}) {
+        SCOPED_TRACE(r.what);
+        const std::string list = query("SELECT tablename FROM sys_menu WHERE itemname = '店铺资料'").string_or("");
+        if (r.sql) exec(r.sql);
+        EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
+            choose(w, true, r.tick ? std::vector<std::pair<std::string, std::string>>{{"基本信息", "店铺资料"}}
+                                   : std::vector<std::pair<std::string, std::string>>{});
+            ui.expect_message(r.message).icon(ui::icon::exclamation);
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.iw_num, 2);
+            EXPECT_TRUE(w.tv_1.visible());
+            EXPECT_TRUE(w.cb_next.enabled());
+            EXPECT_TRUE(w.cb_prior.enabled());
+            EXPECT_FALSE(w.hpb_1.visible());
+            EXPECT_EQ(w.st_3.text(), "请选择要下发的数据，不用下发的把前面的勾去掉。");
+            ui.click(w.cb_cancel);
+        }));
+        exec("UPDATE sys_menu SET sfxf = 1, tablename = ? WHERE itemname = '店铺资料'", {list});
+        nothing_delivered();
+    }
+    // A tick that brings a table sends.
+    EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
+        choose(w, false, {{"基本信息", "店铺资料"}});
+        ui.expect_file_dialog(out);
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "恭喜，数据导出成功：" + out + "/" + snapshot_name());
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, dnload_failure, testing::Values(backend::sqlite), dbtest::engine_name);

@@ -27,14 +27,16 @@ class import_wizard : public import_site {
             .answer(answer);
     }
     // A real FTP server on loopback, the site's FTP settings on it; the
-    // stores' files go into root/up.
-    std::unique_ptr<test_ftp::server> ftp_server(const std::string& root) {
+    // stores' files go into root/up. With `cut`, the server drops the
+    // connections of a download after that many bytes.
+    std::unique_ptr<test_ftp::server> ftp_server(const std::string& root, long cut = -1) {
         const std::string user = "hq", password = "ftp-Pass2";
         fs::create_directories(root + "/up");
-        auto server = std::make_unique<test_ftp::server>(root, user, password);
+        auto server = std::make_unique<test_ftp::server>(root, user, password, cut);
         EXPECT_GT(server->port(), 0) << "the FTP test server did not start";
         const auto stored = fun->f_ftppass_protect(password);
         EXPECT_TRUE(stored);
+        exec("DELETE FROM sys_option WHERE name = 'FTP1'");
         exec(
             "INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, "
             "?, "
@@ -171,6 +173,58 @@ TEST_P(import_wizard, uploads_of_the_day_are_fetched_and_imported) {
 
     // Fetched again: the same upload, imported already.
     fetch_and_import({}, "没有导入任何上传文件。");
+}
+
+// A download the network cuts off (the server drops both connections
+// half-way) is no store without an upload: the list page, the end page and
+// the log say that the download of that store's file failed, and why, and
+// the run reads as incomplete, not as "nothing imported". Nothing of the
+// cut file stays in Dnload, so the next fetch takes it whole.
+TEST_P(import_wizard, a_download_cut_off_is_named_with_its_reason_and_fetched_again) {
+    if (!open_import_site()) return;
+    const std::string root = folder + "/server";
+    const std::string today = rt::today().yyyymmdd();
+    const std::string name = "001_SALE" + today + ".cdb";
+    std::vector<std::string> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('C" + std::to_string(i) + "', '001', " +
+                       std::to_string(i) + ")");
+    fs::create_directories(root + "/up");
+    put(root, upload(name, {"kc_thgl"}, rows, upload_marker{.scrq = today}), name);
+    ASSERT_GT(fs::file_size(root + "/up/" + name), 2048u);
+    {
+        const auto cutting = ftp_server(root, 2048);
+        if (HasFailure()) return;
+        const std::string cut = "001店的上传文件下载失败：download of " + name + " at 127.0.0.1:" +
+                                std::to_string(cutting->port()) + ": the connection to the server broke off";
+        run_wizard([&](w_import_data& w) {
+            w.rb_2.set_checked(true);
+            ui.click(w.cb_next);
+            EXPECT_EQ(listed(w), texts{});
+            EXPECT_EQ(w.st_7.text(), cut + "\nFTP服务器上没有今天上传数据的店：002");
+            expect_question(1);
+            ui.click(w.cb_next);
+            EXPECT_EQ(w.st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+            EXPECT_EQ(w.notes(), texts{cut});
+            EXPECT_TRUE(w.st_6.visible());
+        });
+        EXPECT_TRUE(fs::is_empty(folder + "/Dnload"));
+        const texts logged = log_lines("通讯管理");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], "001店的上传文件下载失败!!! " + cut.substr(cut.find("download of")));
+    }
+    const auto whole = ftp_server(root);
+    if (HasFailure()) return;
+    run_wizard([&](w_import_data& w) {
+        w.rb_2.set_checked(true);
+        ui.click(w.cb_next);
+        EXPECT_EQ(listed(w), texts{"1 " + folder + "/Dnload/" + name});
+        EXPECT_EQ(w.st_7.text(), "FTP服务器上没有今天上传数据的店：002");
+        expect_question(1);
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.st_3.text(), "上传文件已经成功导入。");
+    });
+    EXPECT_EQ(query("SELECT SUM(amount) FROM kc_thgl WHERE ckdm = '001' AND thdh LIKE 'C%'").long_or(), 780);
 }
 
 // A fetched file not wholly imported is listed again by the next fetch, on

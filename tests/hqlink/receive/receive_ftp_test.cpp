@@ -191,9 +191,12 @@ TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
     EXPECT_EQ(success_log_lines(), 1) << "the second database's own line";
 }
 
+// The box and the log say why: the server's answer, on a line of its own.
 TEST_F(receive_ftp, no_snapshot_of_today_on_the_server_fails_the_fetch) {
     snapshot("KC19990101.cdb", 1, 0, {}, server_root + "/down");
-    ui.expect_message("从FTP服务器下载总部数据失败!!!");
+    const std::string why = "download of KC" + today + ".cdb at 127.0.0.1:" + std::to_string(server->port()) +
+                            ": the file is not on the server (the server answered \"550 ";
+    ui.expect_message("从FTP服务器下载总部数据失败!!!\n" + why).starting();
     run_wizard([&](w_receive_data& w) {
         ui.click(w.rb_2);
         ui.click(w.cb_next);
@@ -205,6 +208,9 @@ TEST_F(receive_ftp, no_snapshot_of_today_on_the_server_fails_the_fetch) {
     });
     EXPECT_TRUE(fs::is_directory(path("Dnload")));
     expect_old_database_in_use();
+    EXPECT_TRUE(store_value("SELECT nr FROM sys_log WHERE mkmc = '通讯管理'")
+                    .string_or("")
+                    .starts_with("从FTP服务器下载总部数据失败!!! " + why));
 }
 
 // The road: head office writes today's snapshot with its send-down, the file

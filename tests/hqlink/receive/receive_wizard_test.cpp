@@ -128,7 +128,7 @@ TEST_F(receive, a_store_user_that_head_office_also_has_fails_the_users_and_chang
     ui.expect_message("4数据更新失败!!!");
     const std::string result = run_wizard([&](w_receive_data& w) {
         ui.click(w.cb_next);
-        EXPECT_EQ(w.st_3.text(), "请稍候，正在导入数据...");
+        EXPECT_EQ(w.st_3.text(), "抱歉，数据导入失败!!!") << "no longer reads as under way";
         EXPECT_EQ(w.cb_next.text(), "完成(&F)");
         EXPECT_FALSE(w.hpb_1.visible());
         ui.click(w.cb_next);

@@ -50,12 +50,14 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     rt::clock_override pin(rt::datetime::parse("20240315101112").value());
     exec("UPDATE xs_xsmx SET xsrq = '20240315' WHERE mxbh = 'x1'");
     exec("UPDATE xs_sale SET xsrq = '20240315' WHERE xsbh = 's1'");
-    // spoolsend lies beside the program but reaches no server: the file waits.
+    // spoolsend lies beside the program but sends nothing (no server, or no
+    // database it can reach): the file waits.
     fs::create_symlink(bin + "/spoolsend", folder + "/spoolsend");
     // The snapshot the store's member figures count from, and what it gave them.
     exec(
         "INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES ('20240301080000-1a2b3c4d', '20240301', '080000')");
     exec("INSERT INTO hy_jsqc (no, yfen, ljxf) VALUES ('M0001', 30, 0), ('M0003', 2.5, 0)");
+    const std::string waits = "数据文件已经生成，现在不能上传到FTP服务器，文件在" + folder + "/Upload中等待上传。";
     EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
         EXPECT_EQ(w.title(), "上传001店数据");
         EXPECT_EQ(w.st_3.text(), "选择上传方式，如选择FTP方式，必须在FTP设置中先设置好FTP地址、端口等参数。");
@@ -68,9 +70,12 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
         EXPECT_TRUE(w.sle_1.visible());
         EXPECT_FALSE(w.sle_2.visible());
         EXPECT_EQ(w.sle_2.text(), "");
+        // The box says why the file waits, in spoolsend's words, on a line
+        // of its own.
+        ui.expect_message(waits + "\n").starting();
         ui.click(w.cb_next);
-        EXPECT_EQ(w.st_3.text(),
-                  "数据文件已经生成，现在不能上传到FTP服务器，文件在" + folder + "/Upload中等待上传。");
+        EXPECT_GT(ui.messages().back().request.text.size(), waits.size() + 1);
+        EXPECT_EQ(w.st_3.text(), waits);
         EXPECT_EQ(w.cb_next.text(), "完成(&F)");
         EXPECT_TRUE(w.cb_next.enabled());
         EXPECT_FALSE(w.cb_prior.visible());
@@ -96,10 +101,14 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl"), "61");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl WHERE pbt_tid <= 12 OR pbt_tnam <> LOWER(pbt_tnam)"), "0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcatcol WHERE pbc_tnam = 'sys_upload'"), "6");
-    // One line per table copied, and nothing else.
+    // One line per table copied, and the reason the file waits.
     const long n = upload_tables_listed();
     EXPECT_EQ(n, 58);
-    EXPECT_EQ(log_lines("通讯管理"), texts(std::size_t(n), "成功上传001销售数据!!!"));
+    texts lines = log_lines("通讯管理");
+    ASSERT_EQ(lines.size(), std::size_t(n + 1));
+    EXPECT_TRUE(lines.back().starts_with(waits + " ")) << lines.back();
+    lines.pop_back();
+    EXPECT_EQ(lines, texts(std::size_t(n), "成功上传001销售数据!!!"));
     EXPECT_FALSE(work_left());
     base::exchange_file again(folder);
     EXPECT_TRUE(again.begin()) << again.error();
