@@ -66,6 +66,17 @@ class next_document : public store_site::store_001<tavrel_register_classes> {
         return dynamic_cast<ui::datawindow_control&>(*w.find_control(name));
     }
     void click(ui::window& w, const char* name) { ui.click(*w.find_control(name)); }
+    // A pickup or arrival note: its route and people, its number typed, the
+    // slip's question answered No.
+    void fill_note(ui::window& w, const char* number_column, const char* number) {
+        auto& form = pane(w, "dw_1");
+        form.set_item(1, "sfmd", "杭州");
+        form.set_item(1, "jsr", "张三");
+        form.set_item(1, "czy", "张三");
+        type(form, number_column, number);
+        type(form, "bz", "下午");
+        ui.expect_message("").starting().answer(2);
+    }
 
     w_next_list* list = nullptr;
 };
@@ -111,26 +122,8 @@ TEST_F(next_document, every_entry_window_starts_its_next_document_where_it_start
              type(pane(w, "dw_2"), "sphh", "S2001");
              type(pane(w, "dw_2"), "amount", "3");
          }},
-        {"w_thgl_add", "kc_thgl", "thdh", "cb_yes",
-         [this](ui::window& w) {
-             auto& form = pane(w, "dw_1");
-             form.set_item(1, "sfmd", "杭州");
-             form.set_item(1, "jsr", "张三");
-             form.set_item(1, "czy", "张三");
-             type(form, "thdh", "T9001");
-             type(form, "bz", "下午");
-             ui.expect_message("").starting().answer(2);
-         }},
-        {"w_dhgl_add", "kc_dhgl", "dhdh", "cb_yes",
-         [this](ui::window& w) {
-             auto& form = pane(w, "dw_1");
-             form.set_item(1, "sfmd", "杭州");
-             form.set_item(1, "jsr", "张三");
-             form.set_item(1, "czy", "张三");
-             type(form, "dhdh", "D9001");
-             type(form, "bz", "下午");
-             ui.expect_message("").starting().answer(2);
-         }},
+        {"w_thgl_add", "kc_thgl", "thdh", "cb_yes", [this](ui::window& w) { fill_note(w, "thdh", "T9001"); }},
+        {"w_dhgl_add", "kc_dhgl", "dhdh", "cb_yes", [this](ui::window& w) { fill_note(w, "dhdh", "D9001"); }},
         {"w_giftdesk_add", "kc_zpxx", "spbh", "cb_yes",
          [this](ui::window& w) {
              auto& form = pane(w, "dw_1");
