@@ -122,6 +122,11 @@ void datawindow::load_edit_text() {
     if (v.is_null()) return;
     if (c.edit.kind == edit_kind::dddw || c.edit.kind == edit_kind::ddlb) {
         text_ = display_text(row_, column_);
+    } else if (keeps_date_text(c)) {
+        // A day is edited as the field shows it (yyyy-mm-dd, or as stored),
+        // and goes back in as kept.
+        const std::string shown = display_text(row_, column_);
+        text_ = rt::date::typed(shown) ? shown : format_value(v, "");
     } else {
         text_ = format_value(v, "");
     }

@@ -426,8 +426,10 @@ class dw_frame : public QWidget {
                 f->setPalette(QPalette());
                 f->setAutoFillBackground(false);
             }
+            // A field reached by a key (Tab, Enter moving on) shows its text
+            // selected, as Qt's own Tab does: what is typed replaces it.
             if (current && dw.has_focus() && !f->hasFocus() && !f->isAncestorOf(QApplication::focusWidget()))
-                f->setFocus(Qt::OtherFocusReason);
+                f->setFocus(d.keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
         }
         fit_form_labels(labels, fields);  // the values shown may need more room
     }
@@ -464,7 +466,9 @@ class dw_frame : public QWidget {
                 // A drop-down's text too (a refused code gives way to the item's).
                 if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->currentText() != qs(dw.get_text()))
                     table->itemDelegate()->setEditorData(cb, cur);
-                if (!e->hasFocus()) e->setFocus(Qt::OtherFocusReason);
+                // A cell reached by a key shows its text selected, so that
+                // typing replaces it (a size quantity after Tab or Right).
+                if (!e->hasFocus()) e->setFocus(d.keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
             }
         } else if (dw.has_focus() && !table->hasFocus()) {
             table->setFocus(Qt::OtherFocusReason);

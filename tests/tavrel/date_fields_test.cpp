@@ -96,6 +96,8 @@ TEST(date_fields, every_field_that_keeps_a_day_takes_it_typed_as_shown_and_store
         dw.type_text("2026-1-5");
         EXPECT_EQ(dw.accept_text(), 1);
         EXPECT_EQ(dw.get_item(1, day.column), value("20260105"));
+        // The field is edited as it shows the day.
+        EXPECT_EQ(dw.get_text(), dw.display_text(1, at));
         for (const char* refused : {"002", "2026-2-30", "2026-12-30x", "2026-12/30", "26-12-30"}) {
             const std::size_t before = boxes.size();
             dw.type_text(refused);

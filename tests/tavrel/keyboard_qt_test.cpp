@@ -258,6 +258,16 @@ TEST_F(keyboard_qt, one_esc_closes_a_refused_item_s_box_and_the_next_leaves_the_
             press(Qt::Key_Tab);
             EXPECT_EQ(header()->get_item(1, "jsrq"), rt::value("20261228"));
             EXPECT_EQ(header()->display_text(1, header()->column_index("jsrq")), "2026-12-28");
+            // Back in the field by a key: the day as it shows, selected, so
+            // that a day typed replaces it.
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+            auto* field = qobject_cast<QLineEdit*>(w(*entry())->focusWidget());
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->text(), QString("2026-12-28"));
+            EXPECT_EQ(field->selectedText(), QString("2026-12-28"));
+            QTest::keyClicks(field, "2026/12/29");
+            press(Qt::Key_Tab);
+            EXPECT_EQ(header()->get_item(1, "jsrq"), rt::value("20261229"));
             done = true;
             // Leaving now asks about the day typed; No drops it.
             qt_site::when(modal_box, [&] {
