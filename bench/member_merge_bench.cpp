@@ -27,7 +27,8 @@ struct head_office {
     bench::database db;
     rt::db::transaction tx;
     head_office(const std::string& name, long members) : db("member_merge_bench_", name) {
-        bench::create_database(tx, db, {"hy_member", "hy_jsjf", "sys_hylb", "kc_import"});
+        bench::create_database(tx, db, {"hy_member", "sys_hylb", "kc_import", "sys_dnbh", "hy_dnjf", "hy_jsbh",
+                                        "hy_upjs", "hy_upjf", "sys_upzx"});
         run(tx,
             bench::numbers + "INSERT INTO hy_member (no, cardno, name, ckdm, mtype, jfen, yfen, wfen, ljxf, zhgmrq) " +
                 member_row,
@@ -59,9 +60,13 @@ int round_no = 0;
 // The upload's hy_member through its merge on the frame, timed with the commit.
 double merge_members(head_office& h, upload_file& up) {
     const int r = ++round_no;
-    // Each round counts from a snapshot of its own, so that each records
-    // what it adds.
-    const hqlink::upload_info info{"001", "20261217", std::to_string(100000 + r), "01", std::to_string(r)};
+    // Each round counts from a snapshot of its own, head office's, so that
+    // each records what it adds.
+    const std::string count = "KC" + std::to_string(r);
+    run(h.tx, "INSERT INTO sys_dnbh (jsbh, xfrq, xfsj, wjm, zt) VALUES (?, '20261201', '080000', 'KC.cdb', 1)",
+        {count});
+    if (h.tx.commit() != 0) throw std::runtime_error(h.tx.sqlerrtext);
+    const hqlink::upload_info info{"001", "20261217", std::to_string(100000 + r), "01", "001-B", r, count};
     return bench::merge_upload_table(h.tx, up.tx, "hy_member", info, hqlink::wf_member);
 }
 

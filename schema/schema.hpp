@@ -16,6 +16,10 @@ const rt::db::table_registry& tables();
 // in a site's database (see rt::db::create_tables), where amounts keep their
 // columns' places on every engine (rt::db::keep_decimal_scales).
 long create_tables(rt::db::transaction& tx, std::span<const std::string> names = {});
+// The same for those of the named tables that the database lacks (one made
+// before they were declared); the others stay as they are. Ends tx's open
+// unit of work.
+long create_missing_tables(rt::db::transaction& tx, std::span<const std::string> names);
 
 // Table groups.
 void add_catalog_tables(rt::db::table_registry& registry);

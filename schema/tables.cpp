@@ -1,5 +1,7 @@
 #include "schema/schema.hpp"
 
+#include <vector>
+
 namespace schema {
 
 const rt::db::table_registry& tables() {
@@ -35,6 +37,17 @@ const rt::db::table_registry& tables() {
 long create_tables(rt::db::transaction& tx, std::span<const std::string> names) {
     const long rc = rt::db::create_tables(tx, tables(), names);
     return rc == rt::db::sql_ok ? rt::db::keep_decimal_scales(tx, tables()) : rc;
+}
+
+long create_missing_tables(rt::db::transaction& tx, std::span<const std::string> names) {
+    std::vector<std::string> missing;
+    for (const std::string& name : names) {
+        std::vector<rt::value> row;
+        if (tx.select_into("SELECT COUNT(*) FROM " + name + " WHERE 1 = 0", {}, row) == -1)
+            missing.push_back(name);
+        tx.rollback();
+    }
+    return missing.empty() ? rt::db::sql_ok : create_tables(tx, missing);
 }
 
 }  // namespace schema

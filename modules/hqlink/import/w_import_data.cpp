@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/main/w_stat.hpp"
 #include "modules/hqlink/import/driver/upload_import.hpp"
@@ -18,7 +19,7 @@
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
-#include "services/upload_signature.hpp"
+#include "services/file_signature.hpp"
 
 namespace ui = rt::ui;
 
@@ -73,6 +74,11 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     st_6.set_visible(false);
     st_7.place(100, 900, 2000, 120);
     st_7.set_visible(false);
+    // In the button row, where 上一步 stands on the other pages.
+    cb_release.place(480, 1140, 400, 100);
+    cb_release.set_text("不再等待(&W)");
+    cb_release.set_visible(false);
+    cb_release.set_tab_order(905);
     cb_help.set_tab_order(80);
     cb_prior.set_tab_order(50);
     cb_next.set_tab_order(60);
@@ -91,6 +97,7 @@ w_import_data::w_import_data() : window("w_import_data", ui::window_type::respon
     cb_add.clicked = [this] { cb_add_clicked(); };
     cb_delete.clicked = [this] { cb_delete_clicked(); };
     cb_cancel.clicked = [this] { ui::close(*this); };
+    cb_release.clicked = [this] { cb_release_clicked(); };
 }
 
 void w_import_data::open() {
@@ -120,6 +127,7 @@ void w_import_data::cb_next_clicked() {
         st_3.set_text("选择各店上传的销售数据文件。");
         st_7.set_text("");
         fetch_failures_.clear();
+        record_failures_.clear();
         if (rb_2.checked()) fetch_uploads();
         st_7.set_visible(!st_7.text().empty());
         dw_0_rowfocuschanged(dw_0.get_row());
@@ -133,22 +141,10 @@ void w_import_data::cb_next_clicked() {
         st_7.set_visible(false);
         hpb_1.set_visible(true);
         st_4.set_visible(true);
-        st_3.set_text("请稍后，正在导入数据...");
-        const run_end end = [this] {
-            hqlink::run_guard running(running_);
-            return import_files();
-        }();
-        cb_next.set_enabled(true);
-        st_4.set_visible(false);
-        hpb_1.set_visible(false);
-        st_5.set_text("");
-        st_3.set_text(end == run_end::whole     ? "上传文件已经成功导入。"
-                      : end == run_end::nothing ? "没有导入任何上传文件。"
-                                                : "上传文件没有全部导入，没有导入的数据请稍后再导入。");
-        std::string lines;
-        for (const std::string& n : notes_) lines += n + "\n";
-        st_6.set_text(lines);
-        st_6.set_visible(!lines.empty());
+        std::vector<std::string> files;
+        for (long r = 1; r <= dw_0.row_count(); ++r)
+            files.push_back(dw_0.get_item(r, "filename").string_or());
+        run_and_show_end(files);
         cb_next.set_text("完成(&F)");
     } else if (iw_num == 4) {
         ui::close(*this);
@@ -242,6 +238,8 @@ void w_import_data::fetch_uploads() {
     // not have is missing; any other failure is the download's.
     const auto fetch = [&](const std::string& local, const std::string& name, const std::string& ckdm) {
         if (!uo_fun) return false;
+        // A signature left without its file belongs to nothing.
+        if (rt::file_exists(local + sig)) uo_fun->f_deletefile(local + sig, true);
         if (uo_fun->f_ftp("GET", local, name, false)) {
             uo_fun->f_ftpgetfile(local + sig, name + sig);
             return true;
@@ -283,8 +281,12 @@ void w_import_data::fetch_uploads() {
         const auto held = reading ? reader.read_file_marker(local) : std::nullopt;
         const auto fetched = reading ? reader.read_file_marker(later) : std::nullopt;
         if (held && fetched && held->upload.same_upload(fetched->upload)) {
-            // The server's signature stands for the file already there too.
-            if (rt::file_exists(later + sig)) rt::file_move(later + sig, local + sig);
+            // The server's signature stands for the file already there too,
+            // unless that is marked: head office signed it then.
+            if (rt::file_exists(later + sig)) {
+                if (held->state != 0) rt::file_move(later + sig, local + sig);
+                else uo_fun->f_deletefile(later + sig, true);
+            }
             uo_fun->f_deletefile(later, true);
             if (held->state != 0) got.push_back(local);
             continue;
@@ -308,12 +310,45 @@ void w_import_data::fetch_uploads() {
         text += std::string(text.empty() ? "" : "\n") + "FTP服务器上没有今天上传数据的店：" + joined(missing);
     if (!unnamed.empty())
         text += std::string(text.empty() ? "" : "\n") + "店号不能作为文件名，没有下载：" + joined(unnamed);
+    for (const std::string& f : waiting.failures()) text += std::string(text.empty() ? "" : "\n") + f;
+    record_failures_ = waiting.failures();
     st_7.set_text(text);
 }
 
-w_import_data::run_end w_import_data::import_files() {
-    // A store's upload that could not be downloaded is not in either.
+void w_import_data::run_and_show_end(const std::vector<std::string>& files) {
+    cb_next.set_enabled(false);
+    cb_release.set_visible(false);
+    st_6.set_visible(false);
+    hpb_1.set_visible(true);
+    st_4.set_visible(true);
+    st_3.set_text("请稍后，正在导入数据...");
+    const run_end end = [&] {
+        hqlink::run_guard running(running_);
+        return import_files(files);
+    }();
+    cb_next.set_enabled(true);
+    st_4.set_visible(false);
+    hpb_1.set_visible(false);
+    st_5.set_text("");
+    st_3.set_text(end == run_end::whole     ? "上传文件已经成功导入。"
+                  : end == run_end::nothing ? "没有导入任何上传文件。"
+                                            : "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+    std::string lines;
+    for (const std::string& n : notes_) lines += n + "\n";
+    st_6.set_text(lines);
+    st_6.set_visible(!lines.empty());
+    // Tables held back behind a file that may be lost for good: the user may
+    // let the store's later files go on.
+    cb_release.set_visible(!holds_.empty());
+}
+
+w_import_data::run_end w_import_data::import_files(const std::vector<std::string>& files) {
+    // A store's upload that could not be downloaded is not in either; a
+    // fetched file whose record failed may not be listed again.
     notes_ = fetch_failures_;
+    notes_.insert(notes_.end(), record_failures_.begin(), record_failures_.end());
+    holds_.clear();
+    held_files_.clear();
     hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
     imp.on_file = [this](const std::string& t) { st_4.set_text(t); };
     imp.on_store = [this](const std::string& ckdm) { iw_ckdm = ckdm; };
@@ -322,21 +357,22 @@ w_import_data::run_end w_import_data::import_files() {
         hpb_1.set_range(0, int(std::max(maximum, 1L)));
         hpb_1.set_position(int(position));
     };
-    if (dw_0.row_count() > 0 && !imp.begin()) {
+    if (!files.empty() && !imp.begin()) {
         ui::message_box(box_title(), imp.error(), ui::icon::exclamation);
         notes_.push_back(imp.error());
         return run_end::partly;
     }
     hqlink::waiting_uploads waiting(sqlca, gs_path + "\\Dnload");
     bool whole = true, any = false;
-    for (long r = 1; r <= dw_0.row_count(); ++r) {
-        dw_0.set_row(r);
+    for (const std::string& file : files) {
+        for (long r = 1; r <= dw_0.row_count(); ++r)
+            if (dw_0.get_item(r, "filename").string_or() == file) dw_0.set_row(r);
         using result = hqlink::upload_import::file_result;
-        const std::string file = dw_0.get_item(r, "filename").string_or();
         const result o = imp.import_file(file);
         if (o == result::imported) any = true;
         if (o == result::incomplete || o == result::refused) whole = false;
         if (o == result::refused) imp.notes.push_back(rt::lower(rt::trim(file)) + "：没有导入");
+        if (o == result::incomplete) held_files_.push_back(file);
         if (o != result::imported && o != result::already) continue;
         waiting.done(file);
         // A later upload of the day, wholly in, takes the earlier file's place.
@@ -350,8 +386,33 @@ w_import_data::run_end w_import_data::import_files() {
         }
     }
     notes_.insert(notes_.end(), imp.notes.begin(), imp.notes.end());
+    notes_.insert(notes_.end(), waiting.failures().begin(), waiting.failures().end());
+    holds_ = imp.holds;
     if (!fetch_failures_.empty()) whole = false;
     return !whole ? run_end::partly : any ? run_end::whole : run_end::nothing;
+}
+
+void w_import_data::cb_release_clicked() {
+    std::string lines;
+    for (const hqlink::upload_import::hold& h : holds_) lines += h.text + "\n";
+    if (ui::message_box(
+            box_title(),
+            "下面的上传文件还没有导入，该店后面的文件有些表在等待它们：\n" + lines +
+                "如果这些文件已经丢失，不会再导入，可以不再等待它们，让后面的文件继续导入。是否不再等待???",
+            ui::icon::question, ui::button_set::yes_no, 2) != 1)
+        return;
+    hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
+    for (const hqlink::upload_import::hold& h : holds_) {
+        std::string error;
+        if (!imp.let_go(h, error)) {
+            ui::message_box(box_title(), "不再等待的记录没有写入!!!\n" + error, ui::icon::exclamation);
+            return;
+        }
+        gf_log("通讯管理", "不再等待" + h.text);
+    }
+    // The files that waited go on now.
+    const std::vector<std::string> files = held_files_;
+    run_and_show_end(files);
 }
 
 void w_import_data::wf_update_member() {

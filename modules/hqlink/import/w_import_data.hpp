@@ -7,7 +7,9 @@
 // there asks that nobody work with the system meanwhile and runs the import
 // of every listed file in order (upload_import); page 3 shows the end:
 // "上传文件已经成功导入。" only when files were imported and every one wholly,
-// "没有导入任何上传文件。" when none was, otherwise what was not.
+// "没有导入任何上传文件。" when none was, otherwise what was not; when tables
+// wait for a store's file that may be lost for good, "不再等待" lets the
+// store's later files go on without it and imports the files that waited.
 #pragma once
 
 #include <map>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "modules/base/controls/uo_hline.hpp"
+#include "modules/hqlink/import/driver/upload_import.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"
@@ -44,6 +47,9 @@ class w_import_data : public rt::ui::window {
     rt::ui::static_text st_6{this, "st_6"};
     // What the list page names: stores whose upload the fetch did not find.
     rt::ui::static_text st_7{this, "st_7"};
+    // On the end page, when tables wait for a file that may be lost: lets
+    // the store's later files go on without it.
+    rt::ui::command_button cb_release{this, "cb_release"};
     uo_hline uo_2{this, "uo_2"};
     rt::ui::command_button cb_help{this, "cb_help"};
     rt::ui::command_button cb_prior{this, "cb_prior"};
@@ -77,9 +83,11 @@ class w_import_data : public rt::ui::window {
     long dw_0_rowfocuschanged(long row);
     void fetch_uploads();
     void append_file(const std::string& path);
-    // Runs the import of every listed file.
+    void cb_release_clicked();
+    // Runs the import of the files and shows its end.
+    void run_and_show_end(const std::vector<std::string>& files);
     enum class run_end { whole, nothing, partly };
-    run_end import_files();
+    run_end import_files(const std::vector<std::string>& files);
 
     bool running_ = false;
     std::vector<std::string> notes_;
@@ -87,6 +95,12 @@ class w_import_data : public rt::ui::window {
     // on the list page and again on the end page, whose run they leave
     // incomplete.
     std::vector<std::string> fetch_failures_;
+    // What the fetch could not record of the files it fetched, for the end
+    // page too.
+    std::vector<std::string> record_failures_;
+    // What held the last run's files back, and the files not wholly in.
+    std::vector<hqlink::upload_import::hold> holds_;
+    std::vector<std::string> held_files_;
     // A store's later upload of the day as fetched, and the file of the day
     // it replaces once wholly imported.
     std::map<std::string, std::string> replaces_;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 
+#include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/hqlink/exchange_records.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
@@ -42,12 +43,24 @@ rt::dw::dw_object import_records() {
     return d;
 }
 
+// The stores' keys head office registered (sys_upsign): each snapshot
+// brings head office's; one from a head office that sent none leaves the
+// store the keys it knew.
+rt::dw::dw_object sign_keys() {
+    return base::whole_table("dw_sign_keys", "sys_upsign",
+                             {base::text_column("ckdm", 30, "店号"), base::text_column("pubkey", 60, "公钥"),
+                              base::text_column("jlrq", 8, "登记日期"), base::text_column("jlsj", 6, "登记时间"),
+                              base::text_column("wjm", 255, "文件名")});
+}
+
 // A data store that reports its database errors to its script, not in a box:
 // the run shows its own message, with the reason.
 std::unique_ptr<datastore> store_on(rt::db::transaction& t, const char* dataobject) {
     auto ds = std::make_unique<datastore>();
     if (std::string_view(dataobject) == "dw_import_record")
         ds->set_definition(import_records());
+    else if (std::string_view(dataobject) == "dw_sign_keys")
+        ds->set_definition(sign_keys());
     else
         ds->set_dataobject(dataobject);
     ds->set_transaction(t);
@@ -71,6 +84,7 @@ struct store_replacement::kept {
         std::string failure_text;
     };
     std::vector<table> snapshot_side;
+    std::vector<std::vector<rt::value>> serial;  // the store's sys_upxh rows
 };
 
 std::string store_replacement::replaceable(const rt::db::transaction& sqlca, std::string& path) {
@@ -196,6 +210,12 @@ bool store_replacement::carry_settings() {
            carry(stage::menu, "dw_menu_update", false, !menu_sent, "系统菜单数据更新失败!!!");
 }
 
+bool store_replacement::carry_keys() {
+    bool keys_sent = false;
+    if (!snapshot_holds("sys_upsign", keys_sent)) return fail("签名密钥数据更新失败!!!\n" + sqlca1_.sqlerrtext);
+    return carry(stage::keys, "dw_sign_keys", false, !keys_sent, "签名密钥数据更新失败!!!");
+}
+
 // Every table of the system that the snapshot lacks, made empty, so that the
 // store works on in the new database: among them the record of imported
 // transfer files, a table of the store alone. A head office whose database
@@ -222,7 +242,8 @@ bool store_replacement::keep_store_rows(long ll_user) {
     ok = ok && carry(stage::users, "dw_user_brow", false, ll_user == 1, "4数据更新失败!!!");
     if (ok) progress(80, "");
     ok = ok && carry(stage::records, "dw_import_record", true, true, "导入记录数据更新失败!!!");
-    ok = ok && carry_settings();
+    ok = ok && (read_upload_serial() || fail("上传序号读取失败!!!\n" + sqlca_.sqlerrtext));
+    ok = ok && carry_settings() && carry_keys();
     if (!ok) {
         sqlca1_.rollback();
         sqlca1_.disconnect();
@@ -251,24 +272,47 @@ bool store_replacement::write_snapshot() {
     return true;
 }
 
+// The store's upload serial goes on in the new database: the store's uploads
+// are numbered on as before, whatever the snapshot holds. A database that
+// never uploaded gets the table (empty) before it is read, so that a read
+// that fails stops the receive.
+bool store_replacement::read_upload_serial() {
+    const std::vector<std::string> table = {"sys_upxh"};
+    if (schema::create_missing_tables(sqlca_, table) != 0) return false;
+    auto cur = sqlca_.open_cursor("SELECT ly, xh FROM sys_upxh ORDER BY ly");
+    if (!cur) return false;
+    kept_->serial.clear();
+    while (cur->fetch()) kept_->serial.push_back(cur->row());
+    const bool ok = sqlca_.sqlcode >= 0;
+    sqlca_.rollback();
+    return ok;
+}
+
 // The store's figures of its members (points redeemed, spending) start
-// again from the snapshot's: the new database records which receive it
-// stems from (sys_dnload, one row) and what the snapshot gave each member
-// (hy_jsqc: head office's own figures when it sent them, so only the members
-// with a figure), and the store's uploads carry both, so that head office
-// adds what the store did since, once per count.
+// again from the snapshot's: the new database records which snapshot it
+// stems from (sys_dnload, one row: head office's number of it, which the
+// snapshot carries; a snapshot of a head office from before it numbered
+// them gets a number of the receive's own) and what the snapshot gave each
+// member (hy_jsqc: head office's own figures when it sent them, so only the
+// members with a figure), and the store's uploads carry both, so that head
+// office adds what the store did since, once per count.
 bool store_replacement::record_receive() {
     const rt::datetime now = rt::current_datetime();
-    std::random_device random;
-    char tail[9];
-    std::snprintf(tail, sizeof tail, "%08x", unsigned(random()));
-    const std::string jsbh = now.date.yyyymmdd() + now.time.hhmmss() + "-" + tail;
-    return sqlca1_.execute("DELETE FROM sys_dnload") == 0 &&
+    std::vector<rt::value> row;
+    std::string jsbh;
+    if (sqlca1_.select_into("SELECT jsbh FROM sys_dnload", {}, row) == 0)
+        jsbh = rt::trim(row[0].string_or(""));
+    if (jsbh.empty()) jsbh = exchange_stamp();
+    bool ok = sqlca1_.execute("DELETE FROM sys_upxh") == 0;
+    for (const std::vector<rt::value>& serial : kept_->serial)
+        ok = ok && sqlca1_.execute("INSERT INTO sys_upxh (ly, xh) VALUES (?, ?)", serial) == 0;
+    return ok && sqlca1_.execute("DELETE FROM sys_dnload") == 0 &&
            sqlca1_.execute("INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES (?, ?, ?)",
                            {jsbh, now.date.yyyymmdd(), now.time.hhmmss()}) == 0 &&
            sqlca1_.execute("DELETE FROM hy_jsqc") == 0 &&
-           sqlca1_.execute("INSERT INTO hy_jsqc (no, yfen, ljxf) SELECT no, yfen, ljxf FROM hy_member "
-                           "WHERE COALESCE(yfen, 0) <> 0 OR COALESCE(ljxf, 0) <> 0") == 0;
+           sqlca1_.execute(
+               "INSERT INTO hy_jsqc (no, yfen, ljxf) SELECT no, yfen, ljxf FROM hy_member "
+               "WHERE COALESCE(yfen, 0) <> 0 OR COALESCE(ljxf, 0) <> 0") == 0;
 }
 
 // The new database beside the old one, whole, a database, and this store's.

@@ -7,6 +7,7 @@
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
+#include "modules/hqlink/upload/upload_serial.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"
@@ -18,7 +19,7 @@
 #include "schema/schema.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
-#include "services/upload_signature.hpp"
+#include "services/file_signature.hpp"
 
 namespace ui = rt::ui;
 
@@ -199,6 +200,13 @@ void w_upload_data::wf_date_page() {
         iw_num = 2;
         return;
     }
+    // Every file goes signed by the store's key, made when the store was set
+    // up: a computer without it says where it goes and builds nothing.
+    if (std::string error; !services::site_public_key(gs_path, error)) {
+        iw_num = 2;
+        tell(error, ui::icon::stop);
+        return;
+    }
     cb_prior.hide();
     cb_next.set_enabled(false);
     for (ui::control* c :
@@ -247,6 +255,8 @@ void w_upload_data::wf_upload(const std::string& ls_ksrq, const std::string& ls_
     if (!complete) return;
     bool asked_no = false;
     const bool delivered = wf_deliver(x, asked_no);
+    if (!delivered) put_serial_back();
+    raised_.reset();
     if (asked_no) return;
     if (delivered)
         for (long i = 0; i < copied; ++i) gf_log("通讯管理", "成功上传" + gs_ckdm + "销售数据!!!");
@@ -281,14 +291,8 @@ bool w_upload_data::wf_write_marker() {
     // that record gets the tables (and counts from its start until its next
     // receive).
     std::vector<rt::value> received;
-    for (const char* table : {"sys_dnload", "hy_jsqc"}) {
-        std::vector<rt::value> row;
-        if (sqlca.select_into(std::string("SELECT COUNT(*) FROM ") + table, {}, row) == -1) {
-            sqlca.rollback();
-            const std::vector<std::string> missing = {table};
-            schema::create_tables(sqlca, missing);
-        }
-    }
+    const std::vector<std::string> records = {"sys_dnload", "hy_jsqc"};
+    schema::create_missing_tables(sqlca, records);
     long rc = sqlca.select_into("SELECT jsbh, jsrq, jssj FROM sys_dnload", {}, received);
     sqlca.rollback();
     if (rc == -1) {
@@ -304,16 +308,32 @@ bool w_upload_data::wf_write_marker() {
         tell(why, ui::icon::stop);
         return false;
     }
+    // The database's next serial goes with the file; it is put back should
+    // the file not leave after all.
+    std::string why;
+    raised_ = hqlink::raise_upload_serial(sqlca, gs_ckdm, why);
+    if (!raised_) {
+        tell(why, ui::icon::stop);
+        return false;
+    }
     if (sqlca1->execute(
             "INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES (?, 1, ?, ?, ?, ?)",
             {gs_ckdm, scrq, scsj, gs_truename, gs_pos}) == 0 &&
         (rc != 0 ||
          sqlca1->execute("INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES (?, ?, ?)", received) == 0) &&
+        sqlca1->execute("INSERT INTO sys_upxh (ly, xh) VALUES (?, ?)", {raised_->source, raised_->serial}) ==
+            0 &&
         sqlca1->commit() == 0)
         return true;
     sqlca1->rollback();
+    put_serial_back();
     tell("sys_upload表更新失败!!!", ui::icon::stop);
     return false;
+}
+
+void w_upload_data::put_serial_back() {
+    if (raised_) hqlink::lower_upload_serial(sqlca, *raised_);
+    raised_.reset();
 }
 
 bool w_upload_data::wf_deliver(base::exchange_file& x, bool& asked_no) {
@@ -332,10 +352,7 @@ bool w_upload_data::wf_deliver(base::exchange_file& x, bool& asked_no) {
     }
     // The file travels with its signature by this store's key, so that head
     // office takes it as this store's.
-    const base::exchange_file::companion signature{
-        std::string(services::signature_suffix), [&x](const std::string& placed, std::string& error) {
-            return services::sign_upload(x.folder(), placed, error);
-        }};
+    const base::exchange_file::companion signature = x.signature(services::signed_kind::upload);
     if (!spool) return x.save_to_folder(folder, name, &signature);
     st_3.set_text("请稍后，正在上传数据到指定的FTP服务器...");
     const std::string key = hqlink::upload_key(gs_ckdm, rt::today().yyyymmdd());

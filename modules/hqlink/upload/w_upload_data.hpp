@@ -15,10 +15,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "modules/base/controls/uo_hline.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
+#include "modules/hqlink/upload/upload_serial.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
@@ -89,7 +91,11 @@ class w_upload_data : public rt::ui::window {
     // The tables and the sys_upload row into the work database; false (after
     // telling why) when the upload would be incomplete.
     bool wf_copy_tables(const std::string& ls_ksrq, const std::string& ls_jsrq, long& copied);
+    // The sys_upload row, the snapshot the member figures count from, and
+    // the upload's serial (raised in the store's database).
     bool wf_write_marker();
+    // The raised serial of a file that did not leave goes back.
+    void put_serial_back();
     // Packs and delivers the work database; true when delivered. `asked_no`:
     // the user kept the file already there. A spooled file is handed to
     // spoolsend at once; sent_ tells whether it left, and why not.
@@ -98,4 +104,5 @@ class w_upload_data : public rt::ui::window {
 
     bool building_ = false;
     hqlink::spooled_now sent_;
+    std::optional<hqlink::upload_serial> raised_;
 };

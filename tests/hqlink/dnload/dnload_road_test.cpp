@@ -61,6 +61,11 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
     }));
     const std::string db = expanded(out + "/" + snapshot_name());
     EXPECT_EQ(rows_of(db, "SELECT state, user FROM state"), "1|1");
+    // Head office's number of the snapshot, recorded with what it gives the
+    // members (nothing, without the finance data).
+    EXPECT_EQ(rows_of(db, "SELECT jsbh FROM sys_dnload"),
+              query("SELECT jsbh FROM sys_dnbh WHERE wjm = ? AND zt = 1", {snapshot_name()}).string_or(""));
+    EXPECT_EQ(count("hy_dnjf"), 0);
     EXPECT_EQ(rows_of(db, "SELECT dcbh FROM kc_dcdj WHERE dcbh LIKE 'T%'"), "T-10");
     EXPECT_EQ(rows_of(db, "SELECT no, jfen, CAST(ljxf AS INTEGER) FROM hy_member ORDER BY no"), "m1|0|0 m2|0|0");
     EXPECT_EQ(rows_of(db, "SELECT zhbh, CAST(qcye AS INTEGER), CAST(balance AS INTEGER) FROM cw_account"), "a1|0|0");
@@ -84,6 +89,9 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
 
 TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacing_it) {
     exec("UPDATE sys_menu SET sfxz = 1 WHERE itemname = '店铺资料'");
+    // The stores' keys go down whatever is ticked.
+    exec("INSERT INTO sys_upsign (ckdm, pubkey, jlrq, jlsj, wjm) VALUES ('001', 'KEY1', '20260101', '080000', "
+         "'001.pub')");
     const std::string spooled = folder + "/Upload/" + snapshot_name();
     EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
         choose(w, true, {});
@@ -92,8 +100,14 @@ TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacin
         EXPECT_EQ(w.st_3.text(),
                   "数据文件已经生成，现在不能下发到FTP服务器，文件在" + folder + "/Upload中等待下发。");
     }));
-    EXPECT_EQ(rt::read_file(folder + "/Upload/KC" + today() + ".ini").value_or(""), snapshot_name() + "\n");
+    // Signed by head office's key, the signature going first.
+    EXPECT_EQ(rt::read_file(folder + "/Upload/KC" + today() + ".ini").value_or(""),
+              snapshot_name() + ".sig\n" + snapshot_name() + "\n");
+    std::string why;
+    EXPECT_EQ(services::file_signer(spooled, services::signed_kind::snapshot, why), test_keys::site_key(folder))
+        << why;
     EXPECT_EQ(rows_of(expanded(spooled), "SELECT COUNT(*) FROM kc_cku"), std::to_string(count("kc_cku")));
+    EXPECT_EQ(rows_of(expanded(spooled), "SELECT ckdm || pubkey FROM sys_upsign"), "001KEY1");
     const auto size = fs::file_size(spooled);
 
     // The file is there: No leaves it and saves no tick, Yes builds it again.
@@ -113,6 +127,33 @@ TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacin
     }
     EXPECT_EQ(rows_of(expanded(spooled), "SELECT COUNT(*) FROM kc_cku"), std::to_string(count("kc_cku")));
     EXPECT_EQ(log_lines("通讯管理"), (texts{"下发总部数据!!!", "下发总部数据!!!"}));
+}
+
+// With the finance data the snapshot gives the members their points
+// redeemed: head office records what it gave each one, which the stores'
+// figures then count on from. What older snapshots gave goes once no
+// store's figures count from them any more.
+TEST_P(dnload_road, the_snapshot_is_recorded_with_what_it_gives_the_members) {
+    exec("UPDATE hy_member SET yfen = 4 WHERE no = 'm1'");
+    const std::string old = rt::today().add_days(-100).yyyymmdd();
+    for (const char* jsbh : {"KC-OLD", "KC-COUNTED"}) {
+        exec("INSERT INTO sys_dnbh (jsbh, xfrq, xfsj, wjm, zt) VALUES (?, ?, '080000', 'KC.cdb', 1)", {jsbh, old});
+        exec("INSERT INTO hy_dnjf (jsbh, no, yfen, ljxf) VALUES (?, 'm1', 1, 0)", {jsbh});
+    }
+    exec("INSERT INTO hy_upjs (ckdm, ly, jsbh, qxh, xh, zt, jlrq, cdrq) VALUES ('001', '001-S', 'KC-COUNTED', 1, 1, 1, "
+         "?, '')",
+         {old});
+    EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
+        choose(w, false, {{"客户管理", "会员资料"}}, false);
+        ui.expect_file_dialog(out);
+        ui.click(w.cb_next);
+        ui.click(w.cb_next);
+    }));
+    const std::string jsbh = rows_of(expanded(out + "/" + snapshot_name()), "SELECT jsbh FROM sys_dnload");
+    EXPECT_EQ(snapshot({"SELECT jsbh, no, yfen, ljxf FROM hy_dnjf ORDER BY jsbh, no"}),
+              "KC-COUNTED|m1|1|0|\n" + jsbh + "|m1|4|0|\n");
+    EXPECT_EQ(snapshot({"SELECT jsbh, zt FROM sys_dnbh ORDER BY jsbh"}),
+              "KC-COUNTED|1|\nKC-OLD|0|\n" + jsbh + "|1|\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, dnload_road, testing::Values(backend::sqlite, backend::postgresql),

@@ -85,14 +85,25 @@ TEST_P(import_order, a_stores_files_in_any_order_end_as_in_their_order) {
     rt::clock_override pin(rt::datetime::parse("20261211203000").value());
     if (!open_import_site()) return;
     const std::vector<std::string> files = {store_file(1), store_file(2), store_file(3)};
-    // The record of the store's key names the file it came with.
+    // The stores' keys were registered at another moment there.
     const std::set<std::string> except = {"sys_upsign"};
     const auto imported = [&](const std::vector<int>& order) {
         return dump_of_another_head_office(
             [&] {
                 std::vector<std::string> listed;
                 for (int i : order) listed.push_back(files[std::size_t(i)]);
-                EXPECT_EQ(import(copies(listed)), std::vector<result>(3, result::imported));
+                // A file taken before an earlier one of its store holds back
+                // what builds on what that one may carry; the next import
+                // takes the rest.
+                const std::vector<std::string> run = copies(listed);
+                const std::vector<result> first = import(run);
+                std::vector<std::pair<int, std::string>> left;  // by the store's order, as a fetch lists them
+                for (std::size_t i = 0; i < run.size(); ++i)
+                    if (first[i] != result::imported) left.emplace_back(order[i], run[i]);
+                std::sort(left.begin(), left.end());
+                std::vector<std::string> again;
+                for (const auto& [n, file] : left) again.push_back(file);
+                EXPECT_EQ(import(again), std::vector<result>(again.size(), result::imported));
                 std::vector<rt::value> row;
                 EXPECT_EQ(sqlca.select_into("SELECT khxm FROM kc_tssp WHERE mxbh = '00000101100001'", {}, row), 0);
                 EXPECT_EQ(row.empty() ? "" : row[0].string_or(), "丙") << "the newest upload's row";

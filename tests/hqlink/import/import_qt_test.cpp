@@ -10,19 +10,19 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/hqlink/import/w_import_data.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/db/transaction.hpp"
 #include "schema/exchange.hpp"
+#include "tests/hqlink/import/import_qt_site.hpp"
 #include "tests/hqlink/import/upload_signing.hpp"
-#include "tests/support/qt_site.hpp"
 
 namespace {
 
-class import_qt : public qt_site::test {
+class import_qt : public hqlink_test::import_qt_site {
   protected:
-    // Store 002's upload of a transfer out to 001, a pickup note and a sale.
-    std::string upload() {
+    // Store 002's upload of a transfer out to 001, a pickup note and a sale;
+    // the `serial`th of its database.
+    std::string upload(int serial = 1) {
         const std::string dir = folder + "/上传 数据";
         std::filesystem::create_directories(dir);
         const std::string db = dir + "/002_SALE20261217.db";
@@ -56,10 +56,15 @@ class import_qt : public qt_site::test {
               "INSERT INTO cw_list (mxbh, zhbh, name, ywrq, ywlx, djhm, srje, zcje, ckdm) VALUES ('00000201000076', "
               "'ZH001', '现金', '20261217', '销售收款', '00000201000073', 399, 0, '002')"})
             EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
+        for (const std::string& sql : {std::string("CREATE TABLE sys_upxh (ly VARCHAR(40), xh INTEGER)"),
+                                      "INSERT INTO sys_upxh VALUES ('002-20261201080000-0a1b2c3d', " +
+                                          std::to_string(serial) + ")"})
+            EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
         t.disconnect();
         EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
         std::filesystem::remove(db);
         hqlink_test::sign_as_store(dir + "/002_SALE20261217.cdb", folder + "/store-keys");
+        register_store_key("002", folder + "/store-keys");
         return dir + "/002_SALE20261217.cdb";
     }
 };
@@ -76,7 +81,6 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
 
-    auto wizard = [] { return rt::ui::find_window<w_import_data>(); };
     QTimer timer;
     std::vector<std::function<void()>> steps = {
         [&] {
@@ -111,25 +115,11 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
             EXPECT_EQ(win->st_3.text(), "上传文件已经成功导入。");
             QTest::qWait(50);
             qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_end.png");
-            w(*win)->activateWindow();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w(*win), Qt::Key_Return);
+            close_with_enter();
         },
     };
     std::size_t shown = 0;
-    play(
-        timer,
-        [&] {
-            w_import_data* win = wizard();
-            if (!win || !w(*win) || !w(*win)->isVisible() || QApplication::activeModalWidget() != w(*win)) return false;
-            bool ready = false;
-            if (shown == 0) ready = win->iw_num == 1;
-            else if (shown == 1) ready = win->iw_num == 2 && win->dw_0.row_count() == 0;
-            else if (shown == 2) ready = win->dw_0.row_count() == 1;
-            else ready = win->cb_next.text() == "完成(&F)";
-            if (ready) ++shown;
-            return ready;
-        },
-        steps);
+    play(timer, ready_for_steps(shown), steps);
     open_menu_item(*main, "导入销售数据");
     timer.stop();
     EXPECT_EQ(shown, 4u);
@@ -144,6 +134,50 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
     EXPECT_EQ(first_value("SELECT accumulatetime FROM hy_member WHERE cardno = 'C0003'").long_or(-1), 15);
     EXPECT_EQ(first_value("SELECT jfen FROM hy_member WHERE cardno = 'C0003'").long_or(-1), 249);
     EXPECT_EQ(first_value("SELECT earning FROM cw_account WHERE zhbh = 'ZH001'").decimal_or().to_string(2), "498.00");
+    app.close();
+}
+
+// The store's first upload never came: its second waits in part, and the
+// end page offers to go on without the first; Yes takes the rest in at once.
+TEST_F(import_qt, the_end_page_lets_the_stores_files_go_on_without_a_lost_one) {
+    install_tools();
+    const std::string file = upload(2);
+    tavrel app;
+    auto* main = log_in(app);
+    ASSERT_NE(main, nullptr);
+    QTimer timer;
+    QString asked;
+    std::vector<std::function<void()>> steps = steps_to_the_run(file);
+    steps.push_back([&] {
+        w_import_data* win = wizard();
+        EXPECT_EQ(win->st_3.text(), "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+        QTest::qWait(50);
+        qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_waiting.png");
+        qt_site::when(qt_site::box_shown, [&asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            asked = box->text();
+            // Yes: No is the default.
+            if (QAbstractButton* yes = qt_site::button_in_role(*box, QMessageBox::YesRole)) yes->click();
+        });
+        click(win->cb_release);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(wizard()->st_3.text(), "上传文件已经成功导入。");
+        close_with_enter();
+    });
+    std::size_t shown = 0;
+    play(timer,
+         ready_for_steps(shown,
+                         [](w_import_data& win, std::size_t step) {
+                             return step == 3 ? win.cb_release.visible()
+                                              : !win.cb_release.visible() && win.cb_next.text() == "完成(&F)";
+                         }),
+         steps);
+    open_menu_item(*main, "导入销售数据");
+    timer.stop();
+    EXPECT_EQ(shown, 5u);
+    EXPECT_TRUE(asked.contains(QString::fromUtf8("002店序号为1的上传文件还没有导入"))) << asked.toStdString();
+    EXPECT_EQ(first_value("SELECT COUNT(*) FROM xs_xsmx WHERE mxbh = '00000201000074'").long_or(-1), 1);
     app.close();
 }
 

@@ -26,7 +26,7 @@ const std::vector<std::string> day_tables = {
     "xs_szgl", "xs_szqz", "xs_szzb", "cw_djgl", "cw_djxfmx", "hy_member", "hy_czlog", "yg_kqgl"};
 const char* const failing[] = {"kc_dcdj",   "xs_sale", "xs_xsmx",  "xs_spmc", "cw_list",
                                "kc_zpzs",   "xs_szgl", "xs_szqz",  "xs_szzb", "cw_djgl",
-                               "cw_djxfmx", "hy_jsjf", "hy_czlog", "yg_kqgl"};
+                               "cw_djxfmx", "hy_upjf", "hy_czlog", "yg_kqgl"};
 
 // Store 001's day n ("202612" + day): new documents and lines under keys of
 // the day, a new credit account the day's line opens and settles, and the
@@ -86,6 +86,7 @@ class import_retry : public import_site {
             const std::string day = "202612" + std::to_string(10 + n);
             upload_marker m;
             m.scrq = day;
+            m.serial = long(n) + 1;  // each head office takes the days from the first
             // The store takes in the day's snapshot each morning.
             m.counted_from = "R" + day;
             files.push_back(upload(where + "/001_SALE" + day + ".db", day_tables, store_day(int(n), day), m));
@@ -205,8 +206,9 @@ TEST_P(import_retry, a_later_days_file_waits_for_the_failed_table_it_builds_on) 
                          "'001', '20261211', '083000', 1, '001', '01')");
         const std::vector<std::string> tables = {"kc_drdj", "kc_drsp", "kc_drmx", "xs_xsmx", "yg_kqgl"};
         return std::vector<std::string>{
-            upload(where + "/001_SALE20261210.db", tables, transfer_in("20261210", "10", 3), {.scrq = "20261210"}),
-            upload(where + "/001_SALE20261211.db", tables, second, {.scrq = "20261211"})};
+            upload(where + "/001_SALE20261210.db", tables, transfer_in("20261210", "10", 3),
+                   {.scrq = "20261210", .serial = 1}),
+            upload(where + "/001_SALE20261211.db", tables, second, {.scrq = "20261211", .serial = 2})};
     };
     const std::string expected = dump_of_another_head_office([&] {
         without_the_goods(sqlca);
@@ -300,6 +302,7 @@ TEST_P(import_killed, anywhere_then_run_again_ends_as_one_clean_run) {
         auto hq = demo_copy::database(GetParam(), {.site = "000"});
         ASSERT_TRUE(hq && hq->available());
         passwords_known(*hq->connect());
+        register_demo_stores(*hq->connect(true));
         if (HasFatalFailure()) return;
         const std::vector<std::string> files = run_files();
         sqlca.disconnect();
@@ -316,6 +319,7 @@ TEST_P(import_killed, anywhere_then_run_again_ends_as_one_clean_run) {
         if (child == 0) {
             ui.on_failure = [](const std::string&) {};
             if (sqlca.connect() != 0) _exit(3);
+            snapshots_made();
             int step = 0;
             const auto at_step = [&] {
                 if (++step == kill_at) _exit(9);

@@ -74,6 +74,9 @@ class import_road : public import_site {
     store open_store(const std::string& ckdm, const test_ftp::server& server,
                      const std::vector<std::string>& day) {
         store s{ckdm, program_folder("store" + ckdm), std::make_unique<dbtest::scratch_db>(backend::sqlite)};
+        // The store's key, as its set-up made it and head office registered it.
+        test_keys::site_key(store_keys(ckdm));
+        fs::copy_file(store_keys(ckdm) + "/upload.key", s.folder + "/upload.key");
         EXPECT_TRUE(s.db->available());
         auto tx = s.db->connect();
         EXPECT_TRUE(tx);
@@ -143,7 +146,9 @@ class import_road : public import_site {
     // The import wizard fetching the day's uploads: the files it lists
     // (names in Dnload), its end page's text; `then`: what the run shows
     // after the question, in order.
-    std::string head_office_imports(texts& listed, texts& notes, const texts& then = {}) {
+    // `let_go`: the files waiting for another are let go on.
+    std::string head_office_imports(texts& listed, texts& notes, const texts& then = {},
+                                    const std::function<void(w_import_data&)>& let_go = {}) {
         std::string end;
         EXPECT_TRUE(run<w_import_data>("w_import_data", [&](w_import_data& w) {
             w.rb_2.set_checked(true);
@@ -155,6 +160,7 @@ class import_road : public import_site {
             ui.expect_message("在导入前请停止在网络上使用本软件，确认都停止或关闭了???").answer(1);
             for (const std::string& t : then) ui.expect_message(t).starting();
             ui.click(w.cb_next);
+            if (let_go) let_go(w);
             end = w.st_3.text();
             notes = w.notes();
         }));
@@ -185,6 +191,7 @@ class import_road : public import_site {
         ftp_settings(*tx, server);
         gs_path = folder;
         EXPECT_EQ(tx->commit(), 0) << tx->sqlerrtext;
+        register_demo_stores(*tx);
         return h;
     }
 
@@ -341,13 +348,31 @@ TEST_P(import_road, two_stores_days_end_at_head_office_as_one_clean_run) {
 
     // As if the stores had uploaded once, after both: a head office that
     // takes the stores' last uploads (all but the record of which tables of
-    // which upload it took, and of when it recorded the stores' keys).
+    // which upload it took, and of when it recorded the stores' keys). It
+    // never saw store 001's first upload: the sales of the second wait for
+    // it, until the user lets them go on from the end page.
     head_office after = another_head_office("after", server);
     at_head_office(*after.db, after.folder);
-    EXPECT_EQ(head_office_imports(listed, notes), "上传文件已经成功导入。");
+    EXPECT_EQ(head_office_imports(listed, notes, {},
+                                  [&](w_import_data& w) {
+                                      EXPECT_EQ(w.st_3.text(),
+                                                "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+                                      EXPECT_TRUE(w.cb_release.visible());
+                                      ui.expect_message(
+                                            "下面的上传文件还没有导入，该店后面的文件有些表在等待它们：\n"
+                                            "001店序号为1的上传文件还没有导入\n")
+                                          .starting()
+                                          .icon(ui::icon::question)
+                                          .answer(1);
+                                      ui.click(w.cb_release);
+                                      EXPECT_FALSE(w.cb_release.visible());
+                                  }),
+              "上传文件已经成功导入。");
     EXPECT_EQ(listed, (texts{first, second}));
     at_head_office(*db_, folder);
-    const std::set<std::string> own_and_records = {"sys_option", "kc_import", "sys_upsign"};
+    // ... nor the record of the serials it took, or let go, and its log of that.
+    const std::set<std::string> own_and_records = {"sys_option", "kc_import", "sys_upsign",
+                                                   "sys_upxhdr", "hy_upjs",   "sys_log"};
     EXPECT_EQ(differences(dump(*other_, own_and_records), dump(*after.db->connect(), own_and_records)), "");
     EXPECT_EQ(query("SELECT yfen FROM hy_member WHERE no = 'M0001'").long_or(), 3 + 23 + 3)
         << "head office's own 3, store 001's figure of the day (13 at 18:30, 23 at 19:00) and store 002's 3";

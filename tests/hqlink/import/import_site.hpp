@@ -3,12 +3,18 @@
 // use their objects by name), and store uploads made in the test's folder:
 // the tables named, with their catalogue rows, the sys_upload row and the
 // rows the test inserts, compressed unless the name ends in ".db", and signed
-// beside it by a key of the store's own.
+// beside it by a key of the store's own, which head office registered for the
+// demo's stores 001 and 002. Each carries its source's serial: a store's
+// files count 1, 2, ... in the order made, unless the test gives one; and the
+// snapshots they count from are head office's own unless the test says
+// otherwise.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "modules/giftdesk/register.hpp"
@@ -19,7 +25,7 @@
 #include "runtime/ui/datawindow_control.hpp"
 #include "schema/exchange.hpp"
 #include "schema/schema.hpp"
-#include "services/upload_signature.hpp"
+#include "services/file_signature.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
 #include "tests/hqlink/import/upload_signing.hpp"
 
@@ -37,6 +43,14 @@ struct upload_marker {
     // The store whose key signs the file (by default the marker's store);
     // "": the file goes unsigned.
     std::optional<std::string> signed_by;
+    // The serial its source gives it (0: none, a file of a program from
+    // before the serials) and the source (by default the store's one).
+    std::optional<long> serial;
+    std::string source;
+    // Whether head office made the snapshot counted_from names (sys_dnbh).
+    bool made_by_head_office = true;
+    // A marker that refuses to be marked imported.
+    bool unmarkable = false;
 };
 
 class import_site : public site {
@@ -50,8 +64,16 @@ class import_site : public site {
         giftdesk::register_classes();
         hqlink::register_classes();
         fs::create_directories(folder + "/up");
+        register_demo_stores(*other_);
         return !HasFatalFailure();
     }
+    // The demo's stores, registered at head office when they were set up.
+    void register_demo_stores(rt::db::transaction& t) {
+        for (const char* store : {"001", "002"}) test_keys::register_key(t, store, store_keys(store));
+    }
+
+    // Store ckdm's key (of store_keys) registered at head office.
+    void register_store(const std::string& ckdm) { test_keys::register_key(*other_, ckdm, store_keys(ckdm)); }
 
     // An upload in folder/up: `tables` of the schema, the marker, then `rows`.
     std::string upload(const std::string& name, const std::vector<std::string>& tables,
@@ -66,8 +88,9 @@ class import_site : public site {
         t.autocommit = true;
         EXPECT_EQ(t.connect(), 0) << t.sqlerrtext;
         std::vector<std::string> sql = {
-            "CREATE TABLE sys_upload (ckdm VARCHAR(30), state INTEGER, scrq VARCHAR(8), scsj VARCHAR(6), scr "
-            "VARCHAR(30), pos VARCHAR(10))",
+            std::string("CREATE TABLE sys_upload (ckdm VARCHAR(30), state INTEGER") +
+                (m.unmarkable ? " CHECK (state <> 0)" : "") +
+                ", scrq VARCHAR(8), scsj VARCHAR(6), scr VARCHAR(30), pos VARCHAR(10))",
             "INSERT INTO sys_upload VALUES ('" + m.ckdm + "', " + m.state + ", '" + m.scrq + "', '" + m.scsj +
                 "', '张三', '" + m.pos + "')"};
         const auto catalogue = [&sql](const std::string& table, const std::vector<std::string>& columns) {
@@ -81,6 +104,14 @@ class import_site : public site {
             sql.push_back("CREATE TABLE sys_dnload (jsbh VARCHAR(40), jsrq VARCHAR(8), jssj VARCHAR(6))");
             sql.push_back("INSERT INTO sys_dnload VALUES ('" + *m.counted_from + "', '20261201', '080000')");
             catalogue("sys_dnload", {"jsbh", "jsrq", "jssj"});
+            if (m.made_by_head_office) made_.insert(*m.counted_from);
+        }
+        const long serial = m.serial ? *m.serial : ++serials_[source_of(m)];
+        if (serial > 0) {
+            sql.push_back("CREATE TABLE sys_upxh (ly VARCHAR(40), xh INTEGER)");
+            sql.push_back("INSERT INTO sys_upxh VALUES ('" + source_of(m) + "', " + std::to_string(serial) +
+                          ")");
+            catalogue("sys_upxh", {"ly", "xh"});
         }
         for (const std::string& s : sql) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
         for (const std::string& s : rows) EXPECT_EQ(t.execute(s), 0) << s << ": " << t.sqlerrtext;
@@ -95,15 +126,49 @@ class import_site : public site {
         return file;
     }
 
+    // The source a marker's file comes from.
+    static std::string source_of(const upload_marker& m) {
+        return m.source.empty() ? m.ckdm + "-S" : m.source;
+    }
+
+    // Head office's record of a snapshot it made, with what it gave members
+    // ("no", yfen, ljxf), on sqlca's head office; once.
+    void snapshot_made(const std::string& jsbh,
+                       const std::vector<std::tuple<std::string, int, int>>& given = {}) {
+        std::vector<rt::value> row;
+        if (sqlca.select_into("SELECT zt FROM sys_dnbh WHERE jsbh = ?", {jsbh}, row) == 0) {
+            sqlca.rollback();
+            return;
+        }
+        EXPECT_EQ(
+            sqlca.execute("INSERT INTO sys_dnbh (jsbh, xfrq, xfsj, wjm, zt) VALUES (?, '20261201', '070000', "
+                          "'KC20261201.cdb', 1)",
+                          {jsbh}),
+            0)
+            << sqlca.sqlerrtext;
+        for (const auto& [no, yfen, ljxf] : given)
+            EXPECT_EQ(sqlca.execute("INSERT INTO hy_dnjf (jsbh, no, yfen, ljxf) VALUES (?, ?, ?, ?)",
+                                    {jsbh, no, long(yfen), long(ljxf)}),
+                      0)
+                << sqlca.sqlerrtext;
+        EXPECT_EQ(sqlca.commit(), 0) << sqlca.sqlerrtext;
+    }
+
+    // The snapshots the test's files count from, made by sqlca's head office.
+    void snapshots_made() {
+        for (const std::string& jsbh : made_) snapshot_made(jsbh);
+    }
+
     // Signs a file beside it as store `ckdm` does, with a key of the test's
     // own per store; "" removes its signature.
     void sign(const std::string& file, const std::string& ckdm) {
         fs::remove(file + std::string(services::signature_suffix));
         if (!ckdm.empty()) sign_as_store(file, store_keys(ckdm));
     }
-    // The program folder whose upload.key signs store ckdm's files.
+    // The program folder whose upload.key signs store ckdm's files: head
+    // office's own (000) this site's.
     std::string store_keys(const std::string& ckdm) const {
-        return folder + "/keys/" + (ckdm.empty() ? "_" : ckdm);
+        return ckdm == "000" ? folder : folder + "/keys/" + (ckdm.empty() ? "_" : ckdm);
     }
 
     // The import of these files as the wizard runs it; the results in order.
@@ -111,6 +176,7 @@ class import_site : public site {
     using result = hqlink::upload_import::file_result;
     std::vector<result> import(const std::vector<std::string>& files,
                                const std::function<void(std::size_t file)>& between = {}) {
+        snapshots_made();
         rt::dw::datawindow dw[6];
         hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
         std::vector<result> out;
@@ -171,6 +237,7 @@ class import_site : public site {
             ADD_FAILURE() << "no second head office";
             return {};
         }
+        register_demo_stores(*another->connect(true));
         sqlca.disconnect();
         another->apply(sqlca);
         sqlca.autocommit = false;
@@ -203,6 +270,10 @@ class import_site : public site {
     }
 
     texts notes;
+
+  private:
+    std::map<std::string, long> serials_;  // the last serial per source
+    std::set<std::string> made_;           // the snapshots the files count from
 };
 
 }  // namespace hqlink_test

@@ -299,6 +299,106 @@ TEST_P(import_wizard, the_end_page_names_what_was_not_imported) {
     });
 }
 
+// A store's day-10 file keeps failing and is then lost for good; its day-11
+// file's sales wait for it, run after run, until the user lets them go on
+// from the end page: No keeps them waiting, Yes takes them in at once.
+TEST_P(import_wizard, the_user_lets_a_stores_later_files_go_on_without_a_lost_file) {
+    if (!open_import_site()) return;
+    const auto day = [&](const std::string& d, const std::string& key) {
+        return upload("001_SALE" + d + ".cdb", {"kc_thgl", "xs_sale"},
+                      {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T" + key + "', '001')",
+                       "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X" + key + "', '001', '" + d + "')"},
+                      {.scrq = d});
+    };
+    const std::string lost = day("20261210", "10"), next = day("20261211", "11");
+    const auto run_on = [&](const std::string& file, const std::function<void(w_import_data&)>& end,
+                            bool failing = false) {
+        run_wizard([&](w_import_data& w) {
+            ui.click(w.cb_next);
+            ui.expect_file_dialog(file);
+            ui.click(w.cb_add);
+            expect_question(1);
+            if (failing) {
+                ui.expect_message("refused").starting();
+                ui.expect_message("销售记录更新失败!!!");
+            }
+            ui.click(w.cb_next);
+            end(w);
+        });
+    };
+    trigger("refuse_sales", "BEFORE INSERT", "xs_sale", "RAISE");
+    run_on(lost, [&](w_import_data& w) { EXPECT_FALSE(w.cb_release.visible()); }, true);
+    drop("refuse_sales", "xs_sale");
+    const std::string question = "下面的上传文件还没有导入，该店后面的文件有些表在等待它们：\n"
+                                 "001_sale20261210.cdb的xs_sale表还没有导入\n"
+                                 "如果这些文件已经丢失，不会再导入，可以不再等待它们，让后面的文件继续导入。是否不再等待???";
+    for (const int answer : {2, 1}) {
+        run_on(next, [&](w_import_data& w) {
+            EXPECT_EQ(w.notes(), texts{rt::lower(next) + "：xs_sale表留待下次导入（001_sale20261210.cdb的xs_sale表还没有导入）"});
+            ASSERT_TRUE(w.cb_release.visible());
+            ui.expect_message(question).icon(icon::question).buttons(rt::ui::button_set::yes_no).default_button(2).answer(answer);
+            ui.click(w.cb_release);
+            EXPECT_EQ(w.st_3.text(), answer == 1 ? "上传文件已经成功导入。" : "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+            EXPECT_EQ(w.cb_release.visible(), answer != 1);
+        });
+        EXPECT_EQ(count("xs_sale WHERE xsbh = 'X11'"), answer == 1 ? 1 : 0);
+    }
+    EXPECT_EQ(count("sys_upwait"), 0);
+    EXPECT_EQ(log_lines("通讯管理"), texts{"不再等待001_sale20261210.cdb的xs_sale表还没有导入"});
+}
+
+// The records of the fetched files fail aloud: a file whose record cannot be
+// written, or records that cannot be read, are named on the list page and
+// on the end page.
+TEST_P(import_wizard, the_fetchs_records_say_when_they_fail) {
+    if (!open_import_site()) return;
+    const std::string root = folder + "/server";
+    const auto server = ftp_server(root);
+    if (HasFailure()) return;
+    const std::string name = "001_SALE" + rt::today().yyyymmdd() + ".cdb";
+    fs::create_directories(folder + "/up/fetched");
+    put(root,
+        upload("fetched/" + name, {"kc_thgl"}, {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T7', '001')"},
+               upload_marker{.scrq = rt::today().yyyymmdd()}),
+        name);
+    // Whether a line of the text begins with `with`.
+    const auto says = [](const std::string& text, const std::string& with) {
+        return text.substr(0, with.size()) == with || text.find("\n" + with) != std::string::npos;
+    };
+    struct failing {
+        const char* what;
+        std::function<void()> spoil, mend;
+        std::string said;
+    };
+    const failing cases[] = {
+        {"the record of the fetched file",
+         [&] { trigger("refuse_fetched", "BEFORE INSERT", "sys_upfile", "RAISE"); },
+         [&] { drop("refuse_fetched", "sys_upfile"); }, name + "：下载记录没有写入（"},
+        {"the records of earlier fetches", [&] { exec("ALTER TABLE sys_upfile RENAME TO gone"); },
+         // (the import makes the table it finds missing)
+         [&] {
+             exec("DROP TABLE sys_upfile");
+             exec("ALTER TABLE gone RENAME TO sys_upfile");
+         },
+         "没有读出以前下载而没有导入的文件（"},
+    };
+    for (const failing& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder + "/Dnload");
+        exec("DELETE FROM kc_import");
+        c.spoil();
+        run_wizard([&](w_import_data& w) {
+            w.rb_2.set_checked(true);
+            ui.click(w.cb_next);
+            EXPECT_TRUE(says(w.st_7.text(), c.said)) << w.st_7.text();
+            expect_question(1);
+            ui.click(w.cb_next);
+            EXPECT_TRUE(says(w.st_6.text(), c.said)) << w.st_6.text();
+        });
+        c.mend();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, import_wizard, testing::Values(backend::sqlite, backend::postgresql));
 
 }  // namespace

@@ -57,6 +57,9 @@ class receive_ftp : public receive_site {
         const std::string hq = folder + "/hq", out = folder + "/hq out";
         fs::create_directories(hq);
         fs::create_directories(out);
+        // Head office's key, whose public half the store took at its set-up.
+        test_keys::site_key(head_office_keys());
+        fs::copy_file(head_office_keys() + "/upload.key", hq + "/upload.key", fs::copy_options::overwrite_existing);
         for (const char* tool : {"dberase", "dbshrink", "dbexpand", "spoolsend"})
             fs::create_symlink(bin + "/" + tool, hq + "/" + tool);
         for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, hq + "/" + t);
@@ -105,12 +108,18 @@ class receive_ftp : public receive_site {
         });
         rt::ui::open("w_dnload_data");
         ui.on_modal("w_dnload_data", nullptr);
+        std::vector<rt::value> row;
+        ASSERT_EQ(sqlca.select_into("SELECT MAX(jsbh) FROM sys_dnbh", {}, row), 0) << sqlca.sqlerrtext;
+        sent = row[0].string_or("");
+        sqlca.rollback();
         sqlca.disconnect();
         if (spool)
             EXPECT_EQ(said, "恭喜，数据已经成功下发到指定的FTP服务器。");
         else
             EXPECT_EQ(said, "恭喜，数据导出成功：" + out + "/KC" + today + ".cdb");
-        if (!spool) fs::copy_file(out + "/KC" + today + ".cdb", server_root + "/down/KC" + today + ".cdb");
+        if (!spool)
+            for (const std::string f : {".cdb", ".cdb.sig"})
+                fs::copy_file(out + "/KC" + today + f, server_root + "/down/KC" + today + f);
 
         gs_path = folder;
         rt::db::transaction::set_data_source_folder(folder);
@@ -140,6 +149,7 @@ class receive_ftp : public receive_site {
     }
 
     std::string server_root, today;
+    std::string sent;  // head office's number of the snapshot it sent down last
     std::unique_ptr<test_ftp::server> server;
 };
 
@@ -217,7 +227,15 @@ TEST_F(receive_ftp, no_snapshot_of_today_on_the_server_fails_the_fetch) {
 // reaches the FTP server, and the store receives it and works on in it.
 TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_ftp_server) {
     head_office_sends_down(false);
+    // The store has uploaded before: its serial goes on.
+    ASSERT_EQ(sqlca.execute("INSERT INTO sys_upxh (ly, xh) VALUES ('001-20261201080000-0a1b2c3d', 7)"), 0)
+        << sqlca.sqlerrtext;
+    ASSERT_EQ(sqlca.commit(), 0);
     EXPECT_EQ(receive_by_ftp(), "finish");
+    // The store counts from the snapshot by head office's number of it.
+    EXPECT_TRUE(sent.starts_with("KC")) << sent;
+    EXPECT_EQ(store_value("SELECT jsbh FROM sys_dnload").string_or(""), sent);
+    EXPECT_EQ(store_value("SELECT ly || '|' || xh FROM sys_upxh").string_or(""), "001-20261201080000-0a1b2c3d|7");
     EXPECT_EQ(store_value("SELECT ckmc FROM kc_cku WHERE ckdm = '009'").string_or(""), "新店");
     EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
     EXPECT_EQ(store_value("SELECT computer FROM sys_pos").string_or(""), "STORE-PC");

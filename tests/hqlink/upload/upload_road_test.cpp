@@ -10,7 +10,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"
-#include "services/upload_signature.hpp"
+#include "services/file_signature.hpp"
 #include "tests/hqlink/upload/upload_site.hpp"
 
 namespace hqlink_test {
@@ -26,15 +26,9 @@ class upload_road : public upload_site {
     }
     // The file is signed beside it by the key of the store's program folder.
     void expect_signed_by_the_store(const std::string& file) {
-        std::string why, error;
-        const auto signer = services::upload_signer(rt::read_file(file + ".sig").value_or(""), file, why);
-        EXPECT_TRUE(signer) << why;
-        fs::remove(folder + "/copy.cdb");
-        fs::copy_file(file, folder + "/copy.cdb");
-        const auto own = services::sign_upload(folder, folder + "/copy.cdb", error);
-        ASSERT_TRUE(own) << error;
-        EXPECT_EQ(services::upload_signer(*own, folder + "/copy.cdb", why), signer);
-        fs::remove(folder + "/copy.cdb");
+        std::string why;
+        EXPECT_EQ(services::file_signer(file, services::signed_kind::upload, why), test_keys::site_key(folder))
+            << why;
     }
     // Tables of the site's catalog that the upload carries.
     long upload_tables_listed() {
@@ -95,10 +89,14 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     EXPECT_EQ(rows_of(db, "SELECT no, yfen, ljxf FROM hy_jsqc ORDER BY no"), "M0001|30|0 M0003|2.5|0");
     EXPECT_EQ(rows_of(db, "SELECT mxbh FROM xs_xsmx"), "x1");
     EXPECT_EQ(rows_of(db, "SELECT xsbh FROM xs_sale"), "s1");
+    // The database's first upload: its serial 1, under the source it named.
+    EXPECT_EQ(rows_of(db, "SELECT xh FROM sys_upxh"), "1");
+    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM sys_upxh WHERE ly LIKE '001-%'"), "1");
+    EXPECT_EQ(query("SELECT xh FROM sys_upxh").long_or(), 1);
     // The file's own catalog: its tables in lower case, sys_upload,
-    // sys_dnload and hy_jsqc among them, all numbered above head office's
-    // twelve.
-    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl"), "61");
+    // sys_dnload, hy_jsqc and sys_upxh among them, all numbered above head
+    // office's twelve.
+    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl"), "62");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl WHERE pbt_tid <= 12 OR pbt_tnam <> LOWER(pbt_tnam)"), "0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcatcol WHERE pbc_tnam = 'sys_upload'"), "6");
     // One line per table copied, and the reason the file waits.
@@ -141,6 +139,9 @@ TEST_P(upload_road, a_period_goes_into_the_picked_folder_and_a_second_upload_ask
         expect_signed_by_the_store(out + "/" + upload_name());
         // A store that never took a snapshot in counts from its start.
         EXPECT_EQ(rows_of(expanded(out + "/" + upload_name()), "SELECT COUNT(*) FROM sys_dnload"), "0");
+        // The upload not delivered gave its serial back: the next one has it.
+        EXPECT_EQ(rows_of(expanded(out + "/" + upload_name()), "SELECT xh FROM sys_upxh"), answer == 1 ? "2" : "1");
+        EXPECT_EQ(query("SELECT xh FROM sys_upxh").long_or(), answer == 1 ? 2 : 1);
     }
     EXPECT_FALSE(fs::exists(folder + "/Upload"));
     EXPECT_EQ(log_lines("通讯管理").size(), 2u * 58u);

@@ -24,10 +24,6 @@ std::map<std::string, merge_function>& merges() {
 
 }  // namespace
 
-std::string upload_info::record_key(const std::string& table) const {
-    return scrq + scsj + "-" + pos + "-" + table;
-}
-
 merge_frame::merge_frame(rt::db::transaction& sqlca, rt::db::transaction& sqlca1, const upload_info& upload,
                          std::string table, lists l)
     : sqlca_(sqlca), sqlca1_(sqlca1), upload_(upload), table_(std::move(table)), l_(l) {}
@@ -155,67 +151,6 @@ bool merge_frame::use_select(rt::dw::datastore& ds, const std::string& select, c
         return fail(message + "\n" + (def ? ds.last_error() : error));
     ds.set_transaction(sqlca_);
     return true;
-}
-
-bool merge_frame::keep_newest(const std::string& date_column) {
-    if (failed()) return false;
-    const std::string message = table_ + "表更新失败!!!";
-    date_column_ = date_column;
-    newest_ = std::make_unique<rt::dw::datastore>();
-    newest_at_.clear();
-    if (!use_select(*newest_, "SELECT ckdm, bm, rq, scsj FROM sys_uptime", message)) return false;
-    const std::vector<rt::value> of{rt::value(upload_.ckdm), rt::value(table_)};
-    if (date_column.empty()) {
-        if (newest_->add_condition("ckdm = ? AND bm = ? AND rq = ?", {of[0], of[1], rt::value("")}) != 1 ||
-            !retrieve(*newest_, {}, message))
-            return fail(message + "\n" + newest_->last_error());
-        newest_->restore_sql_select();
-    } else if (l_.dw_3.column_index(date_column) >= 0 &&
-               !load(*newest_, "rq", keys_of(l_.dw_3, date_column), "ckdm = ? AND bm = ?", of, message)) {
-        return false;
-    }
-    for (long r = 1; r <= newest_->row_count(); ++r) newest_at_.emplace(trimmed(newest_->get_item(r, "rq")), r);
-    return true;
-}
-
-bool merge_frame::overtaken(long source_row) const {
-    if (!newest_) return false;
-    std::string day;
-    if (!date_column_.empty()) {
-        if (l_.dw_3.column_index(date_column_) < 0) return false;
-        day = trimmed(l_.dw_3.get_item(source_row, date_column_));
-        if (day.empty()) return false;
-    }
-    const auto at = newest_at_.find(day);
-    return at != newest_at_.end() && trimmed(newest_->get_item(at->second, "scsj")) > upload_.written();
-}
-
-// This upload's time for each day of the file's rows, where it is newer
-// than the one recorded, in the table's unit of work.
-bool merge_frame::record_newest() {
-    if (!newest_) return true;
-    std::vector<std::string> days;
-    if (date_column_.empty()) {
-        if (l_.dw_3.row_count() > 0) days.emplace_back();
-    } else if (l_.dw_3.column_index(date_column_) >= 0) {
-        days = keys_of(l_.dw_3, date_column_);
-    }
-    const std::string now = upload_.written();
-    for (const std::string& day : days) {
-        long row = newest_at_[day];
-        if (row == 0) {
-            row = newest_->insert_row(0);
-            newest_at_[day] = row;
-            const std::pair<int, rt::value> keys[] = {{newest_->column_index("ckdm"), rt::value(upload_.ckdm)},
-                                                      {newest_->column_index("bm"), rt::value(table_)},
-                                                      {newest_->column_index("rq"), rt::value(day)}};
-            newest_->set_items(row, keys);
-        } else if (trimmed(newest_->get_item(row, "scsj")) >= now) {
-            continue;
-        }
-        newest_->set_item(row, "scsj", rt::value(now));
-    }
-    return newest_->update(true, false) == 1 || fail(table_ + "表更新失败!!!\n" + newest_->last_error());
 }
 
 void merge_frame::tell(const std::string& text) const {

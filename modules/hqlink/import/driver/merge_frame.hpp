@@ -44,24 +44,44 @@ class transaction;
 
 namespace hqlink {
 
-// The upload in hand: its sys_upload row.
+// The upload in hand: its sys_upload row, and its sys_upxh row, the serial
+// its source gave it.
 struct upload_info {
     std::string ckdm;  // the uploading store
     std::string scrq;  // day written, "yyyymmdd"
     std::string scsj;  // time written, "hhmmss"
     std::string pos;   // computer that wrote it
+    // The database that wrote it (a store's, or one computer's) and the
+    // serial it gave this upload, one above its upload before; 0 for a file
+    // written before the stores' uploads carried one.
+    std::string source;
+    long serial = 0;
     // The snapshot the store's figures count from: the receive it last took
     // one in with (its sys_dnload row, carried in the file); "" for none.
     std::string counted_from;
+    // The upload's own name, the part of its tables' record keys before the
+    // table: one store's file of one writing (a copy of it, or the file
+    // marked since) has one.
+    std::string identity() const { return scrq + scsj + "-" + pos; }
     // The record key of one table of this upload in kc_import (column dcbh).
-    std::string record_key(const std::string& table) const;
-    // When the store wrote it, "yyyymmddhhmmss": a store's uploads compare
-    // by it, the later one the newer.
-    std::string written() const { return scrq + scsj; }
-    // The same upload: one store's file of one writing (a copy of it, or
-    // the file marked since).
-    bool same_upload(const upload_info& o) const {
-        return ckdm == o.ckdm && scrq == o.scrq && scsj == o.scsj && pos == o.pos;
+    std::string record_key(const std::string& table) const { return identity() + "-" + table; }
+    bool same_upload(const upload_info& o) const { return ckdm == o.ckdm && identity() == o.identity(); }
+};
+
+// Whether a store's upload was written before another of the same store, by
+// the serials of their source: uploads of two sources are of no order, and a
+// file without a serial (written by a program before the stores' uploads
+// carried one) comes before every file with one. Such files come in the
+// order their clocks give, among themselves only (their time is all they
+// carry). The store's clock orders nothing else.
+struct upload_order {
+    std::string source;
+    long serial = 0;
+    std::string written;  // scrq + scsj, for the files without a serial
+    static upload_order of(const upload_info& u) { return {u.source, u.serial, u.scrq + u.scsj}; }
+    bool before(const upload_order& later) const {
+        if (serial == 0) return later.serial != 0 || written < later.written;
+        return later.serial != 0 && source == later.source && serial < later.serial;
     }
 };
 
@@ -165,19 +185,21 @@ class merge_frame {
     // uploading one; the key is named on the end page unless `quiet`.
     bool held_for_another(const std::string& owner, const std::string& key, bool quiet = false);
 
-    // --- newer uploads of the same store -----------------------------------------
-    // For a table whose merge changes rows head office holds: reads when the
-    // newest upload of this store whose rows of the table head office took
-    // was written, for each day of the file's rows (`date_column`, the
-    // column the upload selects its days by; "" for a table carried whole,
-    // all of whose rows are one), and has finish() record this upload's
-    // time for those days where it is the newer. False fails the table.
+    // --- newer uploads of the same source ----------------------------------------
+    // For a table whose merge changes rows head office holds: reads the
+    // serial of the newest upload of this store's source whose rows of the
+    // table head office took, for each day of the file's rows
+    // (`date_column`, the column the upload selects its days by; "" for a
+    // table carried whole, all of whose rows are one), and has finish()
+    // record this upload's serial for those days where it is the newer.
+    // False fails the table. (merge_frame_newest.cpp)
     bool keep_newest(const std::string& date_column);
-    // Whether a newer upload of this store has brought this table's rows of
-    // the day of uploaded row `source_row` already: head office's rows stand
-    // as that upload left them, and this older file, imported after it,
-    // changes none of them (it may still add the rows head office lacks).
-    // So the store's files, taken in any order, end as taken in theirs.
+    // Whether a newer upload of this store's source has brought this
+    // table's rows of the day of uploaded row `source_row` already: head
+    // office's rows stand as that upload left them, and this older file,
+    // imported after it, changes none of them (it may still add the rows
+    // head office lacks). So a source's files, taken in any order, end as
+    // taken in the order of their serials, whatever the store's clock said.
     bool overtaken(long source_row) const;
 
     // A data store over a SELECT of head office's own (a record table no
@@ -211,11 +233,13 @@ class merge_frame {
     std::vector<std::string> notes_;
     std::vector<std::string> elsewhere_;  // keys held for other stores, passed over
     std::vector<rt::dw::datastore*> saved_;
-    // keep_newest(): the records of the file's days (sys_uptime), each day's
-    // row in them, and the column that gives a row's day.
+    // keep_newest(): the records of the file's days (sys_upzx), the newest
+    // serial of each day and, for this upload's source, its row; the column
+    // that gives a row's day.
     std::unique_ptr<rt::dw::datastore> newest_;
-    std::unordered_map<std::string, long> newest_at_;
+    std::unordered_map<std::string, long> newest_serial_, newest_at_;
     std::string date_column_;
+    bool newer_upload_brought(const std::string& day) const;
     bool record_newest();
     // copy_row's columns (source index, target index, name) for the list
     // copied into last, looked up again when that list's columns change.

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <unordered_set>
 
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/hqlink/exchange_records.hpp"
 #include "modules/hqlink/import/driver/sender_key.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
+#include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -23,6 +26,15 @@ namespace ui = rt::ui;
 
 using base::tell;
 
+namespace {
+
+// A listed file's name without its folder.
+std::string file_name_of(const std::string& name) {
+    return std::filesystem::path(rt::native_path(name)).filename().string();
+}
+
+}  // namespace
+
 upload_import::upload_import(rt::db::transaction& sqlca, lists l) : sqlca_(sqlca), l_(l) {}
 
 base::exchange_layout upload_import::layout() {
@@ -32,10 +44,17 @@ base::exchange_layout upload_import::layout() {
 }
 
 bool upload_import::begin() {
-    return x_.begin();
+    // A database made before the records of the import were declared.
+    if (!head_office_records(sqlca_)) {
+        error_ = "导入记录表建立失败!!!\n" + sqlca_.sqlerrtext;
+        return false;
+    }
+    if (x_.begin()) return true;
+    error_ = x_.error();
+    return false;
 }
 
-bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state) {
+bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state, std::string& why) {
     std::vector<rt::value> row;
     if (sqlca1.select_into("SELECT ckdm , state , scrq , scsj , pos FROM sys_upload", {}, row) != 0) return false;
     u.ckdm = trimmed(row[0]);
@@ -46,12 +65,27 @@ bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, lon
     u.pos = trimmed(row[4]);
     // The snapshot the store's figures count from: none for a store that
     // never received one (its figures count from its start).
-    const long holds = file_holds(sqlca1, "sys_dnload");
+    long holds = file_holds(sqlca1, "sys_dnload");
     if (holds < 0) return false;
     if (holds > 0) {
         const long rc = sqlca1.select_into("SELECT jsbh FROM sys_dnload", {}, row);
         if (rc == -1 || (rc == 0 && sqlca1.sqlnrows > 1)) return false;
         if (rc == 0) u.counted_from = trimmed(row[0]);
+    }
+    // The serial its source gave it; none in a file of a program from
+    // before the uploads carried one.
+    holds = file_holds(sqlca1, "sys_upxh");
+    if (holds < 0) return false;
+    if (holds > 0) {
+        const long rc = sqlca1.select_into("SELECT ly , xh FROM sys_upxh", {}, row);
+        if (rc == 0 && sqlca1.sqlnrows == 1) {
+            u.source = trimmed(row[0]);
+            u.serial = row[1].long_or(0);
+        }
+        if (u.source.empty() || u.serial < 1) {
+            why = "上传文件的上传序号不对。";
+            return false;
+        }
     }
     return !u.ckdm.empty();
 }
@@ -68,20 +102,25 @@ std::string upload_import::sender_refusal(const std::string& name, const upload_
     if (sqlca_.select_into("SELECT iszd FROM kc_cku WHERE ckdm = ?", {u.ckdm}, row) != 0 ||
         (!row[0].is_null() && row[0].long_or(0) == 0))
         return "店号" + u.ckdm + "不是分店。";
-    const std::string file = std::filesystem::path(rt::native_path(name)).filename().string();
+    const std::string file = file_name_of(name);
     if (!file.starts_with(rt::lower(u.ckdm) + "_sale")) return "文件名与文件中的店号" + u.ckdm + "不符。";
+    // The store that signed it: a file marked here was signed here.
+    if (!x_.signed_by_own() && x_.signer() != u.ckdm)
+        return "文件的签名是" + x_.signer() + "店的密钥，不是" + u.ckdm + "店的上传文件。";
     return {};
 }
 
 upload_import::file_result upload_import::import_file(const std::string& listed) {
     const std::string name = rt::lower(rt::trim(listed));
     if (on_file) on_file("正在导入" + name);
+    // The file's signature, before anything of it is opened: only what a
+    // store whose key head office registered signed is expanded.
+    if (std::string why = check_upload_signature(x_, sqlca_, listed); !why.empty())
+        return refuse(name, why, nullptr);
     // A file that is no whole upload (cut, not a database, no sys_upload) is
     // refused; the run goes on with the next.
-    if (!x_.fill_from_received(rt::trim(listed), layout(), base::exchange_bound::store_upload)) {
-        tell(name + "上传文件错误!!!\n" + x_.error());
-        return file_result::refused;
-    }
+    if (!x_.fill_from_received(rt::trim(listed), layout(), base::exchange_bound::store_upload))
+        return refuse(name, x_.error(), nullptr);
     // Every way out erases the work database, after sqlca1 has let it go.
     base::erase_work_at_end erase_work{x_};
     rt::db::transaction sqlca1;
@@ -93,21 +132,26 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     upload_info u;
     long state = 1;
     std::string refusal;
-    if (!read_marker(sqlca1, u, state) || !(refusal = sender_refusal(name, u)).empty()) {
+    if (!read_marker(sqlca1, u, state, refusal) || !(refusal = sender_refusal(name, u)).empty()) {
         sqlca1.disconnect();
-        tell(name + "上传文件错误!!!" + (refusal.empty() ? "" : "\n" + refusal));
-        return file_result::refused;
+        return refuse(name, refusal, &u);
     }
     if (state == 0) {
         sqlca1.disconnect();
         tell(name + "文件已经导入!!!");
         return file_result::already;
     }
-    // The file is the store's own: signed by the key head office holds for it.
-    if (std::string why = check_sender_key(sqlca_, listed, u.ckdm); !why.empty()) {
-        sqlca1.disconnect();
-        tell(name + "上传文件错误!!!\n" + why);
-        return file_result::refused;
+    // Its serial is its upload's alone; the serials below it that head office
+    // lacks hold back what builds on their files.
+    std::vector<serial_run> gaps;
+    if (u.serial > 0) {
+        std::string taken;
+        if (!serials_.taken_by_another(u, taken) || !taken.empty() || !serials_.missing_below(u, gaps)) {
+            sqlca1.disconnect();
+            if (!taken.empty()) return refuse(name, taken, &u);
+            tell(name + "上传文件没有导入!!!\n" + serials_.error());
+            return file_result::refused;
+        }
     }
 
     if (on_store) on_store(u.ckdm);
@@ -121,8 +165,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     if (dw_1.retrieve() < 0 || dw_2.retrieve() < 0) {
         const std::string why = dw_1.last_error() + dw_2.last_error();
         sqlca1.disconnect();
-        tell(name + "上传文件错误!!!\n" + why);
-        return file_result::refused;
+        return refuse(name, why, &u);
     }
     for (long r = 1; r <= dw_1.row_count(); ++r) {
         const int p = import_priority(dw_1.get_item(r, "pbt_tnam").string_or());
@@ -139,21 +182,28 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     // as one clean import would. The others go in. A table that failed or
     // waits in an older upload of the store holds back the same table of
     // this one and what builds on it, until it is in: this upload's rows
-    // come after its rows (sys_upwait lists such tables).
+    // come after its rows (sys_upwait lists such tables). A file of the
+    // source that head office lacks (a serial below this one's not taken)
+    // may carry anything: what builds on anything waits for it.
     std::vector<waiting_table> older, own;
     if (!waiting_tables(u, older, own)) {
         sqlca1.disconnect();
         tell(name + "上传文件没有导入!!!\n" + sqlca_.sqlerrtext);
         return file_result::refused;
     }
+    // The missing files as the end page names them, read before any table
+    // leaves its record waiting in the open unit of work.
+    const std::string missing = gaps.empty() ? "" : missing_text(u, gaps);
     const auto listed_own = [&own](const std::string& table) {
         return std::any_of(own.begin(), own.end(), [&](const waiting_table& w) { return w.table == table; });
     };
     // What holds a table back, and what it holds back: a failure of this
-    // file (`why` its message) or a table of an older upload (`older_file`).
+    // file (`why` its message), a table of an older upload (`older_file`),
+    // or the missing files of serials below this one's (`missing`).
     struct held_back {
         std::string table, why, older_file;
         std::vector<std::string> waiting;
+        std::string missing;  // the files of missing serials, as the end page names them
     };
     std::vector<held_back> failures;
     // The tables not in (failed or waiting), each with the failure it is out for.
@@ -164,14 +214,17 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         if (!listed_own(table)) list_waiting(u, table, name);
     };
     long merged = 0, recorded = 0;
+    std::optional<std::size_t> gap_cause;  // failures' entry of the missing serials
     deferred_.clear();
     lost_.clear();
+    unlisted_ = false;
     const long tables = dw_1.row_count();
     if (on_progress) on_progress(0, tables);
     for (long n = 1; n <= tables; ++n) {
         const std::string table = rt::lower(trimmed(dw_1.get_item(n, "pbt_tnam")));
         if (on_table) on_table(table);
-        if (table == "sys_upload" || table == "sys_dnload" || table == "hy_jsqc") continue;
+        if (table == "sys_upload" || table == "sys_dnload" || table == "hy_jsqc" || table == "sys_upxh")
+            continue;
         const import_rule* t = find_import_rule(table);
         if (!t) {
             // Head office takes only the tables a store upload carries.
@@ -185,7 +238,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
             if (upload_table_recorded(sqlca_, u, table)) {
                 end_unwritten();
                 ++recorded;
-                if (listed_own(table)) unlist_waiting(u, table);
+                if (listed_own(table)) unlist_waiting(u, table, name);
             } else if (earlier != out.end()) {
                 wait(table, earlier->second);
             } else if (before != older.end()) {
@@ -196,8 +249,19 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                                             h.older_file == before->file;
                                  }) -
                     failures.begin());
-                if (cause == failures.size()) failures.push_back({before->table, "", before->file, {}});
+                if (cause == failures.size()) {
+                    failures.push_back({before->table, "", before->file, {}, {}});
+                    hold_for_older_file(u, *before, older);
+                }
                 wait(table, cause);
+            } else if (!gaps.empty() && builds_on_anything(table)) {
+                // A missing file may carry what this table builds on.
+                if (!gap_cause) {
+                    gap_cause = failures.size();
+                    failures.push_back({"", "", "", {}, missing});
+                    hold_for_gaps(u, gaps, missing);
+                }
+                wait(table, *gap_cause);
             } else {
                 std::string why;
                 switch (import_table(sqlca1, u, table, listed_own(table), why)) {
@@ -209,7 +273,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                         break;
                     case table_outcome::failed:
                         out.emplace_back(table, failures.size());
-                        failures.push_back({table, why, "", {}});
+                        failures.push_back({table, why, "", {}, {}});
                         if (!listed_own(table)) list_waiting(u, table, name);
                         break;
                 }
@@ -221,7 +285,9 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     for (const held_back& h : failures) {
         std::string waiting;
         for (const std::string& w : h.waiting) waiting += (waiting.empty() ? "" : "、") + w;
-        if (!h.older_file.empty())
+        if (!h.missing.empty())
+            notes.push_back(name + "：" + waiting + "表留待下次导入（" + h.missing + "）");
+        else if (!h.older_file.empty())
             notes.push_back(name + "：" + waiting + "表留待下次导入（" + h.older_file + "的" + h.table +
                             "表还没有导入）");
         else
@@ -239,14 +305,32 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         }
     }
 
+    // Through its tables, the file's serial is taken: later files no longer
+    // wait for it, only for the tables it lists as waiting (all of them
+    // listed, else it stays untaken).
+    if (u.serial > 0 && (unlisted_ || !serials_.take(u, file_name_of(name)))) {
+        complete = false;
+        if (!unlisted_) notes.push_back(name + "：上传序号没有登记（" + serials_.error() + "）");
+    }
+    if (!serials_.forget_refusal(file_name_of(name)))
+        notes.push_back(name + "：拒绝导入的记录没有删除（" + serials_.error() + "）");
+
     file_result result = complete ? file_result::imported : file_result::incomplete;
     if (complete && merged == 0 && recorded > 0) {
         tell(name + "文件已经导入!!!");
         result = file_result::already;
     }
     if (complete) {
-        if (sqlca1.execute("update sys_upload SET state =0") == 0 && sqlca1.sqlnrows > 0) sqlca1.commit();
-        else sqlca1.rollback();
+        const bool marked = sqlca1.execute("update sys_upload SET state =0") == 0 && sqlca1.sqlnrows > 0 &&
+                            sqlca1.commit() == 0;
+        if (!marked) {
+            // Unmarked, the file stays listed for the next fetch, which finds
+            // its tables recorded.
+            notes.push_back(name + "：文件没有标记为已导入（" + sqlca1.sqlerrtext + "）");
+            sqlca1.rollback();
+            complete = false;
+            if (result == file_result::imported) result = file_result::incomplete;
+        }
     } else {
         sqlca1.rollback();
     }
@@ -264,49 +348,133 @@ bool upload_import::waiting_tables(const upload_info& u, std::vector<waiting_tab
                                    std::vector<waiting_table>& own) {
     older.clear();
     own.clear();
+    std::vector<waiting_table> others;
     const rt::value store[] = {rt::value(u.ckdm)};
     auto cur = sqlca_.open_cursor("SELECT dcbh, drbh, scsj, wjm FROM sys_upwait WHERE ckdm = ? ORDER BY scsj, dcbh",
                                   store);
     if (!cur) return false;
     while (cur->fetch()) {
-        waiting_table w{trimmed(cur->row()[0]), trimmed(cur->row()[1]), trimmed(cur->row()[2]),
-                        trimmed(cur->row()[3])};
-        if (w.dcbh == u.record_key(w.table)) own.push_back(std::move(w));
-        else if (w.written < u.written()) older.push_back(std::move(w));
+        waiting_table w{trimmed(cur->row()[0]), trimmed(cur->row()[1]), trimmed(cur->row()[3]), {}, {}};
+        // The key of a table's record is its upload's name, "-" and the table.
+        const std::string tail = "-" + w.table;
+        w.identity = w.dcbh.ends_with(tail) ? w.dcbh.substr(0, w.dcbh.size() - tail.size()) : w.dcbh;
+        w.order.written = trimmed(cur->row()[2]);
+        (w.dcbh == u.record_key(w.table) ? own : others).push_back(std::move(w));
     }
-    const bool ok = sqlca_.sqlcode >= 0;
+    bool ok = sqlca_.sqlcode >= 0;
+    // Each upload's serial, as head office took it; a row of an upload that
+    // has none (written before the serials, or whose serial was never taken)
+    // is older than every upload with one.
+    std::map<std::string, upload_order> order_of;
+    for (waiting_table& w : others) {
+        if (!ok) break;
+        auto [at, added] = order_of.try_emplace(w.identity, w.order);
+        if (added) {
+            const rt::value of[] = {rt::value(u.ckdm), rt::value(w.identity)};
+            auto taken = sqlca_.open_cursor(
+                "SELECT ly, xh FROM sys_upxhdr WHERE ckdm = ? AND scbh = ? AND zt = 1 ORDER BY ly, xh", of);
+            if (taken && taken->fetch()) {
+                at->second.source = trimmed(taken->get(0));
+                at->second.serial = taken->get(1).long_or(0);
+            }
+            ok = taken && sqlca_.sqlcode >= 0;
+        }
+        w.order = at->second;
+        if (w.order.before(upload_order::of(u))) older.push_back(w);
+    }
     sqlca_.rollback();
     return ok;
 }
 
 void upload_import::list_waiting(const upload_info& u, const std::string& table, const std::string& name) {
     commit_deferred();  // its own unit of work
-    const std::string file = std::filesystem::path(name).filename().string().substr(0, 255);
     if (sqlca_.execute("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES (?, ?, ?, ?, ?, ?)",
-                       {u.ckdm, u.record_key(table), table, u.written(), file, rt::today().yyyymmdd()}) == 0 &&
+                       {u.ckdm, u.record_key(table), table, u.scrq + u.scsj,
+                        rt::left(file_name_of(name), 255), rt::today().yyyymmdd()}) == 0 &&
         sqlca_.commit() == 0)
         return;
     const std::string why = sqlca_.sqlerrtext;
     sqlca_.rollback();
+    unlisted_ = true;
     notes.push_back(name + "：" + table + "表没有记为待导入（" + why + "）");
 }
 
-void upload_import::unlist_waiting(const upload_info& u, const std::string& table) {
+void upload_import::unlist_waiting(const upload_info& u, const std::string& table, const std::string& name) {
     commit_deferred();  // its own unit of work
     if (sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {u.ckdm, u.record_key(table)}) == 0 &&
         sqlca_.commit() == 0)
         return;
+    // Still listed, it would hold back the store's later files: the file
+    // stays to be taken again.
+    const std::string why = sqlca_.sqlerrtext;
     sqlca_.rollback();
+    unlisted_ = true;
+    notes.push_back(name + "：" + table + "表的待导入记录没有删除（" + why + "）");
+}
+
+upload_import::file_result upload_import::refuse(const std::string& name, const std::string& why,
+                                                 const upload_info* u) {
+    tell(name + "上传文件错误!!!" + (why.empty() ? "" : "\n" + why));
+    refused_upload r{file_name_of(name), u && !u->ckdm.empty() ? u->ckdm : store_of_file_name(name),
+                     u ? u->source : "", u ? u->serial : 0, why.empty() ? "上传文件错误" : why};
+    std::replace(r.why.begin(), r.why.end(), '\n', ' ');
+    if (!serials_.record_refusal(r))
+        notes.push_back(name + "：拒绝导入的记录没有写入（" + serials_.error() + "）");
+    return file_result::refused;
+}
+
+std::string upload_import::missing_text(const upload_info& u, const std::vector<serial_run>& gaps) {
+    std::string text = u.ckdm + "店序号为" + serial_text(gaps) + "的上传文件还没有导入";
+    for (const refused_upload& r : serials_.refused_for(u.ckdm, u.source, gaps))
+        text += "；" + r.file + "没有导入：" + r.why;
+    return text;
+}
+
+void upload_import::hold_for_gaps(const upload_info& u, const std::vector<serial_run>& gaps,
+                                  const std::string& text) {
+    const bool held = std::any_of(holds.begin(), holds.end(), [&](const hold& h) {
+        return h.ckdm == u.ckdm && h.source == u.source && h.serials == gaps;
+    });
+    if (!held) holds.push_back({u.ckdm, u.source, gaps, {}, text});
+}
+
+void upload_import::hold_for_older_file(const upload_info& u, const waiting_table& w,
+                                        const std::vector<waiting_table>& older) {
+    std::vector<std::string> keys;
+    for (const waiting_table& o : older)
+        if (o.identity == w.identity) keys.push_back(o.dcbh);
+    const bool held = std::any_of(holds.begin(), holds.end(),
+                                  [&](const hold& h) { return h.ckdm == u.ckdm && h.waiting_keys == keys; });
+    if (!held) holds.push_back({u.ckdm, "", {}, keys, w.file + "的" + w.table + "表还没有导入"});
+}
+
+bool upload_import::let_go(const hold& h, std::string& error) {
+    if (!h.serials.empty() && !serials_.let_go(h.ckdm, h.source, h.serials)) {
+        error = serials_.error();
+        return false;
+    }
+    for (const std::string& key : h.waiting_keys)
+        if (sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {h.ckdm, key}) != 0) {
+            error = sqlca_.sqlerrtext;
+            sqlca_.rollback();
+            return false;
+        }
+    if (sqlca_.commit() == 0) return true;
+    error = sqlca_.sqlerrtext;
+    sqlca_.rollback();
+    return false;
 }
 
 std::optional<upload_import::marker> upload_import::read_file_marker(const std::string& file) {
+    if (!check_upload_signature(x_, sqlca_, file).empty()) return std::nullopt;
     if (!x_.fill_from_received(file, layout(), base::exchange_bound::store_upload)) return std::nullopt;
     base::erase_work_at_end erase_work{x_};
     rt::db::transaction sqlca1;
     std::optional<marker> m;
     if (x_.connect(sqlca1, false) == 0) {
         marker read;
-        if (read_marker(sqlca1, read.upload, read.state)) m = read;
+        std::string why;
+        if (read_marker(sqlca1, read.upload, read.state, why)) m = read;
     }
     sqlca1.disconnect();
     return m;

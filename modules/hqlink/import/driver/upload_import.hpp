@@ -7,18 +7,21 @@
 // twelve of them first, and each table built into a source list (the file's
 // rows) and a target list (the same columns at head office) and handed to
 // its merge, to the key upsert or to nothing (upload_tables). A file that is
-// refused (not a whole upload, not this sender's) is named and the run goes
-// on.
+// refused (not a whole upload, not this sender's) is named, recorded as
+// refused, and the run goes on.
 //
 // Every table is its own unit of work on sqlca and is recorded in kc_import
 // with it (merge_frame), so a table of an upload is merged once however often
 // the file, or a copy of it, is offered. A table that fails is rolled back,
 // left unrecorded and named on the end page with why, and holds back the
 // tables of the file that build on it (upload_tables' builds_on), named as
-// waiting; the others go in. The next import takes what is left in the same
-// order, and the file ends as one clean import would. Only a file whose
-// every table is in is marked (sys_upload.state 0) and written back in place
-// of the listed file, compressed again when it came so.
+// waiting; the others go in. A store's earlier file that head office lacks
+// (a serial of the file's source below its own not taken: upload_serials)
+// holds back the tables that build on another the same way. The next import
+// takes what is left in the same order, and the file ends as one clean
+// import would. Once through its tables the file's serial is taken; only a
+// file whose every table is in is marked (sys_upload.state 0) and written
+// back in place of the listed file, compressed again when it came so.
 //
 //   hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
 //   if (!imp.begin()) ... imp.error()
@@ -33,6 +36,7 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/driver/upload_serials.hpp"
 #include "runtime/dw/datastore.hpp"
 
 namespace rt::db {
@@ -59,10 +63,11 @@ class upload_import {
 
     upload_import(rt::db::transaction& sqlca, lists l);
 
-    // Takes the exchange lock for the run; false with error().
+    // Takes the exchange lock for the run (head office's record tables made
+    // where the database lacks them); false with error().
     bool begin();
     file_result import_file(const std::string& listed);
-    const std::string& error() const { return x_.error(); }
+    const std::string& error() const { return error_; }
 
     // What the wizard shows while a file is imported.
     std::function<void(const std::string&)> on_file;   // "正在导入" + the file
@@ -72,6 +77,21 @@ class upload_import {
 
     // Lines for the end page: tables not imported and rows left out.
     std::vector<std::string> notes;
+
+    // What held tables of the run's files back behind a file that may be
+    // lost for good: serials of a source that head office lacks, or an older
+    // upload's tables not in (its rows in sys_upwait).
+    struct hold {
+        std::string ckdm, source;
+        std::vector<serial_run> serials;
+        std::vector<std::string> waiting_keys;
+        std::string text;  // as the end page names it
+    };
+    std::vector<hold> holds;
+    // Lets the store's later files go on without what held them back: the
+    // serials let go, the older upload's tables no longer waited for (one
+    // unit of work). False with the database's text.
+    bool let_go(const hold& h, std::string& error);
 
     // The tables a file needs, for the check of a received file.
     static base::exchange_layout layout();
@@ -86,7 +106,11 @@ class upload_import {
     std::optional<marker> read_file_marker(const std::string& file);
 
   private:
-    bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state);
+    // False when the file is no readable upload (`why` when more can be said).
+    bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state, std::string& why);
+    // A file refused whole: said by name, with why, and recorded with what
+    // could be read of it (u, when its marker was read).
+    file_result refuse(const std::string& name, const std::string& why, const upload_info* u);
     std::string sender_refusal(const std::string& name, const upload_info& u);
     bool build_lists(rt::db::transaction& sqlca1, const std::string& table,
                      const std::vector<std::string>& held_by, std::string& message);
@@ -95,13 +119,22 @@ class upload_import {
     // The store's tables listed as failed or waiting (sys_upwait): those of
     // uploads older than u, and u's own. False when they cannot be read.
     struct waiting_table {
-        std::string dcbh, table, written, file;
+        std::string dcbh, table, file;
+        std::string identity;  // its upload's (upload_info::identity)
+        upload_order order;
     };
     bool waiting_tables(const upload_info& u, std::vector<waiting_table>& older, std::vector<waiting_table>& own);
     // Lists a table of u that failed or waits (its own unit of work), and
     // takes a table that is in off the list.
     void list_waiting(const upload_info& u, const std::string& table, const std::string& name);
-    void unlist_waiting(const upload_info& u, const std::string& table);
+    void unlist_waiting(const upload_info& u, const std::string& table, const std::string& name);
+    // The end page's text of the missing files of serials below u's (a read
+    // that ends sqlca's unit of work), the hold of them, and the hold of an
+    // older upload's tables.
+    std::string missing_text(const upload_info& u, const std::vector<serial_run>& gaps);
+    void hold_for_gaps(const upload_info& u, const std::vector<serial_run>& gaps, const std::string& text);
+    void hold_for_older_file(const upload_info& u, const waiting_table& w,
+                             const std::vector<waiting_table>& older);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
     bool commit_deferred();
     void end_unwritten();
@@ -113,6 +146,11 @@ class upload_import {
     // work and not yet committed; and those whose commit failed.
     std::vector<std::string> deferred_;
     std::vector<std::string> lost_;
+    // A table of the file in hand whose waiting record could not be written
+    // or removed: the file stays to be taken again, its serial untaken.
+    bool unlisted_ = false;
+    upload_serials serials_{sqlca_};
+    std::string error_;
 };
 
 // The key upsert: each uploaded row overwrites the head-office row of its

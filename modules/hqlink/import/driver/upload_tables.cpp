@@ -106,6 +106,12 @@ bool builds_on(const std::string& table, const std::string& earlier) {
     return false;
 }
 
+bool builds_on_anything(const std::string& table) {
+    for (const prerequisite& p : prerequisites)
+        if (table == p.table) return true;
+    return false;
+}
+
 const import_rule* find_import_rule(const std::string& name) {
     for (const import_rule& t : tables)
         if (name == t.name) return &t;

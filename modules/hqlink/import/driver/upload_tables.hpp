@@ -45,5 +45,7 @@ bool keeps_newest(const import_rule& t);
 // (settlements, the accounts' own copy), members' points that sales add
 // (the member merge grades by them). Every such `earlier` is taken first.
 bool builds_on(const std::string& table, const std::string& earlier);
+// Whether the merge of `table` builds on any other's.
+bool builds_on_anything(const std::string& table);
 
 }  // namespace hqlink

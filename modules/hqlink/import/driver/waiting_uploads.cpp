@@ -22,18 +22,26 @@ std::string waiting_uploads::name_in_dnload(const std::string& path) const {
     return base::exchange_plain_name(name) ? name : std::string();
 }
 
-void waiting_uploads::run(const std::string& sql, const std::vector<std::string>& params) {
+void waiting_uploads::failed(const std::string& what) {
+    failures_.push_back(what + "（" + sqlca_.sqlerrtext + "）");
+    sqlca_.rollback();
+}
+
+void waiting_uploads::run(const std::string& sql, const std::vector<std::string>& params,
+                          const std::string& what) {
     std::vector<rt::value> values(params.begin(), params.end());
-    if (sqlca_.execute(sql, values) == 0)
-        sqlca_.commit();
-    else
-        sqlca_.rollback();
+    if (sqlca_.execute(sql, values) != 0 || sqlca_.commit() != 0) failed(what);
 }
 
 std::vector<std::string> waiting_uploads::files() {
     std::vector<std::string> names;
-    if (auto cur = sqlca_.open_cursor("SELECT wjm FROM sys_upfile ORDER BY wjm")) {
+    auto cur = sqlca_.open_cursor("SELECT wjm FROM sys_upfile ORDER BY wjm");
+    if (cur) {
         while (cur->fetch()) names.push_back(cur->get(0).string_or(""));
+    }
+    if (!cur || sqlca_.sqlcode < 0) {
+        failed("没有读出以前下载而没有导入的文件");
+        return {};
     }
     sqlca_.rollback();
     std::vector<std::string> out;
@@ -42,7 +50,7 @@ std::vector<std::string> waiting_uploads::files() {
         if (base::exchange_plain_name(name) && rt::file_exists(path))
             out.push_back(path);
         else
-            run("DELETE FROM sys_upfile WHERE wjm = ?", {name});
+            run("DELETE FROM sys_upfile WHERE wjm = ?", {name}, name + "：下载记录没有删除");
     }
     return out;
 }
@@ -52,15 +60,15 @@ void waiting_uploads::add(const std::string& path, const std::string& ckdm) {
     if (name.empty()) return;
     const std::vector<rt::value> record{rt::value(name), rt::value(ckdm), rt::value(rt::today().yyyymmdd())};
     if (sqlca_.execute("DELETE FROM sys_upfile WHERE wjm = ?", {rt::value(name)}) == 0 &&
-        sqlca_.execute("INSERT INTO sys_upfile (wjm, ckdm, jlrq) VALUES (?, ?, ?)", record) == 0)
-        sqlca_.commit();
-    else
-        sqlca_.rollback();
+        sqlca_.execute("INSERT INTO sys_upfile (wjm, ckdm, jlrq) VALUES (?, ?, ?)", record) == 0 &&
+        sqlca_.commit() == 0)
+        return;
+    failed(name + "：下载记录没有写入");
 }
 
 void waiting_uploads::done(const std::string& path) {
     const std::string name = name_in_dnload(path);
-    if (!name.empty()) run("DELETE FROM sys_upfile WHERE wjm = ?", {name});
+    if (!name.empty()) run("DELETE FROM sys_upfile WHERE wjm = ?", {name}, name + "：下载记录没有删除");
 }
 
 }  // namespace hqlink

@@ -27,13 +27,21 @@ class waiting_uploads {
     // A file wholly in: no longer waiting.
     void done(const std::string& path);
 
+    // What failed of the above, one line each, for the end page: a file
+    // whose record could not be written or read is not listed by the next
+    // fetch from the record (only when the server still has it), one whose
+    // record could not be removed is listed again, found imported.
+    const std::vector<std::string>& failures() const { return failures_; }
+
   private:
     // The file's name when it lies in Dnload, else "".
     std::string name_in_dnload(const std::string& path) const;
-    void run(const std::string& sql, const std::vector<std::string>& params);
+    void run(const std::string& sql, const std::vector<std::string>& params, const std::string& what);
+    void failed(const std::string& what);
 
     rt::db::transaction& sqlca_;
     std::string dnload_;
+    std::vector<std::string> failures_;
 };
 
 }  // namespace hqlink

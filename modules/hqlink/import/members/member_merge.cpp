@@ -9,9 +9,9 @@
 //      points available (wfen) recomputed, and members of an ordinary class
 //      (not empty, not "消费卡") regraded by their points (member_grade).
 //      The store's figures count on from what the snapshot it last
-//      received gave: a file adds only what they stand above that, or
-//      above the highest figures its store's files of that count brought
-//      before (hy_jsjf), never less.
+//      received gave: a file adds their change since the newest file of
+//      that count head office took, by serial, with its sign; an older file
+//      adds nothing (member_counts).
 // Only the uploaded members are read, by number; the class list once.
 #include <algorithm>
 #include <memory>
@@ -20,6 +20,7 @@
 
 #include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "modules/hqlink/import/driver/password_step.hpp"
+#include "modules/hqlink/import/members/member_counts.hpp"
 #include "modules/hqlink/import/members/member_grade.hpp"
 #include "modules/hqlink/import/members/member_merges.hpp"
 #include "runtime/core/clock.hpp"
@@ -44,129 +45,6 @@ void over_filtered(datastore& dw_3, rt::dw::row_predicate keep, const std::funct
 bool has(const datastore& ds, const char* column) {
     return ds.column_index(column) >= 0;
 }
-
-// The store's member figures (points redeemed, yfen; spending, ljxf) run on
-// from what the snapshot it last received gave each member (the file's
-// hy_jsqc, written by that receive: head office's own figures, when it sent
-// them; else none), so its files of one count carry them again and again.
-// hy_jsjf holds, per store, snapshot (upload_info::counted_from) and member,
-// the highest figures of the count head office has added up to: a file adds
-// only what its figures stand above them (above what the snapshot gave, for
-// the count's first), never less. Figures never go back: an older file of
-// the count, imported after a later one, adds nothing, and in whatever order
-// the files come, head office ends with what the store did since each
-// snapshot added once. Read for the uploaded members and written in the
-// merge's unit of work.
-//
-// hy_jsbh lists the counts each store's files came under. Once a file of a
-// count is in, the figures of the counts before the newest two go (a file
-// of the count before, uploaded before the store's last receive, may still
-// come late); their counts stay listed as gone, and a file of a count gone
-// adds nothing, so that nothing is added twice.
-class counted_figures {
-  public:
-    // Counts whose figures stay: the newest and the one before it.
-    static constexpr std::size_t kept_counts = 2;
-
-    explicit counted_figures(merge_frame& f) : f_(f) {}
-
-    bool load(const std::vector<std::string>& members, const std::string& failure) {
-        const std::string& store = f_.upload().ckdm;
-        const std::string& count = f_.upload().counted_from;
-        // The store's counts whose figures stay, and this file's.
-        if (!f_.use_select(counts_, "SELECT ckdm, jsbh, zt, jlrq FROM hy_jsbh", failure)) return false;
-        if (counts_.add_condition("ckdm = ? AND (jsbh = ? OR zt = 1)", {rt::value(store), rt::value(count)}) != 1 ||
-            !f_.retrieve(counts_, {}, failure))
-            return false;
-        counts_.restore_sql_select();
-        for (long r = 1; r <= counts_.row_count(); ++r)
-            if (trimmed(counts_.get_item(r, "jsbh")) == count) {
-                listed_ = r;
-                gone_ = counts_.get_item(r, "zt").long_or(0) != 1;
-            }
-        if (gone_) return true;
-        // What the snapshot gave each member, as the store's receive wrote it.
-        const long holds = file_holds(f_.sqlca1(), "hy_jsqc");
-        if (holds < 0) return f_.fail(failure + "\n" + f_.sqlca1().sqlerrtext);
-        if (holds > 0) {
-            auto cur = f_.sqlca1().open_cursor("SELECT no, yfen, ljxf FROM hy_jsqc");
-            if (!cur) return f_.fail(failure + "\n" + f_.sqlca1().sqlerrtext);
-            while (cur->fetch())
-                given_.emplace(trimmed(cur->row()[0]),
-                               std::pair{amount(cur->row()[1]), amount(cur->row()[2])});
-            if (f_.sqlca1().sqlcode < 0) return f_.fail(failure + "\n" + f_.sqlca1().sqlerrtext);
-        }
-        if (!f_.use_select(ds_, "SELECT ckdm, jsbh, no, yfen, ljxf FROM hy_jsjf", failure) ||
-            !f_.load(ds_, "no", members, "ckdm = ? AND jsbh = ?", {rt::value(store), rt::value(count)}, failure))
-            return false;
-        at_ = std::make_unique<key_index>(ds_, "no");
-        return true;
-    }
-
-    // What a member's figures of this file add now.
-    std::pair<rt::decimal, rt::decimal> take(const std::string& no, rt::decimal yfen, rt::decimal ljxf) {
-        if (gone_) return {};
-        long row = at_->find(no);
-        std::pair<rt::decimal, rt::decimal> was;
-        if (row) {
-            was = {ds_.get_item(row, "yfen").decimal_or(), ds_.get_item(row, "ljxf").decimal_or()};
-        } else if (auto g = given_.find(no); g != given_.end()) {
-            was = g->second;
-        }
-        const std::pair<rt::decimal, rt::decimal> added{std::max(yfen - was.first, rt::decimal()),
-                                                        std::max(ljxf - was.second, rt::decimal())};
-        if (added.first == rt::decimal() && added.second == rt::decimal()) return added;
-        if (row == 0) {
-            row = ds_.insert_row(0);
-            at_->add(no, row);
-            const std::pair<int, rt::value> keys[] = {
-                {ds_.column_index("ckdm"), rt::value(f_.upload().ckdm)},
-                {ds_.column_index("jsbh"), rt::value(f_.upload().counted_from)},
-                {ds_.column_index("no"), rt::value(no)}};
-            ds_.set_items(row, keys);
-        }
-        const std::pair<int, rt::value> figures[] = {
-            {ds_.column_index("yfen"), rt::value(was.first + added.first)},
-            {ds_.column_index("ljxf"), rt::value(was.second + added.second)}};
-        ds_.set_items(row, figures);
-        return added;
-    }
-
-    // The figures, this file's count listed, and the figures of the counts
-    // before the newest two gone.
-    bool save(const std::string& failure) {
-        if (gone_) return true;
-        if (!f_.save(ds_, failure)) return false;
-        const std::string& store = f_.upload().ckdm;
-        if (listed_ == 0) {
-            const long row = counts_.insert_row(0);
-            const std::pair<int, rt::value> items[] = {
-                {counts_.column_index("ckdm"), rt::value(store)},
-                {counts_.column_index("jsbh"), rt::value(f_.upload().counted_from)},
-                {counts_.column_index("zt"), rt::value(1L)},
-                {counts_.column_index("jlrq"), rt::value(rt::today().yyyymmdd())}};
-            counts_.set_items(row, items);
-        }
-        std::vector<std::pair<std::string, long>> kept;
-        for (long r = 1; r <= counts_.row_count(); ++r)
-            if (counts_.get_item(r, "zt").long_or(0) == 1) kept.emplace_back(trimmed(counts_.get_item(r, "jsbh")), r);
-        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (std::size_t i = kept_counts; i < kept.size(); ++i) {
-            if (f_.sqlca().execute("DELETE FROM hy_jsjf WHERE ckdm = ? AND jsbh = ?", {store, kept[i].first}) != 0)
-                return f_.fail(failure + "\n" + f_.sqlca().sqlerrtext);
-            counts_.set_item(kept[i].second, "zt", rt::value(0L));
-        }
-        return f_.save(counts_, failure);
-    }
-
-  private:
-    merge_frame& f_;
-    datastore ds_, counts_;
-    std::unique_ptr<key_index> at_;
-    std::unordered_map<std::string, std::pair<rt::decimal, rt::decimal>> given_;
-    long listed_ = 0;    // this file's count in counts_
-    bool gone_ = false;  // its figures went: the file adds none
-};
 
 }  // namespace
 
@@ -224,9 +102,9 @@ void wf_member(merge_frame& f) {
                     if (has(dw_3, c)) dw_4.set_item(row, c, dw_3.get_item(r, c));
             });
 
-    // Points redeemed and spending, all members: what the file's figures
-    // stand above those its store's files of the same count brought before.
-    counted_figures added(f);
+    // Points redeemed and spending, all members: the change of the file's
+    // figures since the newest file of its count that head office took.
+    member_counts added(f);
     if (!added.load(merge_frame::keys_of(dw_3, "no"), failure)) return;
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
         const long row = found(r);

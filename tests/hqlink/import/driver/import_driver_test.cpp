@@ -26,6 +26,9 @@ TEST_P(import_driver, a_file_not_of_a_store_or_imported_before_is_refused) {
         result outcome;
         const char* site = "000";
         const char* name = "001_SALE20261217.db";
+        // The store whose registered key signed it (by default its marker's):
+        // the file is opened and refused for what it holds.
+        std::optional<std::string> signer = std::nullopt;
     };
     const refusal cases[] = {
         {"head office's own store",
@@ -36,8 +39,9 @@ TEST_P(import_driver, a_file_not_of_a_store_or_imported_before_is_refused) {
          result::refused,
          "000",
          "000_SALE20261217.db"},
-        {"no store of the chain", "009", "1", {}, "上传文件错误!!!\n店号009不是分店。", result::refused},
-        {"no store at all", "", "1", {}, "上传文件错误!!!", result::refused},
+        {"no store of the chain", "009", "1", {}, "上传文件错误!!!\n店号009不是分店。", result::refused, "000",
+         "001_SALE20261217.db", "001"},
+        {"no store at all", "", "1", {}, "上传文件错误!!!", result::refused, "000", "001_SALE20261217.db", "001"},
         {"no marker row", "001", "1", {"DELETE FROM sys_upload"}, "上传文件错误!!!", result::refused},
         {"marked imported", "001", "0", {}, "文件已经导入!!!", result::already},
         // A store importing its own upload would post its day twice.
@@ -55,13 +59,15 @@ TEST_P(import_driver, a_file_not_of_a_store_or_imported_before_is_refused) {
          "上传文件错误!!!\n文件名与文件中的店号001不符。",
          result::refused,
          "000",
-         "002_SALE20261217.db"},
+         "002_SALE20261217.db",
+         "002"},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.why);
         upload_marker m;
         m.ckdm = c.ckdm;
         m.state = c.state;
+        m.signed_by = c.signer;
         gs_ckdm = c.site;
         std::vector<std::string> rows = c.rows;
         rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T9', '" + c.ckdm + "', 1)");
@@ -375,6 +381,59 @@ TEST_P(import_driver, the_tables_without_rows_are_recorded_once_each) {
     EXPECT_EQ(import({failing}), std::vector<result>{result::imported});
     EXPECT_EQ(recorded(later), (texts{"kc_dhgl", "kc_gygl", "kc_nbgy", "kc_thgl"}));
     EXPECT_EQ(count("kc_thgl WHERE thdh IN ('T7', 'T8')"), 2);
+}
+
+// The records around a file's tables (a waiting table taken off the list,
+// the file's serial, its imported mark) fail aloud: the end page says so,
+// and the file stays unmarked, to be taken again, which then ends it.
+TEST_P(import_driver, a_record_that_fails_leaves_the_file_to_be_taken_again) {
+    if (!open_import_site()) return;
+    const auto starts = [](const std::string& line, const std::string& with) {
+        return line.substr(0, with.size()) == with;
+    };
+    const std::vector<std::string> tables = {"kc_thgl", "xs_sale"};
+    const std::vector<std::string> rows = {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')",
+                                           "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X1', '001', '20261217')"};
+
+    // A table listed as waiting (its removal failed before), found in: its
+    // record cannot be taken off the list now either.
+    EXPECT_EQ(import({upload("001_SALE20261217.db", tables, rows, {.serial = 1})}),
+              std::vector<result>{result::imported});
+    const std::string listed = upload("001_SALE20261217_copy.db", tables, rows, {.serial = 1});
+    exec("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', '20261217180000-01-xs_sale', "
+         "'xs_sale', '20261217180000', '001_sale20261217.db', '20261217')");
+    trigger("refuse_unlisting", "BEFORE DELETE", "sys_upwait", "RAISE");
+    EXPECT_EQ(import({listed}), std::vector<result>{result::incomplete});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(starts(notes[0], rt::lower(listed) + "：xs_sale表的待导入记录没有删除（")) << notes[0];
+    EXPECT_EQ(file_value(listed, "SELECT state FROM sys_upload").long_or(-1), 1);
+    drop("refuse_unlisting", "sys_upwait");
+    ui.expect_message(rt::lower(listed) + "文件已经导入!!!");
+    EXPECT_EQ(import({listed}), std::vector<result>{result::already});
+    EXPECT_EQ(count("sys_upwait"), 0);
+
+    // A serial that cannot be recorded: later files would take the file for lost.
+    const std::string serial = upload("001_SALE20261218.db", {"kc_thgl"},
+                                      {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T2', '001')"},
+                                      {.scrq = "20261218", .serial = 2});
+    trigger("refuse_serials", "BEFORE INSERT", "sys_upxhdr", "RAISE");
+    EXPECT_EQ(import({serial}), std::vector<result>{result::incomplete});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(starts(notes[0], rt::lower(serial) + "：上传序号没有登记（")) << notes[0];
+    EXPECT_EQ(file_value(serial, "SELECT state FROM sys_upload").long_or(-1), 1);
+    drop("refuse_serials", "sys_upxhdr");
+    ui.expect_message(rt::lower(serial) + "文件已经导入!!!");
+    EXPECT_EQ(import({serial}), std::vector<result>{result::already});
+    EXPECT_EQ(count("sys_upxhdr WHERE ckdm = '001' AND xh = 2"), 1);
+
+    // A file that cannot be marked imported.
+    const std::string unmarked =
+        upload("001_SALE20261219.db", {"kc_thgl"}, {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T3', '001')"},
+               {.scrq = "20261219", .serial = 3, .unmarkable = true});
+    EXPECT_EQ(import({unmarked}), std::vector<result>{result::incomplete});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(starts(notes[0], rt::lower(unmarked) + "：文件没有标记为已导入（")) << notes[0];
+    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T3'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, import_driver, testing::Values(backend::sqlite, backend::postgresql));

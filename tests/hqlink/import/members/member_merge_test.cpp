@@ -1,7 +1,7 @@
 // The member and user merges at head office, on both engines: member data
 // from the member's own store only, today's last purchases, points and
-// spending added once per snapshot a store counts from, in any order of the
-// files, with the class regraded, the changed passwords going in with their
+// spending added (member_counts_test follows them through the store's
+// files), with the class regraded, the changed passwords going in with their
 // table (a user's only from the user's own store), and refused saves rolled
 // back with the merge's message.
 #include "runtime/core/clock.hpp"
@@ -98,134 +98,6 @@ TEST_P(member_merge, members_take_their_stores_changes) {
     ui.expect_message(rt::lower(copy) + "文件已经导入!!!");
     EXPECT_EQ(import({copy}), std::vector<result>{result::already});
     EXPECT_EQ(members(), after);
-}
-
-// A store's figures count from the snapshot it last received: its files of
-// one count carry them again and again. Store 001's day: at 00:30 it uploads
-// the day before (yfen 10, ljxf 100), then uploads in the evening, either
-// counted from the same snapshot (15 / 230, the morning's figures within) or
-// from the snapshot it took in between (5 / 130); store 002 uploads between
-// them. In either order head office adds each store's figures of each count
-// once: the highest of the count (an older file of the count adds nothing,
-// nothing is taken back), 15 / 230 from store 001 either way.
-TEST_P(member_merge, figures_of_one_snapshot_are_added_once_in_any_order) {
-    if (!open_members()) return;
-    const auto member_file = [&](const char* name, const upload_marker& m, const char* yfen,
-                                 const char* ljxf) {
-        return upload(name, {"hy_member"}, {uploaded("M0001", "'刘一'", "001", yfen, ljxf, "NULL")}, m);
-    };
-    const std::string morning =
-        member_file("001_SALE20261217.db", {.scsj = "003000", .counted_from = "S0"}, "10", "100");
-    const std::string evening =
-        member_file("001_SALE20261217_a.db", {.scsj = "190000", .counted_from = "S0"}, "15", "230");
-    const std::string after_snapshot =
-        member_file("001_SALE20261217_b.db", {.scsj = "190000", .counted_from = "S1"}, "5", "130");
-    const std::string other =
-        member_file("002_SALE20261217.db", {.ckdm = "002", .scsj = "191500", .counted_from = "S0"}, "1", "5");
-    // A fresh copy of a file (and its signature) for each run.
-    const auto fresh = [&](const std::string& file) {
-        const std::string copy = folder + "/up/run/" + fs::path(file).filename().string();
-        fs::create_directories(folder + "/up/run");
-        for (const std::string sig : {"", ".sig"}) {
-            fs::remove(copy + sig);
-            fs::copy_file(file + sig, copy + sig);
-        }
-        return copy;
-    };
-    for (const std::string& later : {evening, after_snapshot})
-        for (const bool morning_first : {true, false}) {
-            SCOPED_TRACE(fs::path(later).filename().string() +
-                         (morning_first ? ", the morning's first" : ", the morning's last"));
-            // Head office as it was, every time.
-            exec("UPDATE hy_member SET jfen = 300, yfen = 3, ljxf = 100 WHERE no = 'M0001'");
-            exec("DELETE FROM hy_jsjf");
-            exec("DELETE FROM kc_import WHERE kind = 'SALE'");
-            const std::string first = morning_first ? morning : later, last = morning_first ? later : morning;
-            EXPECT_EQ(import({fresh(first), fresh(other), fresh(last)}),
-                      (std::vector<result>{result::imported, result::imported, result::imported}));
-            EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"),
-                      "19.00|281.00|335.00|\n");
-        }
-    EXPECT_EQ(lines("SELECT ckdm, jsbh, no, yfen, ljxf FROM hy_jsjf ORDER BY ckdm, jsbh, no"),
-              "001|S0|M0001|10.00|100.00|\n001|S1|M0001|5.00|130.00|\n002|S0|M0001|1.00|5.00|\n");
-    // A store that never took a snapshot in counts from its start: its files
-    // without the record count as one.
-    exec("DELETE FROM hy_jsjf");
-    exec("UPDATE hy_member SET yfen = 3, ljxf = 100 WHERE no = 'M0001'");
-    for (const char* scsj : {"200000", "210000"})
-        EXPECT_EQ(import({member_file((std::string("001_SALE20261218_") + scsj + ".db").c_str(),
-                                      {.scrq = "20261218", .scsj = scsj}, "4", "40")}),
-                  std::vector<result>{result::imported});
-    EXPECT_EQ(lines("SELECT yfen, ljxf FROM hy_member WHERE no = 'M0001'"), "7.00|140.00|\n");
-}
-
-// A receive gives the store head office's figures of the moment: with
-// finance data the points redeemed stay (M0001's 3), without them they go to
-// 0; spending always starts again at 0. The store's files then carry what
-// the snapshot gave (hy_jsqc, only the members with a figure) and figures
-// counted on from it: head office adds what the store did since, 7 points and
-// 80 spent, once, in either order of the day's two files, with or without
-// finance data.
-TEST_P(member_merge, a_stores_figures_count_on_from_what_its_snapshot_gave) {
-    if (!open_members()) return;
-    struct snapshot_case {
-        const char* name;
-        const char* given;  // the hy_jsqc row the receive wrote, or none
-        const char* noon_yfen;
-        const char* evening_yfen;
-    };
-    int n = 0;
-    for (const snapshot_case& c : {snapshot_case{"with finance data", "('M0001', 3, 0)", "8", "10"},
-                                   snapshot_case{"without finance data", nullptr, "5", "7"}}) {
-        const auto member_file = [&](const char* scsj, const char* yfen, const char* ljxf) {
-            std::vector<std::string> rows = {uploaded("M0001", "'刘一'", "001", yfen, ljxf, "NULL")};
-            if (c.given) rows.push_back(std::string("INSERT INTO hy_jsqc (no, yfen, ljxf) VALUES ") + c.given);
-            fs::create_directories(folder + "/up/run" + std::to_string(++n));
-            return upload("run" + std::to_string(n) + "/001_SALE20261217_" + scsj + ".db",
-                          {"hy_member", "hy_jsqc"}, rows, {.scsj = scsj, .counted_from = "S1"});
-        };
-        for (const bool noon_first : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (noon_first ? ", the noon's first" : ", the noon's last"));
-            exec("UPDATE hy_member SET jfen = 300, yfen = 3, ljxf = 100 WHERE no = 'M0001'");
-            exec("DELETE FROM hy_jsjf");
-            exec("DELETE FROM hy_jsbh");
-            exec("DELETE FROM kc_import WHERE kind = 'SALE'");
-            exec("DELETE FROM sys_uptime");
-            const std::string noon = member_file("120000", c.noon_yfen, "50");
-            const std::string evening = member_file("190000", c.evening_yfen, "80");
-            EXPECT_EQ(import(noon_first ? std::vector{noon, evening} : std::vector{evening, noon}),
-                      std::vector<result>(2, result::imported));
-            EXPECT_EQ(lines("SELECT yfen, wfen, ljxf FROM hy_member WHERE no = 'M0001'"), "10.00|290.00|180.00|\n");
-        }
-    }
-}
-
-// The figures head office keeps per count go once the store's files of two
-// newer counts are in: a file of the count before the newest, uploaded before
-// the store's last receive, may still come late and adds what it brings
-// beyond its count's; a file of a count gone adds nothing, never twice.
-TEST_P(member_merge, the_figures_of_older_snapshots_go_once_two_newer_are_in) {
-    if (!open_members()) return;
-    int n = 0;
-    const auto member_file = [&](const char* count, const char* yfen, const char* ljxf) {
-        fs::create_directories(folder + "/up/run" + std::to_string(++n));
-        return upload("run" + std::to_string(n) + "/001_SALE20261217.db", {"hy_member"},
-                      {uploaded("M0001", "'刘一'", "001", yfen, ljxf, "NULL")},
-                      {.scsj = std::to_string(100000 + n), .counted_from = count});
-    };
-    EXPECT_EQ(import({member_file("S0", "1", "10"), member_file("S1", "2", "20"), member_file("S2", "4", "40")}),
-              std::vector<result>(3, result::imported));
-    EXPECT_EQ(lines("SELECT jsbh, yfen, ljxf FROM hy_jsjf WHERE ckdm = '001' ORDER BY jsbh"),
-              "S1|2.00|20.00|\nS2|4.00|40.00|\n");
-    EXPECT_EQ(lines("SELECT jsbh, zt FROM hy_jsbh WHERE ckdm = '001' ORDER BY jsbh"), "S0|0.00|\nS1|1.00|\nS2|1.00|\n");
-    EXPECT_EQ(lines("SELECT yfen, ljxf FROM hy_member WHERE no = 'M0001'"), "10.00|170.00|\n");
-    // Late files: the count before the newest adds what it brings beyond
-    // its own; the count gone adds nothing.
-    EXPECT_EQ(import({member_file("S1", "3", "25"), member_file("S0", "9", "90")}),
-              std::vector<result>(2, result::imported));
-    EXPECT_EQ(lines("SELECT yfen, ljxf FROM hy_member WHERE no = 'M0001'"), "11.00|175.00|\n");
-    EXPECT_EQ(lines("SELECT jsbh, yfen, ljxf FROM hy_jsjf WHERE ckdm = '001' ORDER BY jsbh"),
-              "S1|3.00|25.00|\nS2|4.00|40.00|\n");
 }
 
 TEST_P(member_merge, a_refused_member_save_changes_nothing) {

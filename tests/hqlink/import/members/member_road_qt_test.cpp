@@ -11,17 +11,16 @@
 #include <QtWidgets>
 
 #include "modules/base/signin/password.hpp"
-#include "modules/hqlink/import/w_import_data.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/db/transaction.hpp"
 #include "schema/exchange.hpp"
+#include "tests/hqlink/import/import_qt_site.hpp"
 #include "tests/hqlink/import/upload_signing.hpp"
-#include "tests/support/qt_site.hpp"
 
 namespace {
 
-class member_road_qt : public qt_site::test {
+class member_road_qt : public hqlink_test::import_qt_site {
   protected:
     void head_office(const std::vector<std::string>& sql) {
         rt::db::transaction t;
@@ -51,6 +50,9 @@ class member_road_qt : public qt_site::test {
             "INSERT INTO sys_upload VALUES ('002', 1, '" + today + "', '190000', '李四', '01')",
             "INSERT INTO pbcattbl (pbt_tnam, pbt_cmnt, pbt_tid) VALUES ('sys_upload', '', 0)",
             "INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES ('sys_upload', 'ckdm', '', 1)",
+            // The store database's first upload.
+            "CREATE TABLE sys_upxh (ly VARCHAR(40), xh INTEGER)",
+            "INSERT INTO sys_upxh VALUES ('002-20261201080000-0a1b2c3d', 1)",
             // The store's member list: M0003 bought today, redeemed 30 points, a new password.
             "INSERT INTO hy_member (no, cardno, name, ckdm, password, yfen, ljxf, zhgmrq, zhxfje, zhdgy) VALUES "
             "('M0003', 'C0003', '黄三', '002', '" + new_password + "', 30, 50, '" + today + "', 50, '李四')",
@@ -69,6 +71,7 @@ class member_road_qt : public qt_site::test {
         EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
         std::filesystem::remove(db);
         hqlink_test::sign_as_store(dir + "/002_SALE" + today + ".cdb", folder + "/store-keys");
+        register_store_key("002", folder + "/store-keys");
         return dir + "/002_SALE" + today + ".cdb";
     }
 };
@@ -88,43 +91,17 @@ TEST_F(member_road_qt, a_stores_day_of_members_cards_and_messages) {
     tavrel app;
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
-    auto wizard = [] { return rt::ui::find_window<w_import_data>(); };
     QTimer timer;
-    std::vector<std::function<void()>> steps = {
-        [&] { click(wizard()->cb_next); },
-        [&] {
-            qt_site::answer_file_dialog(file);
-            click(wizard()->cb_add);
-        },
-        [&] {
-            qt_site::when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-                          [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
-            click(wizard()->cb_next);
-        },
-        [&] {
-            w_import_data* win = wizard();
-            EXPECT_EQ(win->st_3.text(), "上传文件已经成功导入。");
-            QTest::qWait(50);
-            qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_members_end.png");
-            w(*win)->activateWindow();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w(*win), Qt::Key_Return);
-        },
-    };
+    std::vector<std::function<void()>> steps = steps_to_the_run(file);
+    steps.push_back([&] {
+        w_import_data* win = wizard();
+        EXPECT_EQ(win->st_3.text(), "上传文件已经成功导入。");
+        QTest::qWait(50);
+        qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_members_end.png");
+        close_with_enter();
+    });
     std::size_t shown = 0;
-    play(
-        timer,
-        [&] {
-            w_import_data* win = wizard();
-            if (!win || !w(*win) || !w(*win)->isVisible() || QApplication::activeModalWidget() != w(*win)) return false;
-            bool ready = false;
-            if (shown == 0) ready = win->iw_num == 1;
-            else if (shown == 1) ready = win->iw_num == 2 && win->dw_0.row_count() == 0;
-            else if (shown == 2) ready = win->dw_0.row_count() == 1;
-            else ready = win->cb_next.text() == "完成(&F)";
-            if (ready) ++shown;
-            return ready;
-        },
-        steps);
+    play(timer, ready_for_steps(shown), steps);
     open_menu_item(*main, "导入销售数据");
     timer.stop();
     EXPECT_EQ(shown, 4u);

@@ -8,16 +8,15 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
-#include "modules/hqlink/import/w_import_data.hpp"
 #include "runtime/core/process.hpp"
 #include "runtime/db/transaction.hpp"
 #include "schema/exchange.hpp"
+#include "tests/hqlink/import/import_qt_site.hpp"
 #include "tests/hqlink/import/upload_signing.hpp"
-#include "tests/support/qt_site.hpp"
 
 namespace {
 
-class import_money_qt : public qt_site::test {
+class import_money_qt : public hqlink_test::import_qt_site {
   protected:
     std::string upload() {
         const std::string dir = folder + "/上传 数据";
@@ -58,6 +57,7 @@ class import_money_qt : public qt_site::test {
         EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
         std::filesystem::remove(db);
         hqlink_test::sign_as_store(dir + "/001_SALE20261217.cdb", folder + "/store-keys");
+        register_store_key("001", folder + "/store-keys");
         return dir + "/001_SALE20261217.cdb";
     }
     std::string figure(const std::string& sql) {
@@ -84,49 +84,17 @@ TEST_F(import_money_qt, a_stores_money_day_reaches_head_office) {
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
 
-    auto wizard = [] { return rt::ui::find_window<w_import_data>(); };
     QTimer timer;
-    std::vector<std::function<void()>> steps = {
-        [&] { click(wizard()->cb_next); },
-        [&] {
-            w_import_data* win = wizard();
-            qt_site::answer_file_dialog(file);
-            click(win->cb_add);
-        },
-        [&] {
-            w_import_data* win = wizard();
-            qt_site::when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-                          [] {
-                              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                              EXPECT_TRUE(box->text().contains(QString::fromUtf8("确认都停止或关闭了???")));
-                              QTest::keyClick(box, Qt::Key_Return);
-                          });
-            click(win->cb_next);
-        },
-        [&] {
-            w_import_data* win = wizard();
-            EXPECT_EQ(win->st_3.text(), "上传文件已经成功导入。");
-            QTest::qWait(50);
-            qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_money_end.png");
-            w(*win)->activateWindow();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w(*win), Qt::Key_Return);
-        },
-    };
+    std::vector<std::function<void()>> steps = steps_to_the_run(file);
+    steps.push_back([&] {
+        w_import_data* win = wizard();
+        EXPECT_EQ(win->st_3.text(), "上传文件已经成功导入。");
+        QTest::qWait(50);
+        qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_money_end.png");
+        close_with_enter();
+    });
     std::size_t shown = 0;
-    play(
-        timer,
-        [&] {
-            w_import_data* win = wizard();
-            if (!win || !w(*win) || !w(*win)->isVisible() || QApplication::activeModalWidget() != w(*win)) return false;
-            bool ready = false;
-            if (shown == 0) ready = win->iw_num == 1;
-            else if (shown == 1) ready = win->iw_num == 2 && win->dw_0.row_count() == 0;
-            else if (shown == 2) ready = win->dw_0.row_count() == 1;
-            else ready = win->cb_next.text() == "完成(&F)";
-            if (ready) ++shown;
-            return ready;
-        },
-        steps);
+    play(timer, ready_for_steps(shown), steps);
     open_menu_item(*main, "导入销售数据");
     timer.stop();
     EXPECT_EQ(shown, 4u);

@@ -332,10 +332,11 @@ TEST_P(sales_merges, a_refused_save_or_read_rolls_the_table_back) {
     int n = 0;
     for (const refusal& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.refused + " " + c.when);
-        // Each file written before the one of the case before: a table that
-        // failed in a newer upload holds back nothing of an older one.
+        // Each file from a computer of its own: a table that failed in
+        // another's upload holds back nothing of this one.
         upload_marker m;
-        m.scsj = std::to_string(200000 - ++n);
+        m.source = "001-" + std::to_string(++n);
+        m.serial = 1;
         const std::map<std::string, std::string> row = {{"xs_xsmx", xsmx("S1", "6901001", "1")},
                                                         {"xs_spmc", spmc("Z1", "白色", "1, 1, 1, 1")},
                                                         {"xs_sale", sale("X1", "'C0001'", "30")},
