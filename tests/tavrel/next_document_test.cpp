@@ -10,6 +10,7 @@
 
 #include "programs/tavrel/tavrel.hpp"
 #include "runtime/ui/keys.hpp"
+#include "tests/support/site_keys.hpp"
 #include "tests/support/store_site.hpp"
 
 namespace {
@@ -52,6 +53,7 @@ class next_document : public store_site::store_001<tavrel_register_classes> {
             std::filesystem::create_symlink(std::string(TAVREL_PROGRAM_DIR) + "/" + tool, path(tool));
         for (const char* templ : {"out.db", "zp.db"})
             std::filesystem::copy_file(std::string(TAVREL_PROGRAM_DIR) + "/" + templ, path(templ));
+        test_keys::site_key(folder);  // the site's signing key, made at its set-up
         rt::ui::open(std::make_unique<w_next_list>());
         list = rt::ui::find_window<w_next_list>();
         ASSERT_NE(list, nullptr);
