@@ -337,13 +337,43 @@ private:
     // ends with libcurl closing the control connection unread, while the
     // server's reply to the transfer, the reason, waits on it: read here,
     // up to the first whole reply or a few seconds.
+    //
+    // A data connection in TLS is closed only once the server has closed its
+    // end: the server sends TLS records of its own on it (session tickets)
+    // that an upload never reads, and a socket closed with unread bytes goes
+    // with a reset instead of an end of file. A reset that reaches the server
+    // before it has read the whole upload loses the file's end ("426 Failure
+    // reading network stream."), more often the slower the line or the busier
+    // the server.
     static int close_socket(void* self, curl_socket_t fd) {
         auto* session = static_cast<ftp_session*>(self);
         if (fd == session->control_) {
             if (session->transferring_) session->read_reply_left(fd);
             session->control_ = CURL_SOCKET_BAD;
+        } else if (session->tls_used_) {
+            session->drain_until_closed(fd);
         }
         return ::close(fd);
+    }
+
+    // Says that nothing more comes from here and reads what the server still
+    // sends until it closes, for a few seconds at most.
+    void drain_until_closed(curl_socket_t fd) const {
+        using clock = std::chrono::steady_clock;
+        if (::shutdown(fd, SHUT_WR) != 0) return;
+        const auto deadline = clock::now() + std::chrono::seconds(std::clamp(limits_.answer, 1L, 5L));
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            if (left <= 0) return;
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(left));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (n <= 0) return;
+        }
     }
 
     void read_reply_left(curl_socket_t fd) {
