@@ -183,8 +183,9 @@ TEST_P(Schema, TheOldRoundingTriggersAreDropped) {
         ASSERT_EQ(tx_->commit(), sql_ok);
     }
     for (int round = 0; round < 2; ++round) EXPECT_EQ(rt::db::drop_scale_triggers(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
-    if (!pg())
+    if (!pg()) {
         EXPECT_EQ(rows("SELECT name FROM sqlite_schema WHERE type = 'trigger'"), (std::vector<row>{{"kc_demo_audit"}}));
+    }
     ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm, kcsl) VALUES ('B', '01', 2)"), sql_ok);
     EXPECT_EQ(tx_->commit(), sql_ok) << "no unit of work left open";
 }

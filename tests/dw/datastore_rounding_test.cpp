@@ -154,7 +154,9 @@ TEST_P(amounts, many_new_rows_at_once_keep_their_rounded_amounts_and_fail_whole)
     for (long r = 1; r <= rows; ++r) {
         const std::string kept_as = cases[std::size_t(r) % cases.size()].kept;
         ASSERT_EQ(ds.get_item(r, "je").decimal_or(-1).to_string(), kept_as) << r;
-        if (r % 37 == 0) EXPECT_EQ(kept(code(r)), kept_as) << r;
+        if (r % 37 == 0) {
+            EXPECT_EQ(kept(code(r)), kept_as) << r;
+        }
     }
     for (long r = 1; r <= rows; ++r) ds.set_item(r, "bz", value("再改"));
     ASSERT_EQ(ds.update(), 1) << ds.last_error();
