@@ -34,6 +34,14 @@
 // with the argument "once" (or "once large"), one raw write and one import
 // beside the small (or large) head office; "once short", the import of the
 // fiftieth of a day beside the small one.
+//
+// Last measured (Release, a machine busy with other builds, so processor
+// times varied by a third from run to run): SQLite, import/plain insert 2.43
+// and 3.16 by processor time, 1.59 in instructions beside the small head
+// office (8.51 G against 5.35 G); a file's fixed cost 78-102 ms (it was 125),
+// the fiftieth of a day 330 M instructions against 170 M for a fiftieth of
+// the whole. PostgreSQL, import/COPY 2.25 and 2.18 (against the pipelined
+// INSERTs 1.04 and 0.93); a file's fixed cost 177 ms (it was 320).
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -304,7 +312,7 @@ struct raw_rows {
             sales.push_back(sale_key(r, i));
             cards.push_back(i % 2 == 0 ? card_of_sale(i) : "");
         }
-        char no[16];
+        char no[24];
         for (long i = 0; i < full_day.members; ++i) {
             std::snprintf(no, sizeof no, "M%07ld", i);
             member_no.push_back(no);
@@ -558,8 +566,8 @@ double sum(const cpu& c) {
 
 int main(int argc, char** argv) {
     const bool once = argc > 1 && std::string(argv[1]) == "once";
-    const std::string what = once && argc > 2 ? argv[2] : "";
-    return bench::guarded("day_import_bench", [once, what] {
+    const std::string mode = once && argc > 2 ? argv[2] : "";
+    return bench::guarded("day_import_bench", [once, mode] {
         rt::ui::headless_driver ui;
         std::vector<std::string> unexpected;
         ui.on_failure = [&](const std::string& what) { unexpected.push_back(what); };
@@ -574,11 +582,11 @@ int main(int argc, char** argv) {
         const long large_rows = bench::sized(1000000, 10000);
         std::printf("building the head offices...\n");
         if (once) {
-            head_office h("once", what == "large" ? large_rows : 1000);
+            head_office h("once", mode == "large" ? large_rows : 1000);
             long peak = 0;
             const double raw = bench::measured("raw", [&] { return raw_day(h, 1); }, peak);
             const double whole = bench::measured(
-                "import", [&] { return import_day(h, folder, 2, what == "short" ? short_day : full_day); }, peak);
+                "import", [&] { return import_day(h, folder, 2, mode == "short" ? short_day : full_day); }, peak);
             const parts& p = import_parts.back();
             std::printf("whole import %.2f us a line (opened %.0f ms, tables %.0f ms, written back %.0f ms; "
                         "processor %.2f s here (the tools %.2f s), %.2f s on the server), load %.2f us a line "
