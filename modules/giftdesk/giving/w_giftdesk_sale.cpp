@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/giving/zpzs_save.hpp"
 #include "modules/giftdesk/giving/zpzs_slip.hpp"

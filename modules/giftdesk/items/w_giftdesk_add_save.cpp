@@ -5,7 +5,7 @@
 // documents' rename with it. Every way that ends without a COMMIT leaves 1 in
 // the message object's return value, so that the close question's Yes keeps
 // the window open with the entries.
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"

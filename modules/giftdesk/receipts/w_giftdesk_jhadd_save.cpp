@@ -5,7 +5,7 @@
 // ("add") or the window closes. Whatever does not commit leaves 1 in the
 // message object's return value, so that a save started by the close
 // question keeps the window open with the entries.
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"

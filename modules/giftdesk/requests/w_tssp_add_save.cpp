@@ -3,7 +3,8 @@
 // the caller's list read again and the window closed. The person in charge
 // is one of this store's staff, offered in the drop-down and checked when
 // typed.
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/requests/w_tssp_add.hpp"

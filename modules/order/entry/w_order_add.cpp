@@ -4,7 +4,11 @@
 #include <optional>
 
 #include "modules/base/browse/uf_save_dw_as_excel.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/size_pane.hpp"
+#include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"

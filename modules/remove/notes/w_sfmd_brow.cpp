@@ -1,6 +1,7 @@
 #include "modules/remove/notes/w_sfmd_brow.hpp"
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/ui/app.hpp"
