@@ -51,7 +51,7 @@ void w_giftdesk_add::cb_yes_clicked() {
         return;
     }
     if (iw_stat == "add" || iw_stat == "copy") {
-        const std::string key = gf_max_bh("spbh", "kc_zpxx", 6);
+        const std::string key = gf_max_bh("spbh", "kc_zpxx", base::key_serial_width);
         if (key.empty()) {
             sqlca.rollback();
             ui::message().return_value = 1;

@@ -76,7 +76,7 @@ bool w_tssp_add::wf_checked() {
 bool w_tssp_add::wf_written() {
     const long row = dw_1.get_row();
     if (iw_stat == "add" || iw_stat == "pos" || iw_stat == "copy") {
-        const std::string mxbh = gf_max_bh("mxbh", "kc_tssp", 6);
+        const std::string mxbh = gf_max_bh("mxbh", "kc_tssp", base::key_serial_width);
         if (mxbh.empty()) return false;  // the series is used up; gf_max_bh has said so
         dw_1.set_item(row, "mxbh", mxbh);
     }
