@@ -282,12 +282,9 @@ void w_dcsp_add::cb_yes_clicked() {
     // The hourglass from the stock load to the end of the save, failures included.
     ui::busy_pointer busy;
     remove_lib::dcdj_save save(sqlca, dw_1, dw_2, dw_3, iw_stat == "modify");
-    const remove_lib::dcdj_save::step failed = save.run();
-    if (failed != remove_lib::dcdj_save::step::none) {
-        if (std::string text = remove_lib::dcdj_save::message(failed); !text.empty()) base::tell(text);
+    if (!base::save_went_through(save, remove_lib::dcdj_save::message)) {
         dw_2_rowfocuschanged();
         cb_yes.set_enabled(true);
-        ui::message().return_value = 1;
         return;
     }
     after_commit(save.document_key());
