@@ -60,10 +60,11 @@ TEST(map, every_folder_of_the_code_map_is_there_and_every_source_folder_has_a_ro
             EXPECT_TRUE(fs::is_regular_file(source / readme)) << readme;
     }
     for (const char* parent : {"runtime", "modules"})
-        for (const auto& e : fs::directory_iterator(source / parent))
-            if (e.is_directory())
-                EXPECT_TRUE(named.count(std::string(parent) + "/" + e.path().filename().string()))
-                    << e.path().filename() << " of " << parent << " has no row in the code map";
+        for (const auto& e : fs::directory_iterator(source / parent)) {
+            if (!e.is_directory()) continue;
+            EXPECT_TRUE(named.count(std::string(parent) + "/" + e.path().filename().string()))
+                << e.path().filename() << " of " << parent << " has no row in the code map";
+        }
 }
 
 TEST(map, every_menu_class_is_in_the_file_of_its_name_where_the_map_says) {
