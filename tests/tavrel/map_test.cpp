@@ -81,7 +81,9 @@ TEST(map, every_menu_class_is_in_the_file_of_its_name_where_the_map_says) {
         for (const fs::path& f : folders) EXPECT_TRUE(fs::is_directory(f)) << f;
         for (const std::string& cls : matches(row[2], std::regex("`([a-z_0-9]+)`"))) {
             bool found = false;
-            for (const fs::path& f : folders) found = found || fs::is_regular_file(f / (cls + ".cpp"));
+            // A small class may live in its header alone.
+            for (const fs::path& f : folders)
+                found = found || fs::is_regular_file(f / (cls + ".cpp")) || fs::is_regular_file(f / (cls + ".hpp"));
             EXPECT_TRUE(found) << cls << " not in " << row[3];
         }
     }
