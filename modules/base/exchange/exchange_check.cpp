@@ -1,6 +1,7 @@
 #include "modules/base/exchange/exchange_check.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -34,7 +35,29 @@ std::string check_integrity(rt::db::transaction& tx, exchange_integrity integrit
     return "";
 }
 
-std::string check_table(rt::db::transaction& tx, const exchange_table& t) {
+// The file's columns of each table, lower case, read once per table: the
+// layout's check and the numbers' check both need them.
+class file_columns {
+public:
+    explicit file_columns(rt::db::transaction& tx) : tx_(tx) {}
+    // Null when the engine cannot read them.
+    const std::vector<std::string>* of(const std::string& table) {
+        const std::string key = rt::lower(table);
+        if (auto it = read_.find(key); it != read_.end()) return &it->second;
+        std::vector<std::string> have;
+        auto cur = tx_.open_cursor("SELECT lower(name) FROM pragma_table_info(?)", std::vector<rt::value>{table});
+        if (!cur) return nullptr;
+        while (cur->fetch()) have.push_back(cur->get(0).string_or(""));
+        if (tx_.sqlcode == -1) return nullptr;
+        return &read_.emplace(key, std::move(have)).first->second;
+    }
+
+private:
+    rt::db::transaction& tx_;
+    std::map<std::string, std::vector<std::string>> read_;
+};
+
+std::string check_table(rt::db::transaction& tx, file_columns& columns, const exchange_table& t) {
     std::vector<rt::value> row;
     // Only an ordinary table will do: a view, or a virtual table whose module
     // does something else, could stand under the same name.
@@ -44,11 +67,9 @@ std::string check_table(rt::db::transaction& tx, const exchange_table& t) {
     if (rc == 100) return "文件格式不对，缺少数据表" + t.name + "!";
     const std::string sql = rt::upper(rt::trim(row[0].string_or("")));
     if (sql.rfind("CREATE TABLE", 0) != 0) return "文件格式不对，" + t.name + "不是数据表!";
-    std::vector<std::string> have;
-    auto cur = tx.open_cursor("SELECT lower(name) FROM pragma_table_info(?)", std::vector<rt::value>{t.name});
-    if (!cur) return damaged();
-    while (cur->fetch()) have.push_back(cur->get(0).string_or(""));
-    if (tx.sqlcode == -1) return damaged();
+    const std::vector<std::string>* read = columns.of(t.name);
+    if (!read) return damaged();
+    const std::vector<std::string>& have = *read;
     for (const std::string& c : t.columns)
         if (std::find(have.begin(), have.end(), rt::lower(c)) == have.end())
             return "文件格式不对，数据表" + t.name + "缺少列" + c + "!";
@@ -75,14 +96,12 @@ bool number_column(const rt::db::column_def& c) {
 
 // The columns the schema declares as numbers, as far as the file has them,
 // hold numbers (or nothing): a text there would be read as no value at all.
-std::string check_numbers(rt::db::transaction& tx, const std::string& name) {
+std::string check_numbers(rt::db::transaction& tx, file_columns& file, const std::string& name) {
     const rt::db::table_def* t = schema::exchange_table(name);
     if (!t) return "";
-    std::vector<std::string> have;
-    auto cur = tx.open_cursor("SELECT lower(name) FROM pragma_table_info(?)", std::vector<rt::value>{name});
-    if (!cur) return damaged();
-    while (cur->fetch()) have.push_back(cur->get(0).string_or(""));
-    if (tx.sqlcode == -1) return damaged();
+    const std::vector<std::string>* read = file.of(name);
+    if (!read) return damaged();
+    const std::vector<std::string>& have = *read;
     std::vector<std::string> columns;
     for (const auto& c : t->columns)
         if (number_column(c) && std::find(have.begin(), have.end(), rt::lower(c.name)) != have.end())
@@ -107,14 +126,14 @@ std::string check_numbers(rt::db::transaction& tx, const std::string& name) {
     return damaged();
 }
 
-std::string check_all_numbers(rt::db::transaction& tx) {
+std::string check_all_numbers(rt::db::transaction& tx, file_columns& file) {
     std::vector<std::string> names;
     auto cur = tx.open_cursor("SELECT lower(name) FROM sqlite_schema WHERE type = 'table' ORDER BY 1");
     if (!cur) return damaged();
     while (cur->fetch()) names.push_back(cur->get(0).string_or(""));
     if (tx.sqlcode == -1) return damaged();
     for (const std::string& n : names)
-        if (std::string why = check_numbers(tx, n); !why.empty()) return why;
+        if (std::string why = check_numbers(tx, file, n); !why.empty()) return why;
     return "";
 }
 
@@ -129,10 +148,11 @@ std::string check_exchange_database(const std::string& path, const exchange_layo
     tx.autocommit = true;
     if (tx.connect() != 0) return damaged();
     std::string why = check_integrity(tx, integrity);
+    file_columns columns(tx);
     for (const exchange_table& t : layout)
-        if (why.empty()) why = check_table(tx, t);
+        if (why.empty()) why = check_table(tx, columns, t);
     if (why.empty()) why = check_no_code(tx);
-    if (why.empty()) why = check_all_numbers(tx);
+    if (why.empty()) why = check_all_numbers(tx, columns);
     tx.disconnect();
     return why;
 }
