@@ -165,17 +165,17 @@ struct head_office {
 
 // Round r's keys: a sales line (and its size row) and a sale.
 std::string line_key(int r, long i) {
-    char key[24];
+    char key[40];
     std::snprintf(key, sizeof key, "U%03d%07ld", r, i);
     return key;
 }
 std::string sale_key(int r, long i) {
-    char key[24];
+    char key[40];
     std::snprintf(key, sizeof key, "U%03d%06ld", r, i);
     return key;
 }
 std::string card_of_sale(long i) {
-    char card[16];
+    char card[32];
     std::snprintf(card, sizeof card, "C%07ld", i / 2 % members);
     return card;
 }
