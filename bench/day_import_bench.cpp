@@ -40,7 +40,7 @@
 #include "runtime/dw/datawindow.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "services/globals.hpp"
-#include "services/upload_signature.hpp"
+#include "services/file_signature.hpp"
 
 namespace {
 
@@ -54,10 +54,24 @@ constexpr long day_sales = 20000;
 constexpr long members = 1000;
 constexpr const char* day = "20261217";
 
-// The program folder the import runs in: the exchange tools of the build.
+// The program folder the import runs in: the exchange tools of the build,
+// and the store's program folder (its key) in store/.
+fs::path program_dir() {
+    return fs::temp_directory_path() / ("day_import_bench_" + std::to_string(::getpid()));
+}
+
+// The store's key, made once as its set-up makes it; its public half.
+std::string store_key() {
+    bool made = false;
+    std::string error;
+    const auto key = services::make_site_key((program_dir() / "store").string(), made, error);
+    if (!key) throw std::runtime_error("the store's key cannot be made: " + error);
+    return *key;
+}
+
 struct program_folder {
     fs::path dir;
-    program_folder() : dir(fs::temp_directory_path() / ("day_import_bench_" + std::to_string(::getpid()))) {
+    program_folder() : dir(program_dir()) {
         fs::remove_all(dir);
         fs::create_directories(dir / "up");
         fs::create_directories(dir / "store");
@@ -82,6 +96,10 @@ struct head_office {
         bench::create_database(tx, db, {});
         run(tx, "INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('000', '总部', 0)");
         run(tx, "INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('S001', '一店', 1)");
+        // The store's key, registered when the store was set up.
+        run(tx, "INSERT INTO sys_upsign (ckdm, pubkey, jlrq, jlsj, wjm) VALUES ('S001', ?, '20260101', '080000', "
+                "'S001.pub')",
+            {store_key()});
         run(tx, "INSERT INTO sys_hylb (hytype, grade, ljjf, money, discount) VALUES ('普通', 1, 0, 10, 1)");
         bench::fill_stock(tx, 10, 1000, 1, "00000000",
                           {"sphh, name, unit, nsprice, qcsl, bqxs, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"});
@@ -180,7 +198,8 @@ struct day_file {
         path.replace_extension(".cdb");
         // Signed beside it with the store's key, as the store's wizard sends it.
         std::string error;
-        const auto signature = services::sign_upload((folder.dir / "store").string(), path.string(), error);
+        const auto signature =
+            services::sign_file((folder.dir / "store").string(), services::signed_kind::upload, path.string(), error);
         if (!signature || !rt::write_file(path.string() + std::string(services::signature_suffix), *signature))
             throw std::runtime_error("the upload cannot be signed: " + error);
     }

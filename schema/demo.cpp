@@ -1,6 +1,7 @@
 #include "schema/demo.hpp"
 
 #include "schema/schema.hpp"
+#include "schema/site.hpp"
 
 namespace schema {
 
@@ -19,13 +20,7 @@ rt::value demo_decimal(const char* text) {
 
 long demo_insert(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,
                  const std::vector<rt::value>& values) {
-    // Table and column names are the demo's own literals; values are bound.
-    std::string names, marks;
-    for (const auto& c : columns) {
-        names += (names.empty() ? "" : ", ") + c;
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    return tx.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", values);
+    return insert_row(tx, table, columns, values);
 }
 
 long make_demo(rt::db::transaction& tx, const demo_settings& settings) {

@@ -117,18 +117,10 @@ long one_order(rt::db::transaction& tx, const order& o, serials& n) {
     return 0;
 }
 
-// The menu item that opens a new order directly.
-long menu_item(rt::db::transaction& tx) {
-    return demo_insert(tx, "sys_menu",
-                       {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
-                        "dwname", "sfxf", "sfxz", "tablename"},
-                       {65L, "tavrel", "采购管理", "采购单录入", "w_order_add", "w", "add", "T", "", 0L, 0L, ""});
-}
-
 }  // namespace
 
 long demo_order(rt::db::transaction& tx, const demo_settings&) {
-    if (suppliers(tx) != 0 || menu_item(tx) != 0) return tx.sqlcode;
+    if (suppliers(tx) != 0) return tx.sqlcode;
     serials store_001, store_002;
     for (const order& o : demo_orders())
         if (one_order(tx, o, std::string(o.ckdm) == "001" ? store_001 : store_002) != 0) return tx.sqlcode;

@@ -46,8 +46,9 @@
 //   sys_upwait  at head office: the tables of store uploads that failed or
 //               wait, until they are in; the same table of the store's later
 //               uploads, and the tables that build on it, wait for them
-//   sys_upsign  at head office: the public key each store signs its uploads
-//               with, recorded with the store's first signed file
+//   sys_upsign  the public key each store (and head office) signs its files
+//               with, registered at head office when the store is set up
+//               (wjm: the public key file), and sent down with every snapshot
 //   sys_upfile  at head office: the fetched uploads not yet wholly imported,
 //               which the next fetch lists again
 //   sys_updr    at head office: the stores whose file a computer is taking in

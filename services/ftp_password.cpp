@@ -63,6 +63,20 @@ std::optional<key_bytes> read_or_make_key(const std::string& folder) {
     return std::nullopt;
 }
 
+}  // namespace
+
+bool make_ftp_key(const std::string& program_folder, bool& made) {
+    made = !read_key(program_folder) && !program_folder.empty();
+    if (program_folder.empty() || !read_or_make_key(program_folder)) return made = false;
+    return true;
+}
+
+std::string ftp_key_path(const std::string& program_folder) {
+    return key_path(program_folder);
+}
+
+namespace {
+
 struct cipher_deleter {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };

@@ -16,6 +16,13 @@
 
 namespace services {
 
+// The chain's key in `folder`: made when there is none (head office's
+// set-up). False when it cannot be read or made; `made` whether this call
+// made it.
+bool make_ftp_key(const std::string& program_folder, bool& made);
+// The key file of a program folder.
+std::string ftp_key_path(const std::string& program_folder);
+
 // Nothing when there is no program folder or the key cannot be read or made.
 std::optional<std::string> protect_password(const std::string& program_folder, std::string_view clear);
 // A value without the "enc1:" mark is a password stored in the clear by an

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "runtime/core/files.hpp"
+#include "runtime/core/ini.hpp"
 #include "services/ftp_password.hpp"
 #include "services/globals.hpp"
 #include "services/messages.hpp"
@@ -91,10 +92,43 @@ std::int64_t port_number(std::string_view text) {
     return n;
 }
 
+// FTP over TLS (explicit: AUTH TLS on the FTP port), from section "FTP" of
+// the program folder's tavrel.ini: TLS is used whenever the server offers it,
+// its certificate checked against the system's authorities or the one of
+// CAFile; RequireTLS=1 refuses a server that does not offer it.
+struct ftp_tls {
+    bool required = false;
+    std::string authority;  // a PEM file; "" the system's
+};
+
+ftp_tls tls_settings() {
+    const std::string ini = rt::native_path(gs_path + "/tavrel.ini");
+    return {rt::profile_string(ini, "FTP", "RequireTLS", "0") == "1", rt::profile_string(ini, "FTP", "CAFile", "")};
+}
+
+// What a failure of TLS means to the site, or "".
+std::string tls_failure_text(CURLcode code, const char* detail) {
+    const std::string why = *detail ? std::string(" (") + detail + ")" : std::string();
+    switch (code) {
+    case CURLE_USE_SSL_FAILED:
+        return "the server offers no TLS, which this site requires (RequireTLS=1 in section FTP of tavrel.ini)";
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return "the server's certificate is not one the authority this site trusts signed for this host (CAFile "
+               "in section FTP of tavrel.ini, else the system's)" + why;
+    case CURLE_SSL_CACERT_BADFILE:
+        return "the authority's file (CAFile in section FTP of tavrel.ini) cannot be read" + why;
+    case CURLE_SSL_CONNECT_ERROR:
+        return "the TLS handshake with the server failed" + why;
+    default:
+        return {};
+    }
+}
+
 // What went wrong, in words a site can act on; the server's own reply
 // follows where there was one.
 std::string failure_text(CURLcode code, const std::string& reply, const char* detail) {
-    std::string text;
+    std::string text = tls_failure_text(code, detail);
+    if (!text.empty()) return reply.empty() ? text : text + " (the server answered \"" + reply + "\")";
     switch (code) {
     case CURLE_LOGIN_DENIED: text = "the login was refused"; break;
     case CURLE_COULDNT_RESOLVE_HOST: text = "the server's name is not known"; break;
@@ -158,7 +192,8 @@ struct local_file {
 // session) before the rest of the session goes.
 class ftp_session {
 public:
-    explicit ftp_session(const uo_function::ftp_limits& limits) : limits_(limits), owned_(open_curl()) {
+    explicit ftp_session(const uo_function::ftp_limits& limits)
+        : limits_(limits), tls_(tls_settings()), owned_(open_curl()) {
         curl_ = owned_.get();
     }
     // False when the FTP library cannot be opened.
@@ -174,7 +209,13 @@ public:
         server_ = &s;
         base_ = "ftp://" + *host + ":" + std::to_string(port) + "/";
         dir_.clear();
-        return request("login", base_, true, nullptr) == CURLE_OK;
+        tls_used_ = tls_taken_ = false;
+        if (request("login", base_, true, nullptr) != CURLE_OK) return false;
+        // Whether the server took TLS (it answered AUTH with 234): the files
+        // then go in passive mode, since libcurl's active mode carries no TLS
+        // on the data connection.
+        tls_used_ = tls_taken_;
+        return true;
     }
 
     // Enters the folder; with `make`, a folder that cannot be entered is made
@@ -253,7 +294,11 @@ private:
         curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(curl_, CURLOPT_USERNAME, server_->user.c_str());
         curl_easy_setopt(curl_, CURLOPT_PASSWORD, server_->pass.c_str());
-        curl_easy_setopt(curl_, CURLOPT_FTPPORT, "-");  // active mode
+        // Active mode; over TLS passive (see login).
+        curl_easy_setopt(curl_, CURLOPT_FTPPORT, tls_used_ ? nullptr : "-");
+        // The login and the files in TLS where the server offers it (or always).
+        curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(tls_.required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+        if (!tls_.authority.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, tls_.authority.c_str());
         curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
         curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, limits_.connect);
         curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, limits_.answer);
@@ -281,7 +326,10 @@ private:
         if (type != CURLINFO_HEADER_IN) return 0;
         std::string line(data, size);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        if (!line.empty()) static_cast<ftp_session*>(self)->reply_ = line;
+        if (line.empty()) return 0;
+        auto* session = static_cast<ftp_session*>(self);
+        session->reply_ = line;
+        if (line.starts_with("234")) session->tls_taken_ = true;
         return 0;
     }
 
@@ -289,13 +337,43 @@ private:
     // ends with libcurl closing the control connection unread, while the
     // server's reply to the transfer, the reason, waits on it: read here,
     // up to the first whole reply or a few seconds.
+    //
+    // A data connection in TLS is closed only once the server has closed its
+    // end: the server sends TLS records of its own on it (session tickets)
+    // that an upload never reads, and a socket closed with unread bytes goes
+    // with a reset instead of an end of file. A reset that reaches the server
+    // before it has read the whole upload loses the file's end ("426 Failure
+    // reading network stream."), more often the slower the line or the busier
+    // the server.
     static int close_socket(void* self, curl_socket_t fd) {
         auto* session = static_cast<ftp_session*>(self);
         if (fd == session->control_) {
             if (session->transferring_) session->read_reply_left(fd);
             session->control_ = CURL_SOCKET_BAD;
+        } else if (session->tls_used_) {
+            session->drain_until_closed(fd);
         }
         return ::close(fd);
+    }
+
+    // Says that nothing more comes from here and reads what the server still
+    // sends until it closes, for a few seconds at most.
+    void drain_until_closed(curl_socket_t fd) const {
+        using clock = std::chrono::steady_clock;
+        if (::shutdown(fd, SHUT_WR) != 0) return;
+        const auto deadline = clock::now() + std::chrono::seconds(std::clamp(limits_.answer, 1L, 5L));
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            if (left <= 0) return;
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(left));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (n <= 0) return;
+        }
     }
 
     void read_reply_left(curl_socket_t fd) {
@@ -351,6 +429,9 @@ private:
 
     CURL* curl_ = nullptr;
     uo_function::ftp_limits limits_;
+    ftp_tls tls_;
+    bool tls_used_ = false;   // the server took TLS at the login
+    bool tls_taken_ = false;  // a reply of 234 (AUTH accepted) came
     const ftp_server* server_ = nullptr;
     std::string base_;   // ftp://host:port/
     std::string dir_;    // the escaped server folder and "/", or empty

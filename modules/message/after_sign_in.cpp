@@ -3,6 +3,7 @@
 #include "modules/message/w_message_bill.hpp"
 #include "modules/message/w_message_popup.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/window.hpp"
 #include "services/globals.hpp"
@@ -28,9 +29,11 @@ void after_sign_in(rt::ui::window& main) {
     if (count_of(unread_condition(me)) > 0) rt::ui::open("w_message_popup", &main);
     if (!main.is_open()) return;
     // Only the user's own overdue messages open the list, which shows everybody's.
-    base::bound_conditions overdue = overdue_condition();
-    overdue.add("(sjr = ? OR fjr = ?)", {me, me});
-    if (count_of(overdue) > 0) rt::ui::open("w_message_bill", &main);
+    rt::dw::datastore own("dw_message_brow");
+    own.set_transaction(sqlca);
+    add_overdue_condition(own);
+    own.add_condition("(sjr = ? OR fjr = ?)", {me, me});
+    if (own.retrieve() > 0) rt::ui::open("w_message_bill", &main);
 }
 
 }  // namespace message_lib

@@ -5,6 +5,7 @@
 #include "modules/message/w_message_display.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/dw/row_view.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
@@ -13,15 +14,28 @@ namespace ui = rt::ui;
 
 namespace message_lib {
 
-base::bound_conditions overdue_condition() {
+base::bound_conditions unanswered_condition() {
     base::bound_conditions where;
-    where.add("tag = ? AND sfhf = ? AND hfqx < ? AND hfzt = ?", {"N", 1L, rt::today().yyyymmdd(), 0L});
+    where.add("tag = ? AND sfhf = ? AND hfzt = ?", {"N", 1L, 0L});
     return where;
 }
 
+// A deadline is read as the day it names, also one kept in the form a clerk
+// typed it in before the field took days in ("2026-12-30"); a text that
+// names no day compares as it stands, as every deadline once did.
+bool is_overdue(std::string_view hfqx, const rt::date& today) {
+    if (hfqx.empty()) return false;
+    if (const std::optional<rt::date> day = rt::date::typed(hfqx)) return *day < today;
+    return hfqx < today.yyyymmdd();
+}
+
 void add_overdue_condition(rt::dw::datastore& dw) {
-    const base::bound_conditions overdue = overdue_condition();
-    dw.add_condition(overdue.text, overdue.params);
+    const base::bound_conditions unanswered = unanswered_condition();
+    dw.add_condition(unanswered.text, unanswered.params);
+    const int deadline = dw.column_index("hfqx");
+    dw.set_filter([deadline, today = rt::today()](const rt::dw::row_view& r) {
+        return !r.is_null(deadline) && is_overdue(r.text(deadline), today);
+    });
 }
 
 }  // namespace message_lib

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "runtime/core/value.hpp"
+
 namespace rt {
 
 namespace {
@@ -136,6 +138,7 @@ std::string mid(std::string_view s, std::int64_t start, std::int64_t n) {
 }
 
 std::string dashed_day(std::string_view yyyymmdd) {
+    if (const std::optional<date> d = date::typed(yyyymmdd)) return d->iso();
     return mid(yyyymmdd, 1, 4) + "-" + mid(yyyymmdd, 5, 2) + "-" + mid(yyyymmdd, 7, 2);
 }
 

@@ -29,8 +29,10 @@ std::string right(std::string_view s, std::int64_t n);
 // "" when start < 1, start lies beyond the end, or n <= 0.
 std::string mid(std::string_view s, std::int64_t start);
 std::string mid(std::string_view s, std::int64_t start, std::int64_t n);
-// A day kept as "yyyymmdd" text written "yyyy-mm-dd": characters 1-4, 5-6
-// and 7-8 as they stand, joined by "-".
+// A day kept as "yyyymmdd" text written "yyyy-mm-dd". A day kept in another
+// form a clerk may have typed before such fields took it in ("2026-12-30",
+// "2026/1/5": rt::date::typed) reads as the day it names; any other text as
+// characters 1-4, 5-6 and 7-8 as they stand, joined by "-".
 std::string dashed_day(std::string_view yyyymmdd);
 // Character position of the first `sub` at or after character `start`
 // (a start below 1 counts as 1); 0 when absent or when sub is empty.

@@ -131,6 +131,33 @@ std::optional<date> date::parse(std::string_view text) {
     return r;
 }
 
+std::optional<date> date::typed(std::string_view text) {
+    text = trim_blanks(text);
+    int parts[3] = {0, 0, 0};
+    int digits_in[3] = {0, 0, 0};
+    int n = 0;
+    char separator = 0;
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9') {
+            if (++digits_in[n] > 8) return std::nullopt;
+            parts[n] = parts[n] * 10 + (ch - '0');
+        } else if ((ch == '-' || ch == '/' || ch == '.') && (!separator || ch == separator) && n < 2) {
+            separator = ch;
+            ++n;
+        } else {
+            return std::nullopt;
+        }
+    }
+    date d;
+    if (n == 0 && digits_in[0] == 8)
+        d = {parts[0] / 10000, parts[0] / 100 % 100, parts[0] % 100};
+    else if (n == 2 && digits_in[0] == 4 && digits_in[1] >= 1 && digits_in[1] <= 2 && digits_in[2] >= 1 &&
+             digits_in[2] <= 2)
+        d = {parts[0], parts[1], parts[2]};
+    if (!d.valid()) return std::nullopt;
+    return d;
+}
+
 // ---- time -------------------------------------------------------------
 
 bool time_of_day::valid() const {

@@ -32,6 +32,11 @@ struct date {
     // Parses "yyyymmdd", "yyyy-mm-dd" and "yyyy/mm/dd"; nothing for anything else
     // or for a day that does not exist.
     static std::optional<date> parse(std::string_view text);
+    // A day as people write it: "yyyymmdd", or the year's four digits, the
+    // month and the day (one or two digits each) joined by "-", "/" or "."
+    // alike ("2026-1-5"), blanks around allowed; nothing for anything else or
+    // for a day that does not exist.
+    static std::optional<date> typed(std::string_view text);
 
     auto operator<=>(const date&) const = default;
 };

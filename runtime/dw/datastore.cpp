@@ -41,7 +41,9 @@ datastore::~datastore() {
 long datastore::report_db_error(long code, const std::string& text, const std::string& sql, buffer b, long row) {
     error_ = text;
     long r = dberror ? dberror(code, text, sql, b, row) : 0;
-    if (r != 1 && reporter()) reporter()(text);
+    // A row another user changed since the retrieve (-3) is told in the
+    // windows' own words; the engine's text of any other failure as it came.
+    if (r != 1 && reporter()) reporter()(code == -3 ? "数据已被其它用户改变，请刷新后再执行!!!" : text);
     return -1;
 }
 

@@ -20,6 +20,33 @@ std::function<void(const std::string&)>& item_error_reporter() {
 
 void set_item_error_reporter(std::function<void(const std::string& text)> r) { item_error_reporter() = std::move(r); }
 
+// The field as the clerk reads it: its label or heading without the blanks
+// that space its characters out and the colon after it ("经 手 人：" is
+// 经手人).
+std::string datawindow::field_name(const column_def& c) const {
+    std::string label = header_text(c.name + "_t");
+    if (label.empty()) label = c.header;
+    std::string out;
+    for (std::size_t i = 0; i < label.size();) {
+        const std::size_t n = rt::left(label.substr(i), 1).size();
+        const std::string ch = label.substr(i, n);
+        if (ch != " " && ch != "\u3000" && ch != "：" && ch != ":") out += ch;
+        i += n;
+    }
+    return out;
+}
+
+// A refused item told in the system's words: the field named, what it takes
+// when that is a date or a number, "请重新输入!!!".
+std::string datawindow::refused_item_text(const column_def& c) const {
+    const std::string name = field_name(c);
+    if (keeps_date_text(c) || c.type == value_type::date || c.type == value_type::datetime)
+        return name + "不是正确的日期（年-月-日），请重新输入!!!";
+    if (c.type == value_type::long_ || c.type == value_type::decimal || c.type == value_type::double_)
+        return name + "必须是数字，请重新输入!!!";
+    return name + "输入错误，请重新输入!!!";
+}
+
 datawindow::datawindow() {
     self_observer_ = add_observer([this](const change& c) { on_change(c); });
 }
@@ -87,6 +114,7 @@ std::vector<int> datawindow::tab_columns() const {
 
 void datawindow::load_edit_text() {
     dirty_ = false;
+    refused_ = false;
     text_.clear();
     if (row_ < 1 || column_ < 0) return;
     const column_def& c = definition().columns[std::size_t(column_)];
@@ -94,6 +122,11 @@ void datawindow::load_edit_text() {
     if (v.is_null()) return;
     if (c.edit.kind == edit_kind::dddw || c.edit.kind == edit_kind::ddlb) {
         text_ = display_text(row_, column_);
+    } else if (keeps_date_text(c)) {
+        // A day is edited as the field shows it (yyyy-mm-dd, or as stored),
+        // and goes back in as kept.
+        const std::string shown = display_text(row_, column_);
+        text_ = rt::date::typed(shown) ? shown : format_value(v, "");
     } else {
         text_ = format_value(v, "");
     }
@@ -131,6 +164,7 @@ long datawindow::set_text(std::string_view text) {
     if (row_ < 1 || column_ < 0) return fail("no current cell");
     text_ = std::string(text);
     dirty_ = true;
+    refused_ = false;
     return 1;
 }
 
@@ -147,42 +181,10 @@ long datawindow::type_text(std::string_view text) {
     }
     text_ = std::move(typed);
     dirty_ = true;
+    refused_ = false;
     if (editchanged) editchanged(row_, c.name, text_);
     return 1;
 }
-
-namespace {
-
-// A date typed as "yyyymmdd" or with "-", "/" or "." between year, month and
-// day: "yyyymmdd", or nothing when it is not a real date.
-std::optional<std::string> typed_date(const std::string& text) {
-    std::vector<int> parts(1, 0);
-    std::vector<int> digits(1, 0);
-    char separator = 0;
-    for (char ch : text) {
-        if (ch >= '0' && ch <= '9') {
-            if (++digits.back() > 8) return std::nullopt;
-            parts.back() = parts.back() * 10 + (ch - '0');
-        } else if ((ch == '-' || ch == '/' || ch == '.') && (!separator || ch == separator) && parts.size() < 3) {
-            separator = ch;
-            parts.push_back(0);
-            digits.push_back(0);
-        } else {
-            return std::nullopt;
-        }
-    }
-    rt::date d;
-    if (parts.size() == 1 && digits[0] == 8) {
-        d = {parts[0] / 10000, parts[0] / 100 % 100, parts[0] % 100};
-    } else if (parts.size() == 3 && digits[0] == 4 && digits[1] >= 1 && digits[1] <= 2 && digits[2] >= 1 &&
-               digits[2] <= 2) {
-        d = {parts[0], parts[1], parts[2]};
-    }
-    if (!d.valid()) return std::nullopt;
-    return d.yyyymmdd();
-}
-
-}  // namespace
 
 std::optional<value> datawindow::text_to_value(const column_def& c, const std::string& text, std::string& data) const {
     data = text;
@@ -202,9 +204,9 @@ std::optional<value> datawindow::text_to_value(const column_def& c, const std::s
             if (shown == text) data = code.string_or();
     }
     if (keeps_date_text(c) && !data.empty()) {
-        std::optional<std::string> day = typed_date(data);
+        std::optional<rt::date> day = rt::date::typed(data);
         if (!day) return std::nullopt;
-        data = *day;
+        data = day->yyyymmdd();
     }
     if (c.type == value_type::string) return value(data);
     if (data.empty()) return value();
@@ -224,7 +226,7 @@ datawindow::verdict datawindow::validate_and_store() {
     } in_handler(validating_);
     if (!v) {
         long r = itemerror ? itemerror(row_, c.name, data) : 0;
-        if (r == 0 && item_error_reporter()) item_error_reporter()("Item '" + text_ + "' does not pass validation test.");
+        if (r == 0 && item_error_reporter()) item_error_reporter()(refused_item_text(c));
         if (r == 3) {
             reload_refused_text();
             return verdict::refused_move;
@@ -253,8 +255,17 @@ void datawindow::reload_refused_text() {
 long datawindow::accept_text() {
     if (!dirty_ || validating_ || row_ < 1 || column_ < 0) return 1;
     verdict v = validate_and_store();
-    if (v == verdict::refused_stay) return fail("the edit text was refused");
+    if (v == verdict::refused_stay) {
+        refused_ = dirty_;
+        return fail("the edit text was refused");
+    }
     return 1;
+}
+
+bool datawindow::drop_refused_text() {
+    if (!refused_ || !dirty_ || validating_) return false;
+    reload_refused_text();
+    return true;
 }
 
 long datawindow::user_click(long row, std::string_view column) {

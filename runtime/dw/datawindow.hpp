@@ -63,6 +63,10 @@ public:
     // Validates the edit text, fires itemerror or itemchanged, stores the
     // item. 1 when the focus may move on, -1 when it must stay.
     long accept_text();
+    // A text the cell refused (and told) and nothing typed since gives way
+    // to the item's value, as the cancel key wants it: leaving the window
+    // then asks no box about it again. False when the edit holds none.
+    bool drop_refused_text();
 
     // --- what the user does (the view calls these) ------------------------------------
     // A click on a cell (row 0: a header): clicked, then the focus moves there.
@@ -95,11 +99,14 @@ private:
     void on_change(const change& c);
     // The text typed converted to the column's data value, or nothing.
     std::optional<value> text_to_value(const column_def& c, const std::string& text, std::string& data) const;
+    std::string field_name(const column_def& c) const;
+    std::string refused_item_text(const column_def& c) const;
 
     long row_ = 0;
     int column_ = -1;
     std::string text_;
     bool dirty_ = false;
+    bool refused_ = false;  // the edit text was refused and nothing typed since
     // While itemerror or itemchanged runs for the edit text: a handler that
     // moves the current cell (scrolls to another row, opens a line) must not
     // have that same text validated again.

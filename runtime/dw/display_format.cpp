@@ -51,7 +51,10 @@ std::string format_value(const value& v, std::string_view format) {
         return v.string_or("");
     }
     if (format == "yyyy-mm-dd") {
+        // A day kept in another form than yyyymmdd (typed before the field
+        // took dates in) shows as the day it names.
         if (auto s = v.if_string()) {
+            if (auto d = rt::date::typed(*s)) return d->iso();
             if (s->size() == 8 && all_digits(*s)) return rt::dashed_day(*s);
             return *s;
         }

@@ -46,8 +46,9 @@ struct edit_style {
     std::string checkbox_text;
     // A text column that keeps a date as "yyyymmdd" (as every text column
     // shown in the format "yyyy-mm-dd" does): what is typed may be
-    // "yyyymmdd", "yyyy-m-d", "yyyy/m/d" or "yyyy.m.d" and goes in as
-    // "yyyymmdd"; anything else that is not a real date is refused.
+    // "yyyymmdd", "yyyy-m-d", "yyyy/m/d" or "yyyy.m.d" (rt::date::typed)
+    // and goes in as "yyyymmdd"; anything else is refused. Every column that
+    // keeps a day as text sets it (or that format), whatever shows it.
     bool date_text = false;
 };
 

@@ -68,14 +68,16 @@ bool sheet_day(const rt::date& d) {
     return d.valid() && d.year >= 1900;
 }
 
-// The day a cell shows: a date item, or a date kept as "yyyymmdd" text that
-// the column shows as yyyy-mm-dd (through its format or an expression).
+// The day a cell shows: a date item, or a day kept as text that the column
+// shows as yyyy-mm-dd (through its format or an expression).
 std::optional<rt::date> shown_date(const value& v, const std::string& shown) {
     if (auto d = v.if_date()) return sheet_day(*d) ? d : std::nullopt;
     const std::string* text = v.if_string();
-    if (!text || text->size() != 8) return std::nullopt;
-    std::optional<rt::date> d = rt::date::parse(*text);
-    if (!d || !sheet_day(*d) || d->yyyymmdd() != *text || d->iso() != shown) return std::nullopt;
+    if (!text) return std::nullopt;
+    // Also a day kept in another form (typed before the field took dates
+    // in), which the column shows as the day it names.
+    std::optional<rt::date> d = rt::date::typed(*text);
+    if (!d || !sheet_day(*d) || d->iso() != shown) return std::nullopt;
     return d;
 }
 

@@ -200,20 +200,21 @@ class form_edit : public QLineEdit {
     QWidget* spin_ = nullptr;  // the spin buttons of a spinning column
 };
 
-// Runs `act` when the focus comes to the widget it watches (a form's
-// drop-down field, whose list and edit are widgets of their own).
+// Runs `act` with the reason when the focus comes to the widget it watches
+// (a form's drop-down field, whose list and edit are widgets of their own).
 class focus_in_filter : public QObject {
   public:
-    focus_in_filter(std::function<void()> act, QObject* parent) : QObject(parent), act_(std::move(act)) {}
+    focus_in_filter(std::function<void(Qt::FocusReason)> act, QObject* parent)
+        : QObject(parent), act_(std::move(act)) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn) act_();
+        if (e->type() == QEvent::FocusIn) act_(static_cast<QFocusEvent*>(e)->reason());
         return false;
     }
 
   private:
-    std::function<void()> act_;
+    std::function<void(Qt::FocusReason)> act_;
 };
 
 class dw_frame : public QWidget {
@@ -307,7 +308,8 @@ class dw_frame : public QWidget {
             } else if (is_drop_down(dw, c)) {
                 // Typing into the field or choosing from it is done in its cell.
                 field = drop_down_box(d, dw, c, form, [this, c] { enter_field(c); });
-                field->installEventFilter(new focus_in_filter([this, c] { enter_field(c); }, field));
+                field->installEventFilter(
+                    new focus_in_filter([this, c](Qt::FocusReason why) { enter_field(c, why); }, field));
             } else {
                 field = new form_edit(d, dw, c, form);
             }
@@ -333,9 +335,18 @@ class dw_frame : public QWidget {
     }
 
     // The field's column becomes the current cell (a click on it, or the
-    // focus reaching it from the keyboard).
-    void enter_field(int c) {
+    // focus reaching it from the keyboard). A list closing gives the focus
+    // back to the field it was opened from, which is no move of the user's:
+    // when the current cell went elsewhere meanwhile (the fresh document of
+    // a save pressed while the list was open), the focus follows the cell.
+    void enter_field(int c, Qt::FocusReason why = Qt::OtherFocusReason) {
         if (d.syncing || life.expired() || (dw.get_column() == c && dw.has_focus())) return;
+        if (why == Qt::PopupFocusReason && dw.get_column() != c && dw.has_focus()) {
+            QTimer::singleShot(0, this, [this, l = life] {
+                if (!l.expired()) sync_all(false);
+            });
+            return;
+        }
         in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
     }
 
@@ -350,7 +361,7 @@ class dw_frame : public QWidget {
         for (const auto& code : dw.definition().columns[std::size_t(c)].edit.codes) {
             auto* rb = new QRadioButton(qs(code.first), box);
             rb->setAutoExclusive(true);
-            rb->installEventFilter(new focus_in_filter([this, c] { enter_field(c); }, rb));
+            rb->installEventFilter(new focus_in_filter([this, c](Qt::FocusReason why) { enter_field(c, why); }, rb));
             QObject::connect(rb, &QRadioButton::clicked, [this, c, shown = code.first](bool) {
                 if (d.syncing || life.expired()) return;
                 in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
@@ -415,8 +426,10 @@ class dw_frame : public QWidget {
                 f->setPalette(QPalette());
                 f->setAutoFillBackground(false);
             }
+            // A field reached by a key (Tab, Enter moving on) shows its text
+            // selected, as Qt's own Tab does: what is typed replaces it.
             if (current && dw.has_focus() && !f->hasFocus() && !f->isAncestorOf(QApplication::focusWidget()))
-                f->setFocus(Qt::OtherFocusReason);
+                f->setFocus(d.keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
         }
         fit_form_labels(labels, fields);  // the values shown may need more room
     }
@@ -453,7 +466,9 @@ class dw_frame : public QWidget {
                 // A drop-down's text too (a refused code gives way to the item's).
                 if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->currentText() != qs(dw.get_text()))
                     table->itemDelegate()->setEditorData(cb, cur);
-                if (!e->hasFocus()) e->setFocus(Qt::OtherFocusReason);
+                // A cell reached by a key shows its text selected, so that
+                // typing replaces it (a size quantity after Tab or Right).
+                if (!e->hasFocus()) e->setFocus(d.keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
             }
         } else if (dw.has_focus() && !table->hasFocus()) {
             table->setFocus(Qt::OtherFocusReason);
@@ -579,8 +594,23 @@ class dw_frame : public QWidget {
         }
     }
 
+    // The lists open over a form's fields (a drop-down's, a typing list)
+    // belong to the rows they were opened on: a reset (the fresh document
+    // after a save) closes them, so that the keys that follow go to the
+    // field with the focus, not to a list of the last document's field.
+    void close_lists() {
+        for (QWidget* f : fields) {
+            auto* cb = qobject_cast<QComboBox*>(f);
+            if (!cb) continue;
+            if (cb->view() && cb->view()->isVisible()) cb->hidePopup();
+            if (QCompleter* typed = cb->completer(); typed && typed->popup() && typed->popup()->isVisible())
+                typed->popup()->hide();
+        }
+    }
+
     void on_change(const rt::dw::change& c) {
         if (life.expired()) return;
+        if (c.kind == rt::dw::change::reset) close_lists();
         // A data window out of sight (hidden, or in a window or tab not shown)
         // is drawn when it comes into view, as one whose redrawing is off is
         // when it comes back on: a work list that a run fills row by row

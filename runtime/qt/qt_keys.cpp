@@ -46,6 +46,7 @@ class key_filter : public QObject {
         d_.keys.press(vk);
         int flags = key_flags(ke->modifiers());
         if (ke->key() == Qt::Key_Backtab) flags |= rt::ui::keyflag::shift;
+        if (at_text_edge(*ke, focus)) flags |= rt::ui::keyflag::text_edge;
         bool taken = false;
         {
             key_state::acting now(d_.keys);
@@ -60,6 +61,18 @@ class key_filter : public QObject {
     }
 
   private:
+    // Right with the caret at the end of an edit's text, or Left with it at
+    // the start, nothing selected: the runtime may move past the text.
+    static bool at_text_edge(const QKeyEvent& ke, QWidget* focus) {
+        const bool right = ke.key() == Qt::Key_Right;
+        if ((!right && ke.key() != Qt::Key_Left) || (ke.modifiers() & ~Qt::KeypadModifier)) return false;
+        auto* le = qobject_cast<QLineEdit*>(focus);
+        if (!le)
+            if (auto* cb = qobject_cast<QComboBox*>(focus)) le = cb->lineEdit();
+        if (!le || le->hasSelectedText()) return false;
+        return le->cursorPosition() == (right ? int(le->text().size()) : 0);
+    }
+
     static bool open_list(const QKeyEvent& ke, QWidget* focus) {
         const bool alt_arrow =
             (ke.modifiers() & Qt::AltModifier) && (ke.key() == Qt::Key_Down || ke.key() == Qt::Key_Up);

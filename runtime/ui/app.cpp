@@ -37,7 +37,22 @@ void install_driver(driver* d) {
     rt::dw::set_db_error_reporter(
         [](const std::string& text) { message_box("数据库错误", text, icon::stop); });
     rt::dw::set_item_error_reporter(
-        [](const std::string& text) { message_box("数据错误", text, icon::exclamation); });
+        [](const std::string& text) { message_box(own_box_title(), text, icon::exclamation); });
+}
+
+namespace {
+
+std::function<std::string()>& own_title() {
+    static std::function<std::string()> title;
+    return title;
+}
+
+}  // namespace
+
+void set_own_box_title(std::function<std::string()> title) { own_title() = std::move(title); }
+
+std::string own_box_title() {
+    return own_title() ? own_title()() : std::string("提示");
 }
 
 long print(const rt::dw::datastore& ds, const std::string& job_name, bool dialog) {

@@ -129,9 +129,13 @@ long datawindow_control::fire_key(int k, int flags) {
     return user_key(k, flags);
 }
 
+bool datawindow_control::is_grid() const {
+    return definition().style == rt::dw::presentation::grid || definition().style == rt::dw::presentation::tabular;
+}
+
 // Tab passes over the items locked on their row (protected): the next cell
-// that takes typing, on this row or the next.
-bool datawindow_control::move_cell(int step) {
+// that takes typing, on this row or (`next_row`) the next.
+bool datawindow_control::move_cell(int step, bool next_row) {
     if (read_only_ || get_row() < 1) return false;
     const auto cols = tab_columns();
     if (cols.empty()) return false;
@@ -147,6 +151,7 @@ bool datawindow_control::move_cell(int step) {
         set_column(cols[std::size_t(next)]);
         return true;
     }
+    if (!next_row) return false;
     const long row = get_row() + step;
     if (row < 1 || row > row_count()) return false;
     if (set_row(row) == 1) {
@@ -157,8 +162,7 @@ bool datawindow_control::move_cell(int step) {
 }
 
 bool datawindow_control::handle_key(int k, int flags) {
-    bool grid = definition().style == rt::dw::presentation::grid ||
-                definition().style == rt::dw::presentation::tabular;
+    const bool grid = is_grid();
     const bool arrow = k == key::left || k == key::right || k == key::up || k == key::down;
     if ((arrow || k == key::space) && !(flags & (keyflag::control | keyflag::alt)) && radio_cell() &&
         cell_editable())
@@ -176,6 +180,14 @@ bool datawindow_control::handle_key(int k, int flags) {
             if (grid && get_row() >= 1 && get_row() < row_count()) set_row(get_row() + 1);
             return true;
         }
+        case key::left:
+        case key::right:
+            // Past the end (or the start) of a cell's text, as in the
+            // system's grids: the next cell of the row, or the one before.
+            if (!grid || !(flags & keyflag::text_edge)) return false;
+            if (accept_text() != 1) return true;
+            move_cell(k == key::right ? 1 : -1, false);
+            return true;
         case key::up:
         case key::down:
             // A spinning field steps its number; elsewhere the arrows move the row.

@@ -75,6 +75,8 @@ class datawindow_control : public control, public rt::dw::datawindow {
     long fire_key(int key, int flags) override;
     // Tab walks the columns and rows, Enter takes the text in (and moves down
     // a grid unless the window has a default button), Up and Down move rows;
+    // in a grid Right at the end of a cell's text and Left at its start
+    // (keyflag::text_edge) move to the next or the cell before on the row;
     // on a cell of radio buttons the arrows choose the button before or after
     // the one chosen (round the row of buttons) and Space the first when none
     // is chosen, as a group of radio buttons does: each as a click on that
@@ -82,6 +84,8 @@ class datawindow_control : public control, public rt::dw::datawindow {
     bool handle_key(int key, int flags) override;
     // The current cell is a column of radio buttons.
     bool radio_cell() const;
+    // The data window is a grid (or tabular list) of cells.
+    bool is_grid() const;
     // The first cell of the current row that takes typing, in Tab's order,
     // becomes the current cell (where a window opening on a row whose first
     // cells are locked starts the typing); false when the row has none.
@@ -96,7 +100,7 @@ class datawindow_control : public control, public rt::dw::datawindow {
     void user_choose(const std::string& shown);
 
   private:
-    bool move_cell(int step);
+    bool move_cell(int step, bool next_row = true);
     bool choose_radio(int key);
     bool read_only_ = false;
     bool redraw_ = true;

@@ -42,10 +42,14 @@ bool is_editing_key(const control& c, int k, int flags) {
         return k == key::letter('C') || k == key::letter('V') || k == key::letter('X') || k == key::insert;
     }
     switch (k) {
+        case key::left:
+        case key::right: {
+            // A grid's cell past the end (or start) of its text moves on.
+            auto* dw = dynamic_cast<const datawindow_control*>(&c);
+            return !(dw && dw->is_grid() && (flags & keyflag::text_edge));
+        }
         case key::back:
         case key::del:
-        case key::left:
-        case key::right:
         case key::home:
         case key::end:
         case key::space:
@@ -166,6 +170,11 @@ bool key_down(int k, int flags) {
     auto clife = c ? c->life() : std::weak_ptr<const object*>();
     bool editing = c && c->edits_text() && is_editing_key(*c, k, flags);
 
+    // Esc after a box refused the cell's text: the text gives way to the
+    // item's value first, so that leaving the window does not raise the box
+    // once more.
+    if (k == key::escape && !(flags & (keyflag::control | keyflag::alt)))
+        if (auto* dw = dynamic_cast<datawindow_control*>(c)) dw->drop_refused_text();
     // Enter commits the text typed so far before the key event of that Enter.
     if (c && k == key::enter && !dynamic_cast<multi_line_edit*>(c)) {
         if (auto* te = dynamic_cast<text_edit*>(c)) te->commit_modified();

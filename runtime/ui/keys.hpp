@@ -41,6 +41,10 @@ namespace keyflag {
 inline constexpr int shift = 1;
 inline constexpr int control = 2;
 inline constexpr int alt = 4;
+// With Right or Left in an edit: its caret stands at the end of the text
+// (Right) or at its start (Left), nothing selected. The front end says so;
+// a grid's cell then moves to the next (or the one before) of its row.
+inline constexpr int text_edge = 8;
 }  // namespace keyflag
 
 }  // namespace rt::ui

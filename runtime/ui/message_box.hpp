@@ -3,6 +3,7 @@
 // names them (Yes 1, No 2, Cancel 3), as scripts compare it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,13 @@ int escape_button(button_set b);
 
 const char* to_string(rt::ui::icon i);
 const char* to_string(button_set b);
+
+// The title of the box the runtime raises itself for a refused item: the
+// program's own, asked for as each box shows (the services set it to the
+// title of every box of the system); "提示" until set. A database error's
+// box keeps "数据库错误" over the engine's own text.
+void set_own_box_title(std::function<std::string()> title);
+std::string own_box_title();
 
 // Shows a box through the driver and waits for the answer. A box with only a
 // title and a text shows the information icon and OK.

@@ -44,6 +44,19 @@ TEST_P(swipes, clocks_in_then_out_and_a_third_swipe_opens_a_new_row) {
     EXPECT_EQ(w->dw_1.row_count(), 2);
 }
 
+// A second swipe seconds after a clock-in is the clock-out, as the swipe's
+// description has it: the row closes at once with the minutes left early
+// counted to the shift's end (no swipe is taken for a mistaken repeat).
+TEST_P(swipes, a_second_swipe_seconds_after_the_clock_in_is_the_clock_out) {
+    open_window();
+    choose("早班");
+    swipe("001");
+    at("2026-03-02 08:40:03");
+    swipe("001");
+    EXPECT_EQ(attendance("001"), strings{"000001012603020001|20260302|早班|084000|084003|0|9|350|-"});
+    EXPECT_EQ(w->st_status.text(), "张三 您的下班时间是:08:40:03");
+}
+
 // The limits of a clock-in and the minutes counted, against 全天班
 // (09:00-18:00): each case on a day of its own.
 TEST_P(swipes, counts_the_minutes_and_keeps_the_limits) {

@@ -42,6 +42,8 @@ struct kind {
     std::string base;  // a plain .db
     std::string trigger_table;
     std::string wrong_number;
+    services::signed_kind signed_as;
+    std::string prefix = "";  // of the files' names: what the reader reads from the name
 };
 
 class hostile_files : public receive_site {
@@ -54,17 +56,31 @@ class hostile_files : public receive_site {
         gs_userstatus = "超级用户";
         hostile_dir = folder + "/hostile";
         fs::create_directories(hostile_dir);
+        // Each file comes from a sender the site knows: head office's key, or
+        // store 002's, registered, so that what the file holds is what harms.
+        auto t = open_file(path("tavrel.db"));
+        test_keys::register_key(*t, "002", store_keys());
+    }
+    std::string store_keys() const { return folder + "/002-keys"; }
+    void sign(const kind& k, const std::string& file) {
+        test_keys::sign(file, k.signed_as == services::signed_kind::snapshot ? head_office_keys() : store_keys(),
+                        k.signed_as);
+    }
+    base::file_signers signers(const kind& k) {
+        if (k.signed_as == services::signed_kind::snapshot) return base::head_office_signer(gs_path);
+        return test_keys::signers(k.signed_as, gs_path, {{"002", store_keys()}});
     }
 
     // The files, name and path, made from the kind's whole file.
     std::vector<std::pair<std::string, std::string>> files_of(const kind& k) {
         std::vector<std::pair<std::string, std::string>> out;
         auto put = [&](const std::string& what, const std::string& name, const std::string& bytes) {
-            const std::string p = hostile_dir + "/" + name;
+            const std::string p = hostile_dir + "/" + k.prefix + name;
             EXPECT_TRUE(rt::write_file(p, bytes));
             out.emplace_back(what, p);
         };
-        auto changed = [&](const std::string& name, const std::vector<std::string>& statements) {
+        auto changed = [&](const std::string& plain_name, const std::vector<std::string>& statements) {
+            const std::string name = k.prefix + plain_name;
             const std::string db = hostile_dir + "/" + name.substr(0, name.rfind('.')) + ".db";
             fs::copy_file(k.base, db, fs::copy_options::overwrite_existing);
             {
@@ -86,29 +102,29 @@ class hostile_files : public receive_site {
         for (char& c : noise) c = char(random());
         put("random", "random.cdb", noise);
         EXPECT_TRUE(rt::write_file(hostile_dir + "/text.txt", std::string(4000, 't') + "\n"));
-        EXPECT_EQ(rt::run_process("/usr/bin/zstd",
-                                  {"-q", "-f", hostile_dir + "/text.txt", "-o", hostile_dir + "/text.cdb"})
+        EXPECT_EQ(rt::run_process("/usr/bin/zstd", {"-q", "-f", hostile_dir + "/text.txt", "-o",
+                                                    hostile_dir + "/" + k.prefix + "text.cdb"})
                       .exit_code,
                   0);
-        out.emplace_back("zstd of text", hostile_dir + "/text.cdb");
+        out.emplace_back("zstd of text", hostile_dir + "/" + k.prefix + "text.cdb");
         {
             std::string error;
-            const std::string foreign = hostile_dir + "/foreign.db";
+            const std::string foreign = hostile_dir + "/" + k.prefix + "foreign.db";
             EXPECT_TRUE(rt::db::transaction::create_sqlite_database(foreign, error)) << error;
             auto t = open_file(foreign);
             EXPECT_EQ(t->execute("CREATE TABLE accounts (name TEXT, balance INTEGER)"), 0);
             t->disconnect();
             EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", foreign}).exit_code, 0);
             fs::remove(foreign);
-            out.emplace_back("foreign schema", hostile_dir + "/foreign.cdb");
+            out.emplace_back("foreign schema", hostile_dir + "/" + k.prefix + "foreign.cdb");
         }
         out.emplace_back("trigger",
                          changed("trigger.db", {"CREATE TRIGGER harm AFTER INSERT ON " + k.trigger_table +
                                                 " BEGIN DELETE FROM " + k.trigger_table + "; END"}));
         out.emplace_back("view", changed("view.cdb", {"CREATE VIEW harm AS SELECT 1 AS one"}));
         out.emplace_back("text in a number column", changed("number.cdb", {k.wrong_number}));
-        xch::padded_file(k.base, 16ULL << 20, hostile_dir + "/forged.cdb");
-        out.emplace_back("forged page count", hostile_dir + "/forged.cdb");
+        xch::padded_file(k.base, 16ULL << 20, hostile_dir + "/" + k.prefix + "forged.cdb");
+        out.emplace_back("forged page count", hostile_dir + "/" + k.prefix + "forged.cdb");
         put("1 GiB bomb", "bomb.cdb",
             xch::zero_bomb(xch::forged_header(k.base, 1ULL << 30), (1ULL << 30) - 4096));
         return out;
@@ -147,6 +163,7 @@ class hostile_files : public receive_site {
         const auto names = program_folder();
         for (const auto& [what, file] : files) {
             SCOPED_TRACE(what);
+            sign(k, file);
             const auto bytes = rt::read_file(file);
             const std::size_t shown = ui.messages().size();
             ui.expect_message("").starting();
@@ -179,10 +196,11 @@ class hostile_files : public receive_site {
 
     // The whole file passes the reader's own check (its layout and the bound
     // of its kind): each refusal below is the harm's.
-    void takes(const std::string& file, const base::exchange_layout& layout, std::uint64_t bound) {
+    void takes(const kind& k, const base::exchange_layout& layout, std::uint64_t bound) {
         base::exchange_file x;
         ASSERT_TRUE(x.begin());
-        EXPECT_TRUE(x.fill_from_received(file, layout, bound)) << x.error();
+        sign(k, k.base);
+        EXPECT_TRUE(test_keys::take(x, k.base, signers(k), layout, bound)) << x.error();
         EXPECT_TRUE(x.erase_work());
     }
 
@@ -190,23 +208,27 @@ class hostile_files : public receive_site {
     kind goods_transfer() {
         return {xch::sent_file(hostile_dir, "base.db",
                                {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
-                "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+                "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')",
+                services::signed_kind::transfer};
     }
     kind gift_transfer() {
         return {xch::sent_file(hostile_dir, "base.db",
                                {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('H1', '002', '001', 1)"},
                                "zp.db"),
-                "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')"};
+                "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')",
+                services::signed_kind::gift_transfer};
     }
     kind head_office_snapshot() {
-        return {snapshot("base.db", 1, 0, {}, hostile_dir), "sys_pos", "UPDATE kc_spxx SET kcsl = 'abc'"};
+        return {snapshot("base.db", 1, 0, {}, hostile_dir), "sys_pos", "UPDATE kc_spxx SET kcsl = 'abc'",
+                services::signed_kind::snapshot};
     }
     kind store_upload() {
         return {xch::sent_file(hostile_dir, "base.db",
                                {"INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES "
                                 "('002', 1, '20260101', '120000', '李四', '01')"},
                                "sale.db"),
-                "sys_upload", "INSERT INTO kc_dcdj (dcbh, amount) VALUES ('X1', 'abc')"};
+                "sys_upload", "INSERT INTO kc_dcdj (dcbh, amount) VALUES ('X1', 'abc')",
+                services::signed_kind::upload, "002_SALE"};
     }
 
     // The store's receive of a picked file, its wizard left on its first page.
@@ -235,26 +257,26 @@ class hostile_files : public receive_site {
 
 TEST_F(hostile_files, the_goods_transfer_in_refuses_each) {
     const kind k = goods_transfer();
-    takes(k.base, xch::transfer_layout(), base::exchange_bound::transfer_file);
+    takes(k, xch::transfer_layout(), base::exchange_bound::transfer_file);
     every_file_refused(k, page_import("uo_drsp_brow", "dw_drdj_brow"));
 }
 
 TEST_F(hostile_files, the_gift_transfer_in_refuses_each) {
     const kind k = gift_transfer();
-    takes(k.base, base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
+    takes(k, base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
           base::exchange_bound::transfer_file);
     every_file_refused(k, page_import("uo_giftdesk_zpdr", "dw_giftdesk_zpdr"));
 }
 
 TEST_F(hostile_files, the_store_receive_refuses_each) {
     const kind k = head_office_snapshot();
-    takes(k.base, hqlink::store_replacement::snapshot_layout(), base::exchange_bound::snapshot);
+    takes(k, hqlink::store_replacement::snapshot_layout(), base::exchange_bound::snapshot);
     every_file_refused(k, store_receive());
 }
 
 TEST_F(hostile_files, the_head_office_import_refuses_each) {
     const kind k = store_upload();
-    takes(k.base, hqlink::upload_import::layout(), base::exchange_bound::store_upload);
+    takes(k, hqlink::upload_import::layout(), base::exchange_bound::store_upload);
     every_file_refused(k, head_office_import());
 }
 
@@ -327,24 +349,24 @@ class hostile_files_on_a_small_disk : public hostile_files {
         EXPECT_LE(past_room, bound);
         std::vector<big_file> out;
         auto add = [&](std::string what, const std::string& name, std::string says) {
-            out.push_back({std::move(what), hostile_dir + "/" + name, std::move(says)});
+            out.push_back({std::move(what), hostile_dir + "/" + k.prefix + name, std::move(says)});
         };
-        EXPECT_TRUE(rt::write_file(hostile_dir + "/unsized.cdb",
+        EXPECT_TRUE(rt::write_file(hostile_dir + "/" + k.prefix + "unsized.cdb",
                                    xch::zero_bomb(xch::forged_header(noisy, gib) + noise, gib - 4096 - noise.size())));
         add("a gigabyte, no size in the frame", "unsized.cdb", damaged);
-        xch::forged_file(noisy, gib, 32ULL << 20, noise.size(), hostile_dir + "/counted.cdb");
+        xch::forged_file(noisy, gib, 32ULL << 20, noise.size(), hostile_dir + "/" + k.prefix + "counted.cdb");
         add("32 MiB whose header counts a gigabyte", "counted.cdb", damaged);
-        xch::forged_file(noisy, fill, fill, noise.size(), hostile_dir + "/fill.cdb");
+        xch::forged_file(noisy, fill, fill, noise.size(), hostile_dir + "/" + k.prefix + "fill.cdb");
         add("all the disk has, compressed", "fill.cdb", by_bound(fill));
-        xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/room.cdb");
+        xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/" + k.prefix + "room.cdb");
         add("a little more than the disk's room, compressed", "room.cdb", no_room);
-        xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/room.db");
+        xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/" + k.prefix + "room.db");
         add("a little more than the disk's room, plain", "room.db", no_room);
-        xch::forged_file(noisy, gib, gib, noise.size(), hostile_dir + "/gib.cdb");
+        xch::forged_file(noisy, gib, gib, noise.size(), hostile_dir + "/" + k.prefix + "gib.cdb");
         add("a gigabyte, compressed", "gib.cdb", by_bound(gib));
-        xch::forged_file(noisy, fill, fill, noise.size(), hostile_dir + "/fill.db");
+        xch::forged_file(noisy, fill, fill, noise.size(), hostile_dir + "/" + k.prefix + "fill.db");
         add("all the disk has, plain", "fill.db", by_bound(fill));
-        xch::forged_file(noisy, gib, gib, noise.size(), hostile_dir + "/gib.db");
+        xch::forged_file(noisy, gib, gib, noise.size(), hostile_dir + "/" + k.prefix + "gib.db");
         add("a gigabyte, plain", "gib.db", by_bound(gib));
         return out;
     }
@@ -366,6 +388,7 @@ class hostile_files_on_a_small_disk : public hostile_files {
         const auto files = big_files_of(k, bound);
         for (const big_file& f : files) {
             SCOPED_TRACE(f.what);
+            sign(k, f.path);
             const std::size_t shown = ui.messages().size();
             const long units = till->units(), failed = till->failed();
             till->watch_again();

@@ -19,6 +19,7 @@
 #include "runtime/ui/window.hpp"
 #include "services/uo_function.hpp"
 #include "tests/support/engine_site.hpp"
+#include "tests/support/site_keys.hpp"
 
 namespace hqlink_test {
 
@@ -43,6 +44,8 @@ class site : public engine_site::fixture {
         gs_path = folder;
         for (const char* tool : {"dberase", "dbshrink", "dbexpand"}) fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
         for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, folder + "/" + t);
+        // The site's signing key, made when it was set up.
+        test_keys::site_key(folder);
         fun = std::make_unique<uo_function>();
         uo_fun = fun.get();
         gs_ckdm = "000";

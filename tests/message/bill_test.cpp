@@ -1,5 +1,6 @@
 // The overdue-reply list: which copies are overdue (a deadline before today,
-// not today's, never a null one; a reply asked and not given; recipient copies
+// not today's, never a null one, read as the day it names in any form it was
+// typed in; a reply asked and not given; recipient copies
 // not acknowledged), every user's, closing itself when nothing is overdue,
 // and viewing from it.
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 
 namespace message_test {
 namespace {
+
+std::string slashed(const rt::date& d) {
+    return std::to_string(d.year) + "/" + std::to_string(d.month) + "/" + std::to_string(d.day);
+}
 
 class bill : public site {
   protected:
@@ -33,6 +38,12 @@ TEST_P(bill, lists_every_users_unanswered_copies_past_their_deadline) {
         {{.bh = "sender copy", .tag = "O", .sfhf = 1L, .hfqx = rt::value(yesterday)}, false},
         {{.bh = "acknowledged", .tag = "ON", .sfhf = 1L, .hfqx = rt::value(yesterday), .hfzt = 1L}, false},
         {{.bh = "acknowledged, marks lost", .tag = "ON", .sfhf = 1L, .hfqx = rt::value(yesterday)}, false},
+        // Deadlines stored as typed before the field took days in: read as
+        // the days they name, not compared as text ("2026-" sorts before
+        // "20261").
+        {{.bh = "typed, in three days", .sfhf = 1L, .hfqx = rt::value(rt::today().add_days(3).iso())}, false},
+        {{.bh = "typed, two days ago", .sfhf = 1L, .hfqx = rt::value(rt::today().add_days(-2).iso())}, true},
+        {{.bh = "typed with slashes, today", .sfhf = 1L, .hfqx = rt::value(slashed(rt::today()))}, false},
     };
     texts expected;
     for (const row& r : rows) {

@@ -176,6 +176,9 @@ TEST_P(popup, an_answer_goes_through_the_compose_window_and_the_list_is_read_aga
 TEST_P(popup, the_main_window_opens_the_pop_up_and_the_overdue_list_after_sign_in) {
     store_message("A1", {.sjr = "lisi", .fjr = "zhangsan", .sfhf = 1L, .hfqx = rt::value("20240101")});
     store_message("B1", {.sjr = "wangwu", .fjr = "zhaoliu", .sfhf = 1L, .hfqx = rt::value("20240101")});
+    // A deadline typed with dashes before the field took days in, days ahead:
+    // not overdue yet.
+    store_message("C1", {.sjr = "zhaoliu", .fjr = "admin", .sfhf = 1L, .hfqx = rt::value(rt::today().add_days(3).iso())});
     struct row {
         const char* user;
         texts opened;

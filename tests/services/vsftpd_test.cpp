@@ -1,6 +1,8 @@
 // The FTP client against vsftpd as sites run it: a large file whole both
 // ways, a folder that is not there yet, a refused login, active mode refused,
-// and one session per client.
+// one session per client, and FTP over TLS: used where the server offers it,
+// its certificate checked against the site's authority, required by the
+// site's setting.
 #include <filesystem>
 
 #include "site_fixture.hpp"
@@ -78,6 +80,56 @@ TEST_F(vsftpd, the_size_check_needs_no_second_session) {
     spit(path("a.cdb"), std::string(300'000, 'a'));
     EXPECT_TRUE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false)) << fun.is_ftp_error;
     EXPECT_EQ(fun.il_ftp_put_size, 300'000);
+}
+
+// TLS where the server offers it, the certificate checked against the
+// authority the site names (a throw-away one, made here): the login and the
+// files of a server that requires TLS go through; a certificate no trusted
+// authority signed, a server without TLS when the site requires it, and an
+// authority's file that is not there are refused, each told so.
+TEST_F(vsftpd, tls_is_used_where_the_server_offers_it_and_its_certificate_checked) {
+    fs::create_directories(folder / "tls");
+    const test_ftp::certificates c = test_ftp::make_certificates((folder / "tls").string());
+    ASSERT_FALSE(c.authority.empty()) << "openssl could not make the test's certificates";
+    const auto settings = [&](const std::string& lines) { spit(path("tavrel.ini"), "[FTP]\n" + lines); };
+    struct road {
+        const char* what;
+        test_ftp::tls server;
+        std::string settings;
+        std::string refusal;  // "" when the file goes
+    };
+    const std::string missing = (folder / "tls/none.pem").string();
+    for (const road& r : {
+             road{"required by the server, the site's authority", test_ftp::tls::required,
+                  "CAFile=" + c.authority + "\n", ""},
+             road{"offered, the site requires it", test_ftp::tls::offered,
+                  "RequireTLS=1\nCAFile=" + c.authority + "\n", ""},
+             road{"the system's authorities do not know the certificate", test_ftp::tls::required, "",
+                  "the server's certificate is not one the authority this site trusts signed"},
+             road{"the site requires TLS of a server without it", test_ftp::tls::none, "RequireTLS=1\n",
+                  "the server offers no TLS, which this site requires"},
+             road{"the authority's file is not there", test_ftp::tls::offered, "CAFile=" + missing + "\n",
+                  "cannot be read"},
+         }) {
+        SCOPED_TRACE(r.what);
+        server.reset();
+        fs::remove_all(root);
+        start({.tls_mode = r.server, .certificate = c.certificate, .key = c.key});
+        settings(r.settings);
+        spit(path("a.cdb"), std::string(200'000, 'a'));
+        const bool put = fun.f_ftp("PUT", path("a.cdb"), "a.cdb", false);
+        if (r.refusal.empty()) {
+            EXPECT_TRUE(put) << fun.is_ftp_error;
+            EXPECT_EQ(fun.il_ftp_put_size, 200'000);
+            fs::remove(path("Dnload/a.cdb"));
+            EXPECT_TRUE(fun.f_ftp("GET", path("Dnload/a.cdb"), "a.cdb", false)) << fun.is_ftp_error;
+            EXPECT_TRUE(slurp(path("Dnload/a.cdb")) == std::string(200'000, 'a'));
+        } else {
+            EXPECT_FALSE(put);
+            EXPECT_NE(fun.is_ftp_error.find(r.refusal), std::string::npos) << fun.is_ftp_error;
+            EXPECT_FALSE(fs::exists(root / "up" / "a.cdb"));
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/headless_driver.hpp"
 #include "services/globals.hpp"
+#include "tests/support/site_keys.hpp"
 
 namespace xch {
 
@@ -133,6 +134,8 @@ class exchange_folder : public testing::Test {
         for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
             fs::create_symlink(bin + "/" + tool, program + "/" + tool);
         fs::copy_file(bin + "/out.db", program + "/out.db");
+        // The site's signing key, made when it was set up.
+        test_keys::site_key(program);
         gs_path = program;
         gs_inc = "岚川";
         ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
@@ -162,9 +165,19 @@ class exchange_folder : public testing::Test {
         EXPECT_NE(rc, -1) << t->sqlerrtext;
         return rc == 0 ? row[0] : rt::value();
     }
-    // A file as another site sends it, in the test's folder.
-    std::string received(const std::string& name, const std::vector<std::string>& statements) {
-        return sent_file(root, name, statements);
+    // A file as another site sends it, in the test's folder, signed by the
+    // sending store 002.
+    std::string received(const std::string& name, const std::vector<std::string>& statements,
+                         services::signed_kind kind = services::signed_kind::transfer) {
+        const std::string file = sent_file(root, name, statements);
+        test_keys::sign(file, sender(), kind);
+        return file;
+    }
+    // The program folder of the store that sends the tests' files (its key).
+    std::string sender() const { return root + "/sender"; }
+    // What the site takes: the sending store's files and its own.
+    base::file_signers signers(services::signed_kind kind = services::signed_kind::transfer) const {
+        return test_keys::signers(kind, program, {{"002", sender()}});
     }
 
     rt::ui::headless_driver ui;

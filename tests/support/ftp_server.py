@@ -11,13 +11,37 @@ import socket
 import struct
 import sys
 
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.servers import FTPServer
 
 
+class SteadyDTPHandler(DTPHandler):
+    # An upload that meets a full disk must end with the server's 426 on the
+    # control connection. pyftpdlib's data channel can stop before sending it,
+    # more often the busier the machine: closing the file flushes what its
+    # buffer still holds, which the full disk refuses again (OSError), and
+    # the channel's debug line asks a closed file for its descriptor
+    # (ValueError). Neither is news to the client: the file is closed either
+    # way, and a closed file cannot be sent with sendfile().
+    def use_sendfile(self):
+        try:
+            return DTPHandler.use_sendfile(self)
+        except ValueError:
+            return False
+
+    def close(self):
+        if not self._closed and self.file_obj is not None and not self.file_obj.closed:
+            try:
+                self.file_obj.close()
+            except OSError:
+                pass
+        DTPHandler.close(self)
+
+
 class CuttingHandler(FTPHandler):
     cut = None
+    dtp_handler = SteadyDTPHandler
 
     def ftp_RETR(self, file):
         try:

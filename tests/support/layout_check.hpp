@@ -134,16 +134,20 @@ inline void check_own_text(std::vector<std::string>& out, const QWidget* w) {
     }
 }
 
-// Two controls of one holder over each other, or a caption's text drawn
-// across a line; a frame around others and a control that lies wholly on
-// another (a calendar button on its date field) are meant so.
+// Two controls of one holder over each other, a caption's text drawn across
+// a line, or a control across the edge of a frame (half in it, half out); a
+// frame around others and a control that lies wholly on another (a calendar
+// button on its date field) are meant so.
 inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder) {
-    std::vector<const QWidget*> kids, rules;
+    std::vector<const QWidget*> kids, rules, frames;
     for (const QObject* o : holder->children()) {
         auto* w = qobject_cast<const QWidget*>(o);
         if (!w || w->isWindow() || !shown(w)) continue;
-        if (qobject_cast<const QGroupBox*>(w) || w->inherits("QSplitterHandle") || w->inherits("QRubberBand"))
+        if (qobject_cast<const QGroupBox*>(w)) {
+            frames.push_back(w);
             continue;
+        }
+        if (w->inherits("QSplitterHandle") || w->inherits("QRubberBand")) continue;
         // Lines and thin rules drawn by the programs (a line control, a rule object).
         auto* f = qobject_cast<const QFrame*>(w);
         if ((f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine)) || w->height() <= 4 ||
@@ -160,6 +164,14 @@ inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder)
             if (text.intersects(r->geometry()))
                 out.push_back(where(k) + " runs over the line " + name_of(r));
     }
+    for (const QWidget* k : kids)
+        for (const QWidget* f : frames) {
+            const QRect a = drawn_rect(k), both = a.intersected(f->geometry());
+            // The rounding of window units to pixels leaves a pixel or two.
+            if (both.width() <= 2 || both.height() <= 2 || both == a) continue;
+            if (both.adjusted(-2, -2, 2, 2).contains(a)) continue;
+            out.push_back(where(k) + " lies across the edge of the frame " + name_of(f));
+        }
     for (std::size_t i = 0; i < kids.size(); ++i)
         for (std::size_t j = i + 1; j < kids.size(); ++j) {
             const QRect a = drawn_rect(kids[i]), b = drawn_rect(kids[j]);

@@ -30,6 +30,7 @@
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/window_titles.hpp"
 #include "tests/base/site_fixture.hpp"
+#include "tests/support/site_keys.hpp"
 #include "tests/support/process_deadline.hpp"
 
 namespace qt_site {
@@ -369,6 +370,18 @@ class test : public ::testing::Test {
         const std::string bin = TAVREL_PROGRAM_DIR;
         for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
             std::filesystem::create_symlink(bin + "/" + tool, folder + "/" + tool);
+        // The site's signing key, made when it was set up.
+        test_keys::site_key(folder);
+    }
+    // Store ckdm's key (the site key of the folder `keys`) registered in the
+    // folder's database, as head office registers a store's key.
+    void register_store_key(const std::string& ckdm, const std::string& keys) {
+        rt::db::transaction t;
+        t.dbms = "SQLITE";
+        t.database = folder + "/tavrel.db";
+        t.autocommit = true;
+        ASSERT_EQ(t.connect(), 0) << t.sqlerrtext;
+        test_keys::register_key(t, ckdm, keys);
     }
     void install_exchange(bool auto_upload) {
         install_tools();

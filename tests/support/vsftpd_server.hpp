@@ -3,14 +3,15 @@
 // folder of its own, serving `root` to the anonymous login "ftp" (any
 // password; every other login is refused with 530) with the rights to put,
 // rename, make folders and delete. The options are the ones sites set:
-// active mode refused (port_enable=NO) and one session per client
-// (max_per_ip=1). It listens on a free port of 127.0.0.1 (taken from the
-// system, tried again when another process took it first); port() is 0 when
-// vsftpd is not installed or did not start within ten seconds. Stopped when
-// the object ends.
+// active mode refused (port_enable=NO), one session per client
+// (max_per_ip=1), FTP over TLS offered or required. It listens on a free
+// port of 127.0.0.1 (taken from the system, tried again when another process
+// took it first); port() is 0 when vsftpd is not installed or did not start
+// within ten seconds. Stopped when the object ends.
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,22 +24,65 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/free_port.hpp"
 #include "tests/support/ftp_server.hpp"
 
 extern char** environ;
 
 namespace test_ftp {
 
+// FTP over TLS: not offered, offered, or required of every login and file.
+enum class tls { none, offered, required };
+
 struct vsftpd_options {
     bool active_mode = true;    // port_enable
     int sessions_per_client = 0;  // max_per_ip; 0: no limit
+    tls tls_mode = tls::none;
+    std::string certificate, key;  // the server's, PEM (make_certificates)
 };
+
+// A throw-away authority and a certificate it signed for 127.0.0.1, made in
+// `folder` with openssl for a test: the files' paths, empty when openssl
+// failed.
+struct certificates {
+    std::string authority, certificate, key;
+};
+inline certificates make_certificates(const std::string& folder) {
+    const std::string ca = folder + "/ca.pem", ca_key = folder + "/ca.key", cert = folder + "/server.pem",
+                      key = folder + "/server.key", ext = folder + "/server.ext";
+    std::ofstream(ext) << "subjectAltName=IP:127.0.0.1\n";
+    const std::string openssl = "/usr/bin/openssl";
+    const auto ok = [](std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (std::string& x : args) argv.push_back(x.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        int status = 0;
+        return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const bool made =
+        ok({openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca, "-days", "2",
+            "-subj", "/CN=tavrel test authority"}) &&
+        ok({openssl, "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", folder + "/server.csr",
+            "-subj", "/CN=127.0.0.1"}) &&
+        ok({openssl, "x509", "-req", "-in", folder + "/server.csr", "-CA", ca, "-CAkey", ca_key,
+            "-CAcreateserial", "-out", cert, "-days", "2", "-extfile", ext});
+    if (!made) return {};
+    return {ca, cert, key};
+}
 
 class vsftpd {
   public:
@@ -46,14 +90,10 @@ class vsftpd {
     static constexpr const char* program = "/usr/sbin/vsftpd";
 
     // `work` is a folder of the test's own for the configuration and the log.
-    vsftpd(const std::string& root, const std::string& work, vsftpd_options options = {}) {
-        if (access(program, X_OK) != 0) return;
-        for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
-            const int port = free_port();
-            if (port <= 0) return;
-            const std::string conf = work + "/vsftpd.conf";
-            std::ofstream(conf, std::ios::trunc)
-                << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << port
+    vsftpd(const std::string& root, const std::string& work, vsftpd_options options = {})
+        : vsftpd(work, [&](int port) {
+              std::ostringstream c;
+              c << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << port
                 << "\nbackground=NO\nrun_as_launching_user=YES\nseccomp_sandbox=NO\n"
                 << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\nanon_root=" << root
                 << "\nwrite_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
@@ -61,8 +101,27 @@ class vsftpd {
                 << "port_enable=" << (options.active_mode ? "YES" : "NO") << "\nmax_per_ip="
                 << options.sessions_per_client << "\nxferlog_enable=NO\nvsftpd_log_file=" << work
                 << "/vsftpd.log\n";
+              if (options.tls_mode != tls::none) {
+                  const char* forced = options.tls_mode == tls::required ? "YES" : "NO";
+                  c << "ssl_enable=YES\nrsa_cert_file=" << options.certificate << "\nrsa_private_key_file="
+                    << options.key << "\nallow_anon_ssl=YES\nforce_anon_logins_ssl=" << forced
+                    << "\nforce_anon_data_ssl=" << forced << "\nssl_tlsv1=YES\nssl_sslv2=NO\nssl_sslv3=NO\n"
+                    << "ssl_ciphers=HIGH\nrequire_ssl_reuse=NO\n";
+              }
+              return c.str();
+          }) {}
+
+    // vsftpd on the configuration `conf` gives for a free port (which it
+    // must listen on, on 127.0.0.1), written into `work`.
+    vsftpd(const std::string& work, const std::function<std::string(int port)>& conf) {
+        if (access(program, X_OK) != 0) return;
+        for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
+            const int port = test_net::free_port();
+            if (port <= 0) return;
+            const std::string file = work + "/vsftpd.conf";
+            std::ofstream(file, std::ios::trunc) << conf(port);
             std::string prog = program;
-            std::vector<char*> argv{prog.data(), const_cast<char*>(conf.c_str()), nullptr};
+            std::vector<char*> argv{prog.data(), const_cast<char*>(file.c_str()), nullptr};
             if (posix_spawn(&pid_, program, nullptr, nullptr, argv.data(), environ) != 0) {
                 pid_ = -1;
                 return;
@@ -81,20 +140,6 @@ class vsftpd {
     int port() const { return port_; }
 
   private:
-    static int free_port() {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0) return -1;
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        int port = -1;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-            port = ntohs(a.sin_port);
-        close(fd);
-        return port;
-    }
 
     // True once the server listens on the port, read from the system's
     // table of sockets (a probe connection would count as a session of the

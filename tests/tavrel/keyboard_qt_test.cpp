@@ -10,6 +10,7 @@
 #include "modules/base/browse/uo_brows.hpp"
 #include "modules/base/main/w_tavro_main.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/command_button.hpp"
 #include "tests/support/qt_site.hpp"
 
 namespace {
@@ -163,6 +164,125 @@ TEST_F(keyboard_qt, tab_walks_each_query_bar_left_to_right_and_top_to_bottom) {
         }
     }
     EXPECT_GT(bars, 8);
+    app.close();
+}
+
+// Alt+Q on a query page reads the list and hands it the keyboard once it
+// holds rows: its keys act without a Tab first (Ctrl+A opens the entry).
+TEST_F(keyboard_qt, after_alt_q_the_list_has_the_keys_once_it_holds_rows) {
+    tavrel app;
+    w_tavro_main* main = signed_in(app);
+    ASSERT_NE(main, nullptr);
+    for (const char* item : {"商品调出", "赠品进货", "采购订单", "内部消息", "特殊商品"}) {
+        SCOPED_TRACE(item);
+        auto* page = dynamic_cast<uo_brows*>(open_item(*main, item));
+        ASSERT_NE(page, nullptr);
+        ui::command_button* query = nullptr;
+        for (ui::control* c : page->controls())
+            if (auto* b = dynamic_cast<ui::command_button*>(c); b && b->text() == "查询(&Q)") query = b;
+        ASSERT_NE(query, nullptr);
+        ASSERT_EQ(query->set_focus(), 1);
+        press(Qt::Key_Q, Qt::AltModifier);
+        // The access key clicks the button a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->dw_1.has_focus(); }, 30000))
+            << qt_site::widget_text(QApplication::focusWidget());
+        EXPECT_GT(page->dw_1.row_count(), 0);
+    }
+    // The last list's Ctrl+A opens its entry window at once.
+    bool opened = false;
+    qt_site::when([] { return ui::find_window("w_tssp_add") != nullptr || modal_box(); }, [&] {
+        opened = ui::find_window("w_tssp_add") != nullptr;
+        qt_site::close_modal_widgets();
+    });
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 60000));
+    app.close();
+}
+
+// A day typed into 仓库调拔's 接收日期 that is no day: the box says so in the
+// system's words and one Esc closes it, the cursor back in the field with
+// what was typed; the next Esc leaves the window without the box once more.
+// A day typed with dashes goes in as yyyymmdd.
+TEST_F(keyboard_qt, one_esc_closes_a_refused_item_s_box_and_the_next_leaves_the_window) {
+    tavrel app;
+    w_tavro_main* main = signed_in(app);
+    ASSERT_NE(main, nullptr);
+    auto* page = open_item(*main, "仓库调拔");
+    ASSERT_NE(page, nullptr);
+    auto* list = dynamic_cast<ui::datawindow_control*>(page->find_control("dw_1"));
+    ASSERT_NE(list, nullptr);
+    auto entry = [] { return ui::find_window("w_cktb_add"); };
+    auto entry_active = [&] {
+        ui::window* e = entry();
+        return e && w(*e) && w(*e)->isVisible() && QApplication::activeModalWidget() == w(*e) && !modal_box();
+    };
+    auto header = [&] { return dynamic_cast<ui::datawindow_control*>(entry()->find_control("dw_1")); };
+    // Tab to 接收日期 and the text typed there.
+    auto to_the_day = [&](const char* text) {
+        std::string walked = header()->get_column_name();
+        for (int i = 0; i < 6 && header()->get_column_name() != "jsrq"; ++i) {
+            press(Qt::Key_Tab);
+            walked += " " + header()->get_column_name();
+        }
+        ASSERT_EQ(header()->get_column_name(), "jsrq") << walked;
+        QTest::keyClicks(w(*entry())->focusWidget(), text);
+    };
+    std::vector<QString> boxes;
+    auto box_text = [&] { boxes.push_back(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->text()); };
+    for (const bool day : {false, true}) {
+        SCOPED_TRACE(day ? "a day" : "no day");
+        bool done = false;
+        list->set_focus();
+        qt_site::when(entry_active, [&] {
+            if (!day) {
+                to_the_day("002");
+                qt_site::when(modal_box, [&] {
+                    box_text();
+                    qt_site::when(entry_active, [&] {
+                        QTest::qWait(300);
+                        EXPECT_FALSE(modal_box()) << "the box came back";
+                        EXPECT_EQ(header()->get_column_name(), "jsrq");
+                        // The window's keyboard focus, where the keys typed in it go.
+                        auto* field = qobject_cast<QLineEdit*>(w(*entry())->focusWidget());
+                        ASSERT_NE(field, nullptr) << qt_site::widget_text(w(*entry())->focusWidget());
+                        EXPECT_EQ(field->text(), QString("002"));
+                        done = true;
+                        press(Qt::Key_Escape);
+                    });
+                    press(Qt::Key_Escape);
+                });
+                press(Qt::Key_Tab);
+                return;
+            }
+            to_the_day("2026-12-28");
+            press(Qt::Key_Tab);
+            EXPECT_EQ(header()->get_item(1, "jsrq"), rt::value("20261228"));
+            EXPECT_EQ(header()->display_text(1, header()->column_index("jsrq")), "2026-12-28");
+            // Back in the field by a key: the day as it shows, selected, so
+            // that a day typed replaces it.
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+            auto* field = qobject_cast<QLineEdit*>(w(*entry())->focusWidget());
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->text(), QString("2026-12-28"));
+            EXPECT_EQ(field->selectedText(), QString("2026-12-28"));
+            QTest::keyClicks(field, "2026/12/29");
+            press(Qt::Key_Tab);
+            EXPECT_EQ(header()->get_item(1, "jsrq"), rt::value("20261229"));
+            done = true;
+            // Leaving now asks about the day typed; No drops it.
+            qt_site::when(modal_box, [&] {
+                box_text();
+                press(Qt::Key_N, Qt::AltModifier);
+            });
+            press(Qt::Key_Escape);
+        });
+        press(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done && !entry(); }, 60000)) << "the window stayed open";
+        ASSERT_EQ(entry(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w(*main)));
+    }
+    EXPECT_EQ(boxes, (std::vector<QString>{QString::fromUtf8("接收日期不是正确的日期（年-月-日），请重新输入!!!"),
+                                           QString::fromUtf8("数据已被改变，是否要保存???")}));
     app.close();
 }
 

@@ -182,7 +182,7 @@ namespace {
 // one cut by the page that holds it, and a caption drawn across a line of its
 // holder (the groove at a bar's left edge) are told; a button wholly inside
 // and a caption that begins after the line are not.
-TEST_F(layout_qt, a_control_past_an_edge_or_a_caption_across_a_line_is_told) {
+TEST_F(layout_qt, a_control_past_an_edge_a_caption_across_a_line_or_a_control_across_a_frame_is_told) {
     QWidget window;
     window.setWindowTitle("w");
     window.resize(300, 200);
@@ -190,6 +190,8 @@ TEST_F(layout_qt, a_control_past_an_edge_or_a_caption_across_a_line_is_told) {
     page->setGeometry(0, 0, 300, 120);
     auto* groove = new QWidget(&window);
     groove->setGeometry(5, 130, 1, 60);
+    auto* frame = new QGroupBox(page);
+    frame->setGeometry(100, 5, 90, 60);
     const QString caption = QString::fromUtf8("会员卡号：");
     struct row {
         QWidget* holder;
@@ -201,6 +203,8 @@ TEST_F(layout_qt, a_control_past_an_edge_or_a_caption_across_a_line_is_told) {
          {row{&window, {10, 180, 80, 30}, false, "QPushButton \"OK\" reaches 10 px past the edge of its window"},
           row{page, {200, 100, 80, 30}, false, "QPushButton \"OK\" reaches 10 px past the edge of QWidget"},
           row{page, {10, 10, 80, 30}, false, nullptr},
+          row{page, {90, 20, 40, 30}, false, "QPushButton \"OK\" lies across the edge of the frame QGroupBox"},
+          row{page, {110, 15, 40, 30}, false, nullptr},
           row{&window, {2, 140, 0, 0}, true, "QLabel \"会员卡号：\" runs over the line QWidget"},
           row{&window, {7, 140, 0, 0}, true, nullptr}}) {
         SCOPED_TRACE(r.told ? r.told : "in place");

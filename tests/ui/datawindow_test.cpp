@@ -168,11 +168,57 @@ TEST_F(datawindow_test, a_refused_value_keeps_the_focus_in_the_data_window) {
     EXPECT_LT(at("dw_2.losefocus"), at("cb_yes"));
 }
 
-TEST_F(datawindow_test, a_text_that_is_no_number_shows_the_engines_error_box) {
-    ui.expect_message("Item 'abc' does not pass validation test.").title("数据错误");
+TEST_F(datawindow_test, a_text_that_is_no_number_is_told_in_the_system_s_words_naming_the_field) {
+    ui.expect_message("调拔数量必须是数字，请重新输入!!!").title("提示").icon(ui::icon::exclamation);
     ui.type_cell(w->dw_2, 1, "qty", "abc");
     ui.press_key(ui::key::tab);
     EXPECT_EQ(w->dw_2.get_column_name(), "qty");
+    EXPECT_EQ(w->dw_2.get_text(), "abc");
+    // Esc then drops the refused text: leaving asks no box about it again.
+    ui.press_key(ui::key::escape);
+    EXPECT_EQ(w->dw_2.get_text(), "");
+    EXPECT_EQ(w->dw_2.accept_text(), 1);
+    // What is typed after a refusal is checked afresh, Esc or not.
+    ui.type_cell(w->dw_2, 1, "qty", "x");
+    ui.expect_message("调拔数量必须是数字，请重新输入!!!");
+    ui.press_key(ui::key::tab);
+    ui.type_cell(w->dw_2, 1, "qty", "y");
+    ui.expect_message("调拔数量必须是数字，请重新输入!!!");
+    EXPECT_EQ(w->dw_2.accept_text(), -1);
+}
+
+// Right past the end of a grid cell's text and Left before its start move
+// to the next cell of the row or the one before (the front end says where
+// the caret stands); elsewhere in the text they move the caret.
+TEST_F(datawindow_test, right_and_left_at_the_ends_of_a_cell_s_text_move_along_the_row) {
+    ui.type_cell(w->dw_2, 1, "qty", "3");
+    ui.press_key(ui::key::right);
+    EXPECT_EQ(w->dw_2.get_column_name(), "qty");
+    EXPECT_EQ(w->dw_2.get_text(), "3");
+    ui.press_key(ui::key::right, ui::keyflag::text_edge);
+    EXPECT_EQ(w->dw_2.get_column_name(), "ckdm");
+    EXPECT_EQ(w->dw_2.get_item(1, "qty"), value(3));
+    // The last cell of the row stays; the row does not change.
+    ui.press_key(ui::key::right, ui::keyflag::text_edge);
+    EXPECT_EQ(w->dw_2.get_column_name(), "ckdm");
+    EXPECT_EQ(w->dw_2.get_row(), 1);
+    // Left goes back past the locked name to the quantity, and on.
+    ui.press_key(ui::key::left, ui::keyflag::text_edge);
+    EXPECT_EQ(w->dw_2.get_column_name(), "qty");
+    ui.press_key(ui::key::left, ui::keyflag::text_edge);
+    EXPECT_EQ(w->dw_2.get_column_name(), "barcode");
+    // A refused text keeps the cell.
+    ui.type_cell(w->dw_2, 1, "qty", "0");
+    ui.expect_message("数量不能为零!!!");
+    ui.press_key(ui::key::right, ui::keyflag::text_edge);
+    EXPECT_EQ(w->dw_2.get_column_name(), "qty");
+    ui.type_cell(w->dw_2, 1, "qty", "5");
+    ui.press_key(ui::key::right, ui::keyflag::text_edge);
+    EXPECT_EQ(w->dw_2.get_column_name(), "ckdm");
+    // A form's field is no grid cell: the arrows stay in its text.
+    ui.type_cell(w->dw_1, 1, "ckc", "A01");
+    ui.press_key(ui::key::right, ui::keyflag::text_edge);
+    EXPECT_EQ(w->dw_1.get_column_name(), "ckc");
 }
 
 TEST_F(datawindow_test, enter_in_the_header_form_moves_on_and_in_the_remark_presses_ok) {

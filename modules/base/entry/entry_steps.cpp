@@ -192,10 +192,13 @@ void document_start::take(const std::vector<const rt::dw::datastore*>& panes) {
 
 bool document_start::holds(const std::vector<const rt::dw::datastore*>& panes) const {
     if (panes_.size() != panes.size()) return false;
-    std::size_t i = 0;
-    for (const rt::dw::datastore* ds : panes)
-        if (!(of(*ds) == panes_[i++])) return false;
+    for (std::size_t i = 0; i < panes.size(); ++i)
+        if (!holds(i, *panes[i])) return false;
     return true;
+}
+
+bool document_start::holds(std::size_t i, const rt::dw::datastore& pane) const {
+    return i < panes_.size() && of(pane) == panes_[i];
 }
 
 int ask_to_save_changes(ui::datawindow_control& header, ui::datawindow_control& lines,
@@ -207,14 +210,15 @@ int ask_to_save_changes(std::initializer_list<ui::datawindow_control*> panes, co
     // Taking in a line's cell may change the other panes (totals, size rows):
     // every pane takes in its edit before any is counted.
     for (ui::datawindow_control* dw : panes) dw->accept_text();
-    long changes = 0;
-    std::vector<const rt::dw::datastore*> stores;
+    // A pane counts once it holds a change (blank lines added are none) that
+    // was not there when the document started (a new document's defaults).
+    bool changed = false;
+    std::size_t i = 0;
     for (const ui::datawindow_control* dw : panes) {
-        changes += dw->deleted_count() + dw->modified_count();
-        stores.push_back(dw);
+        if (dw->deleted_count() + dw->modified_count() > 0 && !start.holds(i, *dw)) changed = true;
+        ++i;
     }
-    if (changes == 0) return 2;
-    if (start.holds(stores)) return 2;
+    if (!changed) return 2;
     return ui::message_box(box_title(), "数据已被改变，是否要保存???", ui::icon::question,
                            ui::button_set::yes_no_cancel, 3);
 }

@@ -114,6 +114,8 @@ class document_start {
     void take(const std::vector<const rt::dw::datastore*>& panes);
     // The panes hold what they held when taken (false when never taken).
     bool holds(const std::vector<const rt::dw::datastore*>& panes) const;
+    // The pane of that place in the list taken holds what it held.
+    bool holds(std::size_t i, const rt::dw::datastore& pane) const;
 
   private:
     struct pane {
@@ -127,7 +129,9 @@ class document_start {
 
 // Closing a window whose panes hold unsaved changes (the cell being edited
 // taken in first) asks whether to save them: 1 save, 2 close without saving,
-// 3 stay. 2 when nothing changed, or nothing since the document started.
+// 3 stay. 2 when no pane holds a change made since the document started
+// (blank lines and a new document's defaults are none); the panes in the
+// order the start was taken in.
 int ask_to_save_changes(rt::ui::datawindow_control& header, rt::ui::datawindow_control& lines,
                         rt::ui::datawindow_control& sizes, const document_start& start);
 int ask_to_save_changes(std::initializer_list<rt::ui::datawindow_control*> panes,

@@ -1,5 +1,7 @@
 #include "modules/base/exchange/exchange_file.hpp"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -176,12 +178,62 @@ bool exchange_file::fill_from_template(std::string_view template_name) {
     return true;
 }
 
+namespace {
+
+// What identifies a file's bytes between the check of its signature and its
+// opening: the same file, of the same size, not written since.
+bool stat_of(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool exchange_file::check_signature(std::string_view picked, const file_signers& signers) {
+    checked_.reset();
+    signer_.clear();
+    own_signed_ = false;
+    if (!require_lock()) return false;
+    const std::string path = rt::native_path(rt::trim(picked));
+    const std::string name = std::filesystem::path(path).filename().string();
+    struct stat before {};
+    if (!stat_of(path, before)) return fail("文件" + path + "不存在!");
+    if (own_database(folder_, path)) return fail("文件" + path + "不是数据交换文件!");
+    if (!signers.unusable.empty()) return fail(signers.unusable);
+    std::string why;
+    const std::optional<std::string> key = services::file_signer(path, signers.kind(), why);
+    if (!key) return fail("文件" + name + "不能确认是谁发出的：" + why);
+    const std::optional<file_signers::signer> who = signers.find(*key);
+    if (!who)
+        return fail(signers.unknown ? signers.unknown(name)
+                                    : "文件" + name + "的签名密钥不是总部登记的任何店的密钥，不能确认是哪个店发出的文件。\n"
+                                      "各店的签名密钥在总部登记，随总部数据下发到各店：请先导入总部数据，再导入这个文件。");
+    checked_ = checked_file{path,
+                            std::uint64_t(before.st_dev),
+                            std::uint64_t(before.st_ino),
+                            std::int64_t(before.st_size),
+                            std::int64_t(before.st_mtim.tv_sec) * 1000000000 + before.st_mtim.tv_nsec,
+                            signers.kind()};
+    signer_ = who->store;
+    own_signed_ = who->own;
+    return true;
+}
+
 bool exchange_file::fill_from_received(std::string_view picked, const exchange_layout& layout,
                                        std::uint64_t most_bytes) {
     picked_.clear();
     if (!require_lock()) return false;
     const std::string path = rt::native_path(rt::trim(picked));
     if (!rt::file_exists(path)) return fail("文件" + path + "不存在!");
+    // Only what its sender signed is opened.
+    const auto unchanged = [this, &path] {
+        struct stat now {};
+        return checked_ && checked_->path == path && stat_of(path, now) &&
+               std::uint64_t(now.st_dev) == checked_->device && std::uint64_t(now.st_ino) == checked_->inode &&
+               std::int64_t(now.st_size) == checked_->size &&
+               std::int64_t(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec == checked_->changed;
+    };
+    if (!checked_ || checked_->path != path) return fail("文件" + path + "的签名没有检查，不能读取!");
+    if (!unchanged()) return fail("文件" + path + "在检查签名以后被改动过，不能读取!");
     // Importing one would write the import's mark into it: a marked template
     // makes every file written from it read as imported at its receiver.
     if (own_database(folder_, path)) return fail("文件" + path + "不是数据交换文件!");
@@ -203,6 +255,8 @@ bool exchange_file::fill_from_received(std::string_view picked, const exchange_l
         const rt::file_result r = rt::file_copy_bounded(path, work_, most_bytes);
         ok = r || (r.no_room ? no_room_for(path) : fail("文件复制失败!!!\n" + r.error));
     }
+    // Changed while it was read: what was read is not what was signed.
+    if (ok && !unchanged()) ok = fail("文件" + path + "在检查签名以后被改动过，不能读取!");
     if (ok) {
         // An expanded file has passed its frame's checksum.
         std::string why = check_exchange_database(
@@ -395,14 +449,36 @@ bool exchange_file::save_to_folder(std::string_view folder, std::string_view fil
     return true;
 }
 
+exchange_file::companion exchange_file::signature(services::signed_kind kind) const {
+    return {std::string(services::signature_suffix), [folder = folder_, kind](const std::string& placed, std::string& error) {
+                return services::sign_file(folder, kind, placed, error);
+            }};
+}
+
 bool exchange_file::write_back() {
     if (!require_lock()) return false;
     if (picked_.empty()) return fail("没有要写回的文件!");
     // The marked file stays with its reader: it is compressed for speed,
     // not for the smallest size.
-    if (picked_compressed_) return place_compressed(picked_, write_back_level);
+    if (picked_compressed_) return place_compressed(picked_, write_back_level) && sign_written_back();
     if (!work_is_closed()) return false;
     if (auto r = rt::file_copy(work_, picked_); !r) return fail("文件复制失败!!!\n" + r.error);
+    return sign_written_back();
+}
+
+// The sender's signature no longer fits the marked file: the site signs it
+// as its own, or, without a key of its own, takes the sender's away.
+bool exchange_file::sign_written_back() {
+    if (!checked_ || checked_->path != picked_) return true;
+    const std::string sig = picked_ + std::string(services::signature_suffix);
+    std::string error;
+    const std::optional<std::string> text = services::sign_file(folder_, checked_->kind, picked_, error);
+    if (!text) {
+        std::error_code ec;
+        std::filesystem::remove(sig, ec);
+        return true;
+    }
+    if (auto r = rt::write_file(sig, *text); !r) return fail("文件写入失败：" + r.error);
     return true;
 }
 

@@ -9,13 +9,15 @@
 // A writer:                                  A reader:
 //   exchange_file x;                           exchange_file x;
 //   x.begin();                                 x.begin();
-//   x.fill_from_template("out.db");            x.fill_from_received(picked, layout);
+//   x.fill_from_template("out.db");            x.check_signature(picked, signers);
+//                                              x.fill_from_received(picked, layout);
 //   x.connect(sqlca1, true);                   x.connect(sqlca1, true);
 //   ... rows into the file ...                 if (exchange_file::imported(sqlca1)) refuse;
 //   sqlca1.disconnect();                       ... import, commit sqlca ...
-//   x.spool(name, "OUT" + R + date)            exchange_file::set_imported(sqlca1);
-//     or x.save_to_folder(x.choose_folder(),   sqlca1.disconnect();
-//                         name);               x.write_back();
+//   auto sig = x.signature(kind);              exchange_file::set_imported(sqlca1);
+//   x.spool(name, "OUT" + R + date, &sig)      sqlca1.disconnect();
+//     or x.save_to_folder(x.choose_folder(),   x.write_back();
+//                         name, &sig);
 //   x.erase_work();                            x.erase_work();
 //
 // Each operation returns false at the first step that fails, with error() the
@@ -40,6 +42,7 @@
 
 #include "modules/base/exchange/exchange_check.hpp"
 #include "modules/base/exchange/exchange_lock.hpp"
+#include "modules/base/exchange/file_signers.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
 
@@ -64,6 +67,18 @@ class exchange_file {
     void end();
     bool active() const { return lock_.held(); }
 
+    // --- the signature of a received file -----------------------------------------
+    // Checks the signature beside `picked` (<file>.sig) before anything of
+    // the file is read: a signature of the signers' kind, by one of their
+    // keys, that fits the file's bytes. False, with error() the refusal
+    // naming the file, otherwise. fill_from_received takes only the file
+    // whose signature held here, and only while it is the file checked.
+    bool check_signature(std::string_view picked, const file_signers& signers);
+    // The store whose key signed the file checked ("" for the site's own).
+    const std::string& signer() const { return signer_; }
+    // The site's own key signed it: a file it marked and wrote back itself.
+    bool signed_by_own() const { return own_signed_; }
+
     // --- the work database ------------------------------------------------------
     // Erases the work database (with dberase), any journal left beside it and
     // what a run killed part-way left of it (the tools' half-written copies
@@ -82,6 +97,7 @@ class exchange_file {
     // larger than that and is copied. Neither takes the program folder's
     // disk into its reserve (rt::disk_space): a file too large for its kind
     // or for the disk is told as such.
+    // The file's signature must have been checked (check_signature).
     // The work database is then checked (integrity, its indexes too for a
     // file that no checksum vouches for, the tables and columns of `layout`,
     // no trigger or view, numbers in number columns) before
@@ -121,6 +137,9 @@ class exchange_file {
         // The bytes, or nothing with `error` for the user.
         std::function<std::optional<std::string>(const std::string& placed, std::string& error)> make;
     };
+    // The written file's signature by the site's key, as <file>.sig: every
+    // file a site sends goes with it.
+    companion signature(services::signed_kind kind) const;
 
     // Puts the compressed work database into Upload (created when missing),
     // then its companion when there is one, and last the upload marker
@@ -141,7 +160,9 @@ class exchange_file {
     // --- the read side's write-back (after sqlca1 is disconnected) -------------
     // Puts the work database (now marked) back in place of the received file:
     // compressed again when it came compressed, at write_back_level. A
-    // failure leaves the received file as it was.
+    // failure leaves the received file as it was. The marked file is this
+    // site's own from then on: its signature beside it is the site's (none
+    // when the site has no key), so that it reads again as a file imported.
     bool write_back();
     // The fastest level of dbshrink: a marked file is read again only by its
     // reader, so its size matters less than the wait (a tenth larger than
@@ -178,7 +199,19 @@ class exchange_file {
     std::string folder_;
     std::string work_;
     exchange_lock lock_;
+    bool sign_written_back();
+
     std::string picked_;  // the received file, for the write-back
+    // The file whose signature held, as it was when checked.
+    struct checked_file {
+        std::string path;
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = -1, changed = 0;
+        services::signed_kind kind = services::signed_kind::upload;
+    };
+    std::optional<checked_file> checked_;
+    std::string signer_;
+    bool own_signed_ = false;
     bool picked_compressed_ = false;
     std::string written_;
     std::string error_;

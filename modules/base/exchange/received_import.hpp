@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "runtime/core/clock.hpp"
@@ -21,19 +22,23 @@ inline constexpr const char* received_failed_text = "导入失败!!!";
 
 // A refusal: the file disconnected, the status window closed, `text` told,
 // the work database erased.
-void received_refused(exchange_file& file, rt::db::transaction& sqlca1, const char* text);
+void received_refused(exchange_file& file, rt::db::transaction& sqlca1, const std::string& text);
+// Why the file's senders (the sending store of each document) are not the
+// store whose key signed it; "" when they are (or the site's own key did).
+std::string received_signer_refusal(const exchange_file& file, const std::vector<std::string>& senders);
 // After the import: the file marked imported and disconnected, written back
 // (a failure of that told, the import stands), the work database erased.
 void received_done(exchange_file& file, rt::db::transaction& sqlca1);
 
 // A file marked imported, or one the import's check finds foreign, imported
-// before or unreadable, is refused; otherwise the import runs (its own unit
+// before or unreadable, or one whose documents another store sends than the
+// one that signed it (the import's senders()), is refused; otherwise the import runs (its own unit
 // of work, committed or rolled back whole) and the file is marked and
 // written back. True when imported.
 template <class Import>
 bool import_received(exchange_file& file, rt::db::transaction& sqlca1, Import& import) {
     using outcome = typename Import::outcome;
-    auto refuse = [&](const char* text) {
+    auto refuse = [&](const std::string& text) {
         received_refused(file, sqlca1, text);
         return false;
     };
@@ -48,6 +53,7 @@ bool import_received(exchange_file& file, rt::db::transaction& sqlca1, Import& i
         case outcome::imported:
             break;
     }
+    if (const std::string why = received_signer_refusal(file, import.senders()); !why.empty()) return refuse(why);
     switch (import.run(gs_ckdm, gs_truename, rt::today().yyyymmdd())) {
         case outcome::imported:
             break;

@@ -151,7 +151,10 @@ void w_tavro_main::wf_open(const menu_item& m) {
     wf_layout();
     iw_page->call_function("of_resize");
     iw_page->call_function("of_initialize", {m.dwname, m.parm});
-    if (auto* page = dynamic_cast<uo_brows*>(iw_page)) base::brow_bar_tab_order(*page);
+    if (auto* page = dynamic_cast<uo_brows*>(iw_page)) {
+        base::brow_bar_tab_order(*page);
+        base::brow_bar_hands_on_to_list(*page);
+    }
 }
 
 void w_tavro_main::resize(int, int) {

@@ -1,12 +1,14 @@
 #include "modules/base/pages/brow_page.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "modules/base/functions/gf_add_where.hpp"
 #include "modules/base/functions/gf_showcolumn.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
+#include "runtime/ui/command_button.hpp"
 #include "runtime/ui/keys.hpp"
 #include "services/globals.hpp"
 
@@ -138,6 +140,22 @@ void brow_bar_tab_order(uo_brows& page) {
         line = end;
     }
     for (std::size_t i = 0; i < bar.size(); ++i) bar[i]->set_tab_order(first + int(i));
+}
+
+void brow_bar_hands_on_to_list(uo_brows& page) {
+    auto reads = std::make_shared<long>(0);
+    page.dw_1.add_observer([reads](const rt::dw::change& c) {
+        if (c.kind == rt::dw::change::reset) ++*reads;
+    });
+    for (ui::control* c : page.controls()) {
+        auto* b = dynamic_cast<ui::command_button*>(c);
+        if (!b || c->y() >= page.dw_1.y()) continue;
+        b->clicked = [&page, b, reads, click = b->clicked] {
+            const long before = *reads;
+            click();
+            if (*reads != before && page.dw_1.row_count() > 0 && b->has_focus()) page.dw_1.set_focus();
+        };
+    }
 }
 
 long brow_keys(uo_brows& page) {

@@ -68,6 +68,13 @@ void brow_toolbar(uo_brows& page);
 // list and what follows it come after the whole bar.
 void brow_bar_tab_order(uo_brows& page);
 
+// A button of the query bar whose click reads the list again (查询, by a
+// click or its access key) hands the keyboard to the list once it holds
+// rows, so that the list's keys (Ctrl+A, Delete, Shift+F10, the arrows) act
+// at once; a click that read nothing, or left the focus elsewhere (a refused
+// condition's field), leaves it where it is.
+void brow_bar_hands_on_to_list(uo_brows& page);
+
 // The shortcut keys from the keys held now: Ctrl with A (add right), F, H
 // (modify right), G or P; Delete alone (delete right). Gives the message
 // object's return value, as the list's key event hands it back.

@@ -70,4 +70,17 @@ bool verify_password(std::string_view password, std::string_view stored) {
     return hash && CRYPTO_memcmp(hash->data(), expected->data(), hash_size) == 0;
 }
 
+std::string generated_password() {
+    static constexpr char alphabet[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    constexpr unsigned n = sizeof alphabet - 1;
+    std::string out;
+    while (out.size() < 12) {
+        unsigned char b = 0;
+        if (RAND_bytes(&b, 1) != 1) return {};
+        // Bytes beyond the last whole run of the alphabet would favour its start.
+        if (b < 256 - 256 % n) out += alphabet[b % n];
+    }
+    return out;
+}
+
 }  // namespace base

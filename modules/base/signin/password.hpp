@@ -15,6 +15,10 @@ inline constexpr int password_iterations = 600000;
 // salt can be had.
 std::string hash_password(std::string_view password, int iterations = password_iterations);
 
+// A password of twelve letters and digits that cannot be mistaken for one
+// another, for a site to be shown once; "" when no random bytes can be had.
+std::string generated_password();
+
 // True when `password` is the one whose stored form is `stored`. Anything that
 // is not a stored form (an empty value, a clear text) matches no password.
 bool verify_password(std::string_view password, std::string_view stored);

@@ -120,14 +120,15 @@ void w_giftdesk_sale::open() {
     // The list shows this store's staff from the first click on.
     filter_guides();
     dw_2.set_item(h, "zsrq", rt::today().yyyymmdd());
-    start_.take({&dw_1});
+    start_.take({&dw_2, &dw_1});
     dw_2.set_focus();
 }
 
+// The member, guide or remark typed count as the gift lines do: closing with
+// either changed asks first (取消 alone closes without the question).
 long w_giftdesk_sale::closequery() {
     if (lb_exit) return 0;
-    // The header is not counted: only gift lines make a giving.
-    return base::close_after_answer(base::ask_to_save_changes({&dw_1}, start_), cb_yes);
+    return base::close_after_answer(base::ask_to_save_changes({&dw_2, &dw_1}, start_), cb_yes);
 }
 
 // --- the header ------------------------------------------------------------------------------

@@ -135,6 +135,8 @@ void w_giftdesk_add::after_commit() {
         dw_1.reset();
         dw_1.insert_row(0);
         start_.take({&dw_1});
+        // Typing starts where it did on opening: the first field.
+        dw_1.go_to_first_open_cell();
         dw_1.set_focus();
         return;
     }

@@ -20,7 +20,7 @@ constexpr long button_face = ui::rgb(240, 240, 240);
 w_tssp_add::w_tssp_add() : window("w_tssp_add", ui::window_type::response) {
     place_controls();
     dw_1.set_dataobject("dw_tssp_add");
-    cb_cancel.clicked = [this] { ui::close(*this); };
+    cb_cancel.clicked = [this] { base::cancel_entry(*this, lb_exit); };
     cb_ok.clicked = [this] { cb_ok_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1); };
     ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, dw_1, "riqi"); };
@@ -85,6 +85,7 @@ void w_tssp_add::open() {
             if (found == 0)
                 ui::message_box(base::box_title(), "数据已被其它用户改变，请刷新后再执行!!!",
                                 ui::icon::exclamation);
+            lb_exit = true;
             ui::close(*this);
             return;
         }
@@ -97,12 +98,21 @@ void w_tssp_add::open() {
         set_title("查看特殊商品");
         iw_mxbh = list_key();
         if (base::told_retrieve(dw_1, {iw_mxbh}) < 0) {
+            lb_exit = true;
             ui::close(*this);
             return;
         }
         dw_1.set_read_only(true);
         pb_1.hide();
     }
+    start_.take({&dw_1});
+}
+
+// Esc, the close box or Alt+F4 with a field changed since the request
+// started: the save question; 取消 closes without it.
+long w_tssp_add::closequery() {
+    if (lb_exit) return 0;
+    return base::close_asking_to_save(dw_1, cb_ok, start_);
 }
 
 // The key of the caller's current request; "" without a list or a row.

@@ -11,12 +11,14 @@
 //   "see"    the list's current request, read-only, the date button hidden
 // OK checks the request and writes it in one unit of work (w_tssp_add_save.cpp); a
 // new request takes its key at each save, so a refused insert or another
-// user's request under the same key never keeps it from being saved.
+// user's request under the same key never keeps it from being saved. 取消
+// drops the request; Esc and the close box ask first when a field changed.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "modules/base/entry/entry_steps.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"
@@ -40,9 +42,11 @@ class w_tssp_add : public rt::ui::window {
     std::string iw_stat;  // the open mode, for the window's life
     std::string iw_mxbh;  // the list's current request ("modify", "copy", "see")
     rt::ui::datawindow_control* iw_dw = nullptr;  // the caller's list, not owned
+    bool lb_exit = false;  // closing asks nothing (取消 clicked, the save done)
 
   protected:
     void open() override;
+    long closequery() override;
 
   private:
     void place_controls();
@@ -58,6 +62,7 @@ class w_tssp_add : public rt::ui::window {
     long dw_1_itemchanged(const std::string& column, const std::string& data);
 
     std::weak_ptr<const rt::ui::object*> iw_dw_life_;
+    base::document_start start_;  // the request as it started
 };
 
 namespace giftdesk {

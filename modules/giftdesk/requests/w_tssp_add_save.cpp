@@ -14,21 +14,31 @@
 
 namespace ui = rt::ui;
 
+// A request not stored leaves 1 in the message object's return value, so
+// that the close question's Yes keeps the window open with it.
 void w_tssp_add::cb_ok_clicked() {
     dw_1.accept_text();
     if (iw_stat == "see") {
+        lb_exit = true;
         ui::close(*this);
         return;
     }
-    if (!wf_checked() || !wf_written()) return;
+    if (!wf_checked() || !wf_written()) {
+        ui::message().return_value = 1;
+        return;
+    }
     if (iw_stat == "add") {
         dw_1.reset();
         wf_new_record();
         dw_1.set_item(dw_1.get_row(), "fzr", gs_truename);
+        start_.take({&dw_1});
+        // Typing starts where it did on opening: the first field.
+        dw_1.go_to_first_open_cell();
         dw_1.set_focus();
         return;
     }
     if (!iw_dw_life_.expired()) base::refresh_caller_list(iw_dw, false);
+    lb_exit = true;
     ui::close(*this);
 }
 

@@ -68,8 +68,10 @@ bool w_giftdesk_zpdc::wf_out(const std::string& ls_file) {
     sqlca1->disconnect();
     if (!sqlca.connected()) sqlca.connect();
 
+    // The receiving store takes the file as this store's by its signature.
+    const base::exchange_file::companion signature = x.signature(services::signed_kind::gift_transfer);
     const std::string folder = x.choose_folder();
-    if (!x.save_to_folder(folder, ls_file)) {
+    if (!x.save_to_folder(folder, ls_file, &signature)) {
         ui::message_box(base::box_title(), "调出文件保存失败!\n" + x.error(), ui::icon::information);
         return false;
     }

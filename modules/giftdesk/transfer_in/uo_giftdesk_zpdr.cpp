@@ -193,6 +193,12 @@ void uo_giftdesk_zpdr::ue_add() {
         base::tell(file.error());
         return;
     }
+    // Only a file that a store whose key head office registered signed is opened.
+    if (!file.check_signature(path, base::registered_signers(sqlca, services::signed_kind::gift_transfer, gs_path))) {
+        gf_close_stat();
+        base::tell(file.error());
+        return;
+    }
     if (!file.fill_from_received(path, gift_file_layout(), base::exchange_bound::transfer_file)) {
         gf_close_stat();
         const std::string& why = file.error();

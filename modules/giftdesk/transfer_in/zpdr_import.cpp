@@ -88,6 +88,12 @@ zpdr_import::outcome zpdr_import::check(const std::string& store) {
     return outcome::imported;
 }
 
+std::vector<std::string> zpdr_import::senders() const {
+    std::vector<std::string> out;
+    for (long h = 1; h <= ds_zpdc_.row_count(); ++h) out.push_back(rt::trim(ds_zpdc_.get_item(h, "dcck").string_or()));
+    return out;
+}
+
 // Some document of the file is recorded as imported (read after a rollback).
 bool zpdr_import::recorded() const {
     bool found = false;

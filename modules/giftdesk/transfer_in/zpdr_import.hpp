@@ -53,6 +53,8 @@ class zpdr_import {
     // letter case); no document of it is recorded as imported. failed when
     // the file or the database cannot be read (last_error()).
     outcome check(const std::string& store);
+    // The sending store of each document of the file read by check().
+    std::vector<std::string> senders() const;
 
     // After a passing check: makes the documents, posts the gift stock, saves
     // headers, lines, stock rows and the record, and commits. failed:

@@ -28,6 +28,9 @@ struct snapshot_options {
 // is no number (the empty text of a missing row included) gives 0.
 long sales_days(const rt::value& xm01, bool row_found);
 
+// The stores' registered keys: in every snapshot, whatever is ticked.
+inline constexpr const char* keys_table = "sys_upsign";
+
 // Tables that never go down: the sales hand-over tables.
 bool never_sent(const std::string& table);
 // Tables left out while the finance option is ticked.

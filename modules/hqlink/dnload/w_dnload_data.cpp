@@ -257,6 +257,12 @@ void w_dnload_data::wf_export() {
     st_4.set_text("请稍后，正在为下发数据做准备...");
     st_3.set_text("请稍候，正在导出数据...");
     base::exchange_file x;
+    // Head office signs what it sends down: without its key nothing goes.
+    if (std::string error; !services::site_public_key(x.folder(), error)) {
+        base::tell(error);
+        cb_next.set_enabled(true);
+        return;
+    }
     if (!x.begin()) {
         base::tell(x.error());
         cb_next.set_enabled(true);
@@ -335,6 +341,10 @@ std::string w_dnload_data::wf_copy_items(const hqlink::snapshot_options& options
         }
         hpb_1.set_position(int(item_no));
     }
+    // The stores' keys go down with every snapshot: each store checks the
+    // transfer files of the others by them.
+    if (!copied.count(hqlink::keys_table))
+        return copier.copy(hqlink::keys_table, hqlink::snapshot_rules(hqlink::keys_table, "", options, sqlca));
     return {};
 }
 
@@ -351,12 +361,14 @@ void w_dnload_data::wf_finish(base::exchange_file& x) {
         x.erase_work();
         return;
     }
+    // The stores take only a snapshot that head office's key signed.
+    const base::exchange_file::companion signature = x.signature(services::signed_kind::snapshot);
     bool delivered;
     if (spool) {
         st_3.set_text("请稍后，正在下发数据到指定的FTP服务器...");
-        delivered = x.spool(name, "KC" + date);
+        delivered = x.spool(name, "KC" + date, &signature);
     } else {
-        delivered = x.save_to_folder(folder, name);
+        delivered = x.save_to_folder(folder, name, &signature);
     }
     if (!delivered) {
         st_3.set_text("抱歉，导出文件失败!!!" + x.error());

@@ -19,7 +19,7 @@
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
-#include "services/upload_signature.hpp"
+#include "services/file_signature.hpp"
 
 namespace ui = rt::ui;
 
@@ -238,6 +238,8 @@ void w_import_data::fetch_uploads() {
     // not have is missing; any other failure is the download's.
     const auto fetch = [&](const std::string& local, const std::string& name, const std::string& ckdm) {
         if (!uo_fun) return false;
+        // A signature left without its file belongs to nothing.
+        if (rt::file_exists(local + sig)) uo_fun->f_deletefile(local + sig, true);
         if (uo_fun->f_ftp("GET", local, name, false)) {
             uo_fun->f_ftpgetfile(local + sig, name + sig);
             return true;
@@ -279,8 +281,12 @@ void w_import_data::fetch_uploads() {
         const auto held = reading ? reader.read_file_marker(local) : std::nullopt;
         const auto fetched = reading ? reader.read_file_marker(later) : std::nullopt;
         if (held && fetched && held->upload.same_upload(fetched->upload)) {
-            // The server's signature stands for the file already there too.
-            if (rt::file_exists(later + sig)) rt::file_move(later + sig, local + sig);
+            // The server's signature stands for the file already there too,
+            // unless that is marked: head office signed it then.
+            if (rt::file_exists(later + sig)) {
+                if (held->state != 0) rt::file_move(later + sig, local + sig);
+                else uo_fun->f_deletefile(later + sig, true);
+            }
             uo_fun->f_deletefile(later, true);
             if (held->state != 0) got.push_back(local);
             continue;

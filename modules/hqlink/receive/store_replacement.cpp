@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/hqlink/exchange_records.hpp"
 #include "modules/hqlink/upload/member_changes.hpp"
@@ -43,12 +44,24 @@ rt::dw::dw_object import_records() {
     return d;
 }
 
+// The stores' keys head office registered (sys_upsign): each snapshot
+// brings head office's; one from a head office that sent none leaves the
+// store the keys it knew.
+rt::dw::dw_object sign_keys() {
+    return base::whole_table("dw_sign_keys", "sys_upsign",
+                             {base::text_column("ckdm", 30, "店号"), base::text_column("pubkey", 60, "公钥"),
+                              base::text_column("jlrq", 8, "登记日期"), base::text_column("jlsj", 6, "登记时间"),
+                              base::text_column("wjm", 255, "文件名")});
+}
+
 // A data store that reports its database errors to its script, not in a box:
 // the run shows its own message, with the reason.
 std::unique_ptr<datastore> store_on(rt::db::transaction& t, const char* dataobject) {
     auto ds = std::make_unique<datastore>();
     if (std::string_view(dataobject) == "dw_import_record")
         ds->set_definition(import_records());
+    else if (std::string_view(dataobject) == "dw_sign_keys")
+        ds->set_definition(sign_keys());
     else
         ds->set_dataobject(dataobject);
     ds->set_transaction(t);
@@ -198,6 +211,12 @@ bool store_replacement::carry_settings() {
            carry(stage::menu, "dw_menu_update", false, !menu_sent, "系统菜单数据更新失败!!!");
 }
 
+bool store_replacement::carry_keys() {
+    bool keys_sent = false;
+    if (!snapshot_holds("sys_upsign", keys_sent)) return fail("签名密钥数据更新失败!!!\n" + sqlca1_.sqlerrtext);
+    return carry(stage::keys, "dw_sign_keys", false, !keys_sent, "签名密钥数据更新失败!!!");
+}
+
 // Every table of the system that the snapshot lacks, made empty, so that the
 // store works on in the new database: among them the record of imported
 // transfer files, a table of the store alone. A head office whose database
@@ -225,7 +244,7 @@ bool store_replacement::keep_store_rows(long ll_user) {
     if (ok) progress(80, "");
     ok = ok && carry(stage::records, "dw_import_record", true, true, "导入记录数据更新失败!!!");
     ok = ok && (read_upload_serial() || fail("上传序号读取失败!!!\n" + sqlca_.sqlerrtext));
-    ok = ok && carry_settings();
+    ok = ok && carry_settings() && carry_keys();
     if (!ok) {
         sqlca1_.rollback();
         sqlca1_.disconnect();

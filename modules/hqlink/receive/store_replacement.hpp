@@ -36,6 +36,7 @@ class store_replacement {
         records,    // the record of imported transfer files
         options,    // the settings of the store's own devices (all its settings when none came)
         menu,       // the store's menu, when none came
+        keys,       // the stores' registered keys the store knew, when none came
         update,     // the kept rows written into the snapshot and committed
         new_file,   // the snapshot copied beside the store's database
         check,      // the new file checked
@@ -107,6 +108,7 @@ class store_replacement {
                const char* failure_text);
     bool snapshot_holds(const char* table, bool& holds);
     bool carry_settings();
+    bool carry_keys();
     bool ensure_site_tables();
     void prune_backups();
     bool write_snapshot();

@@ -11,6 +11,7 @@
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/message_box.hpp"
+#include "services/file_signature.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
 
@@ -119,8 +120,10 @@ bool w_receive_data::take_file(std::string& ls_file, std::string& ls_name) {
     ls_name = "KC" + today + ".cdb";
     ls_file = dnload + "\\" + ls_name;
     // Today's earlier copies go first: the fetch never writes over a file.
+    const std::string sig = std::string(services::signature_suffix);
     if (rt::file_exists(dnload + "\\KC" + today + ".db")) uo_fun->f_deletefile(dnload + "\\KC" + today + ".db", true);
-    if (rt::file_exists(ls_file)) uo_fun->f_deletefile(ls_file, true);
+    for (const std::string& f : {ls_file, ls_file + sig})
+        if (rt::file_exists(f)) uo_fun->f_deletefile(f, true);
     if (!uo_fun->f_ftp("GET", ls_file, ls_name, false)) {
         const char* const text = "从FTP服务器下载总部数据失败!!!";
         st_3.set_text(text);
@@ -128,6 +131,8 @@ bool w_receive_data::take_file(std::string& ls_file, std::string& ls_name) {
         back_to_choice(hqlink::ftp_failure_text(text, uo_fun->is_ftp_error));
         return false;
     }
+    // Its signature beside it: a snapshot without one is refused by name.
+    uo_fun->f_ftpgetfile(ls_file + sig, ls_name + sig);
     return true;
 }
 
@@ -157,6 +162,11 @@ void w_receive_data::receive() {
     st_3.set_text(running_text);
     const bool lb_zip = rt::lower(rt::right(rt::trim(ls_file), 3)) == "cdb";
     const std::string received = rt::trim(ls_file);
+    // Only a snapshot that head office's key signed is opened.
+    if (!x.check_signature(ls_file, base::head_office_signer(gs_path))) {
+        back_to_choice(x.error());
+        return;
+    }
     if (!x.fill_from_received(ls_file, hqlink::store_replacement::snapshot_layout(),
                               base::exchange_bound::snapshot)) {
         // A disk without room is told as such: the same copy would fail again.

@@ -20,7 +20,7 @@
 #include "schema/schema.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
-#include "services/upload_signature.hpp"
+#include "services/file_signature.hpp"
 
 namespace ui = rt::ui;
 
@@ -201,6 +201,13 @@ void w_upload_data::wf_date_page() {
         iw_num = 2;
         return;
     }
+    // Every file goes signed by the store's key, made when the store was set
+    // up: a computer without it says where it goes and builds nothing.
+    if (std::string error; !services::site_public_key(gs_path, error)) {
+        iw_num = 2;
+        tell(error, ui::icon::stop);
+        return;
+    }
     cb_prior.hide();
     cb_next.set_enabled(false);
     for (ui::control* c :
@@ -353,10 +360,7 @@ bool w_upload_data::wf_deliver(base::exchange_file& x, bool& asked_no) {
     }
     // The file travels with its signature by this store's key, so that head
     // office takes it as this store's.
-    const base::exchange_file::companion signature{
-        std::string(services::signature_suffix), [&x](const std::string& placed, std::string& error) {
-            return services::sign_upload(x.folder(), placed, error);
-        }};
+    const base::exchange_file::companion signature = x.signature(services::signed_kind::upload);
     if (!spool) return x.save_to_folder(folder, name, &signature);
     st_3.set_text("请稍后，正在上传数据到指定的FTP服务器...");
     const std::string key = hqlink::upload_key(gs_ckdm, rt::today().yyyymmdd());

@@ -68,10 +68,13 @@ message_select message_columns(std::initializer_list<const char*> order, int lon
     for (std::size_t i = 0; i < out.columns.size(); ++i) {
         const int at = int(i);
         const std::string& n = out.columns[i].name;
-        if (n == "rq" || n == "hfqx" || n == "hfrq")
+        if (n == "rq" || n == "hfqx" || n == "hfrq") {
             out.columns[i].display_expr = [at](const rt::dw::row_view& r) {
                 return r.is_null(at) ? std::string() : shown_date(std::string(r.text(at)));
             };
+            // Typed as it shows, kept as yyyymmdd.
+            out.columns[i].edit.date_text = true;
+        }
         else if (n == "sj" || n == "hfsj")
             out.columns[i].display_expr = [at](const rt::dw::row_view& r) {
                 return r.is_null(at) ? std::string() : shown_time(std::string(r.text(at)));

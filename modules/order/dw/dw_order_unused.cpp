@@ -23,6 +23,7 @@ rt::dw::dw_object dw_dingdan_query() {
         base::place_field(c, 400, y, 600, 0);
         y += 88;
     }
+    d.column("riqi")->edit.date_text = true;  // a day typed as one, kept as yyyymmdd
     return d;
 }
 

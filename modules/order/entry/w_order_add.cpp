@@ -331,6 +331,9 @@ void w_order_add::after_commit() {
         dw_3.reset();
         start_new_order();
         dw_2_rowfocuschanged();
+        // The size pane of no goods yet, as on opening, not the captions of
+        // the goods shown last.
+        base::plain_size_captions(dw_3);
         start_.take({&dw_1, &dw_2});
         // Typing starts where it did on opening: the order's name.
         dw_1.set_column("ddmc");

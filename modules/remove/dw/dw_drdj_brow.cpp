@@ -69,6 +69,7 @@ rt::dw::dw_object dw_drdj_query() {
         y += 96;
     }
     d.column("drbh")->key = true;
+    d.column("drrq")->edit.date_text = true;  // a day typed as one, kept as yyyymmdd
     d.header_height = 0;
     d.detail_height = y;
     d.update = {.table = "kc_drdj", .where = rt::dw::where_mode::key_only, .key_in_place = true};

@@ -75,6 +75,7 @@ rt::dw::dw_object goods_query_object(const char* name, const char* lines, const 
         if (t.empty()) return t;
         return rt::dashed_day(t);
     };
+    d.column(date)->edit.date_text = true;
     d.texts = {base::total_label("t_total", 9, 400)};
     d.computed = {base::column_total("compute_1", *d.column("amount")),
                   base::column_total("compute_2", *d.column("money"))};

@@ -32,6 +32,7 @@ rt::dw::dw_object dw_tbdj_query() {
         y += 96;
     }
     d.column("tbbh")->key = true;
+    d.column("tbrq")->edit.date_text = true;  // a day typed as one, kept as yyyymmdd
     d.header_height = 0;
     d.detail_height = y;
     d.update = {.table = "kc_tbdj", .where = rt::dw::where_mode::key_only, .key_in_place = true};

@@ -87,6 +87,12 @@ drsp_import::outcome drsp_import::check(const std::string& store) {
     return outcome::imported;
 }
 
+std::vector<std::string> drsp_import::senders() const {
+    std::vector<std::string> out;
+    for (long h = 1; h <= ds_dcdj_.row_count(); ++h) out.push_back(rt::trim(ds_dcdj_.get_item(h, "dcdh").string_or()));
+    return out;
+}
+
 // Some document of the file is recorded as imported (read after a rollback).
 bool drsp_import::recorded() const {
     bool found = false;

@@ -49,6 +49,8 @@ class drsp_import {
     // case); no document of it is recorded as imported. failed when the file
     // or the database cannot be read (last_error()).
     outcome check(const std::string& store);
+    // The sending store of each document of the file read by check().
+    std::vector<std::string> senders() const;
 
     // After a passing check: makes the documents, posts the stock, saves the
     // five tables and the record, and commits. failed: everything rolled back

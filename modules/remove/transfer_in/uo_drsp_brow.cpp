@@ -206,7 +206,9 @@ void uo_drsp_brow::ue_add() {
                            "数据文件 (*.cdb),*.cdb,数据文件 (*.db),*.db");
     if (name.empty()) return;
     base::exchange_file file;
+    // Only a file that a store whose key head office registered signed is opened.
     if (!file.begin() ||
+        !file.check_signature(path, base::registered_signers(sqlca, services::signed_kind::transfer, gs_path)) ||
         !file.fill_from_received(path, transfer_file_layout(), base::exchange_bound::transfer_file)) {
         base::tell(file.error());
         return;

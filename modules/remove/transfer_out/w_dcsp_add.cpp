@@ -117,18 +117,21 @@ void w_dcsp_add::place_controls() {
     ddlb_1.add_item("针式打印机");
     ddlb_1.select_item(1);
     for (ui::datawindow_control* dw : {&dw_4, &dw_5, &dw_6, &dw_7, &dw_8, &dw_9, &dw_10}) dw->hide();
-    gb_1.place(37, 80, 2715, 1652);
-    dw_1.place(64, 112, 2661, 300);
+    // The printer's drop-down stands above the frame, which begins under the
+    // drop-down's box as the desktop draws it (a line of the window's font
+    // and its margins), not across it.
+    gb_1.place(37, 120, 2715, 1612);
+    dw_1.place(64, 152, 2661, 300);
     dw_1.border = false;
     dw_1.set_tab_order(10);
-    pb_1.place(1690, 124, 78, 64);
+    pb_1.place(1690, 164, 78, 64);
     pb_1.set_picture_name("down.gif");
     pb_1.set_tab_order(20);
-    uo_1.place(46, 424, 2697, 8);
-    dw_2.place(78, 448, 2299, 800);
+    uo_1.place(46, 464, 2697, 8);
+    dw_2.place(78, 488, 2299, 780);
     dw_2.vscroll_bar = true;
     dw_2.set_tab_order(30);
-    dw_3.place(78, 1264, 2299, 448);
+    dw_3.place(78, 1284, 2299, 428);
     dw_3.hscroll_bar = true;
     dw_3.vscroll_bar = true;
     dw_3.set_tab_order(90);
@@ -142,13 +145,13 @@ void w_dcsp_add::place_controls() {
 }
 
 void w_dcsp_add::place_buttons() {
-    base::place_buttons({{&cb_add, "添加(&A)", 2414, 448, 293, 96, 40},
-                         {&cb_insert, "插入(&I)", 2414, 560, 293, 96, 50},
-                         {&cb_modify, "修改(&M)", 2414, 672, 293, 96, 60},
-                         {&cb_delete, "删除(&D)", 2414, 784, 293, 96, 70},
-                         {&cb_reset, "清除(&L)", 2414, 896, 293, 96, 80},
-                         {&cb_1, "生成文件", 2414, 1008, 293, 96, 85},
-                         {&cb_print, "打印(&P)", 2414, 1120, 293, 96, 110},
+    base::place_buttons({{&cb_add, "添加(&A)", 2414, 488, 293, 96, 40},
+                         {&cb_insert, "插入(&I)", 2414, 600, 293, 96, 50},
+                         {&cb_modify, "修改(&M)", 2414, 712, 293, 96, 60},
+                         {&cb_delete, "删除(&D)", 2414, 824, 293, 96, 70},
+                         {&cb_reset, "清除(&L)", 2414, 936, 293, 96, 80},
+                         {&cb_1, "生成文件", 2414, 1048, 293, 96, 85},
+                         {&cb_print, "打印(&P)", 2414, 1160, 293, 96, 110},
                          {&cb_yes, "确定(&O)", 1979, 1760, 375, 100, 120},
                          {&cb_cancel, "取消(&C)", 2377, 1760, 375, 100, 130}});
     for (ui::command_button* b : {&cb_modify, &cb_delete, &cb_reset}) b->set_enabled(false);

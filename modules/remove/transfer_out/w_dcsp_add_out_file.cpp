@@ -88,9 +88,11 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
     sqlca1->disconnect();
     if (!sqlca.connected()) sqlca.connect();
 
+    // The receiving store takes the file as this store's by its signature.
+    const base::exchange_file::companion signature = x.signature(services::signed_kind::transfer);
     if (auto_upload == "1") {
         const std::string receiver = trimmed(dw_1.get_item(dw_1.get_row(), "jsdh"));
-        if (!x.spool(ls_file, "OUT" + receiver + rt::today().yyyymmdd())) {
+        if (!x.spool(ls_file, "OUT" + receiver + rt::today().yyyymmdd(), &signature)) {
             base::warn("调出文件保存失败!\n" + x.error());
             return false;
         }
@@ -100,7 +102,7 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
         return true;
     }
     const std::string folder = x.choose_folder();
-    if (!x.save_to_folder(folder, ls_file)) {
+    if (!x.save_to_folder(folder, ls_file, &signature)) {
         ui::message_box(box_title(), "调出文件保存失败!\n" + x.error(), ui::icon::information);
         return false;
     }

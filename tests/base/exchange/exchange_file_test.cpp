@@ -82,7 +82,7 @@ class exchange_site : public xch::exchange_folder, public testing::WithParamInte
         exchange_file x;
         rt::db::transaction sqlca1;
         if (!x.begin() ||
-            !x.fill_from_received(picked, xch::transfer_layout(), base::exchange_bound::transfer_file))
+            !test_keys::take(x, picked, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
             return x.error();
         if (x.connect(sqlca1, true) != 0) return exchange_file::connect_error_text(sqlca1);
         if (exchange_file::imported(sqlca1)) return "imported";
@@ -105,14 +105,16 @@ class exchange_site : public xch::exchange_folder, public testing::WithParamInte
 TEST_P(exchange_site, a_spooled_file_is_announced_last_and_read_back_once) {
     exchange_file x;
     ASSERT_TRUE(write_file(x, "00000101000001")) << x.error();
-    ASSERT_TRUE(x.spool("001OUT00200000101000001.db", "OUT002" + marker_date)) << x.error();
+    const exchange_file::companion signature = x.signature(services::signed_kind::transfer);
+    ASSERT_TRUE(x.spool("001OUT00200000101000001.db", "OUT002" + marker_date, &signature)) << x.error();
     ASSERT_TRUE(x.erase_work()) << x.error();
     x.end();
     const std::string upload = in_program("Upload");  // created, as it was missing
-    EXPECT_EQ(names_in(upload),
-              (std::vector<std::string>{"001OUT00200000101000001.cdb", "OUT002" + marker_date + ".ini"}));
+    EXPECT_EQ(names_in(upload), (std::vector<std::string>{"001OUT00200000101000001.cdb",
+                                                          "001OUT00200000101000001.cdb.sig",
+                                                          "OUT002" + marker_date + ".ini"}));
     EXPECT_EQ(rt::read_file(upload + "/OUT002" + marker_date + ".ini"),
-              std::optional<std::string>("001OUT00200000101000001.cdb\n"));
+              std::optional<std::string>("001OUT00200000101000001.cdb.sig\n001OUT00200000101000001.cdb\n"));
     EXPECT_EQ(x.written_path(), upload + "/001OUT00200000101000001.cdb");
     EXPECT_FALSE(exists(x.work_path()));
     EXPECT_FALSE(exists(in_program("indata.cdb")));
@@ -138,7 +140,8 @@ TEST_P(exchange_site, a_file_saved_in_a_picked_folder_carries_the_sites_rows) {
     ui.expect_file_dialog(picked);
     const std::string folder = x.choose_folder();
     EXPECT_EQ(folder, picked);
-    ASSERT_TRUE(x.save_to_folder(folder, "001OUT002D1.db")) << x.error();
+    const exchange_file::companion signature = x.signature(services::signed_kind::transfer);
+    ASSERT_TRUE(x.save_to_folder(folder, "001OUT002D1.db", &signature)) << x.error();
     ASSERT_TRUE(x.erase_work());
     x.end();
     ASSERT_EQ(ui.file_dialogs().size(), 1u);
@@ -151,13 +154,13 @@ TEST_P(exchange_site, a_file_saved_in_a_picked_folder_carries_the_sites_rows) {
     EXPECT_EQ(x.choose_folder(), x.folder());
     ASSERT_EQ(ui.file_dialogs().size(), 2u);
     EXPECT_EQ(ui.file_dialogs()[1].initial, picked);
-    EXPECT_EQ(names_in(picked), std::vector<std::string>{"001OUT002D1.cdb"});
+    EXPECT_EQ(names_in(picked), (std::vector<std::string>{"001OUT002D1.cdb", "001OUT002D1.cdb.sig"}));
     EXPECT_FALSE(exists(in_program("Upload")));
 
     // The goods rows travelled as the site holds them.
     exchange_file r;
     ASSERT_TRUE(r.begin());
-    ASSERT_TRUE(r.fill_from_received(picked + "/001OUT002D1.cdb", xch::transfer_layout(),
+    ASSERT_TRUE(test_keys::take(r, picked + "/001OUT002D1.cdb", signers(), xch::transfer_layout(),
                                      base::exchange_bound::transfer_file))
         << r.error();
     EXPECT_EQ(
@@ -184,12 +187,14 @@ TAVREL_BOTH_ENGINES(exchange_site);
 
 class exchange_read : public xch::exchange_folder {
   protected:
-    // Brings a received file in; "" or the reason it was refused.
+    // Brings a received file in, signed by its sender as every file travels;
+    // "" or the reason it was refused.
     std::string fill(const std::string& path) {
+        if (exists(rt::trim(path))) test_keys::sign(rt::trim(path), sender(), services::signed_kind::transfer);
         exchange_file x;
         if (!x.begin()) return x.error();
         const bool ok =
-            x.fill_from_received(path, xch::transfer_layout(), base::exchange_bound::transfer_file);
+            test_keys::take(x, path, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file);
         return ok ? "" : x.error();
     }
 };
@@ -267,6 +272,93 @@ TEST_F(exchange_read, cut_damaged_or_foreign_files_are_refused_and_leave_no_work
     EXPECT_FALSE(exists(in_program("indata.db")));
 }
 
+// Nothing of a file is read before its sender's signature holds: a file
+// without one, one signed by a key the site does not know, one changed after
+// it was signed, and one changed between the check and its opening are
+// refused by name, and no byte of them is written (a file whose frame and
+// header agree on 1 GiB included).
+TEST_F(exchange_read, only_a_file_a_known_key_signed_is_opened) {
+    const std::string bomb = root + "/002OUT001B.cdb";
+    ASSERT_TRUE(rt::write_file(
+        bomb, xch::zero_bomb(xch::forged_header(xch::bin + "/out.db", 1ULL << 30), (1ULL << 30) - 4096)));
+    const auto refusal = [&](const std::string& path) {
+        exchange_file x;
+        EXPECT_TRUE(x.begin());
+        EXPECT_FALSE(x.check_signature(path, signers()));
+        const std::string why = x.error();
+        EXPECT_FALSE(x.fill_from_received(path, xch::transfer_layout(), base::exchange_bound::transfer_file));
+        EXPECT_FALSE(exists(in_program("indata.db")));
+        EXPECT_FALSE(exists(in_program("indata.cdb")));
+        return why;
+    };
+    const std::string not_checked = "文件" + bomb + "的签名没有检查，不能读取!";
+    {
+        exchange_file x;
+        ASSERT_TRUE(x.begin());
+        EXPECT_FALSE(x.fill_from_received(bomb, xch::transfer_layout(), base::exchange_bound::transfer_file));
+        EXPECT_EQ(x.error(), not_checked);
+    }
+    EXPECT_EQ(refusal(bomb), "文件002OUT001B.cdb不能确认是谁发出的：没有签名文件002OUT001B.cdb.sig。");
+    test_keys::sign(bomb, root + "/stranger", services::signed_kind::transfer);
+    EXPECT_EQ(refusal(bomb),
+              "文件002OUT001B.cdb的签名密钥不是总部登记的任何店的密钥，不能确认是哪个店发出的文件。\n"
+              "各店的签名密钥在总部登记，随总部数据下发到各店：请先导入总部数据，再导入这个文件。");
+    test_keys::sign(bomb, sender(), services::signed_kind::gift_transfer);
+    EXPECT_EQ(refusal(bomb), "文件002OUT001B.cdb不能确认是谁发出的：签名文件002OUT001B.cdb.sig是赠品调出文件的签名，"
+                             "不是商品调出文件的签名。");
+    const std::string file = received("002OUT001C.cdb", {});
+    ASSERT_TRUE(rt::write_file(file, rt::read_file(file).value() + "x"));
+    EXPECT_EQ(refusal(file), "文件002OUT001C.cdb不能确认是谁发出的：签名文件002OUT001C.cdb.sig与文件内容不符：文件"
+                             "002OUT001C.cdb在签名后被改动过。");
+
+    // Changed between the check and the opening.
+    const std::string good = received("002OUT001D.cdb", {});
+    exchange_file x;
+    ASSERT_TRUE(x.begin());
+    ASSERT_TRUE(x.check_signature(good, signers())) << x.error();
+    EXPECT_EQ(x.signer(), "002");
+    EXPECT_FALSE(x.signed_by_own());
+    const std::string bytes = rt::read_file(good).value();
+    ASSERT_TRUE(rt::write_file(good, bytes));
+    EXPECT_FALSE(x.fill_from_received(good, xch::transfer_layout(), base::exchange_bound::transfer_file));
+    EXPECT_EQ(x.error(), "文件" + good + "在检查签名以后被改动过，不能读取!");
+    EXPECT_FALSE(exists(in_program("indata.db")));
+}
+
+// A marked file is the site's own from then on: written back with its own
+// signature, it reads again as imported; a site without a key of its own
+// takes the sender's signature, which no longer fits, away.
+TEST_F(exchange_read, a_file_written_back_is_signed_by_the_site) {
+    const std::string file = received("002OUT001E.cdb", {});
+    const auto mark = [&] {
+        exchange_file x;
+        rt::db::transaction sqlca1;
+        ASSERT_TRUE(x.begin());
+        ASSERT_TRUE(test_keys::take(x, file, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
+            << x.error();
+        ASSERT_EQ(x.connect(sqlca1, true), 0);
+        ASSERT_TRUE(exchange_file::set_imported(sqlca1));
+        sqlca1.disconnect();
+        ASSERT_TRUE(x.write_back()) << x.error();
+        x.erase_work();
+    };
+    mark();
+    std::string why;
+    EXPECT_EQ(services::file_signer(file, services::signed_kind::transfer, why), test_keys::site_key(program))
+        << why;
+    exchange_file again;
+    ASSERT_TRUE(again.begin());
+    ASSERT_TRUE(again.check_signature(file, signers())) << again.error();
+    EXPECT_TRUE(again.signed_by_own());
+    again.end();
+
+    fs::remove(in_program("upload.key"));
+    fs::remove(file + ".sig");
+    test_keys::sign(file, sender(), services::signed_kind::transfer);
+    mark();
+    EXPECT_FALSE(exists(file + ".sig"));
+}
+
 // A whole-looking file larger than its kind may be is told as too large,
 // compressed or plain, not as damaged.
 TEST_F(exchange_read, a_file_too_large_for_its_kind_is_told_so) {
@@ -296,7 +388,7 @@ TEST_F(exchange_read, the_marker_reads_as_imported_unless_it_holds_a_value_other
         exchange_file x;
         rt::db::transaction sqlca1;
         ASSERT_TRUE(x.begin());
-        ASSERT_TRUE(x.fill_from_received(received("m.cdb", m.statements), xch::transfer_layout(),
+        ASSERT_TRUE(test_keys::take(x, received("m.cdb", m.statements), signers(), xch::transfer_layout(),
                                          base::exchange_bound::transfer_file))
             << x.error();
         ASSERT_EQ(x.connect(sqlca1, true), 0);
@@ -353,7 +445,7 @@ TEST_F(exchange_read, a_refused_write_back_leaves_the_picked_file_as_it_was) {
         exchange_file x;
         rt::db::transaction sqlca1;
         ASSERT_TRUE(x.begin());
-        ASSERT_TRUE(x.fill_from_received(file, xch::transfer_layout(), base::exchange_bound::transfer_file))
+        ASSERT_TRUE(test_keys::take(x, file, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
             << x.error();
         ASSERT_EQ(x.connect(sqlca1, false), 0);
         ASSERT_TRUE(exchange_file::set_imported(sqlca1));

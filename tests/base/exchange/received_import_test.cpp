@@ -32,6 +32,7 @@ struct record_import {
         const long rc = base::find_import_record(site, "test", rt::value("002"), rt::value("D1"));
         return rc == 0 ? outcome::already_imported : rc == 100 ? outcome::imported : outcome::failed;
     }
+    std::vector<std::string> senders() const { return {sender}; }
     outcome run(const std::string& store, const std::string& user, const std::string& day) {
         ++runs;
         run_as_ = store + " " + user + " " + day;
@@ -44,6 +45,7 @@ struct record_import {
     }
 
     rt::db::transaction& site;
+    std::string sender = "002";  // the store that sends the file's documents
     outcome check_as = outcome::imported, run_as = outcome::imported;
     int checks = 0, runs = 0;
     std::string checked_as, run_as_;
@@ -75,7 +77,7 @@ class received_import_test : public xch::exchange_folder, public testing::WithPa
     bool offer(const std::string& path, record_import& import) {
         exchange_file file;
         EXPECT_TRUE(file.begin());
-        EXPECT_TRUE(file.fill_from_received(path, xch::transfer_layout(), base::exchange_bound::transfer_file))
+        EXPECT_TRUE(test_keys::take(file, path, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
             << file.error();
         rt::db::transaction sqlca1;
         EXPECT_EQ(file.connect(sqlca1, true), 0);
@@ -87,7 +89,7 @@ class received_import_test : public xch::exchange_folder, public testing::WithPa
     bool marked(const std::string& path) {
         exchange_file file;
         EXPECT_TRUE(file.begin());
-        EXPECT_TRUE(file.fill_from_received(path, xch::transfer_layout(), base::exchange_bound::transfer_file));
+        EXPECT_TRUE(test_keys::take(file, path, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file));
         rt::db::transaction sqlca1;
         EXPECT_EQ(file.connect(sqlca1, true), 0);
         const bool m = exchange_file::imported(sqlca1);
@@ -132,9 +134,22 @@ TEST_P(received_import_test, a_refused_file_is_told_left_unmarked_and_records_no
     }
 }
 
+// A store signs for its own documents only: a file of store 002's signature
+// that carries another store's transfer out is refused, before the import runs.
+TEST_P(received_import_test, documents_of_another_store_than_the_signers_are_refused) {
+    record_import import{*site};
+    import.sender = "003";
+    ui.expect_message("文件是002店签名的，但文件中的单据是003店调出的，不能确认是调出店发出的文件，不能导入。");
+    EXPECT_FALSE(offer(picked, import));
+    EXPECT_EQ(import.runs, 0);
+    EXPECT_EQ(recorded(), 0);
+    EXPECT_FALSE(marked(picked));
+}
+
 TEST_P(received_import_test, an_imported_file_and_a_copy_taken_before_are_taken_once) {
     const std::string copy = root + "/copy.cdb";
     xch::fs::copy_file(picked, copy);
+    xch::fs::copy_file(picked + ".sig", copy + ".sig");  // a copy goes with its signature
 
     record_import import{*site};
     ASSERT_TRUE(offer(picked, import));

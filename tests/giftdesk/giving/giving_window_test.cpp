@@ -59,7 +59,7 @@ TEST_P(window, takes_only_a_guide_of_this_store) {
     });
 }
 
-TEST_P(window, asks_before_closing_only_with_lines) {
+TEST_P(window, asks_before_closing_once_something_was_typed) {
     // Blank lines only: no question.
     EXPECT_FALSE(run([&](w_giftdesk_sale& w) {
         ui.click(w.cb_add);
@@ -92,6 +92,24 @@ TEST_P(window, asks_before_closing_only_with_lines) {
         scan(w, "ZP0001");
         ui.click(w.cb_cancel);
     }));
+    // Before any gift line, a member, guide or remark typed asks all the
+    // same: Esc or the close box never drops it without the question.
+    struct typed {
+        const char* column;
+        const char* text;
+    };
+    for (const typed& t : {typed{"cardno", "M0001"}, typed{"dgy", "王五"}, typed{"bz", "下午来取"}}) {
+        SCOPED_TRACE(t.column);
+        EXPECT_FALSE(run([&](w_giftdesk_sale& w) {
+            ui.type_cell(w.dw_2, 1, t.column, t.text);
+            ui.expect_message("数据已被改变，是否要保存???").answer(3);
+            ui.press_key(ui::key::escape);
+            EXPECT_TRUE(w.is_open());
+            EXPECT_EQ(w.dw_2.get_item(1, t.column).string_or(""), t.text);
+            ui.expect_message("数据已被改变，是否要保存???").answer(2);
+            ui.close_from_title_bar(w);
+        }));
+    }
     EXPECT_EQ(given().size(), 0u);
 }
 

@@ -125,4 +125,77 @@ TEST_F(receipt_road_qt, a_clerk_adds_a_receipt_of_a_known_gift) {
     qt_site::save_screenshot(w(*main), "giftdesk", "uo_giftdesk_zpjh.png");
 }
 
+// The handler typed into 经手人 and its typing list still open when Alt+Y
+// saves: the next receipt starts with no list of the last one left open, the
+// keys going to its store field, and Esc asks about what was typed there
+// without a word about the handler.
+TEST_F(receipt_road_qt, a_save_with_a_typing_list_open_leaves_no_list_over_the_next_receipt) {
+    tavrel app;
+    auto* main = log_in(app);
+    ASSERT_NE(main, nullptr);
+    auto* page = dynamic_cast<uo_giftdesk_zpjh*>(open_menu_item(*main, "赠品进货"));
+    ASSERT_NE(page, nullptr);
+    click(page->cb_query);
+    std::vector<QString> boxes;
+    int step = 0;
+    auto tick = [&](w_giftdesk_jhadd* win, QWidget* wid) {
+        switch (step++) {
+            case 0:
+                pick(win->dw_1, "ckdm", "岚川服饰一店");
+                break;
+            case 1:
+                type_field(win->dw_1, "sphh", "Z1002");
+                type_field(win->dw_1, "amount", "3");
+                break;
+            case 2: {
+                auto* handler = qobject_cast<QComboBox*>(field(win->dw_1, "jsr"));
+                ASSERT_TRUE(handler && handler->lineEdit());
+                QTest::mouseClick(handler->lineEdit(), Qt::LeftButton);
+                handler->lineEdit()->selectAll();
+                commit_text(handler->lineEdit(), "王五");
+                ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 30000))
+                    << "no typing list";
+                QTest::keyClick(keyboard(), Qt::Key_Y, Qt::AltModifier);
+                // The button's access key clicks it a moment later.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return win->dw_1.get_item(1, "sphh").is_null(); }, 30000))
+                    << "not saved";
+                break;
+            }
+            case 3: {
+                // Saved: a fresh receipt, nothing popped up over it.
+                EXPECT_EQ(first_value("SELECT jsr FROM kc_zpjh WHERE barcode = 'ZP0002' AND amount = 3"),
+                          value("王五"));
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr)
+                    << qt_site::widget_text(QApplication::activePopupWidget());
+                for (QWidget* p : QApplication::topLevelWidgets())
+                    if (p->isVisible() && p->windowType() == Qt::Popup) ADD_FAILURE() << "a list shows";
+                EXPECT_EQ(win->dw_1.get_column_name(), "ckdm");
+                ASSERT_TRUE(qt_site::keyboard_on(wid));
+                QTest::keyClicks(keyboard(), "001");
+                EXPECT_EQ(win->dw_1.get_column_name(), "ckdm");
+                EXPECT_EQ(win->dw_1.get_text(), "001");
+                qt_site::when(qt_site::box_shown, [&] {
+                    boxes.push_back(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->text());
+                    QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_N, Qt::AltModifier);
+                });
+                QTest::keyClick(keyboard(), Qt::Key_Escape);
+                break;
+            }
+            default:
+                if (step < 60) break;
+                ADD_FAILURE() << "the receipt window stayed open";
+                click(win->cb_cancel);
+                break;
+        }
+    };
+    while_shown<w_giftdesk_jhadd>(qt_site::box_shown, tick, [&] {
+        QTableView* list = grid(page->dw_1);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(qt_site::keyboard_on(list));
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    });
+    EXPECT_GE(step, 4);
+    EXPECT_EQ(boxes, std::vector<QString>{QString::fromUtf8("数据已被改变，是否要保存???")});
+}
+
 }  // namespace

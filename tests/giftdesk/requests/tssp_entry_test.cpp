@@ -198,12 +198,51 @@ TEST_P(entry, the_calendar_writes_the_day_picked_and_a_click_on_the_form_hides_i
         ui.click(w.pb_1);
         ui.click_cell(w.dw_1, 1, "name");
         EXPECT_FALSE(w.ole_1.visible());
-        // Esc leaves without a question and stores nothing.
-        type_request(w);
-        ui.press_key(ui::key::escape);
-        EXPECT_FALSE(w.is_open());
     });
     EXPECT_EQ(count("kc_tssp"), 3);
+}
+
+// Esc and the close box drop nothing typed without the question; a form as
+// it opened closes at once, and 取消 drops the request without asking.
+TEST_P(entry, esc_asks_before_dropping_what_was_typed) {
+    EXPECT_FALSE(run("add", [&](w_tssp_add&) { ui.press_key(ui::key::escape); }));
+    for (const char* column : {"barcode", "sphh", "khxm", "bz"}) {
+        SCOPED_TRACE(column);
+        EXPECT_FALSE(run("add", [&](w_tssp_add& w) {
+            ui.type_cell(w.dw_1, 1, column, "X1");
+            ui.expect_message("数据已被改变，是否要保存???").icon(ui::icon::question).answer(3);
+            ui.press_key(ui::key::escape);
+            ASSERT_TRUE(w.is_open());
+            EXPECT_EQ(w.dw_1.get_item(1, column).string_or(""), "X1");
+            // Yes with a check failing keeps the window and the entries.
+            ui.expect_message("数据已被改变，是否要保存???").answer(1);
+            ui.expect_message(std::string(column) == "sphh" ? "名称不能为空，请重新输入!!!" : "货号不能为空，请重新输入!!!");
+            ui.close_from_title_bar(w);
+            ASSERT_TRUE(w.is_open());
+            ui.expect_message("数据已被改变，是否要保存???").answer(2);
+            ui.press_key(ui::key::escape);
+        }));
+    }
+    EXPECT_FALSE(run("add", [&](w_tssp_add& w) {
+        type_request(w);
+        ui.click(w.cb_cancel);
+    }));
+    EXPECT_EQ(count("kc_tssp"), 3);
+    // Yes stores the request, and the window closes.
+    EXPECT_FALSE(run("modify", [&](w_tssp_add& w) {
+        ui.type_cell(w.dw_1, 1, "khxm", "吴先生");
+        ui.expect_message("数据已被改变，是否要保存???").answer(1);
+        ui.press_key(ui::key::escape);
+    }, coat));
+    EXPECT_EQ(stored(coat, "khxm"), "吴先生");
+    // After a save the fresh request is no change until typed into.
+    EXPECT_FALSE(run("add", [&](w_tssp_add& w) {
+        type_request(w);
+        ui.click(w.cb_ok);
+        ASSERT_TRUE(w.is_open());
+        ui.press_key(ui::key::escape);
+    }));
+    EXPECT_EQ(count("kc_tssp"), 4);
 }
 
 TEST_P(entry, a_refused_insert_is_tried_again_with_every_value_kept) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "tests/support/site_keys.hpp"
 #include "tests/giftdesk/transfer/zpdc_site.hpp"
 
 namespace zpdc {
@@ -18,8 +19,9 @@ class zpdc_file : public site {
         base::exchange_file x;
         EXPECT_TRUE(
             x.begin() &&
-            x.fill_from_received(path, base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
-                                 base::exchange_bound::transfer_file))
+            test_keys::take(x, path, test_keys::signers(services::signed_kind::gift_transfer, gs_path),
+                            base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
+                            base::exchange_bound::transfer_file))
             << x.error();
         rt::db::transaction t;
         EXPECT_EQ(x.connect(t, true), 0) << t.sqlerrtext;
@@ -49,7 +51,8 @@ TEST_P(zpdc_file, the_file_carries_the_document_and_the_gifts_the_receiver_lacks
         w.dw_2.set_item(again, "amount", value(rt::decimal(0)));
         save_with_file(w, second_file);
     });
-    EXPECT_EQ(names_in(picked), texts{second_file + ".cdb"});
+    // The file goes with its signature by the store's key.
+    EXPECT_EQ(names_in(picked), (texts{second_file + ".cdb", second_file + ".cdb.sig"}));
     EXPECT_FALSE(fs::exists(program + "/indata.db"));
     EXPECT_EQ(read_back(picked + "/" + second_file + ".cdb"),
               (texts{second + "|001|002|3.00|张三|01", "--",

@@ -22,6 +22,7 @@
 #include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/keys.hpp"
+#include "tests/support/site_keys.hpp"
 #include "tests/giftdesk/gift_site.hpp"
 #include "tests/support/engine_site.hpp"
 #include "tests/support/store_site.hpp"
@@ -77,6 +78,7 @@ class site : public engine_site::fixture {
             fs::create_symlink(bin + "/" + tool, program + "/" + tool);
         fs::copy_file(bin + "/zp.db", program + "/zp.db");
         gs_path = program;
+        test_keys::site_key(program);  // the site's signing key, made at its set-up
         list = store_site::open_list<list_window>();
         ASSERT_NE(list, nullptr);
     }

@@ -39,6 +39,7 @@ TEST_P(zpdr_import_test, a_file_becomes_transfers_in_of_this_store_and_raises_it
     exec("UPDATE kc_zpxx SET kcsl = NULL WHERE ckdm = '002' AND barcode = 'ZP0004'");
     const std::string file = make_file("f.db", two_documents());
     fs::copy_file(file, root + "/copy.db");
+    fs::copy_file(file + ".sig", root + "/copy.db.sig");
     open_page();
     import(file, {"导入成功!!!"});
 
@@ -150,6 +151,7 @@ TEST_P(zpdr_import_test, a_file_is_checked_before_anything_is_imported) {
     // A damaged file never reaches the database.
     const std::string damaged = root + "/damaged.db";
     std::ofstream(damaged) << "not a database";
+    test_keys::sign(damaged, sending_store(), services::signed_kind::gift_transfer);
     ui.expect_file_dialog(damaged);
     ui.expect_message(std::string(foreign) + "\n文件" + damaged + "不是数据交换文件!");
     page->trigger_event("ue_add");

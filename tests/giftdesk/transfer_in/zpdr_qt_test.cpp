@@ -31,7 +31,7 @@ class zpdr_qt : public qt_site::test {
     // umbrella (001 lacks it; the file carries 002's row).
     std::string gift_file() {
         fs::create_directories(folder + "/received");
-        return xch::sent_file(
+        const std::string file = xch::sent_file(
             folder + "/received", "002ZP00100000201000007.cdb",
             {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, pos, shy, bz) VALUES "
              "('00000201000007', "
@@ -50,6 +50,10 @@ class zpdr_qt : public qt_site::test {
              "VALUES "
              "('00000201000002', '002', 'ZP0004', 'Z3001', '雨伞', '折叠', '把', 15, 35, 8, 180)"},
             "zp.db");
+        // Signed by store 002, whose key head office registered and sent down.
+        test_keys::sign(file, folder + "/002-keys", services::signed_kind::gift_transfer);
+        register_store_key("002", folder + "/002-keys");
+        return file;
     }
 };
 

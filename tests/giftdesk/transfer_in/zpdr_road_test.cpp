@@ -19,7 +19,8 @@ class zpdr_road_test : public site {
         const auto sender = demo_copy::database(GetParam());
         EXPECT_TRUE(sender && sender->available());
         if (!sender || !sender->available()) return {};
-        const std::string receiver_path = gs_path, sending = root + "/store001 " + xch::odd,
+        // Its program folder holds the key head office registered for it.
+        const std::string receiver_path = gs_path, sending = sending_store(),
                           picked = root + "/picked";
         fs::create_directories(sending);
         fs::create_directories(picked);
@@ -57,6 +58,7 @@ TEST_P(zpdr_road_test, a_gift_transfer_out_of_one_store_comes_into_the_other) {
     const std::string file = send_from_001();
     ASSERT_TRUE(fs::exists(file));
     fs::copy_file(file, root + "/copy.cdb");
+    fs::copy_file(file + ".sig", root + "/copy.cdb.sig");  // a copy goes with its signature
     // 002 holds the cups; the socks are in neither store's rows here, so the
     // file's row of 001 makes them.
     exec("DELETE FROM kc_zpxx WHERE barcode = 'ZP0003'");

@@ -21,6 +21,7 @@
 #include "tests/giftdesk/gift_site.hpp"
 #include "tests/support/engine_site.hpp"
 #include "tests/support/exchange_fixture.hpp"
+#include "tests/support/site_keys.hpp"
 
 namespace zpdr {
 
@@ -82,7 +83,13 @@ class site : public engine_site::fixture {
         giftdesk::register_classes();
         ui::register_window<w_zpdr_host>("w_zpdr_host");
         open_other();
+        // The store's own key, and store 001's, which head office registered
+        // and the snapshot brought.
+        test_keys::site_key(program);
+        test_keys::register_key(*other_, "001", sending_store());
     }
+    // The program folder of store 001, which sends the files (its key).
+    std::string sending_store() const { return root + "/store001 " + xch::odd; }
 
     // The page as the main window opens it.
     uo_giftdesk_zpdr& open_page(const std::string& where = "") {
@@ -102,7 +109,9 @@ class site : public engine_site::fixture {
                           const char* marker = "1") {
         std::vector<std::string> statements = rows;
         statements.push_back(std::string("UPDATE state SET state = ") + marker);
-        return xch::sent_file(root, name, statements, "zp.db");
+        const std::string file = xch::sent_file(root, name, statements, "zp.db");
+        test_keys::sign(file, sending_store(), services::signed_kind::gift_transfer);
+        return file;
     }
 
     // The marker a file holds now ("none" when it cannot be read).

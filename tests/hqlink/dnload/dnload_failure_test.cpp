@@ -1,7 +1,8 @@
 // Send-downs that cannot deliver: a table that cannot be written, packing that
-// fails, the template missing, nothing to send. None shows a success, delivers a file or a
-// marker, saves the ticks or writes the log line; each erases the work
-// database and frees the exchange lock. The window waits for a running build.
+// fails, the template missing, nothing to send, head office without its
+// signing key. None shows a success, delivers a file or a marker, saves the
+// ticks or writes the log line; each erases the work database and frees the
+// exchange lock. The window waits for a running build.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -88,6 +89,20 @@ TEST_P(dnload_failure, a_missing_template_stops_before_the_connection_and_next_c
         EXPECT_EQ(w.st_3.text(), "恭喜，数据导出成功：" + out + "/" + snapshot_name());
     }));
     EXPECT_TRUE(fs::exists(out + "/" + snapshot_name()));
+}
+
+// Head office signs what it sends down: without its key (made when head
+// office was set up) nothing is built, and the box says where the key goes.
+TEST_P(dnload_failure, no_snapshot_without_head_offices_key) {
+    fs::remove(folder + "/upload.key");
+    EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
+        choose(w, true, {{"基本信息", "店铺资料"}});
+        ui.expect_message(services::missing_site_key_text(folder));
+        ui.click(w.cb_next);
+        EXPECT_TRUE(w.cb_next.enabled());
+    }));
+    nothing_delivered();
+    EXPECT_FALSE(fs::exists(folder + "/upload.key"));
 }
 
 TEST_P(dnload_failure, the_window_does_not_close_while_a_build_runs) {

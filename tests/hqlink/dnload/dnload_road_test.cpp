@@ -89,6 +89,9 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
 
 TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacing_it) {
     exec("UPDATE sys_menu SET sfxz = 1 WHERE itemname = '店铺资料'");
+    // The stores' keys go down whatever is ticked.
+    exec("INSERT INTO sys_upsign (ckdm, pubkey, jlrq, jlsj, wjm) VALUES ('001', 'KEY1', '20260101', '080000', "
+         "'001.pub')");
     const std::string spooled = folder + "/Upload/" + snapshot_name();
     EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
         choose(w, true, {});
@@ -97,8 +100,14 @@ TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacin
         EXPECT_EQ(w.st_3.text(),
                   "数据文件已经生成，现在不能下发到FTP服务器，文件在" + folder + "/Upload中等待下发。");
     }));
-    EXPECT_EQ(rt::read_file(folder + "/Upload/KC" + today() + ".ini").value_or(""), snapshot_name() + "\n");
+    // Signed by head office's key, the signature going first.
+    EXPECT_EQ(rt::read_file(folder + "/Upload/KC" + today() + ".ini").value_or(""),
+              snapshot_name() + ".sig\n" + snapshot_name() + "\n");
+    std::string why;
+    EXPECT_EQ(services::file_signer(spooled, services::signed_kind::snapshot, why), test_keys::site_key(folder))
+        << why;
     EXPECT_EQ(rows_of(expanded(spooled), "SELECT COUNT(*) FROM kc_cku"), std::to_string(count("kc_cku")));
+    EXPECT_EQ(rows_of(expanded(spooled), "SELECT ckdm || pubkey FROM sys_upsign"), "001KEY1");
     const auto size = fs::file_size(spooled);
 
     // The file is there: No leaves it and saves no tick, Yes builds it again.

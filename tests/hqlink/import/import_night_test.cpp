@@ -66,6 +66,8 @@ class import_night : public import_site {
                       "COALESCE(yfen, 0) <> 0");
         for (const std::string& s : sql) EXPECT_EQ(tx->execute(s), 0) << s << ": " << tx->sqlerrtext;
         EXPECT_EQ(tx->commit(), 0) << tx->sqlerrtext;
+        // The stores' keys, registered when they were set up.
+        for (const std::string& s : stores) test_keys::register_key(*tx, s, store_keys(s));
         return db;
     }
 

@@ -85,7 +85,7 @@ TEST_P(import_order, a_stores_files_in_any_order_end_as_in_their_order) {
     rt::clock_override pin(rt::datetime::parse("20261211203000").value());
     if (!open_import_site()) return;
     const std::vector<std::string> files = {store_file(1), store_file(2), store_file(3)};
-    // The record of the store's key names the file it came with.
+    // The stores' keys were registered at another moment there.
     const std::set<std::string> except = {"sys_upsign"};
     const auto imported = [&](const std::vector<int>& order) {
         return dump_of_another_head_office(

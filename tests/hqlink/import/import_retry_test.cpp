@@ -302,6 +302,7 @@ TEST_P(import_killed, anywhere_then_run_again_ends_as_one_clean_run) {
         auto hq = demo_copy::database(GetParam(), {.site = "000"});
         ASSERT_TRUE(hq && hq->available());
         passwords_known(*hq->connect());
+        register_demo_stores(*hq->connect(true));
         if (HasFatalFailure()) return;
         const std::vector<std::string> files = run_files();
         sqlca.disconnect();

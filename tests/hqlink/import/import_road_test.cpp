@@ -74,6 +74,9 @@ class import_road : public import_site {
     store open_store(const std::string& ckdm, const test_ftp::server& server,
                      const std::vector<std::string>& day) {
         store s{ckdm, program_folder("store" + ckdm), std::make_unique<dbtest::scratch_db>(backend::sqlite)};
+        // The store's key, as its set-up made it and head office registered it.
+        test_keys::site_key(store_keys(ckdm));
+        fs::copy_file(store_keys(ckdm) + "/upload.key", s.folder + "/upload.key");
         EXPECT_TRUE(s.db->available());
         auto tx = s.db->connect();
         EXPECT_TRUE(tx);
@@ -188,6 +191,7 @@ class import_road : public import_site {
         ftp_settings(*tx, server);
         gs_path = folder;
         EXPECT_EQ(tx->commit(), 0) << tx->sqlerrtext;
+        register_demo_stores(*tx);
         return h;
     }
 

@@ -116,7 +116,8 @@ TEST_P(import_serial, a_refused_file_holds_back_what_builds_on_it) {
              ASSERT_TRUE(rt::write_file(f, bytes.substr(0, bytes.size() / 2)));
          },
          "没有导入："},
-        {"its signature lost", [](const std::string& f) { fs::remove(f + ".sig"); }, "没有导入：没有签名文件"},
+        {"its signature lost", [](const std::string& f) { fs::remove(f + ".sig"); },
+         "没有导入：文件001_SALE20261210.cdb不能确认是谁发出的：没有签名文件"},
         {"signed by another computer's key", [&](const std::string& f) { sign(f, "999"); },
          "没有导入：文件的签名不是总部登记的001店的密钥"},
     };

@@ -3,11 +3,12 @@
 // use their objects by name), and store uploads made in the test's folder:
 // the tables named, with their catalogue rows, the sys_upload row and the
 // rows the test inserts, compressed unless the name ends in ".db", and signed
-// beside it by a key of the store's own. Each carries its source's serial: a
-// store's files count 1, 2, ... in the order made, unless the test gives one
-// (a file made again of the same upload, its copy, carries the same);
-// and the snapshots they count from are head office's own unless the test
-// says otherwise.
+// beside it by a key of the store's own, which head office registered for the
+// demo's stores 001 and 002. Each carries its source's serial: a store's
+// files count 1, 2, ... in the order made, unless the test gives one (a file
+// made again of the same upload, its copy, carries the same); and the
+// snapshots they count from are head office's own unless the test says
+// otherwise.
 #pragma once
 
 #include <map>
@@ -25,7 +26,7 @@
 #include "runtime/ui/datawindow_control.hpp"
 #include "schema/exchange.hpp"
 #include "schema/schema.hpp"
-#include "services/upload_signature.hpp"
+#include "services/file_signature.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
 #include "tests/hqlink/import/upload_signing.hpp"
 
@@ -64,8 +65,16 @@ class import_site : public site {
         giftdesk::register_classes();
         hqlink::register_classes();
         fs::create_directories(folder + "/up");
+        register_demo_stores(*other_);
         return !HasFatalFailure();
     }
+    // The demo's stores, registered at head office when they were set up.
+    void register_demo_stores(rt::db::transaction& t) {
+        for (const char* store : {"001", "002"}) test_keys::register_key(t, store, store_keys(store));
+    }
+
+    // Store ckdm's key (of store_keys) registered at head office.
+    void register_store(const std::string& ckdm) { test_keys::register_key(*other_, ckdm, store_keys(ckdm)); }
 
     // An upload in folder/up: `tables` of the schema, the marker, then `rows`.
     std::string upload(const std::string& name, const std::vector<std::string>& tables,
@@ -164,9 +173,10 @@ class import_site : public site {
         fs::remove(file + std::string(services::signature_suffix));
         if (!ckdm.empty()) sign_as_store(file, store_keys(ckdm));
     }
-    // The program folder whose upload.key signs store ckdm's files.
+    // The program folder whose upload.key signs store ckdm's files: head
+    // office's own (000) this site's.
     std::string store_keys(const std::string& ckdm) const {
-        return folder + "/keys/" + (ckdm.empty() ? "_" : ckdm);
+        return ckdm == "000" ? folder : folder + "/keys/" + (ckdm.empty() ? "_" : ckdm);
     }
 
     // The import of these files as the wizard runs it; the results in order.
@@ -236,6 +246,7 @@ class import_site : public site {
             ADD_FAILURE() << "no second head office";
             return {};
         }
+        register_demo_stores(*another->connect(true));
         sqlca.disconnect();
         another->apply(sqlca);
         sqlca.autocommit = false;

@@ -15,6 +15,7 @@ TEST_P(store_codes, two_stores_whose_codes_differ_by_leading_zeros_both_reach_he
                 << tx.sqlerrtext;
         }))
         return;
+    register_store("01");
     // Each store's first pickup note and first clock-in of the day at its till
     // 01, numbered as the store's own saves number them.
     const auto day_of = [this](const std::string& ckdm) {

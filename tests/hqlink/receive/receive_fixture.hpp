@@ -20,6 +20,7 @@
 #include "runtime/db/transaction.hpp"
 #include "services/uo_function.hpp"
 #include "tests/base/site_fixture.hpp"
+#include "tests/support/site_keys.hpp"
 
 namespace receive_test {
 
@@ -81,6 +82,10 @@ class receive_site : public site_fixture {
         received = folder + "/收到 的 文件";
         fs::create_directories(received);
         make_store();
+        // Head office's public key, which the store took when it was set up,
+        // and the store's own key.
+        test_keys::give_head_office_key(head_office_keys(), folder);
+        test_keys::site_key(folder);
         uo_fun = &fun;
         gs_inc = "岚川";
         gs_ckdm = "001";
@@ -136,13 +141,20 @@ class receive_site : public site_fixture {
                       0);
             for (const auto& s : statements) EXPECT_EQ(t->execute(s), 0) << s << ": " << t->sqlerrtext;
         }
-        if (plain) return db;
-        EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
-        fs::remove(db);
-        const std::string cdb = db.substr(0, db.size() - 2) + "cdb";
-        if (cdb != dir + "/" + name) fs::rename(cdb, dir + "/" + name);
-        return dir + "/" + name;
+        std::string file = db;
+        if (!plain) {
+            EXPECT_EQ(rt::run_process(bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+            fs::remove(db);
+            const std::string cdb = db.substr(0, db.size() - 2) + "cdb";
+            if (cdb != dir + "/" + name) fs::rename(cdb, dir + "/" + name);
+            file = dir + "/" + name;
+        }
+        // Signed by head office, as its send-down signs it.
+        test_keys::sign(file, head_office_keys(), services::signed_kind::snapshot);
+        return file;
     }
+    // Head office's program folder, with its signing key.
+    std::string head_office_keys() const { return folder + "/hq-keys"; }
 
     // Opens the wizard as the main window does and plays the user with
     // `body`; the string it closed with.

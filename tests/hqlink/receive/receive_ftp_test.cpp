@@ -57,6 +57,9 @@ class receive_ftp : public receive_site {
         const std::string hq = folder + "/hq", out = folder + "/hq out";
         fs::create_directories(hq);
         fs::create_directories(out);
+        // Head office's key, whose public half the store took at its set-up.
+        test_keys::site_key(head_office_keys());
+        fs::copy_file(head_office_keys() + "/upload.key", hq + "/upload.key", fs::copy_options::overwrite_existing);
         for (const char* tool : {"dberase", "dbshrink", "dbexpand", "spoolsend"})
             fs::create_symlink(bin + "/" + tool, hq + "/" + tool);
         for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, hq + "/" + t);
@@ -114,7 +117,9 @@ class receive_ftp : public receive_site {
             EXPECT_EQ(said, "恭喜，数据已经成功下发到指定的FTP服务器。");
         else
             EXPECT_EQ(said, "恭喜，数据导出成功：" + out + "/KC" + today + ".cdb");
-        if (!spool) fs::copy_file(out + "/KC" + today + ".cdb", server_root + "/down/KC" + today + ".cdb");
+        if (!spool)
+            for (const std::string f : {".cdb", ".cdb.sig"})
+                fs::copy_file(out + "/KC" + today + f, server_root + "/down/KC" + today + f);
 
         gs_path = folder;
         rt::db::transaction::set_data_source_folder(folder);

@@ -32,6 +32,9 @@ TEST_F(receive_qt, the_menu_receives_a_picked_snapshot_and_the_program_works_on)
     ASSERT_EQ(rt::run_process(receive_test::bin + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
     std::filesystem::remove(db);
     const std::string file = dir + "/KC20261217.cdb";
+    // Signed by head office, whose public key the store took at its set-up.
+    test_keys::sign(file, folder + "/hq-keys", services::signed_kind::snapshot);
+    test_keys::give_head_office_key(folder + "/hq-keys", folder);
 
     tavrel app;
     auto* main = log_in(app);

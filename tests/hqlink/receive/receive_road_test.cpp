@@ -9,6 +9,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "schema/schema.hpp"
+#include "tests/support/site_keys.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
 #include "tests/support/demo_copy.hpp"
 
@@ -33,6 +34,8 @@ class receive_road : public engine_site::fixture {
         }
         fs::copy_file(bin + "/empty.db", hq + "/empty.db");
         ASSERT_TRUE(demo_copy::sqlite_file(store + "/tavrel.db", {.site = "001", .password = "Store-2024"}));
+        // Head office's key, whose public half the store took at its set-up.
+        test_keys::give_head_office_key(hq, store);
         fun = std::make_unique<uo_function>();
         uo_fun = fun.get();
         gs_inc = "岚川";

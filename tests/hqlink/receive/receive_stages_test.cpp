@@ -15,7 +15,7 @@ using namespace receive_test;
 using stage = hqlink::store_replacement::stage;
 
 const stage all_stages[] = {stage::company, stage::terminals, stage::users,   stage::records,
-                            stage::options, stage::menu,      stage::update,  stage::new_file,
+                            stage::options, stage::menu,      stage::keys,    stage::update,  stage::new_file,
                             stage::check,   stage::journal,   stage::backup,  stage::swap,
                             stage::reconnect};
 
@@ -25,8 +25,8 @@ class replacement : public receive_site {
     bool run(const std::string& file, const std::function<bool(stage)>& at_stage, std::string* error = nullptr) {
         base::exchange_file x(gs_path);
         EXPECT_TRUE(x.begin()) << x.error();
-        EXPECT_TRUE(x.fill_from_received(file, hqlink::store_replacement::snapshot_layout(),
-                                         base::exchange_bound::snapshot))
+        EXPECT_TRUE(test_keys::take(x, file, base::head_office_signer(gs_path),
+                                    hqlink::store_replacement::snapshot_layout(), base::exchange_bound::snapshot))
             << x.error();
         rt::db::transaction sqlca1;
         EXPECT_EQ(x.connect(sqlca1, false), 0) << sqlca1.sqlerrtext;

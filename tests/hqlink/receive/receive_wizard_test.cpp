@@ -157,9 +157,26 @@ TEST_F(receive, refusals_before_anything_changes) {
         {"a transfer file, no snapshot",
          [&] {
              fs::copy_file(bin + "/out.db", received + "/OUT001.db", fs::copy_options::overwrite_existing);
+             test_keys::sign(received + "/OUT001.db", head_office_keys(), services::signed_kind::snapshot);
              return received + "/OUT001.db";
          },
          "文件复制失败，请重新导入!!!\n", true},
+        // Only head office's key, which the store took at its set-up, signs
+        // the snapshot it lets replace its database.
+        {"unsigned",
+         [&] {
+             const std::string f = snapshot("U.cdb");
+             fs::remove(f + ".sig");
+             return f;
+         },
+         "文件U.cdb不能确认是谁发出的：没有签名文件U.cdb.sig。", false},
+        {"signed by another key",
+         [&] {
+             const std::string f = snapshot("K.cdb");
+             test_keys::sign(f, folder + "/other-keys", services::signed_kind::snapshot);
+             return f;
+         },
+         "文件K.cdb的签名不是总部的签名密钥(", true},
         {"no start-up tables", [&] { return snapshot("D.cdb", 1L, 0L, {"DROP TABLE sys_menu"}); },
          "文件复制失败，请重新导入!!!\n", true},
         {"a trigger",
@@ -172,6 +189,7 @@ TEST_F(receive, refusals_before_anything_changes) {
          [&] {
              const std::string f = snapshot("E.cdb");
              fs::resize_file(f, fs::file_size(f) / 2);
+             test_keys::sign(f, head_office_keys(), services::signed_kind::snapshot);  // damaged before it left
              return f;
          },
          "文件复制失败，请重新导入!!!\n", true},

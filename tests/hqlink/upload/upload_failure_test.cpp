@@ -92,23 +92,30 @@ TEST_P(upload_failure, packing_or_spooling_that_fails_says_so_and_leaves_nothing
     EXPECT_EQ(success_lines(), texts{});
 }
 
-// Without the store's signing key no file is delivered: head office would
-// refuse it. The spool and the picked folder keep nothing of it.
-TEST_P(upload_failure, no_file_goes_without_its_signature) {
+// Without the store's signing key no file is built: head office would
+// refuse it. A computer without the key (or with a file that holds none)
+// says where the store's key goes, and makes none of its own.
+TEST_P(upload_failure, no_file_goes_without_the_stores_key) {
+    fs::remove(folder + "/upload.key");
+    EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
+        choose(w, true, today());
+        ui.expect_message(services::missing_site_key_text(folder));
+        ui.click(w.cb_next);
+        EXPECT_EQ(w.iw_num, 2);
+        EXPECT_TRUE(w.cb_next.enabled());
+        ui.click(w.cb_cancel);
+    }));
+    EXPECT_FALSE(fs::exists(folder + "/upload.key"));
     ASSERT_TRUE(rt::write_file(folder + "/upload.key", "no key"));
-    for (const bool spool : {false, true}) {
-        SCOPED_TRACE(spool);
-        EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
-            choose(w, spool, today());
-            if (!spool) ui.expect_file_dialog(out);
-            ui.click(w.cb_next);
-            EXPECT_EQ(w.st_3.text(),
-                      "抱歉，生成文件失败!!!本店的上传签名密钥" + folder + "/upload.key不能读取或建立!");
-            ui.click(w.cb_cancel);
-        }));
-    }
+    EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
+        choose(w, false, today());
+        ui.expect_message("本店的签名密钥" + folder + "/upload.key不能读取(不是签名密钥，或没有读取权限)!");
+        ui.click(w.cb_next);
+        ui.click(w.cb_cancel);
+    }));
+    EXPECT_EQ(rt::read_file(folder + "/upload.key"), std::optional<std::string>("no key"));
     EXPECT_TRUE(fs::is_empty(out));
-    EXPECT_TRUE(fs::is_empty(folder + "/Upload"));
+    EXPECT_FALSE(fs::exists(folder + "/Upload"));
     EXPECT_EQ(success_lines(), texts{});
 }
 

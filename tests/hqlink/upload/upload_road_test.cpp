@@ -10,7 +10,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"
-#include "services/upload_signature.hpp"
+#include "services/file_signature.hpp"
 #include "tests/hqlink/upload/upload_site.hpp"
 
 namespace hqlink_test {
@@ -26,15 +26,9 @@ class upload_road : public upload_site {
     }
     // The file is signed beside it by the key of the store's program folder.
     void expect_signed_by_the_store(const std::string& file) {
-        std::string why, error;
-        const auto signer = services::upload_signer(rt::read_file(file + ".sig").value_or(""), file, why);
-        EXPECT_TRUE(signer) << why;
-        fs::remove(folder + "/copy.cdb");
-        fs::copy_file(file, folder + "/copy.cdb");
-        const auto own = services::sign_upload(folder, folder + "/copy.cdb", error);
-        ASSERT_TRUE(own) << error;
-        EXPECT_EQ(services::upload_signer(*own, folder + "/copy.cdb", why), signer);
-        fs::remove(folder + "/copy.cdb");
+        std::string why;
+        EXPECT_EQ(services::file_signer(file, services::signed_kind::upload, why), test_keys::site_key(folder))
+            << why;
     }
     // Tables of the site's catalog that the upload carries.
     long upload_tables_listed() {

@@ -7,6 +7,7 @@
 // and handed back as 1, also through the close question.
 #include "modules/base/main/register.hpp"
 #include "modules/order/entry/order_save.hpp"
+#include "runtime/dw/registry.hpp"
 #include "tests/db/scratch_db.hpp"
 #include "tests/order/entry/entry_fixture.hpp"
 #include "tests/support/engine_site.hpp"
@@ -125,13 +126,23 @@ TEST_P(save_window_test, add_writes_the_order_and_starts_the_next) {
     if (IsSkipped()) return;
     const int events = list->row_focus_events;
     run("add", [&](w_order_add& w) {
+        const std::string plain = rt::dw::find_object(w.dw_3.dataobject())->column("xh01")->header;
+        EXPECT_EQ(w.dw_3.header_text("xh01_t"), plain);
         enter_order(w);
+        w.dw_2.set_row(1);
+        w.dw_2.trigger_event("rowfocuschanged");
+        const std::string sized = w.dw_3.header_text("xh01_t");
+        EXPECT_NE(sized, plain);
         // An empty line and a line without goods are saved as they stand.
         ui.click(w.cb_add);
         ui.click(w.cb_add);
         w.dw_2.set_item(4, "bz", "待定");
         ui.click(w.pb_ok);
         ASSERT_TRUE(w.is_open());
+        // The size pane of the next order as the first one started, not with
+        // the captions of the goods shown last.
+        EXPECT_EQ(w.dw_3.header_text("xh01_t"), plain);
+        EXPECT_TRUE(w.dw_3.definition().column("xh05")->visible);
         // The next order: a new number, today, the user, no lines.
         EXPECT_EQ(w.dw_1.get_item(1, "ddbh"), value("00000101000004"));
         EXPECT_EQ(w.dw_1.get_item(1, "riqi"), value(rt::today().yyyymmdd()));

@@ -28,6 +28,7 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"
+#include "tests/support/site_keys.hpp"
 #include "tests/support/engine_site.hpp"
 #include "tests/support/store_site.hpp"
 
@@ -44,6 +45,7 @@ class dcbrow_fixture : public engine_site::fixture {
         if (!open_demo({}, {.password = "Demo-2024"})) return;
         make_folder("dcbrow");
         gs_path = folder;
+        test_keys::site_key(folder);  // the site's signing key, made at its set-up
         base::register_classes();
         remove_lib::register_classes();
         open_other();

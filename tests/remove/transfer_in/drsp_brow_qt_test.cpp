@@ -29,7 +29,7 @@ class drsp_brow_qt : public qt_site::test {
     // sweater (red, M), compressed as the sender leaves it.
     std::string transfer_file() {
         fs::create_directories(folder + "/received");
-        return xch::sent_file(
+        const std::string file = xch::sent_file(
             folder + "/received", "002OUT00100000201000002.cdb",
             {
                 "INSERT INTO kc_dcdj (dcbh, dcdh, amount, money, dcrq, jsr, shy, jsdh, pos, bz, jhje) "
@@ -51,6 +51,10 @@ class drsp_brow_qt : public qt_site::test {
                 "INSERT INTO kc_dcmx (bh, dcbh, mxbh, barcode, color, xh01) VALUES ('00000201000002', "
                 "'00000201000002', '00000201000002', '6901003', '红色', 1)",
             });
+        // Signed by store 002, whose key head office registered and sent down.
+        test_keys::sign(file, folder + "/002-keys", services::signed_kind::transfer);
+        register_store_key("002", folder + "/002-keys");
+        return file;
     }
 };
 

@@ -3,6 +3,8 @@
 // window (spooled into Upload), store 002 imports it on its transfers-in page:
 // the documents and the stock rows it lacked are made, its stock raised, and
 // neither the marked file nor a copy taken before the import goes in again.
+// The file goes with store 001's signature, by the key head office
+// registered for it.
 #include <gtest/gtest.h>
 
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"
@@ -31,7 +33,8 @@ class drsp_end_to_end_test : public drsp_fixture {
             EXPECT_EQ(tx->execute("DELETE FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901004'"), 0);
             EXPECT_EQ(tx->commit(), 0);
         }
-        const std::string receiver_path = gs_path, sending = root + "/store001";
+        // Its program folder holds the key head office registered for it.
+        const std::string receiver_path = gs_path, sending = sending_store();
         fs::create_directories(sending);
         for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
             fs::create_symlink(bin + "/" + tool, sending + "/" + tool);
@@ -57,8 +60,11 @@ TEST_P(drsp_end_to_end_test, a_transfer_out_of_one_store_comes_into_the_other) {
     const std::string spooled = send_from_001();
     ASSERT_TRUE(fs::exists(spooled));
     const std::string received = root + "/001OUT00200000101000001.cdb";
-    fs::copy_file(spooled, received);
-    fs::copy_file(spooled, root + "/copy.cdb");
+    // Each goes with its signature.
+    for (const std::string& to : {received, root + "/copy.cdb"}) {
+        fs::copy_file(spooled, to);
+        fs::copy_file(spooled + ".sig", to + ".sig");
+    }
 
     exec("DELETE FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901004'");
     exec("DELETE FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901004'");
@@ -99,6 +105,7 @@ TEST_P(drsp_end_to_end_test, a_name_ending_in_capital_cdb_is_a_compressed_file) 
     const std::string made = make_file("upper.cdb", demo_file_rows());
     const std::string upper = root + "/UPPER.CDB";
     fs::rename(made, upper);
+    fs::rename(made + ".sig", upper + ".sig");
     open_page();
     import(upper, {"导入成功!!!"});
     EXPECT_EQ(count("kc_drdj"), 2);

@@ -25,6 +25,7 @@
 #include "tests/remove/dcsp_fixture.hpp"
 #include "tests/support/engine_site.hpp"
 #include "tests/support/exchange_fixture.hpp"
+#include "tests/support/site_keys.hpp"
 
 namespace drsp {
 
@@ -83,7 +84,13 @@ class drsp_fixture : public engine_site::fixture {
         remove_lib::register_classes();
         ui::register_window<w_drsp_host>("w_drsp_host");
         open_other();
+        // The store's own key, and store 001's, which head office registered
+        // and the snapshot brought.
+        test_keys::site_key(program);
+        test_keys::register_key(*other_, "001", sending_store());
     }
+    // The program folder of store 001, which sends the files (its key).
+    std::string sending_store() const { return root + "/sender"; }
 
     // The page as the main window opens it.
     uo_drsp_brow& open_page(const std::string& where = "") {
@@ -103,7 +110,9 @@ class drsp_fixture : public engine_site::fixture {
                           const char* marker = "1") {
         std::vector<std::string> statements = rows;
         statements.push_back(std::string("UPDATE state SET state = ") + marker);
-        return xch::sent_file(root, name, statements);
+        const std::string file = xch::sent_file(root, name, statements);
+        test_keys::sign(file, sending_store(), services::signed_kind::transfer);
+        return file;
     }
 
     // The user imports `path` through the page: the file dialog, then the

@@ -39,6 +39,7 @@ TEST_P(drsp_import_test, a_file_becomes_a_document_of_this_store_and_raises_its_
     const long white_s = slot("白色", "xh01"), black_l = slot("黑色", "xh03");
     const std::string file = make_file("001OUT00200000101000001.cdb", demo_file_rows());
     fs::copy_file(file, root + "/copy.cdb");
+    fs::copy_file(file + ".sig", root + "/copy.cdb.sig");
     open_page();
     import(file, {"导入成功!!!"});
 
@@ -122,6 +123,7 @@ TEST_P(drsp_import_test, a_file_is_checked_before_anything_is_imported) {
     // A damaged file never reaches the database.
     const std::string damaged = root + "/damaged.db";
     std::ofstream(damaged) << "not a database";
+    test_keys::sign(damaged, sending_store(), services::signed_kind::transfer);
     ui.expect_message("文件" + damaged + "不是数据交换文件!");
     import(damaged, {});
     EXPECT_EQ(state(), before);
@@ -134,9 +136,13 @@ TEST_P(drsp_import_test, a_file_is_checked_before_anything_is_imported) {
 // space), letters in the other case. The record holds them trimmed and in
 // capitals, so its key refuses such a copy too.
 TEST_P(drsp_import_test, a_copy_that_writes_the_number_otherwise_is_refused) {
+    // Store S01 signs its files, by the key head office registered for it.
+    test_keys::register_key(*other_, "S01", root + "/s01");
     auto file = [this](const char* sender, const char* number) {
-        return make_file("f.db", {std::string("INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('") +
-                                  number + "', '" + sender + "', 1, '002')"});
+        const std::string f = make_file("f.db", {std::string("INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('") +
+                                                 number + "', '" + sender + "', 1, '002')"});
+        test_keys::sign(f, root + "/s01", services::signed_kind::transfer);
+        return f;
     };
     open_page();
     import(file("s01", "00000101000001"), {"导入成功!!!"});

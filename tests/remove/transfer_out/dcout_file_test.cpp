@@ -53,7 +53,7 @@ TEST_P(dcout_site, a_stored_document_goes_into_the_picked_folder_with_the_stock_
     EXPECT_FALSE(open_after);
     ASSERT_EQ(ui.file_dialogs().size(), 1u);
     EXPECT_EQ(ui.file_dialogs()[0].title, "选择文件夹");
-    EXPECT_EQ(names_in(picked), strings{demo_file + ".cdb"});
+    EXPECT_EQ(names_in(picked), (strings{demo_file + ".cdb", demo_file + ".cdb.sig"}));
     EXPECT_FALSE(exists(in_program("indata.db")));
 
     {
@@ -95,9 +95,10 @@ TEST_P(dcout_site, with_auto_upload_the_file_is_spooled_and_announced_without_a_
     const std::string marker = "OUT002" + rt::today().yyyymmdd() + ".ini";
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_TRUE(ui.file_dialogs().empty());
-    EXPECT_EQ(names_in(in_program("Upload")), (strings{demo_file + ".cdb", marker}));
+    // The file goes with its signature, which the marker names first.
+    EXPECT_EQ(names_in(in_program("Upload")), (strings{demo_file + ".cdb", demo_file + ".cdb.sig", marker}));
     EXPECT_EQ(rt::read_file(in_program("Upload/" + marker)),
-              std::optional<std::string>(demo_file + ".cdb\n"));
+              std::optional<std::string>(demo_file + ".cdb.sig\n" + demo_file + ".cdb\n"));
     EXPECT_FALSE(exists(in_program("indata.db")));
 
     // Store 002 holds every goods of the document: no stock rows travel.
@@ -268,7 +269,7 @@ TEST_P(dcout_write, the_window_stays_open_while_its_file_is_written) {
         demo_dcbh);
     EXPECT_TRUE(tried);
     EXPECT_FALSE(open_after);
-    EXPECT_EQ(names_in(picked), strings{demo_file + ".cdb"});
+    EXPECT_EQ(names_in(picked), (strings{demo_file + ".cdb", demo_file + ".cdb.sig"}));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "schema/demo.hpp"
 #include "services/globals.hpp"
+#include "tests/support/site_keys.hpp"
 #include "tests/support/engine_site.hpp"
 
 namespace dcsave {
@@ -84,6 +85,7 @@ class save_fixture : public engine_site::fixture {
         sign_in_001();
         make_folder("dcsave");
         gs_path = folder;
+        test_keys::site_key(folder);  // the site's signing key, made at its set-up
     }
 
     std::string snapshot() {

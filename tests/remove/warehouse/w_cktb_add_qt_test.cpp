@@ -169,5 +169,62 @@ TEST_F(cktb_qt, a_size_code_of_goods_in_two_colours_asks_the_size_dialog) {
     EXPECT_TRUE(dialog_seen);
 }
 
+// In the size dialog, keys alone: a quantity, Right at the end of its text
+// to the next size, another quantity, Left back, Tab on: each goes into its
+// own cell, as in the system's grids (Right once moved the caret only: "3",
+// Right, "2" gave 32).
+TEST_F(cktb_qt, right_and_left_past_a_size_cell_s_text_move_to_the_next_size) {
+    auto* list = store_site::open_list<w_test_list>();
+    ASSERT_NE(list, nullptr);
+    bool typed = false;
+    auto handle_dialog = [&] {
+        auto* d = ui::find_window<w_cktb_spmx>();
+        ASSERT_NE(d, nullptr);
+        QWidget* wid = driver->widget(*d);
+        QWidget* cell = wid->focusWidget();
+        ASSERT_TRUE(qt_site::keyboard_on(cell));
+        const std::string first = d->dw_2.get_column_name();
+        const long row = d->dw_2.get_row();
+        QTest::keyClicks(keyboard(), "3");
+        QTest::keyClick(keyboard(), Qt::Key_Right);
+        QTest::keyClicks(keyboard(), "2");
+        const std::string second = d->dw_2.get_column_name();
+        EXPECT_NE(second, first);
+        QTest::keyClick(keyboard(), Qt::Key_Left);  // the caret after the 2, not at the start
+        EXPECT_EQ(d->dw_2.get_column_name(), second);
+        QTest::keyClick(keyboard(), Qt::Key_Home);
+        QTest::keyClick(keyboard(), Qt::Key_Left);
+        EXPECT_EQ(d->dw_2.get_column_name(), first);
+        QTest::keyClick(keyboard(), Qt::Key_Tab);
+        EXPECT_EQ(d->dw_2.get_item(row, first), value(3));
+        EXPECT_EQ(d->dw_2.get_item(row, second), value(2));
+        typed = true;
+        QTest::mouseClick(driver->widget(d->pb_cancel), Qt::LeftButton);
+    };
+    int step = 0;
+    auto tick = [&](w_cktb_add* w, QWidget*) {
+        switch (step++) {
+            case 0:
+                ui::input::click_cell(w->dw_1, 1, "rkc");
+                ui::input::choose(w->dw_1, "岚川服饰二店");
+                QTest::mouseClick(driver->widget(w->cb_add), Qt::LeftButton);
+                qt_site::when([&] { return shown<w_cktb_spmx>() != nullptr; }, handle_dialog);
+                ui::input::click_cell(w->dw_2, 1, "barcode");
+                ui::input::text_edited(w->dw_2, "6901001");
+                ui::input::key_down(ui::key::tab, 0);
+                break;
+            default:
+                QTest::mouseClick(driver->widget(w->cb_cancel), Qt::LeftButton);
+                break;
+        }
+    };
+    while_shown<w_cktb_add>([&] { return ui::find_window<w_cktb_spmx>() != nullptr || qt_site::box_shown(); }, tick,
+                            [&] {
+                                gs_parm = "add";
+                                ui::open_with_parm("w_cktb_add", &list->dw_1);
+                            });
+    EXPECT_TRUE(typed);
+}
+
 }  // namespace
 }  // namespace cktb

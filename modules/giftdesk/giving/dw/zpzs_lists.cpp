@@ -83,6 +83,7 @@ rt::dw::dw_object dw_zpzs_query() {
         tab += 10;
     }
     d.select = "SELECT " + list + " FROM kc_zpzs";
+    d.column("zsrq")->edit.date_text = true;  // a day typed as one, kept as yyyymmdd
     return d;
 }
 

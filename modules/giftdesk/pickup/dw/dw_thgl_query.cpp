@@ -28,6 +28,7 @@ rt::dw::dw_object dw_thgl_query() {
         tab += 10;
     }
     d.column("thdh")->key = true;
+    d.column("riqi")->edit.date_text = true;  // a day typed as one, kept as yyyymmdd
     d.update = {.table = "kc_thgl", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     d.detail_height = y;
     return d;

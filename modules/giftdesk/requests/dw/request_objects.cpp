@@ -34,6 +34,7 @@ std::vector<rt::dw::column_def> tssp_columns() {
         if (t.empty()) return t;
         return rt::dashed_day(t);
     };
+    d.column("riqi")->edit.date_text = true;
     return d.columns;
 }
 

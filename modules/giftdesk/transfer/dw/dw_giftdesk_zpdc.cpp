@@ -35,6 +35,7 @@ rt::dw::dw_object dw_giftdesk_zpdc() {
         const std::string t(r.text(date));
         return rt::dashed_day(t);
     };
+    col("riqi").edit.date_text = true;
     const std::pair<const char*, int> shown[] = {{"dcbh", 480}, {"dcck", 260}, {"drck", 260},
                                                  {"amount", 280}, {"riqi", 300}, {"jsr", 260},
                                                  {"pos", 200},    {"shy", 260},  {"bz", 600}};

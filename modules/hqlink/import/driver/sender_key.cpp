@@ -3,65 +3,50 @@
 #include <filesystem>
 #include <vector>
 
-#include "runtime/core/clock.hpp"
+#include "modules/base/exchange/exchange_file.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
-#include "services/upload_signature.hpp"
 
 namespace hqlink {
 
 namespace {
 
-// A signature file is two short lines; anything much longer is none.
-constexpr std::int64_t longest_signature = 4096;
+// The store a file's name gives: the part before "_sale".
+std::string named_store(const std::string& name) {
+    const std::size_t at = rt::lower(name).find("_sale");
+    return at == std::string::npos ? std::string() : name.substr(0, at);
+}
+
+// What head office is told of a file signed by a key it has not registered.
+std::string unknown_key(rt::db::transaction& sqlca, const std::string& name) {
+    const std::string store = named_store(name);
+    if (store.empty()) return "文件" + name + "的签名密钥不是总部登记的任何店的密钥，文件名也不是分店的上传文件名。";
+    const std::string what = "请把该店安装时生成的签名公钥文件(" + store +
+                             ".pub)带到总部，在总部的程序文件夹中登记：sitekey register " + store + ".pub";
+    std::vector<rt::value> row;
+    const long rc =
+        sqlca.select_into("SELECT ckdm, jlrq FROM sys_upsign WHERE LOWER(ckdm) = ?", {rt::lower(store)}, row);
+    sqlca.rollback();
+    if (rc != 0)
+        return "总部没有登记" + store + "店的签名密钥，不能确认是该店的上传文件。\n" + what + "，再导入它的上传文件。";
+    return "文件的签名不是总部登记的" + rt::trim(row[0].string_or()) + "店的密钥(" + rt::trim(row[1].string_or()) +
+           "登记)，不能确认是该店的上传文件。\n如果该店重新安装了软件，生成了新的签名密钥，" + what +
+           "，登记的新密钥代替旧的。";
+}
 
 }  // namespace
 
-std::string check_sender_key(rt::db::transaction& sqlca, const std::string& file, const std::string& ckdm) {
-    const std::string path = rt::native_path(rt::trim(file));
-    const std::string sig_path = path + std::string(services::signature_suffix);
-    const std::string sig_name = std::filesystem::path(sig_path).filename().string();
-    const std::int64_t length = rt::file_length(sig_path);
-    const auto text = length > 0 && length <= longest_signature ? rt::read_file(sig_path) : std::nullopt;
-    if (!text) return "没有签名文件" + sig_name + "，不能确认是" + ckdm + "店的上传文件。";
-    std::string why;
-    const auto signer = services::upload_signer(*text, path, why);
-    if (!signer) return "签名文件" + sig_name + "：" + why;
-
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::vector<rt::value> row;
-        const long rc = sqlca.select_into("SELECT pubkey FROM sys_upsign WHERE ckdm = ?", {ckdm}, row);
-        if (rc == -1) {
-            const std::string error = sqlca.sqlerrtext;
-            sqlca.rollback();
-            return "总部登记的签名密钥不能读取：" + error;
-        }
-        if (rc == 0) {
-            sqlca.rollback();
-            if (rt::trim(row[0].string_or()) == *signer) return {};
-            return "文件的签名不是总部登记的" + ckdm + "店的密钥，不能确认是该店的上传文件。\n" +
-                   "如果该店重新安装了软件，请总部重新登记该店的签名密钥。";
-        }
-        // The store's first signed file: its key is recorded, unless another
-        // store signs with it.
-        if (sqlca.select_into("SELECT ckdm FROM sys_upsign WHERE pubkey = ?", {*signer}, row) == 0) {
-            sqlca.rollback();
-            return "文件的签名是" + rt::trim(row[0].string_or()) + "店的密钥，不是" + ckdm + "店的上传文件。";
-        }
-        const rt::datetime now = rt::current_datetime();
-        if (sqlca.execute("INSERT INTO sys_upsign (ckdm, pubkey, jlrq, jlsj, wjm) VALUES (?, ?, ?, ?, ?)",
-                          {ckdm, *signer, now.date.yyyymmdd(), now.time.hhmmss(),
-                           std::filesystem::path(path).filename().string()}) == 0 &&
-            sqlca.commit() == 0)
-            return {};
-        const bool raced = sqlca.duplicate_key();
-        const std::string error = sqlca.sqlerrtext;
-        sqlca.rollback();
-        // Another computer recorded the store's key meanwhile: compared with it.
-        if (!raced) return "签名密钥登记失败：" + error;
-    }
-    return "签名密钥登记失败。";
+std::string check_upload_signature(base::exchange_file& x, rt::db::transaction& sqlca, const std::string& file) {
+    base::file_signers signers = base::registered_signers(sqlca, services::signed_kind::upload, x.folder());
+    signers.unknown = [&sqlca](const std::string& name) { return unknown_key(sqlca, name); };
+    if (!x.check_signature(file, signers)) return x.error();
+    if (x.signed_by_own()) return {};
+    const std::string name = std::filesystem::path(rt::native_path(rt::trim(file))).filename().string();
+    if (named_store(name).empty()) return "文件名" + name + "不是分店的上传文件名(店号_SALE日期)。";
+    if (rt::lower(named_store(name)) != rt::lower(x.signer()))
+        return "文件的签名是" + x.signer() + "店的密钥，不是" + named_store(name) + "店的上传文件。";
+    return {};
 }
 
 }  // namespace hqlink

@@ -11,6 +11,7 @@
 #include "modules/hqlink/import/driver/sender_key.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
+#include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/dialect.hpp"
@@ -104,12 +105,19 @@ std::string upload_import::sender_refusal(const std::string& name, const upload_
         return "店号" + u.ckdm + "不是分店。";
     const std::string file = file_name_of(name);
     if (!file.starts_with(rt::lower(u.ckdm) + "_sale")) return "文件名与文件中的店号" + u.ckdm + "不符。";
+    // The store that signed it: a file marked here was signed here.
+    if (!x_.signed_by_own() && x_.signer() != u.ckdm)
+        return "文件的签名是" + x_.signer() + "店的密钥，不是" + u.ckdm + "店的上传文件。";
     return {};
 }
 
 upload_import::file_result upload_import::import_file(const std::string& listed) {
     const std::string name = rt::lower(rt::trim(listed));
     if (on_file) on_file("正在导入" + name);
+    // The file's signature, before anything of it is opened: only what a
+    // store whose key head office registered signed is expanded.
+    if (std::string why = check_upload_signature(x_, sqlca_, listed); !why.empty())
+        return refuse(name, why, nullptr);
     // A file that is no whole upload (cut, not a database, no sys_upload) is
     // refused; the run goes on with the next.
     if (!x_.fill_from_received(rt::trim(listed), layout(), base::exchange_bound::store_upload))
@@ -156,11 +164,6 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         sqlca1.disconnect();
         already.push_back(name);
         return file_result::already;
-    }
-    // The file is the store's own: signed by the key head office holds for it.
-    if (std::string why = check_sender_key(sqlca_, listed, u.ckdm); !why.empty()) {
-        sqlca1.disconnect();
-        return refuse(name, why, &u);
     }
     // Its serial is its upload's alone; the serials below it that head office
     // lacks hold back what builds on their files.
@@ -615,6 +618,7 @@ bool upload_import::let_go(const hold& h, std::string& error) {
 }
 
 std::optional<upload_import::marker> upload_import::read_file_marker(const std::string& file) {
+    if (!check_upload_signature(x_, sqlca_, file).empty()) return std::nullopt;
     if (!x_.fill_from_received(file, layout(), base::exchange_bound::store_upload)) return std::nullopt;
     base::erase_work_at_end erase_work{x_};
     rt::db::transaction sqlca1;

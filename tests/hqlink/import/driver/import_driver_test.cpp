@@ -27,6 +27,9 @@ TEST_P(import_driver, a_file_not_of_a_store_or_imported_before_is_refused) {
         result outcome;
         const char* site = "000";
         const char* name = "001_SALE20261217.db";
+        // The store whose registered key signed it (by default its marker's):
+        // the file is opened and refused for what it holds.
+        std::optional<std::string> signer = std::nullopt;
     };
     const refusal cases[] = {
         {"head office's own store",
@@ -37,8 +40,9 @@ TEST_P(import_driver, a_file_not_of_a_store_or_imported_before_is_refused) {
          result::refused,
          "000",
          "000_SALE20261217.db"},
-        {"no store of the chain", "009", "1", {}, "上传文件错误!!!\n店号009不是分店。", result::refused},
-        {"no store at all", "", "1", {}, "上传文件错误!!!", result::refused},
+        {"no store of the chain", "009", "1", {}, "上传文件错误!!!\n店号009不是分店。", result::refused, "000",
+         "001_SALE20261217.db", "001"},
+        {"no store at all", "", "1", {}, "上传文件错误!!!", result::refused, "000", "001_SALE20261217.db", "001"},
         {"no marker row", "001", "1", {"DELETE FROM sys_upload"}, "上传文件错误!!!", result::refused},
         {"marked imported", "001", "0", {}, "", result::already},
         // A store importing its own upload would post its day twice.
@@ -56,13 +60,15 @@ TEST_P(import_driver, a_file_not_of_a_store_or_imported_before_is_refused) {
          "上传文件错误!!!\n文件名与文件中的店号001不符。",
          result::refused,
          "000",
-         "002_SALE20261217.db"},
+         "002_SALE20261217.db",
+         "002"},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.why);
         upload_marker m;
         m.ckdm = c.ckdm;
         m.state = c.state;
+        m.signed_by = c.signer;
         gs_ckdm = c.site;
         std::vector<std::string> rows = c.rows;
         rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T9', '" + c.ckdm + "', 1)");

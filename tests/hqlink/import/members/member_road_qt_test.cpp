@@ -71,6 +71,7 @@ class member_road_qt : public hqlink_test::import_qt_site {
         EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
         std::filesystem::remove(db);
         hqlink_test::sign_as_store(dir + "/002_SALE" + today + ".cdb", folder + "/store-keys");
+        register_store_key("002", folder + "/store-keys");
         return dir + "/002_SALE" + today + ".cdb";
     }
 };

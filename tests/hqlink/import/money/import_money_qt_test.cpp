@@ -57,6 +57,7 @@ class import_money_qt : public hqlink_test::import_qt_site {
         EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
         std::filesystem::remove(db);
         hqlink_test::sign_as_store(dir + "/001_SALE20261217.cdb", folder + "/store-keys");
+        register_store_key("001", folder + "/store-keys");
         return dir + "/001_SALE20261217.cdb";
     }
     std::string figure(const std::string& sql) {
