@@ -368,13 +368,16 @@ private:
     // with a reset instead of an end of file. A reset that reaches the server
     // before it has read the whole upload loses the file's end ("426 Failure
     // reading network stream."), more often the slower the line or the busier
-    // the server.
+    // the server. A download reads its data connection to the server's end
+    // already; one the server refused (no such file) is never used, and
+    // waiting there for an end the server does not send would cost each
+    // store without an upload seconds of the night.
     static int close_socket(void* self, curl_socket_t fd) {
         auto* session = static_cast<ftp_session*>(self);
         if (fd == session->control_) {
             if (session->transferring_) session->read_reply_left(fd);
             session->control_ = CURL_SOCKET_BAD;
-        } else if (session->tls_used_) {
+        } else if (session->tls_used_ && session->uploading_) {
             session->drain_until_closed(fd);
         }
         return ::close(fd);
@@ -467,6 +470,7 @@ private:
     bool broke_off_ = false;
     curl_socket_t control_ = CURL_SOCKET_BAD;  // the control connection's socket
     bool transferring_ = false;                // a put or get is under way
+    bool uploading_ = false;                   // a put is
     curl_ptr owned_;  // last: closed first
 };
 
@@ -493,9 +497,9 @@ bool ftp_session::put(std::FILE* in, const std::string& name) {
     curl_easy_setopt(curl_, CURLOPT_READDATA, in);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.get());
-    transferring_ = true;
+    transferring_ = uploading_ = true;
     const CURLcode code = perform("upload of " + name);
-    transferring_ = false;
+    transferring_ = uploading_ = false;
     if (code == CURLE_OK) return true;
     const std::string why = why_;
     remove(part);  // best effort: leave no temporary file behind
