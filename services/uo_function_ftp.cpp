@@ -284,6 +284,9 @@ public:
     // limits, broke off, or the server gave up its data connection), not
     // for the file or this computer: worth one more try.
     bool broke_off() const { return broke_off_; }
+    // The last request failed with its connection (no answer in time, broken
+    // off, no connection), not with the server's refusal.
+    bool connection_lost() const { return connection_failed(code_); }
 
 private:
     bool fail(const std::string& step, const std::string& text) {
@@ -593,8 +596,18 @@ const ftp_server* first_login(ftp_session& session, const std::array<ftp_server,
 // Enters the server's folder, made first for a put. A put stops when the
 // folder cannot be entered: a file put into the login folder would never be
 // fetched there; a fetch or a deletion goes on in the login folder.
+//
+// A folder the connection failed on (the server did not answer in time, the
+// connection broke off) is tried once more, on a new connection; failing so
+// again, a fetch fails too, with that reason: its file is not sought in the
+// login folder, where it would be told missing.
 bool enter_folder(ftp_session& session, const ftp_server& server, bool put, std::string& error) {
     if (server.dir.empty() || session.change_dir(server.dir, put)) return true;
+    if (session.connection_lost() && session.change_dir(server.dir, put)) return true;
+    if (!put && session.connection_lost()) {
+        error = session.why();
+        return false;
+    }
     services::show_message(box_title(), "设置FTP服务器目录失败!!!");
     if (!put) return true;
     error = session.why();
@@ -657,6 +670,9 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
         }
         k->servers = load_servers(*this);
         k->chosen = first_login(session, k->servers, is_ftp_error);
+        // A login the server did not answer in time, or whose connection
+        // broke off, goes once more.
+        if (!k->chosen && session.connection_lost()) k->chosen = first_login(session, k->servers, is_ftp_error);
         if (!k->chosen) {
             ++k->failed_logins;
             k->login_error = is_ftp_error;
@@ -668,7 +684,7 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
     const bool put = ls_model == "PUT";
     if (!k->entered || put) {
         if (!enter_folder(session, *k->chosen, put, is_ftp_error)) {
-            tell(lb_tip, false, "数据上传成功!!!", "数据上传失败!!!");
+            tell(lb_tip, false, put ? "数据上传成功!!!" : "数据下载成功!!!", put ? "数据上传失败!!!" : "数据下载失败!!!");
             return false;
         }
         k->entered = true;

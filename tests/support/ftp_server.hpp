@@ -6,7 +6,8 @@
 // misbehaves as the test's `behaviour` asks: with `cut_downloads_after`
 // (bytes), a download of a longer file stops there with both connections
 // dropped, as a network that breaks off does; with `stalled_downloads`, the
-// first downloads stall; with `logins`, it notes each login in that file.
+// first downloads stall; with `logins`, it notes each login in that file;
+// with `silent`, the first commands named get no answer.
 #pragma once
 
 #include <poll.h>
@@ -25,11 +26,13 @@ namespace test_ftp {
 // How the server misbehaves, where a test asks it to: downloads cut after so
 // many bytes (-1: never); the first so many downloads stalling (answered that
 // they start, then no byte, until the client gives up); and a file that
-// gets a line for each login.
+// gets a line for each login; commands that go unanswered the first so many
+// times they come ("PASS:1,CWD:2").
 struct behaviour {
     long cut_downloads_after = -1;
     int stalled_downloads = 0;
     std::string logins;
+    std::string silent;
 };
 
 class server {
@@ -47,11 +50,12 @@ class server {
         std::string python = "/usr/bin/python3";
         std::string script = TAVREL_FTP_SERVER_SCRIPT;
         std::string cut = std::to_string(b.cut_downloads_after), stall = "--stall=" + std::to_string(b.stalled_downloads),
-                    logins = "--logins=" + b.logins;
+                    logins = "--logins=" + b.logins, silent = "--silent=" + b.silent;
         std::vector<char*> argv{python.data(), script.data(), const_cast<char*>(root.c_str()),
                                 const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()), cut.data(),
                                 stall.data()};
         if (!b.logins.empty()) argv.push_back(logins.data());
+        if (!b.silent.empty()) argv.push_back(silent.data());
         argv.push_back(nullptr);
         const bool spawned = posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
