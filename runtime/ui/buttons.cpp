@@ -123,8 +123,25 @@ void radio_button::user_click() {
 }
 
 bool radio_button::handle_key(int key, int flags) {
-    if (key == key::space && !(flags & (keyflag::control | keyflag::alt))) {
+    if (flags & (keyflag::control | keyflag::alt)) return control::handle_key(key, flags);
+    if (key == key::space) {
         user_click();
+        return true;
+    }
+    // The arrows choose the next or the previous button of the group, as a
+    // click on it would, round from the last to the first.
+    const bool back = key == key::up || key == key::left;
+    if (back || key == key::down || key == key::right) {
+        std::vector<radio_button*> choices;
+        for (radio_button* r : group())
+            if (r == this || (r->shown() && r->usable())) choices.push_back(r);
+        const auto at = std::find(choices.begin(), choices.end(), this);
+        if (choices.size() < 2 || at == choices.end()) return true;
+        const std::size_t i = std::size_t(at - choices.begin());
+        radio_button* next = choices[(i + (back ? choices.size() - 1 : 1)) % choices.size()];
+        auto life = next->life();
+        next->set_focus();
+        if (!life.expired()) next->user_click();
         return true;
     }
     return control::handle_key(key, flags);

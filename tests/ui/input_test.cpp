@@ -197,6 +197,42 @@ TEST_F(input_test, alt_with_a_character_chooses_by_access_key_and_never_types) {
     EXPECT_EQ(w.sle_1.text(), "A1");
 }
 
+TEST_F(input_test, the_arrows_choose_among_a_groups_radio_buttons_and_pass_over_hidden_ones) {
+    struct w_ways : ui::window {
+        w_ways() : window("w_ways", ui::window_type::main) {
+            rb_1.set_tab_order(10);
+            rb_1.set_checked(true);
+            rb_2.set_tab_order(20);
+            rb_3.set_tab_order(30);
+            cb_next.set_tab_order(40);
+            rb_2.clicked = [this] { ++clicks; };
+        }
+        ui::radio_button rb_1{this, "rb_1"};
+        ui::radio_button rb_2{this, "rb_2"};
+        ui::radio_button rb_3{this, "rb_3"};
+        ui::command_button cb_next{this, "cb_next"};
+        int clicks = 0;
+    };
+    ui::open(std::make_unique<w_ways>());
+    auto& w = *ui::find_window<w_ways>();
+    ui.focus(w.rb_1);
+    // Down chooses the next way, as its click would; never the button.
+    ui.press_key(ui::key::down);
+    EXPECT_TRUE(w.rb_2.checked());
+    EXPECT_FALSE(w.rb_1.checked());
+    EXPECT_TRUE(w.rb_2.has_focus());
+    EXPECT_EQ(w.clicks, 1);
+    // Round from the last to the first, and back with Up; a hidden way is
+    // passed over.
+    w.rb_3.set_visible(false);
+    ui.press_key(ui::key::right);
+    EXPECT_TRUE(w.rb_1.checked());
+    EXPECT_TRUE(w.rb_1.has_focus());
+    ui.press_key(ui::key::up);
+    EXPECT_TRUE(w.rb_2.checked());
+    EXPECT_FALSE(w.cb_next.has_focus());
+}
+
 TEST_F(input_test, function_keys_reach_the_window_while_the_focus_is_in_an_edit) {
     with_entry("add", [&](w_sample_entry& e) {
         ui.focus(e.sle_1);

@@ -37,6 +37,10 @@ w_receive_data::w_receive_data() : window("w_receive_data", ui::window_type::res
     rb_1.set_checked(true);
     rb_2.place(500, 600, 1200, 80);
     rb_2.set_text("从FTP空间下载(&D)");
+    // The two ways are the first stop of the keys, the arrows choosing
+    // between them, before the buttons.
+    rb_1.set_tab_order(10);
+    rb_2.set_tab_order(20);
     st_4.place(140, 440, 1920, 72);
     st_4.set_visible(false);
     hpb_1.place(140, 560, 1920, 80);

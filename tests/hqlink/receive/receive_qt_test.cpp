@@ -50,6 +50,14 @@ TEST_F(receive_qt, the_menu_receives_a_picked_snapshot_and_the_program_works_on)
             EXPECT_TRUE(wid->isModal());
             EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("导入总部数据"));
             qt_site::save_screenshot(wid, "hqlink", "w_receive_data_choice.png");
+            // The keys start on the chosen way and the arrows choose, as in
+            // the other wizards (not Down to 取消, and Enter closing it).
+            EXPECT_TRUE(qt_site::keyboard_on(w(win->rb_1)));
+            QTest::keyClick(keyboard(), Qt::Key_Down);
+            EXPECT_TRUE(win->rb_2.checked());
+            QTest::keyClick(keyboard(), Qt::Key_Up);
+            EXPECT_TRUE(win->rb_1.checked());
+            EXPECT_EQ(wizard(), win);
             // The file dialog opens inside the click, with its own event loop.
             qt_site::answer_file_dialog(file, [&](QFileDialog* dialog) {
                               EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件"));
