@@ -168,10 +168,7 @@ TEST_F(import_qt, the_window_answers_and_shows_the_file_of_how_many_while_it_imp
         watch.start();
         run();
     };
-    steps.push_back([&] {
-        EXPECT_EQ(wizard()->st_3.text(), "上传文件已经成功导入。");
-        close_with_enter();
-    });
+    steps.push_back(close_whole_end());
     std::size_t shown = 0;
     play(timer,
          ready_for_steps(shown,
@@ -219,10 +216,7 @@ TEST_F(import_qt, the_end_page_lets_the_stores_files_go_on_without_a_lost_one) {
         });
         click(win->cb_release);
     });
-    steps.push_back([&] {
-        EXPECT_EQ(wizard()->st_3.text(), "上传文件已经成功导入。");
-        close_with_enter();
-    });
+    steps.push_back(close_whole_end());
     std::size_t shown = 0;
     play(timer,
          ready_for_steps(shown,
