@@ -129,7 +129,18 @@ void w_import_data::cb_next_clicked() {
         st_7.set_text("");
         fetch_failures_.clear();
         record_failures_.clear();
-        if (rb_2.checked()) fetch_uploads();
+        if (rb_2.checked()) {
+            // The window answers while the files come; nothing of it starts
+            // another step meanwhile, nor closes it.
+            hqlink::run_guard running(running_);
+            cb_next.set_enabled(false);
+            cb_prior.set_enabled(false);
+            cb_add.set_enabled(false);
+            fetch_uploads();
+            cb_next.set_enabled(true);
+            cb_prior.set_enabled(true);
+            cb_add.set_enabled(true);
+        }
         st_7.set_visible(!st_7.text().empty());
         dw_0_rowfocuschanged(dw_0.get_row());
     } else if (iw_num == 3) {

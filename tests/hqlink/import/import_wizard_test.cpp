@@ -258,7 +258,20 @@ TEST_P(import_wizard, one_session_fetches_the_night_and_a_stalled_download_goes_
         if (HasFailure()) return;
         run_wizard([&](w_import_data& w) {
             w.rb_2.set_checked(true);
+            // The window answers between the stores' downloads, and takes
+            // no other step meanwhile.
+            int answered = 0;
+            ui.on_yield = [&] {
+                EXPECT_FALSE(w.cb_next.enabled() || w.cb_prior.enabled() || w.cb_add.enabled());
+                if (++answered > 1) return;
+                ui.expect_message("正在导入数据，请稍候再关闭!!!").icon(icon::exclamation);
+                ui.close_from_title_bar(w);
+                EXPECT_TRUE(w.is_open());
+            };
             ui.click(w.cb_next);
+            ui.on_yield = nullptr;
+            EXPECT_GE(answered, 2);
+            EXPECT_TRUE(w.cb_next.enabled());
             if (stalls == 1) {
                 EXPECT_EQ(listed(w), (texts{"1 " + dnload + "001_SALE" + today + ".cdb",
                                             "2 " + dnload + "002_SALE" + today + ".cdb"}));
