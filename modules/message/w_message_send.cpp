@@ -1,6 +1,7 @@
 #include "modules/message/w_message_send.hpp"
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/message/message_form.hpp"
@@ -198,7 +199,7 @@ bool w_message_send::wf_write_new(long row) {
     const rt::datetime now = rt::current_datetime();
     dw_1.set_item(row, "fjr", gs_username);
     dw_1.set_item(row, "sj", now.time.hhmmss());
-    const std::string k = gf_max_bh("bh", "sys_message", 6);
+    const std::string k = gf_max_bh("bh", "sys_message", base::key_serial_width);
     if (k.empty()) {
         // Used up: gf_max_bh has said so. Else the database failed.
         bool failed = sqlca.sqlcode == rt::db::sql_error;

@@ -48,9 +48,12 @@ public:
                 "WHERE c.relname = ? AND n.nspname = current_schema()",
                 {value(index)}};
     }
+    // indkey lists the key's columns in the key's order; the join alone
+    // returns them in the table's.
     catalog_query primary_key_columns(const std::string& table) const override {
         return {"SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-                "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = CAST(? AS regclass) AND i.indisprimary",
+                "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = CAST(? AS regclass) AND i.indisprimary "
+                "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)",
                 {value(table)}};
     }
     bool rounds_to_scale() const override { return true; }

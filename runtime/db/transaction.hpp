@@ -123,7 +123,7 @@ public:
     prepared_statement& operator=(const prepared_statement&) = delete;
     // The new sqlcode; the transaction's outcome fields tell the rest, as
     // after execute(). The values stay the caller's until the run returns.
-    long run(std::span<const value> params);
+    [[nodiscard]] long run(std::span<const value> params);
 
 private:
     friend class transaction;
@@ -207,7 +207,7 @@ public:
     // Switches auto-commit on or off now; switching it on commits an open unit
     // of work.
     long set_autocommit(bool on);
-    long commit();
+    [[nodiscard]] long commit();
     long rollback();
     // Sole use of the connection's database file (see sole_use); nothing,
     // with sqlcode -1 and sqlerrtext saying why, when another connection has
@@ -226,8 +226,8 @@ public:
     // (SQLite after some I/O errors) does every statement fail until
     // rollback() (commit() then fails too, reporting the loss); a lost
     // connection leaves the transaction not connected.
-    long execute(std::string_view sql, std::span<const value> params = {});
-    long execute(std::string_view sql, std::initializer_list<value> params) {
+    [[nodiscard]] long execute(std::string_view sql, std::span<const value> params = {});
+    [[nodiscard]] long execute(std::string_view sql, std::initializer_list<value> params) {
         return execute(sql, std::span<const value>(params.begin(), params.size()));
     }
     // A SELECT that must give at most one row: fills `into` (resized to the
@@ -248,7 +248,7 @@ public:
     // sqlnrows 0), and the database holds what the runs before it did:
     // neither it nor any after it left a trace. On PostgreSQL, inside a unit
     // of work, the runs go out in a pipeline, many to a round trip.
-    std::size_t run_batch(std::span<const batch_run> runs);
+    [[nodiscard]] std::size_t run_batch(std::span<const batch_run> runs);
     // Opens a cursor over a SELECT. On failure sqlcode is -1 and nothing
     // comes back.
     std::unique_ptr<cursor> open_cursor(std::string_view sql, std::span<const value> params = {});

@@ -167,7 +167,7 @@ public:
     // (someone changed or removed the row). Consecutive inserts of the same
     // columns go out as one statement, so dberror names the first row of a
     // failing batch. Nothing to send is a success, also without an update table.
-    long update(bool accept = true, bool reset_flags = true);
+    [[nodiscard]] long update(bool accept = true, bool reset_flags = true);
     // Clears the change flags and the delete buffer.
     long reset_update();
 

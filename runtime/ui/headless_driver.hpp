@@ -188,7 +188,6 @@ class headless_driver : public driver {
     // Runs at every yield(): a test can act while a long task waits.
     std::function<void()> on_yield;
     void set_screen_size(int width, int height);
-    void set_clipboard_text(std::string t) { clipboard_ = std::move(t); }
 
     // --- driver -------------------------------------------------------------------------------
     void realize(window& w) override;

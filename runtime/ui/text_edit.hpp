@@ -23,8 +23,6 @@ class text_edit : public control {
     void set_limit(int n);
 
     void set_text(std::string t) override;
-    // True when the user changed the text since the last modified event.
-    bool modified_pending() const { return pending_; }
 
     event<> modified;
     event<> editchanged;

@@ -42,7 +42,6 @@ class window : public object {
     window* parent_window() const override { return const_cast<window*>(this); }
 
     window_type type() const { return type_; }
-    void set_type(window_type t) { type_ = t; }
     bool is_response() const { return type_ == window_type::response; }
 
     const std::string& title() const { return title_; }

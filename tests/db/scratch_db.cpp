@@ -95,7 +95,8 @@ scratch_db::~scratch_db() {
         if (!folder_.empty()) fs::remove_all(folder_, ec);
     } else if (available_) {
         if (auto admin = pg_admin(server_))
-            admin->execute("DROP DATABASE IF EXISTS " + dbname_ + " WITH (FORCE)");
+            // A database left behind is dropped by the next run of the suite.
+            (void)admin->execute("DROP DATABASE IF EXISTS " + dbname_ + " WITH (FORCE)");
     }
 }
 

@@ -158,11 +158,13 @@ std::string prepared_database(const dbtest::pg_server& server, const kind& k) {
         if (n == name)
             have = true;
         else if (n.starts_with(build_prefix()) && !n.starts_with(current))
-            admin->execute("DROP DATABASE IF EXISTS " + n + " WITH (FORCE)");
+            // One left behind goes at the next run.
+            (void)admin->execute("DROP DATABASE IF EXISTS " + n + " WITH (FORCE)");
     }
     if (have) return name;
     const std::string making = name + "_making";
-    admin->execute("DROP DATABASE IF EXISTS " + making + " WITH (FORCE)");
+    // What a failed drop leaves, the CREATE below reports.
+    (void)admin->execute("DROP DATABASE IF EXISTS " + making + " WITH (FORCE)");
     if (admin->execute("CREATE DATABASE " + making) != 0) {
         ADD_FAILURE() << admin->sqlerrtext;
         return {};

@@ -1,7 +1,7 @@
 #include "modules/base/entry/w_size_dialog.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/functions/gf_check_spmx.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"

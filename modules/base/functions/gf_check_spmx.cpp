@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/entry/entry_steps.hpp"
 #include "runtime/core/text.hpp"
 #include "services/globals.hpp"
 
@@ -23,3 +22,12 @@ bool gf_check_spmx(std::string_view ckdm, std::string_view barcode) {
                              colours) == rt::db::sql_ok &&
            colours[0].long_or(0) > 1;
 }
+
+namespace base {
+
+bool has_size_names(const rt::value& xh01) {
+    const std::string name = xh01.string_or("");
+    return !name.empty() && name != "尺码01";
+}
+
+}  // namespace base

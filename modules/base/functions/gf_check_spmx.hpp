@@ -9,4 +9,14 @@
 
 #include <string_view>
 
+#include "runtime/core/value.hpp"
+
 bool gf_check_spmx(std::string_view ckdm, std::string_view barcode);
+
+namespace base {
+
+// Goods kept by size: a first size name that is there and is not the
+// placeholder caption.
+bool has_size_names(const rt::value& xh01);
+
+}  // namespace base

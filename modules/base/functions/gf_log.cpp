@@ -25,13 +25,13 @@ std::string fitting(std::string_view text) {
 
 long gf_log(std::string_view module, std::string_view text) {
     if (!sqlca.connected()) return -1;
-    std::string bh = gf_max_bh("bh", "sys_log", 6);
+    std::string bh = gf_max_bh("bh", "sys_log", base::key_serial_width);
     if (bh.empty()) return -1;
     rt::datetime now = rt::current_datetime();
-    sqlca.execute(
+    const long rc = sqlca.execute(
         "INSERT INTO sys_log (bh, mkmc, nr, czy, rq, sj) VALUES (?, ?, ?, ?, ?, ?)",
         {bh, std::string(module), fitting(text), gs_truename, now.date.yyyymmdd(), now.time.hhmmss()});
-    if (sqlca.sqlcode != rt::db::sql_ok || sqlca.sqlnrows < 1) {
+    if (rc != rt::db::sql_ok || sqlca.sqlnrows < 1) {
         sqlca.rollback();
         return -1;
     }

@@ -1,6 +1,6 @@
 // gf_max_bh: the first key of a column for one save. Keys are an
-// eight-character prefix and a serial of `width` digits (6 throughout the
-// system). The prefix names this site and computer (key_prefix), so keys
+// eight-character prefix and a serial of `width` digits (key_serial_width
+// throughout the system). The prefix names this site and computer (key_prefix), so keys
 // drawn at different stores, or on different computers of one store, never
 // meet when head office merges uploaded rows by key; the serial is one above
 // the highest serial of that prefix in the column. The caller numbers further
@@ -18,6 +18,10 @@
 std::string gf_max_bh(std::string_view column, std::string_view table, long width);
 
 namespace base {
+
+// The digits of a key's serial, after its prefix: every table's keys are
+// drawn with it, so that one key's successor is found by the next draw.
+constexpr long key_serial_width = 6;
 
 // The prefix of this site and computer, from the store code and the POS
 // number: both filled on the left with "0" to six and two characters

@@ -144,11 +144,11 @@ std::string register_pos_number(rt::db::transaction& t, const std::string& ini, 
         const std::int64_t next = std::max(whole_number(highest), refused) + 1;
         number = rt::fill_left(std::to_string(next), 2, '0');
         rt::set_profile_string(ini, "option", "POS", number);
-        t.execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES (?, ?, ?, ?, ?)",
-                  {number, computer, 0L, 0L, czy});
+        const long rc = t.execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES (?, ?, ?, ?, ?)",
+                                  {number, computer, 0L, 0L, czy});
         // A COMMIT the database refuses registers nothing either: it is a
         // failed insert, and leaves no unit of work open for the next one.
-        if (t.sqlcode == rt::db::sql_ok && t.sqlnrows >= 1 && t.commit() == rt::db::sql_ok) break;
+        if (rc == rt::db::sql_ok && t.sqlnrows >= 1 && t.commit() == rt::db::sql_ok) break;
         const bool held = t.duplicate_key();
         t.rollback();
         if (!held) break;

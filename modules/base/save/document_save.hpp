@@ -9,8 +9,13 @@
 // The stages can also be run one by one (a test interleaving two saves on
 // two connections): load_stock(), number_and_post(), write(), then the
 // caller commits or rolls back.
+//
+// write() returns its outcome and run() goes by it: a write that fails
+// cannot be reported as a save that went through.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace rt::db {
@@ -67,7 +72,9 @@ class document_save {
     // A save that moves no stock loads none.
     virtual bool load_stock() { return true; }
     virtual bool number_and_post() = 0;
-    virtual step write() = 0;
+    // The writes: step::none when each went through, else the step that
+    // failed (also in failed()).
+    [[nodiscard]] virtual step write() = 0;
 
     step failed() const { return failed_; }
     const std::string& last_error() const { return error_; }
@@ -87,6 +94,47 @@ class document_save {
     // more telling was recorded); false, as the save stops.
     bool fail(step s);
 
+    // One of a save's writes: the step it fails as, the write itself (1 when
+    // it went through) and the text of its failure (the transaction's when
+    // that gives none). A pane is written keeping its change flags, so that
+    // a failure later in the chain leaves every pane ready to be sent again.
+    struct ordered_write {
+        ordered_write(step s, rt::dw::datastore& pane);
+        ordered_write(step s, std::function<long()> write, std::function<std::string()> error);
+        step s;
+        std::function<long()> write;
+        std::function<std::string()> error;
+    };
+    // The writes in order, up to the first that fails: its step (recorded as
+    // by fail()), step::none when all went through.
+    step write_in_order(std::initializer_list<ordered_write> writes);
+
+    // One column's keys in one save: the first drawn from the key source, each
+    // next one from the last.
+    struct key_sequence {
+        const char* column;
+        const char* table;
+        // The step a key source that cannot be read fails as.
+        step unreadable = step::keys;
+        std::string current;  // "" before the first draw and once used up
+        bool drawn = false;
+        bool taken = false;  // current has been handed out
+        // On to the next key ("" once the serials are used up), for a caller
+        // that hands current out itself.
+        void advance();
+    };
+    // Draws the sequence's first key now, before a row needs it (a save whose
+    // table has no key left stops even when it has no row to number). The key
+    // function tells used-up serials itself.
+    bool draw(key_sequence& k);
+    // The sequence's next key in k.current: drawn at the first call (or the
+    // one draw() gave), then each next one from the last. Serials that run
+    // out are told and stop the save.
+    bool take(key_sequence& k);
+    // Tells the user the sequence's table has no key left; false, as the save
+    // stops.
+    bool used_up(const key_sequence& k);
+
     // The header's row: the form's current row, the first of a plain store.
     static long header_row(const rt::dw::datastore& header);
 
@@ -101,5 +149,11 @@ class document_save {
   private:
     step failed_ = step::none;
 };
+
+// Runs the save for an entry window; a failure is told in the system's box
+// with the save's message (`message`, none for a step told already) and
+// leaves 1 in the message object's return value, so that Yes to the close
+// question keeps the window open with the entries. True when it committed.
+bool save_went_through(document_save& save, std::string (*message)(save_step));
 
 }  // namespace base

@@ -1,10 +1,8 @@
 #include "modules/base/save/transfer_save.hpp"
 
 #include <algorithm>
-#include <functional>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/functions/gf_max_bh.hpp"
 #include "runtime/db/transaction.hpp"
 
 namespace base {
@@ -42,22 +40,6 @@ bool transfer_save::load_stock_of(std::vector<std::string> stores, std::vector<s
     return fail(step::stock_load);
 }
 
-void transfer_save::key_sequence::advance() {
-    if (!current.empty()) current = base::next_bh(current);
-}
-
-bool transfer_save::draw(key_sequence& k, const char* column, const char* table) {
-    k.table = table;
-    k.current = base::max_bh(t_, column, table, 6);
-    if (!k.current.empty()) return true;
-    return fail(t_.sqlcode == rt::db::sql_error ? step::keys : step::keys_used_up);
-}
-
-bool transfer_save::used_up(const key_sequence& k) {
-    base::report_keys_used_up(k.table);
-    return fail(step::keys_used_up);
-}
-
 void transfer_save::sizes_unfiltered() {
     sizes_.set_filter(nullptr);
     sizes_.filter();
@@ -70,22 +52,12 @@ transfer_save::step transfer_save::write() {
         fail(step::goods);
         return failed();
     }
-    struct stage {
-        step s;
-        std::function<long()> update;
-    };
-    const stage stages[] = {{step::header, [this] { return header_.update(true, false); }},
-                            {step::lines, [this] { return lines_.update(true, false); }},
-                            {step::sizes, [this] { return sizes_.update(true, false); }},
-                            {step::goods, [this] { return stock_.update_goods(); }},
-                            {step::colours, [this] { return stock_.update_colours(); }}};
-    for (const stage& st : stages) {
-        if (st.update() == 1) continue;
-        error_ = st.s == step::goods || st.s == step::colours ? stock_.last_error() : t_.sqlerrtext;
-        fail(st.s);
-        return failed();
-    }
-    return step::none;
+    auto stock_error = [this] { return stock_.last_error(); };
+    return write_in_order({{step::header, header_},
+                           {step::lines, lines_},
+                           {step::sizes, sizes_},
+                           {step::goods, [this] { return stock_.update_goods(); }, stock_error},
+                           {step::colours, [this] { return stock_.update_colours(); }, stock_error}});
 }
 
 }  // namespace base

@@ -1,8 +1,8 @@
 // What the warehouse transfer's save (tbdj_save) and the transfer out's save
 // (dcdj_save) do alike: a document save (document_save) over a header, its
 // lines and their size rows and the stock they move. Keys come from the key
-// source in one sequence per column, and a sequence that runs out is reported
-// once and stops the save.
+// source in one sequence per column (document_save::key_sequence), and a
+// sequence that runs out is reported once and stops the save.
 //
 // Each document decides how its stock is loaded and posted (load_stock(),
 // number_and_post()) and what its messages say; the writes and the commit
@@ -26,16 +26,6 @@ class transfer_save : public document_save {
     transfer_save(rt::db::transaction& t, rt::dw::datastore& header, rt::dw::datastore& lines,
                   rt::dw::datastore& sizes);
 
-    // One column's keys in this save: the first from the key source, then
-    // each next one from the last.
-    struct key_sequence {
-        std::string table;
-        std::string current;  // "" once the serials are used up
-        void advance();
-    };
-    bool draw(key_sequence& k, const char* column, const char* table);
-    // Tells the user the table's keys are used up; false, as the save stops.
-    bool used_up(const key_sequence& k);
     // Loads the stock rows of these stores and barcodes (repeats allowed).
     bool load_stock_of(std::vector<std::string> stores, std::vector<std::string> barcodes);
     void sizes_unfiltered();

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/functions/batched_read.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/db/transaction.hpp"

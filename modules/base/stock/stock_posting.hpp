@@ -143,8 +143,8 @@ class stock_posting {
     bool overflowed() const { return overflowed_; }
 
     // Write the changed and new rows: 1, or -1.
-    long update_goods();
-    long update_colours();
+    [[nodiscard]] long update_goods();
+    [[nodiscard]] long update_colours();
 
     const std::string& last_error() const { return error_; }
 

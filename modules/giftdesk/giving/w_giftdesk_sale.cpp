@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/giving/zpzs_save.hpp"
 #include "modules/giftdesk/giving/zpzs_slip.hpp"
@@ -311,10 +313,7 @@ void w_giftdesk_sale::cb_yes_clicked() {
     const long h = std::max(1L, dw_2.get_row());
     ui::busy_pointer busy;
     giftdesk::zpzs_save save(sqlca, dw_2, h, dw_1, [this] { return member_agrees(); });
-    if (const giftdesk::zpzs_save::step failed = save.run(); failed != giftdesk::zpzs_save::step::none) {
-        if (const std::string text = giftdesk::zpzs_save::message(failed); !text.empty()) base::tell(text);
-        return;
-    }
+    if (!base::save_went_through(save, giftdesk::zpzs_save::message)) return;
     ui::message().return_value = 0;
     if (ui::message_box(base::box_title(), "是否打印小票???", ui::icon::question, ui::button_set::yes_no) ==
         1)

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "modules/base/controls/uo_hline.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"

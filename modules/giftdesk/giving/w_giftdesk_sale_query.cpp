@@ -1,6 +1,6 @@
 #include "modules/giftdesk/giving/w_giftdesk_sale_query.hpp"
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/pages/transfer_lists.hpp"
 #include "runtime/core/text.hpp"

@@ -3,7 +3,6 @@
 #include <set>
 #include <vector>
 
-#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/main/uo_sale.hpp"
 #include "modules/base/stock/stock_posting.hpp"
@@ -60,18 +59,14 @@ bool zpzs_save::number_and_post() {
                 lxdh = header_.get_item(h_, "lxdh"), zsrq = header_.get_item(h_, "zsrq"),
                 dgy = header_.get_item(h_, "dgy"), bz = header_.get_item(h_, "bz");
     const int barcode_col = ds_zpxx_.column_index("barcode");
-    std::string mxbh;
+    key_sequence mxbh{"mxbh", "kc_zpzs"};
     // The number of lines is read again at every pass.
     for (long n = 1; n <= lines_.row_count(); ++n) {
-        mxbh = mxbh.empty() ? base::max_bh(t_, "mxbh", "kc_zpzs", 6) : base::next_bh(mxbh);
-        if (mxbh.empty()) {
+        if (!take(mxbh)) {
             failed_line_ = n;
-            if (t_.sqlcode == rt::db::sql_error) return fail(step::keys);
-            // gf_max_bh has told a used-up numbering itself.
-            if (n > 1) base::report_keys_used_up("kc_zpzs");
-            return fail(step::keys_used_up);
+            return false;
         }
-        lines_.set_item(n, "mxbh", mxbh);
+        lines_.set_item(n, "mxbh", mxbh.current);
         lines_.set_item(n, "ckdm", gs_ckdm);
         lines_.set_item(n, "cardno", cardno);
         lines_.set_item(n, "khxm", khxm);
@@ -115,14 +110,7 @@ bool zpzs_save::number_and_post() {
 }
 
 zpzs_save::step zpzs_save::write() {
-    const std::pair<step, rt::dw::datastore*> writes[] = {{step::lines, &lines_}, {step::stock, &ds_zpxx_}};
-    for (const auto& [s, ds] : writes) {
-        if (ds->update(true, false) == 1) continue;
-        error_ = ds->last_error().empty() ? t_.sqlerrtext : ds->last_error();
-        fail(s);
-        return failed();
-    }
-    return step::none;
+    return write_in_order({{step::lines, lines_}, {step::stock, ds_zpxx_}});
 }
 
 }  // namespace giftdesk

@@ -52,10 +52,10 @@ void add_entry(const std::string& code_type, const std::string& name) {
     }
     if (sqlca.execute("INSERT INTO pub_code (bh, code, codetype, codename) VALUES (?, ?, ?, ?)",
                       {bh, code, code_type, name}) == rt::db::sql_ok &&
-        sqlca.sqlnrows > 0)
-        sqlca.commit();
-    else
-        sqlca.rollback();
+        sqlca.sqlnrows > 0 && sqlca.commit() == rt::db::sql_ok)
+        return;
+    // Not stored, the commit's failure included: nothing of it stays open.
+    sqlca.rollback();
 }
 
 }  // namespace

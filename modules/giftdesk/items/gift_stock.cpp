@@ -1,6 +1,6 @@
 #include "modules/giftdesk/items/gift_stock.hpp"
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "services/globals.hpp"
 

@@ -1,6 +1,7 @@
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/code_lists.hpp"
 #include "runtime/ui/app.hpp"

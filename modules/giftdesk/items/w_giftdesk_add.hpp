@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"

@@ -5,7 +5,7 @@
 // documents' rename with it. Every way that ends without a COMMIT leaves 1 in
 // the message object's return value, so that the close question's Yes keeps
 // the window open with the entries.
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
@@ -51,7 +51,7 @@ void w_giftdesk_add::cb_yes_clicked() {
         return;
     }
     if (iw_stat == "add" || iw_stat == "copy") {
-        const std::string key = gf_max_bh("spbh", "kc_zpxx", 6);
+        const std::string key = gf_max_bh("spbh", "kc_zpxx", base::key_serial_width);
         if (key.empty()) {
             sqlca.rollback();
             ui::message().return_value = 1;

@@ -3,7 +3,7 @@
 // fields from the gift items, the code fields resolve or record codes, and a
 // handler must be one of this store's staff; the locking of a field. The
 // window calls in here; nothing here calls back into the window's own file.
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/code_lists.hpp"
 #include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"

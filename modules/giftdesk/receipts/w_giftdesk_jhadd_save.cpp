@@ -5,7 +5,7 @@
 // ("add") or the window closes. Whatever does not commit leaves 1 in the
 // message object's return value, so that a save started by the close
 // question keeps the window open with the entries.
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
@@ -33,7 +33,7 @@ void w_giftdesk_jhadd::cb_yes_clicked() {
     ui::message().return_value = 1;
     if (dw_1.get_row() < 1 || !receipt_checked()) return;
     if (iw_stat == "add" || iw_stat == "copy") {
-        const std::string spbh = gf_max_bh("spbh", "kc_zpjh", 6);
+        const std::string spbh = gf_max_bh("spbh", "kc_zpjh", base::key_serial_width);
         if (spbh.empty()) return;  // the series is used up; gf_max_bh has said so
         dw_1.set_item(dw_1.get_row(), "spbh", spbh);
     }
@@ -117,7 +117,7 @@ bool w_giftdesk_jhadd::stock_applied(rt::dw::datastore& ds_zpxx) {
         ui::message_box(base::box_title(), stock_failed);
         return false;
     }
-    const std::string key = gf_max_bh("spbh", "kc_zpxx", 6);
+    const std::string key = gf_max_bh("spbh", "kc_zpxx", base::key_serial_width);
     if (key.empty()) return false;
     const long added = ds_zpxx.insert_row(0);
     ds_zpxx.set_item(added, "spbh", key);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "modules/base/pages/transfer_lists.hpp"

@@ -3,7 +3,8 @@
 // the caller's list read again and the window closed. The person in charge
 // is one of this store's staff, offered in the drop-down and checked when
 // typed.
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/requests/w_tssp_add.hpp"
@@ -75,7 +76,7 @@ bool w_tssp_add::wf_checked() {
 bool w_tssp_add::wf_written() {
     const long row = dw_1.get_row();
     if (iw_stat == "add" || iw_stat == "pos" || iw_stat == "copy") {
-        const std::string mxbh = gf_max_bh("mxbh", "kc_tssp", 6);
+        const std::string mxbh = gf_max_bh("mxbh", "kc_tssp", base::key_serial_width);
         if (mxbh.empty()) return false;  // the series is used up; gf_max_bh has said so
         dw_1.set_item(row, "mxbh", mxbh);
     }

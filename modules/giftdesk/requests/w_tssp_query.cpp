@@ -1,6 +1,6 @@
 #include "modules/giftdesk/requests/w_tssp_query.hpp"
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/names/across_libraries.hpp"
 #include "modules/base/pages/transfer_lists.hpp"

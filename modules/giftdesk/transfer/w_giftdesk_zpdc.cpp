@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
@@ -151,7 +154,7 @@ void w_giftdesk_zpdc::open() {
             dw_1.set_protect("dcck", true);
             dw_1.set_background("dcck", button_face);
         } else {
-            dw_1.set_item(h, "dcbh", gf_max_bh("dcbh", "kc_zpdc", 6));
+            dw_1.set_item(h, "dcbh", gf_max_bh("dcbh", "kc_zpdc", base::key_serial_width));
         }
         dw_1.set_column("drck");
     } else if (iw_stat == "modify") {
@@ -261,9 +264,7 @@ void w_giftdesk_zpdc::cb_yes_clicked() {
         iw_saving = true;
         ui::busy_pointer busy;
         giftdesk::zpdc_save save(sqlca, dw_1, dw_2, iw_stat == "modify");
-        const giftdesk::zpdc_save::step failed = save.run();
-        if (failed != giftdesk::zpdc_save::step::none) {
-            if (const std::string text = giftdesk::zpdc_save::message(failed); !text.empty()) base::tell(text);
+        if (!base::save_went_through(save, giftdesk::zpdc_save::message)) {
             dw_2_rowfocuschanged();
             return;
         }

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "modules/base/controls/uo_hline.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/command_button.hpp"

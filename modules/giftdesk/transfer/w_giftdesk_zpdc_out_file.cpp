@@ -63,8 +63,9 @@ bool w_giftdesk_zpdc::wf_out(const std::string& ls_file) {
         base::warn("调出文件保存失败!\n" + why);
         return false;
     }
-    // sqlca holds only the reads of the gift rows.
-    sqlca.commit();
+    // sqlca holds only the reads of the gift rows: its commit writes nothing,
+    // and a failed one loses nothing.
+    (void)sqlca.commit();
     sqlca1->disconnect();
     if (!sqlca.connected()) sqlca.connect();
 

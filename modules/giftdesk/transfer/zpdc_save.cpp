@@ -4,7 +4,6 @@
 #include <set>
 #include <vector>
 
-#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/stock/stock_posting.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
@@ -149,19 +148,13 @@ bool zpdc_save::move_stock(const std::string& store, const std::string& barcode,
 
 bool zpdc_save::number_and_post() {
     const bool fresh = !modify_ || dcbh_.empty();
-    std::string mxbh;
-    auto next_line_key = [&]() -> bool {
-        mxbh = mxbh.empty() ? base::max_bh(t_, "mxbh", "kc_zpdcmx", 6) : base::next_bh(mxbh);
-        if (!mxbh.empty()) return true;
-        if (t_.sqlcode == rt::db::sql_error) return fail(step::keys);
-        base::report_keys_used_up("kc_zpdcmx");
-        return fail(step::keys_used_up);
-    };
+    key_sequence mxbh{"mxbh", "kc_zpdcmx"};
     if (fresh) {
-        dcbh_ = base::max_bh(t_, "dcbh", "kc_zpdc", 6);
-        if (dcbh_.empty()) return fail(t_.sqlcode == rt::db::sql_error ? step::keys : step::keys_used_up);
+        key_sequence dcbh{"dcbh", "kc_zpdc"};
+        if (!draw(dcbh)) return false;
+        dcbh_ = dcbh.current;
         // Drawn for a document without lines too, as every new save does.
-        if (!next_line_key()) return false;
+        if (!draw(mxbh)) return false;
     }
     header_.set_item(h_, "dcbh", dcbh_);
     header_.set_item(h_, "pos", gs_pos);
@@ -178,13 +171,11 @@ bool zpdc_save::number_and_post() {
                 return false;
         }
     const value riqi = header_.get_item(h_, "riqi");
-    bool first = fresh;
     for (long n = 1; n <= lines_.row_count(); ++n) {
         std::string key = modify_ && !is_new(lines_, n) ? base::trimmed(lines_.get_item(n, "mxbh")) : "";
         if (key.empty()) {
-            if (!first && !next_line_key()) return false;
-            first = false;
-            key = mxbh;
+            if (!take(mxbh)) return false;
+            key = mxbh.current;
         }
         lines_.set_item(n, "mxbh", key);
         lines_.set_item(n, "dcbh", dcbh_);
@@ -210,17 +201,7 @@ bool zpdc_save::move_line(long n, std::int64_t by) {
 }
 
 zpdc_save::step zpdc_save::write() {
-    struct stage {
-        step s;
-        rt::dw::datastore& ds;
-    };
-    for (const stage& st : {stage{step::header, header_}, stage{step::lines, lines_}, stage{step::stock, ds_zpxx_}}) {
-        if (st.ds.update(true, false) == 1) continue;
-        error_ = st.ds.last_error().empty() ? t_.sqlerrtext : st.ds.last_error();
-        fail(st.s);
-        return failed();
-    }
-    return step::none;
+    return write_in_order({{step::header, header_}, {step::lines, lines_}, {step::stock, ds_zpxx_}});
 }
 
 }  // namespace giftdesk

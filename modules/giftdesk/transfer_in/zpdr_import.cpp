@@ -126,9 +126,9 @@ zpdr_import::outcome zpdr_import::run(const std::string& store, const std::strin
     error_.clear();
     day_ = day;
     for (rt::dw::datastore* ds : {&headers, &lines, &stock}) ds->reset();
-    drbh_ = base::max_bh(sqlca_, "drbh", "kc_zpdr", 6);
-    mxbh_ = base::max_bh(sqlca_, "mxbh", "kc_zpdrmx", 6);
-    spbh_ = base::max_bh(sqlca_, "spbh", "kc_zpxx", 6);
+    drbh_ = base::max_bh(sqlca_, "drbh", "kc_zpdr", base::key_serial_width);
+    mxbh_ = base::max_bh(sqlca_, "mxbh", "kc_zpdrmx", base::key_serial_width);
+    spbh_ = base::max_bh(sqlca_, "spbh", "kc_zpxx", base::key_serial_width);
     if (drbh_.empty() || mxbh_.empty() || spbh_.empty()) return fail("no key left to draw");
     if (!load_stock(store)) return fail(error_);
 

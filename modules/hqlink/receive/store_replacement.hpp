@@ -91,8 +91,6 @@ class store_replacement {
 
     // The text for the user of the first failure.
     const std::string& error() const { return error_; }
-    // The old database kept by replace().
-    const std::string& backup_path() const { return backup_; }
 
     // Told the progress bar's position and the status line as the run goes.
     std::function<void(int, const std::string&)> on_progress;

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/size_pane.hpp"
 #include "modules/base/functions/gf_add_where.hpp"
 #include "modules/base/functions/gf_showcolumn.hpp"
 #include "modules/base/pages/brow_page.hpp"

@@ -1,7 +1,7 @@
 #include "modules/order/browse/uo_order_list.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/size_pane.hpp"
 #include "modules/base/pages/brow_page.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"

@@ -1,6 +1,5 @@
 #include "modules/order/entry/order_save.hpp"
 
-#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -43,24 +42,6 @@ void order_save::after_commit() {
     for (rt::dw::datastore* ds : {&header_, &lines_, &sizes_}) ds->reset_update();
 }
 
-// A key that cannot be drawn fails the save: a database that could not be
-// read with the message of the table's write, used-up serials with the key
-// function's own message.
-bool order_save::draw(key_sequence& k, const char* column, step on_failure) {
-    k.key = base::max_bh(t_, column, k.table, 6);
-    if (!k.key.empty()) return true;
-    return fail(t_.sqlcode == rt::db::sql_error ? on_failure : step::keys_used_up);
-}
-
-bool order_save::take(key_sequence& k, std::string& key) {
-    if (k.taken) k.key = base::next_bh(k.key);
-    k.taken = true;
-    key = k.key;
-    if (!key.empty()) return true;
-    base::report_keys_used_up(k.table);
-    return fail(step::keys_used_up);
-}
-
 // Size rows left behind by a line whose goods changed or was refused: a new
 // one would go out without keys, a stored one would stay behind its line.
 void order_save::drop_size_rows_of_no_line() {
@@ -98,10 +79,12 @@ bool order_save::number_free(const value& ddbh) {
 }
 
 bool order_save::number_and_post() {
-    key_sequence lines{"dd_spxx", {}}, sizes{"dd_spmx", {}};
+    // A key source that cannot be read fails with the message of the
+    // table's write.
+    key_sequence lines{"spbh", "dd_spxx", step::lines}, sizes{"mxbh", "dd_spmx", step::sizes};
     const long h0 = header_row(header_);
     if (!number_free(trimmed(header_.get_item(h0, "ddbh")))) return false;
-    if (!draw(lines, "spbh", step::lines) || !draw(sizes, "mxbh", step::sizes)) return false;
+    if (!draw(lines) || !draw(sizes)) return false;
     unfiltered(lines_);
     unfiltered(sizes_);
     drop_size_rows_of_no_line();
@@ -111,17 +94,17 @@ bool order_save::number_and_post() {
     // it in place), so that no other order's lines or deletion can meet it.
     const value ddbh = trimmed(header_.get_item(h, "ddbh"));
     if (!(header_.get_item(h, "ddbh") == ddbh)) header_.set_item(h, "ddbh", ddbh);
-    std::string spbh, mxbh;
     for (long n = 1; n <= lines_.row_count(); ++n) {
-        if (!take(lines, spbh)) return false;
+        if (!take(lines)) return false;
+        const std::string spbh = lines.current;
         lines_.set_item(n, "spbh", spbh);
         lines_.set_item(n, "ddbh", ddbh);
         for (const char* c : {"ckdm", "riqi", "cjdm", "yqdhr"}) lines_.set_item(n, c, header_.get_item(h, c));
         const value barcode = lines_.get_item(n, "barcode");
         for (long s = 1; s <= sizes_.row_count(); ++s) {
             if (!belongs(sizes_.get_item(s, "barcode"), barcode)) continue;
-            if (!take(sizes, mxbh)) return false;
-            sizes_.set_item(s, "mxbh", mxbh);
+            if (!take(sizes)) return false;
+            sizes_.set_item(s, "mxbh", sizes.current);
             sizes_.set_item(s, "ddbh", ddbh);
             for (const char* c : {"cjdm", "ckdm", "yqdhr", "riqi"}) sizes_.set_item(s, c, header_.get_item(h, c));
             sizes_.set_item(s, "spbh", spbh);
@@ -131,19 +114,12 @@ bool order_save::number_and_post() {
     return true;
 }
 
-// Each write keeps the change flags, so that a failure later in the chain
-// leaves every list ready to be sent again.
 order_save::step order_save::write() {
-    const std::pair<step, rt::dw::datastore*> writes[] = {
-        {step::header, &header_}, {step::lines, &lines_}, {step::sizes, &sizes_}};
-    for (const auto& [s, ds] : writes) {
-        if (ds->update(true, false) == 1) continue;
-        error_ = ds->last_error();
-        // Another computer stored an order of this number meanwhile.
-        fail(s == step::header && t_.duplicate_key() ? step::number_taken : s);
-        return failed();
-    }
-    return step::none;
+    const step failed = write_in_order({{step::header, header_}, {step::lines, lines_}, {step::sizes, sizes_}});
+    if (failed != step::header || !t_.duplicate_key()) return failed;
+    // Another computer stored an order of this number meanwhile.
+    fail(step::number_taken);
+    return step::number_taken;
 }
 
 }  // namespace order_lib

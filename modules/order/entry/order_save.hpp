@@ -54,16 +54,7 @@ class order_save : public base::document_save {
     static bool belongs(const rt::value& size_barcode, const rt::value& line_barcode);
 
   private:
-    // One column's keys in this save: the first from gf_max_bh, each next
-    // one from the one before, formed only when it is needed.
-    struct key_sequence {
-        const char* table;
-        std::string key;
-        bool taken = false;
-    };
     bool number_free(const rt::value& ddbh);
-    bool draw(key_sequence& k, const char* column, step on_failure);
-    bool take(key_sequence& k, std::string& key);
     void drop_size_rows_of_no_line();
     // The lists saved are as stored now: none has a change left to send.
     void after_commit() override;

@@ -4,7 +4,11 @@
 #include <optional>
 
 #include "modules/base/browse/uf_save_dw_as_excel.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/size_pane.hpp"
+#include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
@@ -213,7 +217,7 @@ void w_order_add::close_unread() {
 void w_order_add::start_new_order() {
     const long row = dw_1.insert_row(0);
     dw_1.set_item(row, "ckdm", gs_ckdm);
-    dw_1.set_item(row, "ddbh", gf_max_bh("ddbh", "dd_dingdan", 6));
+    dw_1.set_item(row, "ddbh", gf_max_bh("ddbh", "dd_dingdan", base::key_serial_width));
     dw_1.set_item(row, "riqi", rt::today().yyyymmdd());
     dw_1.set_item(row, "jsr", gs_truename);
     dw_1.set_item(row, "czy", gs_truename);
@@ -273,16 +277,12 @@ void w_order_add::pb_ok_clicked() {
         return;
     }
     order_save save(sqlca, dw_1, dw_2, dw_3);
-    const order_save::step failed = save.run();
-    if (failed != order_save::step::none) {
-        if (std::string text = order_save::message(failed); !text.empty())
-            ui::message_box(box_title(), text, ui::icon::exclamation);
+    if (!base::save_went_through(save, order_save::message)) {
         dw_2_rowfocuschanged();
-        if (failed == order_save::step::number_taken) {
+        if (save.failed() == order_save::step::number_taken) {
             dw_1.set_column("ddbh");
             dw_1.set_focus();
         }
-        ui::message().return_value = 1;
         return;
     }
     after_commit();

@@ -1,6 +1,8 @@
 #include "modules/remove/notes/w_note_add.hpp"
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/slip/slip_printer.hpp"
@@ -134,7 +136,7 @@ std::string w_note_add::list_number() const {
 void w_note_add::start_new_note(bool stamp_time) {
     const long row = dw_1.insert_row(0);
     dw_1.scroll_to_row(row);
-    dw_1.set_item(row, kind.number, gf_max_bh(kind.number, kind.table, 6));
+    dw_1.set_item(row, kind.number, gf_max_bh(kind.number, kind.table, base::key_serial_width));
     dw_1.set_item(row, "riqi", rt::today().yyyymmdd());
     if (stamp_time) dw_1.set_item(row, "times", rt::hhmmss(rt::now()));
     dw_1.set_item(row, "ckdm", gs_ckdm);

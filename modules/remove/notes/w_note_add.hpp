@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "modules/remove/notes/note_kind.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"

@@ -3,7 +3,7 @@
 // log line, then the next note ("add") or the window closes. Whatever does not
 // store the note leaves 1 in the message object's return value, so that a
 // save started by the close question keeps the window open with the entries.
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/remove/notes/w_note_add.hpp"

@@ -1,6 +1,7 @@
 #include "modules/remove/notes/w_sfmd_brow.hpp"
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/ui/app.hpp"
@@ -148,11 +149,8 @@ void w_sfmd_brow::cb_yes_clicked() {
 // the new ones are written at their new positions. A row that is no longer
 // where it was read fails the save, as does a position that is taken.
 bool w_sfmd_brow::places_written() {
-    auto touched_one = [] { return sqlca.sqlcode == rt::db::sql_ok && sqlca.sqlnrows == 1; };
-    auto leave = [&](const value& bh) {
-        sqlca.execute("DELETE FROM kc_sfmd WHERE bh = ?", {bh});
-        return touched_one();
-    };
+    auto touched_one = [](long rc) { return rc == rt::db::sql_ok && sqlca.sqlnrows == 1; };
+    auto leave = [&](const value& bh) { return touched_one(sqlca.execute("DELETE FROM kc_sfmd WHERE bh = ?", {bh})); };
     for (long r = 1; r <= dw_1.deleted_count(); ++r) {
         const row_status s = dw_1.get_row_status(r, buffer::deleted);
         if ((s == row_status::not_modified || s == row_status::data_modified) &&
@@ -167,9 +165,10 @@ bool w_sfmd_brow::places_written() {
         } else if (s == row_status::data_modified) {
             const value read = dw_1.get_item(r, "bh", buffer::primary, true);
             if (dw_1.get_item(r, "bh") == read) {
-                sqlca.execute("UPDATE kc_sfmd SET sfmd = ?, cs = ?, bz = ? WHERE bh = ?",
-                              {dw_1.get_item(r, "sfmd"), dw_1.get_item(r, "cs"), dw_1.get_item(r, "bz"), read});
-                if (!touched_one()) return false;
+                if (!touched_one(sqlca.execute(
+                        "UPDATE kc_sfmd SET sfmd = ?, cs = ?, bz = ? WHERE bh = ?",
+                        {dw_1.get_item(r, "sfmd"), dw_1.get_item(r, "cs"), dw_1.get_item(r, "bz"), read})))
+                    return false;
             } else {
                 if (!leave(read)) return false;
                 moved.push_back(r);
@@ -177,10 +176,10 @@ bool w_sfmd_brow::places_written() {
         }
     }
     for (long r : moved) {
-        sqlca.execute("INSERT INTO kc_sfmd (bh, sfmd, cs, bz) VALUES (?, ?, ?, ?)",
-                      {dw_1.get_item(r, "bh"), dw_1.get_item(r, "sfmd"), dw_1.get_item(r, "cs"),
-                       dw_1.get_item(r, "bz")});
-        if (sqlca.sqlcode != rt::db::sql_ok) return false;
+        if (sqlca.execute("INSERT INTO kc_sfmd (bh, sfmd, cs, bz) VALUES (?, ?, ?, ?)",
+                          {dw_1.get_item(r, "bh"), dw_1.get_item(r, "sfmd"), dw_1.get_item(r, "cs"),
+                           dw_1.get_item(r, "bz")}) != rt::db::sql_ok)
+            return false;
     }
     return true;
 }

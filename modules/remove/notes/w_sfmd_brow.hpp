@@ -5,7 +5,7 @@
 // the log line all the same). Opened by class name, without a parameter.
 #pragma once
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/close_question.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/exchange/import_record.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
@@ -105,9 +105,10 @@ bool drsp_import::recorded() const {
 }
 
 bool drsp_import::draw_keys() {
-    keys_ = {base::max_bh(sqlca_, "drbh", "kc_drdj", 6), base::max_bh(sqlca_, "mxbh", "kc_drsp", 6),
-             base::max_bh(sqlca_, "bh", "kc_drmx", 6), base::max_bh(sqlca_, "code", "kc_spxx", 6),
-             base::max_bh(sqlca_, "bh", "kc_spmc", 6)};
+    const long w = base::key_serial_width;
+    keys_ = {base::max_bh(sqlca_, "drbh", "kc_drdj", w), base::max_bh(sqlca_, "mxbh", "kc_drsp", w),
+             base::max_bh(sqlca_, "bh", "kc_drmx", w), base::max_bh(sqlca_, "code", "kc_spxx", w),
+             base::max_bh(sqlca_, "bh", "kc_spmc", w)};
     for (const std::string* k : {&keys_.drbh, &keys_.mxbh, &keys_.bh, &keys_.code, &keys_.bh2})
         if (k->empty()) return false;
     return true;

@@ -218,9 +218,9 @@ void dcdj_save::give_back_stored() {
 }
 
 bool dcdj_save::number_and_post() {
-    key_sequence dcbh;
+    key_sequence dcbh{"dcbh", "kc_dcdj"};
     if (dcbh_.empty()) {
-        if (!draw(dcbh, "dcbh", "kc_dcdj")) return false;
+        if (!draw(dcbh)) return false;
         dcbh_ = dcbh.current;
     }
     const long h = header_row(header_);
@@ -248,8 +248,7 @@ bool dcdj_save::number_and_post() {
 // above 0, moves neither goods nor colours. A line of goods without sizes
 // that has no size row gets the one it stands for.
 bool dcdj_save::post_lines() {
-    key_sequence mxbh;
-    bool drawn = false;
+    key_sequence mxbh{"mxbh", "kc_dcsp"};
     const value dcrq = header_.get_item(header_row(header_), "dcrq");
     // The size rows of each store and barcode, found at once for every line.
     std::unordered_map<std::string, std::vector<long>> sizes_of;
@@ -259,7 +258,7 @@ bool dcdj_save::post_lines() {
     for (long n = 1; n <= lines_.row_count(); ++n) {
         std::string key = modify_ && !is_new(lines_, n) ? trimmed(lines_.get_item(n, "mxbh")) : "";
         if (key.empty()) {
-            if (!next_key(mxbh, drawn, "mxbh", "kc_dcsp")) return false;
+            if (!take(mxbh)) return false;
             key = mxbh.current;
         }
         lines_.set_item(n, "mxbh", key);
@@ -290,24 +289,16 @@ bool dcdj_save::post_lines() {
     return true;
 }
 
-// The next key of a column whose keys are drawn only when a row needs one
-// (a stored document's rows keep theirs).
-bool dcdj_save::next_key(key_sequence& k, bool& drawn, const char* column, const char* table) {
-    if (!drawn && !draw(k, column, table)) return false;
-    if (drawn) k.advance();
-    drawn = true;
-    return !k.current.empty() || used_up(k);
-}
-
 // Size rows: a new document's all get fresh keys (a failed save's keys are
 // not kept); a stored document's keep theirs, its new rows get fresh ones.
 bool dcdj_save::key_sizes() {
     const value dcrq = header_.get_item(header_row(header_), "dcrq");
-    key_sequence bh;
-    bool drawn = false;
+    // Keys are drawn only when a row needs one (a stored document's rows keep
+    // theirs).
+    key_sequence bh{"bh", "kc_dcmx"};
     for (long i = 1; i <= sizes_.row_count(); ++i) {
         if (!modify_ || is_new(sizes_, i) || trimmed(sizes_.get_item(i, "bh")).empty()) {
-            if (!next_key(bh, drawn, "bh", "kc_dcmx")) return false;
+            if (!take(bh)) return false;
             sizes_.set_item(i, "bh", bh.current);
         }
         sizes_.set_item(i, "dcbh", dcbh_);

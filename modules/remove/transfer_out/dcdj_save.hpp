@@ -64,7 +64,6 @@ class dcdj_save : public base::transfer_save {
     void give_back_stored();
     bool post_lines();
     bool key_sizes();
-    bool next_key(key_sequence& k, bool& drawn, const char* column, const char* table);
 
     bool modify_;
     // The stored document as the database holds it now ("modify").

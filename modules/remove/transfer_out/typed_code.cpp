@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/text.hpp"
 #include "services/globals.hpp"

@@ -1,7 +1,11 @@
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/size_pane.hpp"
+#include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/script_helpers.hpp"
@@ -278,12 +282,9 @@ void w_dcsp_add::cb_yes_clicked() {
     // The hourglass from the stock load to the end of the save, failures included.
     ui::busy_pointer busy;
     remove_lib::dcdj_save save(sqlca, dw_1, dw_2, dw_3, iw_stat == "modify");
-    const remove_lib::dcdj_save::step failed = save.run();
-    if (failed != remove_lib::dcdj_save::step::none) {
-        if (std::string text = remove_lib::dcdj_save::message(failed); !text.empty()) base::tell(text);
+    if (!base::save_went_through(save, remove_lib::dcdj_save::message)) {
         dw_2_rowfocuschanged();
         cb_yes.set_enabled(true);
-        ui::message().return_value = 1;
         return;
     }
     after_commit(save.document_key());

@@ -83,8 +83,9 @@ bool w_dcsp_add::wf_out(const std::string& ls_file) {
         base::warn("调出文件保存失败!\n" + why);
         return false;
     }
-    // sqlca holds only the reads of the stock rows.
-    sqlca.commit();
+    // sqlca holds only the reads of the stock rows: its commit writes nothing,
+    // and a failed one loses nothing.
+    (void)sqlca.commit();
     sqlca1->disconnect();
     if (!sqlca.connected()) sqlca.connect();
 

@@ -1,6 +1,5 @@
 #include "modules/remove/warehouse/tbdj_save.hpp"
 
-#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -42,10 +41,8 @@ bool tbdj_save::load_stock() {
 }
 
 bool tbdj_save::number_and_post() {
-    key_sequence spmc, mxbh, code, tbbh;
-    if (!draw(spmc, "bh", "kc_spmc") || !draw(tbbh, "tbbh", "kc_tbdj") || !draw(mxbh, "mxbh", "kc_tbsp") ||
-        !draw(code, "code", "kc_spxx"))
-        return false;
+    key_sequence spmc{"bh", "kc_spmc"}, tbbh{"tbbh", "kc_tbdj"}, mxbh{"mxbh", "kc_tbsp"}, code{"code", "kc_spxx"};
+    if (!draw(spmc) || !draw(tbbh) || !draw(mxbh) || !draw(code)) return false;
     tbbh_ = tbbh.current;
     header_.set_item(header_row(header_), "tbbh", tbbh_);
     sizes_unfiltered();
@@ -55,10 +52,10 @@ bool tbdj_save::number_and_post() {
         sizes_of_[sizes_.get_item(i, "barcode").string_or("")].push_back(i);
     for (long n = 1; n <= lines_.row_count(); ++n)
         if (!post_line(n, mxbh, code, spmc)) return false;
-    key_sequence bh;
-    if (!draw(bh, "bh", "kc_tbmx")) return false;
-    for (long i = 1; i <= sizes_.row_count(); ++i, bh.advance()) {
-        if (bh.current.empty()) return used_up(bh);
+    key_sequence bh{"bh", "kc_tbmx"};
+    if (!draw(bh)) return false;
+    for (long i = 1; i <= sizes_.row_count(); ++i) {
+        if (!take(bh)) return false;
         sizes_.set_item(i, "bh", bh.current);
     }
     return true;
@@ -67,7 +64,7 @@ bool tbdj_save::number_and_post() {
 // One line: its keys, the sending side of its goods and colours, then the
 // receiving side, as the stock rules read the rows the earlier lines posted.
 bool tbdj_save::post_line(long line, key_sequence& mxbh, key_sequence& code, key_sequence& spmc) {
-    if (mxbh.current.empty()) return used_up(mxbh);
+    if (!take(mxbh)) return false;
     lines_.set_item(line, "mxbh", mxbh.current);
     lines_.set_item(line, "tbbh", tbbh_);
     const std::string b = trimmed(lines_.get_item(line, "barcode"));
@@ -88,7 +85,6 @@ bool tbdj_save::post_line(long line, key_sequence& mxbh, key_sequence& code, key
             return used_up(spmc);
         spmc.advance();
     }
-    mxbh.advance();
     code.advance();
     return true;
 }

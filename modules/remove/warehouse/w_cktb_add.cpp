@@ -1,7 +1,11 @@
 #include "modules/remove/warehouse/w_cktb_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/size_pane.hpp"
+#include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
@@ -312,10 +316,8 @@ void w_cktb_add::cb_yes_clicked() {
     }
     save_failed_ = false;
     remove_lib::tbdj_save save(sqlca, dw_1, dw_2, dw_3);
-    remove_lib::tbdj_save::step failed = save.run();
-    if (failed != remove_lib::tbdj_save::step::none) {
+    if (!base::save_went_through(save, remove_lib::tbdj_save::message)) {
         save_failed_ = true;
-        if (std::string text = remove_lib::tbdj_save::message(failed); !text.empty()) base::tell(text);
         dw_2_rowfocuschanged();
         return;
     }
@@ -732,7 +734,7 @@ void w_cktb_add::cb_print_clicked() {
         dw_2.scroll_to_row(line);
     }
     std::string tbbh = dw_1.get_item(h, "tbbh").string_or("");
-    if (tbbh.empty()) tbbh = gf_max_bh("tbbh", "kc_tbdj", 6);
+    if (tbbh.empty()) tbbh = gf_max_bh("tbbh", "kc_tbdj", base::key_serial_width);
     ds_print.set_header_text("fbt", "调拔：" + dw_1.get_item(h, "ckc").string_or("") + "店 至 " +
                                         dw_1.get_item(h, "rkc").string_or("") + "店");
     ds_print.set_header_text("tbdh", tbbh);

@@ -70,7 +70,7 @@ class exchange_site : public xch::exchange_folder, public testing::WithParamInte
                 0)
                 << sqlca1.sqlerrtext;
         cur.reset();
-        sqlca.commit();
+        EXPECT_EQ(sqlca.commit(), 0) << sqlca.sqlerrtext;
         sqlca1.disconnect();
         return true;
     }
@@ -126,7 +126,7 @@ TEST_P(exchange_site, a_spooled_file_is_announced_last_and_read_back_once) {
         sqlca.select_into("SELECT dcdh, jsdh, amount FROM kc_dcdj WHERE dcbh = '00000101000001'", {}, row),
         0);
     EXPECT_EQ(row, (std::vector<value>{value("001"), value("002"), value(2L)}));
-    sqlca.commit();
+    EXPECT_EQ(sqlca.commit(), 0) << sqlca.sqlerrtext;
     // The picked file now carries the mark, compressed as it came.
     EXPECT_EQ(read_file(file), "imported");
     EXPECT_FALSE(exists(upload + "/001OUT00200000101000001.db"));

@@ -23,7 +23,7 @@ class exchange_tools : public xch::exchange_folder {
     std::string database(const std::string& name) {
         const std::string path = root + "/" + name;
         fs::copy_file(bin + "/out.db", path, fs::copy_options::overwrite_existing);
-        open(path)->execute("INSERT INTO kc_dcdj (dcbh, dcdh, jsdh) VALUES ('D1', '001', '002')");
+        EXPECT_EQ(open(path)->execute("INSERT INTO kc_dcdj (dcbh, dcdh, jsdh) VALUES ('D1', '001', '002')"), 0);
         return path;
     }
 };
@@ -66,7 +66,7 @@ TEST_F(exchange_tools, a_new_file_replaces_the_old_one_only_with_yes) {
     const std::string db = database("a.db");
     ASSERT_EQ(run("dbshrink", {"-q", db}), 0);  // nothing to replace: no question
     const std::string first = bytes(root + "/a.cdb");
-    open(db)->execute("INSERT INTO kc_dcdj (dcbh) VALUES ('D2')");
+    ASSERT_EQ(open(db)->execute("INSERT INTO kc_dcdj (dcbh) VALUES ('D2')"), 0);
     EXPECT_EQ(run("dbshrink", {"-q", "-y", db}), 0);
     EXPECT_NE(bytes(root + "/a.cdb"), first);
     ASSERT_EQ(run("dbexpand", {"-q", "-y", root + "/a.cdb", root + "/b.db"}), 0);
@@ -165,8 +165,9 @@ TEST_F(exchange_tools, an_expansion_stops_at_the_bound_of_its_kind_a_thousandfol
     {
         auto t = open(db);
         for (int i = 0; i < 2000; ++i)
-            t->execute("INSERT INTO kc_dcsp (mxbh, name) VALUES (?, ?)",
-                       {rt::value("L" + std::to_string(i)), rt::value(std::string(200, char('a' + i % 26)))});
+            EXPECT_EQ(t->execute("INSERT INTO kc_dcsp (mxbh, name) VALUES (?, ?)",
+                       {rt::value("L" + std::to_string(i)), rt::value(std::string(200, char('a' + i % 26)))}),
+                      0);
     }
     const auto size = static_cast<unsigned long long>(fs::file_size(db));
     ASSERT_EQ(run("dbshrink", {"-q", "-y", db}), 0);

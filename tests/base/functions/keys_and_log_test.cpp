@@ -78,14 +78,14 @@ class keys_and_log : public engine_site::fixture {
 };
 
 TEST_P(keys_and_log, the_first_key_follows_the_highest_serial_of_this_prefix) {
-    EXPECT_EQ(gf_max_bh("code", "kc_spxx", 6), "00000102000001");
+    EXPECT_EQ(gf_max_bh("code", "kc_spxx", base::key_serial_width), "00000102000001");
     // Keys of other sites and computers, and longer keys, do not count.
     for (const char* code : {"00000102000041", "00000102000007", "00000101000900", "00000202000500",
                              "000001021000000", "0000010200"})
         add_code(code);
-    EXPECT_EQ(gf_max_bh("code", "kc_spxx", 6), "00000102000042");
+    EXPECT_EQ(gf_max_bh("code", "kc_spxx", base::key_serial_width), "00000102000042");
     gs_pos = "01";
-    EXPECT_EQ(gf_max_bh("code", "kc_spxx", 6), "00000101000901");
+    EXPECT_EQ(gf_max_bh("code", "kc_spxx", base::key_serial_width), "00000101000901");
 }
 
 TEST_P(keys_and_log, a_used_up_serial_gives_no_key_and_says_why) {
@@ -93,12 +93,12 @@ TEST_P(keys_and_log, a_used_up_serial_gives_no_key_and_says_why) {
     ui.expect_message("表kc_spxx的编号已经用完，不能再增加记录!!!")
         .title("岚川软件")
         .icon(rt::ui::icon::exclamation);
-    EXPECT_EQ(gf_max_bh("code", "kc_spxx", 6), "");
+    EXPECT_EQ(gf_max_bh("code", "kc_spxx", base::key_serial_width), "");
     ui.verify();
     // Names that are not plain names never reach the statement.
-    EXPECT_EQ(gf_max_bh("code", "kc_spxx; DROP TABLE kc_spxx", 6), "");
-    EXPECT_EQ(gf_max_bh("code)", "kc_spxx", 6), "");
-    EXPECT_EQ(gf_max_bh("code", "no_such_table", 6), "");
+    EXPECT_EQ(gf_max_bh("code", "kc_spxx; DROP TABLE kc_spxx", base::key_serial_width), "");
+    EXPECT_EQ(gf_max_bh("code)", "kc_spxx", base::key_serial_width), "");
+    EXPECT_EQ(gf_max_bh("code", "no_such_table", base::key_serial_width), "");
 }
 
 TEST_P(keys_and_log, a_log_line_is_committed_with_user_date_and_time) {

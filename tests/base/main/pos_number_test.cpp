@@ -49,7 +49,7 @@ TEST_P(pos_number, a_number_another_computer_is_taking_is_passed_over) {
         << other->sqlerrtext;
     std::thread commit([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other->commit();
+        EXPECT_EQ(other->commit(), 0);
     });
     const std::string number = base::register_pos_number(*mine, ini("PC-A"), "PC-A", "张三");
     commit.join();

@@ -1,6 +1,7 @@
 // The frame of every document save, on both engines: the stages run in
 // order and each only when the one before went through; the first failure
-// rolls back what the stages wrote and is the step run() and failed() name;
+// rolls back what the stages wrote and is the step run() and failed() name
+// (a write's failure is what write() returns, recorded or not);
 // a save called off before its writes writes nothing; what went through is
 // committed.
 #include "modules/base/save/document_save.hpp"
@@ -29,6 +30,8 @@ class probe_save : public base::document_save {
     step write() override {
         note("write");
         if (!insert(2) || stop_ == save_step::lines) fail(stop_ == save_step::lines ? stop_ : step::header);
+        // A write that gives its failure without recording it.
+        if (stop_ == save_step::sizes) return stop_;
         return failed();
     }
 
@@ -75,6 +78,7 @@ TEST_P(document_save_test, stages_in_order_stop_at_the_first_failure_and_roll_ba
              run_case{save_step::keys, "load number rolled back", 0},
              run_case{save_step::called_off, "load number ready rolled back", 0},
              run_case{save_step::lines, "load number ready write rolled back", 0},
+             run_case{save_step::sizes, "load number ready write rolled back", 0},
          }) {
         SCOPED_TRACE(c.trail);
         ASSERT_EQ(tx_->execute("DELETE FROM probe"), 0);

@@ -57,8 +57,8 @@ class test_save : public base::transfer_save {
     }
     bool number_and_post() override {
         ++posts;
-        key_sequence k;
-        if (!draw(k, "bh", "ts_head")) return false;
+        key_sequence k{"bh", "ts_head"};
+        if (!draw(k)) return false;
         header_.set_item(1, "bh", value(k.current));
         k.advance();
         lines_.set_item(1, "mxbh", value(k.current));

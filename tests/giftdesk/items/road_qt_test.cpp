@@ -13,7 +13,7 @@
 
 #include "modules/giftdesk/items/uo_giftdesk_brow.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "runtime/ui/input.hpp"
 #include "tests/support/qt_site.hpp"
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/main/register.hpp"
 #include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 #include "modules/giftdesk/register.hpp"

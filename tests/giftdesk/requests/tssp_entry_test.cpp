@@ -267,7 +267,7 @@ TEST_P(entry, another_users_request_under_the_next_key_does_not_stop_the_save) {
         run(mode, [&](w_tssp_add& w) {
             if (std::string(mode) == "add") type_request(w);
             // Another computer of this store and till saves first.
-            const std::string next = base::max_bh(*other_, "mxbh", "kc_tssp", 6);
+            const std::string next = base::max_bh(*other_, "mxbh", "kc_tssp", base::key_serial_width);
             exec("INSERT INTO kc_tssp (mxbh, sphh, ckdm) VALUES (?, 'X', '001')", {next});
             ui.click(w.cb_ok);
         }, mode == std::string("copy") ? coat : "");

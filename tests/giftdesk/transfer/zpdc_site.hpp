@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/main/register.hpp"
 #include "modules/giftdesk/register.hpp"
 #include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"

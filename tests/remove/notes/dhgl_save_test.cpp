@@ -61,7 +61,7 @@ TEST_P(dhgl_save, the_objects_read_and_write_the_sixteen_columns) {
 }
 
 TEST_P(dhgl_save, add_saves_prints_logs_and_starts_the_next_note) {
-    const std::string first = gf_max_bh("dhdh", "kc_dhgl", 6);
+    const std::string first = gf_max_bh("dhdh", "kc_dhgl", base::key_serial_width);
     run("add", [&](w_dhgl_add& w) {
         EXPECT_EQ(w.title(), "\"新增\"到货单");
         EXPECT_EQ(w.dw_1.get_item(1, "dhdh"), value(first));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/base/entry/entry_steps.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/main/register.hpp"
 #include "modules/remove/notes/w_sfmd_brow.hpp"
 #include "modules/remove/notes/w_thgl_add.hpp"

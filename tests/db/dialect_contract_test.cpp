@@ -1,0 +1,136 @@
+// What each engine's dialect promises, asked of the engine itself: every call
+// of rt::db::dialect run on SQLite and on PostgreSQL, its SQL executed and
+// its answer held against the tables the test made.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/db/dialect.hpp"
+#include "runtime/db/schema.hpp"
+#include "scratch_db.hpp"
+
+namespace {
+
+using dbtest::succeeded;
+using rt::value;
+using rt::db::catalog_query;
+using rt::db::column_def;
+using rt::db::column_type;
+using rt::db::sql_not_found;
+using rt::db::sql_ok;
+
+class dialect_contract : public dbtest::both_engines {
+  protected:
+    const rt::db::dialect& d() const { return *tx_->sql_dialect(); }
+
+    // CREATE TABLE of these columns as the dialect declares them, and the
+    // key given.
+    void make_table(const std::string& name, const std::vector<column_def>& columns, const std::string& key) {
+        std::string sql = "CREATE TABLE " + d().quoted(name) + " (";
+        for (const column_def& c : columns) sql += d().quoted(c.name) + " " + d().column_type(c) + ", ";
+        sql += "PRIMARY KEY (" + key + "))";
+        ASSERT_EQ(tx_->execute(sql), sql_ok) << sql << ": " << tx_->sqlerrtext;
+    }
+    // The first column of every row the query gives, as text.
+    std::vector<std::string> texts(const catalog_query& q) {
+        std::vector<std::string> out;
+        auto cur = tx_->open_cursor(q.sql, q.params);
+        EXPECT_TRUE(cur) << q.sql << ": " << tx_->sqlerrtext;
+        while (cur && cur->fetch()) out.push_back(cur->get(0).string_or(""));
+        EXPECT_NE(tx_->sqlcode, rt::db::sql_error) << q.sql << ": " << tx_->sqlerrtext;
+        return out;
+    }
+};
+
+// The key's order is not the table's: PostgreSQL's catalogue joined without
+// an order gave the table's.
+TEST_P(dialect_contract, primary_key_columns_come_in_the_keys_order) {
+    if (!tx_) return;
+    make_table("keyed",
+               {{.name = "a", .type = column_type::text, .length = 4},
+                {.name = "b", .type = column_type::long_},
+                {.name = "c", .type = column_type::text, .length = 4},
+                {.name = "d", .type = column_type::long_}},
+               "d, a, c");
+    make_table("plain", {{.name = "k", .type = column_type::text, .length = 4}}, "k");
+    EXPECT_EQ(texts(d().primary_key_columns("keyed")), (std::vector<std::string>{"d", "a", "c"}));
+    EXPECT_EQ(texts(d().primary_key_columns("plain")), (std::vector<std::string>{"k"}));
+}
+
+TEST_P(dialect_contract, catalogue_finds_tables_and_tells_unique_indexes) {
+    if (!tx_) return;
+    make_table("t1", {{.name = "k", .type = column_type::text, .length = 4}, {.name = "n", .type = column_type::long_}},
+               "k");
+    ASSERT_EQ(tx_->execute("CREATE UNIQUE INDEX t1_n_unique ON t1 (n)"), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->execute("CREATE INDEX t1_n_plain ON t1 (n)"), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(texts(d().count_tables("t1")), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(texts(d().count_tables("t2")), (std::vector<std::string>{"0"}));
+
+    struct index_case {
+        const char* index;
+        long rc;
+        long unique;
+    };
+    for (const index_case& c : {index_case{"t1_n_unique", sql_ok, 1}, index_case{"t1_n_plain", sql_ok, 0},
+                                index_case{"t1_none", sql_not_found, 0}}) {
+        SCOPED_TRACE(c.index);
+        const catalog_query q = d().index_is_unique("t1", c.index);
+        std::vector<value> row;
+        EXPECT_EQ(tx_->select_into(q.sql, q.params, row), c.rc) << tx_->sqlerrtext;
+        // A boolean on PostgreSQL reads as 1 or 0.
+        if (c.rc == sql_ok) {
+            EXPECT_EQ(row.at(0).long_or(-1) != 0, c.unique != 0);
+        }
+    }
+}
+
+// Every declared type takes its value and gives it back as its type; text
+// of a nocase column compares without case once the set-up ran (twice: a
+// database made before has it already); a decimal keeps to its places by
+// itself exactly when the dialect says so.
+TEST_P(dialect_contract, declared_columns_keep_their_values) {
+    if (!tx_) return;
+    if (const std::string setup = d().nocase_setup(); !setup.empty()) {
+        ASSERT_EQ(tx_->execute(setup), sql_ok) << tx_->sqlerrtext;
+        ASSERT_EQ(tx_->execute(setup), sql_ok) << tx_->sqlerrtext;
+    }
+    make_table("typed",
+               {{.name = "k", .type = column_type::text, .length = 8},
+                {.name = "word", .type = column_type::text, .length = 8, .nocase = true},
+                {.name = "note", .type = column_type::text},
+                {.name = "qty", .type = column_type::long_},
+                {.name = "amt", .type = column_type::decimal, .length = 10, .scale = 2},
+                {.name = "ratio", .type = column_type::double_},
+                {.name = "day", .type = column_type::date},
+                {.name = "at", .type = column_type::time},
+                {.name = "stamp", .type = column_type::datetime}},
+               "k");
+    const rt::date day{2024, 2, 29};
+    const rt::time_of_day at{13, 5, 9};
+    const rt::datetime stamp{day, at};
+    ASSERT_EQ(tx_->execute("INSERT INTO typed (k, word, note, qty, amt, ratio, day, at, stamp) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           {value("k1"), value("Ab"), value("长的文字"), value(42L), value(rt::decimal::from_units(18'555'000)),
+                            value(0.25), value(day), value(at), value(stamp)}),
+              sql_ok)
+        << tx_->sqlerrtext;
+
+    std::vector<value> row;
+    ASSERT_EQ(tx_->select_into("SELECT word, note, qty, amt, ratio, day, at, stamp FROM typed WHERE word = ?",
+                               {value("aB")}, row),
+              sql_ok)
+        << tx_->sqlerrtext;
+    EXPECT_EQ(row.at(0).string_or(""), "Ab");
+    EXPECT_EQ(row.at(1).string_or(""), "长的文字");
+    EXPECT_EQ(row.at(2).long_or(0), 42);
+    EXPECT_EQ(row.at(3).decimal_or({}), rt::decimal::from_units(d().rounds_to_scale() ? 18'560'000 : 18'555'000));
+    EXPECT_EQ(row.at(4).as_double(), 0.25);
+    EXPECT_EQ(row.at(5).as_date(), day);
+    EXPECT_EQ(row.at(6).as_time(), at);
+    EXPECT_EQ(row.at(7).as_datetime(), stamp);
+}
+
+TAVREL_BOTH_ENGINES(dialect_contract);
+
+}  // namespace
