@@ -30,6 +30,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -164,6 +165,11 @@ class upload_import {
     std::unordered_map<std::string, long> grown_;
     // The rows each table's statistics last counted (-1: never).
     std::unordered_map<std::string, long> counted_;
+    // Head office's objects of the run by their SELECT (the tables' target
+    // lists, the merges' record lists): a night's files of one layout each
+    // describe head office's tables once (on PostgreSQL every description
+    // asks the server).
+    std::map<std::string, rt::dw::dw_object> targets_;
     // A table of the file in hand whose waiting record could not be written
     // or removed: the file stays to be taken again, its serial untaken.
     bool unlisted_ = false;
