@@ -131,6 +131,55 @@ TEST_P(dialect_contract, declared_columns_keep_their_values) {
     EXPECT_EQ(row.at(7).as_datetime(), stamp);
 }
 
+// The planner's statistics of a table are counted anew on demand; the shared
+// locks are seen by every connection: one held (for the connection, or for
+// a unit of work) is not taken by another until let go or the unit ends. An
+// engine without them says so by empty statements.
+TEST_P(dialect_contract, statistics_count_anew_and_locks_are_shared_between_connections) {
+    if (!tx_) return;
+    make_table("grown", {{.name = "k", .type = column_type::long_}}, "k");
+    for (long k = 1; k <= 5; ++k) ASSERT_EQ(tx_->execute("INSERT INTO grown (k) VALUES (?)", {value(k)}), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok) << tx_->sqlerrtext;
+    if (!pg()) {
+        for (const std::string& s : {d().statistics_rows("grown").sql, d().refresh_statistics("grown"),
+                                     d().take_shared_lock(), d().release_shared_lock(), d().lock_for_unit()})
+            EXPECT_EQ(s, "");
+        return;
+    }
+    const auto counted = [&] {
+        const catalog_query q = d().statistics_rows("grown");
+        std::vector<value> row;
+        EXPECT_EQ(tx_->select_into(q.sql, q.params, row), sql_ok) << tx_->sqlerrtext;
+        (void)tx_->rollback();
+        return row.empty() ? -2L : row[0].decimal_or(rt::decimal(-2)).truncate();
+    };
+    EXPECT_LT(counted(), 1) << "never counted";
+    ASSERT_EQ(tx_->execute(d().refresh_statistics("grown")), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->commit(), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(counted(), 5);
+
+    auto other = second_connection();
+    ASSERT_TRUE(other);
+    const value key[] = {value(static_cast<long long>(0x7461767200000042LL))};
+    const auto ask = [&](rt::db::transaction& t, const std::string& sql) {
+        std::vector<value> row;
+        EXPECT_EQ(t.select_into(sql, key, row), sql_ok) << t.sqlerrtext;
+        (void)t.rollback();
+        return row.empty() ? -1L : row[0].long_or(-1);
+    };
+    EXPECT_EQ(ask(*tx_, d().take_shared_lock()), 1);
+    EXPECT_EQ(ask(*other, d().take_shared_lock()), 0) << "held by the first connection, past its unit of work";
+    EXPECT_EQ(ask(*tx_, d().release_shared_lock()), 1);
+    EXPECT_EQ(ask(*other, d().take_shared_lock()), 1);
+    EXPECT_EQ(ask(*other, d().release_shared_lock()), 1);
+
+    ASSERT_EQ(tx_->execute(d().lock_for_unit(), key), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(ask(*other, d().take_shared_lock()), 0) << "held for the first connection's unit";
+    ASSERT_EQ(tx_->commit(), sql_ok) << tx_->sqlerrtext;
+    EXPECT_EQ(ask(*other, d().take_shared_lock()), 1) << "let go with the unit's end";
+    EXPECT_EQ(ask(*other, d().release_shared_lock()), 1);
+}
+
 TAVREL_BOTH_ENGINES(dialect_contract);
 
 }  // namespace
