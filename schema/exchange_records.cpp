@@ -10,6 +10,9 @@
 //   hy_jsqc     at a store: what that snapshot gave each member (points
 //               redeemed, spending), written by the receive beside
 //               sys_dnload and carried in the upload file with it
+//   hy_jsmd     at a store: each member's uploaded columns as that snapshot
+//               gave them (one text), emptied once the member changed: the
+//               upload carries the members changed since the receive
 //   sys_upxh    at a store: the upload serial of its database (the source,
 //               named once by the first upload, and the serial of its last
 //               upload), raised by one for each upload and carried in it
@@ -48,6 +51,9 @@
 //               (wjm: the public key file), and sent down with every snapshot
 //   sys_upfile  at head office: the fetched uploads not yet wholly imported,
 //               which the next fetch lists again
+//   sys_updr    at head office: the stores whose file a computer is taking in
+//               now, and which computer since when (the claim itself is a
+//               lock of the database server's, gone with its connection)
 #include "schema/columns.hpp"
 #include "schema/schema.hpp"
 
@@ -73,6 +79,11 @@ void add_exchange_record_tables(rt::db::table_registry& r) {
            .comment = "接收时的会员积分",
            .tid = 0,
            .columns = {text("no", 30, "会员编号", false), money("yfen", "已用积分"), money("ljxf", "累计消费")},
+           .primary_key = {"no"}});
+    r.add({.name = "hy_jsmd",
+           .comment = "接收时的会员资料",
+           .tid = 0,
+           .columns = {text("no", 30, "会员编号", false), text("nr", 2000, "会员资料")},
            .primary_key = {"no"}});
     r.add({.name = "hy_jsbh",
            .comment = "会员积分接收编号",
@@ -144,6 +155,12 @@ void add_exchange_record_tables(rt::db::table_registry& r) {
            .tid = 0,
            .columns = {text("ckdm", 30, "店号", false), text("pubkey", 60, "公钥"),
                        text("jlrq", 8, "登记日期"), text("jlsj", 6, "登记时间"), text("wjm", 255, "文件名")},
+           .primary_key = {"ckdm"}});
+    r.add({.name = "sys_updr",
+           .comment = "正在导入的店",
+           .tid = 0,
+           .columns = {text("ckdm", 30, "店号", false), text("jsj", 60, "计算机"), text("ksrq", 8, "开始日期"),
+                       text("kssj", 6, "开始时间")},
            .primary_key = {"ckdm"}});
     r.add({.name = "sys_upfile",
            .comment = "待导入的上传文件",

@@ -39,6 +39,25 @@ public:
     // keep_decimal_scales gives the table triggers that do).
     virtual bool rounds_to_scale() const = 0;
 
+    // The planner's statistics of a table grown by many rows: one row, the
+    // rows they last counted (below 0 when never), and the statement that
+    // counts them anew. Empty where the engine plans by its indexes alone,
+    // whatever it was told of the rows (SQLite without ANALYZE).
+    virtual catalog_query statistics_rows(const std::string& table) const = 0;
+    virtual std::string refresh_statistics(const std::string& table) const = 0;
+
+    // Locks that every connection to the database server sees, each named by
+    // a number (PostgreSQL's advisory locks). The statement, with the number
+    // bound, that takes one for the connection without waiting (one row: 1
+    // taken, 0 held by another connection), held until it lets it go or
+    // ends; the one that lets it go; and the one that waits for one and
+    // holds it for the unit of work, to its commit or rollback. Empty where
+    // one program folder alone works on the database (SQLite), whose
+    // exchange lock gives it one run at a time already.
+    virtual std::string take_shared_lock() const = 0;
+    virtual std::string release_shared_lock() const = 0;
+    virtual std::string lock_for_unit() const = 0;
+
     // A name in double quotes, any quote in it doubled.
     static std::string quoted(std::string_view name);
 

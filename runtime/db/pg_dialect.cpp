@@ -54,6 +54,21 @@ public:
                 {value(table)}};
     }
     bool rounds_to_scale() const override { return true; }
+    catalog_query statistics_rows(const std::string& table) const override {
+        return {"SELECT c.reltuples FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
+                {value(table)}};
+    }
+    std::string refresh_statistics(const std::string& table) const override { return "ANALYZE " + quoted(table); }
+    std::string take_shared_lock() const override {
+        return "SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS bigint)) THEN 1 ELSE 0 END";
+    }
+    std::string release_shared_lock() const override {
+        return "SELECT CASE WHEN pg_advisory_unlock(CAST(? AS bigint)) THEN 1 ELSE 0 END";
+    }
+    std::string lock_for_unit() const override {
+        return "SELECT COUNT(*) FROM (SELECT pg_advisory_xact_lock(CAST(? AS bigint))) AS held";
+    }
 };
 
 }  // namespace

@@ -350,9 +350,18 @@ w_import_data::run_end w_import_data::import_files(const std::vector<std::string
     holds_.clear();
     held_files_.clear();
     hqlink::upload_import imp(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
-    imp.on_file = [this](const std::string& t) { st_4.set_text(t); };
+    // The window answers and shows which file of how many while the night
+    // goes on: it is given the events between the tables.
+    std::size_t at = 0;
+    imp.on_file = [this, &at, &files](const std::string& t) {
+        st_4.set_text(t + "（第" + std::to_string(at) + "个，共" + std::to_string(files.size()) + "个）");
+        ui::yield();
+    };
     imp.on_store = [this](const std::string& ckdm) { iw_ckdm = ckdm; };
-    imp.on_table = [this](const std::string& t) { st_5.set_text(t); };
+    imp.on_table = [this](const std::string& t) {
+        st_5.set_text(t);
+        ui::yield();
+    };
     imp.on_progress = [this](long position, long maximum) {
         hpb_1.set_range(0, int(std::max(maximum, 1L)));
         hpb_1.set_position(int(position));
@@ -368,6 +377,7 @@ w_import_data::run_end w_import_data::import_files(const std::vector<std::string
         for (long r = 1; r <= dw_0.row_count(); ++r)
             if (dw_0.get_item(r, "filename").string_or() == file) dw_0.set_row(r);
         using result = hqlink::upload_import::file_result;
+        ++at;
         const result o = imp.import_file(file);
         if (o == result::imported) any = true;
         if (o == result::incomplete || o == result::refused) whole = false;
@@ -385,6 +395,10 @@ w_import_data::run_end w_import_data::import_files(const std::vector<std::string
             }
         }
     }
+    // The files imported before, once, not a box each.
+    if (!imp.already.empty()) notes_.push_back(joined(imp.already) + "文件已经导入!!!");
+    // Another computer takes these in now: nothing of them is lost here.
+    notes_.insert(notes_.end(), imp.passed.begin(), imp.passed.end());
     notes_.insert(notes_.end(), imp.notes.begin(), imp.notes.end());
     notes_.insert(notes_.end(), waiting.failures().begin(), waiting.failures().end());
     holds_ = imp.holds;

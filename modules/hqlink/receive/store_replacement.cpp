@@ -7,6 +7,7 @@
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/hqlink/exchange_records.hpp"
+#include "modules/hqlink/upload/member_changes.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
@@ -295,7 +296,9 @@ bool store_replacement::read_upload_serial() {
 // them gets a number of the receive's own) and what the snapshot gave each
 // member (hy_jsqc: head office's own figures when it sent them, so only the
 // members with a figure), and the store's uploads carry both, so that head
-// office adds what the store did since, once per count.
+// office adds what the store did since, once per count; and each member's
+// uploaded columns as received (hy_jsmd), so that the uploads carry only the
+// members changed since.
 bool store_replacement::record_receive() {
     const rt::datetime now = rt::current_datetime();
     std::vector<rt::value> row;
@@ -312,7 +315,8 @@ bool store_replacement::record_receive() {
            sqlca1_.execute("DELETE FROM hy_jsqc") == 0 &&
            sqlca1_.execute(
                "INSERT INTO hy_jsqc (no, yfen, ljxf) SELECT no, yfen, ljxf FROM hy_member "
-               "WHERE COALESCE(yfen, 0) <> 0 OR COALESCE(ljxf, 0) <> 0") == 0;
+               "WHERE COALESCE(yfen, 0) <> 0 OR COALESCE(ljxf, 0) <> 0") == 0 &&
+           record_received_members(sqlca1_);
 }
 
 // The new database beside the old one, whole, a database, and this store's.

@@ -1,5 +1,7 @@
 #include "modules/hqlink/upload/upload_tables.hpp"
 
+#include "modules/hqlink/upload/member_changes.hpp"
+
 namespace hqlink {
 
 const std::vector<upload_table>& upload_tables() {
@@ -57,7 +59,8 @@ const std::vector<upload_table>& upload_tables() {
         {"hy_yxhp", "ckdm", "riqi", {}},
         {"hy_xfsd", "ckdm", "xsrq", {}},
         {"hy_kllfx", "ckdm", "riqi", {}},
-        // Every member travels, whatever the store (head office merges them all).
+        // The members of any store that changed at the store since its last
+        // receive (member_changes).
         {"hy_member", "", "",
          {"no", "cardno", "name", "sex", "tjhy", "password", "yfen", "sffk", "initiateday", "fkr", "mobile1",
           "ckdm", "pos", "zhgmrq", "zhxfje", "zhdgy", "fczy", "jlr", "jczy", "ljcz", "ljxf", "wjfye"}},
@@ -95,6 +98,7 @@ copy_rules upload_rules(const upload_table& t, const std::string& store, const s
         rules.params.emplace_back(end);
     }
     for (std::size_t i = 0; i < conditions.size(); ++i) rules.where += (i == 0 ? " WHERE " : " AND ") + conditions[i];
+    if (std::string_view(t.name) == "hy_member") rules.where = changed_members_where();
     rules.failure_end = "!!!";
     return rules;
 }

@@ -8,6 +8,7 @@
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
 #include "modules/hqlink/upload/upload_serial.hpp"
+#include "modules/hqlink/upload/member_changes.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"
@@ -270,6 +271,13 @@ bool w_upload_data::wf_copy_tables(const std::string& ls_ksrq, const std::string
         const std::string table = rt::lower(rt::trim(dw_1.get_item(r, "pbt_tnam").string_or("")));
         const hqlink::upload_table* t = hqlink::find_upload_table(table);
         if (!t) continue;
+        // The members changed since the receive, marked before the copy
+        // picks them.
+        if (table == "hy_member" && !hqlink::mark_changed_members(sqlca)) {
+            gf_log("通讯管理", "上传" + gs_ckdm + "销售数据失败!!!");
+            tell("hy_member表更新失败!!!\n" + sqlca.sqlerrtext, ui::icon::stop);
+            return false;
+        }
         const std::string why = copier.copy(table, hqlink::upload_rules(*t, gs_ckdm, ls_ksrq, ls_jsrq));
         hpb_1.set_position(int(r));
         if (!why.empty()) {

@@ -239,13 +239,14 @@ TEST_P(import_road, a_stores_day_reaches_head_office_by_ftp_once) {
     EXPECT_EQ(query(goods).long_or(-999), kcsl - 3);
     EXPECT_EQ(query(white).long_or(-999), xh02 - 2);
     EXPECT_EQ(query(gift).decimal_or(rt::decimal(-999)).to_string(), (zp - 2).to_string());
-    EXPECT_EQ(query("SELECT COUNT(*) FROM kc_import WHERE dcdh = '001' AND drbh = 'kc_dcdj'").long_or(), 1);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM sys_upxhdr WHERE ckdm = '001' AND zt = 1").long_or(), 1);
     const std::string after = documents();
 
     // The server still holds the upload unmarked: fetched again (by a
     // computer without the marked copy) and imported, it brings nothing twice.
     fs::remove(folder + "/Dnload/001_SALE" + day + ".cdb");
-    head_office_imports(notes, rt::lower(folder + "/Dnload/001_SALE" + day + ".cdb") + "文件已经导入!!!");
+    EXPECT_EQ(head_office_imports(notes), "没有导入任何上传文件。");
+    EXPECT_EQ(notes, texts{rt::lower(folder + "/Dnload/001_SALE" + day + ".cdb") + "文件已经导入!!!"});
     EXPECT_EQ(documents(), after);
 }
 
@@ -370,9 +371,11 @@ TEST_P(import_road, two_stores_days_end_at_head_office_as_one_clean_run) {
               "上传文件已经成功导入。");
     EXPECT_EQ(listed, (texts{first, second}));
     at_head_office(*db_, folder);
-    // ... nor the record of the serials it took, or let go, and its log of that.
-    const std::set<std::string> own_and_records = {"sys_option", "kc_import", "sys_upsign",
-                                                   "sys_upxhdr", "hy_upjs",   "sys_log"};
+    // ... nor the record of the serials it took, or let go, and its log of
+    // that, nor that of what the later upload brought, which the upload let
+    // go may still come to find.
+    const std::set<std::string> own_and_records = {"sys_option", "kc_import", "sys_upsign", "sys_upxhdr",
+                                                   "hy_upjs",    "sys_log",   "sys_upzx"};
     EXPECT_EQ(differences(dump(*other_, own_and_records), dump(*after.db->connect(), own_and_records)), "");
     EXPECT_EQ(query("SELECT yfen FROM hy_member WHERE no = 'M0001'").long_or(), 3 + 23 + 3)
         << "head office's own 3, store 001's figure of the day (13 at 18:30, 23 at 19:00) and store 002's 3";

@@ -74,10 +74,12 @@ TEST_P(import_serial, a_wrong_clock_changes_nothing_in_what_head_office_takes) {
         const std::string k = std::to_string(n);
         EXPECT_EQ(held(), std::string(w.said) + "|P-" + k + "|U-" + k + "|" + w.said + "|" + w.said + "|1000" + k + "0");
     }
-    // The day as the till wrote it, with its time.
+    // The day as the till wrote it, with its time, recorded as what a file
+    // brought while the store's files before it (5, 6) may still come.
     const std::string file = upload("001_SALE20261219_2.cdb", {"kc_thgl"},
                                     {"INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES ('T1', '001', 2, "
-                                     "'2026-12-19 18:30:00')"});
+                                     "'2026-12-19 18:30:00')"},
+                                    {.scsj = "190000", .serial = 7});
     EXPECT_EQ(import({file}), std::vector<result>{result::imported});
     EXPECT_EQ(count("kc_thgl WHERE thdh = 'T1'"), 1);
     EXPECT_EQ(count("sys_upzx WHERE ckdm = '001' AND bm = 'kc_thgl' AND rq = '2026-12-19 18:30:00'"), 1);
@@ -246,6 +248,49 @@ TEST_P(import_serial, records_from_before_the_serials_hold_as_they_did) {
     EXPECT_EQ(import({old, file}), std::vector<result>(2, result::imported));
     EXPECT_EQ(count("xs_sale WHERE xsbh IN ('X0', 'X1')"), 2);
     EXPECT_EQ(count("sys_upwait"), 0);
+}
+
+// What a store's file brought is recorded by day only while a file of the
+// store from before it may still come (a serial below it not taken), and
+// goes once none can; the serials done with more than 90 days ago become
+// one row, and a file of one of them offered again is one taken long ago.
+// A waiting row of an older upload's table that is in (a run cut short
+// between the two) holds nothing back and goes.
+TEST_P(import_serial, the_records_last_as_long_as_a_late_file_may_come) {
+    rt::clock_override pin(rt::datetime::parse("20261219120000").value());
+    if (!open_serial_site()) return;
+    const auto note = [&](int serial, const std::string& day) {
+        const std::string k = std::to_string(serial);
+        return upload("001_SALE" + day + "_" + k + ".cdb", {"kc_thgl", "xs_xsmx"},
+                      {"INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES ('T" + k + "', '001', 1, '" + day + "')",
+                       "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('X" + k +
+                           "', '001', '零售', '" + day + "', '6901001', 1)"},
+                      {.scrq = day, .scsj = "18000" + k, .serial = serial});
+    };
+    const std::string one = note(1, "20261217"), two = note(2, "20261218"), three = note(3, "20261219");
+    EXPECT_EQ(import({one}), std::vector<result>{result::imported});
+    EXPECT_EQ(count("sys_upzx"), 0) << "in order, no file of the store can come from before";
+    // A row left waiting for a table of file 1 that is in.
+    exec("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('SALE', '001', '20261217180001-01-xs_xsmx', "
+         "'xs_xsmx', '20261219')");
+    exec("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', '20261217180001-01-xs_xsmx', "
+         "'xs_xsmx', '20261217180001', '001_sale20261217_1.cdb', '20261219')");
+    EXPECT_EQ(import({three}), std::vector<result>{result::incomplete}) << "its sales lines wait for file 2";
+    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T3'"), 1);
+    EXPECT_EQ(count("sys_upzx WHERE ckdm = '001' AND bm = 'kc_thgl' AND xh = 3"), 1) << "file 2 may still come";
+    EXPECT_EQ(count("sys_upwait WHERE dcbh LIKE '20261217%'"), 0);
+    EXPECT_EQ(import({two, three}), (std::vector<result>{result::imported, result::imported}));
+    EXPECT_EQ(count("xs_xsmx WHERE mxbh IN ('X1', 'X2', 'X3')"), 3);
+    EXPECT_EQ(count("sys_upzx"), 0);
+    EXPECT_EQ(count("sys_upwait"), 0);
+    EXPECT_EQ(count("sys_upxhdr WHERE ckdm = '001'"), 3);
+
+    rt::set_clock(*rt::datetime::parse("20270320120000"));
+    EXPECT_EQ(import({note(4, "20270320")}), std::vector<result>{result::imported});
+    EXPECT_EQ(count("sys_upxhdr WHERE ckdm = '001'"), 2);
+    EXPECT_EQ(count("sys_upxhdr WHERE ckdm = '001' AND xh = 3 AND zt = 2"), 1);
+    EXPECT_EQ(import({one}), std::vector<result>{result::already});
+    EXPECT_EQ(count("kc_thgl WHERE thdh = 'T1'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, import_serial, testing::Values(backend::sqlite, backend::postgresql),

@@ -5,7 +5,8 @@
 // rows the test inserts, compressed unless the name ends in ".db", and signed
 // beside it by a key of the store's own, which head office registered for the
 // demo's stores 001 and 002. Each carries its source's serial: a store's
-// files count 1, 2, ... in the order made, unless the test gives one; and the
+// files count 1, 2, ... in the order made, unless the test gives one (a file
+// made again of the same upload, its copy, carries the same); and the
 // snapshots they count from are head office's own unless the test says
 // otherwise.
 #pragma once
@@ -106,7 +107,14 @@ class import_site : public site {
             catalogue("sys_dnload", {"jsbh", "jsrq", "jssj"});
             if (m.made_by_head_office) made_.insert(*m.counted_from);
         }
-        const long serial = m.serial ? *m.serial : ++serials_[source_of(m)];
+        // A copy of an upload (the same store, day, time and computer)
+        // carries its serial.
+        const std::string upload_of = source_of(m) + "|" + m.ckdm + "|" + m.scrq + m.scsj + "-" + m.pos;
+        const auto made = made_uploads_.find(upload_of);
+        const long serial = m.serial                       ? *m.serial
+                            : made != made_uploads_.end() ? made->second
+                                                          : ++serials_[source_of(m)];
+        made_uploads_.emplace(upload_of, serial);
         if (serial > 0) {
             sql.push_back("CREATE TABLE sys_upxh (ly VARCHAR(40), xh INTEGER)");
             sql.push_back("INSERT INTO sys_upxh VALUES ('" + source_of(m) + "', " + std::to_string(serial) +
@@ -189,6 +197,7 @@ class import_site : public site {
             if (between && out.size() < files.size()) between(out.size());
         }
         notes = imp.notes;
+        already = imp.already;
         return out;
     }
 
@@ -270,9 +279,12 @@ class import_site : public site {
     }
 
     texts notes;
+    // The files of the last import found imported before, as listed.
+    texts already;
 
   private:
     std::map<std::string, long> serials_;  // the last serial per source
+    std::map<std::string, long> made_uploads_;  // the serial of each upload made
     std::set<std::string> made_;           // the snapshots the files count from
 };
 

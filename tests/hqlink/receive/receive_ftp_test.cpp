@@ -190,6 +190,11 @@ TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
         // What the snapshot gave each member with a figure.
         EXPECT_EQ(store_value("SELECT COUNT(*) FROM hy_jsqc").long_or(0), 1);
         EXPECT_EQ(store_value("SELECT yfen FROM hy_jsqc WHERE no = 'M0001'").decimal_or().to_string(2), "3.00");
+        // And every member as it came, which the store's uploads compare
+        // with to carry the members changed since.
+        EXPECT_GT(store_value("SELECT COUNT(*) FROM hy_member").long_or(0), 0);
+        EXPECT_EQ(store_value("SELECT COUNT(*) FROM hy_jsmd").long_or(-1),
+                  store_value("SELECT COUNT(*) FROM hy_member").long_or(0));
         // The FTP rows came down with head office's database: the store's
         // server settings go on for the second round.
         ASSERT_EQ(sqlca.execute("DELETE FROM sys_option WHERE name = 'FTP1'"), 0);

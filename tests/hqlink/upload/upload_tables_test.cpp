@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "modules/hqlink/upload/member_changes.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "schema/schema.hpp"
 #include "tests/hqlink/upload/upload_site.hpp"
@@ -135,6 +136,21 @@ TEST_P(upload_tables, members_and_users_travel_with_their_fixed_columns_only) {
               "A|001|null|null|pw|125|3");
     EXPECT_EQ(rows_of(db, "SELECT username, truename, password, ckdm, userstatus FROM sys_user WHERE username = 'A'"),
               "A|null|pbkdf2-sha256$1$s$h|001|null");
+}
+
+// Once the store's receive has recorded what the snapshot gave its members,
+// an upload carries the members changed since: one changed goes in every
+// upload until the next receive, also once it is back as it was, so that
+// head office sees each change of its figures.
+TEST_P(upload_tables, the_members_changed_since_the_receive_travel) {
+    ASSERT_TRUE(hqlink::record_received_members(*other_)) << other_->sqlerrtext;
+    ASSERT_EQ(other_->commit(), 0) << other_->sqlerrtext;
+    exec("UPDATE hy_member SET mobile1 = '13700000000' WHERE no = 'B'");
+    EXPECT_EQ(carried(day, "", "pos").at("hy_member"), "B");
+    fs::remove(out + "/" + upload_name());
+    exec("UPDATE hy_member SET mobile1 = NULL WHERE no = 'B'");
+    exec("UPDATE hy_member SET yfen = 5 WHERE no = 'C'");
+    EXPECT_EQ(carried(day, "", "pos").at("hy_member"), "B C");
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, upload_tables, testing::Values(backend::sqlite, backend::postgresql),

@@ -17,8 +17,13 @@ namespace hqlink {
 
 namespace {
 
-std::map<std::string, merge_function>& merges() {
-    static std::map<std::string, merge_function> m;
+struct registered_merge {
+    merge_function f;
+    bool reads_source = false;
+};
+
+std::map<std::string, registered_merge>& merges() {
+    static std::map<std::string, registered_merge> m;
     return m;
 }
 
@@ -120,9 +125,40 @@ bool merge_frame::copy_columns(long source_row, rt::dw::datastore& to, long to_r
     return !failed();
 }
 
+namespace {
+
+// Rows whose every item holds what was read again (a merge that set the same
+// figure, the same name): nothing of them is written, so that a file that
+// changes nothing of a row costs it nothing and meets no other computer's
+// change of it.
+void settle_unchanged(rt::dw::datastore& ds) {
+    const int columns = ds.column_count();
+    for (long r = 1; r <= ds.row_count(); ++r) {
+        if (ds.get_row_status(r) != rt::dw::row_status::data_modified) continue;
+        bool same = true;
+        for (int c = 0; c < columns && same; ++c)
+            same = ds.get_item(r, c) == ds.get_item(r, c, rt::dw::buffer::primary, true);
+        if (same) ds.set_row_status(r, rt::dw::row_status::not_modified);
+    }
+}
+
+long new_rows(const rt::dw::datastore& ds) {
+    long n = 0;
+    for (long r = 1; r <= ds.row_count(); ++r)
+        if (ds.get_row_status(r) == rt::dw::row_status::new_modified) ++n;
+    return n;
+}
+
+}  // namespace
+
 bool merge_frame::save(rt::dw::datastore& ds, const std::string& message) {
     if (failed()) return false;
+    settle_unchanged(ds);
+    const long added = new_rows(ds);
     if (ds.update(true, false) != 1) return fail(message);
+    // A table written at all is one whose statistics may want counting
+    // (never counted, or grown).
+    if (!ds.definition().update.table.empty()) added_[rt::lower(ds.definition().update.table)] += added;
     saved_.push_back(&ds);
     return true;
 }
@@ -185,19 +221,18 @@ table_outcome merge_frame::finish() {
                                         rt::today().yyyymmdd()});
         if (rc != 0) {
             // Another computer imported this table of the upload meanwhile.
-            // (The refused insert undid only itself: a table whose commit
-            // waits leaves the records of the unit before it standing.)
             if (sqlca_.duplicate_key()) {
-                if (!defer_commit) sqlca_.rollback();
+                sqlca_.rollback();
                 return table_outcome::already_recorded;
             }
             fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
-        } else if (!defer_commit && sqlca_.commit() != 0) {
+        } else if (sqlca_.commit() != 0) {
             fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
         }
     }
     if (failed()) {
         sqlca_.rollback();
+        added_.clear();
         tell(message_);
         return table_outcome::failed;
     }
@@ -205,6 +240,9 @@ table_outcome merge_frame::finish() {
     // own data stores are gone by now.
     for (rt::dw::datastore* ds : saved_)
         if (ds == &l_.dw_4 || ds == &l_.dw_5 || ds == &l_.dw_6) ds->reset_update();
+    for (const auto& f : after_commit_) f();
+    after_commit_.clear();
+    added_[std::string("kc_import")] += 1;
     if (!elsewhere_.empty()) {
         // A few keys name the case; a forged file may bring thousands.
         std::string keys;
@@ -227,13 +265,18 @@ long key_index::find(const std::string& key) const {
     return it == at_.end() ? 0 : it->second;
 }
 
-void register_merge(const std::string& table, merge_function f) {
-    merges()[table] = std::move(f);
+void register_merge(const std::string& table, merge_function f, bool reads_source) {
+    merges()[table] = {std::move(f), reads_source};
 }
 
 const merge_function* find_merge(const std::string& table) {
     auto it = merges().find(table);
-    return it == merges().end() ? nullptr : &it->second;
+    return it == merges().end() ? nullptr : &it->second.f;
+}
+
+bool merge_reads_source(const std::string& table) {
+    auto it = merges().find(table);
+    return it != merges().end() && it->second.reads_source;
 }
 
 }  // namespace hqlink

@@ -215,13 +215,38 @@ class merge_frame {
     // Set by the driver when this upload's table is listed as failed or
     // waiting (sys_upwait): finish() takes it off the list with the table.
     bool listed_waiting = false;
+    // Set by the driver: the rows of the table in the file (source() may
+    // hold fewer, for a merge that reads them itself).
+    long file_rows = 0;
+    // Set by the driver when an upload of the source older than this one may
+    // still come (a serial below it not taken): then finish() records, by
+    // day, that this upload brought the table's rows (keep_newest), so that
+    // the older one, taken later, changes none of them.
+    bool older_may_come = false;
     // Records the table and commits; or rolls back and shows the message.
     // already_recorded when another computer recorded it meanwhile.
     table_outcome finish();
-    // Set by the driver for a table the file holds no row of: finish()
-    // writes its record in the open unit of work without committing it, and
-    // the driver commits it with the next table's (or at the file's end).
-    bool defer_commit = false;
+    // Runs once the table's unit of work is committed (what a merge keeps
+    // for the run in step with what it wrote); not after a rollback.
+    void after_commit(std::function<void()> f) { after_commit_.push_back(std::move(f)); }
+
+    // What a merge keeps from one file to the next of a run (a picture of
+    // head office's rows it compares the files with), by name; made empty
+    // on first use. The driver drops it all when a table fails, since what
+    // was kept may then no longer be what the database holds.
+    template <class T>
+    T& kept_for_run(const std::string& name) {
+        std::shared_ptr<void>& slot = (*run_kept_)[name];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    using run_store = std::unordered_map<std::string, std::shared_ptr<void>>;
+    void keep_for_run_in(run_store& store) { run_kept_ = &store; }
+
+    // The tables this unit of work wrote, each with the rows it gained (the
+    // inserts the saves sent): the driver has the statistics of a table that
+    // grew, or that were never counted, counted anew.
+    const std::unordered_map<std::string, long>& rows_added() const { return added_; }
 
   private:
     rt::db::transaction& sqlca_;
@@ -233,12 +258,19 @@ class merge_frame {
     std::vector<std::string> notes_;
     std::vector<std::string> elsewhere_;  // keys held for other stores, passed over
     std::vector<rt::dw::datastore*> saved_;
+    std::vector<std::function<void()>> after_commit_;
+    run_store own_kept_;
+    run_store* run_kept_ = &own_kept_;
+    std::unordered_map<std::string, long> added_;
     // keep_newest(): the records of the file's days (sys_upzx), the newest
     // serial of each day and, for this upload's source, its row; the column
     // that gives a row's day.
     std::unique_ptr<rt::dw::datastore> newest_;
     std::unordered_map<std::string, long> newest_serial_, newest_at_;
     std::string date_column_;
+    // A file without a serial after the store's uploads have serials: older
+    // than all of them, so every day of it is overtaken.
+    bool older_than_all_ = false;
     bool newer_upload_brought(const std::string& day) const;
     bool record_newest();
     // copy_row's columns (source index, target index, name) for the list
@@ -276,9 +308,12 @@ inline rt::decimal amount(const rt::value& v) {
     return v.decimal_or(rt::decimal{});
 }
 
-// A merge of one table, and the registry the driver dispatches by.
+// A merge of one table, and the registry the driver dispatches by. A merge
+// that reads the file's rows itself (`reads_source`: only those it needs, of
+// a table that may be large) gets source() defined but empty.
 using merge_function = std::function<void(merge_frame&)>;
-void register_merge(const std::string& table, merge_function f);
+void register_merge(const std::string& table, merge_function f, bool reads_source = false);
 const merge_function* find_merge(const std::string& table);
+bool merge_reads_source(const std::string& table);
 
 }  // namespace hqlink

@@ -1,7 +1,9 @@
 // The merge frame's record of which upload of a store's source brought a
 // table's rows of a day last (sys_upzx), by the serials the source gives
 // its uploads: an upload dated a year ahead by a wrong clock is no newer
-// than the store's next one.
+// than the store's next one. It is written only while an older upload of
+// the source may still come (a serial below not taken), and goes once none
+// can (upload_serials::take): a night whose files come in order writes none.
 #include <algorithm>
 
 #include "modules/hqlink/import/driver/merge_frame.hpp"
@@ -17,14 +19,17 @@ bool merge_frame::keep_newest(const std::string& date_column) {
     newest_serial_.clear();
     newest_at_.clear();
     if (!use_select(*newest_, "SELECT ckdm, ly, bm, rq, xh FROM sys_upzx", message)) return false;
-    // A file without a serial is older than what any source of its store
-    // brought: it reads them all.
-    std::string condition = "ckdm = ? AND bm = ?";
-    std::vector<rt::value> of{rt::value(upload_.ckdm), rt::value(table_)};
-    if (upload_.serial > 0) {
-        condition += " AND ly = ?";
-        of.emplace_back(upload_.source);
+    // A file without a serial, once the store's uploads carry one, is older
+    // than every upload with one: it changes none of the rows they brought.
+    if (upload_.serial == 0) {
+        std::vector<rt::value> row;
+        const long rc = sqlca_.select_into("SELECT COUNT(*) FROM sys_upxhdr WHERE ckdm = ?", {upload_.ckdm}, row);
+        if (rc != 0) return fail(message + "\n" + sqlca_.sqlerrtext);
+        older_than_all_ = row[0].long_or(0) > 0;
+        return true;
     }
+    std::string condition = "ckdm = ? AND bm = ? AND ly = ?";
+    std::vector<rt::value> of{rt::value(upload_.ckdm), rt::value(table_), rt::value(upload_.source)};
     if (date_column.empty()) {
         of.emplace_back("");
         if (newest_->add_condition(condition + " AND rq = ?", of) != 1 || !retrieve(*newest_, {}, message))
@@ -43,15 +48,15 @@ bool merge_frame::keep_newest(const std::string& date_column) {
     return true;
 }
 
-// Whether an upload newer than this one brought the day's rows: one of this
-// upload's source with a higher serial, or, for a file without a serial, an
-// upload of any source of the store.
+// Whether an upload of this upload's source with a higher serial brought the
+// day's rows.
 bool merge_frame::newer_upload_brought(const std::string& day) const {
     const auto at = newest_serial_.find(day);
-    return at != newest_serial_.end() && (upload_.serial == 0 || at->second > upload_.serial);
+    return at != newest_serial_.end() && at->second > upload_.serial;
 }
 
 bool merge_frame::overtaken(long source_row) const {
+    if (older_than_all_) return true;
     if (!newest_) return false;
     std::string day;
     if (!date_column_.empty()) {
@@ -63,13 +68,14 @@ bool merge_frame::overtaken(long source_row) const {
 }
 
 // This upload's serial for each day of the file's rows, where it is newer
-// than the one recorded, in the table's unit of work. A file without a
-// serial records nothing: every upload with one is newer.
+// than the one recorded, in the table's unit of work, while an older upload
+// may still come. A file without a serial records nothing: every upload
+// with one is newer.
 bool merge_frame::record_newest() {
-    if (!newest_ || upload_.serial == 0) return true;
+    if (!newest_ || upload_.serial == 0 || !older_may_come) return true;
     std::vector<std::string> days;
     if (date_column_.empty()) {
-        if (l_.dw_3.row_count() > 0) days.emplace_back();
+        if (file_rows > 0 || l_.dw_3.row_count() > 0) days.emplace_back();
     } else if (l_.dw_3.column_index(date_column_) >= 0) {
         days = keys_of(l_.dw_3, date_column_);
     }

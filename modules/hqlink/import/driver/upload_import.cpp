@@ -14,6 +14,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/db/dialect.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/generate.hpp"
 #include "runtime/dw/sql_text.hpp"
@@ -132,25 +133,62 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     upload_info u;
     long state = 1;
     std::string refusal;
-    if (!read_marker(sqlca1, u, state, refusal) || !(refusal = sender_refusal(name, u)).empty()) {
+    if (!read_marker(sqlca1, u, state, refusal)) {
+        sqlca1.disconnect();
+        return refuse(name, refusal, &u);
+    }
+    // The store's files go in on one computer at a time: one that another
+    // computer takes in now is passed over here.
+    std::string holder;
+    switch (claims_.claim(u.ckdm, holder)) {
+        case store_claims::outcome::claimed: break;
+        case store_claims::outcome::held_elsewhere:
+            sqlca1.disconnect();
+            passed.push_back(name + "：" + u.ckdm + "店的上传文件正由" + holder + "导入，本机没有导入");
+            return file_result::passed;
+        case store_claims::outcome::failed:
+            sqlca1.disconnect();
+            tell(name + "上传文件没有导入!!!\n" + claims_.error());
+            return file_result::refused;
+    }
+    const struct claimed_store {
+        store_claims& claims;
+        std::string ckdm;
+        ~claimed_store() { claims.release(ckdm); }
+    } claimed{claims_, u.ckdm};
+    if (!(refusal = sender_refusal(name, u)).empty()) {
         sqlca1.disconnect();
         return refuse(name, refusal, &u);
     }
     if (state == 0) {
         sqlca1.disconnect();
-        tell(name + "文件已经导入!!!");
+        already.push_back(name);
         return file_result::already;
     }
     // Its serial is its upload's alone; the serials below it that head office
     // lacks hold back what builds on their files.
     std::vector<serial_run> gaps;
+    bool let_go_below = false;
+    auto serial = upload_serials::serial_state::open;
     if (u.serial > 0) {
         std::string taken;
-        if (!serials_.taken_by_another(u, taken) || !taken.empty() || !serials_.missing_below(u, gaps)) {
+        if (!serials_.state_of(u, serial, taken) ||
+            (serial != upload_serials::serial_state::taken_by_another &&
+             !serials_.missing_below(u, gaps, &let_go_below))) {
             sqlca1.disconnect();
-            if (!taken.empty()) return refuse(name, taken, &u);
             tell(name + "上传文件没有导入!!!\n" + serials_.error());
             return file_result::refused;
+        }
+        if (serial == upload_serials::serial_state::taken_by_another) {
+            sqlca1.disconnect();
+            return refuse(name, taken, &u);
+        }
+        // A serial done with long ago: this file, or one of the same serial,
+        // went in then.
+        if (serial == upload_serials::serial_state::done_long_ago) {
+            sqlca1.disconnect();
+            already.push_back(name);
+            return file_result::already;
         }
     }
 
@@ -191,9 +229,11 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         tell(name + "上传文件没有导入!!!\n" + sqlca_.sqlerrtext);
         return file_result::refused;
     }
-    // The missing files as the end page names them, read before any table
-    // leaves its record waiting in the open unit of work.
-    const std::string missing = gaps.empty() ? "" : missing_text(u, gaps);
+    // Its serial taken and nothing of it waiting: the whole upload is in. (With
+    // its serial taken, only the tables listed as waiting are taken again.)
+    const bool in_before = serial == upload_serials::serial_state::taken_here && own.empty();
+    // The missing files as the end page names them.
+    const std::string missing = gaps.empty() || in_before ? "" : missing_text(u, gaps);
     const auto listed_own = [&own](const std::string& table) {
         return std::any_of(own.begin(), own.end(), [&](const waiting_table& w) { return w.table == table; });
     };
@@ -215,10 +255,13 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     };
     long merged = 0, recorded = 0;
     std::optional<std::size_t> gap_cause;  // failures' entry of the missing serials
-    deferred_.clear();
-    lost_.clear();
+    std::vector<std::string> taken_tables;  // the tables of the file that head office holds the record of
     unlisted_ = false;
-    const long tables = dw_1.row_count();
+    // A file of the source may still come from before this one (a serial
+    // below not taken): what this one brings is recorded by day, so that
+    // such a file, taken later, changes none of it.
+    older_may_come_ = !gaps.empty() || let_go_below;
+    const long tables = in_before ? 0 : dw_1.row_count();
     if (on_progress) on_progress(0, tables);
     for (long n = 1; n <= tables; ++n) {
         const std::string table = rt::lower(trimmed(dw_1.get_item(n, "pbt_tnam")));
@@ -235,9 +278,19 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
             const auto before = std::find_if(older.begin(), older.end(), [&](const waiting_table& w) {
                 return w.table == table || builds_on(table, w.table);
             });
-            if (upload_table_recorded(sqlca_, u, table)) {
-                end_unwritten();
+            // A table without a row of the file has nothing to take and no
+            // record to keep: nothing of it can be taken twice.
+            const long rows = file_rows(sqlca1, table);
+            if (rows == 0) {
+                if (listed_own(table)) unlist_waiting(u, table, name);
+            } else if (serial == upload_serials::serial_state::taken_here && !listed_own(table)) {
+                // Its serial taken, every table of the upload not listed as
+                // failed or waiting is in.
                 ++recorded;
+            } else if (upload_table_recorded(sqlca_, u, table)) {
+                sqlca_.rollback();
+                ++recorded;
+                taken_tables.push_back(table);
                 if (listed_own(table)) unlist_waiting(u, table, name);
             } else if (earlier != out.end()) {
                 wait(table, earlier->second);
@@ -264,12 +317,14 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                 wait(table, *gap_cause);
             } else {
                 std::string why;
-                switch (import_table(sqlca1, u, table, listed_own(table), why)) {
+                switch (import_table(sqlca1, u, table, rows, listed_own(table), why)) {
                     case table_outcome::merged:
                         ++merged;
+                        taken_tables.push_back(table);
                         break;
                     case table_outcome::already_recorded:
                         ++recorded;
+                        taken_tables.push_back(table);
                         break;
                     case table_outcome::failed:
                         out.emplace_back(table, failures.size());
@@ -295,29 +350,31 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                             (waiting.empty() ? "" : "，" + waiting + "表留待下次导入"));
     }
     if (on_table) on_table("");
-    // The records still waiting; a table whose record could not be committed
-    // is not in, and the file stays unmarked and listed for the next fetch.
-    if (!commit_deferred() || !lost_.empty()) {
-        complete = false;
-        for (const std::string& t : lost_) {
-            notes.push_back(name + "：" + t + "表没有导入");
-            if (!listed_own(t)) list_waiting(u, t, name);
-        }
-    }
+    refresh_statistics();
 
     // Through its tables, the file's serial is taken: later files no longer
     // wait for it, only for the tables it lists as waiting (all of them
     // listed, else it stays untaken).
-    if (u.serial > 0 && (unlisted_ || !serials_.take(u, file_name_of(name)))) {
-        complete = false;
-        if (!unlisted_) notes.push_back(name + "：上传序号没有登记（" + serials_.error() + "）");
+    // A record of a table that is in still listing it as waiting would hold
+    // back the store's later files: the file stays to be taken again.
+    if (unlisted_) complete = false;
+    bool serial_taken = serial == upload_serials::serial_state::taken_here;
+    if (u.serial > 0 && !serial_taken) {
+        serial_taken = !unlisted_ && serials_.take(u, file_name_of(name));
+        if (!serial_taken) {
+            complete = false;
+            if (!unlisted_) notes.push_back(name + "：上传序号没有登记（" + serials_.error() + "）");
+        }
     }
     if (!serials_.forget_refusal(file_name_of(name)))
         notes.push_back(name + "：拒绝导入的记录没有删除（" + serials_.error() + "）");
+    // With its serial taken, what of the upload is not listed as waiting is
+    // in: the serial tells that from now on, and the records of its tables go.
+    if (serial_taken) forget_tables(u, taken_tables);
 
     file_result result = complete ? file_result::imported : file_result::incomplete;
-    if (complete && merged == 0 && recorded > 0) {
-        tell(name + "文件已经导入!!!");
+    if (complete && merged == 0 && (recorded > 0 || in_before)) {
+        already.push_back(name);
         result = file_result::already;
     }
     if (complete) {
@@ -325,7 +382,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                             sqlca1.commit() == 0;
         if (!marked) {
             // Unmarked, the file stays listed for the next fetch, which finds
-            // its tables recorded.
+            // it in.
             notes.push_back(name + "：文件没有标记为已导入（" + sqlca1.sqlerrtext + "）");
             sqlca1.rollback();
             complete = false;
@@ -342,6 +399,80 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     }
     x_.erase_work();
     return result;
+}
+
+// The statistics of a table that the run's merges made grow past twice the
+// rows they last counted (or that were never counted) are counted anew
+// (its own unit of work; a failure leaves them as they were). A server's
+// own analysis may come late, or not at all on a busy night, and a table
+// the planner knows nothing of is read whole for every list of keys: with
+// statistics that grow with the table, a file costs the same at the first
+// night as later.
+void upload_import::refresh_statistics() {
+    const rt::db::dialect* d = sqlca_.sql_dialect();
+    if (!d) return;
+    const auto counted = [&](const std::string& table) {
+        const rt::db::catalog_query q = d->statistics_rows(table);
+        std::vector<rt::value> row;
+        const long rc = sqlca_.select_into(q.sql, q.params, row);
+        sqlca_.rollback();
+        return rc == 0 ? row[0].decimal_or(rt::decimal(-1)).truncate() : 0L;
+    };
+    for (auto it = grown_.begin(); it != grown_.end();) {
+        const std::string& table = it->first;
+        if (d->refresh_statistics(table).empty()) {
+            grown_.clear();
+            return;
+        }
+        auto known = counted_.find(table);
+        if (known == counted_.end()) known = counted_.emplace(table, counted(table)).first;
+        if (known->second >= 0 && it->second < std::max(1000L, known->second)) {
+            ++it;
+            continue;
+        }
+        if (sqlca_.execute(d->refresh_statistics(table)) == 0 && sqlca_.commit() == 0) {
+            known->second = std::max(0L, counted(table));
+            it = grown_.erase(it);
+        } else {
+            sqlca_.rollback();
+            ++it;
+        }
+    }
+}
+
+long upload_import::file_rows(rt::db::transaction& sqlca1, const std::string& table) {
+    std::vector<rt::value> row;
+    if (!rt::dw::plain_name(table) || sqlca1.select_into("SELECT COUNT(*) FROM " + table, {}, row) != 0) {
+        sqlca1.rollback();
+        return -1;  // the table's build says what is wrong
+    }
+    return row[0].long_or(0);
+}
+
+// The upload's serial is taken: it stands for the tables that are in. Their
+// records, and any row still listing them as waiting, go (one unit of work;
+// kept when that fails, which costs only their rows).
+void upload_import::forget_tables(const upload_info& u, const std::vector<std::string>& taken) {
+    std::vector<rt::value> keys;
+    keys.reserve(taken.size());
+    for (const std::string& t : taken) keys.emplace_back(u.record_key(t));
+    for (std::size_t at = 0; at < keys.size(); at += 50) {
+        const std::size_t n = std::min<std::size_t>(50, keys.size() - at);
+        std::string in;
+        std::vector<rt::value> params{rt::value(upload_record_kind), rt::value(u.ckdm)};
+        for (std::size_t i = 0; i < n; ++i) {
+            in += i ? ", ?" : "?";
+            params.push_back(keys[at + i]);
+        }
+        if (sqlca_.execute("DELETE FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh IN (" + in + ")", params) !=
+                0 ||
+            sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh IN (" + in + ")",
+                           std::span<const rt::value>(params).subspan(1)) != 0) {
+            sqlca_.rollback();
+            return;
+        }
+    }
+    if (sqlca_.commit() != 0) sqlca_.rollback();
 }
 
 bool upload_import::waiting_tables(const upload_info& u, std::vector<waiting_table>& older,
@@ -362,6 +493,29 @@ bool upload_import::waiting_tables(const upload_info& u, std::vector<waiting_tab
         (w.dcbh == u.record_key(w.table) ? own : others).push_back(std::move(w));
     }
     bool ok = sqlca_.sqlcode >= 0;
+    cur.reset();
+    // A row of a table that is in after all (left by a run cut short between
+    // the table and its row's removal) holds nothing back: it goes.
+    std::vector<std::string> stale;
+    for (const waiting_table& w : others) {
+        std::vector<rt::value> row;
+        const long rc = ok ? sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
+                                                {upload_record_kind, u.ckdm, w.dcbh}, row)
+                           : -1;
+        ok = rc != -1;
+        if (rc == 0) stale.push_back(w.dcbh);
+    }
+    if (ok && !stale.empty()) {
+        bool gone = true;
+        for (const std::string& dcbh : stale)
+            gone = gone && sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {u.ckdm, dcbh}) == 0;
+        gone = gone && sqlca_.commit() == 0;
+        if (!gone) sqlca_.rollback();  // still listed: they hold back as before
+        else
+            std::erase_if(others, [&](const waiting_table& w) {
+                return std::find(stale.begin(), stale.end(), w.dcbh) != stale.end();
+            });
+    }
     // Each upload's serial, as head office took it; a row of an upload that
     // has none (written before the serials, or whose serial was never taken)
     // is older than every upload with one.
@@ -387,7 +541,6 @@ bool upload_import::waiting_tables(const upload_info& u, std::vector<waiting_tab
 }
 
 void upload_import::list_waiting(const upload_info& u, const std::string& table, const std::string& name) {
-    commit_deferred();  // its own unit of work
     if (sqlca_.execute("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES (?, ?, ?, ?, ?, ?)",
                        {u.ckdm, u.record_key(table), table, u.scrq + u.scsj,
                         rt::left(file_name_of(name), 255), rt::today().yyyymmdd()}) == 0 &&
@@ -400,7 +553,6 @@ void upload_import::list_waiting(const upload_info& u, const std::string& table,
 }
 
 void upload_import::unlist_waiting(const upload_info& u, const std::string& table, const std::string& name) {
-    commit_deferred();  // its own unit of work
     if (sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {u.ckdm, u.record_key(table)}) == 0 &&
         sqlca_.commit() == 0)
         return;
@@ -500,7 +652,7 @@ void upload_import::drop_other_stores(const std::string& table, const char* stor
 // target carries the columns `held_by` too, those that name who holds a head
 // office row, whether the file lists them or not.
 bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table,
-                                const std::vector<std::string>& held_by, std::string& message) {
+                                const std::vector<std::string>& held_by, bool retrieve, std::string& message) {
     rt::dw::datastore& dw_2 = l_.dw_2;
     dw_2.set_filter(
         [table](const rt::dw::row_view& r) { return rt::lower(rt::trim(r.get("pbc_tnam").string_or())) == table; });
@@ -526,7 +678,9 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
         return false;
     }
     l_.dw_3.set_transaction(sqlca1);
-    if (l_.dw_3.retrieve() < 0) {
+    if (!retrieve) {
+        l_.dw_3.reset();
+    } else if (l_.dw_3.retrieve() < 0) {
         message = table + "表更新失败!!!\n" + l_.dw_3.last_error();
         return false;
     }
@@ -559,41 +713,20 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
     return true;
 }
 
-// The records of the file's tables that held no row, written in the unit of
-// work open on sqlca, committed together: before a table that brings rows,
-// and at the end of the file. A day's upload carries some fifty tables, most
-// of them empty, and a commit waits for the disk each time. Whatever ends
-// that unit otherwise (a table that fails and is rolled back) takes their
-// records with it: those tables stay unrecorded and the file unmarked, and
-// the next import of the file records them again, with nothing to merge.
-bool upload_import::commit_deferred() {
-    if (deferred_.empty()) return true;
-    const bool ok = sqlca_.commit() == 0;
-    if (!ok) {
-        sqlca_.rollback();
-        lost_.insert(lost_.end(), deferred_.begin(), deferred_.end());
-    }
-    deferred_.clear();
-    return ok;
-}
-
-// Ends a table that wrote nothing: its reads end, unless records of earlier
-// tables wait in the unit of work for their commit.
-void upload_import::end_unwritten() {
-    if (deferred_.empty()) sqlca_.rollback();
-}
-
 table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upload_info& u,
-                                          const std::string& table, bool listed_waiting, std::string& why) {
+                                          const std::string& table, long rows, bool listed_waiting,
+                                          std::string& why) {
     const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
     f.store_column = t->store;
     f.owner_column = *t->owner ? t->owner : t->store;
     f.listed_waiting = listed_waiting;
+    f.older_may_come = older_may_come_;
+    f.file_rows = rows;
+    f.keep_for_run_in(run_kept_);
     const merge_function* merge = t->way == table_way::merge ? find_merge(table) : nullptr;
     if (t->way == table_way::merge && !merge) {
         // Its merge is not part of this program yet: left for a later import.
-        end_unwritten();
         why = "本程序不能导入这个表";
         return table_outcome::failed;
     }
@@ -607,17 +740,17 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
         return o;
     };
     std::string message;
+    // Rows the files of other stores change too: one computer at a time.
+    if (changes_shared_rows(table) && !claims_.lock_shared_rows()) {
+        f.fail(table + "表更新失败!!!\n" + claims_.error());
+        return outcome();
+    }
     // Who holds a row: its owner column, a message its recipient.
-    if (!build_lists(sqlca1, table, {f.owner_column, table == "sys_message" ? "sjr" : ""}, message)) {
-        // The records before it are in before the failure's rollback.
-        commit_deferred();
+    if (!build_lists(sqlca1, table, {f.owner_column, table == "sys_message" ? "sjr" : ""},
+                     !merge || !merge_reads_source(table), message)) {
         f.fail(message);
         return outcome();
     }
-    // A table without rows writes only its record: it waits for the next
-    // commit. One with rows is a unit of work of its own.
-    f.defer_commit = l_.dw_3.row_count() == 0;
-    if (!f.defer_commit) commit_deferred();
     drop_other_stores(table, t->store, u.ckdm);
     // Rows an older upload must not change once a newer one brought them.
     if (keeps_newest(*t)) {
@@ -631,14 +764,11 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
         case table_way::lines: break;
     }
     const table_outcome o = outcome();
-    if (o == table_outcome::failed) {
-        // Rolled back with the failure: those tables are not in.
-        lost_.insert(lost_.end(), deferred_.begin(), deferred_.end());
-        deferred_.clear();
-    } else if (f.defer_commit && o == table_outcome::merged) {
-        deferred_.push_back(table);
-    }
     for (const std::string& n : f.notes()) notes.push_back(n);
+    // What a merge kept of head office's rows may no longer be what the
+    // database holds once a table failed.
+    if (o == table_outcome::failed) run_kept_.clear();
+    for (const auto& [grown, n] : f.rows_added()) grown_[grown] += n;
     return o;
 }
 

@@ -32,10 +32,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
+#include "modules/hqlink/import/driver/store_claims.hpp"
 #include "modules/hqlink/import/driver/upload_serials.hpp"
 #include "runtime/dw/datastore.hpp"
 
@@ -59,7 +61,9 @@ class upload_import {
     // table is not (named in notes), the file stays unmarked; refused: the
     // file was not taken (its message shown); already: it was imported
     // before (marked, or every table recorded).
-    enum class file_result { imported, incomplete, refused, already };
+    // passed: another computer takes the store's files in now (named in
+    // passed).
+    enum class file_result { imported, incomplete, refused, already, passed };
 
     upload_import(rt::db::transaction& sqlca, lists l);
 
@@ -77,6 +81,12 @@ class upload_import {
 
     // Lines for the end page: tables not imported and rows left out.
     std::vector<std::string> notes;
+    // The files found imported before (marked, or every table in), as
+    // listed: the end page names them together.
+    std::vector<std::string> already;
+    // The files passed over because another computer takes their store's
+    // files in now: who, and since when.
+    std::vector<std::string> passed;
 
     // What held tables of the run's files back behind a file that may be
     // lost for good: serials of a source that head office lacks, or an older
@@ -113,9 +123,9 @@ class upload_import {
     file_result refuse(const std::string& name, const std::string& why, const upload_info* u);
     std::string sender_refusal(const std::string& name, const upload_info& u);
     bool build_lists(rt::db::transaction& sqlca1, const std::string& table,
-                     const std::vector<std::string>& held_by, std::string& message);
+                     const std::vector<std::string>& held_by, bool retrieve, std::string& message);
     table_outcome import_table(rt::db::transaction& sqlca1, const upload_info& u, const std::string& table,
-                               bool listed_waiting, std::string& why);
+                               long rows, bool listed_waiting, std::string& why);
     // The store's tables listed as failed or waiting (sys_upwait): those of
     // uploads older than u, and u's own. False when they cannot be read.
     struct waiting_table {
@@ -136,20 +146,29 @@ class upload_import {
     void hold_for_older_file(const upload_info& u, const waiting_table& w,
                              const std::vector<waiting_table>& older);
     void drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm);
-    bool commit_deferred();
-    void end_unwritten();
+    // The rows of a table of the file: -1 when they cannot be counted.
+    static long file_rows(rt::db::transaction& sqlca1, const std::string& table);
+    void forget_tables(const upload_info& u, const std::vector<std::string>& taken);
+    void refresh_statistics();
 
     rt::db::transaction& sqlca_;
     lists l_;
     base::exchange_file x_;
-    // Tables of the file in hand without rows, recorded in the open unit of
-    // work and not yet committed; and those whose commit failed.
-    std::vector<std::string> deferred_;
-    std::vector<std::string> lost_;
+    // Whether an upload of the source older than the file in hand may still
+    // come (merge_frame::older_may_come).
+    bool older_may_come_ = false;
+    // What the merges keep from file to file of the run.
+    merge_frame::run_store run_kept_;
+    // The rows the run's merges added to each table since its statistics
+    // were last refreshed.
+    std::unordered_map<std::string, long> grown_;
+    // The rows each table's statistics last counted (-1: never).
+    std::unordered_map<std::string, long> counted_;
     // A table of the file in hand whose waiting record could not be written
     // or removed: the file stays to be taken again, its serial untaken.
     bool unlisted_ = false;
     upload_serials serials_{sqlca_};
+    store_claims claims_{sqlca_, store_claims::this_computer()};
     std::string error_;
 };
 

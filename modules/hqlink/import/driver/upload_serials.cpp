@@ -18,31 +18,45 @@ bool upload_serials::run(const std::string& sql, const std::vector<rt::value>& p
     return sqlca_.execute(sql, params) == 0 || failed();
 }
 
-bool upload_serials::taken_by_another(const upload_info& u, std::string& why) {
+bool upload_serials::state_of(const upload_info& u, serial_state& state, std::string& why) {
     why.clear();
+    state = serial_state::open;
     std::vector<rt::value> row;
-    const long rc =
-        sqlca_.select_into("SELECT scbh, wjm FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh = ? AND zt = 1",
-                           {u.ckdm, u.source, u.serial}, row);
+    const long rc = sqlca_.select_into("SELECT scbh, wjm, zt FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh = ?",
+                                       {u.ckdm, u.source, u.serial}, row);
     if (rc == -1) return failed();
+    if (rc == 0 && row[2].long_or(0) == 1) {
+        if (trimmed(row[0]) == u.identity()) {
+            state = serial_state::taken_here;
+        } else {
+            state = serial_state::taken_by_another;
+            why = "上传序号" + std::to_string(u.serial) + "已经由" + u.ckdm + "店的另一个上传文件" +
+                  trimmed(row[1]) + "导入过，这个文件不能导入。";
+        }
+    } else {
+        const long marked = sqlca_.select_into(
+            "SELECT MAX(xh) FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND zt = 2", {u.ckdm, u.source}, row);
+        if (marked == -1) return failed();
+        if (marked == 0 && !row[0].is_null() && row[0].long_or(0) >= u.serial) state = serial_state::done_long_ago;
+    }
     sqlca_.rollback();
-    if (rc == 0 && trimmed(row[0]) != u.identity())
-        why = "上传序号" + std::to_string(u.serial) + "已经由" + u.ckdm + "店的另一个上传文件" +
-              trimmed(row[1]) + "导入过，这个文件不能导入。";
     return true;
 }
 
-bool upload_serials::missing_below(const upload_info& u, std::vector<serial_run>& missing) {
+bool upload_serials::missing_below(const upload_info& u, std::vector<serial_run>& missing, bool* let_go) {
     missing.clear();
+    if (let_go) *let_go = false;
     if (u.serial <= 1) return true;
     const rt::value of[] = {rt::value(u.ckdm), rt::value(u.source), rt::value(u.serial)};
-    auto cur =
-        sqlca_.open_cursor("SELECT xh FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh < ? ORDER BY xh", of);
+    auto cur = sqlca_.open_cursor("SELECT xh, zt FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh < ? ORDER BY xh",
+                                  of);
     if (!cur) return failed();
     long next = 1;  // every source counts from 1
     while (cur->fetch()) {
-        const long xh = cur->get(0).long_or(0);
-        if (xh > next) missing.push_back({next, xh - 1});
+        const long xh = cur->get(0).long_or(0), zt = cur->get(1).long_or(0);
+        // A row of serials done with long ago stands for all below it.
+        if (xh > next && zt != 2) missing.push_back({next, xh - 1});
+        if (zt == 0 && let_go) *let_go = true;
         next = std::max(next, xh + 1);
     }
     if (sqlca_.sqlcode < 0) return failed();
@@ -73,7 +87,51 @@ bool upload_serials::take(const upload_info& u, const std::string& file) {
                   record)
             : run("INSERT INTO sys_upxhdr (scbh, wjm, jlrq, ckdm, ly, xh, zt) VALUES (?, ?, ?, ?, ?, ?, 1)",
                   record);
-    return written && (sqlca_.commit() == 0 || failed());
+    if (!written) return false;
+    if (sqlca_.commit() != 0) return failed();
+    // Cleaning up: what stays when it fails is only more than is needed.
+    if (!forget_done(u.ckdm, u.source)) sqlca_.rollback();
+    return true;
+}
+
+long upload_serials::done_through(const std::string& ckdm, const std::string& source, bool let_go) {
+    const rt::value of[] = {rt::value(ckdm), rt::value(source)};
+    auto cur = sqlca_.open_cursor("SELECT xh, zt FROM sys_upxhdr WHERE ckdm = ? AND ly = ? ORDER BY xh", of);
+    if (!cur) return -1;
+    long next = 1;
+    while (cur->fetch()) {
+        const long xh = cur->get(0).long_or(0), zt = cur->get(1).long_or(0);
+        if (zt == 2) next = std::max(next, xh + 1);
+        else if (xh == next && (zt == 1 || let_go)) ++next;
+        else if (xh >= next) break;
+    }
+    return sqlca_.sqlcode < 0 ? -1 : next - 1;
+}
+
+// Once every upload of the source up to a serial is taken, no older upload
+// can come to be held back from what they brought (a serial let go waits so
+// until it is done with long ago, below). The serials done with more than
+// kept_record_days ago become one row.
+bool upload_serials::forget_done(const std::string& ckdm, const std::string& source) {
+    const long taken = done_through(ckdm, source, false);
+    if (taken < 0) return false;
+    const std::string oldest = rt::today().add_days(-kept_record_days).yyyymmdd();
+    if (sqlca_.execute("DELETE FROM sys_upzx WHERE ckdm = ? AND ly = ? AND xh <= ?", {ckdm, source, taken}) != 0)
+        return false;
+    const long done = done_through(ckdm, source, true);
+    std::vector<rt::value> row;
+    if (done < 0 || sqlca_.select_into("SELECT MAX(xh) FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh <= ? AND "
+                                       "zt <> 2 AND jlrq < ?",
+                                       {ckdm, source, done, oldest}, row) != 0)
+        return false;
+    if (const long through = row[0].long_or(0); through > 0) {
+        if (sqlca_.execute("DELETE FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh <= ?", {ckdm, source, through}) !=
+                0 ||
+            sqlca_.execute("INSERT INTO sys_upxhdr (ckdm, ly, xh, scbh, wjm, zt, jlrq) VALUES (?, ?, ?, '', '', 2, ?)",
+                           {ckdm, source, through, rt::today().yyyymmdd()}) != 0)
+            return false;
+    }
+    return sqlca_.commit() == 0;
 }
 
 bool upload_serials::let_go(const std::string& ckdm, const std::string& source,

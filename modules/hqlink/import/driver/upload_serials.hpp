@@ -13,6 +13,12 @@
 // When a file is lost for good the user lets its serial go (zt 0), and the
 // later files go on.
 //
+// The rows of a source's serials that every lower serial of which is taken
+// or let go, and that are older than kept_record_days, become one row (zt
+// 2: every serial up to it is done with), so that the table holds a source's
+// last months and not its whole life: a file of such a serial is one head
+// office took long ago.
+//
 // Each write is its own unit of work on sqlca, between the files' tables.
 #pragma once
 
@@ -47,15 +53,23 @@ class upload_serials {
   public:
     explicit upload_serials(rt::db::transaction& sqlca) : sqlca_(sqlca) {}
 
-    // Why upload u cannot be taken: its source's serial was taken with
-    // another upload ("" when it can). False when the record cannot be read
-    // (error()).
-    bool taken_by_another(const upload_info& u, std::string& why);
+    // Where upload u's serial stands: not taken yet (or let go), taken with
+    // this very upload, taken with another upload of its source (`why` then
+    // says so), or done with so long ago that the rows no longer say by
+    // which upload. False when the record cannot be read (error()).
+    enum class serial_state { open, taken_here, taken_by_another, done_long_ago };
+    bool state_of(const upload_info& u, serial_state& state, std::string& why);
     // The serials below u's of its source that head office neither took nor
-    // let go, as runs from low to high. False when they cannot be read.
-    bool missing_below(const upload_info& u, std::vector<serial_run>& missing);
+    // let go, as runs from low to high; with `let_go`, whether one below was
+    // let go (its file, lost, may still come). False when they cannot be
+    // read.
+    bool missing_below(const upload_info& u, std::vector<serial_run>& missing, bool* let_go = nullptr);
     // Takes u's serial, that of file `file` (a serial let go before is taken
-    // all the same). False with error() when it cannot be recorded.
+    // all the same). False with error() when it cannot be recorded. Then the
+    // records no file of the source can still need go: what the source's
+    // uploads brought (sys_upzx) where no older upload can come any more (all
+    // below taken, or let go long ago), and its serials done with for longer
+    // than kept_record_days, which become one row.
     bool take(const upload_info& u, const std::string& file);
     // Lets the serials of a source go: their files are lost, the later files
     // go on without them.
@@ -77,6 +91,11 @@ class upload_serials {
   private:
     bool run(const std::string& sql, const std::vector<rt::value>& params);
     bool failed();
+    // The highest serial of the source all of whose serials from 1 up are
+    // done with: taken, or with `let_go` also let go (0 for none); -1 when
+    // that cannot be read.
+    long done_through(const std::string& ckdm, const std::string& source, bool let_go);
+    bool forget_done(const std::string& ckdm, const std::string& source);
 
     rt::db::transaction& sqlca_;
     std::string error_;

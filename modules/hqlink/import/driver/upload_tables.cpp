@@ -91,7 +91,20 @@ const prerequisite prerequisites[] = {
 const char* const changing_held[] = {"hy_member", "sys_user", "xs_sale", "xs_xsmx", "hy_czlog", "sys_message",
                                      "kc_zpzs",   "cw_dbj",   "cw_djgl", "xs_szgl", "xs_szzb",  "yg_kqgl"};
 
+// The merges that change rows of any store's: members (their figures by any
+// store's sales and files, their cards by top-ups and spending), the ledger's
+// accounts, the credit accounts (carried whole, posted to by the credit
+// lines and settlements), messages (answered by the recipient's store).
+const char* const merges_of_shared_rows[] = {"hy_member", "xs_sale", "hy_czlog", "hy_xfmx", "cw_list",
+                                   "xs_szgl",   "xs_szqz", "xs_szzb",  "sys_message"};
+
 }  // namespace
+
+bool changes_shared_rows(const std::string& table) {
+    for (const char* name : merges_of_shared_rows)
+        if (table == name) return true;
+    return false;
+}
 
 bool keeps_newest(const import_rule& t) {
     if (t.way == table_way::upsert) return true;

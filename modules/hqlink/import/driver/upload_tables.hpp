@@ -48,4 +48,10 @@ bool builds_on(const std::string& table, const std::string& earlier);
 // Whether the merge of `table` builds on any other's.
 bool builds_on_anything(const std::string& table);
 
+// Whether the merge of `table` changes rows that the files of other stores
+// change too (members and the cards they hold, accounts, credit accounts,
+// messages): two computers importing at once merge such tables one after
+// the other (store_claims).
+bool changes_shared_rows(const std::string& table);
+
 }  // namespace hqlink

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/hqlink/exchange_records.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/db/transaction.hpp"
@@ -34,6 +35,10 @@ void waiting_uploads::run(const std::string& sql, const std::vector<std::string>
 }
 
 std::vector<std::string> waiting_uploads::files() {
+    // A file fetched longer ago than a store's late file is waited for, and
+    // still not in, is no longer listed: its record goes.
+    run("DELETE FROM sys_upfile WHERE jlrq < ?", {rt::today().add_days(-kept_record_days).yyyymmdd()},
+        "以前下载的文件的记录没有删除");
     std::vector<std::string> names;
     auto cur = sqlca_.open_cursor("SELECT wjm FROM sys_upfile ORDER BY wjm");
     if (cur) {
@@ -44,13 +49,12 @@ std::vector<std::string> waiting_uploads::files() {
         return {};
     }
     sqlca_.rollback();
+    // The files another computer fetched lie in its own Dnload: their
+    // records are its to list.
     std::vector<std::string> out;
     for (const std::string& name : names) {
         const std::string path = dnload_ + "/" + name;
-        if (base::exchange_plain_name(name) && rt::file_exists(path))
-            out.push_back(path);
-        else
-            run("DELETE FROM sys_upfile WHERE wjm = ?", {name}, name + "：下载记录没有删除");
+        if (base::exchange_plain_name(name) && rt::file_exists(path)) out.push_back(path);
     }
     return out;
 }

@@ -1,7 +1,7 @@
 // The uploads head office fetched into Dnload and has not wholly imported
 // yet (sys_upfile, by file name): a file the import cut short, refused or
 // never reached is listed again by the next fetch, of whatever day, until
-// it is wholly in (or found imported) or no longer in Dnload. Each change is
+// it is wholly in (or found imported), by whichever computer fetched it. Each change is
 // its own unit of work on sqlca, between the files of a run.
 #pragma once
 
@@ -18,9 +18,10 @@ class waiting_uploads {
   public:
     waiting_uploads(rt::db::transaction& sqlca, const std::string& dnload);
 
-    // The waiting files that still lie in Dnload, by name (a store's days in
-    // order, a later upload of a day after the earlier); the records of the
-    // files that are gone are dropped.
+    // The waiting files that lie in this computer's Dnload, by name (a
+    // store's days in order, a later upload of a day after the earlier). A
+    // record of a file not there may be another computer's, whose Dnload
+    // holds it: it stays, until it is wholly in or kept_record_days old.
     std::vector<std::string> files();
     // A file fetched into Dnload for store `ckdm`.
     void add(const std::string& path, const std::string& ckdm);

@@ -22,7 +22,7 @@ figures figures_of(const rt::dw::datastore& ds, long row) {
 member_counts::member_counts(merge_frame& f) : f_(f) {}
 member_counts::~member_counts() = default;
 
-bool member_counts::load(const std::vector<std::string>& members, const std::string& failure) {
+bool member_counts::open(const std::string& failure) {
     const upload_info& u = f_.upload();
     if (u.serial == 0) {
         standing_ = standing::unnumbered;
@@ -61,12 +61,14 @@ bool member_counts::load(const std::vector<std::string>& members, const std::str
         }
     }
     if (standing_ != standing::adds) return true;
-    if (!f_.use_select(figures_, "SELECT ckdm, ly, jsbh, no, yfen, ljxf FROM hy_upjf", failure) ||
-        !f_.load(figures_, "no", members, "ckdm = ? AND ly = ? AND jsbh = ?",
-                 {rt::value(u.ckdm), rt::value(u.source), rt::value(u.counted_from)}, failure))
-        return false;
+    if (!f_.use_select(figures_, "SELECT ckdm, ly, jsbh, no, yfen, ljxf FROM hy_upjf", failure)) return false;
+    if (figures_.add_condition("ckdm = ? AND ly = ? AND jsbh = ?",
+                               {rt::value(u.ckdm), rt::value(u.source), rt::value(u.counted_from)}) != 1)
+        return f_.fail(failure + "\n" + figures_.last_error());
+    if (!f_.retrieve(figures_, {}, failure)) return false;
+    figures_.restore_sql_select();
     at_ = std::make_unique<key_index>(figures_, "no");
-    return read_baseline(members, failure);
+    return read_baseline(failure);
 }
 
 // Whether head office made the snapshot the file counts from (or listed
@@ -92,46 +94,65 @@ bool member_counts::count_made(const std::string& failure) {
     return true;
 }
 
-// What the count started each uploaded member from: what head office's
-// snapshot gave; for a count of the kind before, what head office added of
-// it, else what the store's receive wrote (the file's hy_jsqc); nothing for
-// a source that counts from its start.
-bool member_counts::read_baseline(const std::vector<std::string>& members, const std::string& failure) {
+// What the count started each member from: what head office's snapshot
+// gave (kept for the run: the record of a snapshot does not change); for a
+// count of the kind before, what head office added of it, else what the
+// store's receive wrote (the file's hy_jsqc); nothing for a source that
+// counts from its start.
+bool member_counts::read_baseline(const std::string& failure) {
     const upload_info& u = f_.upload();
+    static const figures_by_member none;
+    baseline_ = &none;
     if (u.counted_from.empty()) return true;
     rt::dw::datastore given;
-    const bool read =
-        old_kind_ ? f_.use_select(given, "SELECT ckdm, jsbh, no, yfen, ljxf FROM hy_jsjf", failure) &&
-                        f_.load(given, "no", members, "ckdm = ? AND jsbh = ?",
-                                {rt::value(u.ckdm), rt::value(u.counted_from)}, failure)
-                  : f_.use_select(given, "SELECT jsbh, no, yfen, ljxf FROM hy_dnjf", failure) &&
-                        f_.load(given, "no", members, "jsbh = ?", {rt::value(u.counted_from)}, failure);
-    if (!read) return false;
+    if (!old_kind_) {
+        auto& kept = f_.kept_for_run<std::unordered_map<std::string, figures_by_member>>("hy_dnjf");
+        if (auto at = kept.find(u.counted_from); at != kept.end()) {
+            baseline_ = &at->second;
+            return true;
+        }
+        if (!f_.use_select(given, "SELECT jsbh, no, yfen, ljxf FROM hy_dnjf", failure)) return false;
+        if (given.add_condition("jsbh = ?", {rt::value(u.counted_from)}) != 1)
+            return f_.fail(failure + "\n" + given.last_error());
+        if (!f_.retrieve(given, {}, failure)) return false;
+        figures_by_member read;
+        read.reserve(std::size_t(given.row_count()));
+        for (long r = 1; r <= given.row_count(); ++r)
+            read.emplace(trimmed(given.get_item(r, "no")), figures_of(given, r));
+        baseline_ = &(kept[u.counted_from] = std::move(read));
+        return true;
+    }
+    baseline_ = &own_baseline_;
+    if (!f_.use_select(given, "SELECT ckdm, jsbh, no, yfen, ljxf FROM hy_jsjf", failure)) return false;
+    if (given.add_condition("ckdm = ? AND jsbh = ?", {rt::value(u.ckdm), rt::value(u.counted_from)}) != 1)
+        return f_.fail(failure + "\n" + given.last_error());
+    if (!f_.retrieve(given, {}, failure)) return false;
     for (long r = 1; r <= given.row_count(); ++r)
-        baseline_.emplace(trimmed(given.get_item(r, "no")), figures_of(given, r));
-    if (!old_kind_) return true;
+        own_baseline_.emplace(trimmed(given.get_item(r, "no")), figures_of(given, r));
     const long holds = file_holds(f_.sqlca1(), "hy_jsqc");
     if (holds < 0) return f_.fail(failure + "\n" + f_.sqlca1().sqlerrtext);
     if (holds == 0) return true;
     auto cur = f_.sqlca1().open_cursor("SELECT no, yfen, ljxf FROM hy_jsqc");
     if (!cur) return f_.fail(failure + "\n" + f_.sqlca1().sqlerrtext);
     while (cur->fetch())
-        baseline_.emplace(trimmed(cur->row()[0]), figures{amount(cur->row()[1]), amount(cur->row()[2])});
+        own_baseline_.emplace(trimmed(cur->row()[0]), figures{amount(cur->row()[1]), amount(cur->row()[2])});
     if (f_.sqlca1().sqlcode < 0) return f_.fail(failure + "\n" + f_.sqlca1().sqlerrtext);
     return true;
 }
 
+figures member_counts::standing_at(const std::string& no) const {
+    if (!adds()) return {};
+    if (const long row = at_->find(no)) return figures_of(figures_, row);
+    if (auto g = baseline_->find(no); g != baseline_->end()) return g->second;
+    return {};
+}
+
 figures member_counts::take(const std::string& no, rt::decimal yfen, rt::decimal ljxf) {
     if (standing_ != standing::adds) return {};
-    long row = at_->find(no);
-    figures was;
-    if (row) {
-        was = figures_of(figures_, row);
-    } else if (auto g = baseline_.find(no); g != baseline_.end()) {
-        was = g->second;
-    }
+    const figures was = standing_at(no);
     const figures added{yfen - was.first, ljxf - was.second};
     if (added.first == rt::decimal() && added.second == rt::decimal()) return added;
+    long row = at_->find(no);
     if (row == 0) {
         row = figures_.insert_row(0);
         at_->add(no, row);

@@ -23,6 +23,12 @@
 // still come late), then go (zt 0): a file of a count gone adds nothing. A
 // file without a serial adds nothing either: the source's next file brings
 // the same totals.
+//
+// The count's records are read whole (they hold the members the store's
+// figures moved for since its snapshot, few), what the snapshot gave once
+// for the run (head office's record of it never changes while it is kept):
+// so the member merge can tell, without reading head office's members,
+// which of a file's members its figures move at all.
 #pragma once
 
 #include <memory>
@@ -44,9 +50,19 @@ class member_counts {
     explicit member_counts(merge_frame& f);
     ~member_counts();
 
-    // Reads the records of the file's count for the uploaded members; false
-    // fails the table with `failure`.
-    bool load(const std::vector<std::string>& members, const std::string& failure);
+    // Reads the records of the file's count; false fails the table with
+    // `failure`.
+    bool open(const std::string& failure);
+    // Whether the file's figures add anything at all (its count stands, it
+    // is the count's newest file).
+    bool adds() const { return standing_ == standing::adds; }
+    // Whether what a member's figures stand at, as head office added them,
+    // is known for every member (false for a count of the kind before,
+    // whose starting figures the file itself carries).
+    bool knows_every_member() const { return !old_kind_; }
+    // What head office has added of a member's figures by the count (those
+    // of its newest file taken, else what the count started from).
+    std::pair<rt::decimal, rt::decimal> standing_at(const std::string& no) const;
     // What a member's figures of this file add (yfen, ljxf).
     std::pair<rt::decimal, rt::decimal> take(const std::string& no, rt::decimal yfen, rt::decimal ljxf);
     // The figures and the count's serials, in the merge's unit of work, and
@@ -56,7 +72,7 @@ class member_counts {
   private:
     enum class standing { adds, older, gone, refused, unnumbered };
     bool count_made(const std::string& failure);
-    bool read_baseline(const std::vector<std::string>& members, const std::string& failure);
+    bool read_baseline(const std::string& failure);
     bool drop_old_counts(const std::string& failure);
 
     merge_frame& f_;
@@ -65,8 +81,11 @@ class member_counts {
     rt::dw::datastore figures_, counts_;
     std::unique_ptr<key_index> at_;
     long count_row_ = 0;  // the file's count in counts_
-    // What the count started each member from.
-    std::unordered_map<std::string, std::pair<rt::decimal, rt::decimal>> baseline_;
+    // What the count started each member from: kept for the run (a
+    // snapshot's), or read for this file (a count of the kind before).
+    using figures_by_member = std::unordered_map<std::string, std::pair<rt::decimal, rt::decimal>>;
+    const figures_by_member* baseline_ = nullptr;
+    figures_by_member own_baseline_;
 };
 
 }  // namespace hqlink

@@ -1,4 +1,6 @@
-// The member merge (hy_member). Every store sends its whole member list;
+// The member merge (hy_member). A store sends the members it changed since
+// its last receive (the whole list when it cannot tell), of which only those
+// whose row changes something at head office are read (member_picture);
 // head office's members change, none is added or removed:
 //   1. passwords that differ from head office's are taken (password_step);
 //   2. member data, from the upload of the member's own store only, when
@@ -12,7 +14,8 @@
 //      received gave: a file adds their change since the newest file of
 //      that count head office took, by serial, with its sign; an older file
 //      adds nothing (member_counts).
-// Only the uploaded members are read, by number; the class list once.
+// Only those members are read, by number; the class list once; a member row
+// that comes out as it was is not written.
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -23,6 +26,7 @@
 #include "modules/hqlink/import/members/member_counts.hpp"
 #include "modules/hqlink/import/members/member_grade.hpp"
 #include "modules/hqlink/import/members/member_merges.hpp"
+#include "modules/hqlink/import/members/member_picture.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
@@ -56,6 +60,15 @@ void wf_member(merge_frame& f) {
         f.fail(failure);
         return;
     }
+    // The file's members whose row changes something at head office (every
+    // member, when they cannot be told apart): only they are read, from the
+    // file and at head office.
+    member_counts added(f);
+    if (!added.open(failure)) return;
+    std::vector<std::string> changing;
+    bool every = false;
+    if (!members_to_merge(f, added, changing, every, failure)) return;
+    if (every ? !f.retrieve(dw_3, {}, failure) : !f.load(dw_3, "no", changing, {}, {}, failure)) return;
     if (!f.load(dw_4, "no", merge_frame::keys_of(dw_3, "no"), {}, {}, failure)) return;
     member_classes classes;
     std::string error;
@@ -81,8 +94,7 @@ void wf_member(merge_frame& f) {
                 const rt::value name = dw_3.get_item(r, "name");
                 if (row == 0 || name.is_null() || name.string_or() == "无名" || f.overtaken(r)) return;
                 if (f.held_elsewhere(dw_4, row, trimmed(dw_3.get_item(r, "no")))) return;
-                for (const char* c : {"name", "sex", "tjhy", "sffk", "initiateday", "mobile1", "fkr", "ckdm", "pos",
-                                      "fczy", "jlr", "jczy"})
+                for (const char* c : member_data_columns)
                     if (has(dw_3, c) && has(dw_4, c) && dw_4.set_item(row, c, dw_3.get_item(r, c)) != 1)
                         f.fail(failure + "\n" + c + ": " + dw_4.last_error());
             });
@@ -104,8 +116,6 @@ void wf_member(merge_frame& f) {
 
     // Points redeemed and spending, all members: the change of the file's
     // figures since the newest file of its count that head office took.
-    member_counts added(f);
-    if (!added.load(merge_frame::keys_of(dw_3, "no"), failure)) return;
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
         const long row = found(r);
         if (row == 0) continue;
@@ -123,11 +133,11 @@ void wf_member(merge_frame& f) {
         dw_4.set_item(row, "wfen", rt::value(earned - (here + before)));
         if (has(dw_4, "ljxf")) dw_4.set_item(row, "ljxf", rt::value(dw_4.get_item(row, "ljxf").decimal_or() + spent));
     }
-    if (f.save(dw_4, failure)) added.save(failure);
+    if (f.save(dw_4, failure) && added.save(failure)) keep_members_pictured(f, dw_4);
 }
 
 void register_member_merges() {
-    register_merge("hy_member", wf_member);
+    register_merge("hy_member", wf_member, true);
     register_merge("sys_user", wf_user);
     register_merge("hy_czlog", wf_czlog);
     register_merge("hy_xfmx", wf_xfmx);

@@ -17,13 +17,20 @@
 //                answered when the store's copy is and the recipient is not
 //                another store's user
 // Only the head-office rows the upload names are read (by key, by card
-// number); the cards are the card holders' member rows (dw_card_brow). Keys
+// number; of the members, those whose file row changes something:
+// member_picture); the cards are the card holders' member rows (dw_card_brow). Keys
 // are written trimmed; a row without its key is neither stored nor posted.
 #pragma once
+
+#include <array>
 
 namespace hqlink {
 
 class merge_frame;
+
+// The member data a member's own store sends in, in the order taken.
+inline constexpr std::array<const char*, 12> member_data_columns = {
+    "name", "sex", "tjhy", "sffk", "initiateday", "mobile1", "fkr", "ckdm", "pos", "fczy", "jlr", "jczy"};
 
 void wf_member(merge_frame& f);
 void wf_user(merge_frame& f);

@@ -9,6 +9,7 @@
 
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
+#include "schema/schema.hpp"
 #include "tests/hqlink/import/import_site.hpp"
 
 namespace hqlink_test {
@@ -43,7 +44,7 @@ TEST_P(import_driver, a_file_not_of_a_store_or_imported_before_is_refused) {
          "001_SALE20261217.db", "001"},
         {"no store at all", "", "1", {}, "上传文件错误!!!", result::refused, "000", "001_SALE20261217.db", "001"},
         {"no marker row", "001", "1", {"DELETE FROM sys_upload"}, "上传文件错误!!!", result::refused},
-        {"marked imported", "001", "0", {}, "文件已经导入!!!", result::already},
+        {"marked imported", "001", "0", {}, "", result::already},
         // A store importing its own upload would post its day twice.
         {"this site's own store",
          "001",
@@ -72,8 +73,11 @@ TEST_P(import_driver, a_file_not_of_a_store_or_imported_before_is_refused) {
         std::vector<std::string> rows = c.rows;
         rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T9', '" + c.ckdm + "', 1)");
         const std::string file = upload(c.name, {"kc_thgl"}, rows, m);
-        ui.expect_message(rt::lower(file) + c.message);
+        // A file imported before is named once on the end page, with the
+        // others, not in a box of its own.
+        if (!c.message.empty()) ui.expect_message(rt::lower(file) + c.message);
         EXPECT_EQ(import({file}), std::vector<result>{c.outcome});
+        EXPECT_EQ(already, c.outcome == result::already ? texts{rt::lower(file)} : texts{});
         EXPECT_EQ(count("kc_thgl WHERE thdh = 'T9'"), 0);
     }
 }
@@ -343,24 +347,28 @@ TEST_P(import_driver, only_a_wholly_imported_file_is_marked) {
     EXPECT_EQ(notes, (texts{rt::lower(compressed) + "：sys_menu表不是上传数据，没有导入",
                             rt::lower(partly) + "：xs_sale表没有导入（销售记录更新失败!!!）"}));
     // The compressed file was written back marked: offered again, refused.
-    ui.expect_message(rt::lower(compressed) + "文件已经导入!!!");
-    ui.expect_message(rt::lower(plain) + "文件已经导入!!!");
     EXPECT_EQ(import({compressed, plain}), (std::vector<result>{result::already, result::already}));
+    EXPECT_EQ(already, (texts{rt::lower(compressed), rt::lower(plain)}));
 }
 
-// The tables a file holds no row of are recorded as every other: their
-// records go in with the next table that brings rows, so a table that then
-// fails leaves the empty ones around it recorded, and the retry records the
-// failed one alone.
-TEST_P(import_driver, the_tables_without_rows_are_recorded_once_each) {
+// A table a file holds no row of leaves no record, nor does a file once its
+// serial is taken: the serial says then which of its tables are in (all but
+// those listed as waiting). Until then, and for a file of a program from
+// before the serials, each table with rows is recorded, so that a file cut
+// short and offered again takes only what is not in.
+TEST_P(import_driver, the_records_of_a_files_tables_last_until_its_serial_stands_for_them) {
     if (!open_import_site()) return;
     const std::vector<std::string> tables = {"kc_dhgl", "kc_gygl", "kc_thgl", "kc_nbgy"};
-    const std::string whole =
-        upload("001_SALE20261217.db", tables, {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T7', '001')"});
+    const auto rows = [](const char* n) {
+        return std::vector<std::string>{std::string("INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T") + n + "', '001')",
+                                        std::string("INSERT INTO kc_dhgl (dhdh, ckdm) VALUES ('D") + n + "', '001')"};
+    };
+    const std::string whole = upload("001_SALE20261217.db", tables, rows("7"));
     upload_marker later;
     later.scsj = "230000";
-    const std::string failing =
-        upload("001_SALE20261217_new.db", tables, {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T8', '001')"}, later);
+    const std::string failing = upload("001_SALE20261217_new.db", tables, rows("8"), later);
+    upload_marker old{.scrq = "20261216", .serial = 0};
+    const std::string unnumbered = upload("001_SALE20261216.db", tables, rows("6"), old);
     const auto recorded = [&](const upload_marker& m) {
         std::vector<std::string> out;
         auto cur = other_->open_cursor("SELECT drbh FROM kc_import WHERE kind = 'SALE' AND dcdh = '001' AND dcbh "
@@ -370,17 +378,27 @@ TEST_P(import_driver, the_tables_without_rows_are_recorded_once_each) {
         return out;
     };
     EXPECT_EQ(import({whole}), std::vector<result>{result::imported});
-    EXPECT_EQ(recorded({}), (texts{"kc_dhgl", "kc_gygl", "kc_nbgy", "kc_thgl"}));
+    EXPECT_EQ(recorded({}), texts{});
 
     trigger("refuse_notes", "BEFORE INSERT", "kc_thgl", "RAISE");
     ui.expect_message("refused").starting();
     ui.expect_message("kc_thgl表更新失败!!!");
     EXPECT_EQ(import({failing}), std::vector<result>{result::incomplete});
-    EXPECT_EQ(recorded(later), (texts{"kc_dhgl", "kc_gygl", "kc_nbgy"}));
+    EXPECT_EQ(recorded(later), texts{});
+    EXPECT_EQ(count("sys_upwait WHERE drbh = 'kc_thgl'"), 1);
     drop("refuse_notes", "kc_thgl");
+    // The note of the other file is in already: it is not taken twice.
+    exec("DELETE FROM kc_dhgl WHERE dhdh = 'D8'");
     EXPECT_EQ(import({failing}), std::vector<result>{result::imported});
-    EXPECT_EQ(recorded(later), (texts{"kc_dhgl", "kc_gygl", "kc_nbgy", "kc_thgl"}));
+    EXPECT_EQ(recorded(later), texts{});
     EXPECT_EQ(count("kc_thgl WHERE thdh IN ('T7', 'T8')"), 2);
+    EXPECT_EQ(count("kc_dhgl WHERE dhdh = 'D8'"), 0);
+    EXPECT_EQ(count("sys_upwait"), 0);
+    EXPECT_EQ(import({failing, whole}), (std::vector<result>{result::already, result::already}));
+
+    EXPECT_EQ(import({unnumbered}), std::vector<result>{result::imported});
+    EXPECT_EQ(recorded(old), (texts{"kc_dhgl", "kc_thgl"}));
+    EXPECT_EQ(import({unnumbered}), std::vector<result>{result::already});
 }
 
 // The records around a file's tables (a waiting table taken off the list,
@@ -395,11 +413,13 @@ TEST_P(import_driver, a_record_that_fails_leaves_the_file_to_be_taken_again) {
     const std::vector<std::string> rows = {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')",
                                            "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X1', '001', '20261217')"};
 
-    // A table listed as waiting (its removal failed before), found in: its
-    // record cannot be taken off the list now either.
-    EXPECT_EQ(import({upload("001_SALE20261217.db", tables, rows, {.serial = 1})}),
+    // A table of a file from before the serials, listed as waiting (its
+    // removal failed before), found in: its record cannot be taken off the
+    // list now either.
+    const upload_marker unnumbered{.serial = 0};
+    EXPECT_EQ(import({upload("001_SALE20261217.db", tables, rows, unnumbered)}),
               std::vector<result>{result::imported});
-    const std::string listed = upload("001_SALE20261217_copy.db", tables, rows, {.serial = 1});
+    const std::string listed = upload("001_SALE20261217_copy.db", tables, rows, unnumbered);
     exec("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', '20261217180000-01-xs_sale', "
          "'xs_sale', '20261217180000', '001_sale20261217.db', '20261217')");
     trigger("refuse_unlisting", "BEFORE DELETE", "sys_upwait", "RAISE");
@@ -408,7 +428,6 @@ TEST_P(import_driver, a_record_that_fails_leaves_the_file_to_be_taken_again) {
     EXPECT_TRUE(starts(notes[0], rt::lower(listed) + "：xs_sale表的待导入记录没有删除（")) << notes[0];
     EXPECT_EQ(file_value(listed, "SELECT state FROM sys_upload").long_or(-1), 1);
     drop("refuse_unlisting", "sys_upwait");
-    ui.expect_message(rt::lower(listed) + "文件已经导入!!!");
     EXPECT_EQ(import({listed}), std::vector<result>{result::already});
     EXPECT_EQ(count("sys_upwait"), 0);
 
@@ -422,9 +441,10 @@ TEST_P(import_driver, a_record_that_fails_leaves_the_file_to_be_taken_again) {
     EXPECT_TRUE(starts(notes[0], rt::lower(serial) + "：上传序号没有登记（")) << notes[0];
     EXPECT_EQ(file_value(serial, "SELECT state FROM sys_upload").long_or(-1), 1);
     drop("refuse_serials", "sys_upxhdr");
-    ui.expect_message(rt::lower(serial) + "文件已经导入!!!");
     EXPECT_EQ(import({serial}), std::vector<result>{result::already});
     EXPECT_EQ(count("sys_upxhdr WHERE ckdm = '001' AND xh = 2"), 1);
+    EXPECT_EQ(count("kc_import WHERE kind = 'SALE' AND dcbh LIKE '20261218%'"), 0)
+        << "its serial taken at last, its tables' records go";
 
     // A file that cannot be marked imported.
     const std::string unmarked =
@@ -434,6 +454,42 @@ TEST_P(import_driver, a_record_that_fails_leaves_the_file_to_be_taken_again) {
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_TRUE(starts(notes[0], rt::lower(unmarked) + "：文件没有标记为已导入（")) << notes[0];
     EXPECT_EQ(count("kc_thgl WHERE thdh = 'T3'"), 1);
+}
+
+// A head office's first night: its sales lines, never analysed by the
+// server (its own analysis late, or off), are a table the planner knows
+// nothing of, which it may read whole for every list of keys, and as the
+// night grows it, ever more. The import counts the statistics of a table
+// its files write that were never counted, and again whenever its files
+// have made it grow past twice what they last counted: so the planner's
+// picture grows with the table, and a file costs the same on the first
+// night as later, whenever the server analyses. (SQLite plans by its
+// indexes whatever it was told of the rows.)
+TEST_P(import_driver, the_tables_a_night_grows_are_counted_again) {
+    if (!open_import_site()) return;
+    if (!pg()) GTEST_SKIP() << "SQLite finds rows by their indexes without statistics";
+    sqlca.rollback();  // no read of the program's holds the table
+    exec("DROP TABLE xs_xsmx");
+    const std::vector<std::string> lines_table = {"xs_xsmx"};
+    ASSERT_EQ(schema::create_tables(*other_, lines_table), 0) << other_->sqlerrtext;
+    ASSERT_EQ(other_->commit(), 0);
+    exec("ALTER TABLE xs_xsmx SET (autovacuum_enabled = false)");
+    exec("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT 'H' || i, '002', '零售', '20261201', "
+         "'6901003', 1 FROM generate_series(1, 300) AS i");
+    const auto counted = [&] { return query("SELECT reltuples FROM pg_class WHERE relname = 'xs_xsmx'").decimal_or().truncate(); };
+    EXPECT_EQ(counted(), -1);
+    const auto day = [&](const std::string& hhmmss, int lines) {
+        std::vector<std::string> rows;
+        for (int i = 1; i <= lines; ++i)
+            rows.push_back("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('U" + hhmmss + "-" +
+                           std::to_string(i) + "', '001', '零售', '20261217', '6901001', 1)");
+        return upload("001_SALE20261217_" + hhmmss + ".cdb", {"xs_xsmx"}, rows, {.scsj = hhmmss});
+    };
+    EXPECT_EQ(import({day("100000", 50)}), std::vector<result>{result::imported});
+    EXPECT_EQ(counted(), 350) << "never counted: counted at once";
+    EXPECT_EQ(import({day("110000", 1100), day("120000", 50)}),
+              (std::vector<result>{result::imported, result::imported}));
+    EXPECT_EQ(counted(), 1450) << "grown past twice its count by the first file, not again by the second";
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, import_driver, testing::Values(backend::sqlite, backend::postgresql));

@@ -32,7 +32,6 @@ class card_message_merges : public member_site {
     void import_again(const std::string& name, const std::vector<std::string>& tables,
                       const std::vector<std::string>& rows, const std::string& tables_before) {
         const std::string copy = upload(name, tables, rows);
-        ui.expect_message(rt::lower(copy) + "文件已经导入!!!");
         EXPECT_EQ(import({copy}), std::vector<result>{result::already});
         EXPECT_EQ(everything(), tables_before);
     }
@@ -111,7 +110,9 @@ TEST_P(card_message_merges, a_refused_card_write_rolls_back_the_table) {
     for (const table_case& c : {table_case{"hy_czlog", topup("CZ01", "'C0001'", "100"), "会员资料更新失败!!!"},
                                 table_case{"hy_xfmx", spending("X1", "'C0001'", "30"), "消费卡资料更新失败!!!"}}) {
         SCOPED_TRACE(c.table);
-        const std::string file = upload(std::string("001_SALE20261217_") + c.table + ".cdb", {c.table}, {c.row});
+        // Two uploads of the store, one after the other.
+        const std::string file = upload(std::string("001_SALE20261217_") + c.table + ".cdb", {c.table}, {c.row},
+                                        {.scsj = std::string(c.table) == "hy_czlog" ? "180001" : "180002"});
         ui.expect_message("refused").starting();
         ui.expect_message(c.failure);
         EXPECT_EQ(import({file}), std::vector<result>{result::incomplete});
@@ -120,7 +121,9 @@ TEST_P(card_message_merges, a_refused_card_write_rolls_back_the_table) {
     }
     drop("refuse_cards", "hy_member");
     trigger("refuse_rows", "BEFORE INSERT", "hy_czlog", "RAISE");
-    const std::string file = upload("001_SALE20261217.cdb", {"hy_czlog"}, {topup("CZ01", "'C0001'", "100")});
+    // The first upload again.
+    const std::string file =
+        upload("001_SALE20261217.cdb", {"hy_czlog"}, {topup("CZ01", "'C0001'", "100")}, {.scsj = "180001"});
     ui.expect_message("refused").starting();
     ui.expect_message("消费卡充值记录更新失败!!!");
     EXPECT_EQ(import({file}), std::vector<result>{result::incomplete});

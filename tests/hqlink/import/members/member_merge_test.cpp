@@ -82,8 +82,10 @@ TEST_P(member_merge, members_take_their_stores_changes) {
     for (const expected& e : {
              // Own store: member data and today's purchase; 300 points reach the top class.
              expected{"M0001", "刘一一|13911112222|001|金卡会员|0.88|8.00|292.00|150.50|20261217|88.00|王五|\n"},
-             // "无名": data kept; head office's later purchase date kept; 1 point: the bottom class.
-             expected{"M0002", "陈二|null|001|普通会员|1.00|0.00|1.00|0.00|20261218|null|null|\n"},
+             // "无名": data kept; head office's later purchase date kept; no
+             // figure moved: the file changes nothing of it, and nothing of
+             // it is written (its class, its empty figures stay as they were).
+             expected{"M0002", "陈二|null|001|普通会员|null|null|1.00|null|20261218|null|null|\n"},
              // Another store's member: points added, data and yesterday's purchase not taken.
              expected{"M0003", "黄三|13900000003|002|金卡会员|0.88|32.00|198.00|10.00|null|null|null|\n"},
              // A card holder and a member without a class keep theirs.
@@ -95,7 +97,6 @@ TEST_P(member_merge, members_take_their_stores_changes) {
     // The file again, as an unmarked copy: nothing more.
     const std::string after = members();
     const std::string copy = upload("001_SALE20261217.db", {"hy_member"}, rows);
-    ui.expect_message(rt::lower(copy) + "文件已经导入!!!");
     EXPECT_EQ(import({copy}), std::vector<result>{result::already});
     EXPECT_EQ(members(), after);
 }
@@ -114,6 +115,56 @@ TEST_P(member_merge, a_refused_member_save_changes_nothing) {
     EXPECT_EQ(import({file}), std::vector<result>{result::imported});
     EXPECT_EQ(member("M0001"), "刘一一|13911112222|001|金卡会员|0.88|8.00|292.00|150.50|20261217|88.00|王五|\n");
     EXPECT_EQ(lines("SELECT password FROM hy_member WHERE no = 'M0001'"), "S-m1|\n");
+}
+
+// A store that cannot tell which members it changed sends the chain's whole
+// list: head office writes only the members the file changes something of
+// (a figure that moved, the data of the store's own member, today's
+// purchase, a password), and reads no other from the file or at head
+// office; a later file of the store, in the same run, only what moved since.
+TEST_P(member_merge, a_whole_member_list_writes_only_what_it_changes) {
+    if (!open_members()) return;
+    const std::string chain =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) SELECT 'M' || "
+        "CAST(1000 + i AS VARCHAR(10)), 'C' || CAST(1000 + i AS VARCHAR(10)), '会员', CASE WHEN i % 2 = 0 THEN "
+        "'001' ELSE '002' END, '139' || CAST(i AS VARCHAR(10)), 'P-' || CAST(i AS VARCHAR(10)), i % 4, 0 FROM n";
+    exec("DELETE FROM hy_member");
+    exec("INSERT INTO hy_member (no, cardno, name, ckdm, mobile1, password, yfen, ljxf, jfen, wfen, mtype) SELECT "
+         "*, 100, 100, '普通会员' FROM (" + chain + ") AS m");
+    exec("UPDATE hy_member SET wfen = jfen - yfen");
+    snapshot_made("S1");
+    exec("INSERT INTO hy_dnjf (jsbh, no, yfen, ljxf) SELECT 'S1', no, yfen, 0 FROM hy_member WHERE yfen <> 0");
+    exec("CREATE TABLE member_writes (no VARCHAR(30))");
+    trigger("note_writes", "AFTER UPDATE", "hy_member", "INSERT INTO member_writes (no) VALUES (NEW.no)");
+    const auto file = [&](const std::string& name, const std::string& scsj, int redeemed) {
+        return upload(name, {"hy_member"},
+                      {"INSERT INTO hy_member (no, cardno, name, ckdm, mobile1, password, yfen, ljxf) " + chain,
+                       "UPDATE hy_member SET yfen = yfen + " + std::to_string(redeemed) + " WHERE no = 'M1001'",
+                       "UPDATE hy_member SET mobile1 = '13700000000' WHERE no = 'M1002'",
+                       "UPDATE hy_member SET zhgmrq = '20261217', zhxfje = 60, zhdgy = '王五' WHERE no = 'M1003'",
+                       "UPDATE hy_member SET password = 'S-new' WHERE no = 'M1004'"},
+                      {.scsj = scsj, .counted_from = "S1"});
+    };
+    const auto written = [&] {
+        const std::string w = lines("SELECT no FROM member_writes ORDER BY no");
+        exec("DELETE FROM member_writes");
+        return w;
+    };
+    // Later that day, in the same run: M1001 redeemed 3 more; the rest as before.
+    const std::vector<std::string> files = {file("001_SALE20261217.cdb", "180000", 5),
+                                            file("001_SALE20261217_new.cdb", "200000", 8)};
+    EXPECT_EQ(import(files,
+                     [&](std::size_t) {
+                         EXPECT_EQ(written(), "M1001|\nM1002|\nM1003|\nM1004|\n");
+                         EXPECT_EQ(lines("SELECT no, yfen, wfen, mobile1, zhgmrq, zhxfje, password FROM hy_member "
+                                         "WHERE no IN ('M1001', 'M1002', 'M1003', 'M1004') ORDER BY no"),
+                                   "M1001|6.00|94.00|1391|null|null|P-1|\nM1002|2.00|98.00|13700000000|null|null|"
+                                   "P-2|\nM1003|3.00|97.00|1393|20261217|60.00|P-3|\nM1004|0.00|100.00|1394|null|"
+                                   "null|S-new|\n");
+                     }),
+              (std::vector<result>{result::imported, result::imported}));
+    EXPECT_EQ(written(), "M1001|\n");
+    EXPECT_EQ(lines("SELECT yfen, wfen FROM hy_member WHERE no = 'M1001'"), "9.00|91.00|\n");
 }
 
 // A run of three files: store 001's first, store 002's second, and a third

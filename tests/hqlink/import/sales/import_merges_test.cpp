@@ -77,7 +77,6 @@ TEST_P(import_merges, transfer_out_moves_the_senders_stock_once) {
     later.scsj = "200000";
     const std::string overlap =
         upload("001_SALE20261218.cdb", {"kc_dcdj", "kc_dcsp", "kc_dcmx"}, transfer_out, later);
-    ui.expect_message(rt::lower(copy) + "文件已经导入!!!");
     EXPECT_EQ(import({copy, overlap}), (std::vector<result>{result::already, result::imported}));
     EXPECT_EQ(everything(), after);
 }
@@ -211,7 +210,9 @@ TEST_P(import_merges, a_failed_save_is_rolled_back_and_retried) {
     ui.expect_message("调出:001店没有找到条形码编号为:6909999的商品!!!");
     EXPECT_EQ(import({file}), std::vector<result>{result::imported});
     EXPECT_EQ(goods("001", "6901001", "kcsl"), kcsl - 3);
-    EXPECT_EQ(count("kc_import WHERE kind = 'SALE'"), 1);
+    // In whole, the file's serial stands for its tables.
+    EXPECT_EQ(count("sys_upxhdr WHERE ckdm = '001' AND zt = 1"), 1);
+    EXPECT_EQ(count("sys_upwait"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, import_merges, testing::Values(backend::sqlite, backend::postgresql));

@@ -54,7 +54,6 @@ class sales_merges : public import_site {
         upload_marker later;
         later.scrq = "20261218";
         const std::string overlap = upload("001_SALE20261218.cdb", tables, rows, later);
-        ui.expect_message(rt::lower(copy) + "文件已经导入!!!");
         boxes(true);
         EXPECT_EQ(import({copy, overlap}), (std::vector<result>{result::already, result::imported}));
         EXPECT_EQ(everything(), after);
