@@ -861,8 +861,16 @@ void bench_engine(const stores& st, int ftp_port, const std::string& stored) {
                 two[1].files.size(), two[0].end.c_str(), two[1].end.c_str(), boxes,
                 shared_sums == alone ? "yes" : "NO");
     if (shared_sums != alone) std::printf("one computer:\n%stwo computers:\n%s", alone.c_str(), shared_sums.c_str());
-    for (const computer_night& c : two)
+    for (std::size_t i = 0; i < two.size(); ++i) {
+        const computer_night& c = two[i];
+        cost files;
+        for (const cost& f : c.files) files += f;
+        std::printf("[%s]   computer %zu: fetch %.1f s wall, %zu files named in %.1f s wall (%.1f s processor), "
+                    "peak memory %.1f MiB\n",
+                    engine, i + 1, c.fetch.wall, c.files.size(), files.wall, files.cpu(), c.peak_kib / 1024.0);
         for (const std::string& b : c.boxes) std::printf("[%s]   box: %s\n", engine, b.c_str());
+        for (const std::string& note : c.notes) std::printf("[%s]   note: %s\n", engine, note.c_str());
+    }
     (void)taken;
 }
 
