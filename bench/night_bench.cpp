@@ -394,16 +394,22 @@ struct stores {
         t.disconnect();
         std::vector<table_rows> rows = {members(s.members, s.stock_stores)};
         for (long k = 0; k < n; ++k)
-            for (int r = 0; r <= (k == 0 ? 2 * s.rounds : 0); ++r)
-                for (table_rows& d : store_day(k, r, today, s)) rows.push_back(std::move(d));
+            for (table_rows& d : store_day(k, 0, today, s)) rows.push_back(std::move(d));
         write_sqlite(database, rows, nullptr);
         for (long k = 0; k < n; ++k) night_files.push_back(upload(k, 0, true));
-        for (int r = 1; r <= 2 * s.rounds; ++r) (r % 2 ? whole_list : own_members).push_back(upload(0, r, r % 2));
+        // Store 1's uploads of the days before, each its own day's.
+        for (int r = 1; r <= 2 * s.rounds; ++r) {
+            write_sqlite(database, store_day(0, r, day_of(r), s), nullptr);
+            (r % 2 ? whole_list : own_members).push_back(upload(0, r, r % 2));
+        }
     }
     ~stores() {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
+
+    // The day of upload r: the night's (0), or one of the days before.
+    std::string day_of(int r) const { return r == 0 ? today : rt::today().add_days(r - 20).yyyymmdd(); }
 
     void connect(rt::db::transaction& t) const {
         t.dbms = "SQLITE";
@@ -419,7 +425,7 @@ struct stores {
     // and signed. The members' purchases are taken back after, so that the
     // other stores' databases hold head office's rows of them.
     fs::path upload(long k, int r, bool whole_member_list) {
-        const std::string c = store_code(k);
+        const std::string c = store_code(k), day = day_of(r);
         const fs::path work = dir / (c + "_" + std::to_string(r) + ".db");
         fs::copy_file(fs::path(TAVREL_PROGRAM_DIR) / "sale.db", work, fs::copy_options::overwrite_existing);
         rt::db::transaction site, to;
@@ -428,7 +434,7 @@ struct stores {
         to.database = work.string();
         to.autocommit = false;
         if (to.connect() != 0) throw std::runtime_error(to.sqlerrtext);
-        const prepared_update bought = day_members_update(k, r, today);
+        const prepared_update bought = day_members_update(k, r, day);
         auto members_of_day = [&](const prepared_update& u) {
             std::string sql = u.sql;
             for (int p = 5; p >= 1; --p) sql.replace(sql.find("$" + std::to_string(p)), 2, "?");
@@ -450,7 +456,7 @@ struct stores {
             const std::string name = rt::lower(rt::trim(tables.get_item(row, "pbt_tnam").string_or("")));
             const hqlink::upload_table* t = hqlink::find_upload_table(name);
             if (!t) continue;
-            hqlink::copy_rules rules = hqlink::upload_rules(*t, c, today, "");
+            hqlink::copy_rules rules = hqlink::upload_rules(*t, c, day, "");
             if (name == "hy_member" && !whole_member_list) {
                 rules.where = " WHERE hy_member.no >= ? AND hy_member.no <= ?";
                 rules.params = {value(member_no(day_member(k, 0))), value(member_no(day_member(k, day_members - 1)))};
@@ -463,7 +469,7 @@ struct stores {
         members_of_day(back);
         site.disconnect();
         exec(to, "INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES (?, 1, ?, ?, '张三', '01')",
-             {c, today, numbered("%06ld", 180000 + r)});
+             {c, day, numbered("%06ld", 180000 + r)});
         exec(to, "INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES ('S1', '20261201', '080000')");
         exec(to, "INSERT INTO sys_upxh (ly, xh) VALUES (?, ?)", {c + "-B", long(r + 1)});
         commit(to);
@@ -472,7 +478,7 @@ struct stores {
                 .exit_code != 0)
             throw std::runtime_error("the upload cannot be compressed");
         fs::remove(work);
-        const fs::path file = dir / (hqlink::upload_key(c, today) + (r ? "_" + std::to_string(r) : "") + ".cdb");
+        const fs::path file = dir / (hqlink::upload_key(c, day) + ".cdb");
         fs::rename(fs::path(work).replace_extension(".cdb"), file);
         std::string error;
         const auto signature =
