@@ -38,10 +38,11 @@
 //   A SQLite head office is a file in one computer's program folder, whose
 //   exchange lock lets one import run there at a time.
 //
-// Head office is built once for each engine by a bulk load (prepared
-// INSERTs, COPY) and copied for each night (a file copy; a database made
-// from it as its template). TAVREL_BENCH_QUICK: 4 stores, a hundredth of
-// the stock and the members, one round.
+// Head office is built afresh for each night by a bulk load (prepared
+// INSERTs, COPY): 10 to 14 s for its 1,000,000 stock rows and 100,000
+// members. TAVREL_BENCH_QUICK: 4 stores, a hundredth of
+// the stock and the members, one round. Arguments: the nights' stores
+// instead of 10, 50 and 200 (at most 200).
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <signal.h>
@@ -102,9 +103,12 @@ struct chain_size {
     std::vector<long> nights;           // the stores of each night
     int rounds;                         // of the member-list comparison
 };
+// The nights' stores may be given as the arguments ("night_bench 200").
+std::vector<long> given_nights;
 chain_size size() {
-    if (quick()) return {10, 500, 1000, {4}, 1};
-    return {200, 2500, 100000, {10, 50, 200}, 3};
+    chain_size s = quick() ? chain_size{10, 500, 1000, {4}, 1} : chain_size{200, 2500, 100000, {10, 50, 200}, 3};
+    if (!given_nights.empty()) s.nights = given_nights;
+    return s;
 }
 
 constexpr long day_sales = 100, day_lines = 500, day_members = 50, day_clockins = 10, day_gifts = 5,
@@ -752,8 +756,10 @@ std::pair<double, double> member_list_costs(const bench::database& db, const sto
     std::vector<double> whole, own;
     const fs::path dnload = bench_dir() / "hq" / "Dnload";
     fs::create_directories(dnload);
+    // In the order of their serials (head office takes a store's files in
+    // the store's own order): with the list, without, with, ...
     for (std::size_t r = 0; r < st.whole_list.size(); ++r)
-        for (bool with_list : {r % 2 == 0, r % 2 != 0}) {
+        for (bool with_list : {true, false}) {
             const fs::path& made = (with_list ? st.whole_list : st.own_members)[r];
             const fs::path file = dnload / made.filename();
             for (const std::string& sig : {std::string(), std::string(services::signature_suffix)})
@@ -891,6 +897,8 @@ int main(int argc, char** argv) {
         }
         return computer(a);
     }
+    for (int i = 1; i < argc; ++i)
+        if (const long n = std::atol(argv[i]); n > 0 && n <= 200) given_nights.push_back(n);
     rt::ui::headless_driver ui;
     std::vector<std::string> unexpected;
     ui.on_failure = [&](const std::string& what) { unexpected.push_back(what); };
