@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,7 +104,31 @@ public:
     // one sent, whatever its name meanwhile leads to. fd stays open.
     bool f_ftpputfile(int fd, std::string_view ls_name);
     // Downloads ls_name into ls_file as f_ftp "GET" does, showing no outcome.
+    // A download that stalls past the limits (or breaks off) is tried once
+    // more, on a new connection, before it fails.
     bool f_ftpgetfile(std::string_view ls_file, std::string_view ls_name);
+
+    // While one lives, the f_ftp and f_ftpgetfile calls share one FTP session:
+    // the servers read and logged in to once, at the first call, and the
+    // server's folder entered once, for all the files of a batch (a night's
+    // fetch of every store's upload and signature) instead of for each. A
+    // session the server dropped is logged in to again at the next call; once
+    // the login has failed twice in a row, the calls of the batch fail at
+    // once, with that reason.
+    // A batch begun inside another joins it; the session ends with the
+    // outer one.
+    class ftp_batch {
+      public:
+        explicit ftp_batch(uo_function& f);
+        ~ftp_batch();
+        ftp_batch(const ftp_batch&) = delete;
+        ftp_batch& operator=(const ftp_batch&) = delete;
+
+      private:
+        uo_function& f_;
+        bool owns_ = false;
+    };
+    struct ftp_kept;  // the session a batch keeps (its FTP client's own)
     // True when server 1, as its variables stand, accepts the login.
     bool f_ftptest();
     // The stored (protected) form of an FTP password for sys_option.xm03, and
@@ -147,4 +172,7 @@ public:
     // (the error number is errno) or the read fails (-1 no swipe within 10
     // seconds, -2 no track 2 in what came, or errno).
     std::string f_readhce() const;
+
+  private:
+    std::shared_ptr<ftp_kept> ftp_kept_;  // the session of an ftp_batch
 };

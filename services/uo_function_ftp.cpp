@@ -164,6 +164,26 @@ std::string failure_text(CURLcode code, const std::string& reply, const char* de
     return text;
 }
 
+// A transfer that failed with its connection: one that stalled past the
+// limits, broke off, or whose data connection the server gave up on.
+bool connection_failed(CURLcode code) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_COULDNT_RETR_FILE: return true;
+    default: return false;
+    }
+}
+
 // The file a download writes, and the system's reason when a write failed.
 struct local_file {
     int fd = -1;
@@ -260,6 +280,13 @@ public:
     const std::string& why() const { return why_; }
     // The last request failed because the server has no such file.
     bool file_missing() const { return code_ == CURLE_REMOTE_FILE_NOT_FOUND; }
+    // The last download stopped with the connection (it stalled past the
+    // limits, broke off, or the server gave up its data connection), not
+    // for the file or this computer: worth one more try.
+    bool broke_off() const { return broke_off_; }
+    // The last request failed with its connection (no answer in time, broken
+    // off, no connection), not with the server's refusal.
+    bool connection_lost() const { return connection_failed(code_); }
 
 private:
     bool fail(const std::string& step, const std::string& text) {
@@ -344,13 +371,16 @@ private:
     // with a reset instead of an end of file. A reset that reaches the server
     // before it has read the whole upload loses the file's end ("426 Failure
     // reading network stream."), more often the slower the line or the busier
-    // the server.
+    // the server. A download reads its data connection to the server's end
+    // already; one the server refused (no such file) is never used, and
+    // waiting there for an end the server does not send would cost each
+    // store without an upload seconds of the night.
     static int close_socket(void* self, curl_socket_t fd) {
         auto* session = static_cast<ftp_session*>(self);
         if (fd == session->control_) {
             if (session->transferring_) session->read_reply_left(fd);
             session->control_ = CURL_SOCKET_BAD;
-        } else if (session->tls_used_) {
+        } else if (session->tls_used_ && session->uploading_) {
             session->drain_until_closed(fd);
         }
         return ::close(fd);
@@ -440,8 +470,10 @@ private:
     std::string why_;
     char error_[CURL_ERROR_SIZE] = {};
     CURLcode code_ = CURLE_OK;
+    bool broke_off_ = false;
     curl_socket_t control_ = CURL_SOCKET_BAD;  // the control connection's socket
     bool transferring_ = false;                // a put or get is under way
+    bool uploading_ = false;                   // a put is
     curl_ptr owned_;  // last: closed first
 };
 
@@ -468,9 +500,9 @@ bool ftp_session::put(std::FILE* in, const std::string& name) {
     curl_easy_setopt(curl_, CURLOPT_READDATA, in);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.get());
-    transferring_ = true;
+    transferring_ = uploading_ = true;
     const CURLcode code = perform("upload of " + name);
-    transferring_ = false;
+    transferring_ = uploading_ = false;
     if (code == CURLE_OK) return true;
     const std::string why = why_;
     remove(part);  // best effort: leave no temporary file behind
@@ -485,6 +517,7 @@ bool ftp_session::get(const std::string& local, const std::string& name) {
     if (name.empty() || !plain_text(name) || local.empty()) return fail("download", "no plain file name");
     const std::string step = "download of " + name;
     struct stat st {};
+    broke_off_ = false;
     if (lstat(local.c_str(), &st) == 0 || errno != ENOENT) return fail(step, local + " is there already");
 
     std::string temp = local + ".XXXXXX";
@@ -494,8 +527,10 @@ bool ftp_session::get(const std::string& local, const std::string& name) {
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &local_file::write);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &out);
     transferring_ = true;
-    const bool fetched = perform(step) == CURLE_OK;
+    const CURLcode code = perform(step);
+    const bool fetched = code == CURLE_OK;
     transferring_ = false;
+    broke_off_ = !fetched && !out.error && connection_failed(code);
     if (!out.error && fsync(out.fd) != 0) out.error = errno;
     close(out.fd);
     // This computer's own failure (its disk full) is the reason, not what
@@ -561,8 +596,18 @@ const ftp_server* first_login(ftp_session& session, const std::array<ftp_server,
 // Enters the server's folder, made first for a put. A put stops when the
 // folder cannot be entered: a file put into the login folder would never be
 // fetched there; a fetch or a deletion goes on in the login folder.
+//
+// A folder the connection failed on (the server did not answer in time, the
+// connection broke off) is tried once more, on a new connection; failing so
+// again, a fetch fails too, with that reason: its file is not sought in the
+// login folder, where it would be told missing.
 bool enter_folder(ftp_session& session, const ftp_server& server, bool put, std::string& error) {
     if (server.dir.empty() || session.change_dir(server.dir, put)) return true;
+    if (session.connection_lost() && session.change_dir(server.dir, put)) return true;
+    if (!put && session.connection_lost()) {
+        error = session.why();
+        return false;
+    }
     services::show_message(box_title(), "设置FTP服务器目录失败!!!");
     if (!put) return true;
     error = session.why();
@@ -571,24 +616,78 @@ bool enter_folder(ftp_session& session, const ftp_server& server, bool put, std:
 
 }  // namespace
 
+// The session an ftp_batch keeps: the servers as read at its first call, the
+// one logged in to, whether its folder is entered, and the logins that
+// failed in a row.
+struct uo_function::ftp_kept {
+    virtual ~ftp_kept() = default;
+};
+
+namespace {
+
+struct kept_session final : uo_function::ftp_kept {
+    explicit kept_session(const uo_function::ftp_limits& limits) : session(limits) {}
+    ftp_session session;
+    std::array<ftp_server, 4> servers;
+    const ftp_server* chosen = nullptr;
+    bool entered = false;
+    int failed_logins = 0;
+    std::string login_error;
+};
+
+}  // namespace
+
+uo_function::ftp_batch::ftp_batch(uo_function& f) : f_(f), owns_(!f.ftp_kept_) {
+    if (owns_) f_.ftp_kept_ = std::make_shared<kept_session>(f_.il_ftp_limits);
+}
+
+uo_function::ftp_batch::~ftp_batch() {
+    if (owns_) f_.ftp_kept_.reset();
+}
+
 bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std::string_view ls_name,
                         bool lb_tip) {
     is_ftp_error.clear();
     ib_ftp_missing = false;
     il_ftp_put_size.reset();
-    const std::array<ftp_server, 4> servers = load_servers(*this);
-    ftp_session session(il_ftp_limits);
+    // The batch's session, or one of this call's own.
+    std::unique_ptr<kept_session> own;
+    kept_session* k = static_cast<kept_session*>(ftp_kept_.get());
+    if (!k) {
+        own = std::make_unique<kept_session>(il_ftp_limits);
+        k = own.get();
+    }
+    ftp_session& session = k->session;
     if (!session.ready()) {
         services::show_message(ftp_title_error(), "缺少动态连接库Wininet.dll", rt::ui::icon::stop);
         is_ftp_error = "the FTP library cannot be opened";
         return false;
     }
-    const ftp_server* chosen = first_login(session, servers, is_ftp_error);
-    if (!chosen) return false;
+    if (!k->chosen) {
+        if (k->failed_logins >= 2) {
+            is_ftp_error = k->login_error;
+            return false;
+        }
+        k->servers = load_servers(*this);
+        k->chosen = first_login(session, k->servers, is_ftp_error);
+        // A login the server did not answer in time, or whose connection
+        // broke off, goes once more.
+        if (!k->chosen && session.connection_lost()) k->chosen = first_login(session, k->servers, is_ftp_error);
+        if (!k->chosen) {
+            ++k->failed_logins;
+            k->login_error = is_ftp_error;
+            return false;
+        }
+        k->failed_logins = 0;
+        k->entered = false;
+    }
     const bool put = ls_model == "PUT";
-    if (!enter_folder(session, *chosen, put, is_ftp_error)) {
-        tell(lb_tip, false, "数据上传成功!!!", "数据上传失败!!!");
-        return false;
+    if (!k->entered || put) {
+        if (!enter_folder(session, *k->chosen, put, is_ftp_error)) {
+            tell(lb_tip, false, put ? "数据上传成功!!!" : "数据下载成功!!!", put ? "数据上传失败!!!" : "数据下载失败!!!");
+            return false;
+        }
+        k->entered = true;
     }
 
     // The local file may be named the system's way, with "\" between folders.
@@ -599,6 +698,9 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
         tell(lb_tip, ok, "数据上传成功!!!", "数据上传失败!!!");
     } else if (ls_model == "GET") {
         ok = session.get(rt::native_path(ls_file), std::string(ls_name));
+        // A download that stalled or broke off goes once more, on a new
+        // connection (libcurl drops the one that failed).
+        if (!ok && session.broke_off()) ok = session.get(rt::native_path(ls_file), std::string(ls_name));
         ib_ftp_missing = !ok && session.file_missing();
         tell(lb_tip, ok, "数据下载成功!!!", "数据下载失败!!!");
     } else if (ls_model == "DEL") {

@@ -201,6 +201,39 @@ TEST_F(ftp, a_server_that_never_answers_fails_within_the_time_limit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
 }
 
+// A login or a folder change the server leaves unanswered goes once more,
+// on a new connection; a folder change unanswered again fails the fetch with
+// that reason, without a box: the file is not sought in the login folder,
+// where it would be told missing.
+TEST_F(ftp, an_unanswered_login_or_folder_change_goes_once_more) {
+    struct road {
+        const char* silent;
+        bool fetched;
+    };
+    for (const road& r : {road{"PASS:1", true}, road{"CWD:1", true}, road{"CWD:2", false}}) {
+        SCOPED_TRACE(r.silent);
+        const auto quiet = std::make_unique<test_ftp::server>(root.string(), user, password,
+                                                              test_ftp::behaviour{.silent = r.silent});
+        ASSERT_GT(quiet->port(), 0) << "the FTP test server did not start";
+        set_server(1, quiet->port(), password);
+        fun.il_ftp_limits.answer = 1;
+        spit(root / "in" / "KC.cdb", "in its folder");
+        spit(root / "KC.cdb", "in the login folder");
+        std::filesystem::remove(path("Dnload/KC.cdb"));
+        const bool got = fun.f_ftp("GET", path("Dnload/KC.cdb"), "KC.cdb", false);
+        EXPECT_EQ(got, r.fetched) << fun.is_ftp_error;
+        if (got) {
+            EXPECT_EQ(slurp(path("Dnload/KC.cdb")), "in its folder");
+        } else {
+            EXPECT_FALSE(fun.ib_ftp_missing);
+            EXPECT_TRUE(fun.is_ftp_error.starts_with("entering folder in at 127.0.0.1:")) << fun.is_ftp_error;
+            EXPECT_NE(fun.is_ftp_error.find("the server stopped answering"), std::string::npos) << fun.is_ftp_error;
+            EXPECT_FALSE(std::filesystem::exists(path("Dnload/KC.cdb")));
+        }
+        EXPECT_TRUE(boxes().empty());
+    }
+}
+
 // A put never lands in the login folder, where nobody fetches it: the
 // missing folder is made, and one that cannot be made stops the put. A fetch
 // or a deletion is told and goes on in the login folder.

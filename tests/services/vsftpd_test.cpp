@@ -2,7 +2,8 @@
 // ways, a folder that is not there yet, a refused login, active mode refused,
 // one session per client, and FTP over TLS: used where the server offers it,
 // its certificate checked against the site's authority, required by the
-// site's setting.
+// site's setting; a batch of downloads in one session over TLS.
+#include <chrono>
 #include <filesystem>
 
 #include "site_fixture.hpp"
@@ -130,6 +131,33 @@ TEST_F(vsftpd, tls_is_used_where_the_server_offers_it_and_its_certificate_checke
             EXPECT_FALSE(fs::exists(root / "up" / "a.cdb"));
         }
     }
+}
+
+// A batch's downloads share one session, over TLS too: a server that takes
+// one session per client and requires TLS gives every file whole, and says
+// at once which one it lacks (a store without an upload costs no wait).
+TEST_F(vsftpd, a_batch_of_downloads_goes_in_one_tls_session) {
+    fs::create_directories(folder / "tls");
+    const test_ftp::certificates c = test_ftp::make_certificates((folder / "tls").string());
+    ASSERT_FALSE(c.authority.empty()) << "openssl could not make the test's certificates";
+    start({.sessions_per_client = 1, .tls_mode = test_ftp::tls::required, .certificate = c.certificate, .key = c.key});
+    spit(path("tavrel.ini"), "[FTP]\nRequireTLS=1\nCAFile=" + c.authority + "\n");
+    fs::create_directories(root / "up");
+    const auto content = [](int i) { return std::string(100'000 * i, char('0' + i)); };
+    for (int i = 1; i <= 4; ++i) spit((root / "up" / ("f" + std::to_string(i) + ".cdb")).string(), content(i));
+    fun.il_ftp_limits.answer = 30;  // a wait for the server's end would show
+    uo_function::ftp_batch batch(fun);
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 4; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".cdb";
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fun.f_ftpgetfile(path("Dnload/" + name), name)) << fun.is_ftp_error;
+        EXPECT_TRUE(slurp(path("Dnload/" + name)) == content(i));
+        EXPECT_FALSE(fun.f_ftpgetfile(path("Dnload/" + name + ".sig"), name + ".sig"));
+        EXPECT_TRUE(fun.ib_ftp_missing) << fun.is_ftp_error;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(15));
+    EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // for any test that talks FTP: started with Debian's own python3 (its modules
 // load only there) on a free port of 127.0.0.1 that it reports on its first
 // output line, serving `root` to one user with full rights; stopped when the
-// object ends. port() is 0 when it did not start within ten seconds. With
-// `cut_downloads_after` (bytes), a download of a longer file stops there
-// with both connections dropped, as a network that breaks off does.
+// object ends. port() is 0 when it did not start within ten seconds. It
+// misbehaves as the test's `behaviour` asks: with `cut_downloads_after`
+// (bytes), a download of a longer file stops there with both connections
+// dropped, as a network that breaks off does; with `stalled_downloads`, the
+// first downloads stall; with `logins`, it notes each login in that file;
+// with `silent`, the first commands named get no answer.
 #pragma once
 
 #include <poll.h>
@@ -20,10 +23,24 @@ extern char** environ;
 
 namespace test_ftp {
 
+// How the server misbehaves, where a test asks it to: downloads cut after so
+// many bytes (-1: never); the first so many downloads stalling (answered that
+// they start, then no byte, until the client gives up); and a file that
+// gets a line for each login; commands that go unanswered the first so many
+// times they come ("PASS:1,CWD:2").
+struct behaviour {
+    long cut_downloads_after = -1;
+    int stalled_downloads = 0;
+    std::string logins;
+    std::string silent;
+};
+
 class server {
   public:
     server(const std::string& root, const std::string& user, const std::string& password,
-           long cut_downloads_after = -1) {
+           long cut_downloads_after = -1)
+        : server(root, user, password, behaviour{.cut_downloads_after = cut_downloads_after}) {}
+    server(const std::string& root, const std::string& user, const std::string& password, const behaviour& b) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -32,10 +49,13 @@ class server {
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string python = "/usr/bin/python3";
         std::string script = TAVREL_FTP_SERVER_SCRIPT;
-        std::string cut = std::to_string(cut_downloads_after);
+        std::string cut = std::to_string(b.cut_downloads_after), stall = "--stall=" + std::to_string(b.stalled_downloads),
+                    logins = "--logins=" + b.logins, silent = "--silent=" + b.silent;
         std::vector<char*> argv{python.data(), script.data(), const_cast<char*>(root.c_str()),
-                                const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str())};
-        if (cut_downloads_after >= 0) argv.push_back(cut.data());
+                                const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()), cut.data(),
+                                stall.data()};
+        if (!b.logins.empty()) argv.push_back(logins.data());
+        if (!b.silent.empty()) argv.push_back(silent.data());
         argv.push_back(nullptr);
         const bool spawned = posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);

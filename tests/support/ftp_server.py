@@ -1,11 +1,16 @@
 """A small FTP server on loopback for the tests (tests/support/ftp_server.hpp).
 
-Usage: ftp_server.py ROOT USER PASSWORD [CUT]
+Usage: ftp_server.py ROOT USER PASSWORD [CUT] [--stall=N] [--logins=FILE]
+                     [--silent=CMD:N,...]
 Serves ROOT to USER (full rights), listens on a free port of 127.0.0.1 and
 prints "PORT <n>" on its first output line once it accepts connections.
-With CUT, a download of a file longer than CUT bytes sends its first CUT
-bytes and then drops the client's connections, as a network that breaks
-off mid-transfer does: no reply, both connections reset.
+With CUT (0 or more), a download of a file longer than CUT bytes sends its
+first CUT bytes and then drops the client's connections, as a network that
+breaks off mid-transfer does: no reply, both connections reset.
+With --stall=N, the first N downloads are answered that they start and
+then never move, as a transfer that stalls does. With --logins=FILE, each
+login adds a line to FILE. With --silent=CMD:N, the first N commands CMD
+(PASS, CWD, ...) get no answer, as a server that stops answering does.
 """
 import socket
 import struct
@@ -41,9 +46,28 @@ class SteadyDTPHandler(DTPHandler):
 
 class CuttingHandler(FTPHandler):
     cut = None
+    stall = 0
+    logins = None
+    silent = {}
     dtp_handler = SteadyDTPHandler
 
+    def process_command(self, cmd, *args, **kwargs):
+        left = CuttingHandler.silent.get(cmd, 0)
+        if left > 0:
+            CuttingHandler.silent[cmd] = left - 1
+            return
+        return FTPHandler.process_command(self, cmd, *args, **kwargs)
+
+    def on_login(self, username):
+        if self.logins:
+            with open(self.logins, "a") as f:
+                f.write(username + "\n")
+
     def ftp_RETR(self, file):
+        if CuttingHandler.stall > 0:
+            CuttingHandler.stall -= 1
+            self.respond("150 File status okay. About to open data connection.")
+            return
         try:
             size = self.fs.getsize(file)
         except OSError:
@@ -85,8 +109,18 @@ def main():
     handler.authorizer = authorizer
     handler.banner = "tavrel test server"
     handler.auth_failed_timeout = 0  # refuse a wrong login at once
-    if len(sys.argv) > 4:
-        handler.cut = int(sys.argv[4])
+    for arg in sys.argv[4:]:
+        if arg.startswith("--stall="):
+            handler.stall = int(arg[len("--stall="):])
+        elif arg.startswith("--logins="):
+            handler.logins = arg[len("--logins="):]
+        elif arg.startswith("--silent="):
+            for item in arg[len("--silent="):].split(","):
+                if item:
+                    cmd, n = item.split(":")
+                    handler.silent[cmd.upper()] = int(n)
+        elif int(arg) >= 0:
+            handler.cut = int(arg)
     server = FTPServer(("127.0.0.1", 0), handler)
     print("PORT %d" % server.address[1], flush=True)
     server.serve_forever(timeout=0.5)

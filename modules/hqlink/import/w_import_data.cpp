@@ -1,6 +1,7 @@
 #include "modules/hqlink/import/w_import_data.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/functions/gf_log.hpp"
@@ -128,7 +129,18 @@ void w_import_data::cb_next_clicked() {
         st_7.set_text("");
         fetch_failures_.clear();
         record_failures_.clear();
-        if (rb_2.checked()) fetch_uploads();
+        if (rb_2.checked()) {
+            // The window answers while the files come; nothing of it starts
+            // another step meanwhile, nor closes it.
+            hqlink::run_guard running(running_);
+            cb_next.set_enabled(false);
+            cb_prior.set_enabled(false);
+            cb_add.set_enabled(false);
+            fetch_uploads();
+            cb_next.set_enabled(true);
+            cb_prior.set_enabled(true);
+            cb_add.set_enabled(true);
+        }
         st_7.set_visible(!st_7.text().empty());
         dw_0_rowfocuschanged(dw_0.get_row());
     } else if (iw_num == 3) {
@@ -217,7 +229,8 @@ long w_import_data::dw_0_rowfocuschanged(long row) {
 // day, come first, oldest first. Stores without a file on the server, and
 // codes that cannot name a file, are named on the list page; so are the
 // stores whose file the fetch could not download (a cut connection, a
-// refused login), with the reason, which the log keeps too.
+// refused login, a transfer that stalled twice), with the reason, which the
+// log keeps too. One FTP session serves the whole fetch.
 void w_import_data::fetch_uploads() {
     ui::open_with_parm("w_stat", "正在从FTP服务器下载数据...");
     const std::string dnload = gs_path + "\\Dnload";
@@ -227,6 +240,9 @@ void w_import_data::fetch_uploads() {
     ds.retrieve();
     hqlink::upload_import reader(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
     hqlink::waiting_uploads waiting(sqlca, dnload);
+    // One FTP session for every store's file and signature.
+    std::optional<uo_function::ftp_batch> one_session;
+    if (uo_fun) one_session.emplace(*uo_fun);
     std::vector<std::string> got;  // the files this fetch brought
     bool reading = false;
     std::vector<std::string> missing, unnamed;
@@ -255,6 +271,7 @@ void w_import_data::fetch_uploads() {
         return false;
     };
     for (long r = 1; r <= ds.row_count(); ++r) {
+        ui::yield();  // the window answers between the stores' downloads
         const std::string ckdm = rt::trim(ds.get_item(r, "ckdm").string_or());
         if (ckdm == rt::trim(gs_ckdm)) continue;  // this site sends itself nothing
         const std::string day = rt::today().yyyymmdd();

@@ -16,7 +16,8 @@
 // Arguments, name=value: folder (the program folder: its exchange tools,
 // templates and ftp.key in place), pos (the computer's POS number), dbms,
 // database, servername, logid, logpass (the connection, as a transaction
-// takes them).
+// takes them); ftp_wait, the seconds the FTP client waits for an answer or
+// a stalled transfer (the program's own when not given).
 #pragma once
 
 #include <sys/resource.h>
@@ -66,6 +67,8 @@ inline int run(const std::vector<std::string>& args) {
     }
     auto fun = std::make_unique<uo_function>();
     uo_fun = fun.get();
+    // A test's limit for each of the FTP server's answers and a stalled transfer, in seconds.
+    if (!a["ftp_wait"].empty()) fun->il_ftp_limits.answer = fun->il_ftp_limits.stall = std::stol(a["ftp_wait"]);
     base::register_classes();
     hqlink::register_classes();
     remove_lib::register_classes();

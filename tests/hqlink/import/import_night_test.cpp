@@ -139,7 +139,8 @@ class import_night : public import_site {
                                              "database=" + t.database,
                                              "servername=" + t.servername,
                                              "logid=" + t.logid,
-                                             "logpass=" + t.logpass};
+                                             "logpass=" + t.logpass,
+                                             "ftp_wait=5"};
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);

@@ -42,6 +42,14 @@ class import_qt_site : public qt_site::test {
         w(*win)->activateWindow();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w(*win), Qt::Key_Return);
     }
+    // The step on the end page of a run that took every file in: closed
+    // with Enter.
+    std::function<void()> close_whole_end() {
+        return [this] {
+            EXPECT_EQ(wizard()->st_3.text(), "上传文件已经成功导入。");
+            close_with_enter();
+        };
+    }
     // Whether the wizard, the modal window, stands ready for its next step
     // (`shown` counts those taken): the source page, the empty list, the
     // listed file, then what `later` says of the step after those three (by

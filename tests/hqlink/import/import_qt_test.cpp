@@ -21,9 +21,10 @@ namespace {
 class import_qt : public hqlink_test::import_qt_site {
   protected:
     // Store 002's upload of a transfer out to 001, a pickup note and a sale;
-    // the `serial`th of its database.
+    // the `serial`th of its database, in a folder of that serial's from the
+    // second on.
     std::string upload(int serial = 1) {
-        const std::string dir = folder + "/上传 数据";
+        const std::string dir = folder + "/上传 数据" + (serial > 1 ? "/" + std::to_string(serial) : "");
         std::filesystem::create_directories(dir);
         const std::string db = dir + "/002_SALE20261217.db";
         std::string error;
@@ -137,6 +138,60 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
     app.close();
 }
 
+// While the files go in, the window answers (a timer of its own runs between
+// the tables) and shows which file of how many it is at.
+TEST_F(import_qt, the_window_answers_and_shows_the_file_of_how_many_while_it_imports) {
+    install_tools();
+    const std::string first = upload(1), second = upload(2);
+    tavrel app;
+    auto* main = log_in(app);
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> seen;  // what the window showed while it imported
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        w_import_data* win = wizard();
+        if (!win || win->st_3.text() != "请稍后，正在导入数据...") return;
+        if (seen.empty() || seen.back() != win->st_4.text()) {
+            seen.push_back(win->st_4.text());
+            if (win->st_4.text().find("（第2个，共2个）") != std::string::npos)
+                qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_running.png");
+        }
+    });
+    QTimer timer;
+    std::vector<std::function<void()>> steps = steps_to_the_run(first);
+    steps.insert(steps.begin() + 2, [&] {
+        qt_site::answer_file_dialog(second);
+        click(wizard()->cb_add);
+    });
+    steps.back() = [&, run = steps.back()] {
+        watch.start();
+        run();
+    };
+    steps.push_back(close_whole_end());
+    std::size_t shown = 0;
+    play(timer,
+         ready_for_steps(shown,
+                         [](w_import_data& win, std::size_t step) {
+                             return step == 3 ? win.dw_0.row_count() == 2 : win.cb_next.text() == "完成(&F)";
+                         }),
+         steps);
+    open_menu_item(*main, "导入销售数据");
+    timer.stop();
+    watch.stop();
+    EXPECT_EQ(shown, 5u);
+    const auto showed = [&](const std::string& what) {
+        return std::any_of(seen.begin(), seen.end(), [&](const std::string& t) {
+            return t.find(what) != std::string::npos;
+        });
+    };
+    std::string all;
+    for (const std::string& t : seen) all += t + "\n";
+    EXPECT_TRUE(showed("（第1个，共2个）")) << all;
+    EXPECT_TRUE(showed("（第2个，共2个）")) << all;
+    app.close();
+}
+
 // The store's first upload never came: its second waits in part, and the
 // end page offers to go on without the first; Yes takes the rest in at once.
 TEST_F(import_qt, the_end_page_lets_the_stores_files_go_on_without_a_lost_one) {
@@ -161,10 +216,7 @@ TEST_F(import_qt, the_end_page_lets_the_stores_files_go_on_without_a_lost_one) {
         });
         click(win->cb_release);
     });
-    steps.push_back([&] {
-        EXPECT_EQ(wizard()->st_3.text(), "上传文件已经成功导入。");
-        close_with_enter();
-    });
+    steps.push_back(close_whole_end());
     std::size_t shown = 0;
     play(timer,
          ready_for_steps(shown,

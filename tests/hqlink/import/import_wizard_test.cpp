@@ -4,6 +4,8 @@
 // store's upload of the day fetched from a real FTP server on loopback and
 // imported, a later upload of the day fetched again, and the stores the
 // fetch finds nothing of named.
+#include <fstream>
+
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
@@ -30,9 +32,12 @@ class import_wizard : public import_site {
     // stores' files go into root/up. With `cut`, the server drops the
     // connections of a download after that many bytes.
     std::unique_ptr<test_ftp::server> ftp_server(const std::string& root, long cut = -1) {
+        return ftp_server(root, test_ftp::behaviour{.cut_downloads_after = cut});
+    }
+    std::unique_ptr<test_ftp::server> ftp_server(const std::string& root, const test_ftp::behaviour& b) {
         const std::string user = "hq", password = "ftp-Pass2";
         fs::create_directories(root + "/up");
-        auto server = std::make_unique<test_ftp::server>(root, user, password, cut);
+        auto server = std::make_unique<test_ftp::server>(root, user, password, b);
         EXPECT_GT(server->port(), 0) << "the FTP test server did not start";
         const auto stored = fun->f_ftppass_protect(password);
         EXPECT_TRUE(stored);
@@ -225,6 +230,64 @@ TEST_P(import_wizard, a_download_cut_off_is_named_with_its_reason_and_fetched_ag
         EXPECT_EQ(w.st_3.text(), "上传文件已经成功导入。");
     });
     EXPECT_EQ(query("SELECT SUM(amount) FROM kc_thgl WHERE ckdm = '001' AND thdh LIKE 'C%'").long_or(), 780);
+}
+
+// The night's fetch goes in one FTP session, however many stores; a
+// download that stalls (the server said it starts, and then nothing came)
+// is given up at the limit and tried once more; one that stalls again is a
+// store not fetched, named with why, the others fetched all the same.
+TEST_P(import_wizard, one_session_fetches_the_night_and_a_stalled_download_goes_again) {
+    if (!open_import_site()) return;
+    const std::string root = folder + "/server";
+    const std::string today = rt::today().yyyymmdd();
+    fs::create_directories(root + "/up");
+    for (const std::string store : {"001", "002"}) {
+        const std::string name = store + "_SALE" + today + ".cdb";
+        put(root,
+            upload(name, {"kc_thgl"}, {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T" + store + "', '" + store + "', 1)"},
+                   upload_marker{.ckdm = store, .scrq = today}),
+            name);
+    }
+    fun->il_ftp_limits = {.connect = 5, .answer = 2, .stall = 2};
+    const std::string dnload = folder + "/Dnload/";
+    for (int stalls = 1; stalls <= 2; ++stalls) {
+        SCOPED_TRACE(std::to_string(stalls) + " stalled");
+        fs::remove_all(dnload);
+        const std::string logins = folder + "/logins" + std::to_string(stalls);
+        const auto server = ftp_server(root, test_ftp::behaviour{.stalled_downloads = stalls, .logins = logins});
+        if (HasFailure()) return;
+        run_wizard([&](w_import_data& w) {
+            w.rb_2.set_checked(true);
+            // The window answers between the stores' downloads, and takes
+            // no other step meanwhile.
+            int answered = 0;
+            ui.on_yield = [&] {
+                EXPECT_FALSE(w.cb_next.enabled() || w.cb_prior.enabled() || w.cb_add.enabled());
+                if (++answered > 1) return;
+                ui.expect_message("正在导入数据，请稍候再关闭!!!").icon(icon::exclamation);
+                ui.close_from_title_bar(w);
+                EXPECT_TRUE(w.is_open());
+            };
+            ui.click(w.cb_next);
+            ui.on_yield = nullptr;
+            EXPECT_GE(answered, 2);
+            EXPECT_TRUE(w.cb_next.enabled());
+            if (stalls == 1) {
+                EXPECT_EQ(listed(w), (texts{"1 " + dnload + "001_SALE" + today + ".cdb",
+                                            "2 " + dnload + "002_SALE" + today + ".cdb"}));
+                EXPECT_EQ(w.st_7.text(), "");
+            } else {
+                EXPECT_EQ(listed(w), texts{"1 " + dnload + "002_SALE" + today + ".cdb"});
+                const std::string stalled = "001店的上传文件下载失败：download of 001_SALE" + today +
+                                            ".cdb at 127.0.0.1:" + std::to_string(server->port()) + ": ";
+                EXPECT_TRUE(w.st_7.text().starts_with(stalled)) << w.st_7.text();
+            }
+        });
+        std::ifstream in(logins);
+        const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The session's login, and each stalled transfer's new connection.
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1 + stalls) << logged;
+    }
 }
 
 // A fetched file not wholly imported is listed again by the next fetch, on

@@ -67,6 +67,12 @@ void waiting_uploads::add(const std::string& path, const std::string& ckdm) {
         sqlca_.execute("INSERT INTO sys_upfile (wjm, ckdm, jlrq) VALUES (?, ?, ?)", record) == 0 &&
         sqlca_.commit() == 0)
         return;
+    // Another computer fetching the same night recorded the same file
+    // meanwhile: the record stands.
+    if (sqlca_.duplicate_key()) {
+        sqlca_.rollback();
+        return;
+    }
     failed(name + "：下载记录没有写入");
 }
 
