@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/main/register.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
@@ -53,6 +54,8 @@ class pane_save_test : public engine_site::fixture {
         base::register_classes();
         pane.set_definition(note_object());
         pane.set_transaction(sqlca);
+        // As in the windows: the save tells its own failures.
+        pane.dberror = base::silent_dberror;
         ASSERT_EQ(pane.insert_row(0), 1);
         pane.set_item(1, "txt", value("一"));
     }
