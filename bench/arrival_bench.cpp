@@ -148,15 +148,15 @@ int main() {
         order_lib::register_classes();
         gs_userstatus = "超级用户";
         std::printf("building the files...\n");
-        arrival_file few_stock("few_stock", 2000, 1000), small("small", 2000, 1000000),
-            large("large", 20000, 1000000);
+        arrival_file few_stock("few_stock", bench::sized(2000, 200), 1000),
+            small("small", bench::sized(2000, 200), bench::sized(1000000, 10000)),
+            large("large", bench::sized(20000, 2000), bench::sized(1000000, 10000));
         std::printf("order lines: %ld and %ld; stock-in rows: %ld and %ld\n", small.lines, large.lines,
                     few_stock.stock_rows, small.stock_rows);
         bench::medians open = bench::alternate(
             rounds, [&] { return small.reminder(ui); }, [&] { return large.reminder(ui); });
         bench::print_ratio("reminder opened (2,000 and 20,000 lines)", open, 12.0);
-        // The first round of each is the warm-up.
-        auto cpu = [](std::vector<double> v) { return bench::median({v.begin() + 1, v.end()}); };
+        auto cpu = [](const std::vector<double>& v) { return bench::median(bench::after_warm_up(v)); };
         std::printf("[%s] reminder's processor time: here %.2f s and %.2f s, ratio %.2f",
                     bench::engine_name(bench::current_engine), cpu(small.client_cpu), cpu(large.client_cpu),
                     cpu(large.client_cpu) / cpu(small.client_cpu));

@@ -44,6 +44,22 @@ inline const char* engine_name(engine e) {
     return e == engine::sqlite ? "SQLite" : "PostgreSQL";
 }
 
+// A quick run (TAVREL_BENCH_QUICK set, as CI runs every bench): each bench
+// at a small size and for one round, so that it shows it runs and prints
+// its figures; the figures of a quick run measure nothing.
+inline bool quick() {
+    static const bool q = std::getenv("TAVREL_BENCH_QUICK") != nullptr;
+    return q;
+}
+// n rows in a full run; a hundredth of them, at least `least`, in a quick one.
+inline long sized(long n, long least = 10) {
+    return quick() ? std::max(least, n / 100) : n;
+}
+// n rounds in a full run, one in a quick one.
+inline int rounds(int n) {
+    return quick() ? 1 : n;
+}
+
 inline void run(rt::db::transaction& tx, const std::string& sql, std::initializer_list<value> params = {}) {
     if (tx.execute(sql, params) != 0) throw std::runtime_error(tx.sqlerrtext);
 }
@@ -329,8 +345,15 @@ inline double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The figures of a case's rounds but its warm-up (the first; a quick run has
+// none).
+inline std::vector<double> after_warm_up(const std::vector<double>& v) {
+    return {v.begin() + (quick() || v.empty() ? 0 : 1), v.end()};
 }
 
 // Processor time, in seconds, used so far: on a machine others share, the
@@ -339,12 +362,18 @@ inline double median(std::vector<double> v) {
 // exchange tools), and that of the PostgreSQL server process that serves a
 // connection (read from /proc: the benches' server runs on this machine;
 // 0 where it cannot be read, and for SQLite, which runs in this process).
-inline double cpu_seconds() {
-    rusage self{}, children{};
-    ::getrusage(RUSAGE_SELF, &self);
-    ::getrusage(RUSAGE_CHILDREN, &children);
+inline double cpu_seconds_of(int who) {
+    rusage u{};
+    ::getrusage(who, &u);
     auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return s(self.ru_utime) + s(self.ru_stime) + s(children.ru_utime) + s(children.ru_stime);
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+inline double cpu_seconds() {
+    return cpu_seconds_of(RUSAGE_SELF) + cpu_seconds_of(RUSAGE_CHILDREN);
+}
+// The part of it spent by the programs it started (the exchange tools).
+inline double children_cpu_seconds() {
+    return cpu_seconds_of(RUSAGE_CHILDREN);
 }
 
 struct server_clock {
@@ -406,12 +435,14 @@ inline double measured(const char* name, const std::function<double()>& f, long&
 // the order swapped every round, so that neither always runs first.
 inline medians alternate(int rounds, const std::function<double()>& small,
                          const std::function<double()>& large) {
-    small();
-    large();
-    dump_count("warm-up");
+    if (!quick()) {
+        small();
+        large();
+        dump_count("warm-up");
+    }
     std::vector<double> ts, tl;
     medians m;
-    for (int r = 0; r < rounds; ++r) {
+    for (int r = 0; r < bench::rounds(rounds); ++r) {
         if (r % 2) {
             ts.push_back(measured("small", small, m.small_peak_kib));
             tl.push_back(measured("large", large, m.large_peak_kib));
@@ -431,7 +462,7 @@ inline medians alternate(int rounds, const std::function<double()>& small,
 inline medians compare_stocks(const stock_kind& kind, long colours, int rounds,
                               const std::function<double(stock_file&)>& run) {
     std::printf("building the stock files...\n");
-    stock_file small(kind, "small", 2, 84, colours), large(kind, "large", 100, 1667, colours);
+    stock_file small(kind, "small", 2, 84, colours), large(kind, "large", quick() ? 10 : 100, quick() ? 167 : 1667, colours);
     std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
     return alternate(
         rounds, [&] { return run(small); }, [&] { return run(large); });

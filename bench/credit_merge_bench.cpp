@@ -18,7 +18,7 @@ namespace {
 
 using bench::run;
 
-constexpr long uploaded = 5000;
+const long uploaded = bench::sized(5000);
 
 // Head office: `lines` credit lines of store S002, 100 an account.
 struct head_office {
@@ -64,7 +64,7 @@ int main() {
         gs_ckdm = "000";
         gs_pos = "01";
         std::printf("building head office...\n");
-        head_office small("small", 10000), large("large", 1000000);
+        head_office small("small", bench::sized(10000)), large("large", bench::sized(1000000));
         std::printf("stored lines: small 10,000, large 1,000,000\n");
         bench::medians m =
             bench::alternate(5, [&] { return merge_upload(small); }, [&] { return merge_upload(large); });

@@ -7,21 +7,41 @@
 // compressed. The day: 100,000 sales lines, their 20,000 sales (every other
 // one on a member's card), a size row per line, and the store's 1,000
 // members; into head offices holding 1,000 and 1,000,000 rows in each of
-// those tables. Against a raw prepared write of the same rows in one
-// transaction (SQLite's own statements; on PostgreSQL libpq's, pipelined):
-// the lines, sales and size rows inserted, the members' figures updated.
-// Goals: the whole import within 2 times the raw write on each head office,
-// and its cost per line flat in head office's size (within 1.5 times).
+// those tables.
+//
+// Against the engine's fastest load of the same rows, timed beside it in the
+// same run: on SQLite a plain prepared INSERT per row in one transaction,
+// into the same tables (no triggers); on PostgreSQL a binary COPY of the
+// lines, sales and size rows with the members' figures updated by prepared
+// statements pipelined (libpq's own, nothing of ours), and, for comparison,
+// the pipelined prepared INSERTs of the same rows. Goals, by processor time
+// (this process with the tools it runs, and on PostgreSQL the server's):
+// the whole import within 2 times that load on each head office, and its
+// cost per line flat in head office's size (within 1.5 times).
+//
+// A file's fixed cost: a day of a fiftieth of the rows (2,000 lines), taken
+// among others in one run as a night's files are, costs its fiftieth of the
+// day's processor time and the fixed cost of a file (expanding, checking and
+// reading its catalogue, the fifty-odd tables each set up and recorded, the
+// write-back): that is printed as the file's fixed cost, goal at most half
+// of what it was.
 //
 // Besides the whole, the parts of the import's time are printed: the file
 // opened (expansion, checks, sys_upload and the catalogue), the tables, and
-// the marking with the write-back; and the processor time of each side, here
-// (the tools with it) and on the PostgreSQL server, which a busy machine
-// disturbs less than the wall time. Alternating rounds; each round's rows are
+// the marking with the write-back. Alternating rounds; each round's rows are
 // taken out again, untimed, so that the sizes hold. Under callgrind only the
 // import's own process is counted (the tools run as programs of their own):
-// with the argument "once", one raw write and one import beside the small
-// head office.
+// with the argument "once" (or "once large"), one raw write and one import
+// beside the small (or large) head office; "once short", the import of the
+// fiftieth of a day beside the small one.
+//
+// Last measured (Release, a machine busy with other builds, so processor
+// times varied by a third from run to run): SQLite, import/plain insert 2.43
+// and 3.16 by processor time, 1.59 in instructions beside the small head
+// office (8.51 G against 5.35 G); a file's fixed cost 78-102 ms (it was 125),
+// the fiftieth of a day 330 M instructions against 170 M for a fiftieth of
+// the whole. PostgreSQL, import/COPY 2.25 and 2.18 (against the pipelined
+// INSERTs 1.04 and 0.93); a file's fixed cost 177 ms (it was 320).
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -49,9 +69,13 @@ using bench::numbers;
 using bench::run;
 using rt::value;
 
-constexpr long day_lines = 100000;
-constexpr long day_sales = 20000;
-constexpr long members = 1000;
+// The rows of a store's day: a full day, or a fiftieth of it.
+struct day_size {
+    long lines, sales, members;
+};
+const day_size full_day{bench::sized(100000, 2000), bench::sized(20000, 400), bench::sized(1000, 20)};
+const day_size short_day{full_day.lines / 50, full_day.sales / 50, full_day.members / 50};
+constexpr long members = 1000;  // S001's members at head office
 constexpr const char* day = "20261217";
 
 // The program folder the import runs in: the exchange tools of the build,
@@ -160,7 +184,7 @@ std::string card_of_sale(long i) {
 // and compressed as the store sends it: s001_sale<day>_<r>.cdb.
 struct day_file {
     fs::path path;
-    day_file(const program_folder& folder, int r) {
+    day_file(const program_folder& folder, int r, const day_size& size) {
         const fs::path db = folder.dir / "up" / ("s001_sale" + std::string(day) + "_" + std::to_string(r) + ".db");
         fs::copy_file(fs::path(TAVREL_PROGRAM_DIR) / "sale.db", db, fs::copy_options::overwrite_existing);
         rt::db::transaction t;
@@ -177,18 +201,18 @@ struct day_file {
         run(t, "INSERT INTO sys_upxh (ly, xh) VALUES ('S001-B', 1)");
         run(t, numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT "
                          "printf('U%03d%07d', ?, i), 'S001', '零售', ?, printf('69%05d', i % 1000 + 1), 1 FROM n",
-            {day_lines, r, day});
+            {size.lines, r, day});
         run(t, numbers + "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) SELECT "
                          "printf('U%03d%07d', ?, i), 'S001', '零售', ?, printf('69%05d', i % 1000 + 1), '色0', 1 "
                          "FROM n",
-            {day_lines, r, day});
+            {size.lines, r, day});
         run(t, numbers + "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, syry, xssj, ysje, ssje, money, cardno, pos) "
                          "SELECT printf('U%03d%06d', ?, i), 'S001', '零售', ?, '张三', '120000', 50, 50, 50, "
                          "CASE WHEN i % 2 = 0 THEN printf('C%07d', i / 2 % ?) END, '01' FROM n",
-            {day_sales, r, day, members});
+            {size.sales, r, day, members});
         run(t, numbers + "INSERT INTO hy_member (no, cardno, name, ckdm, pos, zhgmrq, zhxfje, yfen, ljxf) SELECT "
                          "printf('M%07d', i), printf('C%07d', i), '会员', 'S001', '01', ?, 50, i % 3, 100 FROM n",
-            {members, day});
+            {size.members, day});
         if (t.commit() != 0) throw std::runtime_error(t.sqlerrtext);
         t.disconnect();
         if (rt::run_process((folder.dir / "dbshrink").string(), {"-q", "-y", db.string()}).exit_code != 0)
@@ -218,19 +242,32 @@ std::vector<parts> import_parts;
 // The processor time of each round of a case: here (with the tools) and on
 // the PostgreSQL server.
 struct cpu {
-    double here = 0, server = 0;
+    double here = 0, server = 0, tools = 0;
 };
-std::vector<cpu> import_cpu, raw_cpu;
+std::vector<cpu> import_cpu, raw_cpu, insert_cpu;
 
-// The whole import of round r's file, as the wizard runs it. Seconds per line.
-double import_day(head_office& h, const program_folder& folder, int r) {
-    day_file file(folder, r);
-    sqlca.disconnect();
-    h.db.apply(sqlca);
-    sqlca.autocommit = false;
-    if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
+// A run of the wizard over its list of files: sqlca connected to head office
+// and one upload_import for the files, taken one after another.
+struct import_run {
     rt::dw::datawindow dw[6];
-    hqlink::upload_import imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]});
+    hqlink::upload_import imp;
+    bool begun = false;
+    explicit import_run(head_office& h) : imp(sqlca, {dw[0], dw[1], dw[2], dw[3], dw[4], dw[5]}) {
+        sqlca.disconnect();
+        h.db.apply(sqlca);
+        sqlca.autocommit = false;
+        if (sqlca.connect() != 0) throw std::runtime_error(sqlca.sqlerrtext);
+    }
+    ~import_run() { sqlca.disconnect(); }
+    import_run(const import_run&) = delete;
+    import_run& operator=(const import_run&) = delete;
+};
+
+// Round r's file imported in `run` as the wizard imports it (the run begun
+// with its first file). Seconds per line.
+double import_in(head_office& h, import_run& run, const program_folder& folder, int r, const day_size& size) {
+    day_file file(folder, r, size);
+    hqlink::upload_import& imp = run.imp;
     std::chrono::steady_clock::time_point first_table, tables_done;
     bool in_tables = false;
     imp.on_table = [&](const std::string& table) {
@@ -239,20 +276,27 @@ double import_day(head_office& h, const program_folder& folder, int r) {
         if (table.empty()) tables_done = now;
     };
     const bench::server_clock server(sqlca);
-    const double here0 = bench::cpu_seconds(), server0 = server.seconds();
+    const double here0 = bench::cpu_seconds(), server0 = server.seconds(), tools0 = bench::children_cpu_seconds();
     const auto start = bench::start_clock();
-    if (!imp.begin()) throw std::runtime_error(imp.error());
+    if (!run.begun && !(run.begun = imp.begin())) throw std::runtime_error(imp.error());
     const auto result = imp.import_file(file.path.string());
     const double t = bench::seconds_since(start);
     const auto end = std::chrono::steady_clock::now();
-    import_cpu.push_back({bench::cpu_seconds() - here0, server.seconds() - server0});
+    import_cpu.push_back(
+        {bench::cpu_seconds() - here0, server.seconds() - server0, bench::children_cpu_seconds() - tools0});
     if (result != hqlink::upload_import::file_result::imported)
         throw std::runtime_error("the day was not imported" + (imp.notes.empty() ? "" : ": " + imp.notes.front()));
     auto seconds = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
     import_parts.push_back({seconds(start, first_table), seconds(first_table, tables_done), seconds(tables_done, end)});
-    sqlca.disconnect();
     h.take_out_round();
-    return t / day_lines;
+    return t / double(size.lines);
+}
+
+// The whole import of round r's file, a run of its own as the wizard runs a
+// single file. Seconds per line.
+double import_day(head_office& h, const program_folder& folder, int r, const day_size& size = full_day) {
+    import_run run(h);
+    return import_in(h, run, folder, r, size);
 }
 
 // The same rows written raw: each table's prepared statement run for its
@@ -260,16 +304,16 @@ double import_day(head_office& h, const program_folder& folder, int r) {
 struct raw_rows {
     std::vector<std::string> lines, barcodes, sales, cards, member_no;
     explicit raw_rows(int r) {
-        for (long i = 0; i < day_lines; ++i) {
+        for (long i = 0; i < full_day.lines; ++i) {
             lines.push_back(line_key(r, i));
             barcodes.push_back(bench::barcode(int(i % 1000 + 1)));
         }
-        for (long i = 0; i < day_sales; ++i) {
+        for (long i = 0; i < full_day.sales; ++i) {
             sales.push_back(sale_key(r, i));
             cards.push_back(i % 2 == 0 ? card_of_sale(i) : "");
         }
-        char no[16];
-        for (long i = 0; i < members; ++i) {
+        char no[24];
+        for (long i = 0; i < full_day.members; ++i) {
             std::snprintf(no, sizeof no, "M%07ld", i);
             member_no.push_back(no);
         }
@@ -306,7 +350,7 @@ double raw_sqlite(head_office& h, const raw_rows& v) {
     sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* line = prepare(insert_line);
     sqlite3_stmt* size = prepare(insert_size);
-    for (long i = 0; i < day_lines; ++i) {
+    for (long i = 0; i < full_day.lines; ++i) {
         for (sqlite3_stmt* st : {line, size}) {
             text(st, 1, v.lines[std::size_t(i)]);
             literal(st, 2, "S001");
@@ -321,7 +365,7 @@ double raw_sqlite(head_office& h, const raw_rows& v) {
         step(size);
     }
     sqlite3_stmt* sale = prepare(insert_sale);
-    for (long i = 0; i < day_sales; ++i) {
+    for (long i = 0; i < full_day.sales; ++i) {
         text(sale, 1, v.sales[std::size_t(i)]);
         literal(sale, 2, "S001");
         literal(sale, 3, "零售");
@@ -335,7 +379,7 @@ double raw_sqlite(head_office& h, const raw_rows& v) {
         step(sale);
     }
     sqlite3_stmt* member = prepare(update_member);
-    for (long i = 0; i < members; ++i) {
+    for (long i = 0; i < full_day.members; ++i) {
         literal(member, 1, day);
         sqlite3_bind_int64(member, 2, 50);
         sqlite3_bind_int64(member, 3, i % 3);
@@ -351,24 +395,60 @@ double raw_sqlite(head_office& h, const raw_rows& v) {
     return t;
 }
 
-// On PostgreSQL: libpq's prepared statements, every run sent without waiting
-// and a sync each 1,000 (bench::run_pipelined), in one transaction.
-double raw_postgresql(head_office& h, const raw_rows& v) {
+// The binary form of a COPY's fields, as the server's types take them: a
+// text, an integer, and a small whole number as a numeric (one digit of base
+// 10000, no places).
+struct copy_data {
+    std::string bytes = std::string("PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0", 19);
+    void u16(unsigned n) {
+        bytes.push_back(char(n >> 8 & 0xff));
+        bytes.push_back(char(n & 0xff));
+    }
+    void u32(unsigned long n) {
+        u16(unsigned(n >> 16 & 0xffff));
+        u16(unsigned(n & 0xffff));
+    }
+    void row(unsigned fields) { u16(fields); }
+    void text(const std::string& s) {
+        u32(s.size());
+        bytes += s;
+    }
+    void text(const char* s) { text(std::string(s)); }
+    void null() { u32(0xffffffffu); }
+    void int4(long n) {
+        u32(4);
+        u32(static_cast<unsigned long>(n) & 0xffffffffu);
+    }
+    void numeric(unsigned n) {  // 0 < n < 10000
+        u32(10);
+        for (unsigned f : {1u, 0u, 0u, 0u, n}) u16(f);
+    }
+    std::string end() {
+        u16(0xffff);
+        return std::move(bytes);
+    }
+};
+
+// On PostgreSQL: libpq alone, in one transaction. The lines, sizes and sales
+// by a binary COPY each (`by_copy`) or by prepared INSERTs, every run sent
+// without waiting and a sync each 1,000; the members' figures by prepared
+// UPDATEs so.
+double raw_postgresql(head_office& h, const raw_rows& v, bool by_copy) {
     PGconn* pg = h.db.server.connect_raw(h.db.dbname);
     const bench::server_clock server(PQbackendPID(pg));
     const double here0 = bench::cpu_seconds(), server0 = server.seconds();
     const auto start = bench::start_clock();
-    for (auto [name, sql] : {std::pair{"line", insert_line}, std::pair{"size", insert_size},
-                             std::pair{"sale", insert_sale}, std::pair{"member", update_member}}) {
-        PGresult* prep = PQprepare(pg, name, sql, 0, nullptr);
-        const bool ok = PQresultStatus(prep) == PGRES_COMMAND_OK;
-        const std::string why = ok ? "" : PQresultErrorMessage(prep);
-        PQclear(prep);
+    auto must = [](PGresult* res, ExecStatusType want) {
+        const bool ok = PQresultStatus(res) == want;
+        const std::string why = ok ? "" : PQresultErrorMessage(res);
+        PQclear(res);
         if (!ok) throw std::runtime_error("raw: " + why);
-    }
-    // One transaction over the four runs: BEGIN before, COMMIT after.
-    PGresult* begin = PQexec(pg, "BEGIN");
-    PQclear(begin);
+    };
+    for (auto [name, sql] : {std::pair{"line", insert_line}, std::pair{"size", insert_size},
+                             std::pair{"sale", insert_sale}, std::pair{"member", update_member}})
+        if (!by_copy || std::string_view(name) == "member") must(PQprepare(pg, name, sql, 0, nullptr), PGRES_COMMAND_OK);
+    // One transaction over the runs: BEGIN before, COMMIT after.
+    must(PQexec(pg, "BEGIN"), PGRES_COMMAND_OK);
     auto pipelined = [&](const char* name, long rows, auto values_of) {
         std::vector<const char*> values;
         PQenterPipelineMode(pg);
@@ -392,54 +472,102 @@ double raw_postgresql(head_office& h, const raw_rows& v) {
         }
         PQexitPipelineMode(pg);
     };
-    pipelined("line", day_lines, [&](long i, std::vector<const char*>& out) {
-        out = {v.lines[std::size_t(i)].c_str(), "S001", "零售", day, v.barcodes[std::size_t(i)].c_str(), "1"};
-    });
-    pipelined("size", day_lines, [&](long i, std::vector<const char*>& out) {
-        out = {v.lines[std::size_t(i)].c_str(), "S001", "零售", day, v.barcodes[std::size_t(i)].c_str(), "色0", "1"};
-    });
-    pipelined("sale", day_sales, [&](long i, std::vector<const char*>& out) {
-        const std::string& card = v.cards[std::size_t(i)];
-        out = {v.sales[std::size_t(i)].c_str(), "S001", "零售", day, "张三", "120000", "50", "50", "50",
-               card.empty() ? nullptr : card.c_str(), "01"};
-    });
+    auto copy = [&](const char* sql, long rows, auto row_of) {
+        copy_data d;
+        for (long i = 0; i < rows; ++i) row_of(i, d);
+        const std::string data = d.end();
+        must(PQexec(pg, sql), PGRES_COPY_IN);
+        if (PQputCopyData(pg, data.data(), int(data.size())) != 1 || PQputCopyEnd(pg, nullptr) != 1)
+            throw std::runtime_error("raw: the COPY could not be sent");
+        must(PQgetResult(pg), PGRES_COMMAND_OK);
+        while (PGresult* more = PQgetResult(pg)) PQclear(more);
+    };
+    if (by_copy) {
+        copy("COPY xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) FROM STDIN (FORMAT binary)", full_day.lines,
+             [&](long i, copy_data& d) {
+                 d.row(6);
+                 for (const char* t : {v.lines[std::size_t(i)].c_str(), "S001", "零售", day}) d.text(t);
+                 d.text(v.barcodes[std::size_t(i)]);
+                 d.numeric(1);
+             });
+        copy("COPY xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) FROM STDIN (FORMAT binary)",
+             full_day.lines, [&](long i, copy_data& d) {
+                 d.row(7);
+                 for (const char* t : {v.lines[std::size_t(i)].c_str(), "S001", "零售", day}) d.text(t);
+                 d.text(v.barcodes[std::size_t(i)]);
+                 d.text("色0");
+                 d.int4(1);
+             });
+        copy("COPY xs_sale (xsbh, ckdm, xslb, xsrq, syry, xssj, ysje, ssje, money, cardno, pos) FROM STDIN "
+             "(FORMAT binary)",
+             full_day.sales, [&](long i, copy_data& d) {
+                 d.row(11);
+                 for (const char* t : {v.sales[std::size_t(i)].c_str(), "S001", "零售", day, "张三", "120000"})
+                     d.text(t);
+                 for (int k = 0; k < 3; ++k) d.numeric(50);
+                 if (v.cards[std::size_t(i)].empty()) d.null();
+                 else d.text(v.cards[std::size_t(i)]);
+                 d.text("01");
+             });
+    } else {
+        pipelined("line", full_day.lines, [&](long i, std::vector<const char*>& out) {
+            out = {v.lines[std::size_t(i)].c_str(), "S001", "零售", day, v.barcodes[std::size_t(i)].c_str(), "1"};
+        });
+        pipelined("size", full_day.lines, [&](long i, std::vector<const char*>& out) {
+            out = {v.lines[std::size_t(i)].c_str(), "S001", "零售", day, v.barcodes[std::size_t(i)].c_str(), "色0", "1"};
+        });
+        pipelined("sale", full_day.sales, [&](long i, std::vector<const char*>& out) {
+            const std::string& card = v.cards[std::size_t(i)];
+            out = {v.sales[std::size_t(i)].c_str(), "S001", "零售", day, "张三", "120000", "50", "50", "50",
+                   card.empty() ? nullptr : card.c_str(), "01"};
+        });
+    }
     const char* const yfen[] = {"0", "1", "2"};
-    pipelined("member", members, [&](long i, std::vector<const char*>& out) {
+    pipelined("member", full_day.members, [&](long i, std::vector<const char*>& out) {
         out = {day, "50", yfen[i % 3], "100", v.member_no[std::size_t(i)].c_str()};
     });
-    PGresult* commit = PQexec(pg, "COMMIT");
-    const bool ok = PQresultStatus(commit) == PGRES_COMMAND_OK;
-    PQclear(commit);
+    must(PQexec(pg, "COMMIT"), PGRES_COMMAND_OK);
     const double t = bench::seconds_since(start);
-    raw_cpu.push_back({bench::cpu_seconds() - here0, server.seconds() - server0});
+    (by_copy ? raw_cpu : insert_cpu).push_back({bench::cpu_seconds() - here0, server.seconds() - server0});
     PQfinish(pg);
-    if (!ok) throw std::runtime_error("raw: the commit failed");
     return t;
 }
 
+// The engine's fastest load of round r's rows (on PostgreSQL the COPY, with
+// the pipelined INSERTs of the same rows timed after it). Seconds per line.
 double raw_day(head_office& h, int r) {
     const raw_rows v(r);
-    const double t = h.db.kind == bench::engine::sqlite ? raw_sqlite(h, v) : raw_postgresql(h, v);
+    const bool sqlite = h.db.kind == bench::engine::sqlite;
+    const double t = sqlite ? raw_sqlite(h, v) : raw_postgresql(h, v, true);
     h.take_out_round();
-    return t / day_lines;
+    if (!sqlite) {
+        raw_postgresql(h, v, false);
+        h.take_out_round();
+    }
+    return t / double(full_day.lines);
 }
 
-// The medians of each field over the rounds but the first (the warm-up).
+// The medians of each field over the rounds but the warm-up (a quick run has none).
 template <class T, class... F>
 T medians_of(const std::vector<T>& all, F... fields) {
     auto med = [&](double T::*p) {
         std::vector<double> v;
-        for (std::size_t i = 1; i < all.size(); ++i) v.push_back(all[i].*p);
+        for (std::size_t i = bench::quick() ? 0 : 1; i < all.size(); ++i) v.push_back(all[i].*p);
         return v.empty() ? 0.0 : bench::median(v);
     };
     return {med(fields)...};
+}
+
+double sum(const cpu& c) {
+    return c.here + c.server;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool once = argc > 1 && std::string(argv[1]) == "once";
-    return bench::guarded("day_import_bench", [once] {
+    const std::string mode = once && argc > 2 ? argv[2] : "";
+    return bench::guarded("day_import_bench", [once, mode] {
         rt::ui::headless_driver ui;
         std::vector<std::string> unexpected;
         ui.on_failure = [&](const std::string& what) { unexpected.push_back(what); };
@@ -451,50 +579,82 @@ int main(int argc, char** argv) {
         gs_path = folder.dir.string();
         gs_ckdm = "000";
         gs_pos = "01";
+        const long large_rows = bench::sized(1000000, 10000);
         std::printf("building the head offices...\n");
         if (once) {
-            head_office small("small", 1000);
+            head_office h("once", mode == "large" ? large_rows : 1000);
             long peak = 0;
-            const double raw = bench::measured("raw", [&] { return raw_day(small, 1); }, peak);
-            const double whole = bench::measured("import", [&] { return import_day(small, folder, 2); }, peak);
+            const double raw = bench::measured("raw", [&] { return raw_day(h, 1); }, peak);
+            const double whole = bench::measured(
+                "import", [&] { return import_day(h, folder, 2, mode == "short" ? short_day : full_day); }, peak);
             const parts& p = import_parts.back();
             std::printf("whole import %.2f us a line (opened %.0f ms, tables %.0f ms, written back %.0f ms; "
-                        "processor %.2f s here, %.2f s on the server), raw %.2f us a line (%.2f s, %.2f s)\n",
+                        "processor %.2f s here (the tools %.2f s), %.2f s on the server), load %.2f us a line "
+                        "(%.2f s, %.2f s)\n",
                         whole * 1e6, p.open * 1e3, p.tables * 1e3, p.close * 1e3, import_cpu.back().here,
-                        import_cpu.back().server, raw * 1e6, raw_cpu.back().here, raw_cpu.back().server);
+                        import_cpu.back().tools, import_cpu.back().server, raw * 1e6, raw_cpu.back().here,
+                        raw_cpu.back().server);
             sqlca.disconnect();
             return;
         }
-        head_office small("small", 1000), large("large", 1000000);
+        head_office small("small", 1000), large("large", large_rows);
         const char* engine = bench::engine_name(bench::current_engine);
+        const bool pg = bench::current_engine == bench::engine::postgresql;
+        const char* load = pg ? "COPY" : "plain insert";
+        std::printf("[%s] a store's day: %ld sales lines, %ld sales, %ld size rows, %ld members\n", engine,
+                    full_day.lines, full_day.sales, full_day.lines, full_day.members);
         int r = 0;
         std::vector<double> per_line;
+        cpu full_small;
         for (head_office* h : {&small, &large}) {
             import_parts.clear();
             import_cpu.clear();
             raw_cpu.clear();
+            insert_cpu.clear();
             const bench::medians m = bench::alternate(
                 5, [&] { return raw_day(*h, ++r); }, [&] { return import_day(*h, folder, ++r); });
             const parts p = medians_of(import_parts, &parts::open, &parts::tables, &parts::close);
-            const cpu ci = medians_of(import_cpu, &cpu::here, &cpu::server);
-            const cpu cr = medians_of(raw_cpu, &cpu::here, &cpu::server);
-            std::printf("[%s] a store's day (100,000 sales lines, 20,000 sales, 100,000 size rows, 1,000 members) "
-                        "beside %s rows a table: whole import %.2f us a line (file opened %.0f ms, tables %.0f ms, "
-                        "marked and written back %.0f ms), raw write %.2f us a line; ratio import/raw %.2f (goal: at "
-                        "most 2.00); peak memory: import %.1f MiB, raw %.1f MiB\n",
-                        engine, h == &small ? "1,000" : "1,000,000", m.large * 1e6, p.open * 1e3, p.tables * 1e3,
-                        p.close * 1e3, m.small * 1e6, m.large / m.small, m.large_peak_kib / 1024.0,
+            const cpu ci = medians_of(import_cpu, &cpu::here, &cpu::server, &cpu::tools);
+            const cpu cr = medians_of(raw_cpu, &cpu::here, &cpu::server, &cpu::tools);
+            if (h == &small) full_small = ci;
+            std::printf("[%s] beside %ld rows a table: whole import %.2f us a line (file opened %.0f ms, tables "
+                        "%.0f ms, marked and written back %.0f ms), %s %.2f us a line; peak memory: import %.1f "
+                        "MiB, %s %.1f MiB\n",
+                        engine, h == &small ? 1000L : large_rows, m.large * 1e6, p.open * 1e3, p.tables * 1e3,
+                        p.close * 1e3, load, m.small * 1e6, m.large_peak_kib / 1024.0, load,
                         m.small_peak_kib / 1024.0);
-            std::printf("[%s]   processor time a round: import %.2f s here (the tools with it) and %.2f s on the "
-                        "server, raw %.2f s and %.2f s; ratio %.2f\n",
-                        engine, ci.here, ci.server, cr.here, cr.server,
-                        (ci.here + ci.server) / (cr.here + cr.server));
+            std::printf("[%s]   processor time a round: import %.2f s here (the tools %.2f s) and %.2f s on the "
+                        "server, %s %.2f s and %.2f s; ratio import/%s %.2f (goal: at most 2.00)\n",
+                        engine, ci.here, ci.tools, ci.server, load, cr.here, cr.server, load, sum(ci) / sum(cr));
+            if (pg) {
+                const cpu cp = medians_of(insert_cpu, &cpu::here, &cpu::server, &cpu::tools);
+                std::printf("[%s]   the same rows by pipelined prepared INSERTs: %.2f s here and %.2f s on the "
+                            "server; ratio import/INSERTs %.2f\n",
+                            engine, cp.here, cp.server, sum(ci) / sum(cp));
+            }
             std::fflush(stdout);
             per_line.push_back(m.large);
         }
-        std::printf("[%s] whole import per line, head office of 1,000 rows a table: %.2f us, of 1,000,000: %.2f us; "
+        std::printf("[%s] whole import per line, head office of 1,000 rows a table: %.2f us, of %ld: %.2f us; "
                     "ratio %.2f (goal: at most 1.50)\n",
-                    engine, per_line[0] * 1e6, per_line[1] * 1e6, per_line[1] / per_line[0]);
+                    engine, per_line[0] * 1e6, large_rows, per_line[1] * 1e6, per_line[1] / per_line[0]);
+        // A file's fixed cost: a fiftieth of the day beside the small head
+        // office, less a fiftieth of the whole day's time.
+        import_cpu.clear();
+        import_parts.clear();
+        std::vector<double> short_wall;
+        {
+            // Files one after another in one run, as a night's are taken.
+            import_run night(small);
+            for (int k = 0; k < 1 + bench::rounds(5); ++k)
+                short_wall.push_back(import_in(small, night, folder, ++r, short_day));
+        }
+        const cpu cs = medians_of(import_cpu, &cpu::here, &cpu::server, &cpu::tools);
+        const double fixed = sum(cs) - sum(full_small) / 50;
+        std::printf("[%s] a file of %ld lines: %.0f ms of processor time (%.0f ms here, %.0f ms on the server), "
+                    "%.0f ms by wall time; a file's fixed cost %.0f ms (goal: at most %d ms)\n",
+                    engine, short_day.lines, sum(cs) * 1e3, cs.here * 1e3, cs.server * 1e3,
+                    bench::median(short_wall) * double(short_day.lines) * 1e3, fixed * 1e3, pg ? 160 : 62);
         for (const std::string& u : unexpected) std::printf("[%s] unexpected: %s\n", engine, u.c_str());
         sqlca.disconnect();
     });

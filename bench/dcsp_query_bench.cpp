@@ -100,7 +100,7 @@ int main() {
         remove_lib::register_classes();
         gs_userstatus = "超级用户";
         std::printf("building the transfer-out files...\n");
-        query_file small("small", 1000), large("large", 100000);
+        query_file small("small", bench::sized(1000, 400)), large("large", bench::sized(100000, 1000));
         std::printf("transfer-out lines: small %ld, large %ld\n", small.lines, large.lines);
         bench::medians m = bench::alternate(
             rounds, [&] { return small.query(); }, [&] { return large.query(); });

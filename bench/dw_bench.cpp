@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,8 +41,9 @@ namespace {
 using namespace rt;
 namespace fs = std::filesystem;
 
-constexpr int retrieve_rows = 100'000;
-constexpr int write_rows = 10'000;
+// A quick run (TAVREL_BENCH_QUICK, as CI runs it) reads and writes a hundredth.
+const int retrieve_rows = std::getenv("TAVREL_BENCH_QUICK") ? 1'000 : 100'000;
+const int write_rows = std::getenv("TAVREL_BENCH_QUICK") ? 100 : 10'000;
 
 // 30 columns: a text key, 9 texts, 10 whole numbers, 10 decimals.
 std::string column_list() {
@@ -621,7 +623,9 @@ bool has_flag(int argc, char** argv, std::string_view flag) {
 
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
+    std::string repetitions = std::getenv("TAVREL_BENCH_QUICK") ? "--benchmark_repetitions=1" : "--benchmark_repetitions=5";
+    std::string quick_time = "--benchmark_min_time=0";
+    if (std::getenv("TAVREL_BENCH_QUICK") && !has_flag(argc, argv, "--benchmark_min_time")) args.push_back(quick_time.data());
     std::string shuffled = "--benchmark_enable_random_interleaving=true";
     std::string aggregates = "--benchmark_display_aggregates_only=true";
     if (!has_flag(argc, argv, "--benchmark_repetitions")) {

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int small_lines = 2000;
-constexpr int large_lines = 20000;
+const int small_lines = int(bench::sized(2000, 20));
+const int large_lines = int(bench::sized(20000, 200));
 constexpr int rounds = 5;
 
 const bench::stock_kind kind = {

@@ -18,7 +18,7 @@ namespace {
 
 using bench::run;
 
-constexpr long uploaded = 20000;
+const long uploaded = bench::sized(20000);
 
 const std::string member_row =
     "SELECT printf('M%07d', i), printf('C%07d', i), '会员', '001', '银卡会员', 300, 0, 0, 0, '20261201' FROM n";
@@ -79,9 +79,10 @@ int main() {
         gs_ckdm = "000";
         gs_pos = "01";
         std::printf("building head office...\n");
-        head_office small("small", uploaded), large("large", 1000000);
+        const long large_rows = bench::sized(1000000);
+        head_office small("small", uploaded), large("large", large_rows);
         upload_file up("upload");
-        std::printf("members: small %ld, large %ld, uploaded %ld\n", uploaded, 1000000L, uploaded);
+        std::printf("members: small %ld, large %ld, uploaded %ld\n", uploaded, large_rows, uploaded);
         bench::medians m =
             bench::alternate(5, [&] { return merge_members(small, up); }, [&] { return merge_members(large, up); });
         bench::print_ratio("20,000 uploaded members", m, 1.5);

@@ -112,7 +112,7 @@ int main() {
         order_lib::register_classes();
         gs_userstatus = "超级用户";
         std::printf("building the order files...\n");
-        order_file small("small", 100), large("large", 100000);
+        order_file small("small", 100), large("large", bench::sized(100000, 1000));
         std::printf("goods lines: small %ld, large %ld\n", small.lines, large.lines);
         bench::medians pane = bench::alternate(
             rounds, [&] { return small.pane(); }, [&] { return large.pane(); });

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int small_lines = 50;
-constexpr int large_lines = 3000;
+const int large_lines = int(bench::sized(3000, 100));
 constexpr int colours = 5;
 constexpr int rounds = 5;
 

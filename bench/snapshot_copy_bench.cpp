@@ -160,7 +160,7 @@ int main() {
     return guarded("snapshot_copy_bench", [] {
         hqlink::dw::register_objects();
         std::vector<long> peaks;
-        for (const auto& [name, rows, rounds] : {std::tuple{"1,000 rows", 1000L, 7}, {"1,000,000 rows", 1000000L, 3}}) {
+        for (const auto& [name, rows, rounds] : {std::tuple{"1,000 rows", 1000L, 7}, {"1,000,000 rows", sized(1000000L, 10000), 3}}) {
             std::printf("building %s...\n", name);
             pair_of_files files(name, rows);
             const medians m = alternate(

@@ -146,7 +146,7 @@ int main() {
         remove_lib::register_classes();
         gs_ckdm = "S001";
         std::printf("building the transfer files...\n");
-        transfer_file small("small", 10000), large("large", 1000000);
+        transfer_file small("small", bench::sized(10000, 1000)), large("large", bench::sized(1000000, 10000));
         std::printf("transfer lines a direction: small %ld, large %ld; %ld a day\n", small.lines, large.lines,
                     lines_a_day);
         for (const search& s : searches()) {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace bench;
 
-const long day_rows = 2000;
+const long day_rows = sized(2000, 200);
 const char* const day = "20240315";
 // The dated tables the bench fills: the sales tables (by store and date) and
 // the ledger (by date alone, every store's rows of the day travel).
@@ -86,7 +86,7 @@ int main() {
     return guarded("upload_bench", [] {
         hqlink::dw::register_objects();
         std::printf("building the store databases...\n");
-        store_database small("small", 10000), large("large", 1000000);
+        store_database small("small", sized(10000, 1000)), large("large", sized(1000000, 10000));
         const fs::path work = temp_file("upload_", "work");
         const medians m = alternate(
             5, [&] { return upload(small, work); }, [&] { return upload(large, work); });

@@ -89,7 +89,7 @@ double import_day(head_office& h) {
 
 // --- 100,000 sales lines ------------------------------------------------------
 
-constexpr long sales_lines = 100000;
+const long sales_lines = bench::sized(100000);
 
 // Head office: 10 stores keeping 1,000 goods each, and `lines` sales lines.
 struct sales_office : bench::sales_head_office {
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         gs_pos = "01";
         if (!sales_only) {
             std::printf("building head office...\n");
-            head_office small("small", 100, 100), large("large", 100, 10000);
+            head_office small("small", 100, 100), large("large", 100, bench::sized(10000, 200));
             std::printf("rows per table: small %ld, large %ld\n", 100L * 100, 100L * 10000);
             bench::medians m =
                 bench::alternate(5, [&] { return import_day(small); }, [&] { return import_day(large); });
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
         }
 
         std::printf("building the sales head offices...\n");
-        sales_office small("sales_small", 1000), large("sales_large", 1000000);
+        sales_office small("sales_small", 1000), large("sales_large", bench::sized(1000000, 10000));
         int r = 0;
         const char* engine = bench::engine_name(bench::current_engine);
         for (sales_office* h : {&small, &large}) {

@@ -95,7 +95,7 @@ int main() {
         gs_pos = "01";
         gift_file file;
         std::printf("building the gift stock files...\n");
-        gift_stock small("small", 2, 500), large("large", 1000, 1000);
+        gift_stock small("small", 2, 500), large("large", bench::sized(1000, 10), 1000);
         std::printf("gift rows: small %ld, large %ld\n", small.rows, large.rows);
         const bench::medians m = bench::alternate(
             rounds, [&] { return import_file(small.tx, file); }, [&] { return import_file(large.tx, file); });

@@ -13,8 +13,10 @@ namespace schema {
 const rt::db::table_registry& tables();
 
 // Creates the named tables (all when none are named) with their catalog rows
-// in a site's database (see rt::db::create_tables), where amounts keep their
-// columns' places on every engine (rt::db::keep_decimal_scales).
+// in a site's database (see rt::db::create_tables). The schema declares its
+// tables as those of the program's databases when it is loaded
+// (rt::db::declare_tables): their amounts are rounded to their columns'
+// places where the program writes them.
 long create_tables(rt::db::transaction& tx, std::span<const std::string> names = {});
 // The same for those of the named tables that the database lacks (one made
 // before they were declared); the others stay as they are. Ends tx's open

@@ -9,13 +9,18 @@ namespace schema {
 
 long insert_row(rt::db::transaction& tx, const std::string& table, const std::vector<std::string>& columns,
                 const std::vector<rt::value>& values) {
-    // Table and column names are the system's own literals; values are bound.
+    // Table and column names are the system's own literals; values are
+    // bound, amounts rounded to their columns' places as every write of the
+    // program.
     std::string names, marks;
-    for (const auto& c : columns) {
-        names += (names.empty() ? "" : ", ") + c;
+    std::vector<rt::value> rounded = values;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        names += (names.empty() ? "" : ", ") + columns[i];
         marks += marks.empty() ? "?" : ", ?";
+        if (const int places = rt::db::declared_places(table, columns[i]); places >= 0 && i < rounded.size())
+            if (auto v = rt::db::rounded_to_places(rounded[i], places)) rounded[i] = *v;
     }
-    return tx.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", values);
+    return tx.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", rounded);
 }
 
 namespace {

@@ -35,9 +35,16 @@ const rt::db::table_registry& tables() {
 }
 
 long create_tables(rt::db::transaction& tx, std::span<const std::string> names) {
-    const long rc = rt::db::create_tables(tx, tables(), names);
-    return rc == rt::db::sql_ok ? rt::db::keep_decimal_scales(tx, tables()) : rc;
+    return rt::db::create_tables(tx, tables(), names);
 }
+
+namespace {
+
+// Every program that links the schema writes its decimals rounded to their
+// columns' places (rt::db::declare_tables), from its start.
+[[maybe_unused]] const bool declared = (rt::db::declare_tables(&tables()), true);
+
+}  // namespace
 
 long create_missing_tables(rt::db::transaction& tx, std::span<const std::string> names) {
     std::vector<std::string> missing;

@@ -58,7 +58,7 @@ bool pos::open(std::string_view) {
     }
     sqlca.set_autocommit(false);
     base::make_unique_indexes();
-    base::keep_decimal_scales();
+    base::drop_scale_triggers();
     base::read_hidden_store_switch();
     base::read_store_row();
     if (!base::sign_in()) {

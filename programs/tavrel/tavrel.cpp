@@ -46,7 +46,7 @@ bool tavrel::open(std::string_view) {
     }
     sqlca.set_autocommit(false);
     base::make_unique_indexes();
-    base::keep_decimal_scales();
+    base::drop_scale_triggers();
     erase_work_file();
     base::read_hidden_store_switch();
     base::read_store_row();

@@ -35,8 +35,11 @@ public:
     virtual catalog_query index_is_unique(const std::string& table, const std::string& index) const = 0;
     // The table's primary-key columns, a row each, in the key's order.
     virtual catalog_query primary_key_columns(const std::string& table) const = 0;
-    // A decimal column rounds what is written to its places by itself (else
-    // keep_decimal_scales gives the table triggers that do).
+    // The table's columns that have a default value, a row each (an INSERT
+    // that leaves any other out writes a null there, as one naming it null).
+    virtual catalog_query columns_with_default(const std::string& table) const = 0;
+    // A decimal column rounds what is written to its places by itself (on
+    // the other engine, databases of before had triggers that did).
     virtual bool rounds_to_scale() const = 0;
 
     // A name in double quotes, any quote in it doubled.

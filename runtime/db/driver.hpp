@@ -96,6 +96,19 @@ public:
         r = driver_result::error(-1, "this database runs statements one at a time");
         return 0;
     }
+    // Whether copy_rows() puts many new rows in faster than INSERT statements.
+    virtual bool copies_rows() const { return false; }
+    // Inside a usable unit of work, inserts the rows (`values` a row after
+    // another, one value per column) into the table's columns as one
+    // statement that undoes only itself when it fails. `copied` false, with
+    // nothing sent, when these columns or values cannot go so (the caller
+    // inserts them by statements, which say what is wrong with them).
+    virtual driver_result copy_rows(std::string_view table, std::span<const std::string> columns,
+                                    std::span<const value> values, bool& copied) {
+        (void)table, (void)columns, (void)values;
+        copied = false;
+        return {};
+    }
     // Turns the connection's shared use of its database file into sole use
     // and hands over the descriptor that holds it (see transaction::
     // take_sole_use); -1, with r saying why, when that cannot be.

@@ -114,6 +114,12 @@ public:
 
     bool runs_together() const override { return true; }
 
+    // A binary COPY of the rows (pg_copy.cpp), under the statement's
+    // savepoint: the server takes each row without a statement to run for it.
+    bool copies_rows() const override { return true; }
+    driver_result copy_rows(std::string_view table, std::span<const std::string> columns,
+                            std::span<const value> values, bool& copied) override;
+
     // The runs go out in windows of many, each in one pipeline under one
     // savepoint taken with it. A run that fails, or that must change a row
     // and changes none, undoes its window (the runs after it in the window
@@ -289,7 +295,14 @@ private:
     // connection closes.
     void deallocate(const std::string& name);
 
+    // The server's types of a table's columns, as a COPY writes them; empty
+    // when they cannot be read. Asked once per table and column list.
+    const std::vector<Oid>& copy_types(std::string_view table, std::span<const std::string> columns,
+                                       const std::string& names);
+
     PGconn* c_;
+    std::unordered_map<std::string, std::vector<Oid>> copy_types_;  // by "table(columns)"
+    std::string copy_buffer_;
     std::shared_ptr<pg_connection*> link_ = std::make_shared<pg_connection*>(this);
     std::unordered_map<std::string, prepared> prepared_;
     std::unordered_set<std::string> seen_once_;

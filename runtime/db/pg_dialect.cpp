@@ -56,6 +56,11 @@ public:
                 "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)",
                 {value(table)}};
     }
+    catalog_query columns_with_default(const std::string& table) const override {
+        return {"SELECT a.attname FROM pg_attribute a WHERE a.attrelid = CAST(? AS regclass) AND a.attnum > 0 "
+                "AND NOT a.attisdropped AND (a.atthasdef OR a.attgenerated <> '' OR a.attidentity <> '')",
+                {value(table)}};
+    }
     bool rounds_to_scale() const override { return true; }
 };
 

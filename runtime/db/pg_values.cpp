@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace rt::db::pg {
@@ -314,6 +315,159 @@ void pg_params::fill(std::span<const value> params) {
                 break;
         }
         values.push_back(v.is_null() ? nullptr : t.c_str());
+    }
+}
+
+namespace {
+
+void put16(std::string& out, std::uint16_t n) {
+    out.push_back(char(n >> 8));
+    out.push_back(char(n & 0xff));
+}
+void put32(std::string& out, std::uint32_t n) {
+    put16(out, std::uint16_t(n >> 16));
+    put16(out, std::uint16_t(n & 0xffff));
+}
+void put64(std::string& out, std::uint64_t n) {
+    put32(out, std::uint32_t(n >> 32));
+    put32(out, std::uint32_t(n & 0xffffffffu));
+}
+
+// A decimal as a numeric: digits of base 10000, the first worth
+// 10000^weight, no leading or trailing zero digit; the display scale its own
+// places (the column's modifier rounds and pads it as for an INSERT).
+void put_numeric(std::string& out, decimal d) {
+    const bool negative = d.units() < 0;
+    const auto u = static_cast<std::uint64_t>(negative ? -int128(d.units()) : int128(d.units()));
+    std::uint64_t whole = u / std::uint64_t(decimal::scale);
+    const auto frac8 = std::uint32_t(u % std::uint64_t(decimal::scale)) * 100;  // eight places
+    std::uint16_t groups[8];
+    int n_whole = 0;
+    for (std::uint64_t w = whole; w > 0; w /= 10000) ++n_whole;
+    for (int i = n_whole - 1; i >= 0; --i, whole /= 10000) groups[i] = std::uint16_t(whole % 10000);
+    int n = n_whole;
+    groups[n++] = std::uint16_t(frac8 / 10000);
+    groups[n++] = std::uint16_t(frac8 % 10000);
+    int first = 0, last = n;
+    while (first < last && groups[first] == 0) ++first;
+    while (last > first && groups[last - 1] == 0) --last;
+    // The places the decimal's shortest text shows.
+    int places = 0;
+    if (std::uint32_t f = frac8 / 100; f != 0) {
+        places = decimal::places;
+        while (f % 10 == 0) f /= 10, --places;
+    }
+    const int ndigits = last - first;
+    const int weight = ndigits == 0 ? 0 : n_whole - 1 - first;
+    put32(out, std::uint32_t(8 + 2 * ndigits));
+    put16(out, std::uint16_t(ndigits));
+    put16(out, std::uint16_t(std::int16_t(weight)));
+    put16(out, ndigits && negative ? 0x4000 : 0x0000);
+    put16(out, std::uint16_t(places));
+    for (int i = first; i < last; ++i) put16(out, groups[i]);
+}
+
+std::int64_t us_of(const time_of_day& t) {
+    return ((std::int64_t(t.hour) * 60 + t.minute) * 60 + t.second) * 1'000'000 + t.microsecond;
+}
+
+}  // namespace
+
+void start_copy_data(std::string& out) {
+    // The signature, no flags, no header extension.
+    static constexpr char header[] = "PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0";
+    out.assign(header, sizeof header - 1);
+}
+
+void start_copy_row(std::string& out, std::size_t fields) {
+    put16(out, std::uint16_t(fields));
+}
+
+void end_copy_data(std::string& out) {
+    put16(out, 0xffff);
+}
+
+bool append_copy_field(std::string& out, const value& v, Oid oid) {
+    if (v.is_null()) {
+        put32(out, 0xffffffffu);
+        return true;
+    }
+    switch (oid) {
+        case oid_text:
+        case oid_varchar:
+        case oid_bpchar: {
+            const std::string* s = v.if_string();
+            if (!s || s->size() > 0x7fffffff) return false;
+            put32(out, std::uint32_t(s->size()));
+            out += *s;
+            return true;
+        }
+        case oid_int2:
+        case oid_int4:
+        case oid_int8: {
+            std::optional<std::int64_t> n = v.if_long();
+            if (!n)
+                if (auto d = v.if_decimal(); d && d->units() % decimal::scale == 0) n = d->truncate();
+            if (!n) return false;
+            if (oid == oid_int8) {
+                put32(out, 8);
+                put64(out, std::uint64_t(*n));
+            } else if (oid == oid_int4) {
+                if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
+                    return false;
+                put32(out, 4);
+                put32(out, std::uint32_t(std::int32_t(*n)));
+            } else {
+                if (*n < std::numeric_limits<std::int16_t>::min() || *n > std::numeric_limits<std::int16_t>::max())
+                    return false;
+                put32(out, 2);
+                put16(out, std::uint16_t(std::int16_t(*n)));
+            }
+            return true;
+        }
+        case oid_numeric: {
+            std::optional<decimal> d = v.if_decimal();
+            if (!d)
+                if (auto n = v.if_long(); n && *n <= std::numeric_limits<std::int64_t>::max() / decimal::scale &&
+                                          *n >= std::numeric_limits<std::int64_t>::min() / decimal::scale)
+                    d = decimal(*n);
+            if (!d) return false;
+            put_numeric(out, *d);
+            return true;
+        }
+        case oid_float8: {
+            double x = 0;
+            if (auto r = v.if_double()) x = *r;
+            else if (auto d = v.if_decimal()) x = d->to_double();
+            else if (auto n = v.if_long()) x = double(*n);
+            else return false;
+            put32(out, 8);
+            put64(out, std::bit_cast<std::uint64_t>(x));
+            return true;
+        }
+        case oid_date: {
+            const auto d = v.if_date();
+            if (!d) return false;
+            put32(out, 4);
+            put32(out, std::uint32_t(std::int32_t(d->serial() - server_epoch_days)));
+            return true;
+        }
+        case oid_time: {
+            const auto t = v.if_time();
+            if (!t) return false;
+            put32(out, 8);
+            put64(out, std::uint64_t(us_of(*t)));
+            return true;
+        }
+        case oid_timestamp: {
+            const auto t = v.if_datetime();
+            if (!t) return false;
+            put32(out, 8);
+            put64(out, std::uint64_t((t->date.serial() - server_epoch_days) * day_us + us_of(t->time)));
+            return true;
+        }
+        default:
+            return false;
     }
 }
 

@@ -6,9 +6,11 @@
 // does, whatever the locale the database was created with.
 #include "runtime/db/schema.hpp"
 
+#include "runtime/core/text.hpp"
 #include "runtime/db/dialect.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -43,63 +45,6 @@ void check(bool ok, const table_def& t, const std::string& what) {
 
 bool has_nocase(const table_def& t) {
     return std::any_of(t.columns.begin(), t.columns.end(), [](const column_def& c) { return c.nocase; });
-}
-
-// SQLite keeps a NUMERIC(p,s) value with every place it is given, where
-// PostgreSQL rounds it to its s places (half away from zero): 18.555 stays
-// 18.555 in the one and is 18.56 in the other. Two triggers on each table with
-// decimals round such a value as it is written, so that a column holds the
-// same on both engines. round() rounds a REAL by its decimal digits as
-// numeric does; text that is no number and whole numbers are left alone.
-// They name the decimal columns the table has (an older database may lack
-// one): the statements that make them, none for a table without decimals.
-std::vector<std::string> sqlite_scale_triggers(const table_def& t, const std::vector<std::string>& present) {
-    std::string when, set, of;
-    for (const column_def& c : t.columns) {
-        if (c.type != column_type::decimal ||
-            std::find(present.begin(), present.end(), c.name) == present.end())
-            continue;
-        const std::string q = quoted(c.name), places = std::to_string(c.scale);
-        when += std::string(when.empty() ? "" : " OR ") + "(typeof(NEW." + q + ") = 'real' AND NEW." + q +
-                " <> round(NEW." + q + ", " + places + "))";
-        set += std::string(set.empty() ? "" : ", ") + q + " = CASE WHEN typeof(" + q + ") = 'real' THEN round(" + q +
-               ", " + places + ") ELSE " + q + " END";
-        of += std::string(of.empty() ? "" : ", ") + q;
-    }
-    if (when.empty()) return {};
-    const std::string body =
-        " FOR EACH ROW WHEN " + when + " BEGIN UPDATE " + quoted(t.name) + " SET " + set + " WHERE rowid = NEW.rowid; END";
-    return {"CREATE TRIGGER " + quoted(t.name + "_scale_insert") + " AFTER INSERT ON " + quoted(t.name) + body,
-            "CREATE TRIGGER " + quoted(t.name + "_scale_update") + " AFTER UPDATE OF " + of + " ON " +
-                quoted(t.name) + body};
-}
-
-// Gives a table on SQLite the triggers of sqlite_scale_triggers for the
-// columns it has, leaving those that are already as they should be.
-long keep_scale(transaction& tx, const table_def& t) {
-    std::vector<std::string> present;
-    {
-        auto cur = tx.open_cursor("SELECT name FROM pragma_table_info(?)", std::vector<value>{value(t.name)});
-        if (!cur) return tx.sqlcode;
-        while (cur->fetch()) present.push_back(cur->row()[0].string_or(""));
-        if (tx.sqlcode == sql_error) return tx.sqlcode;
-    }
-    const std::vector<std::string> wanted = sqlite_scale_triggers(t, present);
-    for (const char* kind : {"_scale_insert", "_scale_update"}) {
-        const std::string name = t.name + kind;
-        std::string want;
-        for (const std::string& sql : wanted)
-            if (sql.starts_with("CREATE TRIGGER " + quoted(name) + " ")) want = sql;
-        std::vector<value> row;
-        const long rc = tx.select_into("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?",
-                                       {value(name)}, row);
-        if (rc == sql_error) return rc;
-        const std::string have = rc == sql_ok ? row[0].string_or("") : "";
-        if (have == want) continue;
-        if (!have.empty() && tx.execute("DROP TRIGGER " + quoted(name)) != sql_ok) return tx.sqlcode;
-        if (!want.empty() && tx.execute(want) != sql_ok) return tx.sqlcode;
-    }
-    return sql_ok;
 }
 
 }  // namespace
@@ -287,14 +232,91 @@ std::vector<unique_index_problem> make_unique_indexes(transaction& tx, const tab
     return problems;
 }
 
-long keep_decimal_scales(transaction& tx, const table_registry& registry) {
+long drop_scale_triggers(transaction& tx, const table_registry& registry) {
     if (!tx.connected()) return tx.commit();  // reports "not connected"
     if (tx.sql_dialect()->rounds_to_scale()) return sql_ok;
+    std::vector<std::string> names;
+    {
+        auto cur = tx.open_cursor("SELECT name FROM sqlite_schema WHERE type = 'trigger'");
+        if (!cur) return tx.sqlcode;
+        while (cur->fetch()) names.push_back(cur->row()[0].string_or(""));
+        if (tx.sqlcode == sql_error) return tx.sqlcode;
+    }
+    std::vector<std::string> old;
+    for (const table_def& t : registry.tables())
+        for (const char* kind : {"_scale_insert", "_scale_update"})
+            if (std::find(names.begin(), names.end(), t.name + kind) != names.end()) old.push_back(t.name + kind);
+    if (old.empty()) return tx.rollback();  // the catalogue read holds nothing
     return as_one_unit(tx, [&] {
-        for (const table_def& t : registry.tables())
-            if (keep_scale(tx, t) != sql_ok) return tx.sqlcode;
+        for (const std::string& name : old)
+            if (tx.execute("DROP TRIGGER IF EXISTS " + quoted(name)) != sql_ok) return tx.sqlcode;
         return sql_ok;
     });
+}
+
+const column_def* table_def::column(std::string_view name) const {
+    for (const column_def& c : columns)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+namespace {
+
+constinit const table_registry* program_tables = nullptr;
+
+// The decimal of a number's text, rounded to `places` by its own digits: only
+// the digit after the last place kept decides, so the text is cut there
+// before it is read (decimal::parse would round it at six places first).
+std::optional<decimal> text_rounded(std::string_view text, int places) {
+    const std::size_t point = text.find('.');
+    if (point != std::string_view::npos && text.size() - point - 1 > std::size_t(places) + 1) {
+        const std::string_view rest = text.substr(point + std::size_t(places) + 2);
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        // Only blanks may follow the digits; anything else is no number.
+        if (digits != std::string_view::npos && rest.find_first_not_of(" \t", digits) != std::string_view::npos)
+            return std::nullopt;
+        text = text.substr(0, point + std::size_t(places) + 2);
+    }
+    const std::optional<decimal> d = decimal::parse(text);
+    if (!d) return std::nullopt;
+    return d->round(places);
+}
+
+}  // namespace
+
+void declare_tables(const table_registry* registry) {
+    program_tables = registry;
+}
+
+const table_registry* declared_tables() {
+    return program_tables;
+}
+
+int declared_places(std::string_view table, std::string_view column) {
+    if (!program_tables) return -1;
+    for (const table_def& t : program_tables->tables()) {
+        if (!same_ignoring_case(t.name, table)) continue;
+        for (const column_def& c : t.columns)
+            if (same_ignoring_case(c.name, column)) return c.type == column_type::decimal ? c.scale : -1;
+        return -1;
+    }
+    return -1;
+}
+
+std::optional<value> rounded_to_places(const value& v, int places) {
+    switch (v.type()) {
+        case value_type::decimal: return value(v.if_decimal()->round(places));
+        case value_type::double_: {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.15g", *v.if_double());
+            if (auto d = text_rounded(buf, places)) return value(*d);
+            return v;  // an infinity, NaN or an exponent: the engine decides
+        }
+        case value_type::string:
+            if (auto d = text_rounded(*v.if_string(), places)) return value(*d);
+            return std::nullopt;
+        default: return v;
+    }
 }
 
 }  // namespace rt::db

@@ -3,6 +3,7 @@
 // and pbcatcol kept in step with what is created.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ struct table_def {
     std::vector<std::string> primary_key;
     std::vector<index_def> indexes;
     bool in_catalog = true;  // false for the catalog tables themselves
+
+    // The column of that name (lower case), or nothing.
+    const column_def* column(std::string_view name) const;
 };
 
 // The tables a database may hold, by name.
@@ -74,13 +78,34 @@ std::vector<std::string> create_statements(const table_def& t, const dialect& d)
 // Returns the sqlcode; on failure tx.sqlerrtext says what failed.
 long create_tables(transaction& tx, const table_registry& registry, std::span<const std::string> names = {});
 
-// Rounds what is written into a decimal column to its places on SQLite, as
-// PostgreSQL's numeric does, for the registry's tables that the database
-// holds, through triggers on them (so not in a file for another store, whose
-// import refuses triggers). Nothing on PostgreSQL. One unit of work on tx,
-// which it commits or rolls back; tx's autocommit setting is kept. Returns
-// the sqlcode.
-long keep_decimal_scales(transaction& tx, const table_registry& registry);
+// The triggers with which SQLite databases once rounded what was written
+// into a decimal column (<table>_scale_insert, <table>_scale_update of the
+// registry's tables) are dropped where a database still has them: the
+// program rounds each value as it writes it (rounded_to_places). Nothing on
+// an engine that never had them. One unit of work on tx, which it commits or
+// rolls back; tx's autocommit setting is kept. Returns the sqlcode.
+long drop_scale_triggers(transaction& tx, const table_registry& registry);
+
+// The tables of the program's databases, declared once by the program's
+// schema (it declares its registry as it is loaded): what the program writes
+// into one of their decimal columns goes in rounded to the column's places,
+// so that every engine keeps the same amount (PostgreSQL's numeric would
+// round it, SQLite would keep every place) and a row read back equals the
+// row written. Nothing declared: nothing is rounded.
+void declare_tables(const table_registry* registry);
+const table_registry* declared_tables();
+
+// The places of `column` (any case) of the declared table `table` when it is
+// a decimal column; -1 otherwise.
+int declared_places(std::string_view table, std::string_view column);
+
+// v as a decimal column of `places` places keeps it, rounded half away from
+// zero as PostgreSQL's numeric rounds: a decimal rounded; a double as the
+// number its 15 significant digits read as, rounded; a text that is a number
+// as the decimal of its own digits, rounded by them (so "0.0049999" is 0,
+// never rounded twice); a whole number, a null or a date as it is. Nothing
+// for a text that is no number, which a decimal column cannot keep.
+std::optional<value> rounded_to_places(const value& v, int places);
 
 // An index the registry declares unique that the database could not be
 // given as such.

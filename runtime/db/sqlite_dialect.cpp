@@ -39,6 +39,10 @@ public:
     catalog_query primary_key_columns(const std::string& table) const override {
         return {"SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk", {value(table)}};
     }
+    // (A generated column is hidden from table_info and cannot be written.)
+    catalog_query columns_with_default(const std::string& table) const override {
+        return {"SELECT name FROM pragma_table_info(?) WHERE dflt_value IS NOT NULL", {value(table)}};
+    }
     // A NUMERIC(p,s) column keeps every place it is given.
     bool rounds_to_scale() const override { return false; }
 };

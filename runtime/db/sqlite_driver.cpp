@@ -52,10 +52,16 @@ driver_result exec(sqlite3* db, const char* sql) {
 column_info column_from_decltype(const char* name, const char* decl) {
     column_info c;
     c.name = lower_ascii(name ? name : "");
-    std::string d;
-    for (const char* p = decl ? decl : ""; *p; ++p) d += char(std::toupper(static_cast<unsigned char>(*p)));
-    auto has = [&](const char* w) { return d.find(w) != std::string::npos; };
-    if (d.empty())
+    // The declaration in capitals, in a buffer of its own (declared types are
+    // short; a longer one is cut, which names no type we know anyway).
+    char d[64];
+    std::size_t n = 0;
+    for (const char* p = decl ? decl : ""; *p && n + 1 < sizeof d; ++p)
+        d[n++] = char(std::toupper(static_cast<unsigned char>(*p)));
+    d[n] = '\0';
+    const std::string_view text(d, n);
+    auto has = [&](std::string_view w) { return text.find(w) != std::string_view::npos; };
+    if (text.empty())
         c.type = value_type::null;
     else if (has("CHAR") || has("TEXT") || has("CLOB"))
         c.type = value_type::string;
@@ -73,11 +79,21 @@ column_info column_from_decltype(const char* name, const char* decl) {
         c.type = value_type::time;
     else
         c.type = value_type::null;
-    if (auto open = d.find('('); open != std::string::npos) {
+    // "(length" and ",places" as written, blanks allowed around them.
+    if (auto open = text.find('('); open != std::string_view::npos) {
+        auto number = [&](std::size_t& at, int& out) {
+            while (at < n && d[at] == ' ') ++at;
+            const auto [end, ec] = std::from_chars(d + at, d + n, out);
+            if (ec != std::errc()) return false;
+            at = std::size_t(end - d);
+            while (at < n && d[at] == ' ') ++at;
+            return true;
+        };
+        std::size_t at = open + 1;
         int a = 0, b = 0;
-        if (std::sscanf(d.c_str() + open, "(%d,%d", &a, &b) >= 1) {
+        if (number(at, a)) {
             c.length = a;
-            if (c.type == value_type::decimal) c.scale = b;
+            if (at < n && d[at] == ',' && (++at, number(at, b)) && c.type == value_type::decimal) c.scale = b;
         }
     }
     return c;
@@ -142,8 +158,13 @@ void typed_text(std::string_view s, value_type want, field& f) {
     f.set_text(s);
 }
 
+// The item is read through its sqlite3_value: the column interfaces check the
+// statement and the column again at every call, three calls an item. (The
+// connection has no mutex of its own, so the unprotected value is as safe as
+// the column it stands for.)
 void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
-    int storage = sqlite3_column_type(st, i);
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) {
         f.type = value_type::null;
         return;
@@ -151,28 +172,27 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
     if (want == value_type::null) want = type_of_storage(storage);
     switch (want) {
         case value_type::long_:
-            if (storage == SQLITE_INTEGER) return f.set_long(sqlite3_column_int64(st, i));
+            if (storage == SQLITE_INTEGER) return f.set_long(sqlite3_value_int64(v));
             if (storage == SQLITE_FLOAT) {
-                double d = sqlite3_column_double(st, i);
+                double d = sqlite3_value_double(v);
                 if (d == std::trunc(d) && std::fabs(d) < 9e18)
                     return f.set_long(static_cast<std::int64_t>(d));
                 return f.set_double(d);
             }
             break;
         case value_type::decimal:
-            if (storage == SQLITE_INTEGER) return decimal_from_integer(sqlite3_column_int64(st, i), f);
-            if (storage == SQLITE_FLOAT) return decimal_from_real(sqlite3_column_double(st, i), f);
+            if (storage == SQLITE_INTEGER) return decimal_from_integer(sqlite3_value_int64(v), f);
+            if (storage == SQLITE_FLOAT) return decimal_from_real(sqlite3_value_double(v), f);
             break;
         case value_type::double_:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return f.set_double(sqlite3_column_double(st, i));
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return f.set_double(sqlite3_value_double(v));
             break;
         default:
             break;
     }
     // The text first, then its length: asking for the text may convert the value.
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    auto n = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
+    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
     typed_text(p ? std::string_view(p, n) : std::string_view(""), want, f);
 }
 
@@ -242,7 +262,8 @@ public:
     sqlite_statement(sqlite3* db, sqlite3_stmt* st, std::weak_ptr<statement_cache> cache, std::string sql,
                      bool reused)
         : db_(db), st_(st), cache_(std::move(cache)), sql_(std::move(sql)), reused_(reused) {
-        describe_columns();
+        // A kept statement describes itself when it runs (start()).
+        if (!reused_) describe_columns();
     }
     ~sqlite_statement() override {
         auto cache = cache_.lock();
@@ -552,7 +573,10 @@ driver_result configure(sqlite3* db, const connect_target& t) {
 namespace {
 void configure_library() {
     static const int configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 16 << 20);
-    (void)configured;
+    // Nothing reads the library's count of the memory it holds, which it
+    // keeps under a lock of the whole process at every allocation.
+    static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured, (void)uncounted;
 }
 }  // namespace
 

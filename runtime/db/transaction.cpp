@@ -333,6 +333,28 @@ std::size_t transaction::run_batch(std::span<const batch_run> runs) {
     return runs.size();
 }
 
+bool transaction::copies_rows() const {
+    return conn_ && !unit_lost_ && !autocommit && conn_->copies_rows();
+}
+
+transaction::copy_outcome transaction::copy_rows(std::string_view table, std::span<const std::string> columns,
+                                                 std::span<const value> values) {
+    if (!copies_rows() || columns.empty() || values.size() % columns.size() != 0) return copy_outcome::not_copied;
+    in_unit_ = conn_->in_transaction();
+    if (!in_unit_) {
+        driver_result b = conn_->begin();
+        if (b.failed()) return failed(b), copy_outcome::failed;
+        in_unit_ = true;
+    }
+    if (!conn_->transaction_usable()) return copy_outcome::not_copied;
+    bool copied = false;
+    const driver_result r = conn_->copy_rows(table, columns, values, copied);
+    if (r.failed()) return failed(r), copy_outcome::failed;
+    if (!copied) return copy_outcome::not_copied;
+    succeed(long(values.size() / columns.size()));
+    return copy_outcome::copied;
+}
+
 long transaction::select_into(std::string_view sql, std::span<const value> params, std::vector<value>& into) {
     auto st = start(sql, params, true);
     if (!st) return sqlcode;

@@ -249,6 +249,21 @@ public:
     // neither it nor any after it left a trace. On PostgreSQL, inside a unit
     // of work, the runs go out in a pipeline, many to a round trip.
     [[nodiscard]] std::size_t run_batch(std::span<const batch_run> runs);
+    // Many new rows at once, as the engine takes them fastest: on
+    // PostgreSQL inside a unit of work a binary COPY, which costs the server
+    // less than the INSERTs of the same rows. `values` holds the rows one
+    // after another, a value per column, the columns plain names. As one
+    // statement: every row goes in, or none and the unit stays as it was
+    // (sqlcode -1 and the engine's error). not_copied, with nothing done and
+    // the outcome fields as they were, where the engine has no such load
+    // (SQLite), outside a unit of work, or for columns or values that cannot
+    // go so (a type the load does not write): the caller then inserts the
+    // rows by statements.
+    enum class copy_outcome { copied, failed, not_copied };
+    [[nodiscard]] copy_outcome copy_rows(std::string_view table, std::span<const std::string> columns,
+                           std::span<const value> values);
+    // Whether copy_rows may copy at all now (it still may refuse some rows).
+    bool copies_rows() const;
     // Opens a cursor over a SELECT. On failure sqlcode is -1 and nothing
     // comes back.
     std::unique_ptr<cursor> open_cursor(std::string_view sql, std::span<const value> params = {});

@@ -204,6 +204,21 @@ long datastore::set_item(long row, std::string_view column, const value& v, buff
     return set_item(row, i, v, b);
 }
 
+void datastore::get_items(long row, std::vector<value>& out, buffer b) const {
+    const dw_row* r = row_at(row, b);
+    if (!r) {
+        out.clear();
+        return;
+    }
+    r->cur.get_all(out);
+}
+
+std::string_view datastore::text_of(long row, int column, buffer b) const {
+    const dw_row* r = row_at(row, b);
+    if (!r || column < 0 || std::size_t(column) >= r->cur.size()) return {};
+    return r->cur.text(std::size_t(column));
+}
+
 bool datastore::is_null(long row, int column, buffer b) const {
     const dw_row* r = row_at(row, b);
     return !r || column < 0 || std::size_t(column) >= r->cur.size() || r->cur.is_null(std::size_t(column));
@@ -277,6 +292,24 @@ long datastore::copy_items(long row, const datastore& from, long from_row,
     thread_local std::vector<std::pair<std::size_t, value>> conv;
     moved.clear();
     conv.clear();
+    // The merges' column copy into a new row: the first items, in order,
+    // each of its column's type or null, go over as one piece.
+    if (r->status == row_status::new_ && !columns.empty() && columns.size() <= std::size_t(column_count()) &&
+        columns.size() <= std::size_t(from.column_count()) && [&] {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                if (columns[c].first != int(c) || columns[c].second != int(c)) return false;
+                const value_type t = source->cur.type(c);
+                if (t != value_type::null && t != def_.columns[c].type) return false;
+            }
+            return true;
+        }()) {
+        for (std::size_t c = 0; c < columns.size(); ++c) moved.emplace_back(c, c);
+        r->status = row_status::new_modified;
+        r->cur.take_items(source->cur, moved);
+        for (std::size_t c = 0; c < columns.size(); ++c) r->cur.set_modified(c, true);
+        if (b == buffer::primary) notify({change::item_changed, row, 1, -1});
+        return 1;
+    }
     for (const auto& [column, at] : columns) {
         if (column < 0 || column >= column_count())
             return fail("column " + std::to_string(column + 1) + " does not exist");
@@ -306,8 +339,8 @@ long datastore::copy_items(long row, const datastore& from, long from_row,
     if (!conv.empty()) r->cur.set_many(conv);
     for (const auto& item : moved) r->cur.set_modified(item.first, true);
     for (const auto& item : conv) r->cur.set_modified(item.first, true);
-    if (b == buffer::primary)
-        for (const auto& [column, at] : columns) notify({change::item_changed, row, 1, column});
+    // One change for the row's items: a merge copies hundreds of thousands.
+    if (b == buffer::primary) notify({change::item_changed, row, 1, -1});
     return 1;
 }
 
@@ -430,13 +463,30 @@ long datastore::sort() {
         const computed_def& c = def_.computed[std::size_t(-k - 1)];
         return c.row_expr ? c.row_expr(row_view(*this, r, 0)) : value();
     };
-    std::stable_sort(p.begin(), p.end(), [&](const dw_row& a, const dw_row& b) {
-        for (const auto& k : sort_) {
-            auto c = compare(key_value(a, k.column), key_value(b, k.column));
-            if (c != 0) return k.ascending ? c < 0 : c > 0;
+    // Each row's keys read once; rows that come in their order already (a
+    // SELECT read through the index of its order) are left as they are.
+    const std::size_t n = p.size(), k = sort_.size();
+    std::vector<value> keys(n * k);
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t j = 0; j < k; ++j) keys[r * k + j] = key_value(p[r], sort_[j].column);
+    auto before = [&](std::size_t a, std::size_t b) {
+        for (std::size_t j = 0; j < k; ++j) {
+            const auto c = compare(keys[a * k + j], keys[b * k + j]);
+            if (c != 0) return sort_[j].ascending ? c < 0 : c > 0;
         }
         return false;
-    });
+    };
+    bool in_order = true;
+    for (std::size_t r = 1; r < n && in_order; ++r) in_order = !before(r, r - 1);
+    if (!in_order) {
+        std::vector<std::size_t> order(n);
+        for (std::size_t r = 0; r < n; ++r) order[r] = r;
+        std::stable_sort(order.begin(), order.end(), before);
+        std::vector<dw_row> sorted;
+        sorted.reserve(n);
+        for (std::size_t r : order) sorted.push_back(std::move(p[r]));
+        p = std::move(sorted);
+    }
     notify({change::rows_reordered});
     return 1;
 }

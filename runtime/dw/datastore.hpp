@@ -33,7 +33,7 @@ struct change {
     kind_t kind = reset;
     long row = 0;    // first row concerned
     long count = 0;  // rows concerned
-    int column = -1; // column index for item_changed
+    int column = -1; // column index for item_changed; -1: several items of the row
 };
 
 // The standard database-error box: what a data window shows when its dberror
@@ -97,6 +97,15 @@ public:
     // Null for a row or column that does not exist (see last_error()).
     value get_item(long row, std::string_view column, buffer b = buffer::primary, bool original = false) const;
     value get_item(long row, int column, buffer b = buffer::primary, bool original = false) const;
+    // Every item of a row in one walk over it (out resized to the columns;
+    // empty for a row that does not exist): for code that reads many items
+    // of each row.
+    void get_items(long row, std::vector<value>& out, buffer b = buffer::primary) const;
+    // A text item where it is kept, without a copy: valid until the row
+    // changes. Nothing (an empty view) for an item that is no text, a null,
+    // or a row or column that does not exist: for code that reads the keys
+    // of many rows.
+    std::string_view text_of(long row, int column, buffer b = buffer::primary) const;
     // Whether an item is null (also for a row or column that does not
     // exist), read from its mark alone: for code that passes over the empty
     // items of many rows without reading each.

@@ -5,10 +5,18 @@
 // update and prepared once: each row then runs it again with its own values.
 // Consecutive INSERTs of the same columns go out as one statement of many
 // rows.
+//
+// A value written into a decimal column of a declared table goes in rounded
+// to the column's places (rt::db::rounded_to_places), on every engine, and the
+// row takes the rounded value once the update has succeeded: the row then
+// holds what the database holds, and a later update's WHERE finds it.
 #include <algorithm>
 #include <map>
 #include <memory>
 
+#include "runtime/core/text.hpp"
+#include "runtime/db/dialect.hpp"
+#include "runtime/db/schema.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/sql_text.hpp"
@@ -41,6 +49,7 @@ struct shape {
 // texts of the batch sizes sent are kept with their statements.
 struct insert_shape {
     std::string columns;  // "a, b, c"; "" for DEFAULT VALUES
+    std::vector<std::string> names;  // a, b, c
     std::string marks;    // "(?, ?, ?)"
     std::map<std::size_t, shape> batches;  // by rows
 };
@@ -63,9 +72,22 @@ struct statement {
 constexpr std::size_t batch_rows = 200;
 constexpr std::size_t batch_params = 30000;  // under SQLite's and PostgreSQL's limits
 
+// A value the update rounded to its column's places, for its row to take
+// once the update has succeeded.
+struct rounded_item {
+    buffer b;
+    long row;
+    std::size_t column;
+    value v;
+};
+
 // Statements, and values in all, sent at once.
-constexpr std::size_t window_statements = 1000;
+constexpr std::size_t window_statements = 10000;
 constexpr std::size_t window_values = 60000;
+
+// Consecutive INSERTs of one shape that go by the engine's bulk load, at the
+// fewest: a document's few lines stay statements.
+constexpr std::size_t copy_rows_from = 100;
 
 }  // namespace
 
@@ -81,6 +103,7 @@ public:
         const std::size_t n = def_.columns.size();
         names_.assign(n, {});
         role_.assign(n, 0);
+        places_.assign(n, -1);
         for (std::size_t i = 0; i < n; ++i) {
             const column_def& c = def_.columns[i];
             if (c.db_name.empty() || !(c.updatable || c.key)) continue;
@@ -89,10 +112,52 @@ public:
             names_[i] = name;
             if (c.key) keys_.push_back(i), role_[i] |= key_column;
             if (c.updatable) role_[i] |= writable_column;
+            places_[i] = db::declared_places(def_.update.table, name);
         }
         if (keys_.empty()) return "the data-window object has no key columns";
         return {};
     }
+
+    // Many new rows: a null item of a column without a default goes in as
+    // a null rather than being left out, which writes the same, where the
+    // column is null in some of the rows and not in others, so that the rows
+    // take one shape (one statement of many rows, or the engine's bulk load)
+    // however their empty items lie. A column null in every new row stays
+    // out; one whose default the catalogue names, or every column when it
+    // cannot be read, is left out when null, so that its default applies.
+    void write_nulls_without_default(db::transaction& t) {
+        const std::size_t n = names_.size();
+        std::vector<std::uint8_t> some_null(n, 0), some_set(n, 0);
+        for (buffer b : {buffer::primary, buffer::filter})
+            for (const dw_row& r : ds_.rows().of(b)) {
+                if (r.status != row_status::new_modified) continue;
+                for (std::size_t i = 0; i < n; ++i) (r.cur.is_null(i) ? some_null : some_set)[i] = 1;
+            }
+        bool varies = false;
+        for (std::size_t i = 0; i < n; ++i) varies = varies || (role_[i] && some_null[i] && some_set[i]);
+        if (!varies) return;
+        const db::dialect* d = t.sql_dialect();
+        if (!d) return;
+        const db::catalog_query q = d->columns_with_default(table());
+        std::vector<std::string> with_default;
+        auto cur = t.open_cursor(q.sql, q.params);
+        if (!cur) return;
+        while (cur->fetch()) with_default.push_back(cur->get(0).string_or());
+        if (t.sqlcode == db::sql_error) return;
+        cur.reset();
+        null_written_.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            null_written_[i] = role_[i] && some_null[i] && some_set[i] &&
+                               std::none_of(with_default.begin(), with_default.end(),
+                                            [&](const std::string& c) { return same_ignoring_case(c, names_[i]); });
+    }
+
+    // Why the update cannot be sent ("" while it can): a value that its
+    // column cannot keep.
+    const std::string& refused() const { return refused_; }
+    std::pair<buffer, long> refused_at() const { return refused_at_; }
+    // The values rounded, for their rows once the update has succeeded.
+    std::vector<rounded_item>& rounded() { return rounded_; }
 
     // The values of the statements made so far.
     std::vector<value>& params() { return params_; }
@@ -114,11 +179,13 @@ public:
             for (const auto& r : rs.of(b)) {
                 ++n;
                 if (r.status == row_status::new_modified) {
-                    if (!out(insert_of(r, b, n))) return false;
+                    if (!out_unless_refused(out, insert_of(r, b, n))) return false;
                 } else if (r.status == row_status::data_modified) {
                     if (!def_.update.key_in_place && key_changed(r)) {
-                        if (!out(delete_of(r, b, n)) || !out(insert_of(r, b, n))) return false;
-                    } else if (auto s = update_of(r, b, n); s.write) {
+                        if (!out(delete_of(r, b, n)) || !out_unless_refused(out, insert_of(r, b, n))) return false;
+                    } else if (auto s = update_of(r, b, n); !refused_.empty()) {
+                        return false;
+                    } else if (s.write) {
                         if (!out(s)) return false;
                     }
                 }
@@ -153,6 +220,27 @@ public:
     }
 
 private:
+    template <class Out>
+    bool out_unless_refused(Out& out, const statement& s) {
+        return refused_.empty() && out(s);
+    }
+
+    // The value written into column i, rounded to its places when it is a
+    // decimal column of a declared table; a text that is no number there
+    // refuses the update.
+    void round_item(value& v, std::size_t i, buffer b, long row) {
+        if (v.is_null()) return;
+        std::optional<value> r = db::rounded_to_places(v, places_[i]);
+        if (!r) {
+            refused_ = "value " + v.debug_string() + " is no number for the decimal column " + names_[i];
+            refused_at_ = {b, row};
+            return;
+        }
+        if (r->type() == v.type() && *r == v) return;
+        rounded_.push_back({b, row, i, *r});
+        v = std::move(*r);
+    }
+
     bool key_changed(const dw_row& r) const {
         for (std::size_t k : keys_)
             if (r.cur.modified(k) && !(r.cur.get(k) == r.original().get(k))) return true;
@@ -230,7 +318,10 @@ private:
         });
         if (sets_.empty()) return s;
         const reader items(r.cur, scratch_, sets_.size());
-        for (std::size_t i : sets_) params_.push_back(items.get(i));
+        for (std::size_t i : sets_) {
+            params_.push_back(items.get(i));
+            if (places_[i] >= 0) round_item(params_.back(), i, b, row);
+        }
         where_of(r);
         s.count = params_.size() - s.first;
         s.write = &shape_of();
@@ -244,8 +335,9 @@ private:
         pattern_.assign(names_.size() + 1, '\0');
         pattern_[0] = 'I';
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (!role_[i] || scratch_[i].is_null()) continue;
+            if (!role_[i] || (scratch_[i].is_null() && (null_written_.empty() || !null_written_[i]))) continue;
             pattern_[i + 1] = in_set;
+            if (places_[i] >= 0) round_item(scratch_[i], i, b, row);
             params_.push_back(std::move(scratch_[i]));
         }
         s.count = params_.size() - s.first;
@@ -301,6 +393,7 @@ private:
                 if (!(pattern_[i + 1] & in_set)) continue;
                 if (!sh.columns.empty()) sh.columns += ", ", sh.marks += ", ";
                 sh.columns += names_[i];
+                sh.names.push_back(names_[i]);
                 sh.marks += "?";
             }
             sh.marks = "(" + sh.marks + ")";
@@ -311,6 +404,11 @@ private:
     const dw_object& def_;
     std::vector<std::string> names_;  // database column per column, "" when not written
     std::vector<std::uint8_t> role_;  // key_column, writable_column
+    std::vector<int> places_;         // a decimal column's places, else -1
+    std::vector<std::uint8_t> null_written_;  // a null goes in as such (see write_nulls_without_default)
+    std::string refused_;
+    std::pair<buffer, long> refused_at_{buffer::primary, 0};
+    std::vector<rounded_item> rounded_;
     std::vector<std::size_t> keys_;
     std::vector<value> params_;
     std::vector<value> scratch_;
@@ -338,6 +436,10 @@ long datastore::update(bool accept, bool reset_flags) {
     }
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
+    long fresh = 0;
+    for (buffer b : {buffer::primary, buffer::filter})
+        for (const dw_row& r : rows_->of(b)) fresh += r.status == row_status::new_modified;
+    if (std::size_t(fresh) >= copy_rows_from) w.write_nulls_without_default(*trans_);
     // Statements are sent as they are made, a window of them at a time, so
     // that a large update never holds a second copy of its rows; on
     // PostgreSQL a window goes in one round trip.
@@ -347,20 +449,54 @@ long datastore::update(bool accept, bool reset_flags) {
     std::vector<std::pair<shape*, const statement*>> sent;  // each run's text and its first statement
     long result = 1;
     // Sends the statements waiting and drops their values, the first `used`.
+    // Many new rows of one shape go in by the engine's bulk load where it has
+    // one (PostgreSQL's COPY): nothing needs them one by one, and the server
+    // takes them for less than as many INSERTs.
+    const bool copying = trans_->copies_rows();
     const auto send = [&](std::size_t used) {
         runs.clear();
         sent.clear();
+        // Sends the runs gathered so far; false when one stopped the update.
+        const auto run_gathered = [&] {
+            const std::size_t stop = trans_->run_batch(runs);
+            if (stop < runs.size()) {
+                const auto [sh, s] = sent[stop];
+                result = trans_->sqlcode == db::sql_error
+                             ? report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sh->sql, s->b, s->row)
+                             : report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b, s->row);
+            }
+            runs.clear();
+            sent.clear();
+            return result == 1;
+        };
         // A text that cannot be prepared stops the update there, after the
         // statements before it have run.
         const statement* unprepared = nullptr;
         shape* unprepared_shape = nullptr;
         long prepare_code = 0;
         std::string prepare_text;
-        for (std::size_t k = 0; k < pending.size();) {
+        for (std::size_t k = 0; k < pending.size() && result == 1;) {
             const statement& s = pending[k];
             std::size_t end = k + 1;
             shape* sh = s.write;
             std::size_t count = s.count;
+            if (copying && s.insert && !s.insert->columns.empty()) {
+                std::size_t to = k + 1, values = s.count;
+                while (to < pending.size() && pending[to].insert == s.insert) values += pending[to++].count;
+                if (to - k >= copy_rows_from && run_gathered()) {
+                    const auto copied = trans_->copy_rows(w.table(), s.insert->names,
+                                                          std::span<const value>(params.data() + s.first, values));
+                    if (copied == db::transaction::copy_outcome::failed)
+                        result = report_db_error(trans_->sqldbcode, trans_->sqlerrtext,
+                                                 "COPY " + w.table() + " (" + s.insert->columns + ") FROM STDIN", s.b,
+                                                 s.row);
+                    if (copied != db::transaction::copy_outcome::not_copied) {
+                        k = to;
+                        continue;
+                    }
+                }
+                if (result != 1) break;
+            }
             if (s.insert) {
                 // Consecutive INSERTs of the same columns go as one.
                 while (end < pending.size() && end - k < batch_rows && pending[end].insert == s.insert &&
@@ -380,13 +516,7 @@ long datastore::update(bool accept, bool reset_flags) {
             sent.emplace_back(sh, &s);
             k = end;
         }
-        const std::size_t stop = trans_->run_batch(runs);
-        if (stop < runs.size()) {
-            const auto [sh, s] = sent[stop];
-            result = trans_->sqlcode == db::sql_error
-                         ? report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sh->sql, s->b, s->row)
-                         : report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b, s->row);
-        } else if (unprepared) {
+        if (result == 1 && run_gathered() && unprepared) {
             trans_->sqlcode = db::sql_error;
             trans_->sqldbcode = prepare_code;
             trans_->sqlerrtext = prepare_text;
@@ -407,7 +537,21 @@ long datastore::update(bool accept, bool reset_flags) {
         pending.push_back(next);
         return true;
     });
+    if (!ok && !w.refused().empty()) {
+        trans_->sqlcode = db::sql_error;
+        trans_->sqldbcode = -1;
+        trans_->sqlerrtext = w.refused();
+        trans_->sqlnrows = 0;
+        return report_db_error(-1, w.refused(), "", w.refused_at().first, w.refused_at().second);
+    }
     if (!ok || !send(params.size())) return result;
+    // The rows hold what was written.
+    for (const rounded_item& item : w.rounded()) {
+        dw_row& r = rows_->of(item.b)[std::size_t(item.row - 1)];
+        const value_type type = def_.columns[item.column].type;
+        r.cur.set(item.column, item.v.type() == type ? item.v : item.v.converted_to(type));
+        if (item.b == buffer::primary) notify({change::item_changed, item.row, 1, int(item.column)});
+    }
     if (reset_flags) reset_update();
     return 1;
 }

@@ -84,10 +84,12 @@ void datawindow::on_change(const change& c) {
         row_ = std::min(row_, n);
         break;
     case change::rows_inserted:
+        // Rows added after the current one leave it and its text as they are.
+        if (row_ != 0 && c.row > row_) return;
         if (row_ == 0) row_ = c.row;
         break;
     case change::item_changed:
-        if (c.row == row_ && c.column == column_ && !dirty_) load_edit_text();
+        if (c.row == row_ && (c.column == column_ || c.column < 0) && !dirty_) load_edit_text();
         return;
     case change::layout_changed:
         // Another object may have been set through the data store's interface.

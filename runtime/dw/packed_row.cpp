@@ -350,6 +350,36 @@ void packed_row::set_many(std::span<const std::pair<std::size_t, value>> items) 
 
 void packed_row::take_items(const packed_row& from, std::span<const std::pair<std::size_t, std::size_t>> pairs) {
     const std::size_t n = size(), m = from.size();
+    // The merges' column copy: the first k items of a row whose items are
+    // all null, from the first k of `from`, in order. Their bytes go over
+    // as one piece.
+    const std::size_t k = pairs.size();
+    if (k <= n && k <= m && [&] {
+            for (std::size_t c = 0; c < k; ++c)
+                if (pairs[c].first != c || pairs[c].second != c) return false;
+            const std::uint8_t* tg = tags();
+            for (std::size_t c = 0; c < n; ++c)
+                if ((tg[c] & type_mask) != std::uint8_t(value_type::null)) return false;
+            return true;
+        }()) {
+        const std::uint8_t* from_tags = from.tags();
+        const std::byte* first = k ? from.items() : nullptr;
+        const std::byte* q = first;
+        for (std::size_t c = 0; c < k; ++c) q += size_at(from_tags[c], q);
+        const std::size_t moved = std::size_t(q - first);
+        const std::size_t bytes = sizeof(header) + n + moved;
+        if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
+        storage out = heap_storage(bytes);
+        *reinterpret_cast<header*>(out.get()) = header{std::uint32_t(bytes), std::uint16_t(n), 0};
+        auto* out_tags = reinterpret_cast<std::uint8_t*>(out.get() + sizeof(header));
+        const std::uint8_t* tg = tags();
+        for (std::size_t c = 0; c < k; ++c)
+            out_tags[c] = std::uint8_t((from_tags[c] & ~modified_bit) | (tg[c] & modified_bit));
+        for (std::size_t c = k; c < n; ++c) out_tags[c] = tg[c];
+        if (moved) std::memcpy(out.get() + sizeof(header) + n, first, moved);
+        buf_ = std::move(out);
+        return;
+    }
     // Where each item of either row starts, in one walk over each; the
     // scratch lists are kept from call to call (a merge copies row after row).
     thread_local std::vector<const std::byte*> source, mine;

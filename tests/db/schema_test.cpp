@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "scratch_db.hpp"
+#include "tests/support/decimal_cases.hpp"
 
 namespace {
 
@@ -170,65 +171,73 @@ TEST_P(Schema, OldPlainIndexesBecomeTheUniqueOnesDeclared) {
     EXPECT_EQ(tx_->rollback(), sql_ok);
 }
 
-// An amount with more places than its column keeps is rounded to them half
-// away from zero, inserted or updated, on both engines alike.
-TEST_P(Schema, AnAmountKeepsTheColumnsPlacesOnEveryEngine) {
+// A database made while SQLite rounded amounts by triggers loses them (and
+// keeps any other trigger); one without them is left as it is.
+TEST_P(Schema, TheOldRoundingTriggersAreDropped) {
     ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
-    ASSERT_EQ(rt::db::keep_decimal_scales(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
-    const std::pair<const char*, const char*> cases[] = {
-        {"18.555", "18.56"}, {"2.675", "2.68"}, {"1.005", "1.01"}, {"-18.555", "-18.56"},
-        {"0.125", "0.13"},   {"18.5", "18.5"},  {"39", "39"},      {"123456.004999", "123456"}};
-    auto kept = [&](const char* barcode) {
-        std::vector<value> row;
-        EXPECT_EQ(tx_->select_into("SELECT kcsl FROM kc_demo WHERE barcode = ?", {barcode}, row), sql_ok);
-        return row.empty() ? std::string("none") : row[0].decimal_or(-1).to_string();
-    };
-    int n = 0;
-    for (const auto& [written, stored] : cases) {
-        SCOPED_TRACE(written);
-        const std::string inserted = "I" + std::to_string(++n), updated = "U" + std::to_string(n);
-        const value amount = *rt::decimal::parse(written);
-        ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm, kcsl) VALUES (?, '01', ?)", {inserted, amount}),
-                  sql_ok) << tx_->sqlerrtext;
-        ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm, kcsl) VALUES (?, '01', 0)", {updated}), sql_ok);
-        ASSERT_EQ(tx_->execute("UPDATE kc_demo SET kcsl = ? WHERE barcode = ?", {amount, updated}), sql_ok);
-        EXPECT_EQ(kept(inserted.c_str()), stored);
-        EXPECT_EQ(kept(updated.c_str()), stored);
-    }
-    EXPECT_EQ(tx_->commit(), sql_ok);
-}
-
-// A database made before (without the rounding, a table without one of its
-// decimal columns) gets it for the columns it has. A table made alone (an
-// exchange file's, whose reader refuses triggers) has no trigger.
-TEST_P(Schema, AnOlderDatabaseGetsTheRoundingOfItsAmounts) {
     if (!pg()) {
-        ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
-        EXPECT_EQ(rows("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger'"), (std::vector<row>{{0}}));
+        for (const char* sql : {"CREATE TRIGGER kc_demo_scale_insert AFTER INSERT ON kc_demo BEGIN SELECT 1; END",
+                                "CREATE TRIGGER kc_demo_scale_update AFTER UPDATE OF kcsl ON kc_demo BEGIN SELECT 1; END",
+                                "CREATE TRIGGER kc_demo_audit AFTER DELETE ON kc_demo BEGIN SELECT 1; END"})
+            ASSERT_EQ(tx_->execute(sql), sql_ok) << tx_->sqlerrtext;
+        ASSERT_EQ(tx_->commit(), sql_ok);
     }
-    rt::db::table_registry later = reg_;
-    later.add({.name = "kc_older",
-               .columns = {{.name = "bh", .type = column_type::text, .length = 10},
-                           {.name = "je", .type = column_type::decimal, .length = 12, .scale = 2},
-                           {.name = "zk", .type = column_type::decimal, .length = 12, .scale = 1}}});
-    ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
-    ASSERT_EQ(rt::db::keep_decimal_scales(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(rt::db::drop_scale_triggers(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
     if (!pg()) {
-        ASSERT_EQ(tx_->execute("DROP TRIGGER kc_demo_scale_insert"), sql_ok);
+        EXPECT_EQ(rows("SELECT name FROM sqlite_schema WHERE type = 'trigger'"), (std::vector<row>{{"kc_demo_audit"}}));
     }
-    ASSERT_EQ(tx_->execute("CREATE TABLE kc_older (bh VARCHAR(10), je NUMERIC(12,2))"), sql_ok);
-    ASSERT_EQ(tx_->commit(), sql_ok);
-    for (int round = 0; round < 2; ++round) EXPECT_EQ(rt::db::keep_decimal_scales(*tx_, later), sql_ok) << tx_->sqlerrtext;
-    ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm, kcsl) VALUES ('B', '01', ?)", {*rt::decimal::parse("1.005")}),
-              sql_ok) << tx_->sqlerrtext;
-    ASSERT_EQ(tx_->execute("INSERT INTO kc_older (bh, je) VALUES ('1', ?)", {*rt::decimal::parse("2.675")}), sql_ok)
-        << tx_->sqlerrtext;
-    EXPECT_EQ(rows("SELECT kcsl FROM kc_demo"), (std::vector<row>{{*rt::decimal::parse("1.01")}}));
-    EXPECT_EQ(rows("SELECT je FROM kc_older"), (std::vector<row>{{*rt::decimal::parse("2.68")}}));
-    EXPECT_EQ(tx_->commit(), sql_ok);
+    ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm, kcsl) VALUES ('B', '01', 2)"), sql_ok);
+    EXPECT_EQ(tx_->commit(), sql_ok) << "no unit of work left open";
 }
 
 TAVREL_BOTH_ENGINES(Schema);
+
+// What a decimal column of two places keeps of each value written into it,
+// as PostgreSQL's numeric rounds it.
+TEST(DecimalPlaces, ValuesAreRoundedAsTheColumnKeepsThem) {
+    for (const auto& c : tests::two_place_cases()) {
+        SCOPED_TRACE(c.written);
+        const auto kept = rt::db::rounded_to_places(value(*rt::decimal::parse(c.written)), 2);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(*kept, value(*rt::decimal::parse(c.kept)));
+    }
+    for (const auto& c : tests::two_place_text_cases()) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(rt::db::rounded_to_places(value(c.written), 2), value(*rt::decimal::parse(c.kept)));
+    }
+    for (const std::string& text : tests::no_number_texts())
+        EXPECT_FALSE(rt::db::rounded_to_places(value(text), 2)) << text;
+    const std::pair<value, value> others[] = {
+        {value(2.675), value(*rt::decimal::parse("2.68"))},  // its 15 digits, as numeric reads a double
+        {value(-0.125), value(*rt::decimal::parse("-0.13"))},
+        {value(7L), value(7L)},
+        {value(), value()},
+        {value(rt::date{2024, 1, 1}), value(rt::date{2024, 1, 1})}};
+    for (const auto& [written, kept] : others) EXPECT_EQ(rt::db::rounded_to_places(written, 2), kept);
+    EXPECT_EQ(rt::db::rounded_to_places(value(*rt::decimal::parse("-2.5")), 0), value(rt::decimal(-3)));
+    EXPECT_EQ(rt::db::rounded_to_places(value("2.5"), 0), value(rt::decimal(3)));
+}
+
+TEST(DecimalPlaces, AreThoseOfTheDeclaredTablesDecimalColumns) {
+    rt::db::table_registry reg;
+    reg.add(goods_table());
+    const rt::db::table_registry* before = rt::db::declared_tables();
+    rt::db::declare_tables(&reg);
+    EXPECT_EQ(rt::db::declared_places("kc_demo", "kcsl"), 2);
+    EXPECT_EQ(rt::db::declared_places("KC_Demo", "KCSL"), 2);
+    EXPECT_EQ(rt::db::declared_places("kc_demo", "ckdm"), -1) << "no decimal";
+    EXPECT_EQ(rt::db::declared_places("kc_demo", "none"), -1);
+    EXPECT_EQ(rt::db::declared_places("kc_other", "kcsl"), -1);
+    rt::db::declare_tables(nullptr);
+    EXPECT_EQ(rt::db::declared_places("kc_demo", "kcsl"), -1);
+    rt::db::declare_tables(before);
+}
+
+// The program's schema declares its tables as it is loaded.
+TEST(DecimalPlaces, TheSchemaDeclaresItsTables) {
+    EXPECT_EQ(rt::db::declared_tables(), &schema::tables());
+    EXPECT_EQ(rt::db::declared_places("xs_sale", "ssje"), 2);
+}
 
 TEST(SchemaRegistry, RefusesDefinitionsThatCannotBeRight) {
     auto with = [](auto change) {

@@ -24,4 +24,10 @@ inline constexpr std::size_t values_per_read = 500;
 bool retrieve_in_batches(rt::dw::datastore& ds, const std::string& column,
                          const std::vector<rt::value>& values, const std::function<bool()>& more = {});
 
+// The same for texts: each non-empty key once, in the order given. Keys that
+// the table cannot hold (none of its rows lies in their range) are not
+// gathered at all.
+bool retrieve_keys(rt::dw::datastore& ds, const std::string& column, const std::vector<std::string>& keys,
+                   const std::function<bool()>& more = {});
+
 }  // namespace base

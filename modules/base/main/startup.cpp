@@ -74,9 +74,9 @@ void make_unique_indexes() {
     }
 }
 
-void keep_decimal_scales() {
-    if (rt::db::keep_decimal_scales(sqlca, schema::tables()) != rt::db::sql_ok)
-        ui::message_box(box_title(), "不能为数据库设置金额的小数位数!!!\n" + sqlca.sqlerrtext,
+void drop_scale_triggers() {
+    if (rt::db::drop_scale_triggers(sqlca, schema::tables()) != rt::db::sql_ok)
+        ui::message_box(box_title(), "不能删除数据库中旧的金额触发器!!!\n" + sqlca.sqlerrtext,
                         ui::icon::exclamation);
 }
 

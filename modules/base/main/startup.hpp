@@ -32,11 +32,11 @@ bool connect_sqlca();
 // on with the old index.
 void make_unique_indexes();
 
-// Gives a SQLite database made before it the rounding of decimal columns to
-// their places (rt::db::keep_decimal_scales), so that it keeps an amount as
-// PostgreSQL does. When that fails the user is told, and the start-up goes
-// on.
-void keep_decimal_scales();
+// Drops the triggers that rounded amounts in a SQLite database made before
+// the program rounded them itself as it writes them
+// (rt::db::drop_scale_triggers). When that fails the user is told, and the
+// start-up goes on: the triggers round as the program does.
+void drop_scale_triggers();
 
 // gb_hide: true when xm01 of the sys_option row "显示隐藏公司" is the scrambled
 // form of the installation's hidden-store word. No word, no row or null: false.

@@ -82,7 +82,8 @@ stock_posting::stock_posting(rt::db::transaction& t) {
 
 // The rows of the stores and barcodes, a batch of barcodes at a time, each
 // batch appended; every value is bound, never spliced.
-long stock_posting::load(const std::vector<std::string>& stores, const std::vector<std::string>& lines_barcodes) {
+long stock_posting::load(const std::vector<std::string>& stores, const std::vector<std::string>& lines_barcodes,
+                         part which) {
     overflowed_ = false;
     const std::vector<value> s(stores.begin(), stores.end());
     // Each barcode once: the lines of a large document or upload name the
@@ -92,6 +93,10 @@ long stock_posting::load(const std::vector<std::string>& stores, const std::vect
     for (const std::string& code : lines_barcodes)
         if (seen.insert(code).second) b.emplace_back(code);
     for (rt::dw::datastore* ds : {&goods, &colours}) {
+        if (which != part::both && (which == part::goods) != (ds == &goods)) {
+            ds->reset();
+            continue;
+        }
         if (!base::retrieve_in_batches(*ds, "barcode", b,
                                        [&] { return ds->add_in_condition("ckdm", s) == 1; })) {
             error_ = ds->last_error();

@@ -83,9 +83,13 @@ class stock_posting {
   public:
     explicit stock_posting(rt::db::transaction& t);
 
+    // Which of the two a load reads: a posting of goods alone, or of
+    // colours alone, needs no rows of the other (which then stays empty).
+    enum class part { both, goods, colours };
     // Reads the rows of these stores and barcodes: 1, or -1 when the
     // database refused (last_error() says why).
-    long load(const std::vector<std::string>& stores, const std::vector<std::string>& barcodes);
+    long load(const std::vector<std::string>& stores, const std::vector<std::string>& barcodes,
+              part which = part::both);
 
     // The row of a store and barcode (goods) or of a store, barcode and
     // colour (colours) among the loaded and added rows; 0 for none.

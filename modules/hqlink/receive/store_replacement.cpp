@@ -381,8 +381,6 @@ bool store_replacement::replace() {
     }
     hold_.reset();
     prune_backups();
-    // Failing, it is tried again, and told, at the next start.
-    rt::db::keep_decimal_scales(sqlca_, schema::tables());
     return true;
 }
 

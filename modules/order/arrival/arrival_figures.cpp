@@ -25,6 +25,11 @@ std::vector<int> slot_columns(const datastore& ds) {
     return out;
 }
 
+// A slot's pieces among a row's items (get_items), null as 0.
+std::int64_t slot_of(const std::vector<rt::value>& row, int column) {
+    return column >= 0 && std::size_t(column) < row.size() ? row[std::size_t(column)].long_or(0) : 0;
+}
+
 // Barcode and colour of a row; false when either is null.
 bool key_of(const datastore& ds, long row, int barcode, int color, key& k) {
     rt::value b = ds.get_item(row, barcode), c = ds.get_item(row, color);
@@ -44,6 +49,8 @@ std::map<key, long> gather(datastore& from, datastore& into) {
     std::map<long, sums> added;  // by row of `into`
     const int fb = from.column_index("barcode"), fc = from.column_index("color");
     const std::vector<int> fs = slot_columns(from), is = slot_columns(into);
+    // A row's items read in one walk each, not one walk per slot.
+    std::vector<rt::value> row_items, kept;
     for (long r = 1; r <= from.row_count(); ++r) {
         key k;
         if (!key_of(from, r, fb, fc, k)) continue;
@@ -54,10 +61,12 @@ std::map<key, long> gather(datastore& from, datastore& into) {
             continue;
         }
         auto [at, first] = added.try_emplace(found->second);
-        if (first)
-            for (int n = 0; n < base::size_slot_count; ++n)
-                at->second.slot[std::size_t(n)] = into.get_item(found->second, is[n]).long_or(0);
-        for (int n = 0; n < base::size_slot_count; ++n) at->second.slot[std::size_t(n)] += from.get_item(r, fs[n]).long_or(0);
+        if (first) {
+            into.get_items(found->second, kept);
+            for (int n = 0; n < base::size_slot_count; ++n) at->second.slot[std::size_t(n)] = slot_of(kept, is[n]);
+        }
+        from.get_items(r, row_items);
+        for (int n = 0; n < base::size_slot_count; ++n) at->second.slot[std::size_t(n)] += slot_of(row_items, fs[n]);
     }
     std::vector<std::pair<int, rt::value>> items;
     for (const auto& [row, s] : added) {
@@ -152,6 +161,7 @@ std::int64_t arrival_figures::compute(const rt::value& cjdm, const rt::value& ba
     const int ob = ordered.column_index("barcode"), oc = ordered.column_index("color");
     std::int64_t total = 0;
     std::vector<std::pair<int, rt::value>> items;
+    std::vector<rt::value> ordered_items, arrived_items;
     for (long r = 1; r <= ordered.row_count(); ++r) {
         key k;
         if (!key_of(ordered, r, ob, oc, k)) continue;
@@ -161,9 +171,11 @@ std::int64_t arrival_figures::compute(const rt::value& cjdm, const rt::value& ba
         if (ub >= 0) items.emplace_back(ub, rt::value(k.first));
         if (uc >= 0) items.emplace_back(uc, rt::value(k.second));
         auto a = arrived_rows.find(k);
+        ordered.get_items(r, ordered_items);
+        if (a != arrived_rows.end()) arrived.get_items(a->second, arrived_items);
         for (int n = 0; n < base::size_slot_count; ++n) {
-            std::int64_t got = a == arrived_rows.end() ? 0 : arrived.get_item(a->second, as[n]).long_or(0);
-            std::int64_t left = ordered.get_item(r, os[n]).long_or(0) - got;
+            std::int64_t got = a == arrived_rows.end() ? 0 : slot_of(arrived_items, as[n]);
+            std::int64_t left = slot_of(ordered_items, os[n]) - got;
             if (us[n] >= 0) items.emplace_back(us[n], rt::value(left));
             total += left;
         }

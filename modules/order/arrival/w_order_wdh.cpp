@@ -102,6 +102,7 @@ void w_order_wdh::open() {
     dw_1.set_redraw(true);
     cb_excel.set_enabled(dw_1.get_row() >= 1);
     iw_figures.reset();
+    iw_sets.reset();
     if (dw_1.row_count() < 1) ui::close(*this);
 }
 
@@ -112,8 +113,9 @@ rt::value w_order_wdh::wf_riqi(const rt::value& ls_cjdm, const rt::value& ls_bar
 std::int64_t w_order_wdh::wf_wdsl(const rt::value&, const rt::value& ls_barcode, const rt::value& ls_cjdm,
                                   const rt::value& ls_riqi) {
     if (!iw_figures) iw_figures = std::make_unique<order_lib::arrival_figures>();
-    rt::dw::datastore ds_dw2("dw_order_cmmx"), ds_dw3("dw_stock_sprk_size"), ds_dw4("dw_order_cmmx");
-    return iw_figures->compute(ls_cjdm, ls_barcode, ls_riqi, ds_dw2, ds_dw3, ds_dw4);
+    if (!iw_sets) iw_sets = std::make_unique<figure_sets>();
+    return iw_figures->compute(ls_cjdm, ls_barcode, ls_riqi, iw_sets->ordered, iw_sets->arrived,
+                               iw_sets->outstanding);
 }
 
 std::string w_order_wdh::wf_barcode_condition(const rt::value& barcode) {

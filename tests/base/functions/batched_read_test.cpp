@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <set>
 
+#include "runtime/db/schema.hpp"
 #include "tests/db/scratch_db.hpp"
 
 namespace {
@@ -117,6 +118,60 @@ TEST_P(batched_read_test, a_failed_batch_or_a_stop_ends_the_read_with_false) {
     EXPECT_FALSE(base::retrieve_in_batches(ds, "k", first(3)));
     EXPECT_NE(ds.last_error(), "");
     EXPECT_EQ(ds.sql_select(), own);
+}
+
+// Text keys of a declared table: batches whose range the table holds no row
+// of are passed over, and every row named is still read; a column that
+// ignores case (its order not that of the bytes) is always looked up.
+TEST_P(batched_read_test, ranges_without_rows_are_passed_over_and_case_blind_keys_still_found) {
+    if (!tx_) return;
+    rt::db::table_registry tables;
+    tables.add({.name = "bk",
+                .columns = {{.name = "code", .type = rt::db::column_type::text, .length = 10, .nullable = false},
+                            {.name = "who", .type = rt::db::column_type::text, .length = 10, .nocase = true}},
+                .primary_key = {"code"}});
+    ASSERT_EQ(rt::db::create_tables(*tx_, tables), 0) << tx_->sqlerrtext;
+    auto code = [](long n) {
+        char s[16];
+        std::snprintf(s, sizeof s, "K%05ld", n);
+        return std::string(s);
+    };
+    for (long n : {1L, 2L, 700L, 1150L})
+        ASSERT_EQ(tx_->execute("INSERT INTO bk (code, who) VALUES (?, ?)", {value(code(n)), value(n == 2 ? "b" : "x")}),
+                  0);
+    ASSERT_EQ(tx_->commit(), 0);
+    struct declared {
+        const rt::db::table_registry* before = rt::db::declared_tables();
+        explicit declared(const rt::db::table_registry& t) { rt::db::declare_tables(&t); }
+        ~declared() { rt::db::declare_tables(before); }
+    } in_use(tables);
+    rt::dw::datastore bk;
+    rt::dw::dw_object d;
+    d.name = "d_bk";
+    d.select = "SELECT code, who FROM bk";
+    for (const char* name : {"code", "who"}) {
+        rt::dw::column_def c;
+        c.name = c.db_name = name;
+        c.key = name[0] == 'c';
+        d.columns.push_back(c);
+    }
+    d.update.table = "bk";
+    bk.set_definition(d);
+    bk.set_transaction(*tx_);
+    auto read = [&] {
+        std::set<std::string> got;
+        for (long r = 1; r <= bk.row_count(); ++r) got.insert(bk.get_item(r, "code").string_or());
+        return got;
+    };
+    std::vector<value> wanted;
+    for (long n = 1; n <= keys; ++n) wanted.emplace_back(code(n));
+    EXPECT_TRUE(base::retrieve_in_batches(bk, "code", wanted)) << bk.last_error();
+    EXPECT_EQ(read(), (std::set<std::string>{code(1), code(2), code(700), code(1150)}));
+    wanted.assign({value(code(3)), value(code(699)), value(code(1151))});
+    EXPECT_TRUE(base::retrieve_in_batches(bk, "code", wanted)) << bk.last_error();
+    EXPECT_EQ(bk.row_count(), 0);
+    EXPECT_TRUE(base::retrieve_in_batches(bk, "who", {value("B"), value("a")})) << bk.last_error();
+    EXPECT_EQ(read(), std::set<std::string>{code(2)});
 }
 
 TAVREL_BOTH_ENGINES(batched_read_test);

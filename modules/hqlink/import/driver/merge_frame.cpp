@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_set>
 
 #include "modules/base/functions/batched_read.hpp"
 #include "runtime/core/clock.hpp"
@@ -47,12 +46,23 @@ bool merge_frame::use_object(rt::dw::datastore& ds, const char* name, rt::db::tr
     return true;
 }
 
+namespace {
+
+// Item `c` of row r trimmed: a text read where it is kept.
+std::string trimmed_item(const rt::dw::datastore& ds, long r, int c) {
+    if (!ds.is_null(r, c) && ds.definition().columns[std::size_t(c)].type == rt::value_type::string)
+        if (const std::string_view t = ds.text_of(r, c); !t.empty()) return std::string(rt::trim_view(t));
+    return trimmed(ds.get_item(r, c));
+}
+
+}  // namespace
+
 std::vector<std::string> merge_frame::keys_of(const rt::dw::datastore& ds, const std::string& column) {
     std::vector<std::string> keys;
     const int c = ds.column_index(column);  // found once; by name for a computed field
     keys.reserve(std::size_t(ds.row_count()));
     for (long r = 1; r <= ds.row_count(); ++r) {
-        std::string k = trimmed(c >= 0 ? ds.get_item(r, c) : ds.get_item(r, column));
+        std::string k = c >= 0 ? trimmed_item(ds, r, c) : trimmed(ds.get_item(r, column));
         if (!k.empty()) keys.push_back(std::move(k));
     }
     return keys;
@@ -62,16 +72,9 @@ bool merge_frame::load(rt::dw::datastore& ds, const std::string& column, std::ve
                        const std::string& condition, const std::vector<rt::value>& params,
                        const std::string& message) {
     if (failed()) return false;
-    // Each value once, in the order given (the views look into `values`,
-    // which stays as it is meanwhile).
-    std::vector<rt::value> wanted;
-    wanted.reserve(values.size());
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(values.size());
-    for (const std::string& v : values)
-        if (!v.empty() && seen.insert(v).second) wanted.emplace_back(v);
-    const bool ok = base::retrieve_in_batches(
-        ds, column, wanted, [&] { return condition.empty() || ds.add_condition(condition, params) == 1; });
+    // Each value once, in the order given.
+    const bool ok = base::retrieve_keys(
+        ds, column, values, [&] { return condition.empty() || ds.add_condition(condition, params) == 1; });
     if (ok) return true;
     return fail((message.empty() ? table_ + "表更新失败!!!" : message) + "\n" + ds.last_error());
 }
@@ -145,10 +148,17 @@ bool merge_frame::held_for_another(const std::string& owner, const std::string& 
 
 bool merge_frame::use_select(rt::dw::datastore& ds, const std::string& select, const std::string& message) {
     if (failed()) return false;
+    if (described)
+        if (auto known = described->find(select); known != described->end()) {
+            if (ds.set_definition(known->second) != 1) return fail(message + "\n" + ds.last_error());
+            ds.set_transaction(sqlca_);
+            return true;
+        }
     std::string error;
     auto def = rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
-    if (!def || ds.set_definition(std::move(*def)) != 1)
-        return fail(message + "\n" + (def ? ds.last_error() : error));
+    if (!def) return fail(message + "\n" + error);
+    if (described) described->emplace(select, *def);
+    if (ds.set_definition(std::move(*def)) != 1) return fail(message + "\n" + ds.last_error());
     ds.set_transaction(sqlca_);
     return true;
 }
@@ -168,6 +178,20 @@ bool upload_table_recorded(rt::db::transaction& sqlca, const upload_info& upload
     std::vector<rt::value> row;
     return sqlca.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
                              {upload_record_kind, upload.ckdm, upload.record_key(table)}, row) == 0;
+}
+
+bool upload_tables_recorded(rt::db::transaction& sqlca, const upload_info& upload, std::set<std::string>& keys) {
+    keys.clear();
+    // The keys of one upload's tables share its prefix: their range, by the
+    // bytes, as both engines compare the column.
+    std::string from = upload.record_key(""), to = from;
+    to.back() = char(to.back() + 1);
+    auto cur = sqlca.open_cursor("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh >= ? AND dcbh < ?",
+                                 std::vector<rt::value>{rt::value(upload_record_kind), rt::value(upload.ckdm),
+                                                        rt::value(from), rt::value(to)});
+    if (!cur) return false;
+    while (cur->fetch()) keys.insert(cur->get(0).string_or());
+    return sqlca.sqlcode != -1;
 }
 
 bool merge_frame::recorded() {
@@ -219,7 +243,7 @@ table_outcome merge_frame::finish() {
 key_index::key_index(const rt::dw::datastore& ds, const std::string& column) {
     const int c = ds.column_index(column);
     at_.reserve(std::size_t(ds.row_count()));
-    for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(trimmed(ds.get_item(r, c)), r);
+    for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(c >= 0 ? trimmed_item(ds, r, c) : std::string(), r);
 }
 
 long key_index::find(const std::string& key) const {

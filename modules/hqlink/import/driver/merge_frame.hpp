@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -94,6 +96,9 @@ long file_holds(rt::db::transaction& file, const std::string& table);
 
 // Whether head office has taken this table of that upload in (kc_import).
 bool upload_table_recorded(rt::db::transaction& sqlca, const upload_info& upload, const std::string& table);
+// The record keys (kc_import's dcbh) of every table of that upload head
+// office has taken in, in one read; false when they cannot be read.
+bool upload_tables_recorded(rt::db::transaction& sqlca, const upload_info& upload, std::set<std::string>& keys);
 
 // What a table's merge came to.
 enum class table_outcome { merged, failed, already_recorded };
@@ -205,6 +210,9 @@ class merge_frame {
     // A data store over a SELECT of head office's own (a record table no
     // object describes), bound to sqlca; false fails the table with `message`.
     bool use_select(rt::dw::datastore& ds, const std::string& select, const std::string& message);
+    // Head office's objects already described in this run, by their SELECT
+    // (set by the driver): use_select describes each once a run.
+    std::map<std::string, rt::dw::dw_object>* described = nullptr;
     const std::vector<std::string>& notes() const { return notes_; }
     // A message box titled as the import's, OK only; the run goes on after it.
     void tell(const std::string& text) const;

@@ -215,6 +215,14 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     };
     long merged = 0, recorded = 0;
     std::optional<std::size_t> gap_cause;  // failures' entry of the missing serials
+    // The tables of this upload head office holds already, read once: a
+    // table another computer records meanwhile is found at its record's
+    // insert (finish()) and rolled back.
+    std::set<std::string> records;
+    const bool records_read = upload_tables_recorded(sqlca_, u, records);
+    const auto is_recorded = [&](const std::string& table) {
+        return records_read ? records.count(u.record_key(table)) > 0 : upload_table_recorded(sqlca_, u, table);
+    };
     deferred_.clear();
     lost_.clear();
     unlisted_ = false;
@@ -235,7 +243,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
             const auto before = std::find_if(older.begin(), older.end(), [&](const waiting_table& w) {
                 return w.table == table || builds_on(table, w.table);
             });
-            if (upload_table_recorded(sqlca_, u, table)) {
+            if (is_recorded(table)) {
                 end_unwritten();
                 ++recorded;
                 if (listed_own(table)) unlist_waiting(u, table, name);
@@ -502,8 +510,10 @@ void upload_import::drop_other_stores(const std::string& table, const char* stor
 bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table,
                                 const std::vector<std::string>& held_by, std::string& message) {
     rt::dw::datastore& dw_2 = l_.dw_2;
-    dw_2.set_filter(
-        [table](const rt::dw::row_view& r) { return rt::lower(rt::trim(r.get("pbc_tnam").string_or())) == table; });
+    const int tnam = dw_2.column_index("pbc_tnam");
+    dw_2.set_filter([table, tnam](const rt::dw::row_view& r) {
+        return rt::same_ignoring_case(rt::trim_view(r.text(tnam)), table);
+    });
     dw_2.filter();
     std::string items;
     bool plain = rt::dw::plain_name(table);
@@ -543,15 +553,20 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
     for (const std::string& c : held_by)
         if (!c.empty() && l_.dw_3.column_index(c) < 0 && !items.empty())
             select.insert(select.find(" FROM "), "," + table + "." + c);
-    std::optional<rt::dw::dw_object> target = rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
-    if (!target) {
-        message = "SyntaxFormSQL 错误：" + error;
-        return false;
+    auto known = targets_.find(select);
+    if (known == targets_.end()) {
+        std::optional<rt::dw::dw_object> target =
+            rt::dw::object_from_select(sqlca_, select, rt::dw::presentation::grid, error);
+        if (!target) {
+            message = "SyntaxFormSQL 错误：" + error;
+            return false;
+        }
+        // A row changed at head office since it was read fails the save
+        // instead of being overwritten.
+        target->update.where = rt::dw::where_mode::key_and_modified;
+        known = targets_.emplace(select, std::move(*target)).first;
     }
-    // A row changed at head office since it was read fails the save instead
-    // of being overwritten.
-    target->update.where = rt::dw::where_mode::key_and_modified;
-    if (l_.dw_4.set_definition(std::move(*target)) != 1) {
+    if (l_.dw_4.set_definition(known->second) != 1) {
         message = "dw_4建立数据窗口出错：" + l_.dw_4.last_error();
         return false;
     }
@@ -587,6 +602,7 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
                                           const std::string& table, bool listed_waiting, std::string& why) {
     const import_rule* t = find_import_rule(table);
     merge_frame f(sqlca_, sqlca1, u, table, {l_.dw_2, l_.dw_3, l_.dw_4, l_.dw_5, l_.dw_6});
+    f.described = &targets_;
     f.store_column = t->store;
     f.owner_column = *t->owner ? t->owner : t->store;
     f.listed_waiting = listed_waiting;

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,6 +143,11 @@ class upload_import {
     rt::db::transaction& sqlca_;
     lists l_;
     base::exchange_file x_;
+    // Head office's objects of the run by their SELECT (the tables' target
+    // lists, the merges' record lists): a night's files of one layout each
+    // describe head office's tables once (on PostgreSQL every description
+    // asks the server).
+    std::map<std::string, rt::dw::dw_object> targets_;
     // Tables of the file in hand without rows, recorded in the open unit of
     // work and not yet committed; and those whose commit failed.
     std::vector<std::string> deferred_;

@@ -33,9 +33,9 @@ bool use_list(merge_frame& f, datastore& ds, const char* name) {
 }
 
 // The uploading store's stock of the upload's barcodes.
-bool load_stock(merge_frame& f, base::stock_posting& stock, const char* message) {
+bool load_stock(merge_frame& f, base::stock_posting& stock, base::stock_posting::part which, const char* message) {
     if (f.failed()) return false;
-    if (stock.load({f.upload().ckdm}, merge_frame::keys_of(f.source(), "barcode")) == 1) return true;
+    if (stock.load({f.upload().ckdm}, merge_frame::keys_of(f.source(), "barcode"), which) == 1) return true;
     return f.fail(message + std::string("\n") + stock.last_error());
 }
 
@@ -74,7 +74,7 @@ void wf_xsmx(merge_frame& f) {
     datastore& dw_4 = f.target();
     if (!f.load(dw_4, "mxbh", merge_frame::keys_of(dw_3, "mxbh"), {}, {}, "销售明细数据库更新失败!!!")) return;
     base::stock_posting stock(f.sqlca());
-    if (!load_stock(f, stock, "库存商品更新失败!!!")) return;
+    if (!load_stock(f, stock, base::stock_posting::part::goods, "库存商品更新失败!!!")) return;
     key_index at(dw_4, "mxbh");
     std::int64_t unposted = 0;
     // The columns by place, found once for all the lines.
@@ -129,7 +129,7 @@ void wf_spmc(merge_frame& f) {
     datastore& dw_4 = f.target();
     if (!f.load(dw_4, "mxbh", merge_frame::keys_of(dw_3, "mxbh"), {}, {}, "商品明细数据库更新失败!!!")) return;
     base::stock_posting stock(f.sqlca());
-    if (!load_stock(f, stock, "库存商品明细更新失败!!!")) return;
+    if (!load_stock(f, stock, base::stock_posting::part::colours, "库存商品明细更新失败!!!")) return;
     const std::string store = f.upload().ckdm;
     key_index at(dw_4, "mxbh");
     // The columns by place, found once for all the rows: the sizes the file
