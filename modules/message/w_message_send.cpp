@@ -1,10 +1,11 @@
 #include "modules/message/w_message_send.hpp"
 
-#include "modules/base/entry/lookups.hpp"
 #include "modules/base/entry/entry_controls.hpp"
-#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/save/document_save.hpp"
 #include "modules/message/message_form.hpp"
+#include "modules/message/message_save.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/app.hpp"
@@ -161,8 +162,7 @@ void w_message_send::ue_save() {
     dw_1.accept_text();
     long row = dw_1.get_row();
     if (!wf_check(row)) return;
-    bool stored = iw_stat == "modify" ? wf_write_modified(row) : wf_write_new(row);
-    if (!stored) return;
+    if (!wf_written(row)) return;
     if (iw_stat == "renew") wf_reply_marks();
     ui::close(*this);
 }
@@ -192,75 +192,13 @@ bool w_message_send::wf_check(long row) {
     return false;
 }
 
-// The sender copy in the form's row and the recipient copy after it, both
-// written in one unit of work. A failed attempt takes its recipient copy out
-// of the form again, so that a second press stores two rows, not three.
-bool w_message_send::wf_write_new(long row) {
-    const rt::datetime now = rt::current_datetime();
-    dw_1.set_item(row, "fjr", gs_username);
-    dw_1.set_item(row, "sj", now.time.hhmmss());
-    const std::string k = gf_max_bh("bh", "sys_message", base::key_serial_width);
-    if (k.empty()) {
-        // Used up: gf_max_bh has said so. Else the database failed.
-        bool failed = sqlca.sqlcode == rt::db::sql_error;
-        sqlca.rollback();
-        if (failed) base::warn("沟通信息发送失败!!!");
-        return false;
-    }
-    const std::string k1 = base::next_bh(k);
-    if (k1.empty()) {
-        sqlca.rollback();
-        base::report_keys_used_up("sys_message");
-        return false;
-    }
-    dw_1.set_item(row, "bh", k);
-    dw_1.set_item(row, "tag", "O");
-    dw_1.rows_copy(row, row, rt::dw::buffer::primary, dw_1, 0, rt::dw::buffer::primary);
-    il_copy = dw_1.row_count();
-    dw_1.set_item(il_copy, "obh", k);
-    dw_1.set_item(il_copy, "bh", k1);
-    dw_1.set_item(il_copy, "tag", "N");
-    if (dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok) {
-        dw_1.reset_update();
-        return true;
-    }
-    sqlca.rollback();
-    dw_1.delete_row(il_copy);
-    il_copy = 0;
-    base::warn("沟通信息发送失败!!!");
-    return false;
-}
-
-// A stored copy edited in place: it and the message's other copy take the
-// same values, each keeping its number, tag and link; no copy is added.
-bool w_message_send::wf_write_modified(long row) {
+// The sender stamped (name and time) on the form's row, then the message
+// stored on the save frame (message_save); a failure is told.
+bool w_message_send::wf_written(long row) {
     dw_1.set_item(row, "fjr", gs_username);
     dw_1.set_item(row, "sj", rt::current_datetime().time.hhmmss());
-    const std::string bh = dw_1.get_item(row, "bh").string_or("");
-    std::string other_bh;
-    if (dw_1.get_item(row, "tag").string_or("") == "O") {
-        std::vector<rt::value> found;
-        if (sqlca.select_into("SELECT bh FROM sys_message WHERE obh = ?", {bh}, found) == rt::db::sql_ok)
-            other_bh = found[0].string_or("");
-    } else {
-        other_bh = dw_1.get_item(row, "obh").string_or("");
-    }
-    rt::dw::datastore ds_other("dw_message_send");
-    ds_other.set_transaction(sqlca);
-    bool ok = ds_other.retrieve({other_bh}) >= 0;
-    for (long r = 1; ok && r <= ds_other.row_count(); ++r)
-        for (const char* c : {"sjr", "fjr", "zt", "nr", "rq", "sj", "at", "zrr", "sfhf", "hfqx", "bz"}) {
-            rt::value v = dw_1.get_item(row, c);
-            if (!(ds_other.get_item(r, c) == v)) ds_other.set_item(r, c, v);
-        }
-    if (ok && dw_1.update(true, false) == 1 && ds_other.update(true, false) == 1 &&
-        sqlca.commit() == rt::db::sql_ok) {
-        dw_1.reset_update();
-        return true;
-    }
-    sqlca.rollback();
-    base::warn("沟通信息发送失败!!!");
-    return false;
+    message_lib::message_save save(sqlca, dw_1, row, iw_stat == "modify");
+    return base::save_went_through(save, message_lib::message_save::message, ui::icon::exclamation);
 }
 
 // Both copies of the answered message marked answered, in a unit of work of

@@ -56,8 +56,6 @@ class w_message_send : public rt::ui::window {
     // The save (ue_save) and its steps.
     void ue_save();
     bool wf_check(long row);
-    bool wf_write_new(long row);
-    bool wf_write_modified(long row);
+    bool wf_written(long row);
     void wf_reply_marks();
-    long il_copy = 0;  // the recipient copy of the attempt in progress
 };

@@ -20,6 +20,12 @@
 namespace rt::ui {
 class datawindow_control;
 class picture_list_box;
+class list_box;
+class drop_down_list_box;
+class picture_button;
+class static_text;
+class month_calendar;
+class tab;
 class graph;
 }
 
@@ -285,6 +291,19 @@ struct qt_driver::impl {
     void sync(rt::ui::object& o);
     void sync_window(rt::ui::window& w, QWidget* wid);
     void sync_control(rt::ui::control& c, QWidget* wid);
+    // The parts of build and sync_control.
+    QWidget* make_widget(rt::ui::control& c, QWidget* parent);
+    QWidget* make_list_box(rt::ui::list_box& lb, QWidget* parent);
+    QWidget* make_toggle(QAbstractButton* b, rt::ui::control& c);
+    QWidget* make_calendar(rt::ui::month_calendar& mc, QWidget* parent);
+    QWidget* make_tab(rt::ui::tab& t, QWidget* parent);
+    void sync_placement(rt::ui::control& c, QWidget* w);
+    void sync_look(rt::ui::control& c, QWidget* w);
+    void sync_content(rt::ui::control& c, QWidget* w);
+    void sync_picture_button(rt::ui::picture_button& pb, QPushButton* b);
+    void sync_static_text(rt::ui::static_text& st, QLabel* l);
+    void sync_drop_down(rt::ui::drop_down_list_box& dd, QComboBox* combo);
+    void sync_list_box(rt::ui::list_box& lb, QListWidget* lw);
     void apply_font(QWidget* w, const rt::ui::font_spec& f);
     QPixmap picture(const std::string& name) const;
     // The model object shown by the widget or by the nearest widget holding it.

@@ -296,100 +296,9 @@ QWidget* qt_driver::impl::build_window(ui::window& w) {
 }
 
 QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
-    QWidget* w = nullptr;
-    if (auto* dw = dynamic_cast<ui::datawindow_control*>(&c)) {
-        w = build_datawindow(*dw, parent);
-    } else if (auto* b = dynamic_cast<ui::command_button*>(&c)) {
-        auto* pb = new QPushButton(parent);
-        pb->setAutoDefault(false);
-        pb->setDefault(false);
-        QObject::connect(pb, &QPushButton::clicked,
-                         guarded(*this, *b, [](ui::control& x, bool) { in::click(x); }));
-        w = pb;
-    } else if (dynamic_cast<ui::picture*>(&c) || dynamic_cast<ui::static_text*>(&c)) {
-        w = new click_label(c, parent);
-    } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
-        auto* te = new QPlainTextEdit(parent);
-        QObject::connect(te, &QPlainTextEdit::textChanged, guarded(*this, *ml, [this, te](ui::control& x) {
-                             if (!in::text_edited(x, ss(te->toPlainText()))) sync(x);
-                         }));
-        w = te;
-    } else if (auto* dd = dynamic_cast<ui::drop_down_list_box*>(&c)) {
-        auto* cb = new QComboBox(parent);
-        QObject::connect(cb, &QComboBox::activated,
-                         guarded(*this, *dd, [](ui::control& x, int i) { in::select_item(x, i + 1); }));
-        w = cb;
-    } else if (auto* te = dynamic_cast<ui::text_edit*>(&c)) {
-        auto* le = new QLineEdit(parent);
-        QObject::connect(le, &QLineEdit::textEdited,
-                         guarded(*this, *te, [this](ui::control& x, const QString& t) {
-                             if (!in::text_edited(x, ss(t))) sync(x);
-                         }));
-        w = le;
-    } else if (auto* lb = dynamic_cast<ui::list_box*>(&c)) {
-        auto* lw = new focus_marked<QListWidget>(parent);
-        QObject::connect(lw, &QListWidget::itemClicked,
-                         guarded(*this, *lb, [lw](ui::control& x, QListWidgetItem* i) {
-                             in::select_item(x, lw->row(i) + 1);
-                         }));
-        QObject::connect(lw, &QListWidget::itemDoubleClicked,
-                         guarded(*this, *lb, [](ui::control& x, QListWidgetItem*) { in::double_click(x); }));
-        w = lw;
-    } else if (dynamic_cast<ui::group_box*>(&c)) {
-        auto* gb = new QGroupBox(parent);
-        gb->setAttribute(Qt::WA_TransparentForMouseEvents);
-        w = gb;
-    } else if (auto* rb = dynamic_cast<ui::radio_button*>(&c)) {
-        auto* r = new QRadioButton(parent);
-        r->setAutoExclusive(false);
-        QObject::connect(r, &QRadioButton::clicked, guarded(*this, *rb, [this](ui::control& x, bool) {
-                             in::click(x);
-                             sync(x);
-                         }));
-        w = r;
-    } else if (auto* cx = dynamic_cast<ui::check_box*>(&c)) {
-        auto* k = new QCheckBox(parent);
-        QObject::connect(k, &QCheckBox::clicked, guarded(*this, *cx, [this](ui::control& x, bool) {
-                             in::click(x);
-                             sync(x);
-                         }));
-        w = k;
-    } else if (auto* ln = dynamic_cast<ui::line*>(&c)) {
-        w = new line_widget(*ln, parent);
-    } else if (dynamic_cast<ui::progress_bar*>(&c)) {
-        w = new QProgressBar(parent);
-    } else if (auto* tv = dynamic_cast<ui::tree_view*>(&c)) {
-        w = new tree_widget(*this, *tv, parent);
-    } else if (auto* g = dynamic_cast<ui::graph*>(&c)) {
-        w = build_graph(*g, parent);
-    } else if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) {
-        auto* cal = new QCalendarWidget(parent);
-        // The designs give the calendar a Windows month calendar's size,
-        // which has no week numbers.
-        cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        QObject::connect(cal, &QCalendarWidget::clicked, guarded(*this, *mc, [](ui::control& x, QDate d) {
-                             in::calendar_click(static_cast<ui::month_calendar&>(x),
-                                                rt::date{d.year(), d.month(), d.day()});
-                         }));
-        w = cal;
-    } else if (auto* t = dynamic_cast<ui::tab*>(&c)) {
-        auto* tw = new QTabWidget(parent);
-        map(c, tw);
-        for (ui::user_object* page : t->pages()) tw->addTab(build(*page, nullptr), qs(page->text()));
-        QObject::connect(tw->tabBar(), &QTabBar::tabBarClicked,
-                         guarded(*this, *t, [this](ui::control& x, int i) {
-                             in::select_tab(static_cast<ui::tab&>(x), i + 1);
-                             // The runtime may refuse the page: show what it decided.
-                             QTimer::singleShot(0, [this, &x, life = x.life()] {
-                                 if (!life.expired()) sync(x);
-                             });
-                         }));
-        w = tw;
-    } else {
-        // A page or any holder of controls.
-        w = new QWidget(parent);
-    }
+    QWidget* w = make_widget(c, parent);
     map(c, w);
+    // A tab's pages were built with it, each as the widget of its page.
     if (!dynamic_cast<ui::tab*>(&c)) {
         for (ui::control* child : c.controls()) build(*child, w);
     }
@@ -400,6 +309,106 @@ QWidget* qt_driver::impl::build(ui::control& c, QWidget* parent) {
         w->setFocusPolicy(Qt::NoFocus);
     sync_control(c, w);
     return w;
+}
+
+// The widget of the control's kind, its input wired to the runtime.
+QWidget* qt_driver::impl::make_widget(ui::control& c, QWidget* parent) {
+    if (auto* dw = dynamic_cast<ui::datawindow_control*>(&c)) return build_datawindow(*dw, parent);
+    if (auto* b = dynamic_cast<ui::command_button*>(&c)) {
+        auto* pb = new QPushButton(parent);
+        pb->setAutoDefault(false);
+        pb->setDefault(false);
+        QObject::connect(pb, &QPushButton::clicked,
+                         guarded(*this, *b, [](ui::control& x, bool) { in::click(x); }));
+        return pb;
+    }
+    if (dynamic_cast<ui::picture*>(&c) || dynamic_cast<ui::static_text*>(&c))
+        return new click_label(c, parent);
+    if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
+        auto* te = new QPlainTextEdit(parent);
+        QObject::connect(te, &QPlainTextEdit::textChanged, guarded(*this, *ml, [this, te](ui::control& x) {
+                             if (!in::text_edited(x, ss(te->toPlainText()))) sync(x);
+                         }));
+        return te;
+    }
+    if (auto* dd = dynamic_cast<ui::drop_down_list_box*>(&c)) {
+        auto* cb = new QComboBox(parent);
+        QObject::connect(cb, &QComboBox::activated,
+                         guarded(*this, *dd, [](ui::control& x, int i) { in::select_item(x, i + 1); }));
+        return cb;
+    }
+    if (auto* te = dynamic_cast<ui::text_edit*>(&c)) {
+        auto* le = new QLineEdit(parent);
+        QObject::connect(le, &QLineEdit::textEdited,
+                         guarded(*this, *te, [this](ui::control& x, const QString& t) {
+                             if (!in::text_edited(x, ss(t))) sync(x);
+                         }));
+        return le;
+    }
+    if (auto* lb = dynamic_cast<ui::list_box*>(&c)) return make_list_box(*lb, parent);
+    if (dynamic_cast<ui::group_box*>(&c)) {
+        auto* gb = new QGroupBox(parent);
+        gb->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return gb;
+    }
+    if (dynamic_cast<ui::radio_button*>(&c)) return make_toggle(new QRadioButton(parent), c);
+    if (dynamic_cast<ui::check_box*>(&c)) return make_toggle(new QCheckBox(parent), c);
+    if (auto* ln = dynamic_cast<ui::line*>(&c)) return new line_widget(*ln, parent);
+    if (dynamic_cast<ui::progress_bar*>(&c)) return new QProgressBar(parent);
+    if (auto* tv = dynamic_cast<ui::tree_view*>(&c)) return new tree_widget(*this, *tv, parent);
+    if (auto* g = dynamic_cast<ui::graph*>(&c)) return build_graph(*g, parent);
+    if (auto* mc = dynamic_cast<ui::month_calendar*>(&c)) return make_calendar(*mc, parent);
+    if (auto* t = dynamic_cast<ui::tab*>(&c)) return make_tab(*t, parent);
+    // A page or any holder of controls.
+    return new QWidget(parent);
+}
+
+QWidget* qt_driver::impl::make_list_box(ui::list_box& lb, QWidget* parent) {
+    auto* lw = new focus_marked<QListWidget>(parent);
+    QObject::connect(
+        lw, &QListWidget::itemClicked,
+        guarded(*this, lb, [lw](ui::control& x, QListWidgetItem* i) { in::select_item(x, lw->row(i) + 1); }));
+    QObject::connect(lw, &QListWidget::itemDoubleClicked,
+                     guarded(*this, lb, [](ui::control& x, QListWidgetItem*) { in::double_click(x); }));
+    return lw;
+}
+
+// A radio button or check box: a click goes to the runtime, which decides
+// what it then shows.
+QWidget* qt_driver::impl::make_toggle(QAbstractButton* b, ui::control& c) {
+    if (auto* r = qobject_cast<QRadioButton*>(b)) r->setAutoExclusive(false);
+    QObject::connect(b, &QAbstractButton::clicked, guarded(*this, c, [this](ui::control& x, bool) {
+                         in::click(x);
+                         sync(x);
+                     }));
+    return b;
+}
+
+QWidget* qt_driver::impl::make_calendar(ui::month_calendar& mc, QWidget* parent) {
+    auto* cal = new QCalendarWidget(parent);
+    // The designs give the calendar a Windows month calendar's size, which
+    // has no week numbers.
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    QObject::connect(
+        cal, &QCalendarWidget::clicked, guarded(*this, mc, [](ui::control& x, QDate d) {
+            in::calendar_click(static_cast<ui::month_calendar&>(x), rt::date{d.year(), d.month(), d.day()});
+        }));
+    return cal;
+}
+
+// A tab with its pages built into it.
+QWidget* qt_driver::impl::make_tab(ui::tab& t, QWidget* parent) {
+    auto* tw = new QTabWidget(parent);
+    map(t, tw);
+    for (ui::user_object* page : t.pages()) tw->addTab(build(*page, nullptr), qs(page->text()));
+    QObject::connect(tw->tabBar(), &QTabBar::tabBarClicked, guarded(*this, t, [this](ui::control& x, int i) {
+                         in::select_tab(static_cast<ui::tab&>(x), i + 1);
+                         // The runtime may refuse the page: show what it decided.
+                         QTimer::singleShot(0, [this, &x, life = x.life()] {
+                             if (!life.expired()) sync(x);
+                         });
+                     }));
+    return tw;
 }
 
 void qt_driver::impl::sync(ui::object& o) {
@@ -439,21 +448,30 @@ void qt_driver::impl::sync_window(ui::window& w, QWidget* wid) {
 
 void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
     sync_guard g(syncing);
-    bool in_tab = dynamic_cast<ui::tab*>(c.parent()) != nullptr;
-    if (!in_tab) {
-        QRect r = px_rect(c.x(), c.y(), c.width(), c.height());
-        // A drop-down list's height counts its open list; the box itself is one line.
-        if (dynamic_cast<ui::drop_down_list_box*>(&c))
-            r.setHeight(std::min(r.height(), w->sizeHint().height()));
-        // A line one unit thick is less than a pixel, but is drawn one pixel thick.
-        if (dynamic_cast<ui::line*>(&c)) r.setSize(r.size().expandedTo(QSize(1, 1)));
-        // A month calendar shows its six weeks whole, also where the design
-        // made it smaller.
-        if (dynamic_cast<ui::month_calendar*>(&c)) r.setSize(r.size().expandedTo(w->minimumSizeHint()));
-        if (w->geometry() != r) w->setGeometry(r);
-        if (w->isVisibleTo(w->parentWidget()) != c.visible() || w->isHidden() == c.visible())
-            w->setVisible(c.visible());
-    }
+    sync_placement(c, w);
+    sync_look(c, w);
+    sync_content(c, w);
+}
+
+// Where the control stands and whether it shows.
+void qt_driver::impl::sync_placement(ui::control& c, QWidget* w) {
+    // A tab places and shows its pages itself.
+    if (dynamic_cast<ui::tab*>(c.parent())) return;
+    QRect r = px_rect(c.x(), c.y(), c.width(), c.height());
+    // A drop-down list's height counts its open list; the box itself is one line.
+    if (dynamic_cast<ui::drop_down_list_box*>(&c)) r.setHeight(std::min(r.height(), w->sizeHint().height()));
+    // A line one unit thick is less than a pixel, but is drawn one pixel thick.
+    if (dynamic_cast<ui::line*>(&c)) r.setSize(r.size().expandedTo(QSize(1, 1)));
+    // A month calendar shows its six weeks whole, also where the design
+    // made it smaller.
+    if (dynamic_cast<ui::month_calendar*>(&c)) r.setSize(r.size().expandedTo(w->minimumSizeHint()));
+    if (w->geometry() != r) w->setGeometry(r);
+    if (w->isVisibleTo(w->parentWidget()) != c.visible() || w->isHidden() == c.visible())
+        w->setVisible(c.visible());
+}
+
+// What every kind of control has: enabled, tip, pointer, font and colours.
+void qt_driver::impl::sync_look(ui::control& c, QWidget* w) {
     w->setEnabled(c.enabled());
     w->setToolTip(qs(c.tip()));
     if (c.mouse_pointer() == ui::pointer_shape::size_ns)
@@ -477,19 +495,14 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         }
         w->setPalette(p);
     }
+}
 
+// What the control's kind shows: its text, items, state or picture.
+void qt_driver::impl::sync_content(ui::control& c, QWidget* w) {
     if (auto* dw = dynamic_cast<ui::datawindow_control*>(&c)) {
         sync_datawindow(*dw, w, false);
     } else if (auto* pb = dynamic_cast<ui::picture_button*>(&c)) {
-        auto* b = static_cast<QPushButton*>(w);
-        b->setText(qs(pb->text()));
-        QPixmap pm = picture(!pb->enabled() && !pb->disabled_name().empty() ? pb->disabled_name()
-                                                                            : pb->picture_name());
-        b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-        if (!pm.isNull()) {
-            int side = std::max(8, std::min(b->width(), b->height()) - 8);
-            b->setIconSize(QSize(side, side));
-        }
+        sync_picture_button(*pb, static_cast<QPushButton*>(w));
     } else if (auto* cb = dynamic_cast<ui::command_button*>(&c)) {
         static_cast<QPushButton*>(w)->setText(qs(cb->text()));
     } else if (auto* p = dynamic_cast<ui::picture*>(&c)) {
@@ -502,42 +515,13 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
         else
             l->unsetCursor();
     } else if (auto* st = dynamic_cast<ui::static_text*>(&c)) {
-        auto* l = static_cast<QLabel*>(w);
-        l->setText(qs(st->text()));
-        l->setAlignment((st->align() == ui::alignment::center  ? Qt::AlignHCenter
-                         : st->align() == ui::alignment::right ? Qt::AlignRight
-                                                               : Qt::AlignLeft) |
-                        Qt::AlignVCenter);
-        l->setFrameStyle(st->border ? QFrame::Box : QFrame::NoFrame);
-        fit_static_text(*l);
+        sync_static_text(*st, static_cast<QLabel*>(w));
     } else if (auto* ml = dynamic_cast<ui::multi_line_edit*>(&c)) {
         auto* te = static_cast<QPlainTextEdit*>(w);
         if (te->toPlainText() != qs(ml->text())) te->setPlainText(qs(ml->text()));
         te->setReadOnly(ml->display_only());
     } else if (auto* dd = dynamic_cast<ui::drop_down_list_box*>(&c)) {
-        auto* combo = static_cast<QComboBox*>(w);
-        QStringList items;
-        for (const auto& i : dd->items().all()) items << qs(i);
-        QStringList now;
-        for (int i = 0; i < combo->count(); ++i) now << combo->itemText(i);
-        if (now != items) {
-            combo->clear();
-            combo->addItems(items);
-        }
-        combo->setEditable(dd->allow_edit());
-        if (dd->allow_edit()) {
-            roomy_list_rows(*combo);
-            if (combo->currentText() != qs(dd->text())) combo->setEditText(qs(dd->text()));
-            if (combo->lineEdit()) {
-                combo->lineEdit()->disconnect();
-                QObject::connect(combo->lineEdit(), &QLineEdit::textEdited,
-                                 guarded(*this, *dd, [this](ui::control& x, const QString& t) {
-                                     if (!in::text_edited(x, ss(t))) sync(x);
-                                 }));
-            }
-        } else {
-            combo->setCurrentIndex(dd->selected_index() - 1);
-        }
+        sync_drop_down(*dd, static_cast<QComboBox*>(w));
     } else if (auto* te = dynamic_cast<ui::text_edit*>(&c)) {
         auto* le = static_cast<QLineEdit*>(w);
         if (le->text() != qs(te->text())) le->setText(qs(te->text()));
@@ -548,16 +532,7 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
     } else if (auto* plb = dynamic_cast<ui::picture_list_box*>(&c)) {
         sync_picture_list(*plb, static_cast<QListWidget*>(w));
     } else if (auto* lb = dynamic_cast<ui::list_box*>(&c)) {
-        auto* lw = static_cast<QListWidget*>(w);
-        QStringList items;
-        for (const auto& i : lb->items().all()) items << qs(i);
-        QStringList now;
-        for (int i = 0; i < lw->count(); ++i) now << lw->item(i)->text();
-        if (now != items) {
-            lw->clear();
-            lw->addItems(items);
-        }
-        lw->setCurrentRow(lb->selected_index() - 1);
+        sync_list_box(*lb, static_cast<QListWidget*>(w));
     } else if (auto* gb = dynamic_cast<ui::group_box*>(&c)) {
         static_cast<QGroupBox*>(w)->setTitle(qs(gb->text()));
     } else if (auto* rb = dynamic_cast<ui::radio_button*>(&c)) {
@@ -592,6 +567,66 @@ void qt_driver::impl::sync_control(ui::control& c, QWidget* w) {
             tw->setTabText(i, qs(pages[std::size_t(i)]->text()));
         if (t->selected_tab() > 0) tw->setCurrentIndex(t->selected_tab() - 1);
     }
+}
+
+void qt_driver::impl::sync_picture_button(ui::picture_button& pb, QPushButton* b) {
+    b->setText(qs(pb.text()));
+    QPixmap pm =
+        picture(!pb.enabled() && !pb.disabled_name().empty() ? pb.disabled_name() : pb.picture_name());
+    b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+    if (!pm.isNull()) {
+        int side = std::max(8, std::min(b->width(), b->height()) - 8);
+        b->setIconSize(QSize(side, side));
+    }
+}
+
+void qt_driver::impl::sync_static_text(ui::static_text& st, QLabel* l) {
+    l->setText(qs(st.text()));
+    l->setAlignment((st.align() == ui::alignment::center  ? Qt::AlignHCenter
+                     : st.align() == ui::alignment::right ? Qt::AlignRight
+                                                          : Qt::AlignLeft) |
+                    Qt::AlignVCenter);
+    l->setFrameStyle(st.border ? QFrame::Box : QFrame::NoFrame);
+    fit_static_text(*l);
+}
+
+// Its items, and what an editable one shows typed (its typing wired to the
+// runtime anew) or a fixed one shows chosen.
+void qt_driver::impl::sync_drop_down(ui::drop_down_list_box& dd, QComboBox* combo) {
+    QStringList items;
+    for (const auto& i : dd.items().all()) items << qs(i);
+    QStringList now;
+    for (int i = 0; i < combo->count(); ++i) now << combo->itemText(i);
+    if (now != items) {
+        combo->clear();
+        combo->addItems(items);
+    }
+    combo->setEditable(dd.allow_edit());
+    if (dd.allow_edit()) {
+        roomy_list_rows(*combo);
+        if (combo->currentText() != qs(dd.text())) combo->setEditText(qs(dd.text()));
+        if (combo->lineEdit()) {
+            combo->lineEdit()->disconnect();
+            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited,
+                             guarded(*this, dd, [this](ui::control& x, const QString& t) {
+                                 if (!in::text_edited(x, ss(t))) sync(x);
+                             }));
+        }
+    } else {
+        combo->setCurrentIndex(dd.selected_index() - 1);
+    }
+}
+
+void qt_driver::impl::sync_list_box(ui::list_box& lb, QListWidget* lw) {
+    QStringList items;
+    for (const auto& i : lb.items().all()) items << qs(i);
+    QStringList now;
+    for (int i = 0; i < lw->count(); ++i) now << lw->item(i)->text();
+    if (now != items) {
+        lw->clear();
+        lw->addItems(items);
+    }
+    lw->setCurrentRow(lb.selected_index() - 1);
 }
 
 }  // namespace rt::qt

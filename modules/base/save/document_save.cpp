@@ -103,10 +103,11 @@ document_save::step document_save::run() {
     return step::none;
 }
 
-bool save_went_through(document_save& save, std::string (*message)(save_step)) {
+bool save_went_through(document_save& save, const std::function<std::string(save_step)>& message,
+                       rt::ui::icon i) {
     const save_step failed = save.run();
     if (failed == save_step::none) return true;
-    if (const std::string text = message(failed); !text.empty()) tell(text);
+    if (const std::string text = message(failed); !text.empty()) tell(text, i);
     rt::ui::message().return_value = 1;
     return false;
 }

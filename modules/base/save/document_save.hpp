@@ -1,6 +1,7 @@
-// The shape of every document save (transfers, orders, gift transfers and
-// givings): one unit of work that loads the stock it moves, numbers the
-// document and posts its stock, writes its tables and commits. The stages
+// The shape of every save of an entry window (transfers, orders, gift
+// transfers and givings; the one-pane saves on pane_save): one unit of work
+// that loads the stock it moves, numbers the document and posts its stock,
+// writes its tables and commits. The stages
 // run in order, each only when the one before went through; run() commits
 // or, at the first failure, rolls everything back, and failed() names the
 // stage for the window's message (each save's static message(step) says it
@@ -18,6 +19,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "runtime/ui/message_box.hpp"
+
 namespace rt::db {
 class transaction;
 }
@@ -31,6 +34,7 @@ namespace base {
 // through). Each save uses the stages it has:
 //   stock_load     the stock rows it moves could not be read
 //   changed        a stored document edited was changed or removed meanwhile
+//   read           other stored rows it writes could not be read
 //   keys           a key could not be drawn (the database failed)
 //   keys_used_up   a table's serials are used up (told to the user already)
 //   number_taken   another document holds the number the user gave
@@ -43,6 +47,7 @@ enum class save_step {
     none,
     stock_load,
     changed,
+    read,
     keys,
     keys_used_up,
     number_taken,
@@ -151,9 +156,11 @@ class document_save {
 };
 
 // Runs the save for an entry window; a failure is told in the system's box
-// with the save's message (`message`, none for a step told already) and
-// leaves 1 in the message object's return value, so that Yes to the close
-// question keeps the window open with the entries. True when it committed.
-bool save_went_through(document_save& save, std::string (*message)(save_step));
+// with the save's message (`message`, none for a step told already or one
+// the window tells itself) under the icon given, and leaves 1 in the message
+// object's return value, so that Yes to the close question keeps the window
+// open with the entries. True when it committed.
+bool save_went_through(document_save& save, const std::function<std::string(save_step)>& message,
+                       rt::ui::icon i = rt::ui::icon::information);
 
 }  // namespace base

@@ -57,7 +57,6 @@ class w_giftdesk_add : public rt::ui::window {
     bool fields_checked();
     bool barcode_free(const std::string& store, const std::string& barcode);
     int carry_barcode(const std::string& store);
-    bool written();
     void failed();
     void after_commit();
 

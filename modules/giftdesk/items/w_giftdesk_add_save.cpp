@@ -5,10 +5,13 @@
 // documents' rename with it. Every way that ends without a COMMIT leaves 1 in
 // the message object's return value, so that the close question's Yes keeps
 // the window open with the entries.
+#include <functional>
+
 #include "modules/base/entry/caller_list.hpp"
-#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/save/pane_save.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
+#include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
 
@@ -17,6 +20,32 @@ namespace ui = rt::ui;
 namespace {
 
 constexpr const char* write_failed = "赠品数据库更新失败，请再试更新一遍!!!";
+
+// The item's save: the barcode carried into the store's documents (when it
+// changed), the quantity checked, the key drawn (a new or copied item), then
+// the item written.
+class item_save : public base::pane_save {
+  public:
+    item_save(rt::db::transaction& t, rt::dw::datastore& item, bool keyed, std::function<bool()> carry)
+        : pane_save(t, item, keyed ? "spbh" : nullptr, "kc_zpxx"), carry_(std::move(carry)) {}
+
+    bool number_and_post() override {
+        if (carry_ && !carry_()) return fail(step::goods);
+        const rt::value kcsl = pane_.get_item(header_row(pane_), "kcsl");
+        if (kcsl.is_null() || kcsl.decimal_or(0) < rt::decimal(1)) return fail(step::quantity);
+        return pane_save::number_and_post();
+    }
+
+    // The quantity is refused by the window, on its field; a numbering that
+    // failed says nothing more.
+    static std::string message(step s) {
+        return s == step::quantity || s == step::keys || s == step::keys_used_up ? std::string()
+                                                                                 : write_failed;
+    }
+
+  private:
+    std::function<bool()> carry_;
+};
 
 }  // namespace
 
@@ -36,30 +65,20 @@ void w_giftdesk_add::cb_yes_clicked() {
     const std::string store = dw_1.get_item(row, "ckdm").string_or("");
     const std::string barcode = dw_1.get_item(row, "barcode").string_or("");
     if (!barcode_free(store, barcode)) return;
+    std::function<bool()> carry;
     if (!iw_barcode.empty() && barcode != iw_barcode) {
         if (ui::message_box(base::box_title(), "确定修改条码吗，系统会对相关的数据进行调整??",
                             ui::icon::question, ui::button_set::yes_no) != 1) {
             ui::message().return_value = 1;
             return;
         }
-        if (carry_barcode(store) != rt::db::sql_ok) return failed();
+        carry = [this, store] { return carry_barcode(store) == rt::db::sql_ok; };
     }
-    const rt::value kcsl = dw_1.get_item(row, "kcsl");
-    if (kcsl.is_null() || kcsl.decimal_or(0) < rt::decimal(1)) {
-        sqlca.rollback();
-        refuse("数量不能为零，请重新输入!!!", "kcsl");
+    item_save save(sqlca, dw_1, iw_stat == "add" || iw_stat == "copy", std::move(carry));
+    if (!base::save_went_through(save, item_save::message)) {
+        if (save.failed() == base::save_step::quantity) refuse("数量不能为零，请重新输入!!!", "kcsl");
         return;
     }
-    if (iw_stat == "add" || iw_stat == "copy") {
-        const std::string key = gf_max_bh("spbh", "kc_zpxx", base::key_serial_width);
-        if (key.empty()) {
-            sqlca.rollback();
-            ui::message().return_value = 1;
-            return;
-        }
-        dw_1.set_item(row, "spbh", key);
-    }
-    if (!written()) return failed();
     after_commit();
 }
 
@@ -113,14 +132,8 @@ int w_giftdesk_add::carry_barcode(const std::string& store) {
     return rt::db::sql_ok;
 }
 
-bool w_giftdesk_add::written() {
-    if (dw_1.update(true, false) != 1 || sqlca.commit() != rt::db::sql_ok) return false;
-    dw_1.reset_update();
-    return true;
-}
-
-// A write, rename or COMMIT that failed: nothing of the save stays, the
-// entries stay in the form for another try.
+// A check that could not be read: nothing of the save stays, the entries
+// stay in the form for another try.
 void w_giftdesk_add::failed() {
     sqlca.rollback();
     ui::message_box(base::box_title(), write_failed);

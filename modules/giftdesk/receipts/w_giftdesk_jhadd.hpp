@@ -59,8 +59,6 @@ class w_giftdesk_jhadd : public rt::ui::window {
     // The save (w_giftdesk_jhadd_save.cpp).
     void cb_yes_clicked();
     bool receipt_checked();
-    bool stock_applied(rt::dw::datastore& ds_zpxx);
-    bool written(rt::dw::datastore& ds_zpxx);
     void after_commit();
 
     // The form's fields (w_giftdesk_jhadd_fields.cpp).

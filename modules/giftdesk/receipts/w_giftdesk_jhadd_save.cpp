@@ -6,10 +6,11 @@
 // message object's return value, so that a save started by the close
 // question keeps the window open with the entries.
 #include "modules/base/entry/caller_list.hpp"
-#include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/save/pane_save.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
 #include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
+#include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "services/globals.hpp"
 
@@ -19,6 +20,78 @@ namespace {
 
 const char* const receipt_failed = "赠品进货数据库更新失败，请再试更新一遍!!!";
 const char* const stock_failed = "赠品数据库更新失败，请再试更新一遍!!!";
+
+// The receipt's save: its number (a new or copied receipt), its quantity
+// posted to the gift stock row of its store and barcode, the receipt written
+// first, the stock second. A new receipt adds its quantity, or makes the gift
+// item when the store has none; a changed one moves the stock by the change
+// from `read_amount`, the quantity as read, and gives the item the receipt's
+// prices. A stock read that fails, or a changed receipt whose gift the store
+// no longer has under its barcode (gone, or renamed elsewhere), stops the
+// save before anything is written: the change would move no stock.
+class receipt_save : public base::pane_save {
+  public:
+    receipt_save(rt::db::transaction& t, rt::dw::datastore& receipt, bool adding, rt::decimal read_amount)
+        : pane_save(t, receipt, adding ? "spbh" : nullptr, "kc_zpjh"),
+          adding_(adding),
+          read_amount_(read_amount) {}
+
+    bool number_and_post() override { return pane_save::number_and_post() && stock_posted(); }
+
+    step write() override { return write_in_order({{step::header, pane_}, {step::stock, ds_zpxx_}}); }
+
+    // A numbering that failed says nothing more.
+    static std::string message(step s) {
+        switch (s) {
+            case step::keys:
+            case step::keys_used_up:
+                return {};
+            case step::stock_load:
+            case step::stock:
+                return stock_failed;
+            default:
+                return receipt_failed;
+        }
+    }
+
+  private:
+    bool stock_posted() {
+        const long row = header_row(pane_);
+        auto form = [&](const char* column) { return pane_.get_item(row, column); };
+        const long found =
+            giftdesk::read_gift_stock(ds_zpxx_, form("ckdm").string_or(""), form("barcode").string_or(""));
+        if (found < 0) return fail(step::stock_load);
+        const rt::decimal amount = form("amount").decimal_or(0);
+        if (found >= 1) {
+            const rt::decimal kcsl = ds_zpxx_.get_item(found, "kcsl").decimal_or(0);
+            if (adding_) {
+                ds_zpxx_.set_item(found, "kcsl", rt::value(kcsl + amount));
+            } else {
+                // The stock moves from the receipt as read: one changed since
+                // (its quantity, or its barcode renamed) fails its write.
+                giftdesk::hold_stock_columns(pane_, row);
+                ds_zpxx_.set_item(found, "kcsl", rt::value(kcsl + amount - read_amount_));
+                ds_zpxx_.set_item(found, "price", form("price"));
+                ds_zpxx_.set_item(found, "nsprice", form("nsprice"));
+            }
+            return true;
+        }
+        if (!adding_) return fail(step::stock);
+        key_sequence gift{"spbh", "kc_zpxx"};
+        if (!take(gift)) return false;
+        const long added = ds_zpxx_.insert_row(0);
+        ds_zpxx_.set_item(added, "spbh", gift.current);
+        for (const char* column :
+             {"ckdm", "barcode", "sphh", "name", "size", "unit", "price", "nsprice", "jfed", "bz"})
+            ds_zpxx_.set_item(added, column, form(column));
+        ds_zpxx_.set_item(added, "kcsl", rt::value(amount));
+        return true;
+    }
+
+    bool adding_;
+    rt::decimal read_amount_;
+    rt::dw::datastore ds_zpxx_;
+};
 
 }  // namespace
 
@@ -32,13 +105,10 @@ void w_giftdesk_jhadd::cb_yes_clicked() {
     // Until the commit, every way out keeps the window open.
     ui::message().return_value = 1;
     if (dw_1.get_row() < 1 || !receipt_checked()) return;
-    if (iw_stat == "add" || iw_stat == "copy") {
-        const std::string spbh = gf_max_bh("spbh", "kc_zpjh", base::key_serial_width);
-        if (spbh.empty()) return;  // the series is used up; gf_max_bh has said so
-        dw_1.set_item(dw_1.get_row(), "spbh", spbh);
-    }
-    rt::dw::datastore ds_zpxx;
-    if (!stock_applied(ds_zpxx) || !written(ds_zpxx)) return;
+    // The form keeps what was typed, so OK tries again from the database as
+    // it then stands.
+    receipt_save save(sqlca, dw_1, iw_stat == "add" || iw_stat == "copy", iw_amount.decimal_or(0));
+    if (!base::save_went_through(save, receipt_save::message)) return;
     ui::message().return_value = 0;
     after_commit();
 }
@@ -77,75 +147,6 @@ bool w_giftdesk_jhadd::receipt_checked() {
         return false;
     }
     return true;
-}
-
-// The receipt's quantity posted to the gift stock row of its store and
-// barcode, in the data store only. A new receipt adds its quantity, or makes
-// the gift item when the store has none; a changed one moves the stock by the
-// change and gives the item the receipt's prices. A stock read that fails, or
-// a changed receipt whose gift the store no longer has under its barcode (gone,
-// or renamed elsewhere), stops the save before anything is written: the
-// change would move no stock.
-bool w_giftdesk_jhadd::stock_applied(rt::dw::datastore& ds_zpxx) {
-    const long row = dw_1.get_row();
-    auto form = [&](const char* column) { return dw_1.get_item(row, column); };
-    const long found =
-        giftdesk::read_gift_stock(ds_zpxx, form("ckdm").string_or(""), form("barcode").string_or(""));
-    if (found < 0) {
-        sqlca.rollback();
-        ui::message_box(base::box_title(), stock_failed);
-        return false;
-    }
-    const rt::decimal amount = form("amount").decimal_or(0);
-    const bool adding = iw_stat == "add" || iw_stat == "copy";
-    if (found >= 1) {
-        const rt::decimal kcsl = ds_zpxx.get_item(found, "kcsl").decimal_or(0);
-        if (adding) {
-            ds_zpxx.set_item(found, "kcsl", rt::value(kcsl + amount));
-        } else {
-            // The stock moves from the receipt as read: one changed since
-            // (its quantity, or its barcode renamed) fails its write.
-            giftdesk::hold_stock_columns(dw_1, row);
-            ds_zpxx.set_item(found, "kcsl", rt::value(kcsl + amount - iw_amount.decimal_or(0)));
-            ds_zpxx.set_item(found, "price", form("price"));
-            ds_zpxx.set_item(found, "nsprice", form("nsprice"));
-        }
-        return true;
-    }
-    if (!adding) {
-        sqlca.rollback();
-        ui::message_box(base::box_title(), stock_failed);
-        return false;
-    }
-    const std::string key = gf_max_bh("spbh", "kc_zpxx", base::key_serial_width);
-    if (key.empty()) return false;
-    const long added = ds_zpxx.insert_row(0);
-    ds_zpxx.set_item(added, "spbh", key);
-    for (const char* column :
-         {"ckdm", "barcode", "sphh", "name", "size", "unit", "price", "nsprice", "jfed", "bz"})
-        ds_zpxx.set_item(added, column, form(column));
-    ds_zpxx.set_item(added, "kcsl", rt::value(amount));
-    return true;
-}
-
-// The receipt first, the stock second, then the commit; the first that fails
-// rolls everything back and tells which part failed. The form keeps what was
-// typed, so OK tries again from the database as it then stands.
-bool w_giftdesk_jhadd::written(rt::dw::datastore& ds_zpxx) {
-    const char* failed = nullptr;
-    if (dw_1.update(true, false) != 1)
-        failed = receipt_failed;
-    else if (ds_zpxx.update(true, false) != 1)
-        failed = stock_failed;
-    else if (sqlca.commit() != rt::db::sql_ok)
-        failed = receipt_failed;
-    if (!failed) {
-        dw_1.reset_update();
-        return true;
-    }
-    sqlca.rollback();
-    ui::message_box(base::box_title(), failed);
-    return false;
 }
 
 void w_giftdesk_jhadd::after_commit() {

@@ -3,10 +3,10 @@
 // the caller's list read again and the window closed. The person in charge
 // is one of this store's staff, offered in the drop-down and checked when
 // typed.
-#include "modules/base/entry/lookups.hpp"
 #include "modules/base/entry/caller_list.hpp"
-#include "modules/base/functions/gf_max_bh.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/save/pane_save.hpp"
 #include "modules/giftdesk/requests/w_tssp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -72,21 +72,16 @@ bool w_tssp_add::wf_checked() {
 // try: a key that another computer's request took since, or an insert that
 // was refused, does not stay with the form. The write and the COMMIT are one
 // unit of work; a failure of either rolls back and leaves the form as the
-// user left it, so that OK tries again.
+// user left it, so that OK tries again. A used-up numbering is told by the
+// key function.
 bool w_tssp_add::wf_written() {
-    const long row = dw_1.get_row();
-    if (iw_stat == "add" || iw_stat == "pos" || iw_stat == "copy") {
-        const std::string mxbh = gf_max_bh("mxbh", "kc_tssp", base::key_serial_width);
-        if (mxbh.empty()) return false;  // the series is used up; gf_max_bh has said so
-        dw_1.set_item(row, "mxbh", mxbh);
-    }
-    if (dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok) {
-        dw_1.reset_update();
-        return true;
-    }
-    sqlca.rollback();
-    ui::message_box(base::box_title(), "数据更新失败!!!");
-    return false;
+    const bool numbered = iw_stat == "add" || iw_stat == "pos" || iw_stat == "copy";
+    base::pane_save save(sqlca, dw_1, numbered ? "mxbh" : nullptr, "kc_tssp");
+    return base::save_went_through(save, [](base::save_step s) {
+        return s == base::save_step::keys || s == base::save_step::keys_used_up
+                   ? std::string()
+                   : std::string("数据更新失败!!!");
+    });
 }
 
 // The person in charge offers only this store's staff.

@@ -6,6 +6,7 @@
 #include "modules/base/entry/caller_list.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/base/save/pane_save.hpp"
 #include "modules/remove/notes/w_note_add.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/convert.hpp"
@@ -67,14 +68,8 @@ bool w_note_add::note_checked(const std::string& number) {
 // The form's note written and committed; a failed write or commit is rolled
 // back and told, the form keeping the note as entered for another try.
 bool w_note_add::written() {
-    if (dw_1.update(true, false) == 1 && sqlca.commit() == rt::db::sql_ok) {
-        dw_1.reset_update();
-        return true;
-    }
-    sqlca.rollback();
-    ui::message_box(box_title(), kind.write_failed);
-    ui::message().return_value = 1;
-    return false;
+    base::pane_save save(sqlca, dw_1);
+    return base::save_went_through(save, [this](base::save_step) { return kind.write_failed; });
 }
 
 void w_note_add::after_commit(const std::string& number) {
