@@ -54,33 +54,43 @@ struct arrival_file {
     long lines = 0, stock_rows = 0;
 
     arrival_file(const std::string& name, long order_lines, long stock_ins) : db("arrival_bench_", name) {
-        bench::create_database(tx, db,
-                               {"dd_spxx", "dd_spmx", "kc_sprkmx", "kc_spth", "kc_spthmx", "kc_spxx", "kc_cku"});
+        bench::create_database(
+            tx, db, {"dd_spxx", "dd_spmx", "kc_sprkmx", "kc_spth", "kc_spthmx", "kc_spxx", "kc_cku"});
         const std::string barcode = "printf('69%06d', b)", supplier = "printf('G%02d', b % 50)";
-        run(numbers + ", m(i, b) AS (SELECT i, i % ? FROM n) "
-                      "INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) "
-                      "SELECT printf('L%07d', i), '001', " + supplier + ", printf('202401%02d', 1 + i % 28), "
-                      "printf('SP%06d', b), " + barcode + ", '商品', 4, '20240301', printf('D%07d', i) FROM m",
+        run(numbers +
+                ", m(i, b) AS (SELECT i, i % ? FROM n) "
+                "INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) "
+                "SELECT printf('L%07d', i), '001', " +
+                supplier +
+                ", printf('202401%02d', 1 + i % 28), "
+                "printf('SP%06d', b), " +
+                barcode + ", '商品', 4, '20240301', printf('D%07d', i) FROM m",
             {order_lines, order_lines / 2});
-        run(numbers + "INSERT INTO dd_spmx (mxbh, ddbh, spbh, cjdm, ckdm, barcode, color, riqi, xh01, xh02) "
-                      "SELECT printf('M%08d', i), printf('D%07d', i / 2), printf('L%07d', i / 2), "
-                      "printf('G%02d', ((i / 2) % ?) % 50), '001', printf('69%06d', (i / 2) % ?), "
-                      "CASE i % 2 WHEN 0 THEN '白' ELSE '黑' END, printf('202401%02d', 1 + (i / 2) % 28), 2, 2 "
-                      "FROM n",
+        run(numbers +
+                "INSERT INTO dd_spmx (mxbh, ddbh, spbh, cjdm, ckdm, barcode, color, riqi, xh01, xh02) "
+                "SELECT printf('M%08d', i), printf('D%07d', i / 2), printf('L%07d', i / 2), "
+                "printf('G%02d', ((i / 2) % ?) % 50), '001', printf('69%06d', (i / 2) % ?), "
+                "CASE i % 2 WHEN 0 THEN '白' ELSE '黑' END, printf('202401%02d', 1 + (i / 2) % 28), 2, 2 "
+                "FROM n",
             {order_lines * 2, order_lines / 2, order_lines / 2});
-        run(numbers + ", m(i, b) AS (SELECT i, i % ? FROM n) "
-                      "INSERT INTO kc_sprkmx (bh, rkdh, ckdm, cjdm, riqi, barcode, color" + slot_names() + ") "
-                      "SELECT printf('R%08d', i), printf('RK%06d', i / 10), '001', " + supplier +
-                      ", printf('202402%02d', 1 + i % 28), " + barcode +
-                      ", CASE i % 3 WHEN 0 THEN '白' WHEN 1 THEN '黑' ELSE '灰' END"
-                      ", 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0 FROM m",
+        run(numbers +
+                ", m(i, b) AS (SELECT i, i % ? FROM n) "
+                "INSERT INTO kc_sprkmx (bh, rkdh, ckdm, cjdm, riqi, barcode, color" +
+                slot_names() +
+                ") "
+                "SELECT printf('R%08d', i), printf('RK%06d', i / 10), '001', " +
+                supplier + ", printf('202402%02d', 1 + i % 28), " + barcode +
+                ", CASE i % 3 WHEN 0 THEN '白' WHEN 1 THEN '黑' ELSE '灰' END"
+                ", 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0 FROM m",
             {stock_ins, std::max(1L, stock_ins / stock_ins_per_goods)});
-        run(numbers + "INSERT INTO kc_spth (bh, thdh, ckdm, cjdm, thrq, barcode, amount) "
-                      "SELECT printf('T%06d', i), printf('TH%06d', i), '001', printf('G%02d', (i * 10) % 50), "
-                      "'20240220', printf('69%06d', i * 10), 1 FROM n",
+        run(numbers +
+                "INSERT INTO kc_spth (bh, thdh, ckdm, cjdm, thrq, barcode, amount) "
+                "SELECT printf('T%06d', i), printf('TH%06d', i), '001', printf('G%02d', (i * 10) % 50), "
+                "'20240220', printf('69%06d', i * 10), 1 FROM n",
             {goods / 10});
-        run(numbers + "INSERT INTO kc_spthmx (bh, thdh, barcode, color, xh01) "
-                      "SELECT printf('U%06d', i), printf('TH%06d', i), printf('69%06d', i * 10), '白', 1 FROM n",
+        run(numbers +
+                "INSERT INTO kc_spthmx (bh, thdh, barcode, color, xh01) "
+                "SELECT printf('U%06d', i), printf('TH%06d', i), printf('69%06d', i * 10), '白', 1 FROM n",
             {goods / 10});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         db.analyze(tx);
@@ -143,7 +153,9 @@ struct arrival_file {
 int main() {
     return bench::guarded("arrival_bench", [] {
         rt::ui::headless_driver ui;
-        ui.on_failure = [](const std::string& what) { std::fprintf(stderr, "unexpected: %s\n", what.c_str()); };
+        ui.on_failure = [](const std::string& what) {
+            std::fprintf(stderr, "unexpected: %s\n", what.c_str());
+        };
         base::register_classes();
         order_lib::register_classes();
         gs_userstatus = "超级用户";
@@ -161,8 +173,8 @@ int main() {
                     bench::engine_name(bench::current_engine), cpu(small.client_cpu), cpu(large.client_cpu),
                     cpu(large.client_cpu) / cpu(small.client_cpu));
         if (cpu(small.server_cpu) > 0)
-            std::printf("; server %.2f s and %.2f s, ratio %.2f", cpu(small.server_cpu), cpu(large.server_cpu),
-                        cpu(large.server_cpu) / cpu(small.server_cpu));
+            std::printf("; server %.2f s and %.2f s, ratio %.2f", cpu(small.server_cpu),
+                        cpu(large.server_cpu), cpu(large.server_cpu) / cpu(small.server_cpu));
         std::printf(" (goal: at most 12.00)\n");
         bench::medians change = bench::alternate(
             rounds * 3, [&] { return few_stock.row_change(); }, [&] { return small.row_change(); });

@@ -116,13 +116,16 @@ struct database {
         if (kind == engine::sqlite) {
             file = temp_file(prefix, name);
             std::string error;
-            if (!rt::db::transaction::create_sqlite_database(file.string(), error)) throw std::runtime_error(error);
+            if (!rt::db::transaction::create_sqlite_database(file.string(), error))
+                throw std::runtime_error(error);
             return;
         }
         server = test_server();
         dbname = "bench_" + std::to_string(::getpid()) + "_";
         for (char c : prefix + name)
-            dbname += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : c >= 'A' && c <= 'Z' ? char(c + 32) : '_';
+            dbname += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c
+                      : c >= 'A' && c <= 'Z'                           ? char(c + 32)
+                                                                       : '_';
         dbname = dbname.substr(0, 63);
         admin([&](rt::db::transaction& a) {
             run(a, "DROP DATABASE IF EXISTS " + dbname);
@@ -139,7 +142,9 @@ struct database {
             return;
         }
         try {
-            admin([&](rt::db::transaction& a) { run(a, "DROP DATABASE IF EXISTS " + dbname + " WITH (FORCE)"); });
+            admin([&](rt::db::transaction& a) {
+                run(a, "DROP DATABASE IF EXISTS " + dbname + " WITH (FORCE)");
+            });
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
         }
@@ -173,7 +178,7 @@ struct database {
         if (tx.set_autocommit(false) != 0) throw std::runtime_error(tx.sqlerrtext);
     }
 
-private:
+  private:
     void admin(const std::function<void(rt::db::transaction&)>& f) const {
         rt::db::transaction a;
         server.apply(a, "postgres");
@@ -184,7 +189,8 @@ private:
 };
 
 // `tx` connected outside autocommit to `db`, which gets `tables`.
-inline void create_database(rt::db::transaction& tx, const database& db, const std::vector<std::string>& tables) {
+inline void create_database(rt::db::transaction& tx, const database& db,
+                            const std::vector<std::string>& tables) {
     db.connect(tx);
     if (schema::create_tables(tx, tables) != 0) throw std::runtime_error(tx.sqlerrtext);
 }
@@ -262,12 +268,15 @@ struct sales_head_office {
     stock_kind kind;
     stock_file stock;
     sales_head_office(const std::string& prefix, const std::string& name, long lines)
-        : kind{prefix, {"xs_xsmx", "kc_import"}, "00000000",
+        : kind{prefix,
+               {"xs_xsmx", "kc_import"},
+               "00000000",
                {"sphh, name, unit, nsprice, qcsl, bqxs, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}},
           stock(kind, name, 10, 1000, 1) {
         run(stock.tx,
-            numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('H%09d', i), "
-                      "printf('S%03d', i % 10 + 1), '零售', '20260101', printf('69%05d', i % 1000 + 1), 1 FROM n",
+            numbers +
+                "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('H%09d', i), "
+                "printf('S%03d', i % 10 + 1), '零售', '20260101', printf('69%05d', i % 1000 + 1), 1 FROM n",
             {lines});
         if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
         stock.db.analyze(stock.tx);
@@ -304,8 +313,9 @@ struct sales_upload_file : exchange_file {
     sales_upload_file(const std::string& prefix, const std::string& name, int r, long lines)
         : exchange_file(prefix, name, {"xs_xsmx"}) {
         run(tx,
-            numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('U%03d%07d', ?, "
-                      "i), 'S001', '零售', '20261217', printf('69%05d', i % 1000 + 1), 1 FROM n",
+            numbers +
+                "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('U%03d%07d', ?, "
+                "i), 'S001', '零售', '20261217', printf('69%05d', i % 1000 + 1), 1 FROM n",
             {lines, r});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
     }
@@ -462,7 +472,8 @@ inline medians alternate(int rounds, const std::function<double()>& small,
 inline medians compare_stocks(const stock_kind& kind, long colours, int rounds,
                               const std::function<double(stock_file&)>& run) {
     std::printf("building the stock files...\n");
-    stock_file small(kind, "small", 2, 84, colours), large(kind, "large", quick() ? 10 : 100, quick() ? 167 : 1667, colours);
+    stock_file small(kind, "small", 2, 84, colours),
+        large(kind, "large", quick() ? 10 : 100, quick() ? 167 : 1667, colours);
     std::printf("stock rows: small %ld, large %ld\n", small.rows, large.rows);
     return alternate(
         rounds, [&] { return run(small); }, [&] { return run(large); });
@@ -473,8 +484,8 @@ inline medians compare_stocks(const stock_kind& kind, long colours, int rounds,
 inline void print_ratio(const std::string& what, medians m, double goal, double memory_goal = 1.5) {
     const bool short_case = m.small < 1e-3 && m.large < 1e-3;
     std::printf("[%s] %s: small %.2f %s, large %.2f %s\n", engine_name(current_engine), what.c_str(),
-                m.small * (short_case ? 1e6 : 1e3), short_case ? "us" : "ms", m.large * (short_case ? 1e6 : 1e3),
-                short_case ? "us" : "ms");
+                m.small * (short_case ? 1e6 : 1e3), short_case ? "us" : "ms",
+                m.large * (short_case ? 1e6 : 1e3), short_case ? "us" : "ms");
     std::printf("[%s] ratio large/small: %.2f (goal: at most %.2f)\n", engine_name(current_engine),
                 m.large / m.small, goal);
     std::printf("[%s] peak memory: small %.1f MiB, large %.1f MiB, ratio %.2f (goal: at most %.2f)\n",

@@ -26,10 +26,16 @@ struct head_office {
     rt::db::transaction tx;
     head_office(const std::string& name, long lines) : db("credit_merge_bench_", name) {
         bench::create_database(tx, db, {"xs_szgl", "xs_szzb", "kc_import"});
-        run(tx, bench::numbers + "INSERT INTO xs_szgl (mxbh, money, ckdm, qzbz, szbh) SELECT printf('H%09d', i), 10, "
-                                 "'S002', 1, printf('HA%07d', i / 100) FROM n", {lines});
-        run(tx, bench::numbers + "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje) SELECT printf('HA%07d', i), "
-                                 "'S002', 1000, 0, 1000 FROM n", {lines / 100});
+        run(tx,
+            bench::numbers +
+                "INSERT INTO xs_szgl (mxbh, money, ckdm, qzbz, szbh) SELECT printf('H%09d', i), 10, "
+                "'S002', 1, printf('HA%07d', i / 100) FROM n",
+            {lines});
+        run(tx,
+            bench::numbers +
+                "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje) SELECT printf('HA%07d', i), "
+                "'S002', 1000, 0, 1000 FROM n",
+            {lines / 100});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         db.analyze(tx);
     }
@@ -38,9 +44,12 @@ struct head_office {
 
 // Store S001's upload of round r: 5,000 new lines of 500 new accounts.
 struct upload_file : bench::exchange_file {
-    explicit upload_file(int r) : exchange_file("credit_merge_bench_", "up" + std::to_string(r), {"xs_szgl"}) {
-        run(tx, bench::numbers + "INSERT INTO xs_szgl (mxbh, money, szr, ckdm, qzbz, szbh) SELECT printf('U%03d%07d', "
-                                 "?, i), 12.5, '客户', 'S001', 1, printf('UA%03d%05d', ?, i / 10) FROM n",
+    explicit upload_file(int r)
+        : exchange_file("credit_merge_bench_", "up" + std::to_string(r), {"xs_szgl"}) {
+        run(tx,
+            bench::numbers +
+                "INSERT INTO xs_szgl (mxbh, money, szr, ckdm, qzbz, szbh) SELECT printf('U%03d%07d', "
+                "?, i), 12.5, '客户', 'S001', 1, printf('UA%03d%05d', ?, i / 10) FROM n",
             {uploaded, r, r});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
     }
@@ -66,8 +75,8 @@ int main() {
         std::printf("building head office...\n");
         head_office small("small", bench::sized(10000)), large("large", bench::sized(1000000));
         std::printf("stored lines: small 10,000, large 1,000,000\n");
-        bench::medians m =
-            bench::alternate(5, [&] { return merge_upload(small); }, [&] { return merge_upload(large); });
+        bench::medians m = bench::alternate(
+            5, [&] { return merge_upload(small); }, [&] { return merge_upload(large); });
         bench::print_ratio("5,000 uploaded credit lines", m, 1.5);
     });
 }

@@ -59,8 +59,8 @@
 #include "runtime/core/process.hpp"
 #include "runtime/dw/datawindow.hpp"
 #include "runtime/ui/headless_driver.hpp"
-#include "services/globals.hpp"
 #include "services/file_signature.hpp"
+#include "services/globals.hpp"
 
 namespace {
 
@@ -121,26 +121,38 @@ struct head_office {
         run(tx, "INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('000', '总部', 0)");
         run(tx, "INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('S001', '一店', 1)");
         // The store's key, registered when the store was set up.
-        run(tx, "INSERT INTO sys_upsign (ckdm, pubkey, jlrq, jlsj, wjm) VALUES ('S001', ?, '20260101', '080000', "
-                "'S001.pub')",
+        run(tx,
+            "INSERT INTO sys_upsign (ckdm, pubkey, jlrq, jlsj, wjm) VALUES ('S001', ?, '20260101', '080000', "
+            "'S001.pub')",
             {store_key()});
         run(tx, "INSERT INTO sys_hylb (hytype, grade, ljjf, money, discount) VALUES ('普通', 1, 0, 10, 1)");
-        bench::fill_stock(tx, 10, 1000, 1, "00000000",
-                          {"sphh, name, unit, nsprice, qcsl, bqxs, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"});
+        bench::fill_stock(
+            tx, 10, 1000, 1, "00000000",
+            {"sphh, name, unit, nsprice, qcsl, bqxs, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"});
         const std::string other_store = "printf('S%03d', i % 9 + 2)";
-        run(tx, numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('H%09d', i), " +
-                    other_store + ", '零售', '20260101', printf('69%05d', i % 1000 + 1), 1 FROM n",
+        run(tx,
+            numbers +
+                "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT printf('H%09d', i), " +
+                other_store + ", '零售', '20260101', printf('69%05d', i % 1000 + 1), 1 FROM n",
             {rows});
-        run(tx, numbers + "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) SELECT "
-                          "printf('H%09d', i), " + other_store + ", '零售', '20260101', printf('69%05d', i % 1000 + 1), "
-                          "'色0', 1 FROM n",
+        run(tx,
+            numbers +
+                "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) SELECT "
+                "printf('H%09d', i), " +
+                other_store +
+                ", '零售', '20260101', printf('69%05d', i % 1000 + 1), "
+                "'色0', 1 FROM n",
             {rows});
-        run(tx, numbers + "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, ssje) SELECT printf('H%09d', i), " +
-                    other_store + ", '零售', '20260101', 10 FROM n",
+        run(tx,
+            numbers + "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, ssje) SELECT printf('H%09d', i), " +
+                other_store + ", '零售', '20260101', 10 FROM n",
             {rows});
-        run(tx, numbers + "INSERT INTO hy_member (no, cardno, name, mtype, ckdm, jfen, yfen, wfen, ljxf, "
-                          "accumulatetime, accumulatevalue) SELECT printf('M%07d', i), printf('C%07d', i), '会员', "
-                          "'普通', CASE WHEN i < ? THEN 'S001' ELSE " + other_store + " END, 0, 0, 0, 0, 0, 0 FROM n",
+        run(tx,
+            numbers +
+                "INSERT INTO hy_member (no, cardno, name, mtype, ckdm, jfen, yfen, wfen, ljxf, "
+                "accumulatetime, accumulatevalue) SELECT printf('M%07d', i), printf('C%07d', i), '会员', "
+                "'普通', CASE WHEN i < ? THEN 'S001' ELSE " +
+                other_store + " END, 0, 0, 0, 0, 0, 0 FROM n",
             {rows, members});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         db.analyze(tx);
@@ -151,14 +163,16 @@ struct head_office {
     // on PostgreSQL the tables are vacuumed after, so that every round meets
     // them alike.
     void take_out_round() {
-        for (const char* t : {"xs_xsmx", "xs_spmc"}) run(tx, std::string("DELETE FROM ") + t + " WHERE mxbh LIKE 'U%'");
+        for (const char* t : {"xs_xsmx", "xs_spmc"})
+            run(tx, std::string("DELETE FROM ") + t + " WHERE mxbh LIKE 'U%'");
         run(tx, "DELETE FROM xs_sale WHERE xsbh LIKE 'U%'");
         for (const char* t : {"kc_import", "hy_upjf", "hy_upjs", "sys_upxhdr", "sys_upzx"})
             run(tx, std::string("DELETE FROM ") + t);
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         if (db.kind != bench::engine::postgresql) return;
         if (tx.set_autocommit(true) != 0) throw std::runtime_error(tx.sqlerrtext);
-        run(tx, "VACUUM (ANALYZE) xs_xsmx, xs_spmc, xs_sale, hy_member, kc_spxx, kc_spmc, kc_import, hy_upjf");
+        run(tx,
+            "VACUUM (ANALYZE) xs_xsmx, xs_spmc, xs_sale, hy_member, kc_spxx, kc_spmc, kc_import, hy_upjf");
         if (tx.set_autocommit(false) != 0) throw std::runtime_error(tx.sqlerrtext);
     }
 };
@@ -185,7 +199,8 @@ std::string card_of_sale(long i) {
 struct day_file {
     fs::path path;
     day_file(const program_folder& folder, int r, const day_size& size) {
-        const fs::path db = folder.dir / "up" / ("s001_sale" + std::string(day) + "_" + std::to_string(r) + ".db");
+        const fs::path db =
+            folder.dir / "up" / ("s001_sale" + std::string(day) + "_" + std::to_string(r) + ".db");
         fs::copy_file(fs::path(TAVREL_PROGRAM_DIR) / "sale.db", db, fs::copy_options::overwrite_existing);
         rt::db::transaction t;
         t.dbms = "SQLITE";
@@ -194,24 +209,34 @@ struct day_file {
         if (t.connect() != 0) throw std::runtime_error(t.sqlerrtext);
         char scsj[16];
         std::snprintf(scsj, sizeof scsj, "%06d", r);
-        run(t, "INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES ('S001', 1, ?, ?, '张三', '01')",
+        run(t,
+            "INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES ('S001', 1, ?, ?, '张三', "
+            "'01')",
             {value(day), value(std::string(scsj))});
         // Each round the store database's first upload (head office forgets
         // the round before).
         run(t, "INSERT INTO sys_upxh (ly, xh) VALUES ('S001-B', 1)");
-        run(t, numbers + "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT "
-                         "printf('U%03d%07d', ?, i), 'S001', '零售', ?, printf('69%05d', i % 1000 + 1), 1 FROM n",
+        run(t,
+            numbers +
+                "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT "
+                "printf('U%03d%07d', ?, i), 'S001', '零售', ?, printf('69%05d', i % 1000 + 1), 1 FROM n",
             {size.lines, r, day});
-        run(t, numbers + "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) SELECT "
-                         "printf('U%03d%07d', ?, i), 'S001', '零售', ?, printf('69%05d', i % 1000 + 1), '色0', 1 "
-                         "FROM n",
+        run(t,
+            numbers +
+                "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) SELECT "
+                "printf('U%03d%07d', ?, i), 'S001', '零售', ?, printf('69%05d', i % 1000 + 1), '色0', 1 "
+                "FROM n",
             {size.lines, r, day});
-        run(t, numbers + "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, syry, xssj, ysje, ssje, money, cardno, pos) "
-                         "SELECT printf('U%03d%06d', ?, i), 'S001', '零售', ?, '张三', '120000', 50, 50, 50, "
-                         "CASE WHEN i % 2 = 0 THEN printf('C%07d', i / 2 % ?) END, '01' FROM n",
+        run(t,
+            numbers +
+                "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, syry, xssj, ysje, ssje, money, cardno, pos) "
+                "SELECT printf('U%03d%06d', ?, i), 'S001', '零售', ?, '张三', '120000', 50, 50, 50, "
+                "CASE WHEN i % 2 = 0 THEN printf('C%07d', i / 2 % ?) END, '01' FROM n",
             {size.sales, r, day, members});
-        run(t, numbers + "INSERT INTO hy_member (no, cardno, name, ckdm, pos, zhgmrq, zhxfje, yfen, ljxf) SELECT "
-                         "printf('M%07d', i), printf('C%07d', i), '会员', 'S001', '01', ?, 50, i % 3, 100 FROM n",
+        run(t,
+            numbers +
+                "INSERT INTO hy_member (no, cardno, name, ckdm, pos, zhgmrq, zhxfje, yfen, ljxf) SELECT "
+                "printf('M%07d', i), printf('C%07d', i), '会员', 'S001', '01', ?, 50, i % 3, 100 FROM n",
             {size.members, day});
         if (t.commit() != 0) throw std::runtime_error(t.sqlerrtext);
         t.disconnect();
@@ -222,9 +247,10 @@ struct day_file {
         path.replace_extension(".cdb");
         // Signed beside it with the store's key, as the store's wizard sends it.
         std::string error;
-        const auto signature =
-            services::sign_file((folder.dir / "store").string(), services::signed_kind::upload, path.string(), error);
-        if (!signature || !rt::write_file(path.string() + std::string(services::signature_suffix), *signature))
+        const auto signature = services::sign_file((folder.dir / "store").string(),
+                                                   services::signed_kind::upload, path.string(), error);
+        if (!signature ||
+            !rt::write_file(path.string() + std::string(services::signature_suffix), *signature))
             throw std::runtime_error("the upload cannot be signed: " + error);
     }
     ~day_file() {
@@ -276,7 +302,8 @@ double import_in(head_office& h, import_run& run, const program_folder& folder, 
         if (table.empty()) tables_done = now;
     };
     const bench::server_clock server(sqlca);
-    const double here0 = bench::cpu_seconds(), server0 = server.seconds(), tools0 = bench::children_cpu_seconds();
+    const double here0 = bench::cpu_seconds(), server0 = server.seconds(),
+                 tools0 = bench::children_cpu_seconds();
     const auto start = bench::start_clock();
     if (!run.begun && !(run.begun = imp.begin())) throw std::runtime_error(imp.error());
     const auto result = imp.import_file(file.path.string());
@@ -285,9 +312,11 @@ double import_in(head_office& h, import_run& run, const program_folder& folder, 
     import_cpu.push_back(
         {bench::cpu_seconds() - here0, server.seconds() - server0, bench::children_cpu_seconds() - tools0});
     if (result != hqlink::upload_import::file_result::imported)
-        throw std::runtime_error("the day was not imported" + (imp.notes.empty() ? "" : ": " + imp.notes.front()));
+        throw std::runtime_error("the day was not imported" +
+                                 (imp.notes.empty() ? "" : ": " + imp.notes.front()));
     auto seconds = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
-    import_parts.push_back({seconds(start, first_table), seconds(first_table, tables_done), seconds(tables_done, end)});
+    import_parts.push_back(
+        {seconds(start, first_table), seconds(first_table, tables_done), seconds(tables_done, end)});
     h.take_out_round();
     return t / double(size.lines);
 }
@@ -327,7 +356,8 @@ const char* const insert_size =
 const char* const insert_sale =
     "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, syry, xssj, ysje, ssje, money, cardno, pos) "
     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)";
-const char* const update_member = "UPDATE hy_member SET zhgmrq = $1, zhxfje = $2, yfen = $3, ljxf = $4 WHERE no = $5";
+const char* const update_member =
+    "UPDATE hy_member SET zhgmrq = $1, zhxfje = $2, yfen = $3, ljxf = $4 WHERE no = $5";
 
 double raw_sqlite(head_office& h, const raw_rows& v) {
     sqlite3* raw = nullptr;
@@ -336,17 +366,21 @@ double raw_sqlite(head_office& h, const raw_rows& v) {
     const auto start = bench::start_clock();
     auto prepare = [&](const char* sql) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(raw));
+        if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(raw));
         return st;
     };
     auto step = [&](sqlite3_stmt* st) {
-        if (sqlite3_step(st) != SQLITE_DONE || sqlite3_changes(raw) != 1) throw std::runtime_error(sqlite3_errmsg(raw));
+        if (sqlite3_step(st) != SQLITE_DONE || sqlite3_changes(raw) != 1)
+            throw std::runtime_error(sqlite3_errmsg(raw));
         sqlite3_reset(st);
     };
     auto text = [](sqlite3_stmt* st, int n, const std::string& s) {
         sqlite3_bind_text(st, n, s.data(), int(s.size()), SQLITE_STATIC);
     };
-    auto literal = [](sqlite3_stmt* st, int n, const char* s) { sqlite3_bind_text(st, n, s, -1, SQLITE_STATIC); };
+    auto literal = [](sqlite3_stmt* st, int n, const char* s) {
+        sqlite3_bind_text(st, n, s, -1, SQLITE_STATIC);
+    };
     sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* line = prepare(insert_line);
     sqlite3_stmt* size = prepare(insert_size);
@@ -373,8 +407,10 @@ double raw_sqlite(head_office& h, const raw_rows& v) {
         literal(sale, 5, "张三");
         literal(sale, 6, "120000");
         for (int n : {7, 8, 9}) sqlite3_bind_int64(sale, n, 50);
-        if (v.cards[std::size_t(i)].empty()) sqlite3_bind_null(sale, 10);
-        else text(sale, 10, v.cards[std::size_t(i)]);
+        if (v.cards[std::size_t(i)].empty())
+            sqlite3_bind_null(sale, 10);
+        else
+            text(sale, 10, v.cards[std::size_t(i)]);
         literal(sale, 11, "01");
         step(sale);
     }
@@ -387,7 +423,8 @@ double raw_sqlite(head_office& h, const raw_rows& v) {
         text(member, 5, v.member_no[std::size_t(i)]);
         step(member);
     }
-    if (sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(raw));
+    if (sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(raw));
     for (sqlite3_stmt* st : {line, size, sale, member}) sqlite3_finalize(st);
     const double t = bench::seconds_since(start);
     raw_cpu.push_back({bench::cpu_seconds() - here0, 0});
@@ -446,7 +483,8 @@ double raw_postgresql(head_office& h, const raw_rows& v, bool by_copy) {
     };
     for (auto [name, sql] : {std::pair{"line", insert_line}, std::pair{"size", insert_size},
                              std::pair{"sale", insert_sale}, std::pair{"member", update_member}})
-        if (!by_copy || std::string_view(name) == "member") must(PQprepare(pg, name, sql, 0, nullptr), PGRES_COMMAND_OK);
+        if (!by_copy || std::string_view(name) == "member")
+            must(PQprepare(pg, name, sql, 0, nullptr), PGRES_COMMAND_OK);
     // One transaction over the runs: BEGIN before, COMMIT after.
     must(PQexec(pg, "BEGIN"), PGRES_COMMAND_OK);
     auto pipelined = [&](const char* name, long rows, auto values_of) {
@@ -483,8 +521,8 @@ double raw_postgresql(head_office& h, const raw_rows& v, bool by_copy) {
         while (PGresult* more = PQgetResult(pg)) PQclear(more);
     };
     if (by_copy) {
-        copy("COPY xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) FROM STDIN (FORMAT binary)", full_day.lines,
-             [&](long i, copy_data& d) {
+        copy("COPY xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) FROM STDIN (FORMAT binary)",
+             full_day.lines, [&](long i, copy_data& d) {
                  d.row(6);
                  for (const char* t : {v.lines[std::size_t(i)].c_str(), "S001", "零售", day}) d.text(t);
                  d.text(v.barcodes[std::size_t(i)]);
@@ -498,28 +536,42 @@ double raw_postgresql(head_office& h, const raw_rows& v, bool by_copy) {
                  d.text("色0");
                  d.int4(1);
              });
-        copy("COPY xs_sale (xsbh, ckdm, xslb, xsrq, syry, xssj, ysje, ssje, money, cardno, pos) FROM STDIN "
-             "(FORMAT binary)",
-             full_day.sales, [&](long i, copy_data& d) {
-                 d.row(11);
-                 for (const char* t : {v.sales[std::size_t(i)].c_str(), "S001", "零售", day, "张三", "120000"})
-                     d.text(t);
-                 for (int k = 0; k < 3; ++k) d.numeric(50);
-                 if (v.cards[std::size_t(i)].empty()) d.null();
-                 else d.text(v.cards[std::size_t(i)]);
-                 d.text("01");
-             });
+        copy(
+            "COPY xs_sale (xsbh, ckdm, xslb, xsrq, syry, xssj, ysje, ssje, money, cardno, pos) FROM STDIN "
+            "(FORMAT binary)",
+            full_day.sales, [&](long i, copy_data& d) {
+                d.row(11);
+                for (const char* t : {v.sales[std::size_t(i)].c_str(), "S001", "零售", day, "张三", "120000"})
+                    d.text(t);
+                for (int k = 0; k < 3; ++k) d.numeric(50);
+                if (v.cards[std::size_t(i)].empty())
+                    d.null();
+                else
+                    d.text(v.cards[std::size_t(i)]);
+                d.text("01");
+            });
     } else {
         pipelined("line", full_day.lines, [&](long i, std::vector<const char*>& out) {
-            out = {v.lines[std::size_t(i)].c_str(), "S001", "零售", day, v.barcodes[std::size_t(i)].c_str(), "1"};
+            out = {v.lines[std::size_t(i)].c_str(),    "S001", "零售", day,
+                   v.barcodes[std::size_t(i)].c_str(), "1"};
         });
         pipelined("size", full_day.lines, [&](long i, std::vector<const char*>& out) {
-            out = {v.lines[std::size_t(i)].c_str(), "S001", "零售", day, v.barcodes[std::size_t(i)].c_str(), "色0", "1"};
+            out = {v.lines[std::size_t(i)].c_str(),    "S001", "零售", day,
+                   v.barcodes[std::size_t(i)].c_str(), "色0",  "1"};
         });
         pipelined("sale", full_day.sales, [&](long i, std::vector<const char*>& out) {
             const std::string& card = v.cards[std::size_t(i)];
-            out = {v.sales[std::size_t(i)].c_str(), "S001", "零售", day, "张三", "120000", "50", "50", "50",
-                   card.empty() ? nullptr : card.c_str(), "01"};
+            out = {v.sales[std::size_t(i)].c_str(),
+                   "S001",
+                   "零售",
+                   day,
+                   "张三",
+                   "120000",
+                   "50",
+                   "50",
+                   "50",
+                   card.empty() ? nullptr : card.c_str(),
+                   "01"};
         });
     }
     const char* const yfen[] = {"0", "1", "2"};
@@ -584,16 +636,19 @@ int main(int argc, char** argv) {
         if (once) {
             head_office h("once", mode == "large" ? large_rows : 1000);
             long peak = 0;
-            const double raw = bench::measured("raw", [&] { return raw_day(h, 1); }, peak);
+            const double raw = bench::measured(
+                "raw", [&] { return raw_day(h, 1); }, peak);
             const double whole = bench::measured(
-                "import", [&] { return import_day(h, folder, 2, mode == "short" ? short_day : full_day); }, peak);
+                "import", [&] { return import_day(h, folder, 2, mode == "short" ? short_day : full_day); },
+                peak);
             const parts& p = import_parts.back();
-            std::printf("whole import %.2f us a line (opened %.0f ms, tables %.0f ms, written back %.0f ms; "
-                        "processor %.2f s here (the tools %.2f s), %.2f s on the server), load %.2f us a line "
-                        "(%.2f s, %.2f s)\n",
-                        whole * 1e6, p.open * 1e3, p.tables * 1e3, p.close * 1e3, import_cpu.back().here,
-                        import_cpu.back().tools, import_cpu.back().server, raw * 1e6, raw_cpu.back().here,
-                        raw_cpu.back().server);
+            std::printf(
+                "whole import %.2f us a line (opened %.0f ms, tables %.0f ms, written back %.0f ms; "
+                "processor %.2f s here (the tools %.2f s), %.2f s on the server), load %.2f us a line "
+                "(%.2f s, %.2f s)\n",
+                whole * 1e6, p.open * 1e3, p.tables * 1e3, p.close * 1e3, import_cpu.back().here,
+                import_cpu.back().tools, import_cpu.back().server, raw * 1e6, raw_cpu.back().here,
+                raw_cpu.back().server);
             sqlca.disconnect();
             return;
         }
@@ -617,27 +672,31 @@ int main(int argc, char** argv) {
             const cpu ci = medians_of(import_cpu, &cpu::here, &cpu::server, &cpu::tools);
             const cpu cr = medians_of(raw_cpu, &cpu::here, &cpu::server, &cpu::tools);
             if (h == &small) full_small = ci;
-            std::printf("[%s] beside %ld rows a table: whole import %.2f us a line (file opened %.0f ms, tables "
-                        "%.0f ms, marked and written back %.0f ms), %s %.2f us a line; peak memory: import %.1f "
-                        "MiB, %s %.1f MiB\n",
-                        engine, h == &small ? 1000L : large_rows, m.large * 1e6, p.open * 1e3, p.tables * 1e3,
-                        p.close * 1e3, load, m.small * 1e6, m.large_peak_kib / 1024.0, load,
-                        m.small_peak_kib / 1024.0);
-            std::printf("[%s]   processor time a round: import %.2f s here (the tools %.2f s) and %.2f s on the "
-                        "server, %s %.2f s and %.2f s; ratio import/%s %.2f (goal: at most 2.00)\n",
-                        engine, ci.here, ci.tools, ci.server, load, cr.here, cr.server, load, sum(ci) / sum(cr));
+            std::printf(
+                "[%s] beside %ld rows a table: whole import %.2f us a line (file opened %.0f ms, tables "
+                "%.0f ms, marked and written back %.0f ms), %s %.2f us a line; peak memory: import %.1f "
+                "MiB, %s %.1f MiB\n",
+                engine, h == &small ? 1000L : large_rows, m.large * 1e6, p.open * 1e3, p.tables * 1e3,
+                p.close * 1e3, load, m.small * 1e6, m.large_peak_kib / 1024.0, load,
+                m.small_peak_kib / 1024.0);
+            std::printf(
+                "[%s]   processor time a round: import %.2f s here (the tools %.2f s) and %.2f s on the "
+                "server, %s %.2f s and %.2f s; ratio import/%s %.2f (goal: at most 2.00)\n",
+                engine, ci.here, ci.tools, ci.server, load, cr.here, cr.server, load, sum(ci) / sum(cr));
             if (pg) {
                 const cpu cp = medians_of(insert_cpu, &cpu::here, &cpu::server, &cpu::tools);
-                std::printf("[%s]   the same rows by pipelined prepared INSERTs: %.2f s here and %.2f s on the "
-                            "server; ratio import/INSERTs %.2f\n",
-                            engine, cp.here, cp.server, sum(ci) / sum(cp));
+                std::printf(
+                    "[%s]   the same rows by pipelined prepared INSERTs: %.2f s here and %.2f s on the "
+                    "server; ratio import/INSERTs %.2f\n",
+                    engine, cp.here, cp.server, sum(ci) / sum(cp));
             }
             std::fflush(stdout);
             per_line.push_back(m.large);
         }
-        std::printf("[%s] whole import per line, head office of 1,000 rows a table: %.2f us, of %ld: %.2f us; "
-                    "ratio %.2f (goal: at most 1.50)\n",
-                    engine, per_line[0] * 1e6, large_rows, per_line[1] * 1e6, per_line[1] / per_line[0]);
+        std::printf(
+            "[%s] whole import per line, head office of 1,000 rows a table: %.2f us, of %ld: %.2f us; "
+            "ratio %.2f (goal: at most 1.50)\n",
+            engine, per_line[0] * 1e6, large_rows, per_line[1] * 1e6, per_line[1] / per_line[0]);
         // A file's fixed cost: a fiftieth of the day beside the small head
         // office, less a fiftieth of the whole day's time.
         import_cpu.clear();
@@ -651,10 +710,11 @@ int main(int argc, char** argv) {
         }
         const cpu cs = medians_of(import_cpu, &cpu::here, &cpu::server, &cpu::tools);
         const double fixed = sum(cs) - sum(full_small) / 50;
-        std::printf("[%s] a file of %ld lines: %.0f ms of processor time (%.0f ms here, %.0f ms on the server), "
-                    "%.0f ms by wall time; a file's fixed cost %.0f ms (goal: at most %d ms)\n",
-                    engine, short_day.lines, sum(cs) * 1e3, cs.here * 1e3, cs.server * 1e3,
-                    bench::median(short_wall) * double(short_day.lines) * 1e3, fixed * 1e3, pg ? 160 : 62);
+        std::printf(
+            "[%s] a file of %ld lines: %.0f ms of processor time (%.0f ms here, %.0f ms on the server), "
+            "%.0f ms by wall time; a file's fixed cost %.0f ms (goal: at most %d ms)\n",
+            engine, short_day.lines, sum(cs) * 1e3, cs.here * 1e3, cs.server * 1e3,
+            bench::median(short_wall) * double(short_day.lines) * 1e3, fixed * 1e3, pg ? 160 : 62);
         for (const std::string& u : unexpected) std::printf("[%s] unexpected: %s\n", engine, u.c_str());
         sqlca.disconnect();
     });

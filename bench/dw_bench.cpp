@@ -25,10 +25,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <utility>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/counting.hpp"
@@ -78,7 +78,8 @@ struct fixture {
         exec("CREATE TABLE w30 AS SELECT * FROM t30 WHERE 0");
         exec("CREATE UNIQUE INDEX w30_code ON w30(code)");
         exec("BEGIN");
-        sqlite3_stmt* st = prepare("INSERT INTO t30 (" + column_list() + ") VALUES (" + placeholders(30) + ")");
+        sqlite3_stmt* st =
+            prepare("INSERT INTO t30 (" + column_list() + ") VALUES (" + placeholders(30) + ")");
         for (int r = 0; r < retrieve_rows; ++r) bind_row(st, "K" + std::to_string(r), r), step_reset(st);
         sqlite3_finalize(st);
         exec("COMMIT");
@@ -119,7 +120,8 @@ struct fixture {
     }
     sqlite3_stmt* prepare(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(raw));
+        if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(raw));
         return st;
     }
     static void bind_row(sqlite3_stmt* st, const std::string& key, int r) {
@@ -173,10 +175,20 @@ void raw_retrieve(benchmark::State& state) {
             ++rows;
             for (int i = 0; i < 30; ++i) {
                 switch (sqlite3_column_type(st, i)) {
-                case SQLITE_TEXT: bytes += std::size_t(sqlite3_column_bytes(st, i)); benchmark::DoNotOptimize(sqlite3_column_text(st, i)); break;
-                case SQLITE_INTEGER: bytes += 8; benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
-                case SQLITE_FLOAT: bytes += 8; benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
-                default: break;
+                    case SQLITE_TEXT:
+                        bytes += std::size_t(sqlite3_column_bytes(st, i));
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+                        break;
+                    case SQLITE_INTEGER:
+                        bytes += 8;
+                        benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
+                        break;
+                    case SQLITE_FLOAT:
+                        bytes += 8;
+                        benchmark::DoNotOptimize(sqlite3_column_double(st, i));
+                        break;
+                    default:
+                        break;
                 }
             }
         }
@@ -226,8 +238,10 @@ void raw_insert(benchmark::State& state) {
     for (auto _ : state) {
         counted_round counted;
         f.exec("BEGIN");
-        sqlite3_stmt* st = f.prepare("INSERT INTO w30 (" + column_list() + ") VALUES (" + placeholders(30) + ")");
-        for (int r = 0; r < write_rows; ++r) fixture::bind_row(st, "W" + std::to_string(r), r), f.step_reset(st);
+        sqlite3_stmt* st =
+            f.prepare("INSERT INTO w30 (" + column_list() + ") VALUES (" + placeholders(30) + ")");
+        for (int r = 0; r < write_rows; ++r)
+            fixture::bind_row(st, "W" + std::to_string(r), r), f.step_reset(st);
         sqlite3_finalize(st);
         f.exec("COMMIT");
         pause(state);
@@ -251,9 +265,11 @@ void insert_rows(benchmark::State& state, db::transaction& tx, const dw::dw_obje
         for (int r = 0; r < write_rows; ++r) {
             long row = ds.insert_row(0);
             ds.set_item(row, 0, value("W" + std::to_string(r)));
-            for (int i = 1; i < 10; ++i) ds.set_item(row, i, value("text " + std::to_string(r % 977) + "/" + std::to_string(i)));
+            for (int i = 1; i < 10; ++i)
+                ds.set_item(row, i, value("text " + std::to_string(r % 977) + "/" + std::to_string(i)));
             for (int i = 0; i < 10; ++i) ds.set_item(row, 10 + i, value(r * 10 + i));
-            for (int i = 0; i < 10; ++i) ds.set_item(row, 20 + i, value(decimal::from_double((r % 1000) + i / 4.0)));
+            for (int i = 0; i < 10; ++i)
+                ds.set_item(row, 20 + i, value(decimal::from_double((r % 1000) + i / 4.0)));
         }
         resume(state);
         if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
@@ -285,8 +301,12 @@ std::vector<std::string> modified_keys(db::transaction& tx, const dw::dw_object&
 }
 
 // Row r's new values in round `round`: n1 and t2.
-std::int64_t modified_number(long r, long round) { return r + round; }
-std::string modified_text(long round) { return "changed " + std::to_string(round); }
+std::int64_t modified_number(long r, long round) {
+    return r + round;
+}
+std::string modified_text(long round) {
+    return "changed " + std::to_string(round);
+}
 
 // Two items changed in each of 10,000 retrieved rows and saved on tx (the
 // save is what is timed).
@@ -384,7 +404,6 @@ BENCHMARK(store_modify)->Unit(benchmark::kMillisecond);
 BENCHMARK(raw_find)->Unit(benchmark::kMillisecond);
 BENCHMARK(store_find)->Unit(benchmark::kMillisecond);
 
-
 // --- PostgreSQL ---------------------------------------------------------------
 
 struct pg_fixture {
@@ -476,8 +495,10 @@ void pg_raw_retrieve(benchmark::State& state) {
         for (int row = 0; row < rows; ++row)
             for (int i = 0; i < 30; ++i) {
                 const char* v = PQgetvalue(r, row, i);
-                if (i >= 10 && i < 20) benchmark::DoNotOptimize(be32(v));
-                else benchmark::DoNotOptimize(v);
+                if (i >= 10 && i < 20)
+                    benchmark::DoNotOptimize(be32(v));
+                else
+                    benchmark::DoNotOptimize(v);
             }
         PQclear(r);
         if (rows != retrieve_rows) state.SkipWithError("raw retrieve failed");
@@ -503,14 +524,17 @@ void pg_raw_insert(benchmark::State& state) {
     std::string marks;
     for (int i = 1; i <= 30; ++i) marks += (i > 1 ? ",$" : "$") + std::to_string(i);
     static bool prepared = false;
-    if (!std::exchange(prepared, true)) f.prepare("ins", "INSERT INTO w30 (" + column_list() + ") VALUES (" + marks + ")");
+    if (!std::exchange(prepared, true))
+        f.prepare("ins", "INSERT INTO w30 (" + column_list() + ") VALUES (" + marks + ")");
     for (auto _ : state) {
         counted_round counted;
         f.pipelined("ins", write_rows, [](long r, std::vector<std::string>& texts) {
             texts.push_back("W" + std::to_string(r));
-            for (int i = 1; i < 10; ++i) texts.push_back("text " + std::to_string(r % 977) + "/" + std::to_string(i));
+            for (int i = 1; i < 10; ++i)
+                texts.push_back("text " + std::to_string(r % 977) + "/" + std::to_string(i));
             for (int i = 0; i < 10; ++i) texts.push_back(std::to_string(r * 10 + i));
-            for (int i = 0; i < 10; ++i) texts.push_back(decimal::from_double(double(r % 1000) + i / 4.0).to_string());
+            for (int i = 0; i < 10; ++i)
+                texts.push_back(decimal::from_double(double(r % 1000) + i / 4.0).to_string());
         });
         pause(state);
         pg_fixture::exec(f.raw, "DELETE FROM w30");
@@ -555,7 +579,8 @@ void pg_raw_find(benchmark::State& state) {
     const std::string sql = "SELECT " + column_list() + " FROM t30 ORDER BY code";
     static PGresult* rows = PQexecParams(f.raw, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
     const int n = PQntuples(rows);
-    const std::uint32_t wanted = std::uint32_t(PQgetlength(rows, n - 1, 13) == 4 ? be32(PQgetvalue(rows, n - 1, 13)) : 0);
+    const std::uint32_t wanted =
+        std::uint32_t(PQgetlength(rows, n - 1, 13) == 4 ? be32(PQgetvalue(rows, n - 1, 13)) : 0);
     for (auto _ : state) {
         counted_round counted;
         int found = -1;
@@ -590,7 +615,7 @@ void pg_store_find(benchmark::State& state) {
 // Keeps each benchmark's time per iteration for the ratios: the median of
 // its repetitions, or its one run when it ran once.
 class ratio_reporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
@@ -609,7 +634,7 @@ public:
         return all;
     }
 
-private:
+  private:
     std::map<std::string, double> medians, singles;
 };
 
@@ -623,9 +648,11 @@ bool has_flag(int argc, char** argv, std::string_view flag) {
 
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = std::getenv("TAVREL_BENCH_QUICK") ? "--benchmark_repetitions=1" : "--benchmark_repetitions=5";
+    std::string repetitions =
+        std::getenv("TAVREL_BENCH_QUICK") ? "--benchmark_repetitions=1" : "--benchmark_repetitions=5";
     std::string quick_time = "--benchmark_min_time=0";
-    if (std::getenv("TAVREL_BENCH_QUICK") && !has_flag(argc, argv, "--benchmark_min_time")) args.push_back(quick_time.data());
+    if (std::getenv("TAVREL_BENCH_QUICK") && !has_flag(argc, argv, "--benchmark_min_time"))
+        args.push_back(quick_time.data());
     std::string shuffled = "--benchmark_enable_random_interleaving=true";
     std::string aggregates = "--benchmark_display_aggregates_only=true";
     if (!has_flag(argc, argv, "--benchmark_repetitions")) {
@@ -654,8 +681,8 @@ int main(int argc, char** argv) {
         auto raw = seconds.find(std::string("raw_") + what);
         auto store = seconds.find(std::string("store_") + what);
         if (raw == seconds.end() || store == seconds.end()) continue;
-        std::printf("  %-9s %.2f  (%.2f ms against %.2f ms)\n", what, store->second / raw->second, store->second * 1e3,
-                    raw->second * 1e3);
+        std::printf("  %-9s %.2f  (%.2f ms against %.2f ms)\n", what, store->second / raw->second,
+                    store->second * 1e3, raw->second * 1e3);
     }
     if (seconds.count("pg_raw_retrieve")) {
         std::printf("data store / raw libpq on PostgreSQL\n");
@@ -669,10 +696,13 @@ int main(int argc, char** argv) {
     }
     if (auto c = seconds.find("cursor_retrieve"), r = seconds.find("raw_retrieve");
         c != seconds.end() && r != seconds.end())
-        std::printf("  (of retrieve, the rt::db cursor alone takes %.2f of raw SQLite's time)\n", c->second / r->second);
+        std::printf("  (of retrieve, the rt::db cursor alone takes %.2f of raw SQLite's time)\n",
+                    c->second / r->second);
     if (raw_bytes_per_row > 0 && store_bytes_per_row > 0)
-        std::printf("memory per retrieved row: %.0f bytes against %.0f bytes of raw values: %.2f (goal: at most 1.25)\n",
-                    store_bytes_per_row, raw_bytes_per_row, store_bytes_per_row / raw_bytes_per_row);
+        std::printf(
+            "memory per retrieved row: %.0f bytes against %.0f bytes of raw values: %.2f (goal: at most "
+            "1.25)\n",
+            store_bytes_per_row, raw_bytes_per_row, store_bytes_per_row / raw_bytes_per_row);
     benchmark::Shutdown();
     return 0;
 }

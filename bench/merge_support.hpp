@@ -16,8 +16,8 @@ namespace bench {
 // object dw_dnload_column must be registered), timed from the frame to its
 // finish with the commit, or with `whole` from the reading of the upload's
 // columns on (the whole import of the table). Seconds.
-inline double merge_upload_table(rt::db::transaction& hq, rt::db::transaction& upload, const std::string& table,
-                                 const hqlink::upload_info& info,
+inline double merge_upload_table(rt::db::transaction& hq, rt::db::transaction& upload,
+                                 const std::string& table, const hqlink::upload_info& info,
                                  const std::function<void(hqlink::merge_frame&)>& merge, bool whole = false) {
     std::chrono::steady_clock::time_point start;
     if (whole) start = start_clock();

@@ -90,8 +90,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using bench::run;
 using bench::quick;
+using bench::run;
 using rt::value;
 
 // The chain's size.
@@ -103,7 +103,8 @@ struct chain_size {
 // The nights' stores may be given as the arguments ("night_bench 200").
 std::vector<long> given_nights;
 chain_size size() {
-    chain_size s = quick() ? chain_size{10, 500, 1000, {4}, 1} : chain_size{200, 2500, 100000, {10, 50, 200}, 3};
+    chain_size s =
+        quick() ? chain_size{10, 500, 1000, {4}, 1} : chain_size{200, 2500, 100000, {10, 50, 200}, 3};
     if (!given_nights.empty()) s.nights = given_nights;
     return s;
 }
@@ -146,20 +147,24 @@ struct prepared_update {
     std::vector<std::vector<cell>> rows;
 };
 
-void write_sqlite(const fs::path& file, const std::vector<table_rows>& tables, const prepared_update* update) {
+void write_sqlite(const fs::path& file, const std::vector<table_rows>& tables,
+                  const prepared_update* update) {
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw std::runtime_error("raw: cannot open " + file.string());
     auto check = [&](int rc) {
-        if (rc != SQLITE_OK && rc != SQLITE_DONE) throw std::runtime_error(std::string("raw: ") + sqlite3_errmsg(raw));
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            throw std::runtime_error(std::string("raw: ") + sqlite3_errmsg(raw));
     };
     auto step_all = [&](const std::string& sql, const std::vector<std::vector<cell>>& rows) {
         sqlite3_stmt* st = nullptr;
         check(sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr));
         for (const auto& row : rows) {
             for (std::size_t c = 0; c < row.size(); ++c)
-                if (row[c]) sqlite3_bind_text(st, int(c + 1), row[c]->data(), int(row[c]->size()), SQLITE_STATIC);
-                else sqlite3_bind_null(st, int(c + 1));
+                if (row[c])
+                    sqlite3_bind_text(st, int(c + 1), row[c]->data(), int(row[c]->size()), SQLITE_STATIC);
+                else
+                    sqlite3_bind_null(st, int(c + 1));
             check(sqlite3_step(st));
             sqlite3_reset(st);
         }
@@ -222,7 +227,8 @@ void write_postgresql(PGconn* pg, const std::vector<table_rows>& tables, const p
             if (buffer.size() > (1 << 20)) flush();
         }
         flush();
-        if (PQputCopyEnd(pg, nullptr) != 1) throw std::runtime_error(std::string("raw: ") + PQerrorMessage(pg));
+        if (PQputCopyEnd(pg, nullptr) != 1)
+            throw std::runtime_error(std::string("raw: ") + PQerrorMessage(pg));
         PGresult* res = PQgetResult(pg);
         const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
         const std::string why = ok ? "" : PQresultErrorMessage(res);
@@ -281,14 +287,16 @@ cost bulk_write(const bench::database& db, const std::vector<table_rows>& tables
 
 // The chain's members as head office holds them and sent them down: the
 // stores hold the same rows.
-const std::vector<std::string> member_columns = {"no",   "cardno", "name", "sex", "mtype", "ckdm", "pos", "initiateday",
-                                                 "jfen", "yfen",   "wfen", "ljxf", "accumulatetime", "accumulatevalue"};
+const std::vector<std::string> member_columns = {
+    "no",          "cardno", "name", "sex",  "mtype", "ckdm",           "pos",
+    "initiateday", "jfen",   "yfen", "wfen", "ljxf",  "accumulatetime", "accumulatevalue"};
 table_rows members(long n, long stores) {
     table_rows t{"hy_member", member_columns, {}};
     t.rows.reserve(std::size_t(n));
     for (long i = 0; i < n; ++i)
-        t.rows.push_back({member_no(i), numbered("C%07ld", i), "会员" + std::to_string(i), i % 2 ? "女" : "男", "普通",
-                          store_code(i % stores), "01", "20250101", "0", "0", "0", "0", "0", "0"});
+        t.rows.push_back({member_no(i), numbered("C%07ld", i), "会员" + std::to_string(i),
+                          i % 2 ? "女" : "男", "普通", store_code(i % stores), "01", "20250101", "0", "0",
+                          "0", "0", "0", "0"});
     return t;
 }
 
@@ -303,13 +311,14 @@ long day_member(long k, long i) {
 std::vector<table_rows> store_day(long k, int r, const std::string& day, const chain_size& s) {
     const std::string c = store_code(k), key = c + "R" + std::to_string(r);
     std::vector<table_rows> out;
-    table_rows sale{"xs_sale",
-                    {"xsbh", "ckdm", "xslb", "xsrq", "syry", "xssj", "ysje", "ssje", "money", "cardno", "pos"},
-                    {}};
+    table_rows sale{
+        "xs_sale",
+        {"xsbh", "ckdm", "xslb", "xsrq", "syry", "xssj", "ysje", "ssje", "money", "cardno", "pos"},
+        {}};
     for (long i = 0; i < day_sales; ++i)
-        sale.rows.push_back({key + numbered("X%05ld", i), c, "零售", day, "张三", "120000", "50", "50", "50",
-                             i % 2 == 0 ? cell(numbered("C%07ld", day_member(k, i / 2 % day_members))) : cell(),
-                             "01"});
+        sale.rows.push_back(
+            {key + numbered("X%05ld", i), c, "零售", day, "张三", "120000", "50", "50", "50",
+             i % 2 == 0 ? cell(numbered("C%07ld", day_member(k, i / 2 % day_members))) : cell(), "01"});
     out.push_back(std::move(sale));
     table_rows lines{"xs_xsmx", {"mxbh", "ckdm", "xslb", "xsrq", "barcode", "amount"}, {}};
     table_rows sizes{"xs_spmc", {"mxbh", "ckdm", "xslb", "xsrq", "barcode", "color", "xh01"}, {}};
@@ -325,16 +334,18 @@ std::vector<table_rows> store_day(long k, int r, const std::string& day, const c
         clockins.rows.push_back({key + numbered("K%03ld", i), numbered("%03ld", i / 2 + 1), day, "083000",
                                  std::to_string(i % 2), c, "01"});
     out.push_back(std::move(clockins));
-    table_rows gifts{"kc_zpzs", {"mxbh", "ckdm", "barcode", "name", "unit", "amount", "cardno", "zsrq", "zssj", "pos"},
+    table_rows gifts{"kc_zpzs",
+                     {"mxbh", "ckdm", "barcode", "name", "unit", "amount", "cardno", "zsrq", "zssj", "pos"},
                      {}};
     for (long i = 0; i < day_gifts; ++i)
         gifts.rows.push_back({key + numbered("G%03ld", i), c, "ZP0001", "帆布包", "个", "1",
                               numbered("C%07ld", day_member(k, i)), day, "150000", "01"});
     out.push_back(std::move(gifts));
-    table_rows credit{"xs_szgl", {"mxbh", "xsbh", "xsrq", "xssj", "money", "ckdm", "pos", "qzbz", "szbh"}, {}};
+    table_rows credit{
+        "xs_szgl", {"mxbh", "xsbh", "xsrq", "xssj", "money", "ckdm", "pos", "qzbz", "szbh"}, {}};
     for (long i = 0; i < day_credit; ++i)
-        credit.rows.push_back({key + numbered("Z%03ld", i), key + numbered("X%05ld", i), day, "130000", "100", c, "01",
-                               "1", "A" + c});
+        credit.rows.push_back({key + numbered("Z%03ld", i), key + numbered("X%05ld", i), day, "130000", "100",
+                               c, "01", "1", "A" + c});
     out.push_back(std::move(credit));
     (void)s;
     return out;
@@ -344,7 +355,8 @@ std::vector<table_rows> store_day(long k, int r, const std::string& day, const c
 // (yfen, ljxf) as the store counts them from its receive (head office's
 // snapshot gave them 0), the r-th upload of the count carrying its total.
 prepared_update day_members_update(long k, int r, const std::string& day) {
-    prepared_update u{"UPDATE hy_member SET yfen = $1, ljxf = $2, zhgmrq = $3, zhxfje = $4 WHERE no = $5", {}};
+    prepared_update u{"UPDATE hy_member SET yfen = $1, ljxf = $2, zhgmrq = $3, zhxfje = $4 WHERE no = $5",
+                      {}};
     for (long i = 0; i < day_members; ++i)
         u.rows.push_back({std::to_string((r + 1) * (i % 3)), std::to_string((r + 1) * 100), day, "50",
                           member_no(day_member(k, i))});
@@ -385,7 +397,8 @@ struct stores {
             public_keys.push_back(*key);
         }
         std::string error;
-        if (!rt::db::transaction::create_sqlite_database(database.string(), error)) throw std::runtime_error(error);
+        if (!rt::db::transaction::create_sqlite_database(database.string(), error))
+            throw std::runtime_error(error);
         rt::db::transaction t;
         connect(t);
         if (schema::create_tables(t) != 0) throw std::runtime_error(t.sqlerrtext);
@@ -460,7 +473,8 @@ struct stores {
             hqlink::copy_rules rules = hqlink::upload_rules(*t, c, day, "");
             if (name == "hy_member" && !whole_member_list) {
                 rules.where = " WHERE hy_member.no >= ? AND hy_member.no <= ?";
-                rules.params = {value(member_no(day_member(k, 0))), value(member_no(day_member(k, day_members - 1)))};
+                rules.params = {value(member_no(day_member(k, 0))),
+                                value(member_no(day_member(k, day_members - 1)))};
             }
             if (const std::string why = copier.copy(name, rules); !why.empty()) throw std::runtime_error(why);
         }
@@ -469,7 +483,8 @@ struct stores {
         for (auto& row : back.rows) row = {"0", "0", cell(), cell(), row[4]};
         members_of_day(back);
         site.disconnect();
-        exec(to, "INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES (?, 1, ?, ?, '张三', '01')",
+        exec(to,
+             "INSERT INTO sys_upload (ckdm, state, scrq, scsj, scr, pos) VALUES (?, 1, ?, ?, '张三', '01')",
              {c, day, numbered("%06ld", 180000 + r)});
         exec(to, "INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES ('S1', '20261201', '080000')");
         exec(to, "INSERT INTO sys_upxh (ly, xh) VALUES (?, ?)", {c + "-B", long(r + 1)});
@@ -484,7 +499,8 @@ struct stores {
         std::string error;
         const auto signature =
             services::sign_file((dir / c).string(), services::signed_kind::upload, file.string(), error);
-        if (!signature || !rt::write_file(file.string() + std::string(services::signature_suffix), *signature))
+        if (!signature ||
+            !rt::write_file(file.string() + std::string(services::signature_suffix), *signature))
             throw std::runtime_error("the upload cannot be signed: " + error);
         return file;
     }
@@ -507,21 +523,26 @@ struct stores {
 // snapshot S1 they received, the FTP server of its settings.
 struct head_office {
     bench::database db;
-    head_office(const std::string& name, const stores& st, long n, int ftp_port, const std::string& stored_password)
+    head_office(const std::string& name, const stores& st, long n, int ftp_port,
+                const std::string& stored_password)
         : db("night_bench_", name) {
         const chain_size& s = st.s;
         rt::db::transaction tx;
         bench::create_database(tx, db, {});
         exec(tx, "INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('000', '总部', 0)");
         exec(tx, "INSERT INTO sys_hylb (hytype, grade, ljjf, money, discount) VALUES ('普通', 1, 0, 10, 1)");
-        exec(tx, "INSERT INTO sys_dnbh (jsbh, xfrq, xfsj, wjm, zt) VALUES ('S1', '20261201', '070000', "
-                 "'KC20261201.cdb', 1)");
-        exec(tx, "INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, "
-                 "'up')",
+        exec(tx,
+             "INSERT INTO sys_dnbh (jsbh, xfrq, xfsj, wjm, zt) VALUES ('S1', '20261201', '070000', "
+             "'KC20261201.cdb', 1)");
+        exec(tx,
+             "INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, "
+             "?, "
+             "'up')",
              {ftp_user, stored_password, std::to_string(ftp_port)});
         commit(tx);
         tx.disconnect();
-        table_rows cku{"kc_cku", {"ckdm", "ckmc", "iszd"}, {}}, sign{"sys_upsign", {"ckdm", "pubkey", "jlrq", "jlsj", "wjm"}, {}},
+        table_rows cku{"kc_cku", {"ckdm", "ckmc", "iszd"}, {}},
+            sign{"sys_upsign", {"ckdm", "pubkey", "jlrq", "jlsj", "wjm"}, {}},
             accounts{"xs_szzb", {"szbh", "ckdm", "szje", "yqje", "wqje"}, {}},
             gifts{"kc_zpxx", {"spbh", "ckdm", "barcode", "sphh", "name", "unit", "kcsl"}, {}};
         for (long k = 0; k < n; ++k) {
@@ -531,9 +552,12 @@ struct head_office {
             accounts.rows.push_back({"A" + c, c, "0", "0", "0"});
             gifts.rows.push_back({"ZP" + c, c, "ZP0001", "Z1001", "帆布包", "个", "1000"});
         }
-        table_rows goods{"kc_spxx", {"code", "ckdm", "barcode", "sphh", "name", "unit", "nsprice", "qcsl", "bqxs", "kcsl"},
-                         {}},
-            colours{"kc_spmc", {"bh", "ckdm", "barcode", "color", "xh01", "xh02", "xh03", "xh04", "xh05"}, {}};
+        table_rows goods{
+            "kc_spxx",
+            {"code", "ckdm", "barcode", "sphh", "name", "unit", "nsprice", "qcsl", "bqxs", "kcsl"},
+            {}},
+            colours{
+                "kc_spmc", {"bh", "ckdm", "barcode", "color", "xh01", "xh02", "xh03", "xh04", "xh05"}, {}};
         for (long k = 0; k < s.stock_stores; ++k)
             for (long g = 0; g < s.goods; ++g) {
                 const std::string code = numbered("%08ld", k * s.goods + g + 1), c = store_code(k),
@@ -557,9 +581,10 @@ std::string sums(const bench::database& db) {
     for (const char* sql :
          {"SELECT COUNT(*) FROM xs_sale", "SELECT SUM(ssje) FROM xs_sale", "SELECT COUNT(*) FROM xs_xsmx",
           "SELECT SUM(amount) FROM xs_xsmx", "SELECT SUM(xh01) FROM xs_spmc", "SELECT SUM(kcsl) FROM kc_spxx",
-          "SELECT SUM(xh01) FROM kc_spmc", "SELECT SUM(yfen) FROM hy_member", "SELECT SUM(ljxf) FROM hy_member",
-          "SELECT COUNT(*) FROM yg_kqgl", "SELECT COUNT(*) FROM kc_zpzs", "SELECT COUNT(*) FROM xs_szgl",
-          "SELECT SUM(wqje) FROM xs_szzb", "SELECT SUM(kcsl) FROM kc_zpxx", "SELECT COUNT(*) FROM sys_upwait", "SELECT COUNT(*) FROM sys_upfile"}) {
+          "SELECT SUM(xh01) FROM kc_spmc", "SELECT SUM(yfen) FROM hy_member",
+          "SELECT SUM(ljxf) FROM hy_member", "SELECT COUNT(*) FROM yg_kqgl", "SELECT COUNT(*) FROM kc_zpzs",
+          "SELECT COUNT(*) FROM xs_szgl", "SELECT SUM(wqje) FROM xs_szzb", "SELECT SUM(kcsl) FROM kc_zpxx",
+          "SELECT COUNT(*) FROM sys_upwait", "SELECT COUNT(*) FROM sys_upfile"}) {
         std::vector<value> row;
         if (t.select_into(sql, {}, row) == -1) throw std::runtime_error(t.sqlerrtext);
         out += std::string(sql + 7) + " = " + (row.empty() ? "" : row[0].string_or("0")) + "\n";
@@ -593,10 +618,16 @@ std::vector<computer_night> night(const bench::database& db, int computers) {
             fs::create_symlink(fs::path(TAVREL_PROGRAM_DIR) / tool, folder / tool);
         fs::copy_file(bench_dir() / "hq" / "ftp.key", folder / "ftp.key");
         outputs.push_back(folder / "night.out");
-        std::vector<std::string> args = {"/proc/self/exe", "computer", "out=" + outputs.back().string(),
-                                         "folder=" + folder.string(), "pos=0" + std::to_string(i + 1),
-                                         "dbms=" + t.dbms, "database=" + t.database, "servername=" + t.servername,
-                                         "logid=" + t.logid, "logpass=" + t.logpass};
+        std::vector<std::string> args = {"/proc/self/exe",
+                                         "computer",
+                                         "out=" + outputs.back().string(),
+                                         "folder=" + folder.string(),
+                                         "pos=0" + std::to_string(i + 1),
+                                         "dbms=" + t.dbms,
+                                         "database=" + t.database,
+                                         "servername=" + t.servername,
+                                         "logid=" + t.logid,
+                                         "logpass=" + t.logpass};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -629,16 +660,22 @@ std::vector<computer_night> night(const bench::database& db, int computers) {
             std::string kind;
             l >> kind;
             std::string rest = line.size() > kind.size() + 1 ? line.substr(kind.size() + 1) : "";
-            if (kind == "LISTED") l >> c.listed;
-            else if (kind == "FETCH") l >> c.fetch.wall >> c.fetch.here >> c.fetch.server;
+            if (kind == "LISTED")
+                l >> c.listed;
+            else if (kind == "FETCH")
+                l >> c.fetch.wall >> c.fetch.here >> c.fetch.server;
             else if (kind == "FILE") {
                 cost f;
                 l >> f.wall >> f.here >> f.server;
                 c.files.push_back(f);
-            } else if (kind == "END") c.end = rest;
-            else if (kind == "NOTE") c.notes.push_back(rest);
-            else if (kind == "BOX") c.boxes.push_back(rest);
-            else if (kind == "PEAK") l >> c.peak_kib;
+            } else if (kind == "END")
+                c.end = rest;
+            else if (kind == "NOTE")
+                c.notes.push_back(rest);
+            else if (kind == "BOX")
+                c.boxes.push_back(rest);
+            else if (kind == "PEAK")
+                l >> c.peak_kib;
         }
         out.push_back(std::move(c));
     }
@@ -689,10 +726,13 @@ int computer(const std::map<std::string, std::string>& a) {
     remove_lib::register_classes();
     giftdesk::register_classes();
     auto now = [&] {
-        return cost{bench::cpu_seconds(), server.seconds(),
-                    std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()};
+        return cost{
+            bench::cpu_seconds(), server.seconds(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()};
     };
-    auto since = [](const cost& a0, const cost& b) { return cost{b.here - a0.here, b.server - a0.server, b.wall - a0.wall}; };
+    auto since = [](const cost& a0, const cost& b) {
+        return cost{b.here - a0.here, b.server - a0.server, b.wall - a0.wall};
+    };
     std::vector<std::pair<std::string, cost>> started;
     const w_import_data* shown = nullptr;
     ui.on_yield = [&] {
@@ -780,7 +820,8 @@ void bench_engine(const stores& st, int ftp_port, const std::string& stored) {
     const char* engine = bench::engine_name(bench::current_engine);
     const fs::path root = bench_dir() / "server";
     const long most = s.nights.back();
-    std::printf("building head office (%ld stock rows, %ld members)...\n", s.stock_stores * s.goods * 2, s.members);
+    std::printf("building head office (%ld stock rows, %ld members)...\n", s.stock_stores * s.goods * 2,
+                s.members);
     std::fflush(stdout);
     const auto built = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<head_office>> offices;
@@ -788,7 +829,8 @@ void bench_engine(const stores& st, int ftp_port, const std::string& stored) {
     cost night_of_most;
     const head_office* office_of_most = nullptr;
     for (long n : s.nights) {
-        offices.push_back(std::make_unique<head_office>("night" + std::to_string(n), st, n, ftp_port, stored));
+        offices.push_back(
+            std::make_unique<head_office>("night" + std::to_string(n), st, n, ftp_port, stored));
         if (n == s.nights.front())
             std::printf("[%s] head office built in %.1f s\n", engine, bench::seconds_since(built));
         put_on_server(root, st.night_files, n);
@@ -799,14 +841,16 @@ void bench_engine(const stores& st, int ftp_port, const std::string& stored) {
         const std::size_t tenth = std::max<std::size_t>(1, c.files.size() / 10);
         const cost first = mean(c.files, 0, std::min(tenth, c.files.size())),
                    last = mean(c.files, c.files.size() - std::min(tenth, c.files.size()), c.files.size());
-        std::printf("[%s] night of %ld stores: %ld listed, %zu imported, end \"%s\"; total %.1f s wall, processor "
-                    "%.1f s here + %.1f s on the server; fetch %.2f s wall (%.2f s processor)\n",
-                    engine, n, c.listed, c.files.size(), c.end.c_str(), total.wall, total.here, total.server,
-                    c.fetch.wall, c.fetch.cpu());
-        std::printf("[%s]   a file, first tenth: %.3f s processor (%.3f s wall), last tenth: %.3f s (%.3f s); ratio "
-                    "%.2f (goal: at most 1.50, %s); peak memory %.1f MiB\n",
-                    engine, first.cpu(), first.wall, last.cpu(), last.wall, last.cpu() / std::max(first.cpu(), 1e-9),
-                    met(last.cpu() <= 1.5 * first.cpu()), c.peak_kib / 1024.0);
+        std::printf(
+            "[%s] night of %ld stores: %ld listed, %zu imported, end \"%s\"; total %.1f s wall, processor "
+            "%.1f s here + %.1f s on the server; fetch %.2f s wall (%.2f s processor)\n",
+            engine, n, c.listed, c.files.size(), c.end.c_str(), total.wall, total.here, total.server,
+            c.fetch.wall, c.fetch.cpu());
+        std::printf(
+            "[%s]   a file, first tenth: %.3f s processor (%.3f s wall), last tenth: %.3f s (%.3f s); ratio "
+            "%.2f (goal: at most 1.50, %s); peak memory %.1f MiB\n",
+            engine, first.cpu(), first.wall, last.cpu(), last.wall, last.cpu() / std::max(first.cpu(), 1e-9),
+            met(last.cpu() <= 1.5 * first.cpu()), c.peak_kib / 1024.0);
         for (const std::string& b : c.boxes) std::printf("[%s]   box: %s\n", engine, b.c_str());
         if (long(c.files.size()) != n || !c.boxes.empty())
             for (const std::string& note : c.notes) std::printf("[%s]   note: %s\n", engine, note.c_str());
@@ -825,28 +869,31 @@ void bench_engine(const stores& st, int ftp_port, const std::string& stored) {
         head_office raw_office("raw", st, most, ftp_port, stored);
         auto [rows, update] = st.night_rows(most);
         const cost raw = bulk_write(raw_office.db, rows, &update);
-        std::printf("[%s] night of %ld stores against a raw write of its rows (%s): night %.1f s processor (%.1f s "
-                    "wall), raw %.2f s (%.2f s wall); ratio %.2f (goal: at most 2.00, %s)\n",
-                    engine, most,
-                    bench::current_engine == bench::engine::sqlite ? "prepared INSERTs and UPDATEs"
-                                                                   : "COPY and pipelined UPDATEs",
-                    night_of_most.cpu(), night_of_most.wall, raw.cpu(), raw.wall,
-                    night_of_most.cpu() / std::max(raw.cpu(), 1e-9), met(night_of_most.cpu() <= 2 * raw.cpu()));
+        std::printf(
+            "[%s] night of %ld stores against a raw write of its rows (%s): night %.1f s processor (%.1f s "
+            "wall), raw %.2f s (%.2f s wall); ratio %.2f (goal: at most 2.00, %s)\n",
+            engine, most,
+            bench::current_engine == bench::engine::sqlite ? "prepared INSERTs and UPDATEs"
+                                                           : "COPY and pipelined UPDATEs",
+            night_of_most.cpu(), night_of_most.wall, raw.cpu(), raw.wall,
+            night_of_most.cpu() / std::max(raw.cpu(), 1e-9), met(night_of_most.cpu() <= 2 * raw.cpu()));
         std::fflush(stdout);
     }
 
     // A file with the whole member list against one with the store's own.
     const auto [whole, own] = member_list_costs(office_of_most->db, st);
-    std::printf("[%s] a store's file with the whole member list (%ld members): %.3f s processor, with its day's %ld "
-                "members: %.3f s; ratio %.2f (goal: at most 2.00, %s)\n",
-                engine, s.members, whole, day_members, own, whole / std::max(own, 1e-9), met(whole <= 2 * own));
+    std::printf(
+        "[%s] a store's file with the whole member list (%ld members): %.3f s processor, with its day's %ld "
+        "members: %.3f s; ratio %.2f (goal: at most 2.00, %s)\n",
+        engine, s.members, whole, day_members, own, whole / std::max(own, 1e-9), met(whole <= 2 * own));
     std::fflush(stdout);
     offices.clear();
 
     if (bench::current_engine != bench::engine::postgresql) {
-        std::printf("[%s] two computers at once: not run (a SQLite head office lies in one computer's program "
-                    "folder, whose exchange lock lets one import run there)\n",
-                    engine);
+        std::printf(
+            "[%s] two computers at once: not run (a SQLite head office lies in one computer's program "
+            "folder, whose exchange lock lets one import run there)\n",
+            engine);
         return;
     }
     head_office shared("shared", st, most, ftp_port, stored);
@@ -863,20 +910,23 @@ void bench_engine(const stores& st, int ftp_port, const std::string& stored) {
         boxes += c.boxes.size();
     }
     const std::string shared_sums = sums(shared.db);
-    std::printf("[%s] night of %ld stores on two computers at once: %.1f s wall (one computer: %.1f s), processor "
-                "%.1f s here + %.1f s on the server; files named: %zu and %zu; ends \"%s\" and \"%s\"; boxes %zu; "
-                "head office as one computer left it: %s\n",
-                engine, most, wall, night_of_most.wall, both.here, both.server, two[0].files.size(),
-                two[1].files.size(), two[0].end.c_str(), two[1].end.c_str(), boxes,
-                shared_sums == alone ? "yes" : "NO");
-    if (shared_sums != alone) std::printf("one computer:\n%stwo computers:\n%s", alone.c_str(), shared_sums.c_str());
+    std::printf(
+        "[%s] night of %ld stores on two computers at once: %.1f s wall (one computer: %.1f s), processor "
+        "%.1f s here + %.1f s on the server; files named: %zu and %zu; ends \"%s\" and \"%s\"; boxes %zu; "
+        "head office as one computer left it: %s\n",
+        engine, most, wall, night_of_most.wall, both.here, both.server, two[0].files.size(),
+        two[1].files.size(), two[0].end.c_str(), two[1].end.c_str(), boxes,
+        shared_sums == alone ? "yes" : "NO");
+    if (shared_sums != alone)
+        std::printf("one computer:\n%stwo computers:\n%s", alone.c_str(), shared_sums.c_str());
     for (std::size_t i = 0; i < two.size(); ++i) {
         const computer_night& c = two[i];
         cost files;
         for (const cost& f : c.files) files += f;
-        std::printf("[%s]   computer %zu: fetch %.1f s wall, %zu files named in %.1f s wall (%.1f s processor), "
-                    "peak memory %.1f MiB\n",
-                    engine, i + 1, c.fetch.wall, c.files.size(), files.wall, files.cpu(), c.peak_kib / 1024.0);
+        std::printf(
+            "[%s]   computer %zu: fetch %.1f s wall, %zu files named in %.1f s wall (%.1f s processor), "
+            "peak memory %.1f MiB\n",
+            engine, i + 1, c.fetch.wall, c.files.size(), files.wall, files.cpu(), c.peak_kib / 1024.0);
         for (const std::string& b : c.boxes) std::printf("[%s]   box: %s\n", engine, b.c_str());
         for (const std::string& note : c.notes) std::printf("[%s]   note: %s\n", engine, note.c_str());
     }
@@ -890,7 +940,8 @@ int main(int argc, char** argv) {
         std::map<std::string, std::string> a;
         for (int i = 2; i < argc; ++i) {
             const std::string arg = argv[i];
-            if (const auto eq = arg.find('='); eq != std::string::npos) a[arg.substr(0, eq)] = arg.substr(eq + 1);
+            if (const auto eq = arg.find('='); eq != std::string::npos)
+                a[arg.substr(0, eq)] = arg.substr(eq + 1);
         }
         return computer(a);
     }

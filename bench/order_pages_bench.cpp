@@ -47,16 +47,19 @@ struct order_file {
         const std::string day = "strftime('%Y%m%d', '2024-01-01', '+' || (o / ?) || ' days')";
         run("WITH RECURSIVE n(o) AS (SELECT 0 UNION ALL SELECT o + 1 FROM n WHERE o + 1 < ?) "
             "INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) SELECT "
-            "printf('00000101%06d', o + 1), '001', " + supplier + ", '订单', " + day +
-                ", 10, '张三', '张三', " + day + " FROM n",
+            "printf('00000101%06d', o + 1), '001', " +
+                supplier + ", '订单', " + day + ", 10, '张三', '张三', " + day + " FROM n",
             {orders, orders / queried_orders, orders_per_day, orders_per_day});
         run(numbers +
                 ", m(i, o) AS (SELECT i, i / ? FROM n) "
-                "INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) SELECT "
-                "printf('00000101%07d', i + 1), '001', " + supplier + ", " + day +
+                "INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) "
+                "SELECT "
+                "printf('00000101%07d', i + 1), '001', " +
+                supplier + ", " + day +
                 ", printf('SP%04d', i % 500), printf('69%05d', i % 500), '商品', 1, " + day +
                 ", printf('00000101%06d', o + 1) FROM m",
-            {orders * lines_per_order, lines_per_order, orders / queried_orders, orders_per_day, orders_per_day});
+            {orders * lines_per_order, lines_per_order, orders / queried_orders, orders_per_day,
+             orders_per_day});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         db.analyze(tx);
         lines = bench::count(tx, "SELECT COUNT(*) FROM dd_spxx");
@@ -107,7 +110,9 @@ struct order_file {
 int main() {
     return bench::guarded("order_pages_bench", [] {
         rt::ui::headless_driver ui;
-        ui.on_failure = [](const std::string& what) { std::fprintf(stderr, "unexpected: %s\n", what.c_str()); };
+        ui.on_failure = [](const std::string& what) {
+            std::fprintf(stderr, "unexpected: %s\n", what.c_str());
+        };
         base::register_classes();
         order_lib::register_classes();
         gs_userstatus = "超级用户";
@@ -116,10 +121,11 @@ int main() {
         std::printf("goods lines: small %ld, large %ld\n", small.lines, large.lines);
         bench::medians pane = bench::alternate(
             rounds, [&] { return small.pane(); }, [&] { return large.pane(); });
-        bench::print_ratio("lines pane of one order (" + std::to_string(lines_per_order) + " lines)", pane, 3.0);
+        bench::print_ratio("lines pane of one order (" + std::to_string(lines_per_order) + " lines)", pane,
+                           3.0);
         bench::medians query = bench::alternate(
             rounds, [&] { return small.query(); }, [&] { return large.query(); });
-        bench::print_ratio("query by supplier and order dates (" + std::to_string(queried_orders) + " orders)",
-                           query, 3.0);
+        bench::print_ratio(
+            "query by supplier and order dates (" + std::to_string(queried_orders) + " orders)", query, 3.0);
     });
 }

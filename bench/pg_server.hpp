@@ -33,8 +33,12 @@ struct pg_server {
     // A raw libpq connection to its database `dbname`.
     PGconn* connect_raw(const std::string& dbname) const {
         const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-        const char* values[] = {host.c_str(), port.c_str(), dbname.c_str(), user.c_str(),
-                                password.empty() ? nullptr : password.c_str(), nullptr};
+        const char* values[] = {host.c_str(),
+                                port.c_str(),
+                                dbname.c_str(),
+                                user.c_str(),
+                                password.empty() ? nullptr : password.c_str(),
+                                nullptr};
         PGconn* c = PQconnectdbParams(keys, values, 0);
         if (PQstatus(c) != CONNECTION_OK) {
             const std::string why = PQerrorMessage(c);
@@ -92,10 +96,14 @@ inline pg_server test_server() {
         const auto eq = item.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = item.substr(0, eq), val = item.substr(eq + 1);
-        if (key == "host") s.host = val;
-        else if (key == "port") s.port = val;
-        else if (key == "user") s.user = val;
-        else if (key == "password") s.password = val;
+        if (key == "host")
+            s.host = val;
+        else if (key == "port")
+            s.port = val;
+        else if (key == "user")
+            s.user = val;
+        else if (key == "password")
+            s.password = val;
     }
     return s;
 }

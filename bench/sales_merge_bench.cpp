@@ -26,7 +26,8 @@ struct head_office : bench::sales_head_office {
 
 // Store S001's upload of round r: 5,000 new sales lines.
 struct upload_file : bench::sales_upload_file {
-    upload_file(const std::string& name, int r) : sales_upload_file("sales_merge_bench_", name, r, bench::sized(5000)) {}
+    upload_file(const std::string& name, int r)
+        : sales_upload_file("sales_merge_bench_", name, r, bench::sized(5000)) {}
 };
 
 int round_no = 0;
@@ -51,7 +52,8 @@ int main() {
         const long small_rows = bench::sized(10000), large_rows = bench::sized(1000000);
         head_office small("small", small_rows), large("large", large_rows);
         std::printf("stored sales lines: small %ld, large %ld\n", small_rows, large_rows);
-        bench::medians m = bench::alternate(5, [&] { return merge_day(small); }, [&] { return merge_day(large); });
+        bench::medians m = bench::alternate(
+            5, [&] { return merge_day(small); }, [&] { return merge_day(large); });
         bench::print_ratio("5,000 uploaded sales lines", m, 1.5);
     });
 }

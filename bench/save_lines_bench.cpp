@@ -39,7 +39,8 @@ double per_line(double (*save)(rt::db::transaction&, int, int), rt::db::transact
 
 void compare(const char* what, rt::db::transaction& tx, double (*save)(rt::db::transaction&, int, int)) {
     bench::medians m = bench::alternate(
-        rounds, [&] { return per_line(save, tx, small_lines); }, [&] { return per_line(save, tx, large_lines); });
+        rounds, [&] { return per_line(save, tx, small_lines); },
+        [&] { return per_line(save, tx, large_lines); });
     bench::print_ratio(std::string(what) + " per line, " + std::to_string(small_lines) + " (small) against " +
                            std::to_string(large_lines) + " (large) lines",
                        m, 1.5);

@@ -57,7 +57,8 @@ struct pair_of_files {
     pair_of_files(const std::string& name, long n)
         : source_db("snapcopy_", name + "_src"), target_file(temp_file("snapcopy_", name + "_dst")), rows(n) {
         std::string error;
-        if (!rt::db::transaction::create_sqlite_database(target_file.string(), error)) throw std::runtime_error(error);
+        if (!rt::db::transaction::create_sqlite_database(target_file.string(), error))
+            throw std::runtime_error(error);
         source_db.connect(source);
         target.dbms = "SQLITE";
         target.database = target_file.string();
@@ -132,7 +133,8 @@ double copy_raw(pair_of_files& f) {
                     if (PQgetisnull(res, 0, c))
                         sqlite3_bind_null(write, c + 1);
                     else
-                        sqlite3_bind_text(write, c + 1, PQgetvalue(res, 0, c), PQgetlength(res, 0, c), SQLITE_STATIC);
+                        sqlite3_bind_text(write, c + 1, PQgetvalue(res, 0, c), PQgetlength(res, 0, c),
+                                          SQLITE_STATIC);
                 }
                 sqlite3_step(write);
                 sqlite3_reset(write);
@@ -160,18 +162,21 @@ int main() {
     return guarded("snapshot_copy_bench", [] {
         hqlink::dw::register_objects();
         std::vector<long> peaks;
-        for (const auto& [name, rows, rounds] : {std::tuple{"1,000 rows", 1000L, 7}, {"1,000,000 rows", sized(1000000L, 10000), 3}}) {
+        for (const auto& [name, rows, rounds] :
+             {std::tuple{"1,000 rows", 1000L, 7}, {"1,000,000 rows", sized(1000000L, 10000), 3}}) {
             std::printf("building %s...\n", name);
             pair_of_files files(name, rows);
             const medians m = alternate(
                 rounds, [&] { return copy_raw(files); }, [&] { return copy_with_table_copy(files); });
-            std::printf("[%s] %s: raw %.2f ms, table copy %.2f ms, ratio %.2f (goal: at most 2.00); peak memory: "
-                        "raw %.1f MiB, table copy %.1f MiB\n",
-                        engine_name(current_engine), name, m.small * 1e3, m.large * 1e3, m.large / m.small,
-                        m.small_peak_kib / 1024.0, m.large_peak_kib / 1024.0);
+            std::printf(
+                "[%s] %s: raw %.2f ms, table copy %.2f ms, ratio %.2f (goal: at most 2.00); peak memory: "
+                "raw %.1f MiB, table copy %.1f MiB\n",
+                engine_name(current_engine), name, m.small * 1e3, m.large * 1e3, m.large / m.small,
+                m.small_peak_kib / 1024.0, m.large_peak_kib / 1024.0);
             peaks.push_back(m.large_peak_kib);
         }
-        std::printf("[%s] table copy's peak memory, 1,000,000 rows against 1,000: %.2f (goal: at most 1.50)\n",
-                    engine_name(current_engine), double(peaks[1]) / double(std::max(1L, peaks[0])));
+        std::printf(
+            "[%s] table copy's peak memory, 1,000,000 rows against 1,000: %.2f (goal: at most 1.50)\n",
+            engine_name(current_engine), double(peaks[1]) / double(std::max(1L, peaks[0])));
     });
 }

@@ -40,8 +40,7 @@ struct transfer_file {
     transfer_file(const std::string& name, long total_lines) : db("query_bench_", name), lines(total_lines) {
         rt::db::transaction tx;
         bench::create_database(
-            tx, db,
-            {"kc_cku", "kc_spxx", "kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_drdj", "kc_drsp", "kc_drmx"});
+            tx, db, {"kc_cku", "kc_spxx", "kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_drdj", "kc_drsp", "kc_drmx"});
         // Document i: store i % 10, day i / 20; line j of document j / 10.
         const std::string& documents = bench::numbers;
         const std::string store = "printf('S%03d', i % 10 + 1)";

@@ -21,7 +21,8 @@ namespace bench {
 
 // A document of `lines` goods in `colours` colours, one piece each: the
 // header's fields and the lines' quantity column are the window's own.
-inline void fill_document(rt::dw::datastore& header, std::initializer_list<std::pair<const char*, const char*>> fields,
+inline void fill_document(rt::dw::datastore& header,
+                          std::initializer_list<std::pair<const char*, const char*>> fields,
                           rt::dw::datastore& goods, const char* quantity, rt::dw::datastore& sizes, int lines,
                           int colours) {
     header.insert_row(0);
@@ -38,8 +39,8 @@ inline void fill_document(rt::dw::datastore& header, std::initializer_list<std::
 // One warehouse transfer saved on tx: its time in seconds.
 inline double save_warehouse_transfer(rt::db::transaction& tx, int lines, int colours) {
     rt::dw::datastore header("dw_tbdj_add"), goods("dw_tbdj_spxx"), sizes("dw_tbdj_spmx");
-    fill_document(header, {{"ckc", "S001"}, {"rkc", "S002"}, {"tbrq", "20260309"}, {"dcr", "张三"}}, goods, "tbsl",
-                  sizes, lines, colours);
+    fill_document(header, {{"ckc", "S001"}, {"rkc", "S002"}, {"tbrq", "20260309"}, {"dcr", "张三"}}, goods,
+                  "tbsl", sizes, lines, colours);
     for (rt::dw::datastore* ds : {&header, &goods, &sizes}) ds->set_transaction(tx);
     auto start = bench::start_clock();
     remove_lib::tbdj_save save(tx, header, goods, sizes);
@@ -51,9 +52,10 @@ inline double save_warehouse_transfer(rt::db::transaction& tx, int lines, int co
 // One transfer out saved on tx: its time in seconds.
 inline double save_transfer_out(rt::db::transaction& tx, int lines, int colours) {
     rt::dw::datastore header("dw_dcdj_add"), goods("dw_dcsp_add"), sizes("dw_dcsp_spmx");
-    fill_document(header, {{"dcdh", "S001"}, {"jsdh", "S002"}, {"dcrq", "20260309"}, {"jsr", "张三"}}, goods, "amount",
-                  sizes, lines, colours);
-    for (long r = 1; r <= goods.row_count(); ++r) goods.set_item(r, "money", value(rt::decimal(colours * 99)));
+    fill_document(header, {{"dcdh", "S001"}, {"jsdh", "S002"}, {"dcrq", "20260309"}, {"jsr", "张三"}}, goods,
+                  "amount", sizes, lines, colours);
+    for (long r = 1; r <= goods.row_count(); ++r)
+        goods.set_item(r, "money", value(rt::decimal(colours * 99)));
     for (rt::dw::datastore* ds : {&header, &goods, &sizes}) ds->set_transaction(tx);
     auto start = bench::start_clock();
     remove_lib::dcdj_save save(tx, header, goods, sizes, false);
@@ -70,8 +72,10 @@ struct transfer_file : exchange_file {
     int document = 0;
 
     transfer_file(const std::string& prefix, const std::string& file_name, int n, int colours)
-        : exchange_file(prefix, file_name, {"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"}, true),
-          name(file_name), lines(n) {
+        : exchange_file(prefix, file_name, {"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_spxx", "kc_spmc", "state"},
+                        true),
+          name(file_name),
+          lines(n) {
         run(tx, "INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, amount) VALUES ('D', 'S001', 'S002', ?)",
             {value(n * colours)});
         run(tx,

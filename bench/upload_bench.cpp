@@ -27,17 +27,26 @@ struct store_database {
     store_database(const std::string& name, long others) : db("upload_", name) {
         create_database(tx, db, {});
         for (const char* t : sales_tables) {
-            const std::string key = std::string(t) == "xs_qxgl" ? "sybh" : std::string(t) == "xs_sale" ? "xsbh" : "mxbh";
+            const std::string key = std::string(t) == "xs_qxgl"   ? "sybh"
+                                    : std::string(t) == "xs_sale" ? "xsbh"
+                                                                  : "mxbh";
             // Other stores on the day and this store on other days, then the day's own.
-            run(tx, numbers + "INSERT INTO " + t + " (" + key + ", ckdm, xslb, xsrq) SELECT 'O' || i, "
-                "CASE WHEN i % 2 = 0 THEN 'S' || (i % 50) ELSE '001' END, '零售', "
-                "CASE WHEN i % 2 = 0 THEN ? ELSE '2023' || printf('%04d', 101 + i % 1100) END FROM n",
+            run(tx,
+                numbers + "INSERT INTO " + t + " (" + key +
+                    ", ckdm, xslb, xsrq) SELECT 'O' || i, "
+                    "CASE WHEN i % 2 = 0 THEN 'S' || (i % 50) ELSE '001' END, '零售', "
+                    "CASE WHEN i % 2 = 0 THEN ? ELSE '2023' || printf('%04d', 101 + i % 1100) END FROM n",
                 {value(others), value(std::string(day))});
-            run(tx, numbers + "INSERT INTO " + t + " (" + key + ", ckdm, xslb, xsrq) SELECT 'D' || i, '001', '零售', ? FROM n",
+            run(tx,
+                numbers + "INSERT INTO " + t + " (" + key +
+                    ", ckdm, xslb, xsrq) SELECT 'D' || i, '001', '零售', ? FROM n",
                 {value(day_rows), value(std::string(day))});
         }
-        run(tx, numbers + "INSERT INTO cw_list (mxbh, ckdm, ywrq) SELECT 'O' || i, 'S' || (i % 50), "
-            "'2023' || printf('%04d', 101 + i % 1100) FROM n", {value(others)});
+        run(tx,
+            numbers +
+                "INSERT INTO cw_list (mxbh, ckdm, ywrq) SELECT 'O' || i, 'S' || (i % 50), "
+                "'2023' || printf('%04d', 101 + i % 1100) FROM n",
+            {value(others)});
         run(tx, numbers + "INSERT INTO cw_list (mxbh, ckdm, ywrq) SELECT 'D' || i, '001', ? FROM n",
             {value(day_rows), value(std::string(day))});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);

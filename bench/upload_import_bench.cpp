@@ -39,15 +39,24 @@ const std::vector<std::string> hq_tables = {"kc_thgl", "kc_dcdj", "kc_dcsp", "kc
 // Head office: `stores` stores keeping `goods` goods each, and as many
 // pickup notes and transfers out as stock rows.
 struct head_office {
-    bench::stock_kind kind{"upload_import_bench_", hq_tables, "00000000",
-                           {"sphh, name, unit, nsprice, qcsl, bqtb, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}};
+    bench::stock_kind kind{
+        "upload_import_bench_",
+        hq_tables,
+        "00000000",
+        {"sphh, name, unit, nsprice, qcsl, bqtb, kcsl", "'SP', '商品', '件', 99, 500, 0, 500"}};
     bench::stock_file stock;
     head_office(const std::string& name, long stores, long goods) : stock(kind, name, stores, goods, 1) {
         const long n = stores * goods;
-        run(stock.tx, bench::numbers + "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) SELECT printf('H%09d', i), "
-                                       "printf('S%03d', i % 100 + 1), 1, '20260101' FROM n", {n});
-        run(stock.tx, bench::numbers + "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq) SELECT printf('D%09d', i), "
-                                       "printf('S%03d', i % 100 + 1), 1, '20260101' FROM n", {n});
+        run(stock.tx,
+            bench::numbers +
+                "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) SELECT printf('H%09d', i), "
+                "printf('S%03d', i % 100 + 1), 1, '20260101' FROM n",
+            {n});
+        run(stock.tx,
+            bench::numbers +
+                "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq) SELECT printf('D%09d', i), "
+                "printf('S%03d', i % 100 + 1), 1, '20260101' FROM n",
+            {n});
         if (stock.tx.commit() != 0) throw std::runtime_error(stock.tx.sqlerrtext);
         stock.db.analyze(stock.tx);
     }
@@ -58,13 +67,19 @@ struct head_office {
 struct upload_file : bench::exchange_file {
     upload_file(const std::string& name, int r, long notes, long lines)
         : exchange_file("upload_import_bench_", name, {"kc_thgl", "kc_dcdj", "kc_dcsp", "kc_dcmx"}) {
-        run(tx, bench::numbers + "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) SELECT printf('U%03d%07d', ?, i), "
-                                 "'S001', 2, '20261217' FROM n", {notes, r});
+        run(tx,
+            bench::numbers +
+                "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) SELECT printf('U%03d%07d', ?, i), "
+                "'S001', 2, '20261217' FROM n",
+            {notes, r});
         if (lines > 0) {
             const std::string doc = "R" + std::to_string(r);
-            run(tx, "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq) VALUES (?, 'S001', 1, '20261217')", {doc});
-            run(tx, bench::numbers + "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, amount, ckdm, dcrq) SELECT ? || "
-                                     "printf('-%05d', i), ?, printf('69%05d', i + 1), 1, 'S001', '20261217' FROM n",
+            run(tx, "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq) VALUES (?, 'S001', 1, '20261217')",
+                {doc});
+            run(tx,
+                bench::numbers +
+                    "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, amount, ckdm, dcrq) SELECT ? || "
+                    "printf('-%05d', i), ?, printf('69%05d', i + 1), 1, 'S001', '20261217' FROM n",
                 {lines, doc, doc});
         }
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
@@ -83,7 +98,8 @@ int round_no = 0;
 double import_day(head_office& h) {
     const int r = ++round_no;
     upload_file up("day" + std::to_string(r), r, 200, 50);
-    return merge_table(h.stock.tx, up.tx, "kc_thgl", r, [](hqlink::merge_frame& f) { hqlink::key_upsert(f, "thdh"); }) +
+    return merge_table(h.stock.tx, up.tx, "kc_thgl", r,
+                       [](hqlink::merge_frame& f) { hqlink::key_upsert(f, "thdh"); }) +
            merge_table(h.stock.tx, up.tx, "kc_dcdj", r, hqlink::wf_dcdj);
 }
 
@@ -93,7 +109,8 @@ const long sales_lines = bench::sized(100000);
 
 // Head office: 10 stores keeping 1,000 goods each, and `lines` sales lines.
 struct sales_office : bench::sales_head_office {
-    sales_office(const std::string& name, long lines) : sales_head_office("upload_import_bench_", name, lines) {}
+    sales_office(const std::string& name, long lines)
+        : sales_head_office("upload_import_bench_", name, lines) {}
     // Takes out the lines of the rounds, untimed.
     void take_out_rounds() {
         run(stock.tx, "DELETE FROM xs_xsmx WHERE mxbh LIKE 'U%'");
@@ -164,7 +181,8 @@ double raw_insert(sales_office& h, int r) {
             PQclear(res);
             if (!ok) throw std::runtime_error("raw insert: " + why);
         };
-        PGresult* prep = PQprepare(pg, "ins", (std::string(insert_sql) + "($1, $2, $3, $4, $5, $6)").c_str(), 0, nullptr);
+        PGresult* prep =
+            PQprepare(pg, "ins", (std::string(insert_sql) + "($1, $2, $3, $4, $5, $6)").c_str(), 0, nullptr);
         expect(prep, PQresultStatus(prep) == PGRES_COMMAND_OK);
         const char* v[] = {nullptr, "S001", "零售", "20261217", nullptr, "1"};
         bench::run_pipelined(pg, "ins", sales_lines, [&](long i) {
@@ -194,8 +212,8 @@ int main(int argc, char** argv) {
             std::printf("building head office...\n");
             head_office small("small", 100, 100), large("large", 100, bench::sized(10000, 200));
             std::printf("rows per table: small %ld, large %ld\n", 100L * 100, 100L * 10000);
-            bench::medians m =
-                bench::alternate(5, [&] { return import_day(small); }, [&] { return import_day(large); });
+            bench::medians m = bench::alternate(
+                5, [&] { return import_day(small); }, [&] { return import_day(large); });
             bench::print_ratio("one store's day (200 notes, 50 transfer lines)", m, 1.5);
         }
 
@@ -206,15 +224,18 @@ int main(int argc, char** argv) {
         for (sales_office* h : {&small, &large}) {
             const bench::medians m = bench::alternate(
                 3, [&] { return raw_insert(*h, ++r); }, [&] { return import_sales(*h, ++r); });
-            std::printf("[%s] 100,000 sales lines beside %s stored: import %.2f us a line, raw insert %.2f us a "
-                        "line; ratio import/raw %.2f (goal: at most 2.00); peak memory: import %.1f MiB, raw "
-                        "%.1f MiB\n",
-                        engine, h == &small ? "1,000" : "1,000,000", m.large * 1e6, m.small * 1e6,
-                        m.large / m.small, m.large_peak_kib / 1024.0, m.small_peak_kib / 1024.0);
+            std::printf(
+                "[%s] 100,000 sales lines beside %s stored: import %.2f us a line, raw insert %.2f us a "
+                "line; ratio import/raw %.2f (goal: at most 2.00); peak memory: import %.1f MiB, raw "
+                "%.1f MiB\n",
+                engine, h == &small ? "1,000" : "1,000,000", m.large * 1e6, m.small * 1e6, m.large / m.small,
+                m.large_peak_kib / 1024.0, m.small_peak_kib / 1024.0);
         }
         const bench::medians flat = bench::alternate(
             3, [&] { return import_sales(small, ++r); }, [&] { return import_sales(large, ++r); });
-        bench::print_ratio("import of 100,000 sales lines per line, head office of 1,000 (small) against "
-                           "1,000,000 (large)", flat, 1.5);
+        bench::print_ratio(
+            "import of 100,000 sales lines per line, head office of 1,000 (small) against "
+            "1,000,000 (large)",
+            flat, 1.5);
     });
 }

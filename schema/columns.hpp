@@ -37,6 +37,8 @@ inline rt::db::column_def money(std::string name, std::string label) {
 inline constexpr int size_slot_count = 20;
 
 // Size slot n (1..size_slot_count): "xh01" ... "xh20".
-inline std::string slot(int n) { return (n < 10 ? "xh0" : "xh") + std::to_string(n); }
+inline std::string slot(int n) {
+    return (n < 10 ? "xh0" : "xh") + std::to_string(n);
+}
 
 }  // namespace schema::columns

@@ -12,7 +12,9 @@ using namespace schema::columns;
 
 namespace {
 
-rt::db::column_def key(const char* name, const char* label) { return text(name, 30, label, false); }
+rt::db::column_def key(const char* name, const char* label) {
+    return text(name, 30, label, false);
+}
 
 void add_cw_djxfmx(rt::db::table_registry& registry) {
     registry.add({
@@ -29,17 +31,19 @@ void add_cw_djxfmx(rt::db::table_registry& registry) {
 
 void add_xs_szgl(rt::db::table_registry& registry) {
     rt::db::table_def t{.name = "xs_szgl", .comment = "赊账明细", .tid = 0, .columns = {}};
-    t.columns = {key("mxbh", "明细编号"),     text("xsbh", 30, "销售编号"), text("xsrq", 8, "销售日期"),
-                 text("xssj", 6, "销售时间"), money("money", "赊账金额"),   text("szr", 40, "赊账人"),
+    t.columns = {key("mxbh", "明细编号"),      text("xsbh", 30, "销售编号"), text("xsrq", 8, "销售日期"),
+                 text("xssj", 6, "销售时间"),  money("money", "赊账金额"),   text("szr", 40, "赊账人"),
                  text("sfzh", 30, "身份证号"), text("sj", 30, "手机"),       text("gh", 30, "电话"),
                  text("zz", 100, "地址"),      text("truename", 40, "姓名")};
-    for (int n = 1; n <= 8; ++n) t.columns.push_back(text("xsy" + std::to_string(n), 30, "营业员" + std::to_string(n)));
-    for (auto c : {text("ckdm", 30, "店号"), text("pos", 10, "POS"), whole("qzbz", "清账标志"), money("ssxj", "实收现金"),
-                   text("xjzh", 30, "现金账户"), money("yhsk", "银行刷卡"), text("yhzh", 30, "银行账户"),
-                   text("qzrq", 8, "清账日期"), text("qzsj", 6, "清账时间"), text("jsr", 30, "经手人"),
-                   text("sybh", 30, "收银编号"), text("bz", 200, "备注"), text("qzsybh", 30, "清账收银编号"),
-                   text("sjsr", 30, "收件人"), text("sczy", 30, "赊账操作员"), text("qczy", 30, "清账操作员"),
-                   money("szxf", "赊账消费"), text("szbh", 30, "赊账编号")})
+    for (int n = 1; n <= 8; ++n)
+        t.columns.push_back(text("xsy" + std::to_string(n), 30, "营业员" + std::to_string(n)));
+    for (auto c :
+         {text("ckdm", 30, "店号"), text("pos", 10, "POS"), whole("qzbz", "清账标志"),
+          money("ssxj", "实收现金"), text("xjzh", 30, "现金账户"), money("yhsk", "银行刷卡"),
+          text("yhzh", 30, "银行账户"), text("qzrq", 8, "清账日期"), text("qzsj", 6, "清账时间"),
+          text("jsr", 30, "经手人"), text("sybh", 30, "收银编号"), text("bz", 200, "备注"),
+          text("qzsybh", 30, "清账收银编号"), text("sjsr", 30, "收件人"), text("sczy", 30, "赊账操作员"),
+          text("qczy", 30, "清账操作员"), money("szxf", "赊账消费"), text("szbh", 30, "赊账编号")})
         t.columns.push_back(std::move(c));
     t.primary_key = {"mxbh"};
     t.indexes = {{.name = "", .columns = {"ckdm"}}, {.name = "", .columns = {"szbh"}}};

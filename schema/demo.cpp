@@ -25,10 +25,10 @@ long demo_insert(rt::db::transaction& tx, const std::string& table, const std::v
 
 long make_demo(rt::db::transaction& tx, const demo_settings& settings) {
     if (create_tables(tx) != rt::db::sql_ok) return tx.sqlcode;
-    for (auto group : {demo_system, demo_stock, demo_transfer, demo_transfer_out, demo_transfer_in,
-                       demo_staff, demo_message, demo_order, demo_stock_in, demo_notes, demo_gifts,
-                       demo_gift_receipts, demo_gift_transfers, demo_special_goods, demo_members, demo_sales,
-                       demo_credit, demo_cards}) {
+    for (auto group :
+         {demo_system, demo_stock, demo_transfer, demo_transfer_out, demo_transfer_in, demo_staff,
+          demo_message, demo_order, demo_stock_in, demo_notes, demo_gifts, demo_gift_receipts,
+          demo_gift_transfers, demo_special_goods, demo_members, demo_sales, demo_credit, demo_cards}) {
         if (group(tx, settings) != rt::db::sql_ok) {
             std::string why = tx.sqlerrtext;
             tx.rollback();

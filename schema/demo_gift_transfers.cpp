@@ -17,8 +17,8 @@ long demo_gift_transfer_in(rt::db::transaction& tx) {
                     {drbh, "002", "001", amount("3"), riqi, "张三", "01", "王五", "补店庆赠品"}) != 0)
         return tx.sqlcode;
     return demo_insert(tx, "kc_zpdrmx",
-                       {"mxbh", "barcode", "sphh", "name", "size", "unit", "price", "nsprice", "amount", "drbh",
-                        "ckdm", "riqi"},
+                       {"mxbh", "barcode", "sphh", "name", "size", "unit", "price", "nsprice", "amount",
+                        "drbh", "ckdm", "riqi"},
                        {demo_key("00000101", 1), "ZP0001", "Z1001", "保温杯", "500ML", "个", amount("18.50"),
                         amount("39.00"), amount("3"), drbh, "001", riqi});
 }
@@ -47,8 +47,8 @@ long demo_gift_transfers(rt::db::transaction& tx, const demo_settings&) {
                         {2, "ZP0003", "Z2001", "袜子", "均码", "双", "3.20", "9.90", "10"}};
     for (const row& r : rows)
         if (demo_insert(tx, "kc_zpdcmx",
-                        {"mxbh", "barcode", "sphh", "name", "size", "unit", "price", "nsprice", "amount", "dcbh",
-                         "ckdm", "riqi"},
+                        {"mxbh", "barcode", "sphh", "name", "size", "unit", "price", "nsprice", "amount",
+                         "dcbh", "ckdm", "riqi"},
                         {demo_key("00000101", r.serial), r.barcode, r.sphh, r.name, r.size, r.unit,
                          amount(r.price), amount(r.nsprice), amount(r.amount), dcbh, "001", riqi}) != 0)
             return tx.sqlcode;

@@ -50,9 +50,10 @@ long pickup_notes(rt::db::transaction& tx) {
     const row rows[] = {
         {demo_key("00000101", 1), "001", 3, "总部仓库-一店", "1", "王五", "张三", 1, "093000", "01",
          "春装两包、配件一包", "王五", "143000"},
-        {demo_key("00000101", 2), "001", 2, "火车站货运部-一店", "1.5", "张三", "张三", 0, "101500", "01", "", "",
+        {demo_key("00000101", 2), "001", 2, "火车站货运部-一店", "1.5", "张三", "张三", 0, "101500", "01", "",
+         "", ""},
+        {demo_key("00000201", 1), "002", 1, "物流园-二店", "3", "李四", "李四", 0, "111000", "01", "", "",
          ""},
-        {demo_key("00000201", 1), "002", 1, "物流园-二店", "3", "李四", "李四", 0, "111000", "01", "", "", ""},
     };
     for (const row& r : rows) {
         const std::string day = rt::today().add_days(-r.days_ago).yyyymmdd();
@@ -60,8 +61,8 @@ long pickup_notes(rt::db::transaction& tx) {
         if (demo_insert(tx, "kc_thgl",
                         {"thdh", "ckdm", "amount", "sfmd", "cs", "jsr", "czy", "riqi", "times", "pos", "bz",
                          "isth", "thr", "thrq", "thsj"},
-                        {r.thdh, r.ckdm, r.amount, r.sfmd, trips(r.cs), r.jsr, r.czy, day, r.times, r.pos, r.bz,
-                         collected ? 0L : 1L, collected ? value(r.thr) : value(),
+                        {r.thdh, r.ckdm, r.amount, r.sfmd, trips(r.cs), r.jsr, r.czy, day, r.times, r.pos,
+                         r.bz, collected ? 0L : 1L, collected ? value(r.thr) : value(),
                          collected ? value(day) : value(), collected ? value(r.thsj) : value()}) != 0)
             return tx.sqlcode;
     }
@@ -94,13 +95,13 @@ long arrival_notes(rt::db::transaction& tx) {
     for (const row& r : rows) {
         const std::string day = rt::today().add_days(-r.days_ago).yyyymmdd();
         const bool delivered = *r.shr != '\0';
-        if (demo_insert(tx, "kc_dhgl",
-                        {"dhdh", "ckdm", "amount", "sfmd", "cs", "jsr", "czy", "riqi", "times", "pos", "bz",
-                         "drbh", "isdh", "shr", "shrq", "shsj"},
-                        {r.dhdh, r.ckdm, r.amount, r.sfmd, trips(r.cs), r.jsr, r.jsr, day, r.times, "01", r.bz,
-                         *r.drbh ? value(r.drbh) : value(), delivered ? 0L : 1L,
-                         delivered ? value(r.shr) : value(), delivered ? value(day) : value(),
-                         delivered ? value(r.shsj) : value()}) != 0)
+        if (demo_insert(
+                tx, "kc_dhgl",
+                {"dhdh", "ckdm", "amount", "sfmd", "cs", "jsr", "czy", "riqi", "times", "pos", "bz", "drbh",
+                 "isdh", "shr", "shrq", "shsj"},
+                {r.dhdh, r.ckdm, r.amount, r.sfmd, trips(r.cs), r.jsr, r.jsr, day, r.times, "01", r.bz,
+                 *r.drbh ? value(r.drbh) : value(), delivered ? 0L : 1L, delivered ? value(r.shr) : value(),
+                 delivered ? value(day) : value(), delivered ? value(r.shsj) : value()}) != 0)
             return tx.sqlcode;
     }
     return 0;

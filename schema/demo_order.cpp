@@ -75,8 +75,8 @@ long suppliers(rt::db::transaction& tx) {
         const char* cjdm;
         const char* cjqc;
     };
-    for (const supplier& s : {supplier{"G001", "杭州岚川制衣有限公司"}, supplier{"G002", "广州云裳服饰有限公司"},
-                              supplier{"G003", "宁波织锦针织厂"}})
+    for (const supplier& s : {supplier{"G001", "杭州岚川制衣有限公司"},
+                              supplier{"G002", "广州云裳服饰有限公司"}, supplier{"G003", "宁波织锦针织厂"}})
         if (demo_insert(tx, "pub_gys", {"cjdm", "cjqc"}, {s.cjdm, s.cjqc}) != 0) return tx.sqlcode;
     return 0;
 }
@@ -98,15 +98,25 @@ long one_order(rt::db::transaction& tx, const order& o, serials& n) {
         return tx.sqlcode;
     for (const line& l : o.lines) {
         const std::string spbh = demo_key(o.maker, ++n.spbh);
-        if (demo_insert(tx, "dd_spxx",
-                        {"spbh", "ckdm", "cjdm", "riqi", "sphh", "barcode", "name", "amount", "yqdhr", "ddbh"},
-                        {spbh, o.ckdm, o.cjdm, riqi, l.sphh, l.barcode, l.name, l.amount, yqdhr, ddbh}) != 0)
+        if (demo_insert(
+                tx, "dd_spxx",
+                {"spbh", "ckdm", "cjdm", "riqi", "sphh", "barcode", "name", "amount", "yqdhr", "ddbh"},
+                {spbh, o.ckdm, o.cjdm, riqi, l.sphh, l.barcode, l.name, l.amount, yqdhr, ddbh}) != 0)
             return tx.sqlcode;
         for (const size_row& r : l.rows) {
-            std::vector<std::string> cols = {"mxbh", "ddbh", "spbh", "cjdm", "ckdm",  "sphh",
+            std::vector<std::string> cols = {"mxbh",    "ddbh", "spbh",  "cjdm",  "ckdm", "sphh",
                                              "barcode", "name", "color", "yqdhr", "riqi"};
-            std::vector<value> vals = {demo_key(o.maker, ++n.mxbh), ddbh, spbh, o.cjdm, o.ckdm, l.sphh,
-                                       l.barcode, l.name, r.color, yqdhr, riqi};
+            std::vector<value> vals = {demo_key(o.maker, ++n.mxbh),
+                                       ddbh,
+                                       spbh,
+                                       o.cjdm,
+                                       o.ckdm,
+                                       l.sphh,
+                                       l.barcode,
+                                       l.name,
+                                       r.color,
+                                       yqdhr,
+                                       riqi};
             for (std::size_t s = 0; s < r.sizes.size(); ++s) {
                 cols.push_back(schema::columns::slot(int(s) + 1));
                 vals.emplace_back(r.sizes[s]);

@@ -9,7 +9,6 @@ namespace schema {
 
 namespace {
 
-
 std::string days_ago(long days) {
     return rt::today().add_days(-days).yyyymmdd();
 }
@@ -34,19 +33,20 @@ long requests(rt::db::transaction& tx) {
         long amount;
     };
     const row rows[] = {
-        {"00000101", 1, "6909001", "A1001", "羊毛大衣", "L", "899.00", "陈小姐", "13800138001", "0571-8800001", "王五",
-         2, "001", "01", "要驼色", 1},
-        {"00000101", 2, "", "B2002", "牛仔裤", "30", "259.00", "刘先生", "13900139002", "0571-8800002", "张三", 0, "001",
-         "01", "", 2},
-        {"00000201", 1, "6909003", "C3003", "丝巾", "均码", "129.00", "周女士", "13700137003", "0571-8800003", "李四", 1,
-         "002", "01", "到货后电话通知", 3},
+        {"00000101", 1, "6909001", "A1001", "羊毛大衣", "L", "899.00", "陈小姐", "13800138001",
+         "0571-8800001", "王五", 2, "001", "01", "要驼色", 1},
+        {"00000101", 2, "", "B2002", "牛仔裤", "30", "259.00", "刘先生", "13900139002", "0571-8800002",
+         "张三", 0, "001", "01", "", 2},
+        {"00000201", 1, "6909003", "C3003", "丝巾", "均码", "129.00", "周女士", "13700137003", "0571-8800003",
+         "李四", 1, "002", "01", "到货后电话通知", 3},
     };
     for (const row& r : rows)
         if (demo_insert(tx, "kc_tssp",
-                        {"mxbh", "barcode", "sphh", "name", "size", "nsprice", "khxm", "mobile", "phone", "fzr", "riqi",
-                         "ckdm", "pos", "bz", "amount"},
-                        {demo_key(r.maker, r.serial), r.barcode, r.sphh, r.name, r.size, demo_decimal(r.nsprice), r.khxm,
-                         r.mobile, r.phone, r.fzr, days_ago(r.days), r.ckdm, r.pos, r.bz, rt::value(r.amount)}) != 0)
+                        {"mxbh", "barcode", "sphh", "name", "size", "nsprice", "khxm", "mobile", "phone",
+                         "fzr", "riqi", "ckdm", "pos", "bz", "amount"},
+                        {demo_key(r.maker, r.serial), r.barcode, r.sphh, r.name, r.size,
+                         demo_decimal(r.nsprice), r.khxm, r.mobile, r.phone, r.fzr, days_ago(r.days), r.ckdm,
+                         r.pos, r.bz, rt::value(r.amount)}) != 0)
             return tx.sqlcode;
     return 0;
 }
@@ -72,8 +72,8 @@ long exchanges(rt::db::transaction& tx) {
     for (const row& r : rows)
         if (demo_insert(tx, "hy_jfdh",
                         {"mxbh", "cardno", "name", "jfen", "riqi", "ckdm", "pos", "czy", "sybh", "shij"},
-                        {demo_key(r.maker, r.serial), r.cardno, r.name, demo_decimal(r.jfen), days_ago(r.days), r.ckdm, "01",
-                         r.czy, r.sybh, r.shij}) != 0)
+                        {demo_key(r.maker, r.serial), r.cardno, r.name, demo_decimal(r.jfen),
+                         days_ago(r.days), r.ckdm, "01", r.czy, r.sybh, r.shij}) != 0)
             return tx.sqlcode;
     return 0;
 }

@@ -38,8 +38,14 @@ long stock_ins(rt::db::transaction& tx) {
     long n = 0;
     for (const size_row& r : rows) {
         std::vector<std::string> cols = {"bh", "rkdh", "ckdm", "cjdm", "riqi", "sphh", "barcode", "color"};
-        std::vector<value> vals = {demo_key("00000101", ++n), r.number, r.ckdm, r.cjdm,
-                                   rt::today().add_days(r.day).yyyymmdd(), r.sphh, r.barcode, r.color};
+        std::vector<value> vals = {demo_key("00000101", ++n),
+                                   r.number,
+                                   r.ckdm,
+                                   r.cjdm,
+                                   rt::today().add_days(r.day).yyyymmdd(),
+                                   r.sphh,
+                                   r.barcode,
+                                   r.color};
         add_sizes(cols, vals, r.sizes);
         if (demo_insert(tx, "kc_sprkmx", cols, vals) != 0) return tx.sqlcode;
     }
@@ -52,8 +58,8 @@ long returns(rt::db::transaction& tx) {
     for (const size_row& r : rows) {
         ++n;
         if (demo_insert(tx, "kc_spth", {"bh", "thdh", "ckdm", "cjdm", "thrq", "sphh", "barcode", "amount"},
-                        {demo_key("00000101", n), r.number, r.ckdm, r.cjdm, rt::today().add_days(r.day).yyyymmdd(),
-                         r.sphh, r.barcode, 1L}) != 0)
+                        {demo_key("00000101", n), r.number, r.ckdm, r.cjdm,
+                         rt::today().add_days(r.day).yyyymmdd(), r.sphh, r.barcode, 1L}) != 0)
             return tx.sqlcode;
         std::vector<std::string> cols = {"bh", "thdh", "barcode", "color"};
         std::vector<value> vals = {demo_key("00000101", n), r.number, r.barcode, r.color};

@@ -18,12 +18,12 @@ long staff(rt::db::transaction& tx) {
         const char* ckdm;
         const char* char1 = "正式";  // the staff kind: "正式", "试用" or "借用"
     };
-    for (const row& r : {row{"001", "张三", "001"}, row{"002", "王五", "001"}, row{"003", "李四", "002"},
-                         row{"004", "赵六", "002"}, row{"005", "钱七", "000"},
-                         row{"006", "孙八", "001", "试用"}, row{"007", "周九", "001", "借用"},
-                         row{"008", "吴十", "002", "试用"}})
-        if (demo_insert(tx, "yg_ygxx", {"ygbh", "name", "ckdm", "char1"}, {r.ygbh, r.name, r.ckdm, r.char1}) !=
-            0)
+    for (const row& r :
+         {row{"001", "张三", "001"}, row{"002", "王五", "001"}, row{"003", "李四", "002"},
+          row{"004", "赵六", "002"}, row{"005", "钱七", "000"}, row{"006", "孙八", "001", "试用"},
+          row{"007", "周九", "001", "借用"}, row{"008", "吴十", "002", "试用"}})
+        if (demo_insert(tx, "yg_ygxx", {"ygbh", "name", "ckdm", "char1"},
+                        {r.ygbh, r.name, r.ckdm, r.char1}) != 0)
             return tx.sqlcode;
     return 0;
 }
@@ -53,8 +53,9 @@ long code_lists(rt::db::transaction& tx) {
 long transfers(rt::db::transaction& tx) {
     std::string day = rt::today().add_days(-2).yyyymmdd();
     for (long n = 1; n <= 2; ++n)
-        if (demo_insert(tx, "kc_tbdj", {"tbbh", "ckc", "tbrq", "dcr", "rkc", "jsrq", "jsr", "bz"},
-                        {demo_key_001(n), "001", day, "张三", "002", day, "李四", n == 1 ? "换季补货" : ""}) != 0)
+        if (demo_insert(
+                tx, "kc_tbdj", {"tbbh", "ckc", "tbrq", "dcr", "rkc", "jsrq", "jsr", "bz"},
+                {demo_key_001(n), "001", day, "张三", "002", day, "李四", n == 1 ? "换季补货" : ""}) != 0)
             return tx.sqlcode;
     struct line {
         long tbbh;
@@ -73,8 +74,8 @@ long transfers(rt::db::transaction& tx) {
         rt::decimal price = *rt::decimal::parse(l.price);
         if (demo_insert(tx, "kc_tbsp",
                         {"mxbh", "tbbh", "sphh", "barcode", "name", "unit", "brand", "tbsl", "tbje", "price"},
-                        {demo_key_001(++mx), demo_key_001(l.tbbh), l.sphh, l.barcode, l.name, l.unit, "岚川", l.tbsl,
-                         price * rt::decimal(l.tbsl), price}) != 0)
+                        {demo_key_001(++mx), demo_key_001(l.tbbh), l.sphh, l.barcode, l.name, l.unit, "岚川",
+                         l.tbsl, price * rt::decimal(l.tbsl), price}) != 0)
             return tx.sqlcode;
     }
     struct size_row {

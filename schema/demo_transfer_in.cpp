@@ -15,8 +15,8 @@ using rt::value;
 long in_header(rt::db::transaction& tx, const std::string& day) {
     return demo_insert(tx, "kc_drdj",
                        {"drbh", "drdh", "amount", "money", "drrq", "jsr", "shy", "ckdm", "pos", "bz", "jhje"},
-                       {demo_key_001(1), "002", 3L, *rt::decimal::parse("917.00"), day, "李四", "赵六", "001", "01",
-                        "补货", *rt::decimal::parse("420.00")});
+                       {demo_key_001(1), "002", 3L, *rt::decimal::parse("917.00"), day, "李四", "赵六", "001",
+                        "01", "补货", *rt::decimal::parse("420.00")});
 }
 
 long in_goods_lines(rt::db::transaction& tx, const std::string& day) {
@@ -33,26 +33,29 @@ long in_goods_lines(rt::db::transaction& tx, const std::string& day) {
         if (demo_insert(tx, "kc_drsp",
                         {"mxbh", "drbh", "barcode", "sphh", "name", "unit", "brand", "amount", "money",
                          "ckdm", "drrq"},
-                        {demo_key_001(++mx), demo_key_001(1), l.barcode, l.sphh, l.name, "件", "岚川", l.amount,
-                         *rt::decimal::parse(l.money), "001", day}) != 0)
+                        {demo_key_001(++mx), demo_key_001(1), l.barcode, l.sphh, l.name, "件", "岚川",
+                         l.amount, *rt::decimal::parse(l.money), "001", day}) != 0)
             return tx.sqlcode;
     }
     return 0;
 }
 
 long in_size_rows(rt::db::transaction& tx, const std::string& day) {
-    if (demo_insert(tx, "kc_drmx", {"bh", "drbh", "drrq", "mxbh", "ckdm", "barcode", "color", "xh02", "xh03"},
-                    {demo_key_001(1), demo_key_001(1), day, demo_key_001(1), "001", "6901002", "蓝色", 1L, 1L}) != 0)
+    if (demo_insert(
+            tx, "kc_drmx", {"bh", "drbh", "drrq", "mxbh", "ckdm", "barcode", "color", "xh02", "xh03"},
+            {demo_key_001(1), demo_key_001(1), day, demo_key_001(1), "001", "6901002", "蓝色", 1L, 1L}) != 0)
         return tx.sqlcode;
-    return demo_insert(tx, "kc_drmx", {"bh", "drbh", "drrq", "mxbh", "ckdm", "barcode", "color", "xh01"},
-                       {demo_key_001(2), demo_key_001(1), day, demo_key_001(2), "001", "6901003", "灰色", 1L});
+    return demo_insert(
+        tx, "kc_drmx", {"bh", "drbh", "drrq", "mxbh", "ckdm", "barcode", "color", "xh01"},
+        {demo_key_001(2), demo_key_001(1), day, demo_key_001(2), "001", "6901003", "灰色", 1L});
 }
 
 }  // namespace
 
 long demo_transfer_in(rt::db::transaction& tx, const demo_settings&) {
     std::string day = rt::today().add_days(-3).yyyymmdd();
-    if (in_header(tx, day) != 0 || in_goods_lines(tx, day) != 0 || in_size_rows(tx, day) != 0) return tx.sqlcode;
+    if (in_header(tx, day) != 0 || in_goods_lines(tx, day) != 0 || in_size_rows(tx, day) != 0)
+        return tx.sqlcode;
     return demo_insert(tx, "kc_import", {"kind", "dcdh", "dcbh", "drbh", "drrq"},
                        {"OUT", "002", "00000201000001", demo_key_001(1), day});
 }

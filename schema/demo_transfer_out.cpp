@@ -41,8 +41,8 @@ long goods_lines(rt::db::transaction& tx, const std::string& day) {
         if (demo_insert(tx, "kc_dcsp",
                         {"mxbh", "dcbh", "barcode", "sphh", "name", "unit", "brand", "amount", "money",
                          "ckdm", "dcrq"},
-                        {demo_key_001(++mx), demo_key_001(1), l.barcode, l.sphh, l.name, l.unit, "岚川", l.amount,
-                         price * rt::decimal(l.amount), "001", day}) != 0)
+                        {demo_key_001(++mx), demo_key_001(1), l.barcode, l.sphh, l.name, l.unit, "岚川",
+                         l.amount, price * rt::decimal(l.amount), "001", day}) != 0)
             return tx.sqlcode;
     }
     return 0;
@@ -56,10 +56,10 @@ long size_rows(rt::db::transaction& tx, const std::string& day) {
     };
     long bh = 0;
     for (const size_row& r : {size_row{"白色", 1, 1, 0}, size_row{"黑色", 0, 0, 1}}) {
-        if (demo_insert(
-                tx, "kc_dcmx",
-                {"bh", "dcbh", "dcrq", "mxbh", "ckdm", "barcode", "color", "xh01", "xh02", "xh03"},
-                {demo_key_001(++bh), demo_key_001(1), day, demo_key_001(1), "001", "6901001", r.color, r.xh01, r.xh02, r.xh03}) != 0)
+        if (demo_insert(tx, "kc_dcmx",
+                        {"bh", "dcbh", "dcrq", "mxbh", "ckdm", "barcode", "color", "xh01", "xh02", "xh03"},
+                        {demo_key_001(++bh), demo_key_001(1), day, demo_key_001(1), "001", "6901001", r.color,
+                         r.xh01, r.xh02, r.xh03}) != 0)
             return tx.sqlcode;
     }
     return 0;

@@ -78,8 +78,7 @@ bool fill(const std::string& path, std::span<const std::string> names, std::stri
     tx.database = path;
     tx.autocommit = false;
     if (tx.connect() == 0 && rt::db::create_tables(tx, registry) == 0 &&
-        (marker_row.empty() || tx.execute(marker_row) == 0) && tx.commit() == 0 &&
-        tx.disconnect() == 0)
+        (marker_row.empty() || tx.execute(marker_row) == 0) && tx.commit() == 0 && tx.disconnect() == 0)
         return true;
     error = tx.sqlerrtext;
     return false;

@@ -75,11 +75,12 @@ void add_exchange_record_tables(rt::db::table_registry& r) {
          .columns = {text("ckdm", 30, "店号", false), text("jsbh", 40, "接收编号", false),
                      text("no", 30, "会员编号", false), money("yfen", "已用积分"), money("ljxf", "累计消费")},
          .primary_key = {"ckdm", "jsbh", "no"}});
-    r.add({.name = "hy_jsqc",
-           .comment = "接收时的会员积分",
-           .tid = 0,
-           .columns = {text("no", 30, "会员编号", false), money("yfen", "已用积分"), money("ljxf", "累计消费")},
-           .primary_key = {"no"}});
+    r.add(
+        {.name = "hy_jsqc",
+         .comment = "接收时的会员积分",
+         .tid = 0,
+         .columns = {text("no", 30, "会员编号", false), money("yfen", "已用积分"), money("ljxf", "累计消费")},
+         .primary_key = {"no"}});
     r.add({.name = "hy_jsmd",
            .comment = "接收时的会员资料",
            .tid = 0,
@@ -159,8 +160,8 @@ void add_exchange_record_tables(rt::db::table_registry& r) {
     r.add({.name = "sys_updr",
            .comment = "正在导入的店",
            .tid = 0,
-           .columns = {text("ckdm", 30, "店号", false), text("jsj", 60, "计算机"), text("ksrq", 8, "开始日期"),
-                       text("kssj", 6, "开始时间")},
+           .columns = {text("ckdm", 30, "店号", false), text("jsj", 60, "计算机"),
+                       text("ksrq", 8, "开始日期"), text("kssj", 6, "开始时间")},
            .primary_key = {"ckdm"}});
     r.add({.name = "sys_upfile",
            .comment = "待导入的上传文件",

@@ -45,10 +45,12 @@ void add_dd_spxx(rt::db::table_registry& registry) {
 // The goods name of a size row is copied from its line, so it is as wide.
 void add_dd_spmx(rt::db::table_registry& registry) {
     rt::db::table_def t{.name = "dd_spmx", .comment = "采购尺码", .tid = 0, .columns = {}};
-    t.columns = {text("mxbh", 20, "尺码编号", false), text("ddbh", 30, "采购单号"), text("spbh", 30, "明细编号"),
-                 text("cjdm", 30, "供应商"),          text("ckdm", 30, "仓库代码"), text("sphh", 30, "货号"),
-                 text("barcode", 30, "条形码"),       text("name", 200, "商品名称"), text("color", 20, "颜色")};
-    for (int n = 1; n <= size_slot_count; ++n) t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
+    t.columns = {
+        text("mxbh", 20, "尺码编号", false), text("ddbh", 30, "采购单号"),  text("spbh", 30, "明细编号"),
+        text("cjdm", 30, "供应商"),          text("ckdm", 30, "仓库代码"),  text("sphh", 30, "货号"),
+        text("barcode", 30, "条形码"),       text("name", 200, "商品名称"), text("color", 20, "颜色")};
+    for (int n = 1; n <= size_slot_count; ++n)
+        t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
     t.columns.push_back(text("yqdhr", 30, "预期到货日"));
     t.columns.push_back(text("riqi", 30, "采购日期"));
     t.primary_key = {"mxbh"};

@@ -22,7 +22,8 @@ void add_kc_spxx(rt::db::table_registry& registry) {
                  whole("bqth", "本期退货"),       whole("bqtb", "本期调出"),    whole("bqdr", "本期调入"),
                  whole("kcsl", "库存数量")};
     // In kc_spxx the size slots hold the captions of the goods' sizes.
-    for (int n = 1; n <= size_slot_count; ++n) t.columns.push_back(text(slot(n), 10, "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= size_slot_count; ++n)
+        t.columns.push_back(text(slot(n), 10, "尺码" + slot(n).substr(2)));
     t.primary_key = {"code"};
     t.indexes = {{.name = "", .columns = {"ckdm", "barcode"}, .unique = true},
                  {.name = "", .columns = {"sphh"}},
@@ -34,7 +35,8 @@ void add_kc_spmc(rt::db::table_registry& registry) {
     rt::db::table_def t{.name = "kc_spmc", .comment = "商品颜色尺码库存", .tid = 0, .columns = {}};
     t.columns = {text("bh", 30, "编号", false), text("ckdm", 30, "店号"), text("barcode", 30, "条形码"),
                  text("color", 20, "颜色")};
-    for (int n = 1; n <= size_slot_count; ++n) t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= size_slot_count; ++n)
+        t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
     t.primary_key = {"bh"};
     t.indexes = {{.name = "", .columns = {"ckdm", "barcode", "color"}, .unique = true}};
     registry.add(std::move(t));

@@ -15,7 +15,8 @@ using namespace schema::columns;
 namespace {
 
 void add_sizes(rt::db::table_def& t) {
-    for (int n = 1; n <= size_slot_count; ++n) t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= size_slot_count; ++n)
+        t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
 }
 
 void add_kc_sprkmx(rt::db::table_registry& registry) {

@@ -63,9 +63,9 @@ long send_down_items(rt::db::transaction& tx, long bh) {
     for (const item& i : items) {
         bh += 10;
         if (insert_row(tx, "sys_menu",
-                        {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
-                         "dwname", "sfxf", "sfxz", "tablename"},
-                        {bh, "tavrel", i.group, i.name, "", "", "", "T", "", 1L, i.ticked, i.tables}) != 0)
+                       {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
+                        "dwname", "sfxf", "sfxz", "tablename"},
+                       {bh, "tavrel", i.group, i.name, "", "", "", "T", "", 1L, i.ticked, i.tables}) != 0)
             return tx.sqlcode;
     }
     return 0;
@@ -123,15 +123,14 @@ long menu_items(rt::db::transaction& tx) {
     for (const item& i : items) {
         bh += 10;
         if (insert_row(tx, "sys_menu",
-                        {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
-                         "dwname", "sfxf", "sfxz", "tablename"},
-                        {bh, "tavrel", i.group, i.name, i.object, i.type, i.parm, "T", i.dwname,
-                         *i.send_down ? 1L : 0L, *i.send_down ? 1L : 0L, i.send_down}) != 0)
+                       {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
+                        "dwname", "sfxf", "sfxz", "tablename"},
+                       {bh, "tavrel", i.group, i.name, i.object, i.type, i.parm, "T", i.dwname,
+                        *i.send_down ? 1L : 0L, *i.send_down ? 1L : 0L, i.send_down}) != 0)
             return tx.sqlcode;
     }
     return send_down_items(tx, bh);
 }
-
 
 }  // namespace
 
@@ -147,10 +146,11 @@ std::string manager_rights() {
 long menu_rows(rt::db::transaction& tx) {
     if (menu_items(tx) != 0) return tx.sqlcode;
     // The order entry opened directly, beside the order pages.
-    return insert_row(tx, "sys_menu",
-                      {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show",
-                       "dwname", "sfxf", "sfxz", "tablename"},
-                      {65L, "tavrel", "采购管理", "采购单录入", "w_order_add", "w", "add", "T", "", 0L, 0L, ""});
+    return insert_row(
+        tx, "sys_menu",
+        {"bh", "appname", "groupname", "itemname", "objectname", "objecttype", "parm", "show", "dwname",
+         "sfxf", "sfxz", "tablename"},
+        {65L, "tavrel", "采购管理", "采购单录入", "w_order_add", "w", "add", "T", "", 0L, 0L, ""});
 }
 
 // Each value is what the programs do without the row, but where a site
@@ -158,14 +158,14 @@ long menu_rows(rt::db::transaction& tx) {
 // shift's start to 60 minutes after it.
 const std::vector<option_row>& system_options() {
     static const std::vector<option_row> rows = {
-        {"直接打印", "0", ""},                         // no receipt slips until a port is named
-        {"启用HCE磁卡读写设备", "0", ""},              // no card reader until its port is named
-        {"条形码编码规则", "1", ""},                   // a typed code is the barcode
-        {"自动保存代码", "1", ""},                     // gift code lists grow as names are typed
-        {"调换时间", "0", ""},                         // retail sales sent down: today's
-        {"四舍五入", "0", ""},                         // the till rounds nothing
+        {"直接打印", "0", ""},             // no receipt slips until a port is named
+        {"启用HCE磁卡读写设备", "0", ""},  // no card reader until its port is named
+        {"条形码编码规则", "1", ""},       // a typed code is the barcode
+        {"自动保存代码", "1", ""},         // gift code lists grow as names are typed
+        {"调换时间", "0", ""},             // retail sales sent down: today's
+        {"四舍五入", "0", ""},             // the till rounds nothing
         {"自动抹零", "0", ""},
-        {"过滤权限", "100", ""},                       // everybody's lists filter
+        {"过滤权限", "100", ""},  // everybody's lists filter
         {"提前刷卡", "提前刷卡分钟数", "30"},
         {"禁止刷卡", "上班后禁止刷卡分钟数", "60"},
     };
@@ -175,7 +175,8 @@ const std::vector<option_row>& system_options() {
 long make_site(rt::db::transaction& tx, const site_settings& s) {
     if (create_tables(tx) != rt::db::sql_ok || menu_rows(tx) != 0) return tx.sqlcode;
     for (const option_row& o : system_options())
-        if (insert_row(tx, "sys_option", {"name", "xm01", "xm02"}, {o.name, o.xm01, o.xm02}) != 0) return tx.sqlcode;
+        if (insert_row(tx, "sys_option", {"name", "xm01", "xm02"}, {o.name, o.xm01, o.xm02}) != 0)
+            return tx.sqlcode;
     if (insert_row(tx, "kc_cku", {"ckdm", "ckmc", "iszd"}, {s.code, s.name, s.head_office ? 0L : 1L}) != 0 ||
         insert_row(tx, "sys_company", {"ckdm", "company", "dqyf"},
                    {s.code, s.name, rt::today().yyyymmdd().substr(0, 6)}) != 0 ||

@@ -1,6 +1,6 @@
-#include "schema/schema.hpp"
-
 #include <vector>
+
+#include "schema/schema.hpp"
 
 namespace schema {
 

@@ -43,7 +43,8 @@ void add_kc_tbmx(rt::db::table_registry& registry) {
     rt::db::table_def t{.name = "kc_tbmx", .comment = "仓库调拔尺码", .tid = 0, .columns = {}};
     t.columns = {text("bh", 20, "编号", false), text("mxbh", 30, "明细编号"), text("ckdm", 30, "店号"),
                  text("barcode", 30, "条形码"), text("color", 20, "颜色")};
-    for (int n = 1; n <= size_slot_count; ++n) t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= size_slot_count; ++n)
+        t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
     t.primary_key = {"bh"};
     t.indexes = {{.name = "", .columns = {"mxbh"}}};
     registry.add(std::move(t));

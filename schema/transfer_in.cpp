@@ -57,7 +57,8 @@ void add_kc_drmx(rt::db::table_registry& registry) {
     t.columns = {text("bh", 30, "编号", false), text("drbh", 30, "调入单号"), text("drrq", 30, "调入日期"),
                  text("mxbh", 30, "明细编号"),  text("ckdm", 30, "仓库代码"), text("barcode", 30, "条型码"),
                  text("color", 20, "颜色")};
-    for (int n = 1; n <= size_slot_count; ++n) t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= size_slot_count; ++n)
+        t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
     t.primary_key = {"bh"};
     t.indexes = {{.name = "", .columns = {"drbh"}},
                  {.name = "", .columns = {"mxbh"}},

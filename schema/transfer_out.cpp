@@ -52,7 +52,8 @@ void add_kc_dcmx(rt::db::table_registry& registry) {
     t.columns = {text("bh", 30, "编号", false), text("dcbh", 30, "调出单号"), text("dcrq", 30, "调出日期"),
                  text("mxbh", 30, "明细编号"),  text("ckdm", 30, "仓库代码"), text("barcode", 30, "条型码"),
                  text("color", 20, "颜色")};
-    for (int n = 1; n <= size_slot_count; ++n) t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= size_slot_count; ++n)
+        t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
     t.primary_key = {"bh"};
     t.indexes = {{.name = "", .columns = {"dcbh"}},
                  {.name = "", .columns = {"mxbh"}},

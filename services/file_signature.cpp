@@ -37,10 +37,14 @@ using bio_ptr = std::unique_ptr<BIO, bio_deleter>;
 // The first line of the signed message: what the file is.
 std::string_view domain_of(signed_kind kind) {
     switch (kind) {
-    case signed_kind::upload: return "tavrel-upload-1\n";
-    case signed_kind::snapshot: return "tavrel-snapshot-1\n";
-    case signed_kind::transfer: return "tavrel-transfer-1\n";
-    case signed_kind::gift_transfer: return "tavrel-gift-transfer-1\n";
+        case signed_kind::upload:
+            return "tavrel-upload-1\n";
+        case signed_kind::snapshot:
+            return "tavrel-snapshot-1\n";
+        case signed_kind::transfer:
+            return "tavrel-transfer-1\n";
+        case signed_kind::gift_transfer:
+            return "tavrel-gift-transfer-1\n";
     }
     return "";
 }
@@ -48,17 +52,21 @@ std::string_view domain_of(signed_kind kind) {
 // The kind's word on the signature file's third line.
 std::string_view word_of(signed_kind kind) {
     switch (kind) {
-    case signed_kind::upload: return "upload";
-    case signed_kind::snapshot: return "snapshot";
-    case signed_kind::transfer: return "transfer";
-    case signed_kind::gift_transfer: return "gift-transfer";
+        case signed_kind::upload:
+            return "upload";
+        case signed_kind::snapshot:
+            return "snapshot";
+        case signed_kind::transfer:
+            return "transfer";
+        case signed_kind::gift_transfer:
+            return "gift-transfer";
     }
     return "";
 }
 
 std::optional<signed_kind> kind_of_word(std::string_view word) {
-    for (signed_kind k : {signed_kind::upload, signed_kind::snapshot, signed_kind::transfer,
-                          signed_kind::gift_transfer})
+    for (signed_kind k :
+         {signed_kind::upload, signed_kind::snapshot, signed_kind::transfer, signed_kind::gift_transfer})
         if (word_of(k) == word) return k;
     return std::nullopt;
 }
@@ -92,7 +100,8 @@ key_ptr site_key(const std::string& folder, std::string& error) {
 std::optional<std::string> public_of(EVP_PKEY* key) {
     std::array<unsigned char, site_public_size> pub{};
     std::size_t size = pub.size();
-    if (EVP_PKEY_get_raw_public_key(key, pub.data(), &size) != 1 || size != site_public_size) return std::nullopt;
+    if (EVP_PKEY_get_raw_public_key(key, pub.data(), &size) != 1 || size != site_public_size)
+        return std::nullopt;
     return base64_encode(std::string_view(reinterpret_cast<const char*>(pub.data()), size));
 }
 
@@ -145,8 +154,10 @@ std::string site_key_path(const std::string& folder) {
 
 std::string missing_site_key_text(const std::string& folder) {
     return "本店的签名密钥" + std::string(site_key_name) + "不在程序文件夹" + folder +
-           "中，不能签名要发送的文件。\n签名密钥是本店安装时(mksite)生成的：请把本店第一台电脑程序文件夹中的" +
-           std::string(site_key_name) + "复制到这个文件夹(只让程序的用户可以读取)；安装时没有生成签名密钥的店，用 sitekey make "
+           "中，不能签名要发送的文件。\n签名密钥是本店安装时(mksite)"
+           "生成的：请把本店第一台电脑程序文件夹中的" +
+           std::string(site_key_name) +
+           "复制到这个文件夹(只让程序的用户可以读取)；安装时没有生成签名密钥的店，用 sitekey make "
            "生成，再把它的公钥文件交给总部登记。";
 }
 
@@ -154,28 +165,29 @@ std::optional<std::string> make_site_key(const std::string& folder, bool& made, 
     made = false;
     if (rt::file_exists(site_key_path(folder))) return site_public_key(folder, error);
     EVP_PKEY* fresh = nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
-                                                                    EVP_PKEY_CTX_free);
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
+        EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), EVP_PKEY_CTX_free);
     if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &fresh) != 1) {
         error = "签名密钥不能生成!";
         return std::nullopt;
     }
     key_ptr key(fresh);
     bio_ptr bio(BIO_new(BIO_s_mem()));
-    if (!bio || PEM_write_bio_PKCS8PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+    if (!bio ||
+        PEM_write_bio_PKCS8PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
         error = "签名密钥不能生成!";
         return std::nullopt;
     }
     char* data = nullptr;
     const long length = BIO_get_mem_data(bio.get(), &data);
     switch (make_private_file_once(site_key_path(folder), std::string_view(data, std::size_t(length)))) {
-    case private_file::made:
-        made = true;
-        return public_of(key.get());
-    case private_file::there:
-        return site_public_key(folder, error);
-    case private_file::failed:
-        break;
+        case private_file::made:
+            made = true;
+            return public_of(key.get());
+        case private_file::there:
+            return site_public_key(folder, error);
+        case private_file::failed:
+            break;
     }
     error = "签名密钥" + site_key_path(folder) + "不能写入!";
     return std::nullopt;
@@ -187,8 +199,8 @@ std::optional<std::string> site_public_key(const std::string& folder, std::strin
     return public_of(key.get());
 }
 
-std::optional<std::string> sign_file(const std::string& program_folder, signed_kind kind, const std::string& file,
-                                     std::string& error) {
+std::optional<std::string> sign_file(const std::string& program_folder, signed_kind kind,
+                                     const std::string& file, std::string& error) {
     const key_ptr key = site_key(program_folder, error);
     if (!key) return std::nullopt;
     const auto message = message_of(kind, file);
@@ -202,8 +214,8 @@ std::optional<std::string> sign_file(const std::string& program_folder, signed_k
     md_ptr md(EVP_MD_CTX_new());
     const auto pub = public_of(key.get());
     if (!pub || !md || EVP_DigestSignInit(md.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-        EVP_DigestSign(md.get(), sig.data(), &sig_size, reinterpret_cast<const unsigned char*>(message->data()),
-                       message->size()) != 1) {
+        EVP_DigestSign(md.get(), sig.data(), &sig_size,
+                       reinterpret_cast<const unsigned char*>(message->data()), message->size()) != 1) {
         error = signed_kind_text(kind) + "签名失败!";
         return std::nullopt;
     }
@@ -236,14 +248,16 @@ std::optional<std::string> file_signer(const std::string& file, signed_kind kind
     return signature_signer(*text, kind, file, name, why);
 }
 
-std::optional<std::string> signature_signer(std::string_view signature, signed_kind kind, const std::string& file,
-                                            const std::string& signature_name, std::string& why) {
+std::optional<std::string> signature_signer(std::string_view signature, signed_kind kind,
+                                            const std::string& file, const std::string& signature_name,
+                                            std::string& why) {
     std::string_view text = signature;
     const std::string_view first = line_of(text);
     const std::string_view second = line_of(text);
     const std::optional<signed_for> made_for = signed_for_of(line_of(text));
-    const auto pub =
-        first.starts_with(std::string(scheme) + " ") ? base64_decode(first.substr(scheme.size() + 1)) : std::nullopt;
+    const auto pub = first.starts_with(std::string(scheme) + " ")
+                         ? base64_decode(first.substr(scheme.size() + 1))
+                         : std::nullopt;
     const auto sig = base64_decode(second);
     if (!pub || pub->size() != site_public_size || !sig || sig->size() != signature_size) {
         why = "签名文件" + signature_name + "不是签名文件。";
@@ -259,8 +273,8 @@ std::optional<std::string> signature_signer(std::string_view signature, signed_k
         why = "文件" + plain_name(file) + "不能读取。";
         return std::nullopt;
     }
-    key_ptr key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                            reinterpret_cast<const unsigned char*>(pub->data()), pub->size()));
+    key_ptr key(EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(pub->data()), pub->size()));
     md_ptr md(EVP_MD_CTX_new());
     if (!key || !md || EVP_DigestVerifyInit(md.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
         EVP_DigestVerify(md.get(), reinterpret_cast<const unsigned char*>(sig->data()), sig->size(),
@@ -268,10 +282,11 @@ std::optional<std::string> signature_signer(std::string_view signature, signed_k
         // The signature's own account tells another file's signature from
         // a file changed after it was signed.
         if (made_for && rt::lower(made_for->name) != rt::lower(plain_name(file)))
-            why = "签名文件" + signature_name + "是文件" + made_for->name + "的签名，不是文件" + plain_name(file) +
-                  "的签名。";
+            why = "签名文件" + signature_name + "是文件" + made_for->name + "的签名，不是文件" +
+                  plain_name(file) + "的签名。";
         else
-            why = "签名文件" + signature_name + "与文件内容不符：文件" + plain_name(file) + "在签名后被改动过。";
+            why = "签名文件" + signature_name + "与文件内容不符：文件" + plain_name(file) +
+                  "在签名后被改动过。";
         return std::nullopt;
     }
     return base64_encode(*pub);
@@ -279,17 +294,21 @@ std::optional<std::string> signature_signer(std::string_view signature, signed_k
 
 std::string signed_kind_text(signed_kind kind) {
     switch (kind) {
-    case signed_kind::upload: return "上传文件";
-    case signed_kind::snapshot: return "总部数据文件";
-    case signed_kind::transfer: return "商品调出文件";
-    case signed_kind::gift_transfer: return "赠品调出文件";
+        case signed_kind::upload:
+            return "上传文件";
+        case signed_kind::snapshot:
+            return "总部数据文件";
+        case signed_kind::transfer:
+            return "商品调出文件";
+        case signed_kind::gift_transfer:
+            return "赠品调出文件";
     }
     return "";
 }
 
 std::string public_key_text(const public_key_file& k) {
-    return std::string(public_header) + "\nstore " + k.store + "\nname " + k.name + "\n" + std::string(scheme) + " " +
-           k.key + "\n";
+    return std::string(public_header) + "\nstore " + k.store + "\nname " + k.name + "\n" +
+           std::string(scheme) + " " + k.key + "\n";
 }
 
 std::optional<public_key_file> read_public_key_file(const std::string& path, std::string& why) {
@@ -304,10 +323,14 @@ std::optional<public_key_file> read_public_key_file(const std::string& path, std
     bool header = false;
     while (!rest.empty()) {
         const std::string_view line = line_of(rest);
-        if (line == public_header) header = true;
-        else if (line.starts_with("store ")) k.store = rt::trim(std::string(line.substr(6)));
-        else if (line.starts_with("name ")) k.name = rt::trim(std::string(line.substr(5)));
-        else if (line.starts_with(std::string(scheme) + " ")) k.key = std::string(line.substr(scheme.size() + 1));
+        if (line == public_header)
+            header = true;
+        else if (line.starts_with("store "))
+            k.store = rt::trim(std::string(line.substr(6)));
+        else if (line.starts_with("name "))
+            k.name = rt::trim(std::string(line.substr(5)));
+        else if (line.starts_with(std::string(scheme) + " "))
+            k.key = std::string(line.substr(scheme.size() + 1));
     }
     const auto pub = base64_decode(k.key);
     if (!header || k.store.empty() || !pub || pub->size() != site_public_size) {

@@ -59,8 +59,8 @@ std::optional<std::string> site_public_key(const std::string& folder, std::strin
 // The text of the signature file of `file` of `kind`, signed with the key of
 // `program_folder`; nothing, with `error` for the user, when the folder has
 // no key (none is made here) or the file cannot be read.
-std::optional<std::string> sign_file(const std::string& program_folder, signed_kind kind, const std::string& file,
-                                     std::string& error);
+std::optional<std::string> sign_file(const std::string& program_folder, signed_kind kind,
+                                     const std::string& file, std::string& error);
 
 // The public key (its Base64) whose signature of `kind` lies beside `file`
 // (<file>.sig) and fits the file's bytes; nothing, with `why` for the user,
@@ -69,8 +69,9 @@ std::optional<std::string> sign_file(const std::string& program_folder, signed_k
 // was signed.
 std::optional<std::string> file_signer(const std::string& file, signed_kind kind, std::string& why);
 // The same for a signature file's text.
-std::optional<std::string> signature_signer(std::string_view signature, signed_kind kind, const std::string& file,
-                                            const std::string& signature_name, std::string& why);
+std::optional<std::string> signature_signer(std::string_view signature, signed_kind kind,
+                                            const std::string& file, const std::string& signature_name,
+                                            std::string& why);
 
 // What a kind of file is called in the system's words ("上传文件", ...).
 std::string signed_kind_text(signed_kind kind);

@@ -20,7 +20,9 @@ constexpr std::size_t nonce_size = 12;
 constexpr std::size_t tag_size = 16;
 using key_bytes = std::array<unsigned char, key_size>;
 
-std::string key_path(const std::string& folder) { return folder + "/ftp.key"; }
+std::string key_path(const std::string& folder) {
+    return folder + "/ftp.key";
+}
 
 std::optional<key_bytes> read_key(const std::string& folder) {
     std::ifstream in(key_path(folder));

@@ -17,7 +17,9 @@ constexpr int gap_ms = 300;
 // not a swipe.
 constexpr std::size_t max_swipe = 512;
 
-bool track2_char(char c) { return (c >= '0' && c <= '9') || c == '='; }
+bool track2_char(char c) {
+    return (c >= '0' && c <= '9') || c == '=';
+}
 
 // Track 2 is ";" then at most 37 digits or "=" then "?".
 bool find_track2(const std::string& data, std::string& track2) {

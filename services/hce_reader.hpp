@@ -11,7 +11,7 @@
 namespace services {
 
 class hce_reader {
-public:
+  public:
     // Error numbers of read_track2 besides the system's errno values.
     static constexpr int no_swipe = -1;    // no card data came within the wait
     static constexpr int not_track2 = -2;  // data came, but no track 2 in it
@@ -28,7 +28,7 @@ public:
     int read_track2(std::string& track2);
     void close();
 
-private:
+  private:
     std::chrono::milliseconds wait_;
     int fd_ = -1;
 };

@@ -20,6 +20,8 @@ int show_message(std::string_view title, std::string_view text, rt::ui::icon i, 
     return rt::ui::message_box(title, text, i, b);
 }
 
-void yield_events() { rt::ui::yield(); }
+void yield_events() {
+    rt::ui::yield();
+}
 
 }  // namespace services

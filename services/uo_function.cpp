@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string write_error_text() { return "写文件错误，请查看'" + gs_path + "'文件夹是否有读写权限!!!"; }
+std::string write_error_text() {
+    return "写文件错误，请查看'" + gs_path + "'文件夹是否有读写权限!!!";
+}
 
 // A name relative to the program folder that stays inside it.
 bool inside_program_folder(const std::string& name) {
@@ -56,9 +58,13 @@ bool run_builtin(const std::vector<std::string>& args) {
 
 }  // namespace
 
-std::string uo_function::f_path() const { return rt::program_folder(); }
+std::string uo_function::f_path() const {
+    return rt::program_folder();
+}
 
-std::string uo_function::f_computername() const { return rt::computer_name(); }
+std::string uo_function::f_computername() const {
+    return rt::computer_name();
+}
 
 bool uo_function::f_createfile(std::string_view ls_filename, std::string_view ls_str) {
     const std::string name = rt::native_path(ls_filename);
@@ -86,7 +92,8 @@ bool uo_function::f_run(std::string_view ls_exe, std::string_view ls_parm, bool 
     // Callers put whole commands into either text ("Copy S T" with no
     // parameters); the one command line is split into arguments and never
     // goes through a shell.
-    const std::vector<std::string> args = rt::split_command_line(std::string(ls_exe) + " " + std::string(ls_parm));
+    const std::vector<std::string> args =
+        rt::split_command_line(std::string(ls_exe) + " " + std::string(ls_parm));
     if (args.empty()) {
         services::show_message(box_title(), "提示：" + f_runerror(ENOENT));
         return false;

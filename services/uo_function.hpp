@@ -18,7 +18,7 @@ class window;
 }
 
 class uo_function {
-public:
+  public:
     // --- FTP servers 1 to 4 --------------------------------------------------
     // f_ftp and f_ftpgetfile reload all four from the sys_option rows "FTP1" to
     // "FTP4" at the start of every call; f_ftptest uses server 1 as it stands

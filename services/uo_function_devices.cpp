@@ -33,7 +33,8 @@ bool has_wave_output() {
 std::string reader_device(char port) {
     std::string fallback;
     if (port >= '1' && port <= '9') fallback = "/dev/ttyS" + std::to_string(port - '1');
-    return rt::profile_string(rt::native_path(gs_path) + "/tavrel.ini", "HCE", std::string("COM") + port, fallback);
+    return rt::profile_string(rt::native_path(gs_path) + "/tavrel.ini", "HCE", std::string("COM") + port,
+                              fallback);
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ std::string uo_function::f_readhce() const {
     services::hce_reader reader;
     const int opened = device.empty() ? ENOENT : reader.open(device);
     if (opened != 0) {
-        services::show_message(reader_title, "打开磁卡读写机出错，错误代码 " + std::to_string(opened) + " !!!");
+        services::show_message(reader_title,
+                               "打开磁卡读写机出错，错误代码 " + std::to_string(opened) + " !!!");
         return std::string();
     }
     std::string track2;

@@ -49,14 +49,16 @@ bool signed_by_key(std::string_view text, std::string_view signature_base64, con
     const auto pem = rt::read_file(key_file);
     const auto signature = services::base64_decode(signature_base64);
     if (!pem || !signature || signature->empty()) return false;
-    std::unique_ptr<BIO, int (*)(BIO*)> bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())), &BIO_free);
+    std::unique_ptr<BIO, int (*)(BIO*)> bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())),
+                                            &BIO_free);
     if (!bio) return false;
     std::unique_ptr<EVP_PKEY, pkey_deleter> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
     if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) return false;
     std::unique_ptr<EVP_MD_CTX, md_deleter> ctx(EVP_MD_CTX_new());
     return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key.get()) == 1 &&
-           EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
-                            reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
+           EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature->data()),
+                            signature->size(), reinterpret_cast<const unsigned char*>(text.data()),
+                            text.size()) == 1;
 }
 
 }  // namespace

@@ -67,8 +67,10 @@ std::optional<std::string> url_host(std::string_view host) {
     for (char c : host) {
         const bool name_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                                c == '.' || c == '-' || c == '_';
-        if (c == ':') colon = true;
-        else if (!name_char) return std::nullopt;
+        if (c == ':')
+            colon = true;
+        else if (!name_char)
+            return std::nullopt;
     }
     return colon ? "[" + std::string(host) + "]" : std::string(host);
 }
@@ -103,24 +105,28 @@ struct ftp_tls {
 
 ftp_tls tls_settings() {
     const std::string ini = rt::native_path(gs_path + "/tavrel.ini");
-    return {rt::profile_string(ini, "FTP", "RequireTLS", "0") == "1", rt::profile_string(ini, "FTP", "CAFile", "")};
+    return {rt::profile_string(ini, "FTP", "RequireTLS", "0") == "1",
+            rt::profile_string(ini, "FTP", "CAFile", "")};
 }
 
 // What a failure of TLS means to the site, or "".
 std::string tls_failure_text(CURLcode code, const char* detail) {
     const std::string why = *detail ? std::string(" (") + detail + ")" : std::string();
     switch (code) {
-    case CURLE_USE_SSL_FAILED:
-        return "the server offers no TLS, which this site requires (RequireTLS=1 in section FTP of tavrel.ini)";
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return "the server's certificate is not one the authority this site trusts signed for this host (CAFile "
-               "in section FTP of tavrel.ini, else the system's)" + why;
-    case CURLE_SSL_CACERT_BADFILE:
-        return "the authority's file (CAFile in section FTP of tavrel.ini) cannot be read" + why;
-    case CURLE_SSL_CONNECT_ERROR:
-        return "the TLS handshake with the server failed" + why;
-    default:
-        return {};
+        case CURLE_USE_SSL_FAILED:
+            return "the server offers no TLS, which this site requires (RequireTLS=1 in section FTP of "
+                   "tavrel.ini)";
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return "the server's certificate is not one the authority this site trusts signed for this host "
+                   "(CAFile "
+                   "in section FTP of tavrel.ini, else the system's)" +
+                   why;
+        case CURLE_SSL_CACERT_BADFILE:
+            return "the authority's file (CAFile in section FTP of tavrel.ini) cannot be read" + why;
+        case CURLE_SSL_CONNECT_ERROR:
+            return "the TLS handshake with the server failed" + why;
+        default:
+            return {};
     }
 }
 
@@ -130,35 +136,57 @@ std::string failure_text(CURLcode code, const std::string& reply, const char* de
     std::string text = tls_failure_text(code, detail);
     if (!text.empty()) return reply.empty() ? text : text + " (the server answered \"" + reply + "\")";
     switch (code) {
-    case CURLE_LOGIN_DENIED: text = "the login was refused"; break;
-    case CURLE_COULDNT_RESOLVE_HOST: text = "the server's name is not known"; break;
-    case CURLE_COULDNT_CONNECT: text = "no connection to the server"; break;
-    case CURLE_FTP_PORT_FAILED:
-        text = "the server refuses active mode (PORT), which this program transfers in: "
-               "allow active-mode (PORT) connections on the server";
-        break;
-    case CURLE_FTP_ACCEPT_FAILED:
-    case CURLE_FTP_ACCEPT_TIMEOUT:
-        text = "the server's data connection of active mode did not come (a firewall between?)";
-        break;
-    case CURLE_REMOTE_ACCESS_DENIED: text = "the server refused access"; break;
-    case CURLE_REMOTE_FILE_NOT_FOUND: text = "the file is not on the server"; break;
-    case CURLE_UPLOAD_FAILED: text = "the server refused the file"; break;
-    case CURLE_REMOTE_DISK_FULL: text = "the server's disk is full"; break;
-    case CURLE_QUOTE_ERROR: text = "the server refused the command"; break;
-    case CURLE_OPERATION_TIMEDOUT: text = "the server stopped answering"; break;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_FTP_WEIRD_SERVER_REPLY:
-        // A transfer the server ended with a refusal (its disk full: vsftpd's
-        // "451 Failure writing to local file.", pyftpdlib's 426) is the
-        // server's doing, told in its own words; without one, the connection
-        // itself broke.
-        text = reply.empty() ? "the connection to the server broke off" : "the server stopped the transfer";
-        break;
-    default: text = *detail ? detail : curl_easy_strerror(code); break;
+        case CURLE_LOGIN_DENIED:
+            text = "the login was refused";
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            text = "the server's name is not known";
+            break;
+        case CURLE_COULDNT_CONNECT:
+            text = "no connection to the server";
+            break;
+        case CURLE_FTP_PORT_FAILED:
+            text =
+                "the server refuses active mode (PORT), which this program transfers in: "
+                "allow active-mode (PORT) connections on the server";
+            break;
+        case CURLE_FTP_ACCEPT_FAILED:
+        case CURLE_FTP_ACCEPT_TIMEOUT:
+            text = "the server's data connection of active mode did not come (a firewall between?)";
+            break;
+        case CURLE_REMOTE_ACCESS_DENIED:
+            text = "the server refused access";
+            break;
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+            text = "the file is not on the server";
+            break;
+        case CURLE_UPLOAD_FAILED:
+            text = "the server refused the file";
+            break;
+        case CURLE_REMOTE_DISK_FULL:
+            text = "the server's disk is full";
+            break;
+        case CURLE_QUOTE_ERROR:
+            text = "the server refused the command";
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            text = "the server stopped answering";
+            break;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_FTP_WEIRD_SERVER_REPLY:
+            // A transfer the server ended with a refusal (its disk full: vsftpd's
+            // "451 Failure writing to local file.", pyftpdlib's 426) is the
+            // server's doing, told in its own words; without one, the connection
+            // itself broke.
+            text =
+                reply.empty() ? "the connection to the server broke off" : "the server stopped the transfer";
+            break;
+        default:
+            text = *detail ? detail : curl_easy_strerror(code);
+            break;
     }
     if (!reply.empty()) text += " (the server answered \"" + reply + "\")";
     return text;
@@ -168,19 +196,21 @@ std::string failure_text(CURLcode code, const std::string& reply, const char* de
 // limits, broke off, or whose data connection the server gave up on.
 bool connection_failed(CURLcode code) {
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_FTP_ACCEPT_TIMEOUT:
-    case CURLE_FTP_ACCEPT_FAILED:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_FTP_WEIRD_SERVER_REPLY:
-    case CURLE_FTP_WEIRD_PASV_REPLY:
-    case CURLE_FTP_CANT_GET_HOST:
-    case CURLE_FTP_COULDNT_RETR_FILE: return true;
-    default: return false;
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_FTP_ACCEPT_TIMEOUT:
+        case CURLE_FTP_ACCEPT_FAILED:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_FTP_WEIRD_SERVER_REPLY:
+        case CURLE_FTP_WEIRD_PASV_REPLY:
+        case CURLE_FTP_CANT_GET_HOST:
+        case CURLE_FTP_COULDNT_RETR_FILE:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -211,7 +241,7 @@ struct local_file {
 // session owns the handle, whose connections close (and call back into the
 // session) before the rest of the session goes.
 class ftp_session {
-public:
+  public:
     explicit ftp_session(const uo_function::ftp_limits& limits)
         : limits_(limits), tls_(tls_settings()), owned_(open_curl()) {
         curl_ = owned_.get();
@@ -288,7 +318,7 @@ public:
     // off, no connection), not with the server's refusal.
     bool connection_lost() const { return connection_failed(code_); }
 
-private:
+  private:
     bool fail(const std::string& step, const std::string& text) {
         why_ = step + " at " + where_ + ": " + text;
         return false;
@@ -324,7 +354,8 @@ private:
         // Active mode; over TLS passive (see login).
         curl_easy_setopt(curl_, CURLOPT_FTPPORT, tls_used_ ? nullptr : "-");
         // The login and the files in TLS where the server offers it (or always).
-        curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(tls_.required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+        curl_easy_setopt(curl_, CURLOPT_USE_SSL,
+                         static_cast<long>(tls_.required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
         if (!tls_.authority.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, tls_.authority.c_str());
         curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
         curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, limits_.connect);
@@ -393,7 +424,8 @@ private:
         if (::shutdown(fd, SHUT_WR) != 0) return;
         const auto deadline = clock::now() + std::chrono::seconds(std::clamp(limits_.answer, 1L, 5L));
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
             if (left <= 0) return;
             pollfd p{fd, POLLIN, 0};
             const int ready = ::poll(&p, 1, static_cast<int>(left));
@@ -422,7 +454,8 @@ private:
                     return;
                 }
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
             if (left <= 0 || got.size() > 4096) return;
             pollfd p{fd, POLLIN, 0};
             const int ready = ::poll(&p, 1, static_cast<int>(left));
@@ -474,7 +507,7 @@ private:
     curl_socket_t control_ = CURL_SOCKET_BAD;  // the control connection's socket
     bool transferring_ = false;                // a put or get is under way
     bool uploading_ = false;                   // a put is
-    curl_ptr owned_;  // last: closed first
+    curl_ptr owned_;                           // last: closed first
 };
 
 // The file lands under a temporary name and is renamed on the server once
@@ -543,7 +576,9 @@ bool ftp_session::get(const std::string& local, const std::string& name) {
     return placed;
 }
 
-std::string ftp_title_error() { return gs_inc + "错误"; }
+std::string ftp_title_error() {
+    return gs_inc + "错误";
+}
 
 void tell(bool tip, bool ok, const char* success, const char* failure) {
     if (tip) services::show_message(box_title(), ok ? success : failure);
@@ -555,16 +590,19 @@ void tell(bool tip, bool ok, const char* success, const char* failure) {
 // is passed over.
 std::array<ftp_server, 4> load_servers(uo_function& f) {
     std::array<std::string*, 4> hosts{&f.gs_ftpserver1, &f.gs_ftpserver2, &f.gs_ftpserver3, &f.gs_ftpserver4};
-    std::array<std::string*, 4> users{&f.gs_ftploginuser1, &f.gs_ftploginuser2, &f.gs_ftploginuser3, &f.gs_ftploginuser4};
-    std::array<std::string*, 4> passes{&f.gs_ftploginpass1, &f.gs_ftploginpass2, &f.gs_ftploginpass3, &f.gs_ftploginpass4};
-    std::array<std::int64_t*, 4> ports{&f.gl_ftploginport1, &f.gl_ftploginport2, &f.gl_ftploginport3, &f.gl_ftploginport4};
+    std::array<std::string*, 4> users{&f.gs_ftploginuser1, &f.gs_ftploginuser2, &f.gs_ftploginuser3,
+                                      &f.gs_ftploginuser4};
+    std::array<std::string*, 4> passes{&f.gs_ftploginpass1, &f.gs_ftploginpass2, &f.gs_ftploginpass3,
+                                       &f.gs_ftploginpass4};
+    std::array<std::int64_t*, 4> ports{&f.gl_ftploginport1, &f.gl_ftploginport2, &f.gl_ftploginport3,
+                                       &f.gl_ftploginport4};
     std::array<std::string*, 4> dirs{&f.gs_ftpdir1, &f.gs_ftpdir2, &f.gs_ftpdir3, &f.gs_ftpdir4};
     std::array<ftp_server, 4> servers;
     for (std::size_t i = 0; i < 4; ++i) {
         std::vector<rt::value> row;
         const std::string name = "FTP" + std::to_string(i + 1);
-        if (sqlca.select_into("SELECT xm01, xm02, xm03, xm04, xm05 FROM sys_option WHERE name = ?", {name}, row) !=
-                rt::db::sql_ok ||
+        if (sqlca.select_into("SELECT xm01, xm02, xm03, xm04, xm05 FROM sys_option WHERE name = ?", {name},
+                              row) != rt::db::sql_ok ||
             row.size() != 5)
             row.assign(5, rt::value());
         *hosts[i] = row[0].string_or();
@@ -572,8 +610,8 @@ std::array<ftp_server, 4> load_servers(uo_function& f) {
         *passes[i] = f.f_ftppass_clear(row[2].string_or());
         *ports[i] = port_number(row[3].string_or());
         *dirs[i] = row[4].string_or();
-        servers[i] = ftp_server{*hosts[i], *users[i], *passes[i], *ports[i], *dirs[i],
-                                !f.f_ftppass_opens(row[2].string_or())};
+        servers[i] = ftp_server{*hosts[i], *users[i], *passes[i],
+                                *ports[i], *dirs[i],  !f.f_ftppass_opens(row[2].string_or())};
     }
     return servers;
 }
@@ -581,13 +619,15 @@ std::array<ftp_server, 4> load_servers(uo_function& f) {
 // The first of the servers that takes the login, on `session`.
 // The first server that takes the login, in the order FTP1 to FTP4; when none
 // does, why each refused is said in `error`.
-const ftp_server* first_login(ftp_session& session, const std::array<ftp_server, 4>& servers, std::string& error) {
+const ftp_server* first_login(ftp_session& session, const std::array<ftp_server, 4>& servers,
+                              std::string& error) {
     std::string refused;
     for (std::size_t i = 0; i < servers.size(); ++i) {
         if (trimmed(servers[i].host).empty()) continue;
         if (session.login(servers[i])) return &servers[i];
-        refused += (refused.empty() ? "" : "; ") + ("FTP" + std::to_string(i + 1) + " " + session.why() +
-                                                     (servers[i].foreign_pass ? "; " + uo_function::ftppass_foreign_text() : ""));
+        refused += (refused.empty() ? "" : "; ") +
+                   ("FTP" + std::to_string(i + 1) + " " + session.why() +
+                    (servers[i].foreign_pass ? "; " + uo_function::ftppass_foreign_text() : ""));
     }
     error = refused.empty() ? "no FTP server is set (FTP1 to FTP4 name no host)" : refused;
     return nullptr;
@@ -672,7 +712,8 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
         k->chosen = first_login(session, k->servers, is_ftp_error);
         // A login the server did not answer in time, or whose connection
         // broke off, goes once more.
-        if (!k->chosen && session.connection_lost()) k->chosen = first_login(session, k->servers, is_ftp_error);
+        if (!k->chosen && session.connection_lost())
+            k->chosen = first_login(session, k->servers, is_ftp_error);
         if (!k->chosen) {
             ++k->failed_logins;
             k->login_error = is_ftp_error;
@@ -684,7 +725,8 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
     const bool put = ls_model == "PUT";
     if (!k->entered || put) {
         if (!enter_folder(session, *k->chosen, put, is_ftp_error)) {
-            tell(lb_tip, false, put ? "数据上传成功!!!" : "数据下载成功!!!", put ? "数据上传失败!!!" : "数据下载失败!!!");
+            tell(lb_tip, false, put ? "数据上传成功!!!" : "数据下载成功!!!",
+                 put ? "数据上传失败!!!" : "数据下载失败!!!");
             return false;
         }
         k->entered = true;

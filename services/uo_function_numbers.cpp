@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr std::array<const char*, 10> digit_words = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
+constexpr std::array<const char*, 10> digit_words = {"零", "壹", "贰", "叁", "肆",
+                                                     "伍", "陆", "柒", "捌", "玖"};
 
 // 1 to 9999; a run of zeros between two digits reads as one "零".
 std::string four_digits(std::uint64_t n) {

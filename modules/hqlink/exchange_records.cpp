@@ -19,10 +19,9 @@ std::string exchange_stamp() {
 }
 
 bool head_office_records(rt::db::transaction& sqlca) {
-    static const std::vector<std::string> records = {"sys_dnbh", "hy_dnjf",    "hy_upjs",    "hy_upjf",
-                                                     "hy_jsjf",  "hy_jsbh",    "sys_upxhdr", "sys_upjj",
-                                                     "sys_upzx", "sys_upwait", "sys_upsign", "sys_upfile",
-                                                     "sys_updr"};
+    static const std::vector<std::string> records = {
+        "sys_dnbh", "hy_dnjf",  "hy_upjs",    "hy_upjf",    "hy_jsjf",    "hy_jsbh", "sys_upxhdr",
+        "sys_upjj", "sys_upzx", "sys_upwait", "sys_upsign", "sys_upfile", "sys_updr"};
     return schema::create_missing_tables(sqlca, records) == 0;
 }
 

@@ -9,21 +9,45 @@ namespace hqlink {
 namespace ui = rt::ui;
 
 const wizard_layout sending_wizard{
-    .width = 2501, .band_height = 212, .rule_y = 212,
-    .tip_x = 37, .tip_y = 28, .tip_width = 300,
-    .hint_x = 155, .hint_y = 116, .hint_width = 2299, .text_height = 64,
+    .width = 2501,
+    .band_height = 212,
+    .rule_y = 212,
+    .tip_x = 37,
+    .tip_y = 28,
+    .tip_width = 300,
+    .hint_x = 155,
+    .hint_y = 116,
+    .hint_width = 2299,
+    .text_height = 64,
     .tip_font = {.face = "宋体", .size = 9, .bold = true},
-    .button_gap = 44, .button_width = 357, .button_height = 96,
-    .help_x = 32, .prior_x = 1349, .next_x = 1723, .cancel_x = 2098,
+    .button_gap = 44,
+    .button_width = 357,
+    .button_height = 96,
+    .help_x = 32,
+    .prior_x = 1349,
+    .next_x = 1723,
+    .cancel_x = 2098,
 };
 
 const wizard_layout receiving_wizard{
-    .width = 2200, .band_height = 280, .rule_y = 284,
-    .tip_x = 60, .tip_y = 56, .tip_width = 220,
-    .hint_x = 290, .hint_y = 56, .hint_width = 1840, .text_height = 72,
+    .width = 2200,
+    .band_height = 280,
+    .rule_y = 284,
+    .tip_x = 60,
+    .tip_y = 56,
+    .tip_width = 220,
+    .hint_x = 290,
+    .hint_y = 56,
+    .hint_width = 1840,
+    .text_height = 72,
     .tip_font = {.face = "宋体", .size = 9, .bold = true, .charset = 134},
-    .button_gap = 60, .button_width = 360, .button_height = 100,
-    .help_x = 60, .prior_x = 920, .next_x = 1340, .cancel_x = 1760,
+    .button_gap = 60,
+    .button_width = 360,
+    .button_height = 100,
+    .help_x = 60,
+    .prior_x = 920,
+    .next_x = 1340,
+    .cancel_x = 1760,
 };
 
 void wizard_band(const wizard_layout& l, ui::static_text& st_1, ui::static_text& st_2, ui::static_text& st_3,
@@ -42,7 +66,8 @@ void wizard_band(const wizard_layout& l, ui::static_text& st_1, ui::static_text&
 }
 
 void wizard_buttons(const wizard_layout& l, int rule_y, uo_hline& uo_2, ui::command_button& cb_help,
-                    ui::command_button* cb_prior, ui::command_button& cb_next, ui::command_button& cb_cancel) {
+                    ui::command_button* cb_prior, ui::command_button& cb_next,
+                    ui::command_button& cb_cancel) {
     uo_2.place(0, rule_y, l.width, 8);
     const int y = rule_y + l.button_gap;
     cb_help.place(l.help_x, y, l.button_width, l.button_height);

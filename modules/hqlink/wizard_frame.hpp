@@ -16,12 +16,12 @@
 namespace hqlink {
 
 struct wizard_layout {
-    int width;              // of the band and the rules
-    int band_height;        // of st_1
-    int rule_y;             // uo_1, under the band
-    int tip_x, tip_y, tip_width;      // st_2
-    int hint_x, hint_y, hint_width;   // st_3
-    int text_height;                  // of st_2 and st_3
+    int width;                       // of the band and the rules
+    int band_height;                 // of st_1
+    int rule_y;                      // uo_1, under the band
+    int tip_x, tip_y, tip_width;     // st_2
+    int hint_x, hint_y, hint_width;  // st_3
+    int text_height;                 // of st_2 and st_3
     rt::font_spec tip_font;
     int button_gap;  // from uo_2 down to the buttons
     int button_width, button_height;

@@ -54,12 +54,13 @@ void uo_message::wf_place_bar() {
         const char* text;
         int x, y, width, height;
     };
-    for (const label& l : {label{st_1, "发送开始日期：", 1138, 240, 384, 48}, label{st_3, "主    题：", 558, 240, 279, 48},
-                           label{st_4, "责 任 人：", 558, 336, 279, 48}, label{st_6, "发件人：", 37, 336, 233, 48},
-                           label{st_5, "收件人：", 37, 240, 233, 48}, label{st_7, "回复开始日期：", 1138, 336, 384, 48},
-                           label{st_8, "回复结束日期：", 1865, 336, 389, 48},
-                           label{st_2, "发送结束日期：", 1865, 240, 389, 48}, label{st_9, "是否需要回复", 2619, 228, 169, 88},
-                           label{st_10, "回复状态", 2825, 248, 229, 48}}) {
+    for (const label& l :
+         {label{st_1, "发送开始日期：", 1138, 240, 384, 48}, label{st_3, "主    题：", 558, 240, 279, 48},
+          label{st_4, "责 任 人：", 558, 336, 279, 48}, label{st_6, "发件人：", 37, 336, 233, 48},
+          label{st_5, "收件人：", 37, 240, 233, 48}, label{st_7, "回复开始日期：", 1138, 336, 384, 48},
+          label{st_8, "回复结束日期：", 1865, 336, 389, 48},
+          label{st_2, "发送结束日期：", 1865, 240, 389, 48}, label{st_9, "是否需要回复", 2619, 228, 169, 88},
+          label{st_10, "回复状态", 2825, 248, 229, 48}}) {
         l.st.set_text(l.text);
         l.st.place(l.x, l.y, l.width, l.height);
     }
@@ -103,8 +104,8 @@ void uo_message::wf_place_bar() {
     ole_1.place(1399, 424, 1239, 592);
     ole_1.hide();
     for (ui::control* c : std::initializer_list<ui::control*>{
-             &st_1, &st_2, &st_3, &st_4, &st_5, &st_6, &st_7, &st_8, &st_9, &st_10, &sle_1, &sle_2, &sle_3,
-             &sle_4, &sle_5, &sle_6, &sle_7, &sle_8, &ddlb_1, &ddlb_2, &cb_query})
+             &st_1,  &st_2,  &st_3,  &st_4,  &st_5,  &st_6,  &st_7,  &st_8,   &st_9,   &st_10,   &sle_1,
+             &sle_2, &sle_3, &sle_4, &sle_5, &sle_6, &sle_7, &sle_8, &ddlb_1, &ddlb_2, &cb_query})
         c->set_font({.face = "宋体", .size = 9});
 }
 
@@ -129,7 +130,8 @@ void uo_message::cb_query_clicked() {
     auto like = [&](const char* condition, const ui::single_line_edit& sle) {
         if (!sle.text().empty()) where.add(condition, {"%" + sle.text() + "%"});
     };
-    auto dates = [&](const char* column, const ui::single_line_edit& first, const ui::single_line_edit& last) {
+    auto dates = [&](const char* column, const ui::single_line_edit& first,
+                     const ui::single_line_edit& last) {
         if (first.text().empty()) return;
         const std::string c(column);
         if (!last.text().empty())

@@ -75,7 +75,6 @@ void w_message::dw_1_rowfocuschanged() {
     for (ui::command_button* b : {&cb_see, &cb_return, &cb_excel}) b->set_enabled(row);
 }
 
-
 void w_message::wf_compose(const char* mode) {
     gs_parm = mode;
     ui::open_with_parm("w_message_send", &dw_1, this);

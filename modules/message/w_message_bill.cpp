@@ -68,4 +68,3 @@ void w_message_bill::open() {
     message_lib::add_overdue_condition(dw_1);
     if (dw_1.retrieve() < 1) ui::close(*this);
 }
-

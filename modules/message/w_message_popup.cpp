@@ -109,7 +109,8 @@ void w_message_popup::cb_read_clicked() {
         ui::message_box(title, "1沟通信息数据库更新失败!!!", ui::icon::exclamation);
         return;
     }
-    rc = sqlca.execute("UPDATE sys_message SET hfzt = ?, hfrq = ?, hfsj = ? WHERE bh = ?", {1L, day, time, obh});
+    rc = sqlca.execute("UPDATE sys_message SET hfzt = ?, hfrq = ?, hfsj = ? WHERE bh = ?",
+                       {1L, day, time, obh});
     if (rc != rt::db::sql_ok || sqlca.sqlnrows < 1 || sqlca.commit() != rt::db::sql_ok) {
         sqlca.rollback();
         ui::message_box(title, "2沟通信息数据库更新失败!!!", ui::icon::exclamation);

@@ -173,8 +173,10 @@ bool w_message_send::wf_check(long row) {
         const char* column;
         const char* text;
     };
-    const check checks[] = {{"sjr", "收件人不能为空，请重新输入!!!"}, {"zt", "主题不能为空，请重新输入!!!"},
-                            {"nr", "内容不能为空，请重新输入!!!"},   {"rq", "日期不能为空，请重新输入!!!"},
+    const check checks[] = {{"sjr", "收件人不能为空，请重新输入!!!"},
+                            {"zt", "主题不能为空，请重新输入!!!"},
+                            {"nr", "内容不能为空，请重新输入!!!"},
+                            {"rq", "日期不能为空，请重新输入!!!"},
                             {"zrr", "责任人不能为空，请重新输入!!!"}};
     const check* failed = nullptr;
     for (const check& c : checks)

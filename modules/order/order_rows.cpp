@@ -8,7 +8,8 @@ std::vector<std::string> order_numbers(rt::db::transaction& t, const std::string
     const std::string bare = rt::trim(ddbh);
     if (bare == ddbh) return {ddbh};
     std::vector<rt::value> held;
-    if (t.select_into("SELECT COUNT(*) FROM dd_dingdan WHERE ddbh = ?", {rt::value(bare)}, held) != rt::db::sql_ok ||
+    if (t.select_into("SELECT COUNT(*) FROM dd_dingdan WHERE ddbh = ?", {rt::value(bare)}, held) !=
+            rt::db::sql_ok ||
         held.empty() || held[0].long_or(1) != 0)
         return {ddbh};
     return {ddbh, bare};

@@ -3,11 +3,11 @@
 #include "modules/base/main/register.hpp"
 #include "modules/base/main/w_sale_main.hpp"
 #include "modules/base/signin/w_unlock.hpp"
+#include "modules/giftdesk/register.hpp"
+#include "modules/hqlink/register.hpp"
 #include "modules/message/register.hpp"
 #include "modules/order/register.hpp"
 #include "modules/remove/register.hpp"
-#include "modules/giftdesk/register.hpp"
-#include "modules/hqlink/register.hpp"
 #include "programs/pos/pos.hpp"
 #include "runtime/ui/registry.hpp"
 

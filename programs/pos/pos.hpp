@@ -67,7 +67,7 @@ class pos {
     outcome result_ = outcome::none;
     std::unique_ptr<uo_function> fun_;
     std::unique_ptr<uo_sale> sale_;  // the global uo_sale while the till runs
-    bool locks_ = false;  // the idle time is set
+    bool locks_ = false;             // the idle time is set
 };
 
 // Registers every class that the program opens by name: the stand-ins of

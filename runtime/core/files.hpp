@@ -46,8 +46,7 @@ file_result file_copy(std::string_view src, std::string_view dst);
 // reserve of dst's disk (disk_space; "No space left on device"), checked
 // before the copy and as it goes, so that a program filling the disk
 // meanwhile stops it too. Nothing of a stopped copy stays.
-file_result file_copy_bounded(std::string_view src, std::string_view dst,
-                              std::uint64_t most = UINT64_MAX);
+file_result file_copy_bounded(std::string_view src, std::string_view dst, std::uint64_t most = UINT64_MAX);
 
 // The space of the disk that holds a folder. A write of a large file leaves
 // the disk its reserve, so that what else works on it (a till's database

@@ -8,12 +8,12 @@
 namespace rt {
 
 struct font_spec {
-    std::string face;  // the design's face ("宋体"); "" for the front end's default face
-    int size = 0;      // points; 0 for the default size
-    bool bold = false; // weight 700; otherwise 400
+    std::string face;   // the design's face ("宋体"); "" for the front end's default face
+    int size = 0;       // points; 0 for the default size
+    bool bold = false;  // weight 700; otherwise 400
     bool italic = false;
     bool underline = false;
-    int charset = 0;   // the design's character set: 134 Chinese (GB2312), 0 default
+    int charset = 0;  // the design's character set: 134 Chinese (GB2312), 0 default
 
     int weight() const { return bold ? 700 : 400; }
     bool empty() const { return face.empty() && size == 0 && !bold && !italic && !underline; }

@@ -97,10 +97,11 @@ std::optional<std::string> utf8_to_utf16(std::string_view s, encoding e) {
     for (std::size_t i = 0; i < s.size();) {
         std::size_t n = char_bytes(s, i);
         auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[i + k])); };
-        char32_t c = n == 1   ? b(0)
-                     : n == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F)
-                     : n == 3 ? ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)
-                              : ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+        char32_t c =
+            n == 1   ? b(0)
+            : n == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F)
+            : n == 3 ? ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)
+                     : ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
         if (c >= 0x10000) {
             c -= 0x10000;
             put_unit(out, char16_t(0xD800 + (c >> 10)), e);
@@ -144,17 +145,23 @@ raw_file split_encoding(std::string data) {
 // stays as it is (the UTF-8 case, and bytes that are no GBK after all).
 std::optional<std::string> to_text(std::string_view bytes, encoding e) {
     switch (e) {
-        case encoding::utf8: return std::string(bytes);
-        case encoding::gbk: return from_gbk(bytes);
-        default: return utf16_to_utf8(bytes, e);
+        case encoding::utf8:
+            return std::string(bytes);
+        case encoding::gbk:
+            return from_gbk(bytes);
+        default:
+            return utf16_to_utf8(bytes, e);
     }
 }
 
 std::optional<std::string> from_text(std::string_view text, encoding e) {
     switch (e) {
-        case encoding::utf8: return std::string(text);
-        case encoding::gbk: return to_gbk(text);
-        default: return utf8_to_utf16(text, e);
+        case encoding::utf8:
+            return std::string(text);
+        case encoding::gbk:
+            return to_gbk(text);
+        default:
+            return utf8_to_utf16(text, e);
     }
 }
 

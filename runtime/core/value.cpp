@@ -11,7 +11,9 @@ namespace {
 
 __extension__ typedef __int128 int128;
 
-bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool is_leap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int days_in_month(int y, int m) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -205,7 +207,9 @@ std::optional<time_of_day> time_of_day::parse(std::string_view text) {
 
 // ---- datetime -----------------------------------------------------------
 
-std::string datetime::iso() const { return date.iso() + " " + time.iso(); }
+std::string datetime::iso() const {
+    return date.iso() + " " + time.iso();
+}
 
 std::optional<datetime> datetime::parse(std::string_view text) {
     text = trim_blanks(text);
@@ -320,14 +324,22 @@ std::optional<decimal> decimal::divided_by(decimal o) const {
 
 const char* to_string(value_type t) {
     switch (t) {
-        case value_type::null: return "null";
-        case value_type::string: return "string";
-        case value_type::long_: return "long";
-        case value_type::decimal: return "decimal";
-        case value_type::double_: return "double";
-        case value_type::date: return "date";
-        case value_type::time: return "time";
-        case value_type::datetime: return "datetime";
+        case value_type::null:
+            return "null";
+        case value_type::string:
+            return "string";
+        case value_type::long_:
+            return "long";
+        case value_type::decimal:
+            return "decimal";
+        case value_type::double_:
+            return "double";
+        case value_type::date:
+            return "date";
+        case value_type::time:
+            return "time";
+        case value_type::datetime:
+            return "datetime";
     }
     return "?";
 }
@@ -367,22 +379,32 @@ std::string double_text(double d) {
 
 std::optional<std::string> value::as_string() const {
     switch (type()) {
-        case value_type::null: return std::nullopt;
-        case value_type::string: return std::get<std::string>(v_);
-        case value_type::long_: return std::to_string(std::get<std::int64_t>(v_));
-        case value_type::decimal: return std::get<rt::decimal>(v_).to_string();
-        case value_type::double_: return double_text(std::get<double>(v_));
-        case value_type::date: return std::get<rt::date>(v_).iso();
-        case value_type::time: return std::get<time_of_day>(v_).iso();
-        case value_type::datetime: return std::get<rt::datetime>(v_).iso();
+        case value_type::null:
+            return std::nullopt;
+        case value_type::string:
+            return std::get<std::string>(v_);
+        case value_type::long_:
+            return std::to_string(std::get<std::int64_t>(v_));
+        case value_type::decimal:
+            return std::get<rt::decimal>(v_).to_string();
+        case value_type::double_:
+            return double_text(std::get<double>(v_));
+        case value_type::date:
+            return std::get<rt::date>(v_).iso();
+        case value_type::time:
+            return std::get<time_of_day>(v_).iso();
+        case value_type::datetime:
+            return std::get<rt::datetime>(v_).iso();
     }
     return std::nullopt;
 }
 
 std::optional<std::int64_t> value::as_long() const {
     switch (type()) {
-        case value_type::long_: return std::get<std::int64_t>(v_);
-        case value_type::decimal: return std::get<rt::decimal>(v_).truncate();
+        case value_type::long_:
+            return std::get<std::int64_t>(v_);
+        case value_type::decimal:
+            return std::get<rt::decimal>(v_).truncate();
         case value_type::double_: {
             double d = std::get<double>(v_);
             if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
@@ -393,7 +415,8 @@ std::optional<std::int64_t> value::as_long() const {
             if (!d) return std::nullopt;
             return d->truncate();
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -404,22 +427,28 @@ std::optional<decimal> value::as_decimal() const {
             if (!fits(u)) return std::nullopt;
             return rt::decimal::from_units(static_cast<std::int64_t>(u));
         }
-        case value_type::decimal: return std::get<rt::decimal>(v_);
+        case value_type::decimal:
+            return std::get<rt::decimal>(v_);
         case value_type::double_: {
             double d = std::get<double>(v_);
             if (!std::isfinite(d) || std::fabs(d) >= 9.2e12) return std::nullopt;
             return rt::decimal::from_double(d);
         }
-        case value_type::string: return rt::decimal::parse(std::get<std::string>(v_));
-        default: return std::nullopt;
+        case value_type::string:
+            return rt::decimal::parse(std::get<std::string>(v_));
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<double> value::as_double() const {
     switch (type()) {
-        case value_type::long_: return static_cast<double>(std::get<std::int64_t>(v_));
-        case value_type::decimal: return std::get<rt::decimal>(v_).to_double();
-        case value_type::double_: return std::get<double>(v_);
+        case value_type::long_:
+            return static_cast<double>(std::get<std::int64_t>(v_));
+        case value_type::decimal:
+            return std::get<rt::decimal>(v_).to_double();
+        case value_type::double_:
+            return std::get<double>(v_);
         case value_type::string: {
             const std::string& s = std::get<std::string>(v_);
             std::string_view t = trim_blanks(s);
@@ -429,39 +458,51 @@ std::optional<double> value::as_double() const {
             if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
             return d;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<date> value::as_date() const {
     switch (type()) {
-        case value_type::date: return std::get<rt::date>(v_);
-        case value_type::datetime: return std::get<rt::datetime>(v_).date;
+        case value_type::date:
+            return std::get<rt::date>(v_);
+        case value_type::datetime:
+            return std::get<rt::datetime>(v_).date;
         case value_type::string: {
             const std::string& s = std::get<std::string>(v_);
             if (auto d = rt::date::parse(s)) return d;
             if (auto dt = rt::datetime::parse(s)) return dt->date;
             return std::nullopt;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<time_of_day> value::as_time() const {
     switch (type()) {
-        case value_type::time: return std::get<time_of_day>(v_);
-        case value_type::datetime: return std::get<rt::datetime>(v_).time;
-        case value_type::string: return time_of_day::parse(std::get<std::string>(v_));
-        default: return std::nullopt;
+        case value_type::time:
+            return std::get<time_of_day>(v_);
+        case value_type::datetime:
+            return std::get<rt::datetime>(v_).time;
+        case value_type::string:
+            return time_of_day::parse(std::get<std::string>(v_));
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<datetime> value::as_datetime() const {
     switch (type()) {
-        case value_type::datetime: return std::get<rt::datetime>(v_);
-        case value_type::date: return rt::datetime{std::get<rt::date>(v_), {}};
-        case value_type::string: return rt::datetime::parse(std::get<std::string>(v_));
-        default: return std::nullopt;
+        case value_type::datetime:
+            return std::get<rt::datetime>(v_);
+        case value_type::date:
+            return rt::datetime{std::get<rt::date>(v_), {}};
+        case value_type::string:
+            return rt::datetime::parse(std::get<std::string>(v_));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -469,12 +510,17 @@ std::string value::string_or(std::string_view fallback) const {
     auto s = as_string();
     return s ? *s : std::string(fallback);
 }
-std::int64_t value::long_or(std::int64_t fallback) const { return as_long().value_or(fallback); }
-decimal value::decimal_or(rt::decimal fallback) const { return as_decimal().value_or(fallback); }
+std::int64_t value::long_or(std::int64_t fallback) const {
+    return as_long().value_or(fallback);
+}
+decimal value::decimal_or(rt::decimal fallback) const {
+    return as_decimal().value_or(fallback);
+}
 
 value value::converted_to(value_type t) const {
     switch (t) {
-        case value_type::null: return {};
+        case value_type::null:
+            return {};
         case value_type::string: {
             auto s = as_string();
             return s ? value(*s) : value();
@@ -507,7 +553,9 @@ value value::converted_to(value_type t) const {
     return {};
 }
 
-std::string value::debug_string() const { return is_null() ? "NULL" : *as_string(); }
+std::string value::debug_string() const {
+    return is_null() ? "NULL" : *as_string();
+}
 
 namespace {
 
@@ -526,13 +574,15 @@ template <class LongOp, class DecOp, class DblOp>
 value arith(const value& a, const value& b, LongOp lop, DecOp dop, DblOp fop) {
     if (a.is_null() || b.is_null() || !is_number(a.type()) || !is_number(b.type())) return {};
     switch (wider(a.type(), b.type())) {
-        case value_type::long_: return lop(*a.if_long(), *b.if_long());
+        case value_type::long_:
+            return lop(*a.if_long(), *b.if_long());
         case value_type::decimal: {
             auto x = a.as_decimal(), y = b.as_decimal();
             if (!x || !y) return {};
             return dop(*x, *y);
         }
-        default: return fop(*a.as_double(), *b.as_double());
+        default:
+            return fop(*a.as_double(), *b.as_double());
     }
 }
 
@@ -622,10 +672,14 @@ std::strong_ordering compare(const value& a, const value& b) {
             return c < 0 ? std::strong_ordering::less
                          : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
         }
-        case value_type::date: return *a.if_date() <=> *b.if_date();
-        case value_type::time: return *a.if_time() <=> *b.if_time();
-        case value_type::datetime: return *a.if_datetime() <=> *b.if_datetime();
-        default: return std::strong_ordering::equal;
+        case value_type::date:
+            return *a.if_date() <=> *b.if_date();
+        case value_type::time:
+            return *a.if_time() <=> *b.if_time();
+        case value_type::datetime:
+            return *a.if_datetime() <=> *b.if_datetime();
+        default:
+            return std::strong_ordering::equal;
     }
 }
 

@@ -76,7 +76,7 @@ struct datetime {
 // money and prices never pass through binary floating point. The range is
 // about ±9.2 × 10^12, far beyond any amount of a store chain.
 class decimal {
-public:
+  public:
     static constexpr int places = 6;
     static constexpr std::int64_t scale = 1'000'000;
 
@@ -116,7 +116,7 @@ public:
 
     auto operator<=>(const decimal&) const = default;
 
-private:
+  private:
     std::int64_t units_ = 0;
 };
 
@@ -128,7 +128,7 @@ const char* to_string(value_type t);
 // runtime's scripts expect; conversions that fail give nothing rather than
 // throwing.
 class value {
-public:
+  public:
     value() = default;
     value(std::nullptr_t) {}
     value(std::string s) : v_(std::move(s)) {}
@@ -187,7 +187,7 @@ public:
     // Null sorts before everything. Values of unrelated types order by type.
     friend std::strong_ordering compare(const value& a, const value& b);
 
-private:
+  private:
     std::variant<std::monostate, std::string, std::int64_t, rt::decimal, double, rt::date, time_of_day,
                  rt::datetime>
         v_;

@@ -114,8 +114,9 @@ std::string resolve_odbc(const transaction& t, const std::string& folder, connec
     // Settings that name a server never stand for the local file.
     if (links != odbc.end()) return "the connect string's link '" + links->second + "' is no TCP/IP link";
     for (const char* server_key : {"eng", "enginename", "servername", "host"})
-        if (odbc.count(server_key)) return "the connect string names a server (" + std::string(server_key) +
-                                           ") but no TCP/IP link to it";
+        if (odbc.count(server_key))
+            return "the connect string names a server (" + std::string(server_key) +
+                   ") but no TCP/IP link to it";
     if (dsn.empty()) return "the connect string names no data source (DSN)";
     if (dsn.find_first_of("/\\") != std::string::npos) return "data source name '" + dsn + "' is not a name";
     out.kind = engine::sqlite;

@@ -21,7 +21,7 @@ struct catalog_query {
 };
 
 class dialect {
-public:
+  public:
     virtual ~dialect() = default;
     // The column's type as CREATE TABLE declares it (NOT NULL apart).
     virtual std::string column_type(const column_def& c) const = 0;
@@ -64,7 +64,7 @@ public:
     // A name in double quotes, any quote in it doubled.
     static std::string quoted(std::string_view name);
 
-protected:
+  protected:
     // "type(length)", or the type alone for length 0.
     static std::string sized(const char* type, int length);
     // "type(digits,places)" of a decimal column (18 digits when undeclared).

@@ -26,7 +26,7 @@ struct driver_result {
 
 // One statement, run once. Rows are read forward only.
 class driver_statement {
-public:
+  public:
     virtual ~driver_statement() = default;
     // Columns of the result; for SQLite expressions without a declared type the
     // type is refined from the first row once start() has read it.
@@ -51,7 +51,7 @@ public:
     // Rows inserted, updated or deleted by the statement; 0 for others.
     virtual long changes() const = 0;
 
-protected:
+  protected:
     std::vector<column_info> columns_;
 };
 
@@ -65,7 +65,7 @@ struct driver_run {
 
 // One open connection.
 class driver_connection {
-public:
+  public:
     virtual ~driver_connection() = default;
     virtual engine kind() const = 0;
     // The SQL in which the engine differs from the others.

@@ -1,8 +1,8 @@
 // Runs of a batch sent together: windows of many in one pipeline each, under
 // one savepoint, undone and sent again up to the run that stopped them.
-#include "runtime/db/pg_connection.hpp"
-
 #include <cstdlib>
+
+#include "runtime/db/pg_connection.hpp"
 
 namespace rt::db::pg {
 
@@ -47,7 +47,8 @@ std::size_t pg_connection::run_together(std::span<const driver_run> runs, driver
     return stop;
 }
 
-pg_connection::window pg_connection::send_window(std::span<const driver_run> runs, std::size_t from, std::size_t until) {
+pg_connection::window pg_connection::send_window(std::span<const driver_run> runs, std::size_t from,
+                                                 std::size_t until) {
     window w;
     w.stop = until;
     // First how each run goes to the server: a statement run for the

@@ -164,7 +164,8 @@ driver_result pg_connection::wrong_count(const pg_statement& st, int given) {
 }
 
 driver_result pg_connection::open_guard() {
-    auto r = simple(held_ ? "RELEASE SAVEPOINT rt_statement; SAVEPOINT rt_statement" : "SAVEPOINT rt_statement");
+    auto r =
+        simple(held_ ? "RELEASE SAVEPOINT rt_statement; SAVEPOINT rt_statement" : "SAVEPOINT rt_statement");
     if (!r.failed()) held_ = true;
     return r;
 }
@@ -251,7 +252,8 @@ bool pg_connection::drop_arrived(driver_result& r) {
             leave_pipeline();
             return true;
         }
-        if (s != PGRES_SINGLE_TUPLE && s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK && s != PGRES_FATAL_ERROR)
+        if (s != PGRES_SINGLE_TUPLE && s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK &&
+            s != PGRES_FATAL_ERROR)
             return false;
     }
     return false;

@@ -29,7 +29,7 @@ using result_ptr = std::unique_ptr<PGresult, result_deleter>;
 class pg_connection;
 
 class pg_statement final : public driver_statement {
-public:
+  public:
     pg_statement(pg_connection& conn, std::weak_ptr<pg_connection*> link, pg_statement_text text)
         : conn_(conn), link_(std::move(link)), text_(std::move(text)) {}
     ~pg_statement() override;
@@ -41,7 +41,7 @@ public:
     void read(std::size_t i, field& f) const override;
     long changes() const override { return changes_; }
 
-private:
+  private:
     friend class pg_connection;
 
     // The columns and how their values travel, from the statement's first
@@ -86,7 +86,7 @@ private:
 };
 
 class pg_connection final : public driver_connection {
-public:
+  public:
     explicit pg_connection(PGconn* c) : c_(c) {}
     ~pg_connection() override { PQfinish(c_); }
 
@@ -159,14 +159,16 @@ public:
     // rather than waited for (its savepoint undoes it).
     void abandon(pg_statement& st);
 
-    void forget(const pg_statement_text& text, std::span<const Oid> types) { forget(statement_key(text, types)); }
+    void forget(const pg_statement_text& text, std::span<const Oid> types) {
+        forget(statement_key(text, types));
+    }
     void forget(const std::string& key);
 
     driver_result simple(const char* sql);
 
     driver_result error_of(const PGresult* res) const;
 
-private:
+  private:
     static constexpr std::size_t max_prepared = 100;
     // A window of run_together: runs, and values in all, sent before their
     // results are read.
@@ -229,9 +231,7 @@ private:
     // stays (released with the next statement or ended with the unit).
     driver_result end_guard(bool guard, driver_result r);
 
-    void send_plain(const char* sql) {
-        PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
-    }
+    void send_plain(const char* sql) { PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0); }
 
     // Enters pipeline mode, with the next statement's savepoint sent first
     // when `guard` (the one before it released with it, see held_). Returns
@@ -308,9 +308,9 @@ private:
     std::unordered_set<std::string> seen_once_;
     std::uint64_t clock_ = 0;
     std::uint64_t names_ = 0;
-    std::uint64_t epoch_ = 0;  // counts the prepared statements dropped
-    std::vector<Oid> types_;   // scratch of run_together
-    pg_params params_;         // the values of run_together's runs as sent
+    std::uint64_t epoch_ = 0;            // counts the prepared statements dropped
+    std::vector<Oid> types_;             // scratch of run_together
+    pg_params params_;                   // the values of run_together's runs as sent
     std::vector<const prepared*> kept_;  // how each run of a window goes: prepared, or null for its text
     pg_statement* streaming_ = nullptr;  // the statement whose rows are coming
     PGTransactionStatusType status_while_streaming_ = PQTRANS_IDLE;

@@ -7,7 +7,8 @@
 
 namespace rt::db::pg {
 
-const std::vector<Oid>& pg_connection::copy_types(std::string_view table, std::span<const std::string> columns,
+const std::vector<Oid>& pg_connection::copy_types(std::string_view table,
+                                                  std::span<const std::string> columns,
                                                   const std::string& names) {
     const std::string key = std::string(table) + "(" + names + ")";
     if (auto it = copy_types_.find(key); it != copy_types_.end()) return it->second;

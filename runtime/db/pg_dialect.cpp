@@ -9,14 +9,15 @@ namespace rt::db {
 namespace {
 
 class postgresql_sql final : public dialect {
-public:
+  public:
     std::string column_type(const column_def& c) const override {
         switch (c.type) {
             case column_type::text:
                 if (c.nocase) {
                     std::string t = "citext COLLATE \"C\"";
                     if (c.length > 0)
-                        t += " CHECK (char_length(" + quoted(c.name) + ") <= " + std::to_string(c.length) + ")";
+                        t += " CHECK (char_length(" + quoted(c.name) + ") <= " + std::to_string(c.length) +
+                             ")";
                     return t;
                 }
                 return sized(c.length > 0 ? "varchar" : "text", c.length) + " COLLATE \"C\"";
@@ -37,37 +38,44 @@ public:
     }
     std::string nocase_setup() const override { return "CREATE EXTENSION IF NOT EXISTS citext"; }
     catalog_query count_tables(const std::string& table) const override {
-        return {"SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
-                {value(table)}};
+        return {
+            "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
+            {value(table)}};
     }
     // Index names are unique in a schema: the name alone finds it.
     catalog_query index_is_unique(const std::string&, const std::string& index) const override {
-        return {"SELECT i.indisunique FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
-                "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE c.relname = ? AND n.nspname = current_schema()",
-                {value(index)}};
+        return {
+            "SELECT i.indisunique FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relname = ? AND n.nspname = current_schema()",
+            {value(index)}};
     }
     // indkey lists the key's columns in the key's order; the join alone
     // returns them in the table's.
     catalog_query primary_key_columns(const std::string& table) const override {
-        return {"SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-                "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = CAST(? AS regclass) AND i.indisprimary "
-                "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)",
-                {value(table)}};
+        return {
+            "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+            "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = CAST(? AS regclass) AND i.indisprimary "
+            "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)",
+            {value(table)}};
     }
     catalog_query columns_with_default(const std::string& table) const override {
-        return {"SELECT a.attname FROM pg_attribute a WHERE a.attrelid = CAST(? AS regclass) AND a.attnum > 0 "
-                "AND NOT a.attisdropped AND (a.atthasdef OR a.attgenerated <> '' OR a.attidentity <> '')",
-                {value(table)}};
+        return {
+            "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = CAST(? AS regclass) AND a.attnum > 0 "
+            "AND NOT a.attisdropped AND (a.atthasdef OR a.attgenerated <> '' OR a.attidentity <> '')",
+            {value(table)}};
     }
     bool rounds_to_scale() const override { return true; }
     catalog_query statistics_rows(const std::string& table) const override {
-        return {"SELECT c.reltuples FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
-                {value(table)}};
+        return {
+            "SELECT c.reltuples FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
+            {value(table)}};
     }
-    std::string refresh_statistics(const std::string& table) const override { return "ANALYZE " + quoted(table); }
+    std::string refresh_statistics(const std::string& table) const override {
+        return "ANALYZE " + quoted(table);
+    }
     std::string take_shared_lock() const override {
         return "SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS bigint)) THEN 1 ELSE 0 END";
     }

@@ -73,9 +73,10 @@ std::unique_ptr<driver_connection> open_postgresql(const connect_target& t, driv
     const char* server_encoding = PQparameterStatus(c, "server_encoding");
     if (!server_encoding || std::string_view(server_encoding) != "UTF8") {
         const std::string found = server_encoding ? server_encoding : "unknown";
-        r = driver_result::error(-1, "database '" + t.dbname + "' is in encoding " + found +
-                                         "; the program needs a database in encoding UTF8: create it anew with "
-                                         "ENCODING 'UTF8' (createdb -E UTF8 -T template0) and load the data into it");
+        r = driver_result::error(
+            -1, "database '" + t.dbname + "' is in encoding " + found +
+                    "; the program needs a database in encoding UTF8: create it anew with "
+                    "ENCODING 'UTF8' (createdb -E UTF8 -T template0) and load the data into it");
         PQfinish(c);
         return nullptr;
     }

@@ -1,9 +1,9 @@
 // The statements a PostgreSQL connection keeps prepared on the server: a text
 // that comes again with values of the same types is prepared on its second
 // run and kept, up to max_prepared, the least recently used dropped first.
-#include "runtime/db/pg_connection.hpp"
-
 #include <string>
+
+#include "runtime/db/pg_connection.hpp"
 
 namespace rt::db::pg {
 
@@ -41,8 +41,8 @@ pg_connection::prepared* pg_connection::find_prepared(const std::string& key, bo
     return nullptr;
 }
 
-pg_connection::prepared* pg_connection::prepare_statement(const pg_statement_text& text, std::string key, std::span<const Oid> types,
-                            driver_result& r) {
+pg_connection::prepared* pg_connection::prepare_statement(const pg_statement_text& text, std::string key,
+                                                          std::span<const Oid> types, driver_result& r) {
     r = {};
     seen_once_.erase(key);
     if (prepared_.size() >= max_prepared) drop_oldest();
@@ -59,7 +59,8 @@ pg_connection::prepared* pg_connection::prepare_statement(const pg_statement_tex
         return nullptr;
     }
     bool binary = true;
-    for (int i = 0; i < PQnfields(desc.get()); ++i) binary = binary && binary_readable(PQftype(desc.get(), i));
+    for (int i = 0; i < PQnfields(desc.get()); ++i)
+        binary = binary && binary_readable(PQftype(desc.get(), i));
     auto it = prepared_.emplace(std::move(key), prepared{std::move(name), ++clock_, binary}).first;
     return &it->second;
 }

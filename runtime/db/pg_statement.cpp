@@ -1,8 +1,8 @@
 // A PostgreSQL statement's rows: read as they come, or ahead into memory
 // when its connection must run something else.
-#include "runtime/db/pg_connection.hpp"
-
 #include <utility>
+
+#include "runtime/db/pg_connection.hpp"
 
 namespace rt::db::pg {
 

@@ -78,7 +78,8 @@ void numeric_from_binary(const char* p, int len, field& f) {
     if (round_up) ++units;
     if (sign == 0x4000) units = -units;
     constexpr auto most = std::numeric_limits<std::int64_t>::max();
-    if (fits && units <= most && units >= -most) return f.set_decimal(decimal::from_units(static_cast<std::int64_t>(units)));
+    if (fits && units <= most && units >= -most)
+        return f.set_decimal(decimal::from_units(static_cast<std::int64_t>(units)));
     double approx = 0;
     for (int i = 0; i < ndigits; ++i) approx += be16(p + 8 + 2 * i) * std::pow(10000.0, weight - i);
     f.set_double(sign == 0x4000 ? -approx : approx);
@@ -238,7 +239,8 @@ void field_from_binary(const char* p, int len, Oid oid, field& f) {
             return;
         case oid_date: {
             const auto days = static_cast<std::int32_t>(be32(p));
-            if (days == std::numeric_limits<std::int32_t>::max() || days == std::numeric_limits<std::int32_t>::min())
+            if (days == std::numeric_limits<std::int32_t>::max() ||
+                days == std::numeric_limits<std::int32_t>::min())
                 return f.set_text(days > 0 ? "infinity" : "-infinity");
             return f.set_date(rt::date::from_serial(days + server_epoch_days));
         }
@@ -249,7 +251,8 @@ void field_from_binary(const char* p, int len, Oid oid, field& f) {
         }
         case oid_timestamp: {
             const auto us = static_cast<std::int64_t>(be64(p));
-            if (us == std::numeric_limits<std::int64_t>::max() || us == std::numeric_limits<std::int64_t>::min())
+            if (us == std::numeric_limits<std::int64_t>::max() ||
+                us == std::numeric_limits<std::int64_t>::min())
                 return f.set_text(us > 0 ? "infinity" : "-infinity");
             std::int64_t days = us / day_us, rest = us % day_us;
             if (rest < 0) rest += day_us, --days;
@@ -413,12 +416,14 @@ bool append_copy_field(std::string& out, const value& v, Oid oid) {
                 put32(out, 8);
                 put64(out, std::uint64_t(*n));
             } else if (oid == oid_int4) {
-                if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
+                if (*n < std::numeric_limits<std::int32_t>::min() ||
+                    *n > std::numeric_limits<std::int32_t>::max())
                     return false;
                 put32(out, 4);
                 put32(out, std::uint32_t(std::int32_t(*n)));
             } else {
-                if (*n < std::numeric_limits<std::int16_t>::min() || *n > std::numeric_limits<std::int16_t>::max())
+                if (*n < std::numeric_limits<std::int16_t>::min() ||
+                    *n > std::numeric_limits<std::int16_t>::max())
                     return false;
                 put32(out, 2);
                 put16(out, std::uint16_t(std::int16_t(*n)));
@@ -428,7 +433,8 @@ bool append_copy_field(std::string& out, const value& v, Oid oid) {
         case oid_numeric: {
             std::optional<decimal> d = v.if_decimal();
             if (!d)
-                if (auto n = v.if_long(); n && *n <= std::numeric_limits<std::int64_t>::max() / decimal::scale &&
+                if (auto n = v.if_long(); n &&
+                                          *n <= std::numeric_limits<std::int64_t>::max() / decimal::scale &&
                                           *n >= std::numeric_limits<std::int64_t>::min() / decimal::scale)
                     d = decimal(*n);
             if (!d) return false;
@@ -437,10 +443,14 @@ bool append_copy_field(std::string& out, const value& v, Oid oid) {
         }
         case oid_float8: {
             double x = 0;
-            if (auto r = v.if_double()) x = *r;
-            else if (auto d = v.if_decimal()) x = d->to_double();
-            else if (auto n = v.if_long()) x = double(*n);
-            else return false;
+            if (auto r = v.if_double())
+                x = *r;
+            else if (auto d = v.if_decimal())
+                x = d->to_double();
+            else if (auto n = v.if_long())
+                x = double(*n);
+            else
+                return false;
             put32(out, 8);
             put64(out, std::bit_cast<std::uint64_t>(x));
             return true;

@@ -6,13 +6,13 @@
 // does, whatever the locale the database was created with.
 #include "runtime/db/schema.hpp"
 
-#include "runtime/core/text.hpp"
-#include "runtime/db/dialect.hpp"
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+
+#include "runtime/core/text.hpp"
+#include "runtime/db/dialect.hpp"
 
 namespace rt::db {
 
@@ -167,7 +167,8 @@ long as_one_unit(transaction& tx, const std::function<long()>& work) {
 
 long create_all(transaction& tx, const std::vector<const table_def*>& tables, bool with_catalog) {
     const dialect& d = *tx.sql_dialect();
-    if (const std::string setup = d.nocase_setup(); !setup.empty() &&
+    if (const std::string setup = d.nocase_setup();
+        !setup.empty() &&
         std::any_of(tables.begin(), tables.end(), [](const table_def* t) { return has_nocase(*t); }))
         if (tx.execute(setup) != sql_ok) return tx.sqlcode;
     for (const table_def* t : tables)
@@ -245,7 +246,8 @@ long drop_scale_triggers(transaction& tx, const table_registry& registry) {
     std::vector<std::string> old;
     for (const table_def& t : registry.tables())
         for (const char* kind : {"_scale_insert", "_scale_update"})
-            if (std::find(names.begin(), names.end(), t.name + kind) != names.end()) old.push_back(t.name + kind);
+            if (std::find(names.begin(), names.end(), t.name + kind) != names.end())
+                old.push_back(t.name + kind);
     if (old.empty()) return tx.rollback();  // the catalogue read holds nothing
     return as_one_unit(tx, [&] {
         for (const std::string& name : old)
@@ -273,7 +275,8 @@ std::optional<decimal> text_rounded(std::string_view text, int places) {
         const std::string_view rest = text.substr(point + std::size_t(places) + 2);
         const std::size_t digits = rest.find_first_not_of("0123456789");
         // Only blanks may follow the digits; anything else is no number.
-        if (digits != std::string_view::npos && rest.find_first_not_of(" \t", digits) != std::string_view::npos)
+        if (digits != std::string_view::npos &&
+            rest.find_first_not_of(" \t", digits) != std::string_view::npos)
             return std::nullopt;
         text = text.substr(0, point + std::size_t(places) + 2);
     }
@@ -305,7 +308,8 @@ int declared_places(std::string_view table, std::string_view column) {
 
 std::optional<value> rounded_to_places(const value& v, int places) {
     switch (v.type()) {
-        case value_type::decimal: return value(v.if_decimal()->round(places));
+        case value_type::decimal:
+            return value(v.if_decimal()->round(places));
         case value_type::double_: {
             char buf[40];
             std::snprintf(buf, sizeof buf, "%.15g", *v.if_double());
@@ -315,7 +319,8 @@ std::optional<value> rounded_to_places(const value& v, int places) {
         case value_type::string:
             if (auto d = text_rounded(*v.if_string(), places)) return value(*d);
             return std::nullopt;
-        default: return v;
+        default:
+            return v;
     }
 }
 

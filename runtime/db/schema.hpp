@@ -48,7 +48,7 @@ struct table_def {
 
 // The tables a database may hold, by name.
 class table_registry {
-public:
+  public:
     // Adds a table. A definition that cannot be right (a name used twice, a key
     // or index column that is not declared, upper-case or too long names) is
     // a programming error: std::logic_error.
@@ -56,7 +56,7 @@ public:
     const table_def* find(std::string_view name) const;
     const std::vector<table_def>& tables() const { return tables_; }
 
-private:
+  private:
     std::vector<table_def> tables_;
 };
 

@@ -9,11 +9,12 @@ namespace rt::db {
 namespace {
 
 class sqlite_sql final : public dialect {
-public:
+  public:
     std::string column_type(const column_def& c) const override {
         switch (c.type) {
             case column_type::text:
-                return sized(c.length > 0 ? "VARCHAR" : "TEXT", c.length) + (c.nocase ? " COLLATE NOCASE" : "");
+                return sized(c.length > 0 ? "VARCHAR" : "TEXT", c.length) +
+                       (c.nocase ? " COLLATE NOCASE" : "");
             case column_type::long_:
                 return "INTEGER";
             case column_type::decimal:

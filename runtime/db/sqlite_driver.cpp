@@ -185,7 +185,8 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
             if (storage == SQLITE_FLOAT) return decimal_from_real(sqlite3_value_double(v), f);
             break;
         case value_type::double_:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return f.set_double(sqlite3_value_double(v));
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return f.set_double(sqlite3_value_double(v));
             break;
         default:
             break;
@@ -203,7 +204,7 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
 // changed since. Statements handed out hold the cache weakly, so that one
 // ending after its connection has closed is simply finalized.
 class statement_cache {
-public:
+  public:
     static constexpr std::size_t capacity = 100;
 
     ~statement_cache() { clear(); }
@@ -235,7 +236,7 @@ public:
         idle_.clear();
     }
 
-private:
+  private:
     struct entry {
         sqlite3_stmt* st;
         std::uint64_t used;  // when it was given back
@@ -258,7 +259,7 @@ private:
 };
 
 class sqlite_statement final : public driver_statement {
-public:
+  public:
     sqlite_statement(sqlite3* db, sqlite3_stmt* st, std::weak_ptr<statement_cache> cache, std::string sql,
                      bool reused)
         : db_(db), st_(st), cache_(std::move(cache)), sql_(std::move(sql)), reused_(reused) {
@@ -308,7 +309,7 @@ public:
 
     long changes() const override { return changes_; }
 
-private:
+  private:
     // Texts are bound without a copy when the caller keeps its values (and
     // texts the statement writes itself, which it keeps until it is done).
     // A kept statement holds on to those pointers unread until its next run
@@ -426,7 +427,7 @@ private:
 };
 
 class sqlite_connection final : public driver_connection {
-public:
+  public:
     sqlite_connection(sqlite3* db, int use_fd)
         : db_(db), cache_(std::make_shared<statement_cache>()), use_fd_(use_fd) {}
     ~sqlite_connection() override {
@@ -467,7 +468,8 @@ public:
     int take_sole_use(driver_result& r) override {
         r = {};
         if (use_fd_ < 0) {
-            r = driver_result::error(SQLITE_CANTOPEN, "the database file has no use lock (its folder cannot be written)");
+            r = driver_result::error(SQLITE_CANTOPEN,
+                                     "the database file has no use lock (its folder cannot be written)");
             return -1;
         }
         if (flock(use_fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -487,7 +489,7 @@ public:
         return fd;
     }
 
-private:
+  private:
     std::unique_ptr<driver_statement> prepare_new(std::string_view sql, driver_result& r) {
         r = {};
         sqlite3_stmt* st = nullptr;
@@ -531,8 +533,8 @@ int take_use_lock(const std::string& path, driver_result& r) {
     if (fd < 0) return -1;
     if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
         ::close(fd);
-        r = driver_result::error(SQLITE_BUSY, "database file '" + path +
-                                                  "' is being replaced; connect again when that is done");
+        r = driver_result::error(
+            SQLITE_BUSY, "database file '" + path + "' is being replaced; connect again when that is done");
         return -2;
     }
     return fd;

@@ -339,7 +339,8 @@ bool transaction::copies_rows() const {
 
 transaction::copy_outcome transaction::copy_rows(std::string_view table, std::span<const std::string> columns,
                                                  std::span<const value> values) {
-    if (!copies_rows() || columns.empty() || values.size() % columns.size() != 0) return copy_outcome::not_copied;
+    if (!copies_rows() || columns.empty() || values.size() % columns.size() != 0)
+        return copy_outcome::not_copied;
     in_unit_ = conn_->in_transaction();
     if (!in_unit_) {
         driver_result b = conn_->begin();

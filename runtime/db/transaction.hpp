@@ -61,7 +61,7 @@ class dialect;
 // connecting to the file again. Released while its connection is still open,
 // the connection goes on with its shared use.
 class sole_use {
-public:
+  public:
     explicit sole_use(int fd) : fd_(fd) {}
     ~sole_use() { release(); }
     sole_use(const sole_use&) = delete;
@@ -69,7 +69,7 @@ public:
     void release();
     bool held() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_;
 };
 struct driver_result;
@@ -80,7 +80,7 @@ struct driver_result;
 // the rows are read when it opens. A cursor is closed when its transaction
 // disconnects, loses its connection or is destroyed (fetch() then fails).
 class cursor {
-public:
+  public:
     ~cursor();
     cursor(cursor&&) noexcept;
     cursor& operator=(cursor&&) noexcept;
@@ -98,7 +98,7 @@ public:
     std::vector<value> row() const;
     void close();
 
-private:
+  private:
     friend class transaction;
     cursor() = default;
     void attach(class transaction* owner);
@@ -117,7 +117,7 @@ private:
 // transaction disconnects, loses its connection or is destroyed (a run then
 // fails).
 class prepared_statement {
-public:
+  public:
     ~prepared_statement();
     prepared_statement(const prepared_statement&) = delete;
     prepared_statement& operator=(const prepared_statement&) = delete;
@@ -125,7 +125,7 @@ public:
     // after execute(). The values stay the caller's until the run returns.
     [[nodiscard]] long run(std::span<const value> params);
 
-private:
+  private:
     friend class transaction;
     prepared_statement() = default;
     void detach();
@@ -144,7 +144,7 @@ struct batch_run {
 // Connection settings and outcome fields carry the names scripts use. A
 // transaction and its cursors are used by one thread at a time.
 class transaction {
-public:
+  public:
     transaction();
     ~transaction();
     transaction(const transaction&) = delete;
@@ -261,7 +261,7 @@ public:
     // rows by statements.
     enum class copy_outcome { copied, failed, not_copied };
     [[nodiscard]] copy_outcome copy_rows(std::string_view table, std::span<const std::string> columns,
-                           std::span<const value> values);
+                                         std::span<const value> values);
     // Whether copy_rows may copy at all now (it still may refuse some rows).
     bool copies_rows() const;
     // Opens a cursor over a SELECT. On failure sqlcode is -1 and nothing
@@ -286,7 +286,7 @@ public:
     // error) when the file exists already or cannot be made.
     static bool create_sqlite_database(const std::string& path, std::string& error);
 
-private:
+  private:
     friend class cursor;
     friend class prepared_statement;
     long fail(long dbcode, std::string text);

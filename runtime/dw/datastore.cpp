@@ -17,28 +17,39 @@ std::function<void(const std::string&)>& reporter() {
 
 }  // namespace
 
-void set_db_error_reporter(std::function<void(const std::string& text)> r) { reporter() = std::move(r); }
+void set_db_error_reporter(std::function<void(const std::string& text)> r) {
+    reporter() = std::move(r);
+}
 
 const char* to_string(row_status s) {
     switch (s) {
-    case row_status::not_modified: return "not-modified";
-    case row_status::data_modified: return "data-modified";
-    case row_status::new_: return "new";
-    case row_status::new_modified: return "new-modified";
+        case row_status::not_modified:
+            return "not-modified";
+        case row_status::data_modified:
+            return "data-modified";
+        case row_status::new_:
+            return "new";
+        case row_status::new_modified:
+            return "new-modified";
     }
     return "?";
 }
 
-datastore::datastore() : rows_(std::make_shared<row_store>()) { rows_->sharers.push_back(this); }
+datastore::datastore() : rows_(std::make_shared<row_store>()) {
+    rows_->sharers.push_back(this);
+}
 
-datastore::datastore(std::string_view dataobject) : datastore() { set_dataobject(dataobject); }
+datastore::datastore(std::string_view dataobject) : datastore() {
+    set_dataobject(dataobject);
+}
 
 datastore::~datastore() {
     auto& s = rows_->sharers;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
 }
 
-long datastore::report_db_error(long code, const std::string& text, const std::string& sql, buffer b, long row) {
+long datastore::report_db_error(long code, const std::string& text, const std::string& sql, buffer b,
+                                long row) {
     error_ = text;
     long r = dberror ? dberror(code, text, sql, b, row) : 0;
     // A row another user changed since the retrieve (-3) is told in the
@@ -88,7 +99,9 @@ void datastore::make_children() {
     }
 }
 
-void datastore::set_transaction(db::transaction& t) { trans_ = &t; }
+void datastore::set_transaction(db::transaction& t) {
+    trans_ = &t;
+}
 
 datastore* datastore::get_child(std::string_view column) {
     int i = column_index(column);
@@ -99,9 +112,15 @@ datastore* datastore::get_child(std::string_view column) {
 
 // --- rows -------------------------------------------------------------------
 
-long datastore::row_count() const { return long(rows_->primary.size()); }
-long datastore::filtered_count() const { return long(rows_->filter.size()); }
-long datastore::deleted_count() const { return long(rows_->deleted.size()); }
+long datastore::row_count() const {
+    return long(rows_->primary.size());
+}
+long datastore::filtered_count() const {
+    return long(rows_->filter.size());
+}
+long datastore::deleted_count() const {
+    return long(rows_->deleted.size());
+}
 
 long datastore::modified_count() const {
     long n = 0;
@@ -176,7 +195,9 @@ long datastore::reset() {
 
 // --- items --------------------------------------------------------------------
 
-long datastore::resolve_column(std::string_view name) const { return def_.column_index(name); }
+long datastore::resolve_column(std::string_view name) const {
+    return def_.column_index(name);
+}
 
 value datastore::get_item(long row, std::string_view column, buffer b, bool original) const {
     int i = def_.column_index(column);
@@ -194,7 +215,8 @@ value datastore::get_item(long row, std::string_view column, buffer b, bool orig
 value datastore::get_item(long row, int column, buffer b, bool original) const {
     const dw_row* r = row_at(row, b);
     if (!r) return fail("row " + std::to_string(row) + " does not exist"), value();
-    if (column < 0 || column >= column_count()) return fail("column " + std::to_string(column + 1) + " does not exist"), value();
+    if (column < 0 || column >= column_count())
+        return fail("column " + std::to_string(column + 1) + " does not exist"), value();
     return (original ? r->original() : r->cur).get(std::size_t(column));
 }
 
@@ -227,7 +249,8 @@ bool datastore::is_null(long row, int column, buffer b) const {
 long datastore::set_item(long row, int column, const value& v, buffer b) {
     dw_row* r = row_mut(row, b);
     if (!r) return fail("row " + std::to_string(row) + " does not exist");
-    if (column < 0 || column >= column_count()) return fail("column " + std::to_string(column + 1) + " does not exist");
+    if (column < 0 || column >= column_count())
+        return fail("column " + std::to_string(column + 1) + " does not exist");
     const column_def& c = def_.columns[std::size_t(column)];
     value conv = v;
     if (!v.is_null() && v.type() != c.type) {
@@ -360,21 +383,21 @@ long datastore::set_row_status(long row, row_status s, buffer b) {
     dw_row* r = row_mut(row, b);
     if (!r) return fail("row " + std::to_string(row) + " does not exist");
     switch (s) {
-    case row_status::not_modified:
-        r->cur.clear_modified();
-        r->orig = packed_row();
-        break;
-    case row_status::data_modified:
-        if (r->status == row_status::new_ || r->status == row_status::new_modified) {
-            s = row_status::new_modified;
-        } else if (r->orig.empty()) {
-            r->orig = r->cur;
-        }
-        break;
-    case row_status::new_:
-    case row_status::new_modified:
-        r->orig = packed_row();
-        break;
+        case row_status::not_modified:
+            r->cur.clear_modified();
+            r->orig = packed_row();
+            break;
+        case row_status::data_modified:
+            if (r->status == row_status::new_ || r->status == row_status::new_modified) {
+                s = row_status::new_modified;
+            } else if (r->orig.empty()) {
+                r->orig = r->cur;
+            }
+            break;
+        case row_status::new_:
+        case row_status::new_modified:
+            r->orig = packed_row();
+            break;
     }
     r->status = s;
     return 1;
@@ -429,7 +452,8 @@ long datastore::set_sort(std::string_view criteria) {
     std::size_t pos = 0;
     while (pos < criteria.size()) {
         std::size_t comma = criteria.find(',', pos);
-        std::string_view item = criteria.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+        std::string_view item =
+            criteria.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
         pos = comma == std::string_view::npos ? criteria.size() : comma + 1;
         while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) item.remove_prefix(1);
         while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) item.remove_suffix(1);
@@ -438,10 +462,13 @@ long datastore::set_sort(std::string_view criteria) {
         std::size_t sp = item.find_last_of(" \t");
         if (sp != std::string_view::npos) {
             std::string_view dir = item.substr(sp + 1);
-            if (dir == "D" || dir == "d") asc = false;
-            else if (dir != "A" && dir != "a") return fail("bad sort direction " + std::string(dir));
+            if (dir == "D" || dir == "d")
+                asc = false;
+            else if (dir != "A" && dir != "a")
+                return fail("bad sort direction " + std::string(dir));
             item = item.substr(0, sp);
-            while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) item.remove_suffix(1);
+            while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back())))
+                item.remove_suffix(1);
         }
         int i = def_.column_index(item);
         if (i < 0) {
@@ -494,7 +521,8 @@ long datastore::sort() {
 long datastore::find(const row_predicate& p, long start, long end) const {
     long n = row_count();
     if (n == 0) return 0;
-    if (start < 1 || start > n) return start == n + 1 ? 0 : fail("row " + std::to_string(start) + " does not exist");
+    if (start < 1 || start > n)
+        return start == n + 1 ? 0 : fail("row " + std::to_string(start) + " does not exist");
     end = std::clamp(end, 1L, n);
     const auto& rows = rows_->primary;
     long step = start <= end ? 1 : -1;

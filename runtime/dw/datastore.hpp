@@ -9,9 +9,9 @@
 #include <map>
 #include <memory>
 #include <span>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/value.hpp"
@@ -29,11 +29,19 @@ using row_predicate = std::function<bool(const row_view&)>;
 
 // What changed, for views that repaint.
 struct change {
-    enum kind_t { reset, rows_inserted, rows_deleted, item_changed, rows_reordered, current_changed, layout_changed };
+    enum kind_t {
+        reset,
+        rows_inserted,
+        rows_deleted,
+        item_changed,
+        rows_reordered,
+        current_changed,
+        layout_changed
+    };
     kind_t kind = reset;
-    long row = 0;    // first row concerned
-    long count = 0;  // rows concerned
-    int column = -1; // column index for item_changed; -1: several items of the row
+    long row = 0;     // first row concerned
+    long count = 0;   // rows concerned
+    int column = -1;  // column index for item_changed; -1: several items of the row
 };
 
 // The standard database-error box: what a data window shows when its dberror
@@ -42,7 +50,7 @@ struct change {
 void set_db_error_reporter(std::function<void(const std::string& text)> reporter);
 
 class datastore {
-public:
+  public:
     datastore();
     explicit datastore(std::string_view dataobject);
     virtual ~datastore();
@@ -95,7 +103,8 @@ public:
     long reset();
 
     // Null for a row or column that does not exist (see last_error()).
-    value get_item(long row, std::string_view column, buffer b = buffer::primary, bool original = false) const;
+    value get_item(long row, std::string_view column, buffer b = buffer::primary,
+                   bool original = false) const;
     value get_item(long row, int column, buffer b = buffer::primary, bool original = false) const;
     // Every item of a row in one walk over it (out resized to the columns;
     // empty for a row that does not exist): for code that reads many items
@@ -121,8 +130,8 @@ public:
     // set_items sets them: each pair names a column of this store and the
     // column of `from` whose item it takes. An item of the column's type
     // goes over as it is kept, without passing through a value.
-    long copy_items(long row, const datastore& from, long from_row, std::span<const std::pair<int, int>> columns,
-                    buffer b = buffer::primary);
+    long copy_items(long row, const datastore& from, long from_row,
+                    std::span<const std::pair<int, int>> columns, buffer b = buffer::primary);
 
     row_status get_row_status(long row, buffer b = buffer::primary) const;
     // Item status: not-modified or data-modified.
@@ -227,7 +236,8 @@ public:
 
     // --- events --------------------------------------------------------------------
     // 1 suppresses the standard database-error box.
-    std::function<long(long code, const std::string& text, const std::string& sql, buffer b, long row)> dberror;
+    std::function<long(long code, const std::string& text, const std::string& sql, buffer b, long row)>
+        dberror;
     // 1: do not retrieve; 2: keep the rows and append.
     std::function<long()> retrievestart;
     std::function<void(long rows)> retrieveend;
@@ -243,13 +253,13 @@ public:
     const dw_row* row_at(long row, buffer b) const;
     const row_store& rows() const { return *rows_; }
 
-protected:
+  protected:
     // Takes in pending edits (a data-window control's edit text); 1 or -1.
     virtual long accept_pending() { return 1; }
     void notify(const change& c) const;
     long fail(std::string text) const;
 
-private:
+  private:
     friend class row_view;
     friend class update_writer;
     dw_row* row_mut(long row, buffer b);
@@ -269,7 +279,7 @@ private:
     std::shared_ptr<row_store> rows_;
     row_predicate filter_;
     struct sort_key {
-        int column;     // >= 0: column index; < 0: -(computed index) - 1
+        int column;  // >= 0: column index; < 0: -(computed index) - 1
         bool ascending;
     };
     std::vector<sort_key> sort_;

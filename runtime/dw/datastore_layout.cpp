@@ -8,7 +8,9 @@ namespace rt::dw {
 
 namespace {
 
-bool ends_with_t(std::string_view s) { return s.size() > 2 && s.substr(s.size() - 2) == "_t"; }
+bool ends_with_t(std::string_view s) {
+    return s.size() > 2 && s.substr(s.size() - 2) == "_t";
+}
 
 // The parts of an object that layout changes touch, found by name.
 struct object_ref {
@@ -34,10 +36,14 @@ object_ref find_object_ref(dw_object& def, std::string_view name) {
 
 long datastore::set_header_text(std::string_view object, std::string_view text) {
     object_ref r = find_object_ref(def_, object);
-    if (r.text) r.text->text = std::string(text);
-    else if (r.header) r.header->header = std::string(text);
-    else if (r.column) r.column->header = std::string(text);
-    else return fail("no object named " + std::string(object));
+    if (r.text)
+        r.text->text = std::string(text);
+    else if (r.header)
+        r.header->header = std::string(text);
+    else if (r.column)
+        r.column->header = std::string(text);
+    else
+        return fail("no object named " + std::string(object));
     notify({change::layout_changed});
     return 1;
 }
@@ -72,7 +78,11 @@ long datastore::set_protect(std::string_view column, bool on) {
 
 long datastore::set_width(std::string_view object, int width) {
     object_ref r = find_object_ref(def_, object);
-    layout_box* box = r.column ? &r.column->box : r.header ? &r.header->box : r.computed ? &r.computed->box : r.text ? &r.text->box : nullptr;
+    layout_box* box = r.column     ? &r.column->box
+                      : r.header   ? &r.header->box
+                      : r.computed ? &r.computed->box
+                      : r.text     ? &r.text->box
+                                   : nullptr;
     if (!box) return fail("no object named " + std::string(object));
     box->width = width;
     notify({change::layout_changed});
@@ -81,7 +91,11 @@ long datastore::set_width(std::string_view object, int width) {
 
 long datastore::set_x(std::string_view object, int x) {
     object_ref r = find_object_ref(def_, object);
-    layout_box* box = r.column ? &r.column->box : r.header ? &r.header->box : r.computed ? &r.computed->box : r.text ? &r.text->box : nullptr;
+    layout_box* box = r.column     ? &r.column->box
+                      : r.header   ? &r.header->box
+                      : r.computed ? &r.computed->box
+                      : r.text     ? &r.text->box
+                                   : nullptr;
     if (!box) return fail("no object named " + std::string(object));
     box->x = x;
     notify({change::layout_changed});
@@ -156,25 +170,27 @@ std::string datastore::display_text(long row, int column) const {
     value v = r->cur.get(std::size_t(column));
     if (v.is_null()) return {};
     switch (c.edit.kind) {
-    case edit_kind::dddw: {
-        auto it = children_.find(c.name);
-        if (it != children_.end()) {
-            const datastore& child = *it->second;
-            int data = child.column_index(c.edit.data_column);
-            int shown = child.column_index(c.edit.display_column);
-            if (data >= 0 && shown >= 0) {
-                long found = child.find([&](const row_view& cr) { return compare(cr.get(data), v) == 0; }, 1, child.row_count());
-                if (found > 0) return format_value(child.get_item(found, shown), "");
+        case edit_kind::dddw: {
+            auto it = children_.find(c.name);
+            if (it != children_.end()) {
+                const datastore& child = *it->second;
+                int data = child.column_index(c.edit.data_column);
+                int shown = child.column_index(c.edit.display_column);
+                if (data >= 0 && shown >= 0) {
+                    long found = child.find([&](const row_view& cr) { return compare(cr.get(data), v) == 0; },
+                                            1, child.row_count());
+                    if (found > 0) return format_value(child.get_item(found, shown), "");
+                }
             }
+            break;
         }
-        break;
-    }
-    case edit_kind::ddlb:
-    case edit_kind::radio_buttons:
-        for (const auto& [text, code] : c.edit.codes)
-            if (compare(code, v) == 0) return text;
-        break;
-    default: break;
+        case edit_kind::ddlb:
+        case edit_kind::radio_buttons:
+            for (const auto& [text, code] : c.edit.codes)
+                if (compare(code, v) == 0) return text;
+            break;
+        default:
+            break;
     }
     return format_value(v, c.format);
 }

@@ -9,14 +9,29 @@ namespace {
 
 void put_field(packed_row::builder& b, std::size_t i, const db::field& f) {
     switch (f.type) {
-        case value_type::null: break;
-        case value_type::string: b.set_text(i, f.text); break;
-        case value_type::long_: b.set_long(i, f.whole); break;
-        case value_type::decimal: b.set_decimal(i, decimal::from_units(f.whole)); break;
-        case value_type::double_: b.set_double(i, f.real); break;
-        case value_type::date: b.set_date(i, f.when.date); break;
-        case value_type::time: b.set_time(i, f.when.time); break;
-        case value_type::datetime: b.set_datetime(i, f.when); break;
+        case value_type::null:
+            break;
+        case value_type::string:
+            b.set_text(i, f.text);
+            break;
+        case value_type::long_:
+            b.set_long(i, f.whole);
+            break;
+        case value_type::decimal:
+            b.set_decimal(i, decimal::from_units(f.whole));
+            break;
+        case value_type::double_:
+            b.set_double(i, f.real);
+            break;
+        case value_type::date:
+            b.set_date(i, f.when.date);
+            break;
+        case value_type::time:
+            b.set_time(i, f.when.time);
+            break;
+        case value_type::datetime:
+            b.set_datetime(i, f.when);
+            break;
     }
 }
 
@@ -59,7 +74,8 @@ long datastore::retrieve(std::span<const value> args) {
         r.status = row_status::not_modified;
         fresh.push_back(std::move(r));
     }
-    if (trans_->sqlcode == db::sql_error) return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sql.text, buffer::primary, 0);
+    if (trans_->sqlcode == db::sql_error)
+        return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sql.text, buffer::primary, 0);
     cur.reset();
     trans_->sqlnrows = long(fresh.size());
 
@@ -73,7 +89,8 @@ long datastore::retrieve(std::span<const value> args) {
     apply_filter_and_sort_after_retrieve();
     // Drop-down lists that nobody loaded follow the parent's transaction.
     for (auto& [name, child] : children_) {
-        if (child->transaction() || child->row_count() > 0 || !child->definition().arguments.empty()) continue;
+        if (child->transaction() || child->row_count() > 0 || !child->definition().arguments.empty())
+            continue;
         child->set_transaction(*trans_);
         child->retrieve();
     }

@@ -10,14 +10,16 @@ long datastore::insert_rows(std::vector<dw_row> rows, long before, buffer to) {
     long n = long(v.size());
     long at = (before <= 0 || before > n) ? n + 1 : before;
     long count = long(rows.size());
-    v.insert(v.begin() + (at - 1), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    v.insert(v.begin() + (at - 1), std::make_move_iterator(rows.begin()),
+             std::make_move_iterator(rows.end()));
     if (to == buffer::primary) notify({change::rows_inserted, at, count});
     return 1;
 }
 
 long datastore::rows_copy(long start, long end, buffer from, datastore& target, long before, buffer to) {
     const auto& src = rows_->of(from);
-    if (start < 1 || end < start || start > long(src.size())) return fail("rows " + std::to_string(start) + " to " + std::to_string(end) + " do not exist");
+    if (start < 1 || end < start || start > long(src.size()))
+        return fail("rows " + std::to_string(start) + " to " + std::to_string(end) + " do not exist");
     end = std::min(end, long(src.size()));
     if (target.def_.columns.empty()) return target.fail("no data-window object");
     // Columns match by position; a value takes the target column's type.
@@ -44,7 +46,8 @@ long datastore::rows_copy(long start, long end, buffer from, datastore& target, 
 
 long datastore::rows_move(long start, long end, buffer from, datastore& target, long before, buffer to) {
     auto& src = rows_->of(from);
-    if (start < 1 || end < start || start > long(src.size())) return fail("rows " + std::to_string(start) + " to " + std::to_string(end) + " do not exist");
+    if (start < 1 || end < start || start > long(src.size()))
+        return fail("rows " + std::to_string(start) + " to " + std::to_string(end) + " do not exist");
     end = std::min(end, long(src.size()));
     if (target.rows_ != rows_) {
         if (rows_copy(start, end, from, target, before, to) != 1) return -1;
@@ -54,18 +57,22 @@ long datastore::rows_move(long start, long end, buffer from, datastore& target, 
     }
     // Within one store the rows keep their status; new rows moved to the
     // delete buffer are dropped, as a delete drops them.
-    std::vector<dw_row> moved(std::make_move_iterator(src.begin() + (start - 1)), std::make_move_iterator(src.begin() + end));
+    std::vector<dw_row> moved(std::make_move_iterator(src.begin() + (start - 1)),
+                              std::make_move_iterator(src.begin() + end));
     src.erase(src.begin() + (start - 1), src.begin() + end);
     if (from == buffer::primary) notify({change::rows_deleted, start, end - start + 1});
     if (to == buffer::deleted)
-        std::erase_if(moved, [](const dw_row& r) { return r.status == row_status::new_ || r.status == row_status::new_modified; });
+        std::erase_if(moved, [](const dw_row& r) {
+            return r.status == row_status::new_ || r.status == row_status::new_modified;
+        });
     for (auto& r : moved) r.selected = false;
     return insert_rows(std::move(moved), before, to);
 }
 
 long datastore::share_data(datastore& secondary) {
     if (&secondary == this) return fail("a data store cannot share with itself");
-    if (secondary.column_count() != column_count()) return fail("the data-window objects do not have the same columns");
+    if (secondary.column_count() != column_count())
+        return fail("the data-window objects do not have the same columns");
     secondary.share_data_off();
     auto& old = secondary.rows_->sharers;
     old.erase(std::remove(old.begin(), old.end(), &secondary), old.end());

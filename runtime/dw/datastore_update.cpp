@@ -48,9 +48,9 @@ struct shape {
 // placeholders that go with them; rows with the same ones share one. The
 // texts of the batch sizes sent are kept with their statements.
 struct insert_shape {
-    std::string columns;  // "a, b, c"; "" for DEFAULT VALUES
-    std::vector<std::string> names;  // a, b, c
-    std::string marks;    // "(?, ?, ?)"
+    std::string columns;                   // "a, b, c"; "" for DEFAULT VALUES
+    std::vector<std::string> names;        // a, b, c
+    std::string marks;                     // "(?, ?, ?)"
     std::map<std::size_t, shape> batches;  // by rows
 };
 
@@ -93,7 +93,7 @@ constexpr std::size_t copy_rows_from = 100;
 
 // Builds the statements of one update; the data store is not touched.
 class update_writer {
-public:
+  public:
     explicit update_writer(const datastore& ds) : ds_(ds), def_(ds.definition()) {}
 
     // "" when the definition can be updated, else why not.
@@ -147,9 +147,10 @@ public:
         cur.reset();
         null_written_.assign(n, 0);
         for (std::size_t i = 0; i < n; ++i)
-            null_written_[i] = role_[i] && some_null[i] && some_set[i] &&
-                               std::none_of(with_default.begin(), with_default.end(),
-                                            [&](const std::string& c) { return same_ignoring_case(c, names_[i]); });
+            null_written_[i] =
+                role_[i] && some_null[i] && some_set[i] &&
+                std::none_of(with_default.begin(), with_default.end(),
+                             [&](const std::string& c) { return same_ignoring_case(c, names_[i]); });
     }
 
     // Why the update cannot be sent ("" while it can): a value that its
@@ -182,7 +183,8 @@ public:
                     if (!out_unless_refused(out, insert_of(r, b, n))) return false;
                 } else if (r.status == row_status::data_modified) {
                     if (!def_.update.key_in_place && key_changed(r)) {
-                        if (!out(delete_of(r, b, n)) || !out_unless_refused(out, insert_of(r, b, n))) return false;
+                        if (!out(delete_of(r, b, n)) || !out_unless_refused(out, insert_of(r, b, n)))
+                            return false;
                     } else if (auto s = update_of(r, b, n); !refused_.empty()) {
                         return false;
                     } else if (s.write) {
@@ -219,7 +221,7 @@ public:
         return it->second;
     }
 
-private:
+  private:
     template <class Out>
     bool out_unless_refused(Out& out, const statement& s) {
         return refused_.empty() && out(s);
@@ -275,7 +277,9 @@ private:
         const packed_row& orig = r.original();
         const bool by_updatable = def_.update.where == where_mode::key_and_updatable;
         const bool by_modified = def_.update.where == where_mode::key_and_modified;
-        const std::size_t wanted = keys_.size() + (by_updatable ? names_.size() : by_modified ? count_marked(r) : 0);
+        const std::size_t wanted = keys_.size() + (by_updatable  ? names_.size()
+                                                   : by_modified ? count_marked(r)
+                                                                 : 0);
         const reader items(orig, scratch_, wanted);
         auto add = [&](std::size_t i) {
             value v = items.get(i);
@@ -335,7 +339,8 @@ private:
         pattern_.assign(names_.size() + 1, '\0');
         pattern_[0] = 'I';
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (!role_[i] || (scratch_[i].is_null() && (null_written_.empty() || !null_written_[i]))) continue;
+            if (!role_[i] || (scratch_[i].is_null() && (null_written_.empty() || !null_written_[i])))
+                continue;
             pattern_[i + 1] = in_set;
             if (places_[i] >= 0) round_item(scratch_[i], i, b, row);
             params_.push_back(std::move(scratch_[i]));
@@ -347,8 +352,8 @@ private:
 
     // The shape of pattern_, made the first time it comes.
     template <class Shape, class Make>
-    Shape& find_shape(std::map<std::string, Shape>& shapes, Shape*& last,
-                      std::string& last_pattern, Make make) {
+    Shape& find_shape(std::map<std::string, Shape>& shapes, Shape*& last, std::string& last_pattern,
+                      Make make) {
         if (last && last_pattern == pattern_) return *last;
         auto [it, fresh] = shapes.try_emplace(pattern_);
         last = &it->second;
@@ -402,9 +407,9 @@ private:
 
     const datastore& ds_;
     const dw_object& def_;
-    std::vector<std::string> names_;  // database column per column, "" when not written
-    std::vector<std::uint8_t> role_;  // key_column, writable_column
-    std::vector<int> places_;         // a decimal column's places, else -1
+    std::vector<std::string> names_;          // database column per column, "" when not written
+    std::vector<std::uint8_t> role_;          // key_column, writable_column
+    std::vector<int> places_;                 // a decimal column's places, else -1
     std::vector<std::uint8_t> null_written_;  // a null goes in as such (see write_nulls_without_default)
     std::string refused_;
     std::pair<buffer, long> refused_at_{buffer::primary, 0};
@@ -463,7 +468,8 @@ long datastore::update(bool accept, bool reset_flags) {
                 const auto [sh, s] = sent[stop];
                 result = trans_->sqlcode == db::sql_error
                              ? report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sh->sql, s->b, s->row)
-                             : report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b, s->row);
+                             : report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b,
+                                               s->row);
             }
             runs.clear();
             sent.clear();
@@ -484,12 +490,12 @@ long datastore::update(bool accept, bool reset_flags) {
                 std::size_t to = k + 1, values = s.count;
                 while (to < pending.size() && pending[to].insert == s.insert) values += pending[to++].count;
                 if (to - k >= copy_rows_from && run_gathered()) {
-                    const auto copied = trans_->copy_rows(w.table(), s.insert->names,
-                                                          std::span<const value>(params.data() + s.first, values));
+                    const auto copied = trans_->copy_rows(
+                        w.table(), s.insert->names, std::span<const value>(params.data() + s.first, values));
                     if (copied == db::transaction::copy_outcome::failed)
-                        result = report_db_error(trans_->sqldbcode, trans_->sqlerrtext,
-                                                 "COPY " + w.table() + " (" + s.insert->columns + ") FROM STDIN", s.b,
-                                                 s.row);
+                        result = report_db_error(
+                            trans_->sqldbcode, trans_->sqlerrtext,
+                            "COPY " + w.table() + " (" + s.insert->columns + ") FROM STDIN", s.b, s.row);
                     if (copied != db::transaction::copy_outcome::not_copied) {
                         k = to;
                         continue;
@@ -512,7 +518,8 @@ long datastore::update(bool accept, bool reset_flags) {
                 prepare_text = trans_->sqlerrtext;
                 break;
             }
-            runs.push_back({sh->prepared.get(), std::span<const value>(params.data() + s.first, count), s.must_touch});
+            runs.push_back(
+                {sh->prepared.get(), std::span<const value>(params.data() + s.first, count), s.must_touch});
             sent.emplace_back(sh, &s);
             k = end;
         }
@@ -521,7 +528,8 @@ long datastore::update(bool accept, bool reset_flags) {
             trans_->sqldbcode = prepare_code;
             trans_->sqlerrtext = prepare_text;
             trans_->sqlnrows = 0;
-            result = report_db_error(prepare_code, prepare_text, unprepared_shape->sql, unprepared->b, unprepared->row);
+            result = report_db_error(prepare_code, prepare_text, unprepared_shape->sql, unprepared->b,
+                                     unprepared->row);
         }
         pending.clear();
         params.erase(params.begin(), params.begin() + std::ptrdiff_t(used));

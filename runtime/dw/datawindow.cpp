@@ -18,7 +18,9 @@ std::function<void(const std::string&)>& item_error_reporter() {
 
 }  // namespace
 
-void set_item_error_reporter(std::function<void(const std::string& text)> r) { item_error_reporter() = std::move(r); }
+void set_item_error_reporter(std::function<void(const std::string& text)> r) {
+    item_error_reporter() = std::move(r);
+}
 
 // The field as the clerk reads it: its label or heading without the blanks
 // that space its characters out and the colon after it ("经 手 人：" is
@@ -51,7 +53,9 @@ datawindow::datawindow() {
     self_observer_ = add_observer([this](const change& c) { on_change(c); });
 }
 
-datawindow::datawindow(std::string_view dataobject) : datawindow() { set_dataobject(dataobject); }
+datawindow::datawindow(std::string_view dataobject) : datawindow() {
+    set_dataobject(dataobject);
+}
 
 datawindow::~datawindow() = default;
 
@@ -75,27 +79,28 @@ long datawindow::set_definition(dw_object def) {
 void datawindow::on_change(const change& c) {
     long n = row_count();
     switch (c.kind) {
-    case change::reset:
-    case change::rows_reordered:
-        row_ = n > 0 ? (c.kind == change::reset || row_ == 0 ? 1 : std::min(row_, n)) : 0;
-        break;
-    case change::rows_deleted:
-        if (row_ > c.row + c.count - 1) row_ -= c.count;
-        row_ = std::min(row_, n);
-        break;
-    case change::rows_inserted:
-        // Rows added after the current one leave it and its text as they are.
-        if (row_ != 0 && c.row > row_) return;
-        if (row_ == 0) row_ = c.row;
-        break;
-    case change::item_changed:
-        if (c.row == row_ && (c.column == column_ || c.column < 0) && !dirty_) load_edit_text();
-        return;
-    case change::layout_changed:
-        // Another object may have been set through the data store's interface.
-        if (column_ >= column_count()) column_ = tab_columns().empty() ? -1 : tab_columns().front();
-        return;
-    default: return;
+        case change::reset:
+        case change::rows_reordered:
+            row_ = n > 0 ? (c.kind == change::reset || row_ == 0 ? 1 : std::min(row_, n)) : 0;
+            break;
+        case change::rows_deleted:
+            if (row_ > c.row + c.count - 1) row_ -= c.count;
+            row_ = std::min(row_, n);
+            break;
+        case change::rows_inserted:
+            // Rows added after the current one leave it and its text as they are.
+            if (row_ != 0 && c.row > row_) return;
+            if (row_ == 0) row_ = c.row;
+            break;
+        case change::item_changed:
+            if (c.row == row_ && (c.column == column_ || c.column < 0) && !dirty_) load_edit_text();
+            return;
+        case change::layout_changed:
+            // Another object may have been set through the data store's interface.
+            if (column_ >= column_count()) column_ = tab_columns().empty() ? -1 : tab_columns().front();
+            return;
+        default:
+            return;
     }
     load_edit_text();
 }
@@ -109,8 +114,9 @@ std::vector<int> datawindow::tab_columns() const {
     const auto& cols = definition().columns;
     for (int i = 0; i < int(cols.size()); ++i)
         if (cols[std::size_t(i)].visible && cols[std::size_t(i)].tab_order > 0) v.push_back(i);
-    std::stable_sort(v.begin(), v.end(),
-                     [&](int a, int b) { return cols[std::size_t(a)].tab_order < cols[std::size_t(b)].tab_order; });
+    std::stable_sort(v.begin(), v.end(), [&](int a, int b) {
+        return cols[std::size_t(a)].tab_order < cols[std::size_t(b)].tab_order;
+    });
     return v;
 }
 
@@ -152,7 +158,8 @@ long datawindow::set_column(std::string_view column) {
 }
 
 long datawindow::set_column(int column) {
-    if (column < 0 || column >= column_count()) return fail("column " + std::to_string(column + 1) + " does not exist");
+    if (column < 0 || column >= column_count())
+        return fail("column " + std::to_string(column + 1) + " does not exist");
     if (column == column_) return 1;
     if (accept_text() != 1) return -1;
     column_ = column;
@@ -188,7 +195,8 @@ long datawindow::type_text(std::string_view text) {
     return 1;
 }
 
-std::optional<value> datawindow::text_to_value(const column_def& c, const std::string& text, std::string& data) const {
+std::optional<value> datawindow::text_to_value(const column_def& c, const std::string& text,
+                                               std::string& data) const {
     data = text;
     // A drop-down shows one thing and holds another: the typed or picked text
     // becomes the value the list holds for it.
@@ -197,7 +205,9 @@ std::optional<value> datawindow::text_to_value(const column_def& c, const std::s
             int shown = child->column_index(c.edit.display_column);
             int held = child->column_index(c.edit.data_column);
             if (shown >= 0 && held >= 0) {
-                long f = child->find([&](const row_view& r) { return format_value(r.get(shown), "") == text; }, 1, child->row_count());
+                long f =
+                    child->find([&](const row_view& r) { return format_value(r.get(shown), "") == text; }, 1,
+                                child->row_count());
                 if (f > 0) data = format_value(child->get_item(f, held), "");
             }
         }
@@ -287,7 +297,9 @@ long datawindow::user_rbutton_down(long row, std::string_view column) {
     return rbuttondown ? rbuttondown(row, std::string(column)) : 0;
 }
 
-long datawindow::user_key(int k, int modifiers) { return key ? key(k, modifiers) : 0; }
+long datawindow::user_key(int k, int modifiers) {
+    return key ? key(k, modifiers) : 0;
+}
 
 long datawindow::user_lose_focus() {
     accept_text();

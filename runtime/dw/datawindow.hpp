@@ -26,7 +26,7 @@ namespace rt::dw {
 void set_item_error_reporter(std::function<void(const std::string& text)> reporter);
 
 class datawindow : public datastore {
-public:
+  public:
     datawindow();
     explicit datawindow(std::string_view dataobject);
     ~datawindow() override;
@@ -88,10 +88,10 @@ public:
     std::function<long(int key, int modifiers)> key;
     std::function<long()> losefocus;
 
-protected:
+  protected:
     long accept_pending() override { return accept_text(); }
 
-private:
+  private:
     enum class verdict { stored, refused_stay, refused_move };
     verdict validate_and_store();
     void load_edit_text();

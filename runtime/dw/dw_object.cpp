@@ -59,14 +59,21 @@ const computed_def* dw_object::computed_field(std::string_view n) const {
 std::string dw_object::column_type_text(std::size_t i) const {
     const column_def& c = columns.at(i);
     switch (c.type) {
-    case value_type::string:
-    case value_type::null: return "char(" + std::to_string(c.length) + ")";
-    case value_type::long_: return "long";
-    case value_type::decimal: return "decimal(" + std::to_string(c.scale) + ")";
-    case value_type::double_: return "number";
-    case value_type::date: return "date";
-    case value_type::time: return "time";
-    case value_type::datetime: return "datetime";
+        case value_type::string:
+        case value_type::null:
+            return "char(" + std::to_string(c.length) + ")";
+        case value_type::long_:
+            return "long";
+        case value_type::decimal:
+            return "decimal(" + std::to_string(c.scale) + ")";
+        case value_type::double_:
+            return "number";
+        case value_type::date:
+            return "date";
+        case value_type::time:
+            return "time";
+        case value_type::datetime:
+            return "datetime";
     }
     return "char(0)";
 }

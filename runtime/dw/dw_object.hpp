@@ -32,7 +32,7 @@ struct edit_style {
     // An edit mask with spin buttons: they (and the Up and Down keys) step
     // its number by one within spin_min to spin_max; none when equal.
     long spin_min = 0, spin_max = 0;
-    int limit = 0;     // characters the edit takes, 0 for no limit
+    int limit = 0;  // characters the edit takes, 0 for no limit
     bool password = false;
     // Drop-down data window: the child object, the column it shows and the
     // column whose value the item holds.
@@ -64,22 +64,22 @@ struct layout_box {
 };
 
 struct column_def {
-    std::string name;       // the name scripts use
-    std::string db_name;    // database column ("table.column" or "column"); empty when not from the table
+    std::string name;     // the name scripts use
+    std::string db_name;  // database column ("table.column" or "column"); empty when not from the table
     value_type type = value_type::string;
-    int length = 0;         // characters for text
-    int scale = 0;          // places for decimals
-    std::string header;     // text of the header object <name>_t
+    int length = 0;                 // characters for text
+    int scale = 0;                  // places for decimals
+    std::string header;             // text of the header object <name>_t
     std::int32_t label_color = -1;  // colour of that text as a form's label; -1: the window text's
-    value initial;          // value of a new row
+    value initial;                  // value of a new row
     edit_style edit;
-    std::string format;     // display format, see display_format.hpp
+    std::string format;  // display format, see display_format.hpp
     layout_box box;
-    int tab_order = 0;      // 0: not reached by tab
+    int tab_order = 0;  // 0: not reached by tab
     bool visible = true;
     bool protect = false;
-    std::function<bool(const row_view&)> protect_expr;     // overrides `protect` when set
-    std::int32_t background = -1;                          // -1: the default colour
+    std::function<bool(const row_view&)> protect_expr;  // overrides `protect` when set
+    std::int32_t background = -1;                       // -1: the default colour
     std::function<std::int32_t(const row_view&)> background_expr;
     std::function<std::string(const row_view&)> display_expr;  // text shown instead of the value
     bool updatable = true;  // written by update when the update table has it
@@ -89,14 +89,14 @@ struct column_def {
 
 // A computed column (per row) or a summary field (over the rows in view).
 struct computed_def {
-    std::string name;   // "compute_1" and so on
+    std::string name;  // "compute_1" and so on
     bool summary = false;
     std::function<value(const row_view&)> row_expr;
     std::function<value(const datastore&)> summary_expr;
     std::string format;
     layout_box box;
     bool visible = true;
-    font_spec font;     // empty: the object's font
+    font_spec font;  // empty: the object's font
 };
 
 enum class text_align { left, right, center };
@@ -108,7 +108,7 @@ struct text_def {
     layout_box box;
     bool visible = true;
     std::int32_t background = -1;
-    font_spec font;     // empty: the object's font
+    font_spec font;  // empty: the object's font
     text_align align = text_align::left;
 };
 
@@ -156,18 +156,18 @@ struct argument_def {
 };
 
 class dw_object {
-public:
+  public:
     std::string name;
     presentation style = presentation::grid;
-    std::string select;                   // with :name retrieval arguments
+    std::string select;  // with :name retrieval arguments
     std::vector<argument_def> arguments;
     std::vector<column_def> columns;
     std::vector<computed_def> computed;
-    std::vector<text_def> texts;          // besides the columns' header texts
+    std::vector<text_def> texts;  // besides the columns' header texts
     std::vector<line_def> lines;
     std::vector<nested_report_def> reports;
     update_def update;
-    std::string sort;                     // "col A, col2 D"
+    std::string sort;  // "col A, col2 D"
     // Band heights of the layout, in window units.
     int header_height = 80;
     int detail_height = 72;

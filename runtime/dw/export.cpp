@@ -37,7 +37,8 @@ std::string header_of(const datastore& ds, int col) {
     return c.header.empty() ? c.name : c.header;
 }
 
-long write_delimited(const datastore& ds, const std::string& path, bool csv, bool headers, std::string* error) {
+long write_delimited(const datastore& ds, const std::string& path, bool csv, bool headers,
+                     std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         if (error) *error = "cannot write " + path;
@@ -47,7 +48,8 @@ long write_delimited(const datastore& ds, const std::string& path, bool csv, boo
     auto field = [&](const std::string& s) { return csv ? csv_field(s) : text_field(s); };
     char sep = csv ? ',' : '\t';
     if (headers) {
-        for (std::size_t i = 0; i < cols.size(); ++i) out << (i ? std::string(1, sep) : "") << field(header_of(ds, cols[i]));
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            out << (i ? std::string(1, sep) : "") << field(header_of(ds, cols[i]));
         out << "\r\n";
     }
     for (long r = 1; r <= ds.row_count(); ++r) {
@@ -117,7 +119,11 @@ class cell_formats {
 };
 
 lxw_datetime sheet_time(const rt::date& d, const rt::time_of_day& t = {}) {
-    return lxw_datetime{.year = d.year, .month = d.month, .day = d.day, .hour = t.hour, .min = t.minute,
+    return lxw_datetime{.year = d.year,
+                        .month = d.month,
+                        .day = d.day,
+                        .hour = t.hour,
+                        .min = t.minute,
                         .sec = t.second + t.microsecond / 1e6};
 }
 
@@ -160,8 +166,9 @@ long write_xlsx(const datastore& ds, const std::string& path, bool headers, std:
             } else if (auto dt = v.if_datetime(); dt && dt->valid() && sheet_day(dt->date)) {
                 lxw_datetime t = sheet_time(dt->date, dt->time);
                 worksheet_write_datetime(sheet, row, c, &t, formats.of("yyyy-mm-dd hh:mm:ss"));
-            } else if (!shows_other_text(def) && (v.type() == value_type::long_ || v.type() == value_type::decimal ||
-                                                  v.type() == value_type::double_)) {
+            } else if (!shows_other_text(def) &&
+                       (v.type() == value_type::long_ || v.type() == value_type::decimal ||
+                        v.type() == value_type::double_)) {
                 worksheet_write_number(sheet, row, c, *v.as_double(), formats.number(def));
             } else {
                 worksheet_write_string(sheet, row, c, shown.c_str(), nullptr);
@@ -169,8 +176,8 @@ long write_xlsx(const datastore& ds, const std::string& path, bool headers, std:
         }
     }
     for (std::size_t i = 0; i < cols.size(); ++i)
-        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), double(std::min<std::int64_t>(widths[i], 60) + 2),
-                             nullptr);
+        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i),
+                             double(std::min<std::int64_t>(widths[i], 60) + 2), nullptr);
     lxw_error e = workbook_close(book);
     if (e != LXW_NO_ERROR) {
         if (error) *error = std::string("cannot write ") + path + ": " + lxw_strerror(e);
@@ -181,11 +188,15 @@ long write_xlsx(const datastore& ds, const std::string& path, bool headers, std:
 
 }  // namespace
 
-long save_as(const datastore& ds, const std::string& path, export_format format, std::string* error, bool headers) {
+long save_as(const datastore& ds, const std::string& path, export_format format, std::string* error,
+             bool headers) {
     switch (format) {
-    case export_format::text: return write_delimited(ds, path, false, headers, error);
-    case export_format::csv: return write_delimited(ds, path, true, headers, error);
-    case export_format::xlsx: return write_xlsx(ds, path, headers, error);
+        case export_format::text:
+            return write_delimited(ds, path, false, headers, error);
+        case export_format::csv:
+            return write_delimited(ds, path, true, headers, error);
+        case export_format::xlsx:
+            return write_xlsx(ds, path, headers, error);
     }
     return -1;
 }

@@ -17,7 +17,9 @@ struct packed_encoding {
     static constexpr unsigned inline_text = packed_row::inline_text;
     static constexpr unsigned hundredths_width = packed_row::hundredths_width;
     static constexpr std::int64_t units_per_hundredth = packed_row::units_per_hundredth;
-    static constexpr std::uint8_t tag_of(value_type t, unsigned width) { return packed_row::tag_of(t, width); }
+    static constexpr std::uint8_t tag_of(value_type t, unsigned width) {
+        return packed_row::tag_of(t, width);
+    }
     static unsigned width_of(std::int64_t n) { return packed_row::width_of(n); }
 };
 
@@ -28,8 +30,12 @@ constexpr unsigned width_shift = enc::width_shift;
 constexpr unsigned inline_text = enc::inline_text;
 constexpr unsigned hundredths_width = enc::hundredths_width;
 constexpr std::int64_t units_per_hundredth = enc::units_per_hundredth;
-constexpr std::uint8_t tag_of(value_type t, unsigned width) { return enc::tag_of(t, width); }
-unsigned width_of(std::int64_t n) { return enc::width_of(n); }
+constexpr std::uint8_t tag_of(value_type t, unsigned width) {
+    return enc::tag_of(t, width);
+}
+unsigned width_of(std::int64_t n) {
+    return enc::width_of(n);
+}
 
 static_assert(std::endian::native == std::endian::little, "items are kept in their low bytes, little-endian");
 
@@ -163,14 +169,22 @@ encoded encode_text(std::string_view s) {
 
 encoded encode(const value& v) {
     switch (v.type()) {
-    case value_type::null: return {};
-    case value_type::string: return encode_text(*v.if_string());
-    case value_type::long_: return encode_number(value_type::long_, *v.if_long());
-    case value_type::decimal: return encode_decimal(*v.if_decimal());
-    case value_type::double_: return encode_double(*v.if_double());
-    case value_type::date: return encode_number(value_type::date, pack_date(*v.if_date()));
-    case value_type::time: return encode_number(value_type::time, pack_time(*v.if_time()));
-    case value_type::datetime: return encode_number(value_type::datetime, pack_datetime(*v.if_datetime()));
+        case value_type::null:
+            return {};
+        case value_type::string:
+            return encode_text(*v.if_string());
+        case value_type::long_:
+            return encode_number(value_type::long_, *v.if_long());
+        case value_type::decimal:
+            return encode_decimal(*v.if_decimal());
+        case value_type::double_:
+            return encode_double(*v.if_double());
+        case value_type::date:
+            return encode_number(value_type::date, pack_date(*v.if_date()));
+        case value_type::time:
+            return encode_number(value_type::time, pack_time(*v.if_time()));
+        case value_type::datetime:
+            return encode_number(value_type::datetime, pack_datetime(*v.if_datetime()));
     }
     return {};
 }
@@ -184,20 +198,26 @@ std::string_view text_at(std::uint8_t tag, const std::byte* p) {
 value decode(std::uint8_t tag, const std::byte* p) {
     const unsigned w = tag >> width_shift;
     switch (value_type(tag & 0x07)) {
-    case value_type::null: return value();
-    case value_type::string: return value(text_at(tag, p));
-    case value_type::long_: return value(static_cast<long long>(read_signed(p, w)));
-    case value_type::decimal:
-        if (w > hundredths_width)
-            return value(decimal::from_units(read_signed(p, w - hundredths_width) * units_per_hundredth));
-        return value(decimal::from_units(read_signed(p, w)));
-    case value_type::double_: return value(w ? std::bit_cast<double>(read_unsigned(p, 8)) : 0.0);
-    case value_type::date: return value(unpack_date(std::uint64_t(read_signed(p, w))));
-    case value_type::time: return value(unpack_time(std::uint64_t(read_signed(p, w))));
-    case value_type::datetime: {
-        const auto s = std::uint64_t(read_signed(p, w));
-        return value(datetime{unpack_date(s >> 37), unpack_time(s)});
-    }
+        case value_type::null:
+            return value();
+        case value_type::string:
+            return value(text_at(tag, p));
+        case value_type::long_:
+            return value(static_cast<long long>(read_signed(p, w)));
+        case value_type::decimal:
+            if (w > hundredths_width)
+                return value(decimal::from_units(read_signed(p, w - hundredths_width) * units_per_hundredth));
+            return value(decimal::from_units(read_signed(p, w)));
+        case value_type::double_:
+            return value(w ? std::bit_cast<double>(read_unsigned(p, 8)) : 0.0);
+        case value_type::date:
+            return value(unpack_date(std::uint64_t(read_signed(p, w))));
+        case value_type::time:
+            return value(unpack_time(std::uint64_t(read_signed(p, w))));
+        case value_type::datetime: {
+            const auto s = std::uint64_t(read_signed(p, w));
+            return value(datetime{unpack_date(s >> 37), unpack_time(s)});
+        }
     }
     return value();
 }
@@ -262,7 +282,9 @@ std::string_view packed_row::text(std::size_t i) const {
     return text_at(tags()[i], item(i));
 }
 
-value packed_row::get(std::size_t i) const { return decode(tags()[i], item(i)); }
+value packed_row::get(std::size_t i) const {
+    return decode(tags()[i], item(i));
+}
 
 void packed_row::get_all(std::vector<value>& out) const {
     const std::size_t n = size();
@@ -348,7 +370,8 @@ void packed_row::set_many(std::span<const std::pair<std::size_t, value>> items) 
     buf_ = std::move(out);
 }
 
-void packed_row::take_items(const packed_row& from, std::span<const std::pair<std::size_t, std::size_t>> pairs) {
+void packed_row::take_items(const packed_row& from,
+                            std::span<const std::pair<std::size_t, std::size_t>> pairs) {
     const std::size_t n = size(), m = from.size();
     // The merges' column copy: the first k items of a row whose items are
     // all null, from the first k of `from`, in order. Their bytes go over
@@ -471,7 +494,9 @@ void packed_row::builder::set_double(std::size_t i, double d) {
     tag_slot(i) = e.tag;
 }
 
-void packed_row::builder::set_date(std::size_t i, const date& d) { put_number(i, value_type::date, pack_date(d)); }
+void packed_row::builder::set_date(std::size_t i, const date& d) {
+    put_number(i, value_type::date, pack_date(d));
+}
 void packed_row::builder::set_time(std::size_t i, const time_of_day& t) {
     put_number(i, value_type::time, pack_time(t));
 }

@@ -29,7 +29,7 @@
 namespace rt::dw {
 
 class packed_row {
-public:
+  public:
     packed_row() = default;
     explicit packed_row(std::span<const value> values) { assign(values); }
     packed_row(const packed_row& o);
@@ -95,7 +95,7 @@ public:
     // allocation of its exact size, and no value object is built per item.
     // Items are set in column order (columns left out are null), each once.
     class builder {
-    public:
+      public:
         explicit builder(std::size_t columns);
         ~builder();
         builder(const builder&) = delete;
@@ -110,7 +110,8 @@ public:
             if (units % units_per_hundredth == 0) {
                 const std::int64_t h = units / units_per_hundredth;
                 const unsigned w = width_of(h);
-                if (w > 0 && w < width_of(units)) return put(i, tag_of(value_type::decimal, hundredths_width + w), h, w);
+                if (w > 0 && w < width_of(units))
+                    return put(i, tag_of(value_type::decimal, hundredths_width + w), h, w);
             }
             put_number(i, value_type::decimal, units);
         }
@@ -131,7 +132,7 @@ public:
         packed_row finish();
         static constexpr std::size_t block_after = std::size_t(1) << 20;
 
-    private:
+      private:
         void put_number(std::size_t i, value_type t, std::int64_t n) {
             const unsigned w = width_of(n);
             put(i, tag_of(t, w), n, w);
@@ -157,17 +158,17 @@ public:
         [[noreturn]] static void out_of_order();
         std::byte* carve(std::size_t bytes);
         std::size_t columns_;
-        std::size_t fixed_;  // header and tags
-        std::size_t used_;   // fixed_ plus the items so far
+        std::size_t fixed_;     // header and tags
+        std::size_t used_;      // fixed_ plus the items so far
         std::size_t next_ = 0;  // the first column that may still be set
         std::unique_ptr<std::byte[]> buf_;
         std::size_t capacity_;
-        std::size_t made_ = 0;       // bytes of the rows finished so far
+        std::size_t made_ = 0;        // bytes of the rows finished so far
         std::byte* block_ = nullptr;  // the block being filled (one reference held)
         std::size_t block_used_ = 0;
     };
 
-private:
+  private:
     static constexpr std::uint8_t type_mask = 0x07;
     static constexpr std::uint8_t modified_bit = 0x08;
     static constexpr unsigned width_shift = 4;
@@ -206,7 +207,8 @@ private:
     const std::byte* item(std::size_t i) const;
     friend struct packed_encoding;
     // Replaces item i (at p, of `old` bytes) by `fresh`, encoded with `tag`.
-    void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag, std::span<const std::byte> fresh);
+    void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,
+                 std::span<const std::byte> fresh);
 
     storage buf_;
 };

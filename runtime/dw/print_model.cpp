@@ -16,7 +16,7 @@ namespace {
 // Places the items of a layout on pages, breaking before a block that does
 // not fit in what is left of the page.
 class page_writer {
-public:
+  public:
     explicit page_writer(int height) : height_(height) { pages_.emplace_back(); }
 
     void need(int h) {
@@ -39,7 +39,7 @@ public:
     std::vector<print_page> take() { return std::move(pages_); }
     std::function<void()> repeat_;  // the header again on every page
 
-private:
+  private:
     int height_;
     int y_ = 0;
     std::vector<print_page> pages_;
@@ -60,7 +60,7 @@ text_align align_of(value_type t) {
 // Every other object moves with the column it stands in (a total under its
 // column takes the column's new width), or with the column before it.
 class column_fit {
-public:
+  public:
     column_fit() = default;
     explicit column_fit(const datastore& ds) {
         const dw_object& def = ds.definition();
@@ -75,14 +75,17 @@ public:
                 needed = std::max(needed, printed_text_width(ds.display_text(r, c), f) + padding);
             // A total that ends with the column needs its room there too.
             for (const auto& t : def.computed)
-                if (t.visible && t.box.band != band::detail && t.box.x + t.box.width == col.box.x + col.box.width)
-                    needed = std::max(needed, printed_text_width(format_value(ds.get_item(1, t.name), t.format),
-                                                                 font_of(def, t.font)) +
-                                                  padding);
+                if (t.visible && t.box.band != band::detail &&
+                    t.box.x + t.box.width == col.box.x + col.box.width)
+                    needed =
+                        std::max(needed, printed_text_width(format_value(ds.get_item(1, t.name), t.format),
+                                                            font_of(def, t.font)) +
+                                             padding);
             span s{col.box.x, col.box.width, col.box.x + shift, needed};
             // Never closer than a gap: a number at its column's right edge
             // would run into the text of the next column.
-            if (!spans_.empty()) s.new_x = std::max(s.new_x, new_right + std::max(gap, col.box.x - old_right));
+            if (!spans_.empty())
+                s.new_x = std::max(s.new_x, new_right + std::max(gap, col.box.x - old_right));
             shift = s.new_x - s.x;
             old_right = s.x + s.width;
             new_right = s.new_x + s.new_width;
@@ -111,7 +114,7 @@ public:
         return {x + (before->new_x + before->new_width) - (before->x + before->width), width};
     }
 
-private:
+  private:
     struct span {
         int x, width, new_x, new_width;
     };
@@ -132,7 +135,8 @@ void band_objects(const datastore& ds, band b, page_writer& w, int dx, long row,
         value v = (c.summary || row == 0) ? ds.get_item(1, c.name) : ds.get_item(row, c.name);
         std::string shown = format_value(v, c.format);
         auto [x, width] = fit.place(c.box.x, c.box.width, printed_text_width(shown, font_of(def, c.font)));
-        w.text(dx + x, c.box.y, width, c.box.height, std::move(shown), font_of(def, c.font), align_of(v.type()));
+        w.text(dx + x, c.box.y, width, c.box.height, std::move(shown), font_of(def, c.font),
+               align_of(v.type()));
     }
 }
 

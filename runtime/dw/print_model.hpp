@@ -21,7 +21,7 @@ struct print_item {
     int width = 0;   // texts: the box; lines: x2 - x
     int height = 0;  // lines: y2 - y
     std::string content;
-    font_spec font;  // the object's or the item's own font
+    font_spec font;                       // the object's or the item's own font
     text_align align = text_align::left;  // numbers stand at the right of their box
 };
 
@@ -30,7 +30,7 @@ struct print_page {
 };
 
 class print_sink {
-public:
+  public:
     virtual ~print_sink() = default;
     // 1 when the job may go on, 0 when the user called it off (named no
     // file to print into), -1 when it cannot (no printer).

@@ -36,7 +36,9 @@ struct row_store {
     std::vector<dw_row> deleted;
     std::vector<datastore*> sharers;  // every data store showing these rows
 
-    std::vector<dw_row>& of(buffer b) { return b == buffer::primary ? primary : b == buffer::filter ? filter : deleted; }
+    std::vector<dw_row>& of(buffer b) {
+        return b == buffer::primary ? primary : b == buffer::filter ? filter : deleted;
+    }
     const std::vector<dw_row>& of(buffer b) const {
         return b == buffer::primary ? primary : b == buffer::filter ? filter : deleted;
     }

@@ -12,7 +12,7 @@ namespace rt::dw {
 class datastore;
 
 class row_view {
-public:
+  public:
     row_view(const datastore& ds, const dw_row& r, long row) : ds_(&ds), r_(&r), row_(row) {}
 
     // The value of column i; null for an index out of range.
@@ -27,7 +27,7 @@ public:
     long row() const { return row_; }
     const datastore& store() const { return *ds_; }
 
-private:
+  private:
     const datastore* ds_;
     const dw_row* r_;
     long row_;

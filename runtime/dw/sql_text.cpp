@@ -6,7 +6,9 @@ namespace rt::dw {
 
 namespace {
 
-bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool ident_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Calls f(i) for each character at nesting depth 0 outside quotes.
 template <class F>
@@ -41,7 +43,8 @@ bool word_at(std::string_view s, std::size_t i, std::string_view w) {
 }
 
 // Position of the first top-level keyword among `words`, or npos.
-std::size_t find_keyword(std::string_view s, std::initializer_list<std::string_view> words, std::size_t from = 0) {
+std::size_t find_keyword(std::string_view s, std::initializer_list<std::string_view> words,
+                         std::size_t from = 0) {
     std::size_t found = std::string_view::npos;
     scan_top_level(s, [&](std::size_t i) {
         if (i < from) return true;
@@ -123,7 +126,8 @@ bound_sql bind_arguments(std::string_view sql, std::span<const argument_def> arg
 
 std::string add_condition(std::string_view sql, std::string_view condition) {
     std::size_t where = find_keyword(sql, {"WHERE"});
-    std::size_t tail = find_keyword(sql, {"GROUP", "HAVING", "ORDER", "LIMIT"}, where == std::string_view::npos ? 0 : where);
+    std::size_t tail =
+        find_keyword(sql, {"GROUP", "HAVING", "ORDER", "LIMIT"}, where == std::string_view::npos ? 0 : where);
     std::string_view head = sql.substr(0, tail == std::string_view::npos ? sql.size() : tail);
     std::string_view rest = tail == std::string_view::npos ? std::string_view() : sql.substr(tail);
     std::string out;
@@ -170,8 +174,10 @@ std::string single_from_table(std::string_view sql) {
     std::size_t from = find_keyword(sql, {"FROM"});
     if (from == std::string_view::npos) return {};
     std::size_t end = find_keyword(sql, {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION"}, from + 4);
-    std::string_view list = trim(sql.substr(from + 4, end == std::string_view::npos ? std::string_view::npos : end - from - 4));
-    if (list.find(',') != std::string_view::npos || find_keyword(list, {"JOIN"}) != std::string_view::npos) return {};
+    std::string_view list =
+        trim(sql.substr(from + 4, end == std::string_view::npos ? std::string_view::npos : end - from - 4));
+    if (list.find(',') != std::string_view::npos || find_keyword(list, {"JOIN"}) != std::string_view::npos)
+        return {};
     std::size_t sp = list.find_first_of(" \t\r\n");
     std::string_view table = sp == std::string_view::npos ? list : list.substr(0, sp);
     return plain_identifier(table) ? std::string(table) : std::string();

@@ -61,15 +61,16 @@ class dw_table : public focus_marked<QTableView> {
     // right click on the current cell, so that a list's pop-up menu (查看记录,
     // ...) is reached without the mouse, as on the desktop the programs follow.
     void keyPressEvent(QKeyEvent* e) override {
-        const bool menu_key = e->key() == Qt::Key_Menu ||
-                              (e->key() == Qt::Key_F10 && (e->modifiers() & Qt::ShiftModifier) &&
-                               !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+        const bool menu_key =
+            e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && (e->modifiers() & Qt::ShiftModifier) &&
+                                         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
         if (!menu_key || life_.expired()) return e->ignore();
         e->accept();
         const long row = dw_.get_row();
         const int c = dw_.get_column();
         const int section = m_.section_of(c);
-        const QModelIndex i = row >= 1 && section >= 0 ? model()->index(int(row - 1), section) : QModelIndex();
+        const QModelIndex i =
+            row >= 1 && section >= 0 ? model()->index(int(row - 1), section) : QModelIndex();
         const QRect cell = i.isValid() ? visualRect(i) : QRect();
         QPoint p = cell.isValid() && viewport()->rect().intersects(cell) ? cell.center() : QPoint(4, 4);
         QWidget* frame = qobject_cast<QSplitter*>(parentWidget()) ? parentWidget()->parentWidget() : this;
@@ -361,7 +362,8 @@ class dw_frame : public QWidget {
         for (const auto& code : dw.definition().columns[std::size_t(c)].edit.codes) {
             auto* rb = new QRadioButton(qs(code.first), box);
             rb->setAutoExclusive(true);
-            rb->installEventFilter(new focus_in_filter([this, c](Qt::FocusReason why) { enter_field(c, why); }, rb));
+            rb->installEventFilter(
+                new focus_in_filter([this, c](Qt::FocusReason why) { enter_field(c, why); }, rb));
             QObject::connect(rb, &QRadioButton::clicked, [this, c, shown = code.first](bool) {
                 if (d.syncing || life.expired()) return;
                 in::click_cell(dw, std::max(1L, dw.get_row()), dw.definition().columns[std::size_t(c)].name);
@@ -468,7 +470,8 @@ class dw_frame : public QWidget {
                     table->itemDelegate()->setEditorData(cb, cur);
                 // A cell reached by a key shows its text selected, so that
                 // typing replaces it (a size quantity after Tab or Right).
-                if (!e->hasFocus()) e->setFocus(d.keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
+                if (!e->hasFocus())
+                    e->setFocus(d.keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
             }
         } else if (dw.has_focus() && !table->hasFocus()) {
             table->setFocus(Qt::OtherFocusReason);
@@ -497,7 +500,8 @@ class dw_frame : public QWidget {
         const auto& def = dw.definition();
         for (const auto& t : def.texts) {
             if (t.box.band != rt::dw::band::summary || !t.visible) continue;
-            footer_items.push_back({new QLabel(qs(dw.header_text(t.name)), footer), section_under(t.box.x), false});
+            footer_items.push_back(
+                {new QLabel(qs(dw.header_text(t.name)), footer), section_under(t.box.x), false});
         }
         for (const auto& c : def.computed) {
             if (!c.summary || !c.visible || !c.summary_expr) continue;
@@ -506,8 +510,8 @@ class dw_frame : public QWidget {
             // it: shown under the next column it would cover another.
             const int under = section_under(c.box.x, true);
             if (under < 0) continue;
-            footer_items.push_back({new QLabel(qs(rt::dw::format_value(c.summary_expr(dw), c.format)), footer),
-                                    under, true});
+            footer_items.push_back(
+                {new QLabel(qs(rt::dw::format_value(c.summary_expr(dw), c.format)), footer), under, true});
         }
         footer->setVisible(any_total);
         // A total wider than its column widens it.
@@ -542,7 +546,8 @@ class dw_frame : public QWidget {
         const int header = QFontMetrics(bold).height() + 8;
         for (QTableView* t : {static_cast<QTableView*>(table), static_cast<QTableView*>(left)}) {
             t->verticalHeader()->setMinimumSectionSize(std::min(row, 12));
-            if (t->verticalHeader()->defaultSectionSize() != row) t->verticalHeader()->setDefaultSectionSize(row);
+            if (t->verticalHeader()->defaultSectionSize() != row)
+                t->verticalHeader()->setDefaultSectionSize(row);
             if (t->horizontalHeader()->height() != header) t->horizontalHeader()->setFixedHeight(header);
         }
     }
@@ -565,7 +570,7 @@ class dw_frame : public QWidget {
         sync_font();
         sync_split(grid);
         // A grid that splits keeps its scroll bar, and the grip on it, in view.
-        table->setHorizontalScrollBarPolicy(!dw.hscroll_bar ? Qt::ScrollBarAlwaysOff
+        table->setHorizontalScrollBarPolicy(!dw.hscroll_bar    ? Qt::ScrollBarAlwaysOff
                                             : dw.hsplit_scroll ? Qt::ScrollBarAlwaysOn
                                                                : Qt::ScrollBarAsNeeded);
         table->setVerticalScrollBarPolicy(dw.vscroll_bar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

@@ -207,7 +207,8 @@ void qt_driver::focus_changed(ui::window& w, ui::control* c) {
     if (dynamic_cast<ui::datawindow_control*>(c)) return;
     sync_guard g(d_->syncing);
     if (QWidget* wid = c ? d_->widget_of(c) : d_->widget_of(&w)) {
-        if (!wid->hasFocus()) wid->setFocus(d_->keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        if (!wid->hasFocus())
+            wid->setFocus(d_->keys.handling_key() ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
 }
 
@@ -278,7 +279,8 @@ int qt_driver::message_box(const ui::message_box_request& r) {
     // The box is as wide as its title needs (a box sizes itself to its text
     // alone and would cut a longer title); the room beside it is the title
     // bar's icon and buttons.
-    const int title_width = QFontMetrics(QApplication::font("QWorkspaceTitleBar")).horizontalAdvance(box.windowTitle());
+    const int title_width =
+        QFontMetrics(QApplication::font("QWorkspaceTitleBar")).horizontalAdvance(box.windowTitle());
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(title_width + 120, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());

@@ -75,11 +75,13 @@ class typing_list_keys : public QObject {
         if (e->type() != QEvent::KeyPress || life_.expired()) return false;
         auto* ke = static_cast<QKeyEvent*>(e);
         const int k = ke->key();
-        if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Tab && k != Qt::Key_Backtab) return false;
+        if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Tab && k != Qt::Key_Backtab)
+            return false;
         const QModelIndex at = list->currentIndex();
         list->hide();
         if (at.isValid()) {
-            const QString text = c_.completionModel()->index(at.row(), c_.completionColumn()).data().toString();
+            const QString text =
+                c_.completionModel()->index(at.row(), c_.completionColumn()).data().toString();
             // The list's highlight may have put it into the edit already,
             // but not into the cell.
             if (ss(text) != dw_.get_text()) {

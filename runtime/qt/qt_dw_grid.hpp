@@ -37,9 +37,12 @@ inline std::vector<int> grid_sections(const ui::datawindow_control& dw) {
     std::vector<int> v = dw.visible_columns();
     for (std::size_t i = 0; i < def.computed.size(); ++i) {
         const auto& c = def.computed[i];
-        if (!c.summary && c.visible && c.row_expr && c.box.band == rt::dw::band::detail) v.push_back(-int(i) - 1);
+        if (!c.summary && c.visible && c.row_expr && c.box.band == rt::dw::band::detail)
+            v.push_back(-int(i) - 1);
     }
-    auto x = [&](int s) { return s >= 0 ? def.columns[std::size_t(s)].box.x : def.computed[std::size_t(-s - 1)].box.x; };
+    auto x = [&](int s) {
+        return s >= 0 ? def.columns[std::size_t(s)].box.x : def.computed[std::size_t(-s - 1)].box.x;
+    };
     std::stable_sort(v.begin(), v.end(), [&](int a, int b) { return x(a) < x(b); });
     return v;
 }
@@ -89,7 +92,8 @@ class dw_model : public QAbstractTableModel {
         if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role == Qt::ForegroundRole && dw_.is_selected(row))
             return QApplication::palette().highlightedText().color();
-        if (role == Qt::BackgroundRole && dw_.is_selected(row)) return QApplication::palette().highlight().color();
+        if (role == Qt::BackgroundRole && dw_.is_selected(row))
+            return QApplication::palette().highlight().color();
         return {};
     }
 
@@ -129,7 +133,8 @@ class dw_model : public QAbstractTableModel {
         int s = section_at(section);
         if (s == INT_MIN || gone()) return {};
         const auto& def = dw_.definition();
-        const std::string& name = s >= 0 ? def.columns[std::size_t(s)].name : def.computed[std::size_t(-s - 1)].name;
+        const std::string& name =
+            s >= 0 ? def.columns[std::size_t(s)].name : def.computed[std::size_t(-s - 1)].name;
         return qs(dw_.header_text(name + "_t"));
     }
 
@@ -196,8 +201,7 @@ class dw_delegate : public QStyledItemDelegate {
             const int i = cb->findText(text);
             if (i >= 0) cb->setCurrentIndex(i);
             cb->setCurrentText(text);
-        }
-        else if (auto* le = qobject_cast<QLineEdit*>(editor))
+        } else if (auto* le = qobject_cast<QLineEdit*>(editor))
             le->setText(qs(dw_.get_text()));
     }
     // The runtime stores the item when it takes the text in.

@@ -22,7 +22,8 @@ int value_width(const QWidget& field) {
     if (auto* c = qobject_cast<const QComboBox*>(&field); c && !c->currentText().isEmpty()) {
         QStyleOptionComboBox opt;
         opt.initFrom(c);
-        const QRect text = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        const QRect text =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
         return c->fontMetrics().horizontalAdvance(c->currentText()) + (c->width() - text.width()) + 2;
     }
     // A field being typed into keeps its place.
@@ -70,7 +71,8 @@ void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidg
             fields[i]->setProperty("designed_place", fields[i]->geometry());
         all.push_back({labels[i], fields[i], fields[i]->property("designed_place").toRect()});
     }
-    std::stable_sort(all.begin(), all.end(), [](const placed& a, const placed& b) { return a.design.x() < b.design.x(); });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const placed& a, const placed& b) { return a.design.x() < b.design.x(); });
     // A designed x moves as far as the widest need at it, and every x after
     // it at least as far, so that fields above one another stay so.
     std::map<const QWidget*, QRect> now;
@@ -127,7 +129,8 @@ void fit_form_labels(const std::vector<QLabel*>& labels, const std::vector<QWidg
         int right = p.field->parentWidget() ? p.field->parentWidget()->width() - 2 : r.x() + need;
         for (const placed& o : all) {
             if (o.field == p.field) continue;
-            for (const QWidget* other : {static_cast<const QWidget*>(o.field), static_cast<const QWidget*>(o.label)}) {
+            for (const QWidget* other :
+                 {static_cast<const QWidget*>(o.field), static_cast<const QWidget*>(o.label)}) {
                 const QRect g = other->geometry();
                 if (g.width() > 0 && g.x() > r.x() && g.top() <= r.bottom() && g.bottom() >= r.top())
                     right = std::min(right, g.x() - 2);
@@ -171,7 +174,9 @@ void fit_static_text(QLabel& l) {
     const QRect g = l.geometry();
     const QRect right = g.adjusted(0, 0, short_by, 0), left = g.adjusted(-short_by, 0, 0, 0);
     const QRect centred = g.adjusted(-(short_by + 1) / 2, 0, short_by / 2, 0);
-    const QRect first = l.alignment() & Qt::AlignRight ? left : l.alignment() & Qt::AlignHCenter ? centred : right;
+    const QRect first = l.alignment() & Qt::AlignRight     ? left
+                        : l.alignment() & Qt::AlignHCenter ? centred
+                                                           : right;
     const QRect second = l.alignment() & Qt::AlignRight ? right : left;
     auto free = [&](const QRect& r) {
         if (!l.parentWidget()) return true;

@@ -24,8 +24,7 @@ QStringList font_families(const std::string& face) {
     if (starts(face, "宋体") || starts(face, "新宋体") || starts(face, "仿宋") || face == "SimSun" ||
         face == "NSimSun" || face == "FangSong")
         return {"AR PL UMing CN", "Noto Serif CJK SC", sans};
-    if (starts(face, "楷体") || starts(face, "KaiTi"))
-        return {"AR PL UKai CN", "Noto Serif CJK SC", sans};
+    if (starts(face, "楷体") || starts(face, "KaiTi")) return {"AR PL UKai CN", "Noto Serif CJK SC", sans};
     return {sans};
 }
 

@@ -27,7 +27,7 @@ class static_text;
 class month_calendar;
 class tab;
 class graph;
-}
+}  // namespace rt::ui
 
 namespace rt::qt {
 
@@ -124,9 +124,10 @@ class focus_marked : public View {
   public:
     template <typename... Args>
     explicit focus_marked(Args&&... args) : View(std::forward<Args>(args)...) {
-        watch_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* was, QWidget* now) {
-            if (holds(was) || holds(now)) this->viewport()->update();
-        });
+        watch_ =
+            QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* was, QWidget* now) {
+                if (holds(was) || holds(now)) this->viewport()->update();
+            });
     }
     // Before the view's own parts go: the focus leaving them on the way out
     // must not reach a view half taken apart.

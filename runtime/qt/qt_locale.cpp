@@ -20,7 +20,8 @@ namespace {
 // entries carry the same words.
 class file_type_names : public QTranslator {
   public:
-    file_type_names(const QTranslator& catalogue, QObject* parent) : QTranslator(parent), catalogue_(catalogue) {}
+    file_type_names(const QTranslator& catalogue, QObject* parent)
+        : QTranslator(parent), catalogue_(catalogue) {}
 
     QString translate(const char* context, const char* source, const char*, int n) const override {
         if (!context || std::strcmp(context, "QAbstractFileIconProvider") != 0) return {};

@@ -29,7 +29,8 @@ void sheet(QPainter& p, QRectF r = QRectF(9, 5, 28, 37)) {
     p.setBrush(paper);
     p.drawRect(r);
     p.setPen(QPen(QColor(150, 150, 150), 2));
-    for (qreal y = r.top() + 8; y < r.bottom() - 4; y += 6) p.drawLine(QPointF(r.left() + 5, y), QPointF(r.right() - 5, y));
+    for (qreal y = r.top() + 8; y < r.bottom() - 4; y += 6)
+        p.drawLine(QPointF(r.left() + 5, y), QPointF(r.right() - 5, y));
 }
 
 void disc(QPainter& p, QPointF c, qreal r, const QColor& fill) {
@@ -118,7 +119,10 @@ const std::map<std::string, draw_fn>& drawings() {
              p.drawLine(QPointF(16, 16), QPointF(32, 32));
              p.drawLine(QPointF(32, 16), QPointF(16, 32));
          }},
-        {"query", [](QPainter& p) { lens(p, {20, 20}, 13); }},
+        {"query",
+         [](QPainter& p) {
+             lens(p, {20, 20}, 13);
+         }},
         {"files",
          [](QPainter& p) {
              p.setPen(QPen(QColor(170, 120, 20), 2));
@@ -135,7 +139,8 @@ const std::map<std::string, draw_fn>& drawings() {
         {"sort",
          [](QPainter& p) {
              p.setPen(QPen(blue, 5, Qt::SolidLine, Qt::RoundCap));
-             for (int i = 0; i < 4; ++i) p.drawLine(QPointF(6, 10 + i * 10), QPointF(30 - i * 6, 10 + i * 10));
+             for (int i = 0; i < 4; ++i)
+                 p.drawLine(QPointF(6, 10 + i * 10), QPointF(30 - i * 6, 10 + i * 10));
              arrow(p, {39, 7}, {39, 42}, ink);
          }},
         {"column",
@@ -225,8 +230,19 @@ const std::map<std::string, draw_fn>& drawings() {
              p.drawArc(QRectF(20, 2, 8, 8), 0, 270 * 16);
              p.setPen(QPen(QColor(30, 80, 150), 2));
              p.setBrush(QColor(70, 140, 210));
-             p.drawPolygon(QPolygonF({{14, 12}, {20, 10}, {24, 14}, {28, 10}, {34, 12}, {45, 20}, {40, 27},
-                                      {35, 23}, {35, 44}, {13, 44}, {13, 23}, {8, 27}, {3, 20}}));
+             p.drawPolygon(QPolygonF({{14, 12},
+                                      {20, 10},
+                                      {24, 14},
+                                      {28, 10},
+                                      {34, 12},
+                                      {45, 20},
+                                      {40, 27},
+                                      {35, 23},
+                                      {35, 44},
+                                      {13, 44},
+                                      {13, 23},
+                                      {8, 27},
+                                      {3, 20}}));
          }},
     };
     return d;
@@ -238,7 +254,8 @@ std::pair<std::string, bool> stem_of(const std::string& name) {
     std::string stem = QString::fromUtf8(name.data(), qsizetype(name.size())).toLower().toStdString();
     if (auto dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
     if (drawings().count(stem)) return {stem, false};
-    if (!stem.empty() && (stem.back() == '1' || stem.back() == '4') && drawings().count(stem.substr(0, stem.size() - 1)))
+    if (!stem.empty() && (stem.back() == '1' || stem.back() == '4') &&
+        drawings().count(stem.substr(0, stem.size() - 1)))
         return {stem.substr(0, stem.size() - 1), stem.back() == '4'};
     return {stem, false};
 }

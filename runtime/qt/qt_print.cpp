@@ -9,11 +9,11 @@
 // this run goes into a numbered file beside it ("x-2.pdf"), so nothing the
 // user printed is overwritten. Without a printer the user names a PDF file.
 #include <QFontMetricsF>
-#include <cmath>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cmath>
 
 #include "runtime/qt/qt_impl.hpp"
 #include "runtime/ui/app.hpp"
@@ -49,7 +49,8 @@ QString qt_print_sink::numbered(const std::string& path) {
 // The user names the PDF file a print goes into: false when cancelled.
 bool qt_print_sink::ask_pdf_file() {
     std::string path, file;
-    if (rt::ui::get_file_save_name("打印到PDF文件", path, file, "pdf", "PDF文件 (*.pdf),*.pdf") != 1) return false;
+    if (rt::ui::get_file_save_name("打印到PDF文件", path, file, "pdf", "PDF文件 (*.pdf),*.pdf") != 1)
+        return false;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(qs(path));

@@ -83,7 +83,8 @@ class window_widget : public QWidget {
     }
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
-        if (e->type() != QEvent::ActivationChange || !isActiveWindow() || d_.syncing || life_.expired()) return;
+        if (e->type() != QEvent::ActivationChange || !isActiveWindow() || d_.syncing || life_.expired())
+            return;
         // An activation asked for while the window showed can arrive once it
         // has gone: the window active by now takes the system's focus back.
         if (!isVisible()) {

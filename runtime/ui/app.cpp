@@ -49,7 +49,9 @@ std::function<std::string()>& own_title() {
 
 }  // namespace
 
-void set_own_box_title(std::function<std::string()> title) { own_title() = std::move(title); }
+void set_own_box_title(std::function<std::string()> title) {
+    own_title() = std::move(title);
+}
 
 std::string own_box_title() {
     return own_title() ? own_title()() : std::string("提示");
@@ -194,13 +196,14 @@ file_dialog_result file_dialog(file_dialog_request::kind_t kind, std::string_vie
         path = res.path;
         file = res.file;
         std::filesystem::path chosen(res.path);
-        state().dialog_folder = kind == file_dialog_request::folder ? chosen.string() : chosen.parent_path().string();
+        state().dialog_folder =
+            kind == file_dialog_request::folder ? chosen.string() : chosen.parent_path().string();
     }
     return res;
 }
 
-int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::string& path, std::string& file,
-                std::string_view extension, std::string_view filter) {
+int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::string& path,
+                std::string& file, std::string_view extension, std::string_view filter) {
     return file_dialog(kind, title, path, file, extension, filter, false).result;
 }
 
@@ -209,7 +212,8 @@ int file_dialog(file_dialog_request::kind_t kind, std::string_view title, std::s
 int get_file_open_names(std::string_view title, std::string& path, std::vector<std::string>& files,
                         std::string_view extension, std::string_view filter) {
     std::string file;
-    file_dialog_result res = file_dialog(file_dialog_request::open_file, title, path, file, extension, filter, true);
+    file_dialog_result res =
+        file_dialog(file_dialog_request::open_file, title, path, file, extension, filter, true);
     files.clear();
     if (res.result != 1) return res.result;
     if (res.files.size() > 1) {

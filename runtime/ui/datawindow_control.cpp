@@ -130,7 +130,8 @@ long datawindow_control::fire_key(int k, int flags) {
 }
 
 bool datawindow_control::is_grid() const {
-    return definition().style == rt::dw::presentation::grid || definition().style == rt::dw::presentation::tabular;
+    return definition().style == rt::dw::presentation::grid ||
+           definition().style == rt::dw::presentation::tabular;
 }
 
 // Tab passes over the items locked on their row (protected): the next cell

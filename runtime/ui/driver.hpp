@@ -27,7 +27,7 @@ struct file_dialog_request {
     // Pairs of description and pattern, comma-separated, as scripts give it:
     // "数据库文件 (*.cdb),*.cdb,数据库文件 (*.db),*.db".
     std::string filter;
-    std::string initial;  // folder or file name the dialog starts from
+    std::string initial;    // folder or file name the dialog starts from
     bool multiple = false;  // an open-file dialog in which several files may be chosen
 };
 

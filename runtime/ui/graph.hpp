@@ -26,7 +26,8 @@ class graph : public control {
     const std::string& value_title() const { return value_title_; }
     const std::vector<graph_point>& points() const { return points_; }
     // The chart shown: its kind, title, the name of the values and the points.
-    void set_graph(graph_type type, std::string title, std::string value_title, std::vector<graph_point> points);
+    void set_graph(graph_type type, std::string title, std::string value_title,
+                   std::vector<graph_point> points);
 
   private:
     graph_type type_ = graph_type::bar;

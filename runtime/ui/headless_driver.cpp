@@ -400,7 +400,8 @@ int headless_driver::message_box(const message_box_request& r) {
     } else {
         expected_box e = std::move(boxes_.front());
         boxes_.pop_front();
-        if (e.starting_ ? !r.text.starts_with(e.text) : e.text != r.text) fail("message box shows \"" + r.text + "\", expected \"" + e.text + "\"");
+        if (e.starting_ ? !r.text.starts_with(e.text) : e.text != r.text)
+            fail("message box shows \"" + r.text + "\", expected \"" + e.text + "\"");
         if (e.title_ && *e.title_ != r.title)
             fail("message box \"" + r.text + "\" has the title \"" + r.title + "\", expected \"" + *e.title_ +
                  "\"");

@@ -31,8 +31,8 @@ bool live(const window* w) {
 // A key that types a character (letters, digits, the keypad's, punctuation,
 // an input method's text).
 bool is_character_key(int k) {
-    return (k >= 48 && k <= 90) || (k >= 96 && k <= 111) || (k >= 186 && k <= 192) || (k >= 219 && k <= 226) ||
-           k == 229;
+    return (k >= 48 && k <= 90) || (k >= 96 && k <= 111) || (k >= 186 && k <= 192) ||
+           (k >= 219 && k <= 226) || k == 229;
 }
 
 bool is_editing_key(const control& c, int k, int flags) {

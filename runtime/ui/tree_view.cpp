@@ -211,7 +211,8 @@ void tree_view::shown_items(long parent, std::vector<long>& out) const {
 }
 
 bool tree_view::handle_key(int k, int flags) {
-    if (k != key::up && k != key::down && k != key::home && k != key::end && k != key::left && k != key::right)
+    if (k != key::up && k != key::down && k != key::home && k != key::end && k != key::left &&
+        k != key::right)
         return control::handle_key(k, flags);
     std::vector<long> shown;
     shown_items(0, shown);

@@ -8,8 +8,8 @@
 // 0700, owned by the user, anything else is neither written nor read): its
 // first line names the process, its start time and its desktop (the X
 // display without its screen number, or the Wayland display), every further
-// line one title. A window counts only on the desktop of the one who looks. The runtime rewrites the file (atomically) when a window opens,
-// closes or changes its title, and removes it when no window is left and at
+// line one title. A window counts only on the desktop of the one who looks. The runtime rewrites the file
+// (atomically) when a window opens, closes or changes its title, and removes it when no window is left and at
 // exit. A file whose process has ended, or whose number now belongs to
 // another process, is ignored and removed by the next reader.
 // TAVREL_WINDOW_TITLES, when it names an absolute folder, takes the place of

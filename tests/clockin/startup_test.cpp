@@ -107,7 +107,8 @@ TEST_F(clockin_start, registers_a_new_computer_and_opens_the_window) {
     pty_port reader;
     ASSERT_TRUE(reader.ok());
     write(folder + "/tavrel.ini", "[HCE]\nCOM1=" + reader.device() + "\n");
-    ASSERT_EQ(other().execute("UPDATE sys_option SET xm02 = NULL WHERE name = ?", {"启用HCE磁卡读写设备"}), 0);
+    ASSERT_EQ(other().execute("UPDATE sys_option SET xm02 = NULL WHERE name = ?", {"启用HCE磁卡读写设备"}),
+              0);
     ASSERT_TRUE(app.open());
     EXPECT_EQ(app.result(), clockin::outcome::window);
     EXPECT_EQ(app.name(), "clockin");

@@ -250,7 +250,6 @@ TEST_P(swipes, reads_the_limits_with_zero_for_what_is_missing) {
     }
 }
 
-
 // The demo as a newcomer finds it: at whatever hour the time clock is tried,
 // one of store 001's shifts takes the clock-in and another one refuses it.
 class demo_swipes : public clock_site {
@@ -262,7 +261,8 @@ TEST_P(demo_swipes, one_shift_takes_a_clock_in_at_any_hour_and_another_refuses_i
     open_window();
     for (int half_hour = 0; half_hour < 48; ++half_hour) {
         char moment[32];
-        std::snprintf(moment, sizeof moment, "2026-03-02 %02d:%02d:00", half_hour / 2, half_hour % 2 * 30 + 10);
+        std::snprintf(moment, sizeof moment, "2026-03-02 %02d:%02d:00", half_hour / 2,
+                      half_hour % 2 * 30 + 10);
         SCOPED_TRACE(moment);
         at(moment);
         std::vector<std::string> taken, refused;

@@ -112,8 +112,8 @@ TEST(Process, KeepsTheCallersLoopRunningWhileWaiting) {
 TEST(Process, CapturesTheStandardErrorWhenAsked) {
     rt::process_options options;
     options.capture_errors = true;
-    auto r = rt::run_process("/bin/sh", {"-c", "echo out; echo why >&2; head -c 200000 /dev/zero >&2; exit 1"},
-                             options);
+    auto r = rt::run_process("/bin/sh",
+                             {"-c", "echo out; echo why >&2; head -c 200000 /dev/zero >&2; exit 1"}, options);
     EXPECT_EQ(r.exit_code, 1);
     ASSERT_EQ(r.errors.size(), std::size_t(64 << 10));
     EXPECT_TRUE(r.errors.starts_with("why\n"));

@@ -113,7 +113,7 @@ TEST(ConnectSettings, ModesResolveToEngines) {
 }
 
 class SqliteFiles : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("tavrel_conn_" + std::to_string(::getpid()) + "_" +
                                                testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -280,7 +280,7 @@ TEST_F(SqliteFiles, UntrustedFileRunsNothingItCarries) {
 }
 
 class PostgresConnect : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db_ = std::make_unique<dbtest::scratch_db>(dbtest::backend::postgresql);
         if (!db_->available() && !HasFailure()) GTEST_SKIP() << "PostgreSQL tests need TAVREL_TEST_PG";
@@ -348,8 +348,8 @@ TEST_F(PostgresConnect, EverySessionReadsCommittedWhateverTheServerDefault) {
         SCOPED_TRACE(level);
         auto admin = dbtest::pg_admin(db_->server());
         ASSERT_TRUE(admin);
-        ASSERT_EQ(admin->execute("ALTER DATABASE " + db_->dbname() + " SET default_transaction_isolation = '" +
-                                 level + "'"),
+        ASSERT_EQ(admin->execute("ALTER DATABASE " + db_->dbname() +
+                                 " SET default_transaction_isolation = '" + level + "'"),
                   sql_ok)
             << admin->sqlerrtext;
         auto reader = db_->connect();
@@ -358,7 +358,8 @@ TEST_F(PostgresConnect, EverySessionReadsCommittedWhateverTheServerDefault) {
         std::vector<value> row;
         ASSERT_EQ(reader->select_into("SHOW transaction_isolation", {}, row), sql_ok) << reader->sqlerrtext;
         EXPECT_EQ(row, std::vector<value>{"read committed"});
-        ASSERT_EQ(writer->execute("CREATE TABLE IF NOT EXISTS doc (n INTEGER)"), sql_ok) << writer->sqlerrtext;
+        ASSERT_EQ(writer->execute("CREATE TABLE IF NOT EXISTS doc (n INTEGER)"), sql_ok)
+            << writer->sqlerrtext;
         ASSERT_EQ(writer->execute("DELETE FROM doc"), sql_ok);
         ASSERT_EQ(reader->select_into("SELECT COUNT(*) FROM doc", {}, row), sql_ok);
         EXPECT_EQ(row, std::vector<value>{0});

@@ -18,12 +18,13 @@ using rt::db::sql_ok;
 using copy_outcome = rt::db::transaction::copy_outcome;
 
 class CopyRows : public dbtest::both_engines {
-protected:
+  protected:
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;
-        tx_->execute("CREATE TABLE c (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER, je DECIMAL(12,2), "
-                     "big BIGINT, rate DOUBLE PRECISION, rq DATE, sj TIME, ts TIMESTAMP)");
+        tx_->execute(
+            "CREATE TABLE c (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER, je DECIMAL(12,2), "
+            "big BIGINT, rate DOUBLE PRECISION, rq DATE, sj TIME, ts TIMESTAMP)");
         ASSERT_TRUE(succeeded(*tx_));
         ASSERT_EQ(tx_->commit(), sql_ok);
     }
@@ -45,7 +46,8 @@ TEST_P(CopyRows, StoresWhatInsertsStore) {
     const std::vector<std::vector<value>> wanted = {
         {1L, "衬衫", 3L, *decimal::parse("18.56"), 9'000'000'000L, 2.5, day, noon, rt::datetime{day, noon}},
         {2L, "", -2'147'483'648L, *decimal::parse("-0.01"), -1L, -0.125, rt::date{1999, 12, 31},
-         rt::time_of_day{0, 0, 0, 0}, rt::datetime{rt::date{1970, 1, 1}, rt::time_of_day{23, 59, 59, 999999}}},
+         rt::time_of_day{0, 0, 0, 0},
+         rt::datetime{rt::date{1970, 1, 1}, rt::time_of_day{23, 59, 59, 999999}}},
         {3L, value(), value(), *decimal::parse("9999999999.99"), value(), value(), value(), value(), value()},
         {4L, "x", 2'147'483'647L, decimal(0), 0L, 0.0, rt::date{2100, 2, 28}, noon, value()},
         {5L, "长", 7L, *decimal::parse("123.4"), 5L, 1e-3, day, noon, rt::datetime{day, noon}},
@@ -65,10 +67,12 @@ TEST_P(CopyRows, StoresWhatInsertsStore) {
     ASSERT_EQ(read.size(), wanted.size());
     for (std::size_t i = 0; i < wanted.size(); ++i)
         for (std::size_t c = 0; c < all.size(); ++c)
-            EXPECT_EQ(read[i][c].debug_string(), wanted[i][c].debug_string()) << "row " << i + 1 << " " << all[c];
+            EXPECT_EQ(read[i][c].debug_string(), wanted[i][c].debug_string())
+                << "row " << i + 1 << " " << all[c];
     // An amount with more places is rounded by the column as an INSERT's is.
     const std::vector<value> more = {7L, "z", 1L, *decimal::parse("2.675")};
-    ASSERT_EQ(tx_->copy_rows("c", std::vector<std::string>{"id", "name", "qty", "je"}, more), copy_outcome::copied);
+    ASSERT_EQ(tx_->copy_rows("c", std::vector<std::string>{"id", "name", "qty", "je"}, more),
+              copy_outcome::copied);
     EXPECT_EQ(rows("SELECT je FROM c WHERE id = 7")[0][0], value(*decimal::parse("2.68")));
     ASSERT_EQ(tx_->commit(), sql_ok);
 }
@@ -80,7 +84,8 @@ TEST_P(CopyRows, AFailureUndoesTheCopyAloneAndTheUnitGoesOn) {
     const std::vector<std::string> two{"id", "name"};
     ASSERT_EQ(tx_->execute("INSERT INTO c (id, name) VALUES (1000, 'before')"), sql_ok);
     std::vector<value> values;
-    for (long id = 1; id <= 500; ++id) values.insert(values.end(), {value(id == 300 ? 1000 : id), value("n")});
+    for (long id = 1; id <= 500; ++id)
+        values.insert(values.end(), {value(id == 300 ? 1000 : id), value("n")});
     EXPECT_EQ(tx_->copy_rows("c", two, values), copy_outcome::failed);
     EXPECT_TRUE(tx_->duplicate_key()) << tx_->sqlerrtext;
     EXPECT_EQ(rows("SELECT COUNT(*) FROM c")[0][0], value(1L));
@@ -96,7 +101,8 @@ TEST_P(CopyRows, ValuesOfAnotherTypeAndAutoCommitAreLeftToInserts) {
     if (!pg()) GTEST_SKIP() << "no bulk load on SQLite";
     const std::vector<std::string> two{"id", "qty"};
     for (const value& v : {value("12"), value(*decimal::parse("1.5")), value(2.0), value(3'000'000'000L)}) {
-        EXPECT_EQ(tx_->copy_rows("c", two, std::vector<value>{1L, v}), copy_outcome::not_copied) << v.debug_string();
+        EXPECT_EQ(tx_->copy_rows("c", two, std::vector<value>{1L, v}), copy_outcome::not_copied)
+            << v.debug_string();
         EXPECT_EQ(tx_->sqlcode, sql_ok);
     }
     EXPECT_EQ(tx_->copy_rows("c", std::vector<std::string>{"id", "name"}, std::vector<value>{1L, 5L}),

@@ -60,8 +60,10 @@ TEST_P(dialect_contract, primary_key_columns_come_in_the_keys_order) {
 
 TEST_P(dialect_contract, catalogue_finds_tables_and_tells_unique_indexes) {
     if (!tx_) return;
-    make_table("t1", {{.name = "k", .type = column_type::text, .length = 4}, {.name = "n", .type = column_type::long_}},
-               "k");
+    make_table(
+        "t1",
+        {{.name = "k", .type = column_type::text, .length = 4}, {.name = "n", .type = column_type::long_}},
+        "k");
     ASSERT_EQ(tx_->execute("CREATE UNIQUE INDEX t1_n_unique ON t1 (n)"), sql_ok) << tx_->sqlerrtext;
     ASSERT_EQ(tx_->execute("CREATE INDEX t1_n_plain ON t1 (n)"), sql_ok) << tx_->sqlerrtext;
     EXPECT_EQ(texts(d().count_tables("t1")), (std::vector<std::string>{"1"}));
@@ -111,8 +113,9 @@ TEST_P(dialect_contract, declared_columns_keep_their_values) {
     const rt::datetime stamp{day, at};
     ASSERT_EQ(tx_->execute("INSERT INTO typed (k, word, note, qty, amt, ratio, day, at, stamp) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           {value("k1"), value("Ab"), value("长的文字"), value(42L), value(rt::decimal::from_units(18'555'000)),
-                            value(0.25), value(day), value(at), value(stamp)}),
+                           {value("k1"), value("Ab"), value("长的文字"), value(42L),
+                            value(rt::decimal::from_units(18'555'000)), value(0.25), value(day), value(at),
+                            value(stamp)}),
               sql_ok)
         << tx_->sqlerrtext;
 
@@ -124,7 +127,8 @@ TEST_P(dialect_contract, declared_columns_keep_their_values) {
     EXPECT_EQ(row.at(0).string_or(""), "Ab");
     EXPECT_EQ(row.at(1).string_or(""), "长的文字");
     EXPECT_EQ(row.at(2).long_or(0), 42);
-    EXPECT_EQ(row.at(3).decimal_or({}), rt::decimal::from_units(d().rounds_to_scale() ? 18'560'000 : 18'555'000));
+    EXPECT_EQ(row.at(3).decimal_or({}),
+              rt::decimal::from_units(d().rounds_to_scale() ? 18'560'000 : 18'555'000));
     EXPECT_EQ(row.at(4).as_double(), 0.25);
     EXPECT_EQ(row.at(5).as_date(), day);
     EXPECT_EQ(row.at(6).as_time(), at);
@@ -138,7 +142,8 @@ TEST_P(dialect_contract, declared_columns_keep_their_values) {
 TEST_P(dialect_contract, statistics_count_anew_and_locks_are_shared_between_connections) {
     if (!tx_) return;
     make_table("grown", {{.name = "k", .type = column_type::long_}}, "k");
-    for (long k = 1; k <= 5; ++k) ASSERT_EQ(tx_->execute("INSERT INTO grown (k) VALUES (?)", {value(k)}), sql_ok);
+    for (long k = 1; k <= 5; ++k)
+        ASSERT_EQ(tx_->execute("INSERT INTO grown (k) VALUES (?)", {value(k)}), sql_ok);
     ASSERT_EQ(tx_->commit(), sql_ok) << tx_->sqlerrtext;
     if (!pg()) {
         for (const std::string& s : {d().statistics_rows("grown").sql, d().refresh_statistics("grown"),
@@ -168,7 +173,8 @@ TEST_P(dialect_contract, statistics_count_anew_and_locks_are_shared_between_conn
         return row.empty() ? -1L : row[0].long_or(-1);
     };
     EXPECT_EQ(ask(*tx_, d().take_shared_lock()), 1);
-    EXPECT_EQ(ask(*other, d().take_shared_lock()), 0) << "held by the first connection, past its unit of work";
+    EXPECT_EQ(ask(*other, d().take_shared_lock()), 0)
+        << "held by the first connection, past its unit of work";
     EXPECT_EQ(ask(*tx_, d().release_shared_lock()), 1);
     EXPECT_EQ(ask(*other, d().take_shared_lock()), 1);
     EXPECT_EQ(ask(*other, d().release_shared_lock()), 1);

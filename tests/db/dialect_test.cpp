@@ -27,8 +27,8 @@ TEST(PostgresText, PlaceholdersAndLikeOutsideLiteralsAndComments) {
         {"SELECT ? -- a ? here\n, ?", "SELECT $1 -- a ? here\n, $2", 2},
         {"/* ? /* ? */ ? */ SELECT ?", "/* ? /* ? */ ? */ SELECT $1", 1},
         {"WHERE a LIKE ? AND b not like ?", "WHERE a ILIKE $1 ESCAPE '' AND b not ILIKE $2 ESCAPE ''", 2},
-        {"WHERE (a LIKE 'x\\_%'), b LIKE ? ESCAPE '!'", "WHERE (a ILIKE 'x\\_%' ESCAPE ''), b ILIKE $1 ESCAPE '!'",
-         1},
+        {"WHERE (a LIKE 'x\\_%'), b LIKE ? ESCAPE '!'",
+         "WHERE (a ILIKE 'x\\_%' ESCAPE ''), b ILIKE $1 ESCAPE '!'", 1},
         // A pattern that is an expression: ESCAPE would bind to its tail.
         {"WHERE a LIKE ? || '%'", "WHERE a ILIKE $1 || '%'", 1},
         {"WHERE a LIKE UPPER(?)", "WHERE a ILIKE UPPER($1)", 1},
@@ -43,7 +43,7 @@ TEST(PostgresText, PlaceholdersAndLikeOutsideLiteralsAndComments) {
 }
 
 class Dialect : public dbtest::both_engines {
-protected:
+  protected:
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;
@@ -166,7 +166,7 @@ TEST_P(Dialect, LikeTakesABackslashAsACharacter) {
         ASSERT_EQ(tx_->execute("INSERT INTO msg (sjr, fjr, zt) VALUES (?, 'b', ?)", {z, z}), sql_ok);
     EXPECT_EQ(count("zt LIKE ?", {"A\\_B"}), 2);  // A\_B and A\xB
     EXPECT_EQ(count("zt LIKE ?", {"%\\%"}), 2);
-    EXPECT_EQ(count("zt LIKE ?", {"A_B"}), 2);  // A_B and AxB
+    EXPECT_EQ(count("zt LIKE ?", {"A_B"}), 2);    // A_B and AxB
     EXPECT_EQ(count("sjr LIKE ?", {"a\\%"}), 2);  // a column without case
     EXPECT_EQ(count("zt LIKE 'A\\_B'", {}), 2);
 }

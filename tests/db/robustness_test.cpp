@@ -12,7 +12,7 @@ using rt::db::sql_ok;
 using rt::db::transaction;
 
 class SqliteTrouble : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db_ = std::make_unique<dbtest::scratch_db>(dbtest::backend::sqlite);
         auto t = db_->connect(true);
@@ -79,7 +79,7 @@ TEST_F(SqliteTrouble, UnitEndedByTheEngineIsReportedUntilRolledBack) {
 }
 
 class PostgresDrop : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db_ = std::make_unique<dbtest::scratch_db>(dbtest::backend::postgresql);
         if (!db_->available()) {

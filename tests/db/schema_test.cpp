@@ -40,7 +40,7 @@ table_def notes_table() {
 }
 
 class Schema : public dbtest::both_engines {
-protected:
+  protected:
     void SetUp() override {
         both_engines::SetUp();
         schema::add_catalog_tables(reg_);
@@ -176,15 +176,18 @@ TEST_P(Schema, OldPlainIndexesBecomeTheUniqueOnesDeclared) {
 TEST_P(Schema, TheOldRoundingTriggersAreDropped) {
     ASSERT_EQ(rt::db::create_tables(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
     if (!pg()) {
-        for (const char* sql : {"CREATE TRIGGER kc_demo_scale_insert AFTER INSERT ON kc_demo BEGIN SELECT 1; END",
-                                "CREATE TRIGGER kc_demo_scale_update AFTER UPDATE OF kcsl ON kc_demo BEGIN SELECT 1; END",
-                                "CREATE TRIGGER kc_demo_audit AFTER DELETE ON kc_demo BEGIN SELECT 1; END"})
+        for (const char* sql :
+             {"CREATE TRIGGER kc_demo_scale_insert AFTER INSERT ON kc_demo BEGIN SELECT 1; END",
+              "CREATE TRIGGER kc_demo_scale_update AFTER UPDATE OF kcsl ON kc_demo BEGIN SELECT 1; END",
+              "CREATE TRIGGER kc_demo_audit AFTER DELETE ON kc_demo BEGIN SELECT 1; END"})
             ASSERT_EQ(tx_->execute(sql), sql_ok) << tx_->sqlerrtext;
         ASSERT_EQ(tx_->commit(), sql_ok);
     }
-    for (int round = 0; round < 2; ++round) EXPECT_EQ(rt::db::drop_scale_triggers(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(rt::db::drop_scale_triggers(*tx_, reg_), sql_ok) << tx_->sqlerrtext;
     if (!pg()) {
-        EXPECT_EQ(rows("SELECT name FROM sqlite_schema WHERE type = 'trigger'"), (std::vector<row>{{"kc_demo_audit"}}));
+        EXPECT_EQ(rows("SELECT name FROM sqlite_schema WHERE type = 'trigger'"),
+                  (std::vector<row>{{"kc_demo_audit"}}));
     }
     ASSERT_EQ(tx_->execute("INSERT INTO kc_demo (barcode, ckdm, kcsl) VALUES ('B', '01', 2)"), sql_ok);
     EXPECT_EQ(tx_->commit(), sql_ok) << "no unit of work left open";

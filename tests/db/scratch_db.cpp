@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -85,7 +85,8 @@ scratch_db::scratch_db(backend b, const std::string& copy_of) : kind_(b) {
     auto admin = pg_admin(server_);
     if (!admin) return;
     // The names are ours and made of letters, digits and '_': safe as names.
-    available_ = admin->execute("CREATE DATABASE " + dbname_ + (copy_of.empty() ? "" : " TEMPLATE " + copy_of)) == 0;
+    available_ =
+        admin->execute("CREATE DATABASE " + dbname_ + (copy_of.empty() ? "" : " TEMPLATE " + copy_of)) == 0;
     if (!available_) ADD_FAILURE() << admin->sqlerrtext;
 }
 

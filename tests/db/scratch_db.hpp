@@ -22,7 +22,7 @@ struct pg_server {
 bool test_server(pg_server& out);
 
 class scratch_db {
-public:
+  public:
     // A fresh, empty database; with `copy_of`, a copy of a prepared one: the
     // SQLite file of that path, or the PostgreSQL database of that name as
     // the template of the new one.
@@ -44,7 +44,7 @@ public:
     const std::string& dbname() const { return dbname_; }
     const pg_server& server() const { return server_; }
 
-private:
+  private:
     backend kind_;
     bool available_ = false;
     std::string folder_, path_, dbname_;
@@ -66,7 +66,7 @@ testing::AssertionResult succeeded(const rt::db::transaction& t);
 // The fixture of the tests that run on both engines: tx_ is connected to a
 // fresh database with auto-commit off.
 class both_engines : public testing::TestWithParam<backend> {
-protected:
+  protected:
     void SetUp() override;
     std::unique_ptr<rt::db::transaction> second_connection(bool autocommit = false) const;
     bool pg() const { return GetParam() == backend::postgresql; }

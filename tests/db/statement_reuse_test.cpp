@@ -189,13 +189,17 @@ TEST_P(Reuse, ABatchStopsWhereRunningOneAtATimeWould) {
         for (const auto& [st, v, must] : planned) runs.push_back({st, v, must});
         return tx_->run_batch(runs);
     };
-    auto row_of = [](long id) { return std::vector<value>{id, long_name(id), decimal::from_units(id * 10'000)}; };
+    auto row_of = [](long id) {
+        return std::vector<value>{id, long_name(id), decimal::from_units(id * 10'000)};
+    };
     auto inserts = [&](long from, long to, long duplicate_at = 0) {
-        for (long id = from; id <= to; ++id) planned.emplace_back(ins.get(), row_of(id == duplicate_at ? 7 : id), false);
+        for (long id = from; id <= to; ++id)
+            planned.emplace_back(ins.get(), row_of(id == duplicate_at ? 7 : id), false);
     };
     auto renames = [&](long from, long to, long missing_at, bool must) {
         for (long id = from; id <= to; ++id)
-            planned.emplace_back(upd.get(), std::vector<value>{value("changed"), id == missing_at ? -id : id}, must);
+            planned.emplace_back(upd.get(), std::vector<value>{value("changed"), id == missing_at ? -id : id},
+                                 must);
     };
     auto renamed = [&] {
         std::vector<value> row;

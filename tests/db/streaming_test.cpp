@@ -24,7 +24,8 @@ constexpr const char* select_all = "SELECT id, txt, amount, d, tm, ts, f, n FROM
 // dates across a leap day, times with and without microseconds, NULLs.
 std::vector<value> row_of(long i) {
     const rt::date day = rt::date{2024, 2, 1}.add_days(i);
-    const rt::time_of_day time{int(i % 24), int(i % 60), int(i * 7 % 60), i % 2 ? int(i * 997 % 1'000'000) : 0};
+    const rt::time_of_day time{int(i % 24), int(i % 60), int(i * 7 % 60),
+                               i % 2 ? int(i * 997 % 1'000'000) : 0};
     return {
         value(i),
         i % 7 == 0 ? value() : value(std::string(std::size_t(i % 3), ' ') + "款 " + std::to_string(i) + "  "),
@@ -38,7 +39,7 @@ std::vector<value> row_of(long i) {
 }
 
 class Streaming : public dbtest::both_engines {
-protected:
+  protected:
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;
@@ -95,15 +96,25 @@ TEST_P(Streaming, DecimalsReadTheSameOnEveryRun) {
     // range, tiny fractions: a statement's first run and its later ones
     // (prepared, on PostgreSQL in binary) must agree, and on PostgreSQL give
     // what the text itself parses to.
-    const char* texts[] = {"0.0000005",       "-0.0000005",  "0.00000049",      "123456789012.1234564",
-                           "-98765.4321",     "10000",       "0.0001",          "99999999999999999999",
-                           "-1234567890123",  "0",           "0.00000000000000000001"};
+    const char* texts[] = {"0.0000005",
+                           "-0.0000005",
+                           "0.00000049",
+                           "123456789012.1234564",
+                           "-98765.4321",
+                           "10000",
+                           "0.0001",
+                           "99999999999999999999",
+                           "-1234567890123",
+                           "0",
+                           "0.00000000000000000001"};
     for (const char* text : texts) {
         std::vector<value> first, later;
         const std::vector<value> param{value(text)};
-        ASSERT_EQ(tx_->select_into("SELECT CAST(? AS DECIMAL(45,20))", param, first), sql_ok) << tx_->sqlerrtext;
+        ASSERT_EQ(tx_->select_into("SELECT CAST(? AS DECIMAL(45,20))", param, first), sql_ok)
+            << tx_->sqlerrtext;
         for (int run = 2; run <= 3; ++run) {
-            ASSERT_EQ(tx_->select_into("SELECT CAST(? AS DECIMAL(45,20))", param, later), sql_ok) << tx_->sqlerrtext;
+            ASSERT_EQ(tx_->select_into("SELECT CAST(? AS DECIMAL(45,20))", param, later), sql_ok)
+                << tx_->sqlerrtext;
             EXPECT_EQ(later, first) << text << " run " << run;
         }
         if (pg()) {
@@ -121,8 +132,9 @@ TEST_P(Streaming, AnErrorPartWayUndoesOnlyThatStatement) {
     ASSERT_TRUE(succeeded(*tx_));
     // The smallest whole number has no positive counterpart: both engines
     // fail at row 1000, after handing over the rows before it.
-    auto c = tx_->open_cursor("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-                              "SELECT abs(CASE WHEN i = 1000 THEN -9223372036854775807 - 1 ELSE i END) FROM n");
+    auto c = tx_->open_cursor(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+        "SELECT abs(CASE WHEN i = 1000 THEN -9223372036854775807 - 1 ELSE i END) FROM n");
     ASSERT_TRUE(c) << tx_->sqlerrtext;
     long read = 0;
     while (c->fetch()) ++read;
@@ -142,8 +154,9 @@ TEST_P(Streaming, LeavingALargeResultEarlyDoesNotWaitForTheRest) {
     if (pg()) {
         ASSERT_EQ(tx_->execute("SET statement_timeout = 120000"), sql_ok) << tx_->sqlerrtext;
     }
-    const char* endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000000) "
-                          "SELECT i FROM n";
+    const char* endless =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000000) "
+        "SELECT i FROM n";
     for (int run = 1; run <= 2; ++run) {
         auto c = tx_->open_cursor(endless);
         ASSERT_TRUE(c) << tx_->sqlerrtext;

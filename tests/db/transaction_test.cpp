@@ -13,7 +13,7 @@ using rt::db::sql_ok;
 using rt::db::transaction;
 
 class Transaction : public dbtest::both_engines {
-protected:
+  protected:
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;

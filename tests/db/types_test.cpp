@@ -18,7 +18,7 @@ decimal dec(const char* text) {
 }
 
 class Types : public dbtest::both_engines {
-protected:
+  protected:
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;

@@ -15,27 +15,30 @@ using dbtest::succeeded;
 namespace {
 
 class dw_db : public dbtest::both_engines {
-protected:
+  protected:
     void SetUp() override {
         both_engines::SetUp();
         if (IsSkipped() || HasFailure()) return;
         register_test_objects();
         create_tables(*tx_);
-        for (auto [code, name, qty, ckdm] : {std::tuple{"A", "衬衫", 1, "001"}, std::tuple{"B", "长裤", 2, "001"},
-                                             std::tuple{"C", "外套", 3, "001"}, std::tuple{"D", "帽子", 4, "002"}})
-            ASSERT_TRUE(succeeded(exec("INSERT INTO goods (code, name, qty, price, rq, ckdm) VALUES (?, ?, ?, ?, ?, ?)",
-                                    {value(code), value(name), value(qty), value(decimal(10)), value("20240101"),
-                                     value(ckdm)})));
+        for (auto [code, name, qty, ckdm] :
+             {std::tuple{"A", "衬衫", 1, "001"}, std::tuple{"B", "长裤", 2, "001"},
+              std::tuple{"C", "外套", 3, "001"}, std::tuple{"D", "帽子", 4, "002"}})
+            ASSERT_TRUE(succeeded(exec(
+                "INSERT INTO goods (code, name, qty, price, rq, ckdm) VALUES (?, ?, ?, ?, ?, ?)",
+                {value(code), value(name), value(qty), value(decimal(10)), value("20240101"), value(ckdm)})));
         for (auto [ckdm, ckmc] : {std::pair{"001", "总店"}, std::pair{"002", "分店"}})
-            ASSERT_TRUE(succeeded(exec("INSERT INTO stores (ckdm, ckmc) VALUES (?, ?)", {value(ckdm), value(ckmc)})));
+            ASSERT_TRUE(
+                succeeded(exec("INSERT INTO stores (ckdm, ckmc) VALUES (?, ?)", {value(ckdm), value(ckmc)})));
         ASSERT_EQ(tx_->commit(), 0);
         ds.set_dataobject("d_goods");
         ds.set_transaction(*tx_);
     }
 
     static void create_tables(rt::db::transaction& t) {
-        t.execute("CREATE TABLE goods (code VARCHAR(10) PRIMARY KEY, name VARCHAR(40), qty INTEGER, "
-                  "price DECIMAL(12,2), rq VARCHAR(8), ckdm VARCHAR(6))");
+        t.execute(
+            "CREATE TABLE goods (code VARCHAR(10) PRIMARY KEY, name VARCHAR(40), qty INTEGER, "
+            "price DECIMAL(12,2), rq VARCHAR(8), ckdm VARCHAR(6))");
         ASSERT_TRUE(succeeded(t));
         t.execute("CREATE TABLE stores (ckdm VARCHAR(6) PRIMARY KEY, ckmc VARCHAR(40))");
         ASSERT_TRUE(succeeded(t));
@@ -52,7 +55,8 @@ protected:
         auto t = second_connection(true);
         std::vector<std::string> out;
         auto cur = t->open_cursor("SELECT code, qty FROM goods ORDER BY code");
-        while (cur && cur->fetch()) out.push_back(cur->get(0).string_or() + ":" + cur->get(1).string_or("null"));
+        while (cur && cur->fetch())
+            out.push_back(cur->get(0).string_or() + ":" + cur->get(1).string_or("null"));
         return out;
     }
 
@@ -118,7 +122,9 @@ TEST_P(dw_db, a_failing_select_keeps_the_rows_and_raises_dberror) {
     std::vector<std::string> boxes;
     rt::dw::set_db_error_reporter([&](const std::string& t) { boxes.push_back(t); });
     std::string seen;
-    ds.dberror = [&](long, const std::string& text, const std::string&, buffer, long) { return seen = text, 1L; };
+    ds.dberror = [&](long, const std::string& text, const std::string&, buffer, long) {
+        return seen = text, 1L;
+    };
     ASSERT_EQ(ds.set_sql_select("SELECT code, nope FROM goods"), 1);
     EXPECT_EQ(ds.retrieve({value("001")}), -1);
     EXPECT_FALSE(seen.empty());
@@ -140,7 +146,7 @@ TEST_P(dw_db, update_sends_deletes_first_then_updates_and_inserts) {
     ds.set_item(find_code("B"), "qty", value(20));
     add_goods(ds, "A", "新衬衫", 5);  // the deleted key again: only works if the delete goes first
     ds.set_item(ds.row_count(), "ckdm", value("001"));
-    ds.insert_row(0);                 // empty: not written
+    ds.insert_row(0);  // empty: not written
     EXPECT_EQ(ds.modified_count(), 2);
     EXPECT_EQ(ds.deleted_count(), 1);
     ASSERT_EQ(ds.update(), 1) << ds.last_error();
@@ -186,7 +192,8 @@ TEST_P(dw_db, failed_update_leaves_every_status_so_a_retry_sends_it_all_again) {
 // are written in the open unit, it and the rows after it are not, every row
 // keeps its status for a retry, and dberror names that row.
 TEST_P(dw_db, a_large_update_stops_at_its_first_failing_row) {
-    ASSERT_TRUE(succeeded(exec("CREATE TABLE lots (code VARCHAR(10) PRIMARY KEY, qty INTEGER CHECK (qty >= 0))")));
+    ASSERT_TRUE(
+        succeeded(exec("CREATE TABLE lots (code VARCHAR(10) PRIMARY KEY, qty INTEGER CHECK (qty >= 0))")));
     ASSERT_EQ(tx_->commit(), 0);
     dw_object def;
     def.name = "d_lots";
@@ -223,7 +230,8 @@ TEST_P(dw_db, a_large_update_stops_at_its_first_failing_row) {
         long first;    // the row the update stops at
     };
     const failing_case cases[] = {
-        {0, 1'700, 1'700}, {1'700, 0, 1'700}, {0, 1, 1}, {rows, 0, rows}, {1'200, 1'300, 1'200}, {1'300, 1'200, 1'200},
+        {0, 1'700, 1'700}, {1'700, 0, 1'700},     {0, 1, 1},
+        {rows, 0, rows},   {1'200, 1'300, 1'200}, {1'300, 1'200, 1'200},
     };
     for (const auto& c : cases) {
         const std::string label = "gone " + std::to_string(c.gone) + ", refused " + std::to_string(c.refused);
@@ -243,7 +251,8 @@ TEST_P(dw_db, a_large_update_stops_at_its_first_failing_row) {
         EXPECT_EQ(lots.update(), -1) << label;
         ASSERT_EQ(reported.size(), 1u) << label;
         EXPECT_EQ(reported[0].first, c.first) << label;
-        const std::string expected = c.first == c.gone ? "Row changed between retrieve and update." : tx_->sqlerrtext;
+        const std::string expected =
+            c.first == c.gone ? "Row changed between retrieve and update." : tx_->sqlerrtext;
         EXPECT_EQ(reported[0].second, expected) << label;
         EXPECT_FALSE(expected.empty()) << label;
         EXPECT_EQ(count_qty(2), c.first - 1) << label << ": the rows before it are written, none after";
@@ -251,7 +260,8 @@ TEST_P(dw_db, a_large_update_stops_at_its_first_failing_row) {
         ASSERT_EQ(tx_->rollback(), 0);
         EXPECT_EQ(count_qty(2), 0) << label;
         if (c.gone) {
-            ASSERT_TRUE(succeeded(exec("INSERT INTO lots (code, qty) VALUES (?, 1)", {value(code_of(c.gone))})));
+            ASSERT_TRUE(
+                succeeded(exec("INSERT INTO lots (code, qty) VALUES (?, 1)", {value(code_of(c.gone))})));
             ASSERT_EQ(tx_->commit(), 0);
         }
     }
@@ -290,7 +300,8 @@ TEST_P(dw_db, where_clause_decides_whether_a_concurrent_change_fails_the_update)
         ds.set_item(find_code("B"), "qty", value(7));
         ds.dberror = [](long, const std::string&, const std::string&, buffer, long) { return 1L; };
         EXPECT_EQ(ds.update(), c.result) << c.other_change << " mode " << int(c.mode);
-        EXPECT_EQ(ds.get_row_status(find_code("B")), c.result == 1 ? row_status::not_modified : row_status::data_modified);
+        EXPECT_EQ(ds.get_row_status(find_code("B")),
+                  c.result == 1 ? row_status::not_modified : row_status::data_modified);
         c.result == 1 ? tx_->commit() : tx_->rollback();
         if (c.other_change[0] == 'D') exec("INSERT INTO goods (code, qty, ckdm) VALUES ('B', 2, '001')");
         tx_->commit();
@@ -318,12 +329,14 @@ TEST_P(dw_db, rows_of_alternating_shapes_each_write_what_they_changed) {
     }
     ASSERT_EQ(ds.update(), 1) << ds.last_error();
     ASSERT_EQ(tx_->commit(), 0);
-    EXPECT_EQ(table(), (std::vector<std::string>{"A:10", "B:10", "C:10", "D:4", "N0:20", "N1:21", "N2:22", "N3:23",
-                                                 "N4:24"}));
+    EXPECT_EQ(table(), (std::vector<std::string>{"A:10", "B:10", "C:10", "D:4", "N0:20", "N1:21", "N2:22",
+                                                 "N3:23", "N4:24"}));
     auto t = second_connection(true);
-    auto cur = t->open_cursor("SELECT code, name FROM goods WHERE code IN ('A', 'B', 'N0', 'N1') ORDER BY code");
+    auto cur =
+        t->open_cursor("SELECT code, name FROM goods WHERE code IN ('A', 'B', 'N0', 'N1') ORDER BY code");
     std::vector<std::string> names;
-    while (cur && cur->fetch()) names.push_back(cur->get(0).string_or() + ":" + cur->get(1).string_or("null"));
+    while (cur && cur->fetch())
+        names.push_back(cur->get(0).string_or() + ":" + cur->get(1).string_or("null"));
     EXPECT_EQ(names, (std::vector<std::string>{"A:null", "B:新长裤", "N0:null", "N1:有名"}));
 }
 
@@ -381,8 +394,9 @@ TEST_P(dw_db, definition_generated_from_select_text) {
     EXPECT_EQ(table().back(), "Z:null");
 
     // A join has no update table: nothing to send succeeds, a change cannot be sent.
-    auto joined = object_from_select(*tx_, "SELECT g.code, s.ckmc FROM goods g JOIN stores s ON s.ckdm = g.ckdm",
-                                     presentation::grid, error);
+    auto joined =
+        object_from_select(*tx_, "SELECT g.code, s.ckmc FROM goods g JOIN stores s ON s.ckdm = g.ckdm",
+                           presentation::grid, error);
     ASSERT_TRUE(joined) << error;
     EXPECT_EQ(joined->update.table, "");
     datastore j;
@@ -429,7 +443,8 @@ TEST_P(dw_db, drop_down_child_lists) {
     child->set_filter([&](const row_view& r) { return r.text(ckdm) != sending; });
     child->filter();
     EXPECT_EQ(child->row_count(), 1);
-    EXPECT_EQ(child->find([&](const row_view& r) { return r.text(ckdm) == sending; }, 1, child->row_count()), 0);
+    EXPECT_EQ(child->find([&](const row_view& r) { return r.text(ckdm) == sending; }, 1, child->row_count()),
+              0);
     EXPECT_EQ(child->retrieve(), 1);  // the filter survives a retrieve
 }
 
@@ -492,7 +507,9 @@ TEST_P(dw_db, retrieve_batches_hands_a_large_result_over_a_batch_at_a_time) {
     // while each batch's handler runs its own statements on the connection.
     constexpr long n = 1050;
     auto code_of = [](long i) { return "B" + std::to_string(10000 + i); };
-    auto name_of = [](long i) { return std::string(std::size_t(i % 3), ' ') + "款 " + std::to_string(i) + " "; };
+    auto name_of = [](long i) {
+        return std::string(std::size_t(i % 3), ' ') + "款 " + std::to_string(i) + " ";
+    };
     auto price_of = [](long i) { return decimal::from_units((i * 1'234 - 600'000) * 10'000); };
     {
         datastore fill("d_goods");

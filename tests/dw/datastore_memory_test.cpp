@@ -11,7 +11,7 @@ using namespace dwtest;
 namespace {
 
 class memory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_objects();
         ASSERT_EQ(ds.set_dataobject("d_goods"), 1);
@@ -187,9 +187,9 @@ TEST_F(memory, items_of_another_row_are_copied_in_place) {
     ds.set_item(1, "price", value(*decimal::parse("12.50")));
     dw_object other = goods_object();
     other.name = "d_other";
-    other.columns = {col("bz", value_type::string, 20), col("qty", value_type::decimal),
+    other.columns = {col("bz", value_type::string, 20),   col("qty", value_type::decimal),
                      col("name", value_type::string, 40), col("rq", value_type::string, 8),
-                     col("price", value_type::decimal), col("bh", value_type::string, 10)};
+                     col("price", value_type::decimal),   col("bh", value_type::string, 10)};
     datastore target;
     target.set_definition(other);
     const long row = target.insert_row(0);

@@ -53,7 +53,7 @@ dw_object amount_object(value_type je_type) {
 }
 
 class amounts : public dbtest::both_engines {
-protected:
+  protected:
     void SetUp() override {
         both_engines::SetUp();
         if (IsSkipped() || HasFailure()) return;
@@ -211,8 +211,9 @@ TEST_P(amounts, texts_are_rounded_by_their_digits_and_a_text_that_is_no_number_i
 // it writes is found by an update's WHERE as it is; only what is written is
 // rounded. A table the program does not declare keeps what it is given.
 TEST_P(amounts, rows_stored_unrounded_before_are_found_and_undeclared_tables_are_left_alone) {
-    ASSERT_EQ(tx_->execute("INSERT INTO kc_amount (bh, je) VALUES ('OLD', ?)", {value(*decimal::parse("18.555"))}),
-              0);
+    ASSERT_EQ(
+        tx_->execute("INSERT INTO kc_amount (bh, je) VALUES ('OLD', ?)", {value(*decimal::parse("18.555"))}),
+        0);
     ASSERT_EQ(tx_->commit(), 0);
     const std::string old = kept("OLD");
     datastore ds;

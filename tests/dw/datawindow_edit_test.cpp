@@ -11,7 +11,7 @@ using namespace dwtest;
 namespace {
 
 class edit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_objects();
         ASSERT_EQ(dw.set_dataobject("d_goods"), 1);
@@ -43,8 +43,8 @@ TEST_F(edit, typed_text_is_stored_only_when_accepted) {
 TEST_F(edit, itemchanged_results) {
     struct result_case {
         long result;
-        long accept;           // accept_text's result
-        long stored;           // qty afterwards
+        long accept;  // accept_text's result
+        long stored;  // qty afterwards
         const char* text_after;
     };
     // 0 stores the text; 1 keeps the text and the focus; 2 drops the text,
@@ -89,9 +89,15 @@ TEST_F(edit, a_text_that_does_not_convert_raises_itemerror) {
 TEST_F(edit, focus_events_and_clicks) {
     std::vector<std::string> log;
     dw.rowfocuschanged = [&](long r) { return log.push_back("row " + std::to_string(r)), 0L; };
-    dw.itemfocuschanged = [&](long r, const std::string& c) { return log.push_back("item " + std::to_string(r) + c), 0L; };
-    dw.clicked = [&](long r, const std::string& c) { return log.push_back("click " + std::to_string(r) + c), 0L; };
-    dw.doubleclicked = [&](long r, const std::string& c) { return log.push_back("dbl " + std::to_string(r) + c), 0L; };
+    dw.itemfocuschanged = [&](long r, const std::string& c) {
+        return log.push_back("item " + std::to_string(r) + c), 0L;
+    };
+    dw.clicked = [&](long r, const std::string& c) {
+        return log.push_back("click " + std::to_string(r) + c), 0L;
+    };
+    dw.doubleclicked = [&](long r, const std::string& c) {
+        return log.push_back("dbl " + std::to_string(r) + c), 0L;
+    };
     dw.user_click(2, "name");
     dw.user_double_click(0, "name_t");  // a header
     EXPECT_EQ(log, (std::vector<std::string>{"click 2name", "row 2", "item 2name", "dbl 0name_t"}));
@@ -178,8 +184,8 @@ TEST_F(edit, views_hear_of_changes) {
     dw.set_item(3, "qty", value(4));
     dw.set_row(3);
     dw.delete_row(3);
-    EXPECT_EQ(seen, (std::vector<change::kind_t>{change::rows_inserted, change::item_changed, change::current_changed,
-                                                 change::rows_deleted}));
+    EXPECT_EQ(seen, (std::vector<change::kind_t>{change::rows_inserted, change::item_changed,
+                                                 change::current_changed, change::rows_deleted}));
 }
 
 }  // namespace
@@ -200,9 +206,17 @@ TEST(date_text, typed_dates_go_in_as_yyyymmdd_or_are_refused) {
     std::vector<std::string> boxes;
     set_item_error_reporter([&](const std::string& t) { boxes.push_back(t); });
     const std::pair<const char*, const char*> cases[] = {
-        {"2026-12-19", "20261219"}, {"2026/1/5", "20260105"}, {"2026.12.9", "20261209"}, {"20261219", "20261219"},
-        {"", ""},                   {"2026-13-01", nullptr},  {"2026-2-30", nullptr},   {"2026--1-2-19", nullptr},
-        {"2026-12/19", nullptr},    {"261219", nullptr},      {"明天", nullptr},
+        {"2026-12-19", "20261219"},
+        {"2026/1/5", "20260105"},
+        {"2026.12.9", "20261209"},
+        {"20261219", "20261219"},
+        {"", ""},
+        {"2026-13-01", nullptr},
+        {"2026-2-30", nullptr},
+        {"2026--1-2-19", nullptr},
+        {"2026-12/19", nullptr},
+        {"261219", nullptr},
+        {"明天", nullptr},
     };
     for (const auto& [typed, stored] : cases) {
         SCOPED_TRACE(typed);

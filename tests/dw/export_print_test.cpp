@@ -1,12 +1,11 @@
 // Export of the rows in view and the page model of print layouts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "runtime/dw/export.hpp"
 #include "runtime/dw/print_measure.hpp"
@@ -27,7 +26,7 @@ std::string slurp(const fs::path& p) {
 }
 
 class export_print : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_objects();
         ds.set_dataobject("d_goods");
@@ -78,7 +77,7 @@ TEST_F(export_print, a_workbook_holds_each_item_as_the_grid_shows_it) {
         return d.columns.back();
     };
     column("code", value_type::string, "");
-    column("rq", value_type::string, "yyyy-mm-dd");           // a date kept as yyyymmdd text
+    column("rq", value_type::string, "yyyy-mm-dd");  // a date kept as yyyymmdd text
     column("riqi", value_type::string, "").display_expr = [](const row_view& r) {  // sliced, as lists do
         const std::string t(r.text(2));
         return t.empty() ? t : t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2);
@@ -88,16 +87,17 @@ TEST_F(export_print, a_workbook_holds_each_item_as_the_grid_shows_it) {
     column("money", value_type::decimal, "#,##0.00");
     column("qty", value_type::long_, "#########");
     column("rate", value_type::decimal, "");
-    column("state", value_type::string, "").edit = {.kind = edit_kind::ddlb, .codes = {{"已审核", value("1")}}};
+    column("state", value_type::string, "").edit = {.kind = edit_kind::ddlb,
+                                                    .codes = {{"已审核", value("1")}}};
     column("at", value_type::datetime, "");
     datastore list;
     list.set_definition(d);
     const std::vector<std::vector<value>> rows = {
-        {value("001"), value("20261217"), value("20261201"), value(rt::date{2026, 12, 1}), value(*decimal::parse("18.5")),
-         value(*decimal::parse("1234567.5")), value(12), value(*decimal::parse("12.5")), value("1"),
-         value(rt::datetime{{2026, 12, 17}, {8, 30, 5}})},
-        {value("=1+1"), value("20261399"), value(), value(), value(decimal(39)), value(decimal(-3)), value(-3),
-         value(decimal(0)), value("2"), value()},
+        {value("001"), value("20261217"), value("20261201"), value(rt::date{2026, 12, 1}),
+         value(*decimal::parse("18.5")), value(*decimal::parse("1234567.5")), value(12),
+         value(*decimal::parse("12.5")), value("1"), value(rt::datetime{{2026, 12, 17}, {8, 30, 5}})},
+        {value("=1+1"), value("20261399"), value(), value(), value(decimal(39)), value(decimal(-3)),
+         value(-3), value(decimal(0)), value("2"), value()},
         {value("衬衫"), value(), value(), value(), value(), value(), value(), value(), value(), value()},
     };
     for (const auto& items : rows) {
@@ -153,7 +153,7 @@ TEST_F(export_print, text_files_hold_the_items_as_shown) {
 }
 
 class recording_sink : public print_sink {
-public:
+  public:
     long begin_job(const std::string& name) override { return job = name, 1; }
     void page(const print_page& p) override { pages.push_back(p); }
     long end_job() override { return 1; }
@@ -178,11 +178,12 @@ TEST_F(export_print, print_layout_breaks_pages_and_places_summary_fields) {
     // Pages of 1000 hold the 80 header and 12 rows of 72: 50 rows and the
     // summary take five pages, each starting with the header.
     ASSERT_EQ(sink.pages.size(), 5u);
-    for (const auto& p : sink.pages) EXPECT_TRUE(std::any_of(p.items.begin(), p.items.end(), [](const print_item& i) {
-        return i.content == "调拨单" && i.y == 10;
-    }));
+    for (const auto& p : sink.pages)
+        EXPECT_TRUE(std::any_of(p.items.begin(), p.items.end(),
+                                [](const print_item& i) { return i.content == "调拨单" && i.y == 10; }));
     auto has_text = [](const print_page& p, const std::string& t) {
-        return std::any_of(p.items.begin(), p.items.end(), [&](const print_item& i) { return i.content == t; });
+        return std::any_of(p.items.begin(), p.items.end(),
+                           [&](const print_item& i) { return i.content == t; });
     };
     EXPECT_TRUE(has_text(sink.pages.front(), "调拨单"));
     EXPECT_TRUE(has_text(sink.pages.back(), "100"));  // 50 × 2, the summary
@@ -224,7 +225,8 @@ TEST_F(export_print, a_printed_list_keeps_every_value_under_its_own_heading) {
     ASSERT_EQ(heads.size(), 4u);
     int right = 0;
     for (auto& [y, items] : lines) {
-        std::sort(items.begin(), items.end(), [](const print_item& a, const print_item& b) { return a.x < b.x; });
+        std::sort(items.begin(), items.end(),
+                  [](const print_item& a, const print_item& b) { return a.x < b.x; });
         for (std::size_t k = 0; k < items.size(); ++k) {
             const print_item& i = items[k];
             SCOPED_TRACE(i.content);

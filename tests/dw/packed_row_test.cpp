@@ -11,9 +11,15 @@ using namespace rt;
 using rt::dw::packed_row;
 
 TEST(packed_row, keeps_every_type_and_null) {
-    std::vector<value> vals{value(), value("héllo"), value(-42), value(decimal::from_units(-1'250'000)), value(2.5),
-                            value(date{2024, 2, 29}), value(time_of_day{23, 59, 58, 123456}),
-                            value(datetime{date{9999, 12, 31}, time_of_day{1, 2, 3, 999999}}), value("")};
+    std::vector<value> vals{value(),
+                            value("héllo"),
+                            value(-42),
+                            value(decimal::from_units(-1'250'000)),
+                            value(2.5),
+                            value(date{2024, 2, 29}),
+                            value(time_of_day{23, 59, 58, 123456}),
+                            value(datetime{date{9999, 12, 31}, time_of_day{1, 2, 3, 999999}}),
+                            value("")};
     packed_row r(vals);
     ASSERT_EQ(r.size(), vals.size());
     for (std::size_t i = 0; i < vals.size(); ++i) EXPECT_EQ(r.get(i), vals[i]) << i;
@@ -24,8 +30,8 @@ TEST(packed_row, keeps_every_type_and_null) {
 // and set over an item of another width between two others.
 TEST(packed_row, values_at_the_edges_of_their_widths_come_back) {
     std::vector<value> vals;
-    for (std::int64_t n : {0LL, 1LL, -1LL, 127LL, 128LL, -128LL, -129LL, 32767LL, 32768LL, -32769LL, 8388607LL,
-                           8388608LL, 2147483647LL, -2147483649LL, 140737488355328LL,
+    for (std::int64_t n : {0LL, 1LL, -1LL, 127LL, 128LL, -128LL, -129LL, 32767LL, 32768LL, -32769LL,
+                           8388607LL, 8388608LL, 2147483647LL, -2147483649LL, 140737488355328LL,
                            std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()}) {
         vals.emplace_back(static_cast<long long>(n));
         vals.emplace_back(decimal::from_units(n));
@@ -33,7 +39,8 @@ TEST(packed_row, values_at_the_edges_of_their_widths_come_back) {
     for (std::int64_t units : {10'000LL, -10'000LL, 1'270'000LL, 1'280'000LL, 999'750'000LL, -5'000'000'000LL,
                                1'000'000LL * 1'000'000'000LL, 12'345LL, 99'990'000LL})
         vals.emplace_back(decimal::from_units(units));
-    for (std::size_t n : {0u, 1u, 12u, 13u, 255u, 256u, 65535u, 65536u}) vals.emplace_back(std::string(n, 'a' + n % 26));
+    for (std::size_t n : {0u, 1u, 12u, 13u, 255u, 256u, 65535u, 65536u})
+        vals.emplace_back(std::string(n, 'a' + n % 26));
     vals.emplace_back(-0.0);
     vals.emplace_back(0.0);
     vals.emplace_back(1e300);
@@ -89,10 +96,12 @@ TEST(packed_row, set_replaces_one_value_and_keeps_marks) {
 TEST(packed_row, set_many_replaces_some_items_and_keeps_the_others_and_every_mark) {
     // Texts before, between and after the replaced items, of other lengths
     // than the new ones; a text turned number and a number turned text.
-    packed_row r(std::vector<value>{value("first"), value("second item"), value(3), value(), value("last one")});
+    packed_row r(
+        std::vector<value>{value("first"), value("second item"), value(3), value(), value("last one")});
     r.set_modified(0, true);
     r.set_modified(2, true);
-    const value longer("a second item longer than before"), number(-9), text("now a text"), day(date{2024, 2, 29});
+    const value longer("a second item longer than before"), number(-9), text("now a text"),
+        day(date{2024, 2, 29});
     const std::pair<std::size_t, value> items[] = {{1, longer}, {4, number}, {2, text}, {3, day}};
     r.set_many(items);
     const std::vector<value> want{value("first"), longer, text, day, number};
@@ -123,9 +132,15 @@ TEST(packed_row, repeated_growing_texts_stay_right_and_the_block_stays_small) {
 }
 
 TEST(packed_row, builder_makes_the_rows_assign_makes) {
-    std::vector<value> vals{value(), value("héllo"), value(-42), value(decimal::from_units(-1'250'000)), value(2.5),
-                            value(date{2024, 2, 29}), value(time_of_day{23, 59, 58, 123456}),
-                            value(datetime{date{9999, 12, 31}, time_of_day{1, 2, 3, 999999}}), value(""),
+    std::vector<value> vals{value(),
+                            value("héllo"),
+                            value(-42),
+                            value(decimal::from_units(-1'250'000)),
+                            value(2.5),
+                            value(date{2024, 2, 29}),
+                            value(time_of_day{23, 59, 58, 123456}),
+                            value(datetime{date{9999, 12, 31}, time_of_day{1, 2, 3, 999999}}),
+                            value(""),
                             value(std::string(300, 'x'))};
     packed_row::builder b(vals.size() + 1);
     for (int round = 0; round < 3; ++round) {  // the scratch block is reused from row to row

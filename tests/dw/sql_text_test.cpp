@@ -13,7 +13,8 @@ TEST(sql_text, add_condition_keeps_precedence_and_order_by) {
     };
     const cond_case cases[] = {
         {"SELECT a FROM t", "a = ?", "SELECT a FROM t WHERE (a = ?)"},
-        {"SELECT a FROM t WHERE a = 1 OR b = 2", "c = ?", "SELECT a FROM t WHERE (a = 1 OR b = 2) AND (c = ?)"},
+        {"SELECT a FROM t WHERE a = 1 OR b = 2", "c = ?",
+         "SELECT a FROM t WHERE (a = 1 OR b = 2) AND (c = ?)"},
         {"SELECT a FROM t WHERE x = 'ORDER BY' ORDER BY a", "c = ?",
          "SELECT a FROM t WHERE (x = 'ORDER BY') AND (c = ?) ORDER BY a"},
         {"SELECT a FROM t ORDER BY a", "c = ?", "SELECT a FROM t WHERE (c = ?) ORDER BY a"},
@@ -27,7 +28,8 @@ TEST(sql_text, arguments_and_placeholders_bind_in_text_order) {
     std::vector<argument_def> args{{"ckdm", value_type::string}, {"n", value_type::long_}};
     std::vector<value> vals{value("001"), value("7")};
     std::vector<value> params{value("x")};
-    auto b = bind_arguments("SELECT a FROM t WHERE ckdm = :ckdm AND s = ':n' AND n::text = ? AND m = :n", args, vals, params);
+    auto b = bind_arguments("SELECT a FROM t WHERE ckdm = :ckdm AND s = ':n' AND n::text = ? AND m = :n",
+                            args, vals, params);
     ASSERT_EQ(b.error, "");
     EXPECT_EQ(b.text, "SELECT a FROM t WHERE ckdm = ? AND s = ':n' AND n::text = ? AND m = ?");
     EXPECT_EQ(b.params, (std::vector<value>{value("001"), value("x"), value(7)}));
@@ -39,7 +41,8 @@ TEST(sql_text, arguments_and_placeholders_bind_in_text_order) {
 TEST(sql_text, names_that_may_enter_statement_text) {
     EXPECT_TRUE(plain_identifier("kc_spxx"));
     EXPECT_TRUE(plain_identifier("t.col1"));
-    for (const char* bad : {"", "a b", "a;drop", "a.b.c", "1a", "a'", ".a", "a."}) EXPECT_FALSE(plain_identifier(bad)) << bad;
+    for (const char* bad : {"", "a b", "a;drop", "a.b.c", "1a", "a'", ".a", "a."})
+        EXPECT_FALSE(plain_identifier(bad)) << bad;
     EXPECT_TRUE(plain_name("kc_spxx"));
     for (const char* bad : {"t.col1", "1a", "", "a-b"}) EXPECT_FALSE(plain_name(bad)) << bad;
     EXPECT_EQ(in_list_condition("ckdm", 3), "ckdm IN (?,?,?)");

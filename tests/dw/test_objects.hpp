@@ -28,8 +28,11 @@ inline dw_object goods_object() {
     d.name = "d_goods";
     d.select = "SELECT code, name, qty, price, rq, ckdm FROM goods WHERE ckdm = :ckdm ORDER BY code";
     d.arguments = {{"ckdm", value_type::string}};
-    d.columns = {col("code", value_type::string, 10, true), col("name", value_type::string, 40),
-                 col("qty", value_type::long_), col("price", value_type::decimal), col("rq", value_type::string, 8),
+    d.columns = {col("code", value_type::string, 10, true),
+                 col("name", value_type::string, 40),
+                 col("qty", value_type::long_),
+                 col("price", value_type::decimal),
+                 col("rq", value_type::string, 8),
                  col("ckdm", value_type::string, 6)};
     d.columns[1].header = "名称";
     d.columns[2].initial = value(0);

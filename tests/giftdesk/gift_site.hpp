@@ -55,8 +55,9 @@ inline std::string joined(const std::vector<value>& values) {
         const value& v = values[i];
         const bool number = v.type() == rt::value_type::long_ || v.type() == rt::value_type::decimal ||
                             v.type() == rt::value_type::double_;
-        line += (i ? "|" : "") +
-                (v.is_null() ? std::string("~") : number ? rt::format_number(v.decimal_or(0), "0.00") : v.string_or(""));
+        line += (i ? "|" : "") + (v.is_null() ? std::string("~")
+                                  : number    ? rt::format_number(v.decimal_or(0), "0.00")
+                                              : v.string_or(""));
     }
     return line;
 }
@@ -78,7 +79,8 @@ class site : public engine_site::fixture {
     // Opens w_giftdesk_add over the list in `mode`, the list on the item `on`
     // (when given), and runs `body` while it is open; a window still open
     // after is cancelled. Returns whether it was still open.
-    bool run(const std::string& mode, const std::function<void(w_giftdesk_add&)>& body, const std::string& on = "") {
+    bool run(const std::string& mode, const std::function<void(w_giftdesk_add&)>& body,
+             const std::string& on = "") {
         if (!on.empty()) point_list_at(on);
         return store_site::run_entry(ui, "w_giftdesk_add", list->dw_1, mode, "", body);
     }
@@ -91,7 +93,8 @@ class site : public engine_site::fixture {
 
     // A stored item's columns joined by "|" (null as "~"), "" for none.
     std::string item(const std::string& spbh,
-                     const std::string& columns = "ckdm, barcode, sphh, name, size, unit, price, nsprice, kcsl, bz, jfed") {
+                     const std::string& columns =
+                         "ckdm, barcode, sphh, name, size, unit, price, nsprice, kcsl, bz, jfed") {
         const std::vector<value> key{value(spbh)};
         auto cur = other_->open_cursor("SELECT " + columns + " FROM kc_zpxx WHERE spbh = ?", key);
         EXPECT_TRUE(cur) << other_->sqlerrtext;
@@ -101,18 +104,26 @@ class site : public engine_site::fixture {
 
     // One line of each gift document table, of `store` and `barcode`.
     void add_document_lines(const std::string& store, const std::string& barcode, const std::string& tag) {
-        exec("INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, name, size, unit, amount) VALUES (?, ?, ?, 'Z1001', "
-             "'保温杯', '500ML', '个', 1)",
-             {"ZS" + tag, store, barcode});
-        exec("INSERT INTO kc_zpjh (spbh, ckdm, barcode, sphh, name, size, unit, amount) VALUES (?, ?, ?, 'Z1001', "
-             "'保温杯', '500ML', '个', 5)",
-             {"JH" + tag, store, barcode});
-        exec("INSERT INTO kc_zpdrmx (mxbh, ckdm, barcode, sphh, name, size, unit, amount, drbh) VALUES (?, ?, ?, "
-             "'Z1001', '保温杯', '500ML', '个', 2, 'DR1')",
-             {"DR" + tag, store, barcode});
-        exec("INSERT INTO kc_zpdcmx (mxbh, ckdm, barcode, sphh, name, size, unit, amount, dcbh) VALUES (?, ?, ?, "
-             "'Z1001', '保温杯', '500ML', '个', 3, 'DC1')",
-             {"DC" + tag, store, barcode});
+        exec(
+            "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, name, size, unit, amount) VALUES (?, ?, ?, "
+            "'Z1001', "
+            "'保温杯', '500ML', '个', 1)",
+            {"ZS" + tag, store, barcode});
+        exec(
+            "INSERT INTO kc_zpjh (spbh, ckdm, barcode, sphh, name, size, unit, amount) VALUES (?, ?, ?, "
+            "'Z1001', "
+            "'保温杯', '500ML', '个', 5)",
+            {"JH" + tag, store, barcode});
+        exec(
+            "INSERT INTO kc_zpdrmx (mxbh, ckdm, barcode, sphh, name, size, unit, amount, drbh) VALUES (?, ?, "
+            "?, "
+            "'Z1001', '保温杯', '500ML', '个', 2, 'DR1')",
+            {"DR" + tag, store, barcode});
+        exec(
+            "INSERT INTO kc_zpdcmx (mxbh, ckdm, barcode, sphh, name, size, unit, amount, dcbh) VALUES (?, ?, "
+            "?, "
+            "'Z1001', '保温杯', '500ML', '个', 3, 'DC1')",
+            {"DC" + tag, store, barcode});
     }
     // The item fields of every gift document line, in table and key order.
     std::string documents() {

@@ -63,7 +63,8 @@ class hostile_files : public receive_site {
     }
     std::string store_keys() const { return folder + "/002-keys"; }
     void sign(const kind& k, const std::string& file) {
-        test_keys::sign(file, k.signed_as == services::signed_kind::snapshot ? head_office_keys() : store_keys(),
+        test_keys::sign(file,
+                        k.signed_as == services::signed_kind::snapshot ? head_office_keys() : store_keys(),
                         k.signed_as);
     }
     base::file_signers signers(const kind& k) {
@@ -206,17 +207,19 @@ class hostile_files : public receive_site {
 
     // Each reader's whole file, made in hostile_dir.
     kind goods_transfer() {
-        return {xch::sent_file(hostile_dir, "base.db",
-                               {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
-                "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')",
-                services::signed_kind::transfer};
+        return {
+            xch::sent_file(hostile_dir, "base.db",
+                           {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('H1', '002', 1, '001')"}),
+            "kc_dcdj", "INSERT INTO kc_dcsp (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')",
+            services::signed_kind::transfer};
     }
     kind gift_transfer() {
-        return {xch::sent_file(hostile_dir, "base.db",
-                               {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('H1', '002', '001', 1)"},
-                               "zp.db"),
-                "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')",
-                services::signed_kind::gift_transfer};
+        return {
+            xch::sent_file(hostile_dir, "base.db",
+                           {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount) VALUES ('H1', '002', '001', 1)"},
+                           "zp.db"),
+            "kc_zpdc", "INSERT INTO kc_zpdcmx (mxbh, dcbh, amount) VALUES ('L1', 'H1', 'abc')",
+            services::signed_kind::gift_transfer};
     }
     kind head_office_snapshot() {
         return {snapshot("base.db", 1, 0, {}, hostile_dir), "sys_pos", "UPDATE kc_spxx SET kcsl = 'abc'",
@@ -345,20 +348,23 @@ class hostile_files_on_a_small_disk : public hostile_files {
         auto by_bound = [&](std::uint64_t size) { return size > bound ? too_large : no_room; };
         // Within the bound of every kind, a little more than the room the
         // disk's reserve leaves.
-        const std::uint64_t past_room = (rt::disk_space_of(folder)->room() + (4 << 20)) & ~std::uint64_t(0xFFFF);
+        const std::uint64_t past_room =
+            (rt::disk_space_of(folder)->room() + (4 << 20)) & ~std::uint64_t(0xFFFF);
         EXPECT_LE(past_room, bound);
         std::vector<big_file> out;
         auto add = [&](std::string what, const std::string& name, std::string says) {
             out.push_back({std::move(what), hostile_dir + "/" + k.prefix + name, std::move(says)});
         };
-        EXPECT_TRUE(rt::write_file(hostile_dir + "/" + k.prefix + "unsized.cdb",
-                                   xch::zero_bomb(xch::forged_header(noisy, gib) + noise, gib - 4096 - noise.size())));
+        EXPECT_TRUE(rt::write_file(
+            hostile_dir + "/" + k.prefix + "unsized.cdb",
+            xch::zero_bomb(xch::forged_header(noisy, gib) + noise, gib - 4096 - noise.size())));
         add("a gigabyte, no size in the frame", "unsized.cdb", damaged);
         xch::forged_file(noisy, gib, 32ULL << 20, noise.size(), hostile_dir + "/" + k.prefix + "counted.cdb");
         add("32 MiB whose header counts a gigabyte", "counted.cdb", damaged);
         xch::forged_file(noisy, fill, fill, noise.size(), hostile_dir + "/" + k.prefix + "fill.cdb");
         add("all the disk has, compressed", "fill.cdb", by_bound(fill));
-        xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/" + k.prefix + "room.cdb");
+        xch::forged_file(noisy, past_room, past_room, noise.size(),
+                         hostile_dir + "/" + k.prefix + "room.cdb");
         add("a little more than the disk's room, compressed", "room.cdb", no_room);
         xch::forged_file(noisy, past_room, past_room, noise.size(), hostile_dir + "/" + k.prefix + "room.db");
         add("a little more than the disk's room, plain", "room.db", no_room);

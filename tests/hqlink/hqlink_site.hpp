@@ -42,7 +42,8 @@ class site : public engine_site::fixture {
         open_other();
         make_folder("hqlink");
         gs_path = folder;
-        for (const char* tool : {"dberase", "dbshrink", "dbexpand"}) fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            fs::create_symlink(bin + "/" + tool, folder + "/" + tool);
         for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, folder + "/" + t);
         // The site's signing key, made when it was set up.
         test_keys::site_key(folder);
@@ -81,7 +82,8 @@ class site : public engine_site::fixture {
     }
     template <class W>
     bool run(const char* cls, const std::function<void(W&)>& body) {
-        return run<W>(cls, [cls] { ui::open(cls); }, body);
+        return run<W>(
+            cls, [cls] { ui::open(cls); }, body);
     }
 
     // The log lines of a module, "text" each, in order of writing.

@@ -58,21 +58,22 @@ TEST_F(hqlink_road_qt, head_office_sets_its_ftp_server_and_spools_the_snapshot) 
 
     QString tested;
     bool saved = false;
-    qt_site::when([&] { return shown<w_ftp_setup>() != nullptr; }, [&] {
-        auto* f = shown<w_ftp_setup>();
-        EXPECT_TRUE(f->cb_save.visible());
-        type_into(f->sle_1, "127.0.0.1");
-        type_into(f->sle_2, "hq");
-        type_into(f->sle_3, "pa ss");
-        type_into(f->sle_4, QString::number(server.port()));
-        EXPECT_EQ(qobject_cast<QLineEdit*>(w(f->sle_3))->echoMode(), QLineEdit::Password);
-        answer_box(tested);
-        click(f->cb_1);
-        QTest::qWait(50);
-        qt_site::save_screenshot(w(*f), "hqlink", "ftp_setup.png");
-        click(f->cb_save);
-        saved = true;
-    });
+    qt_site::when([&] { return shown<w_ftp_setup>() != nullptr; },
+                  [&] {
+                      auto* f = shown<w_ftp_setup>();
+                      EXPECT_TRUE(f->cb_save.visible());
+                      type_into(f->sle_1, "127.0.0.1");
+                      type_into(f->sle_2, "hq");
+                      type_into(f->sle_3, "pa ss");
+                      type_into(f->sle_4, QString::number(server.port()));
+                      EXPECT_EQ(qobject_cast<QLineEdit*>(w(f->sle_3))->echoMode(), QLineEdit::Password);
+                      answer_box(tested);
+                      click(f->cb_1);
+                      QTest::qWait(50);
+                      qt_site::save_screenshot(w(*f), "hqlink", "ftp_setup.png");
+                      click(f->cb_save);
+                      saved = true;
+                  });
     open_menu_item(*main, "FTP设置");
     EXPECT_EQ(tested, "连接成功!!!");
     EXPECT_TRUE(saved);
@@ -82,43 +83,47 @@ TEST_F(hqlink_road_qt, head_office_sets_its_ftp_server_and_spools_the_snapshot) 
     EXPECT_NE(first_value("SELECT xm03 FROM sys_option WHERE name = 'FTP1'"), rt::value("pa ss"));
 
     bool finished = false;
-    qt_site::when([&] { return shown<w_dnload_data>() != nullptr; }, [&] {
-        auto* d = shown<w_dnload_data>();
-        QTest::mouseClick(w(d->rb_2), Qt::LeftButton);
-        EXPECT_TRUE(d->rb_2.checked());
-        click(d->cb_next);
-        auto* tree = qobject_cast<QTreeWidget*>(w(d->tv_1));
-        ASSERT_NE(tree, nullptr);
-        // The group of the lending documents opened, their item ticked on its box.
-        // Items are made anew whenever the tree changes: each step finds its item again.
-        auto find = [tree](const char* label) {
-            const auto all = tree->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive);
-            return all.size() == 1 ? all.front() : nullptr;
-        };
-        ASSERT_NE(find("借用单据"), nullptr);
-        QTreeWidgetItem* group = find("借用单据")->parent();
-        if (!group->isExpanded()) {
-            tree->scrollToItem(group);
-            const QRect g = tree->visualItemRect(group);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(g.left() + 40, g.center().y()));
-        }
-        ASSERT_TRUE(find("借用单据")->parent()->isExpanded());
-        tree->scrollToItem(find("借用单据"));
-        QTreeWidgetItem* item = find("借用单据");
-        const QRect r = tree->visualItemRect(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
-        QTest::qWait(50);
-        EXPECT_EQ(find("借用单据")->checkState(0), Qt::Checked);
-        qt_site::save_screenshot(w(*d), "hqlink", "dnload_tree.png");
-        click(d->cb_next);
-        // spoolsend beside the program sent it at once.
-        EXPECT_EQ(d->st_3.text(), "恭喜，数据已经成功下发到指定的FTP服务器。");
-        EXPECT_EQ(d->cb_next.text(), "完成(&F)");
-        QTest::qWait(50);
-        qt_site::save_screenshot(w(*d), "hqlink", "dnload_done.png");
-        click(d->cb_next);
-        finished = true;
-    });
+    qt_site::when(
+        [&] { return shown<w_dnload_data>() != nullptr; },
+        [&] {
+            auto* d = shown<w_dnload_data>();
+            QTest::mouseClick(w(d->rb_2), Qt::LeftButton);
+            EXPECT_TRUE(d->rb_2.checked());
+            click(d->cb_next);
+            auto* tree = qobject_cast<QTreeWidget*>(w(d->tv_1));
+            ASSERT_NE(tree, nullptr);
+            // The group of the lending documents opened, their item ticked on its box.
+            // Items are made anew whenever the tree changes: each step finds its item again.
+            auto find = [tree](const char* label) {
+                const auto all =
+                    tree->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive);
+                return all.size() == 1 ? all.front() : nullptr;
+            };
+            ASSERT_NE(find("借用单据"), nullptr);
+            QTreeWidgetItem* group = find("借用单据")->parent();
+            if (!group->isExpanded()) {
+                tree->scrollToItem(group);
+                const QRect g = tree->visualItemRect(group);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                  QPoint(g.left() + 40, g.center().y()));
+            }
+            ASSERT_TRUE(find("借用单据")->parent()->isExpanded());
+            tree->scrollToItem(find("借用单据"));
+            QTreeWidgetItem* item = find("借用单据");
+            const QRect r = tree->visualItemRect(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
+            QTest::qWait(50);
+            EXPECT_EQ(find("借用单据")->checkState(0), Qt::Checked);
+            qt_site::save_screenshot(w(*d), "hqlink", "dnload_tree.png");
+            click(d->cb_next);
+            // spoolsend beside the program sent it at once.
+            EXPECT_EQ(d->st_3.text(), "恭喜，数据已经成功下发到指定的FTP服务器。");
+            EXPECT_EQ(d->cb_next.text(), "完成(&F)");
+            QTest::qWait(50);
+            qt_site::save_screenshot(w(*d), "hqlink", "dnload_done.png");
+            click(d->cb_next);
+            finished = true;
+        });
     open_menu_item(*main, "下发数据");
     EXPECT_TRUE(finished);
     EXPECT_EQ(rt::ui::find_window<w_dnload_data>(), nullptr);

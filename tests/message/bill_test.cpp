@@ -30,7 +30,8 @@ TEST_P(bill, lists_every_users_unanswered_copies_past_their_deadline) {
     };
     const row rows[] = {
         {{.bh = "yesterday", .sfhf = 1L, .hfqx = rt::value(yesterday)}, true},
-        {{.bh = "other users", .sjr = "wangwu", .fjr = "zhaoliu", .sfhf = 1L, .hfqx = rt::value("20240101")}, true},
+        {{.bh = "other users", .sjr = "wangwu", .fjr = "zhaoliu", .sfhf = 1L, .hfqx = rt::value("20240101")},
+         true},
         {{.bh = "today", .sfhf = 1L, .hfqx = rt::value(today)}, false},
         {{.bh = "null deadline", .sfhf = 1L}, false},
         {{.bh = "no reply asked", .sfhf = 0L, .hfqx = rt::value(yesterday)}, false},
@@ -51,31 +52,36 @@ TEST_P(bill, lists_every_users_unanswered_copies_past_their_deadline) {
         if (r.listed) expected.push_back(r.c.bh);
     }
     as("admin");
-    EXPECT_TRUE(run<w_message_bill>("w_message_bill", [] { ui::open("w_message_bill"); }, [&](w_message_bill& w) {
-        texts listed;
-        for (long r = 1; r <= w.dw_1.row_count(); ++r) listed.push_back(w.dw_1.get_item(r, "bh").string_or(""));
-        std::sort(listed.begin(), listed.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(listed, expected);
-        std::string viewed;
-        ui.on_modal("w_message_display", [&](ui::window& v) {
-            viewed = dynamic_cast<w_message_display&>(v).iw_bh;
-            ui::close(v);
-        });
-        ui.click_cell(w.dw_1, 2, "zt");
-        ui.double_click_cell(w.dw_1, 2, "zt");
-        EXPECT_EQ(viewed, w.dw_1.get_item(2, "bh").string_or(""));
-    }));
+    EXPECT_TRUE(run<w_message_bill>(
+        "w_message_bill", [] { ui::open("w_message_bill"); },
+        [&](w_message_bill& w) {
+            texts listed;
+            for (long r = 1; r <= w.dw_1.row_count(); ++r)
+                listed.push_back(w.dw_1.get_item(r, "bh").string_or(""));
+            std::sort(listed.begin(), listed.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(listed, expected);
+            std::string viewed;
+            ui.on_modal("w_message_display", [&](ui::window& v) {
+                viewed = dynamic_cast<w_message_display&>(v).iw_bh;
+                ui::close(v);
+            });
+            ui.click_cell(w.dw_1, 2, "zt");
+            ui.double_click_cell(w.dw_1, 2, "zt");
+            EXPECT_EQ(viewed, w.dw_1.get_item(2, "bh").string_or(""));
+        }));
 }
 
 TEST_P(bill, closes_itself_when_nothing_is_overdue) {
     store({.bh = "today", .sfhf = 1L, .hfqx = rt::value(rt::today().yyyymmdd())});
     // The handler never runs: the window is gone before it would show.
-    EXPECT_FALSE(run<w_message_bill>("w_message_bill", [] { ui::open("w_message_bill"); }, [](w_message_bill&) {}));
+    EXPECT_FALSE(run<w_message_bill>(
+        "w_message_bill", [] { ui::open("w_message_bill"); }, [](w_message_bill&) {}));
     EXPECT_EQ(ui::find_window("w_message_bill"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, bill, testing::Values(backend::sqlite, backend::postgresql), dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(engines, bill, testing::Values(backend::sqlite, backend::postgresql),
+                         dbtest::engine_name);
 
 }  // namespace
 }  // namespace message_test

@@ -38,8 +38,15 @@ TEST_P(compose_window, each_mode_fills_and_locks_the_form_as_it_needs) {
     };
     for (const row& r : {row{"send", "", "\"新\"沟通信息", "<null>", "<null>", 1, {}, true, "sjr"},
                          row{"return", "A1", "\"转发\"沟通信息", "<null>", "Fw:盘点", 1, {}, true, "sjr"},
-                         row{"renew", "A1R", "\"回复\"沟通信息", "zhangsan", "Re:盘点", 0,
-                             {"sjr", "zt", "sfhf", "hfqx"}, false, "nr"},
+                         row{"renew",
+                             "A1R",
+                             "\"回复\"沟通信息",
+                             "zhangsan",
+                             "Re:盘点",
+                             0,
+                             {"sjr", "zt", "sfhf", "hfqx"},
+                             false,
+                             "nr"},
                          row{"modify", "A1", "\"修改\"沟通信息", "lisi", "盘点", 1, {"sjr"}, true, "zt"}}) {
         SCOPED_TRACE(r.mode);
         ASSERT_TRUE(compose(r.mode, r.bh, [&](w_message_send& w) {

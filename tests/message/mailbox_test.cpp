@@ -29,7 +29,8 @@ class mailbox : public site {
 
     // The mailbox open while `body` works it.
     void with_mailbox(const std::function<void(w_message&)>& body) {
-        EXPECT_TRUE(run<w_message>("w_message", [] { ui::open("w_message"); }, body));
+        EXPECT_TRUE(run<w_message>(
+            "w_message", [] { ui::open("w_message"); }, body));
     }
     // The copies the list shows, in number order.
     static texts shown(w_message& w) {
@@ -89,7 +90,8 @@ TEST_P(mailbox, the_buttons_follow_the_list_and_an_empty_list_opens_nothing) {
     });
     as("lisi");
     with_mailbox([&](w_message& w) {
-        for (ui::command_button* b : {&w.cb_see, &w.cb_return, &w.cb_excel, &w.cb_send}) EXPECT_TRUE(b->enabled());
+        for (ui::command_button* b : {&w.cb_see, &w.cb_return, &w.cb_excel, &w.cb_send})
+            EXPECT_TRUE(b->enabled());
     });
 }
 

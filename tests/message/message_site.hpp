@@ -79,10 +79,12 @@ class site : public engine_site::fixture {
     }
 
     void store(const copy& c) {
-        exec("INSERT INTO sys_message (bh, sjr, fjr, zt, nr, rq, sj, at, tag, zrr, sfhf, hfqx, hfzt, hfrq, obh) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {c.bh, c.sjr, c.fjr, c.zt, "内容", c.rq, "093000", 0L, c.tag, c.zrr, c.sfhf, c.hfqx, c.hfzt, c.hfrq,
-              c.obh});
+        exec(
+            "INSERT INTO sys_message (bh, sjr, fjr, zt, nr, rq, sj, at, tag, zrr, sfhf, hfqx, hfzt, hfrq, "
+            "obh) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {c.bh, c.sjr, c.fjr, c.zt, "内容", c.rq, "093000", 0L, c.tag, c.zrr, c.sfhf, c.hfqx, c.hfzt,
+             c.hfrq, c.obh});
     }
     // Both copies of a message: the sender copy `bh` and the recipient copy
     // `bh`+"R" pointing at it.

@@ -17,11 +17,24 @@ class page_query : public site {
   protected:
     void SetUp() override {
         if (!open_site()) return;
-        store_message("M1", {.sjr = "lisi", .fjr = "zhangsan", .sfhf = 1L, .hfzt = 1L, .zt = "春季补货",
-                             .rq = "20240105", .hfrq = rt::value("20240106")});
-        store_message("M2", {.sjr = "wangwu", .fjr = "lisi", .sfhf = 0L, .zt = "50%折扣_活动", .rq = "20240110",
+        store_message("M1", {.sjr = "lisi",
+                             .fjr = "zhangsan",
+                             .sfhf = 1L,
+                             .hfzt = 1L,
+                             .zt = "春季补货",
+                             .rq = "20240105",
+                             .hfrq = rt::value("20240106")});
+        store_message("M2", {.sjr = "wangwu",
+                             .fjr = "lisi",
+                             .sfhf = 0L,
+                             .zt = "50%折扣_活动",
+                             .rq = "20240110",
                              .zrr = "O'Neil"});
-        store_message("M3", {.sjr = "zhaoliu", .fjr = "admin", .sfhf = rt::value(), .zt = "AND", .rq = "20240120",
+        store_message("M3", {.sjr = "zhaoliu",
+                             .fjr = "admin",
+                             .sfhf = rt::value(),
+                             .zt = "AND",
+                             .rq = "20240120",
                              .zrr = "李 四"});
         gs_userstatus = "超级用户";
     }
@@ -58,11 +71,18 @@ TEST_P(page_query, each_part_of_the_bar_is_one_bound_condition) {
         {"nothing", {}, "全部", "全部", {"M1", "M2", "M3"}},
         {"recipient", {{&page.sle_6, "LIS"}}, "全部", "全部", {"M1"}},
         {"first send date alone", {{&page.sle_1, "20240110"}}, "全部", "全部", {"M2"}},
-        {"both send dates", {{&page.sle_1, "20240105"}, {&page.sle_2, "20240110"}}, "全部", "全部", {"M1", "M2"}},
+        {"both send dates",
+         {{&page.sle_1, "20240105"}, {&page.sle_2, "20240110"}},
+         "全部",
+         "全部",
+         {"M1", "M2"}},
         {"last send date alone", {{&page.sle_2, "20240105"}}, "全部", "全部", {"M1", "M2", "M3"}},
         {"dates the wrong way", {{&page.sle_1, "20240120"}, {&page.sle_2, "20240101"}}, "全部", "全部", {}},
-        {"a date in another form, as text", {{&page.sle_1, "2024-01-06"}, {&page.sle_2, "2024-01-1"}}, "全部",
-         "全部", {}},
+        {"a date in another form, as text",
+         {{&page.sle_1, "2024-01-06"}, {&page.sle_2, "2024-01-1"}},
+         "全部",
+         "全部",
+         {}},
         {"typed wildcards", {{&page.sle_3, "0%_"}}, "全部", "全部", {"M2"}},
         {"AND as a subject", {{&page.sle_3, "AND"}}, "全部", "全部", {"M3"}},
         {"a quote", {{&page.sle_5, "O'N"}}, "全部", "全部", {"M2"}},

@@ -157,8 +157,8 @@ TEST_P(page, shortcut_keys_raise_their_events_under_their_rights) {
         if (std::string(module) == "U1")
             EXPECT_EQ(raised, (texts{"ue_filter", "ue_goto", "ue_print"}));
         else
-            EXPECT_EQ(raised, (texts{"ue_add", "ue_copy", "ue_modify", "ue_changeprice", "ue_replace", "ue_filter",
-                                     "ue_goto", "ue_print"}));
+            EXPECT_EQ(raised, (texts{"ue_add", "ue_copy", "ue_modify", "ue_changeprice", "ue_replace",
+                                     "ue_filter", "ue_goto", "ue_print"}));
         ui::close(*main);
     }
 }
@@ -183,7 +183,8 @@ TEST_P(page, a_double_click_on_a_row_views_its_copy) {
         viewed = dynamic_cast<w_message_display&>(w).iw_bh;
         ui::close(w);
     });
-    const long m3 = p.dw_1.find([](const rt::dw::row_view& r) { return r.get("bh") == rt::value("M3  "); }, 1, 5);
+    const long m3 =
+        p.dw_1.find([](const rt::dw::row_view& r) { return r.get("bh") == rt::value("M3  "); }, 1, 5);
     ui.click_cell(p.dw_1, m3, "zt");
     ui.double_click_cell(p.dw_1, m3, "zt");
     EXPECT_EQ(viewed, "M3");  // without the trailing blanks
@@ -199,8 +200,8 @@ TEST_P(page, the_date_buttons_fill_their_boxes_from_the_calendar) {
         ui::single_line_edit* box;
         const char* obj;
     };
-    for (const row& r : {row{&p.pb_1, &p.sle_1, "1"}, row{&p.pb_2, &p.sle_2, "2"}, row{&p.pb_3, &p.sle_7, "3"},
-                         row{&p.pb_4, &p.sle_8, "4"}}) {
+    for (const row& r : {row{&p.pb_1, &p.sle_1, "1"}, row{&p.pb_2, &p.sle_2, "2"},
+                         row{&p.pb_3, &p.sle_7, "3"}, row{&p.pb_4, &p.sle_8, "4"}}) {
         ui.click(*r.pb);
         EXPECT_TRUE(p.ole_1.visible());
         EXPECT_EQ(p.ole_1.value(), rt::today());
@@ -215,7 +216,8 @@ TEST_P(page, lays_itself_out_for_its_width_and_height) {
     auto& p = open_page("U1");
     p.set_size(3000, 1500);
     p.call_function("of_resize");
-    for (const ui::control* c : std::vector<const ui::control*>{&p.uo_1, &p.uo_2, &p.uo_5, &p.dw_1, &p.dw_bar})
+    for (const ui::control* c :
+         std::vector<const ui::control*>{&p.uo_1, &p.uo_2, &p.uo_5, &p.dw_1, &p.dw_bar})
         EXPECT_EQ(c->width(), 3000);
     // The rules' lines across the whole width, not only the rule objects.
     for (const uo_hline* rule : {&p.uo_1, &p.uo_2, &p.uo_5}) EXPECT_EQ(rule->ln_2.end_x(), 3000);

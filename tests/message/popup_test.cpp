@@ -38,7 +38,8 @@ class popup : public site {
 
     // The pop-up opened as the main window opens it, while `body` works it.
     bool with_popup(const std::function<void(w_message_popup&)>& body) {
-        return run<w_message_popup>("w_message_popup", [] { ui::open("w_message_popup"); }, body);
+        return run<w_message_popup>(
+            "w_message_popup", [] { ui::open("w_message_popup"); }, body);
     }
     static std::string current(w_message_popup& w) {
         return w.dw_1.get_item(w.dw_1.get_row(), "bh").string_or("");
@@ -64,7 +65,8 @@ TEST_P(popup, each_user_sees_the_copies_waiting_for_him) {
         as(r.user);
         with_popup([&](w_message_popup& w) {
             texts seen;
-            for (long n = 1; n <= w.dw_1.row_count(); ++n) seen.push_back(w.dw_1.get_item(n, "bh").string_or(""));
+            for (long n = 1; n <= w.dw_1.row_count(); ++n)
+                seen.push_back(w.dw_1.get_item(n, "bh").string_or(""));
             std::sort(seen.begin(), seen.end());
             EXPECT_EQ(seen, r.copies);
         });
@@ -131,13 +133,15 @@ TEST_P(popup, an_acknowledgement_whose_copies_are_gone_says_which) {
     as("lisi");
     with_popup([&](w_message_popup& w) {
         // The recipient copy deleted behind the list: nothing changes.
-        w.dw_1.set_row(w.dw_1.find([](const rt::dw::row_view& r) { return r.get("bh") == rt::value("C1R"); }, 1, 3));
+        w.dw_1.set_row(
+            w.dw_1.find([](const rt::dw::row_view& r) { return r.get("bh") == rt::value("C1R"); }, 1, 3));
         exec("DELETE FROM sys_message WHERE bh = 'C1R'");
         ui.expect_message("1沟通信息数据库更新失败!!!").title("岚川软件");
         ui.click(w.cb_read);
         EXPECT_EQ(w.dw_1.row_count(), 3);
         // The sender copy missing: the acknowledgement stands, the message leaves.
-        w.dw_1.set_row(w.dw_1.find([](const rt::dw::row_view& r) { return r.get("bh") == rt::value("B1R"); }, 1, 3));
+        w.dw_1.set_row(
+            w.dw_1.find([](const rt::dw::row_view& r) { return r.get("bh") == rt::value("B1R"); }, 1, 3));
         ui.expect_message("2沟通信息数据库更新失败!!!");
         ui.click(w.cb_read);
         EXPECT_EQ(w.dw_1.row_count(), 1);
@@ -153,7 +157,8 @@ TEST_P(popup, an_answer_goes_through_the_compose_window_and_the_list_is_read_aga
         ui.click(w.cb_next);
         const std::string answered = current(w);
         // Closed without sending: the same messages, from the first.
-        ui.on_modal("w_message_send", [&](ui::window& c) { ui.click(dynamic_cast<w_message_send&>(c).cb_cancel); });
+        ui.on_modal("w_message_send",
+                    [&](ui::window& c) { ui.click(dynamic_cast<w_message_send&>(c).cb_cancel); });
         ui.click(w.cb_renew);
         EXPECT_EQ(w.dw_1.row_count(), 2);
         EXPECT_EQ(w.dw_1.get_row(), 1);
@@ -178,13 +183,15 @@ TEST_P(popup, the_main_window_opens_the_pop_up_and_the_overdue_list_after_sign_i
     store_message("B1", {.sjr = "wangwu", .fjr = "zhaoliu", .sfhf = 1L, .hfqx = rt::value("20240101")});
     // A deadline typed with dashes before the field took days in, days ahead:
     // not overdue yet.
-    store_message("C1", {.sjr = "zhaoliu", .fjr = "admin", .sfhf = 1L, .hfqx = rt::value(rt::today().add_days(3).iso())});
+    store_message(
+        "C1",
+        {.sjr = "zhaoliu", .fjr = "admin", .sfhf = 1L, .hfqx = rt::value(rt::today().add_days(3).iso())});
     struct row {
         const char* user;
         texts opened;
     };
-    for (const row& r : {row{"lisi", {"w_message_popup", "w_message_bill"}}, row{"zhangsan", {"w_message_bill"}},
-                         row{"admin", {}}})
+    for (const row& r : {row{"lisi", {"w_message_popup", "w_message_bill"}},
+                         row{"zhangsan", {"w_message_bill"}}, row{"admin", {}}})
         for (const char* program : {"w_tavro_main", "w_sale_main"}) {
             SCOPED_TRACE(std::string(r.user) + " " + program);
             EXPECT_EQ(sign_in(r.user, program), r.opened);
@@ -216,7 +223,8 @@ TEST_P(demo_messages, the_users_of_each_program_meet_their_messages_and_the_over
 INSTANTIATE_TEST_SUITE_P(engines, demo_messages, testing::Values(backend::sqlite, backend::postgresql),
                          dbtest::engine_name);
 
-INSTANTIATE_TEST_SUITE_P(engines, popup, testing::Values(backend::sqlite, backend::postgresql), dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(engines, popup, testing::Values(backend::sqlite, backend::postgresql),
+                         dbtest::engine_name);
 
 }  // namespace
 }  // namespace message_test

@@ -33,7 +33,8 @@ TEST_P(save, a_message_is_two_copies_numbered_k_and_k_plus_one) {
     texts rows = copies(same);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], rows[1]);
-    EXPECT_EQ(rows[0].rfind("lisi|zhangsan|补货|请补齐春装|" + rt::today().yyyymmdd() + "|", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[0].rfind("lisi|zhangsan|补货|请补齐春装|" + rt::today().yyyymmdd() + "|", 0), 0u)
+        << rows[0];
     EXPECT_EQ(query("SELECT LENGTH(sj) FROM sys_message WHERE tag = 'O'").long_or(0), 6);
 }
 
@@ -75,13 +76,14 @@ TEST_P(save, the_first_empty_field_is_reported_and_nothing_is_written) {
         const char* message;  // "" when the message is stored
         const char* column;
     };
-    for (const row& r : {row{"", "补货", "内容", "-", "张三", 1, "收件人不能为空，请重新输入!!!", "sjr"},
-                         row{"lisi", "   ", "", "-", "", 1, "主题不能为空，请重新输入!!!", "zt"},
-                         row{"lisi", "补货", "  ", "-", "张三", 1, "内容不能为空，请重新输入!!!", "nr"},
-                         row{"lisi", "补货", "内容", "", "张三", 1, "日期不能为空，请重新输入!!!", "rq"},
-                         row{"lisi", "补货", "内容", "-", " ", 1, "责任人不能为空，请重新输入!!!", "zrr"},
-                         row{"lisi", "补货", "内容", "-", "张三", 1, "回复期限不能为空，请重新输入!!!", "hfqx"},
-                         row{"lisi", "补货", "内容", "-", "张三", 0, "", ""}}) {
+    for (const row& r :
+         {row{"", "补货", "内容", "-", "张三", 1, "收件人不能为空，请重新输入!!!", "sjr"},
+          row{"lisi", "   ", "", "-", "", 1, "主题不能为空，请重新输入!!!", "zt"},
+          row{"lisi", "补货", "  ", "-", "张三", 1, "内容不能为空，请重新输入!!!", "nr"},
+          row{"lisi", "补货", "内容", "", "张三", 1, "日期不能为空，请重新输入!!!", "rq"},
+          row{"lisi", "补货", "内容", "-", " ", 1, "责任人不能为空，请重新输入!!!", "zrr"},
+          row{"lisi", "补货", "内容", "-", "张三", 1, "回复期限不能为空，请重新输入!!!", "hfqx"},
+          row{"lisi", "补货", "内容", "-", "张三", 0, "", ""}}) {
         SCOPED_TRACE(r.message);
         exec("DELETE FROM sys_message");
         const bool stored = *r.message == '\0';
@@ -126,8 +128,9 @@ TEST_P(save, an_answer_marks_both_copies_of_the_answered_message) {
         const char* marked;
         bool message;
     };
-    for (const row& r : {row{"both there", {}, "A1|1 A1R|1", false}, row{"sender copy gone", {"A1"}, "A1R|1", false},
-                         row{"both gone", {"A1", "A1R"}, "", true}}) {
+    for (const row& r :
+         {row{"both there", {}, "A1|1 A1R|1", false}, row{"sender copy gone", {"A1"}, "A1R|1", false},
+          row{"both gone", {"A1", "A1R"}, "", true}}) {
         SCOPED_TRACE(r.name);
         exec("DELETE FROM sys_message");
         store_message("A1", {.sfhf = 1L, .hfqx = rt::value("20240110"), .zt = "盘点"});
@@ -148,7 +151,8 @@ TEST_P(save, an_answer_marks_both_copies_of_the_answered_message) {
         EXPECT_EQ(query("SELECT COUNT(*) FROM sys_message WHERE zt = 'Re:盘点' AND sfhf = 0 AND hfzt = 0"),
                   rt::value(2L));
         if (*r.marked) {
-            EXPECT_EQ(query("SELECT hfrq FROM sys_message WHERE bh = 'A1R'"), rt::value(rt::today().yyyymmdd()));
+            EXPECT_EQ(query("SELECT hfrq FROM sys_message WHERE bh = 'A1R'"),
+                      rt::value(rt::today().yyyymmdd()));
         }
     }
 }
@@ -183,7 +187,8 @@ TEST_P(save, a_modified_copy_is_rewritten_in_place_with_its_other_copy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, save, testing::Values(backend::sqlite, backend::postgresql), dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(engines, save, testing::Values(backend::sqlite, backend::postgresql),
+                         dbtest::engine_name);
 
 }  // namespace
 }  // namespace message_test

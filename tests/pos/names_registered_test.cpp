@@ -43,7 +43,8 @@ std::vector<opened> opened_in(const std::string& folder) {
         std::string line;
         for (int n = 1; std::getline(in, line); ++n) {
             if (line.find("(\"") == std::string::npos && line.find(", \"") == std::string::npos) continue;
-            const std::string where = fs::relative(e.path(), TAVREL_SOURCE_DIR).string() + ":" + std::to_string(n);
+            const std::string where =
+                fs::relative(e.path(), TAVREL_SOURCE_DIR).string() + ":" + std::to_string(n);
             for (const auto& [re, window] : {std::pair{&windows, true}, std::pair{&objects, false}})
                 for (std::sregex_iterator m(line.begin(), line.end(), *re), end; m != end; ++m)
                     found.push_back({where, (*m)[1].str(), window});

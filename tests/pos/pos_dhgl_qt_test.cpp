@@ -138,8 +138,9 @@ TEST_F(pos_dhgl_qt, the_till_finds_an_arrival_note_changes_it_and_marks_it_deliv
     query_timer.stop();
     EXPECT_TRUE(delivered_asked);
     EXPECT_EQ(ui::find_window<w_dhgl_query>(), nullptr);
-    EXPECT_EQ(first_value("SELECT bz || '|' || isdh || '|' || shr FROM kc_dhgl WHERE dhdh = '" + waiting + "'"),
-              value("PM|0|张三"));
+    EXPECT_EQ(
+        first_value("SELECT bz || '|' || isdh || '|' || shr FROM kc_dhgl WHERE dhdh = '" + waiting + "'"),
+        value("PM|0|张三"));
     app.close();
 }
 

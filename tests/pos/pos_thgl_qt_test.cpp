@@ -111,7 +111,8 @@ TEST_F(pos_thgl_qt, the_till_finds_a_note_collects_it_and_enters_another) {
         query_timer,
         [&] {
             q = ui::find_window<w_thgl_query>();
-            return q && w(*q) && w(*q)->isVisible() && !ui::find_window<w_thgl_ygxz>() && !qt_site::box_shown();
+            return q && w(*q) && w(*q)->isVisible() && !ui::find_window<w_thgl_ygxz>() &&
+                   !qt_site::box_shown();
         },
         steps);
     click(sale->cb_thgl_query);
@@ -153,9 +154,10 @@ TEST_F(pos_thgl_qt, the_till_finds_a_note_collects_it_and_enters_another) {
     entry_timer.stop();
     EXPECT_EQ(ui::find_window<w_thgl_add>(), nullptr);
     ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(first_value("SELECT ckdm || '|' || sfmd || '|' || jsr || '|' || isth FROM kc_thgl WHERE thdh = '" +
-                          saved + "'"),
-              value("001|总部仓库-一店|张三|1"));
+    EXPECT_EQ(
+        first_value("SELECT ckdm || '|' || sfmd || '|' || jsr || '|' || isth FROM kc_thgl WHERE thdh = '" +
+                    saved + "'"),
+        value("001|总部仓库-一店|张三|1"));
     app.close();
 }
 

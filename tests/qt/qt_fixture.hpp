@@ -47,8 +47,8 @@ inline void register_objects() {
     lines.name = "d_qt_lines";
     lines.columns = {
         column("barcode", value_type::string, "条 形 码"), column("name", value_type::string, "商品名称"),
-        column("tbsl", value_type::long_, "调拔数量"), column("price", value_type::decimal, "零售价"),
-        column("ckdm", value_type::string, "店铺"), column("sphh", value_type::string, "商品货号")};
+        column("tbsl", value_type::long_, "调拔数量"),     column("price", value_type::decimal, "零售价"),
+        column("ckdm", value_type::string, "店铺"),        column("sphh", value_type::string, "商品货号")};
     lines.columns[5].edit.kind = rt::dw::edit_kind::dddw;
     lines.columns[5].edit.dddw_name = "d_qt_goods";
     lines.columns[5].edit.display_column = "sphh";
@@ -90,7 +90,8 @@ inline void register_objects() {
 
     rt::dw::dw_object goods;
     goods.name = "d_qt_goods";
-    goods.columns = {column("sphh", value_type::string, "商品货号"), column("name", value_type::string, "商品名称")};
+    goods.columns = {column("sphh", value_type::string, "商品货号"),
+                     column("name", value_type::string, "商品名称")};
     rt::dw::register_object(goods);
 
     // A form whose store is typed or picked from the store list.
@@ -283,14 +284,16 @@ class w_qt_keys : public ui::window {
                 ui::open("w_qt_dialog", this);
             } else if (ui::key_down(ui::key::del)) {
                 actions.push_back("delete?");
-                if (ui::message_box("岚川软件", "是否删除当前记录???", ui::icon::question, ui::button_set::yes_no) == 1)
+                if (ui::message_box("岚川软件", "是否删除当前记录???", ui::icon::question,
+                                    ui::button_set::yes_no) == 1)
                     actions.push_back("deleted");
             } else if (ui::key_down(ui::key::enter)) {
                 actions.push_back("enter");
                 ui::message_box("岚川软件", "第 1 行调出数量为零,请重新输入!!!");
             } else if (ui::key_down(ui::key::escape)) {
                 actions.push_back("close?");
-                if (ui::message_box("岚川软件", "数据已被改变，是否要保存???", ui::icon::question, ui::button_set::yes_no) == 1)
+                if (ui::message_box("岚川软件", "数据已被改变，是否要保存???", ui::icon::question,
+                                    ui::button_set::yes_no) == 1)
                     actions.push_back("saved");
             }
             return 0;
@@ -384,29 +387,30 @@ class qt_test : public ::testing::Test {
         auto* poll = new QTimer;
         auto* clock = new QElapsedTimer;
         clock->start();
-        QObject::connect(poll, &QTimer::timeout, [poll, clock, act = std::move(act), acted = false]() mutable {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!acted) {
-                if (box) {
-                    acted = true;
-                    clock->restart();
-                    act(box);
-                } else if (clock->elapsed() > 60000) {
-                    ADD_FAILURE() << "no message box showed";
-                } else {
+        QObject::connect(
+            poll, &QTimer::timeout, [poll, clock, act = std::move(act), acted = false]() mutable {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!acted) {
+                    if (box) {
+                        acted = true;
+                        clock->restart();
+                        act(box);
+                    } else if (clock->elapsed() > 60000) {
+                        ADD_FAILURE() << "no message box showed";
+                    } else {
+                        return;
+                    }
+                } else if (box && clock->elapsed() > 3000) {
+                    ADD_FAILURE() << "a message box is still shown: " << box->text().toStdString();
+                    box->done(0);
+                    return;
+                } else if (box || clock->elapsed() < 300) {
                     return;
                 }
-            } else if (box && clock->elapsed() > 3000) {
-                ADD_FAILURE() << "a message box is still shown: " << box->text().toStdString();
-                box->done(0);
-                return;
-            } else if (box || clock->elapsed() < 300) {
-                return;
-            }
-            poll->stop();
-            poll->deleteLater();
-            delete clock;
-        });
+                poll->stop();
+                poll->deleteLater();
+                delete clock;
+            });
         poll->start(20);
     }
 

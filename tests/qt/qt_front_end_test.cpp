@@ -141,11 +141,13 @@ TEST_F(qt_test, a_goods_number_is_typed_whole_into_its_drop_down) {
     auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
     const int col = [&] {
         for (int i = 0; i < table->model()->columnCount(); ++i)
-            if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号")) return i;
+            if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号"))
+                return i;
         return -1;
     }();
     ASSERT_GE(col, 0);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, col)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(0, col)).center());
     auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget()->parentWidget());
     if (!combo) combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
     ASSERT_NE(combo, nullptr);
@@ -178,7 +180,8 @@ TEST_F(qt_test, one_enter_in_the_typing_list_takes_the_goods) {
     w.dw_2.insert_row(0);
     w.dw_2.insert_row(0);
     auto* child = w.dw_2.get_child("sphh");
-    for (auto [code, name] : {std::pair{"NZ2001", "女装连衣裙（春夏新款长袖）"}, std::pair{"NZ2002", "女装衬衫"}}) {
+    for (auto [code, name] :
+         {std::pair{"NZ2001", "女装连衣裙（春夏新款长袖）"}, std::pair{"NZ2002", "女装衬衫"}}) {
         long r = child->insert_row(0);
         child->set_item(r, "sphh", value(code));
         child->set_item(r, "name", value(name));
@@ -186,9 +189,11 @@ TEST_F(qt_test, one_enter_in_the_typing_list_takes_the_goods) {
     auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
     int col = -1;
     for (int i = 0; i < table->model()->columnCount(); ++i)
-        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号")) col = i;
+        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号"))
+            col = i;
     ASSERT_GE(col, 0);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, col)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(0, col)).center());
     auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
     if (!combo) combo = qobject_cast<QComboBox*>(QApplication::focusWidget()->parentWidget());
     ASSERT_NE(combo, nullptr);
@@ -316,7 +321,8 @@ TEST_F(qt_test, a_long_value_scrolls_inside_its_field_and_moves_no_other) {
     rt::dw::dw_object line;
     line.name = "d_qt_line";
     line.style = rt::dw::presentation::freeform;
-    line.columns = {column("shr", value_type::string, "送货员："), column("jsr", value_type::string, "经手人："),
+    line.columns = {column("shr", value_type::string, "送货员："),
+                    column("jsr", value_type::string, "经手人："),
                     column("bz", value_type::string, "备注：")};
     line.columns[0].box = {.x = 300, .y = 20, .width = 400, .height = 80};
     line.columns[0].tab_order = 10;
@@ -383,8 +389,8 @@ TEST_F(qt_test, a_message_box_is_answered_and_a_modal_window_returns_its_result)
 // The close question's buttons each take their access key, as a letter
 // alone in the box; Cancel, preset, takes Enter.
 TEST_F(qt_test, every_button_of_a_question_has_its_access_key) {
-    for (const auto& [key, answer] : {std::pair{Qt::Key_Y, 1}, std::pair{Qt::Key_N, 2}, std::pair{Qt::Key_C, 3},
-                                      std::pair{Qt::Key_Return, 3}}) {
+    for (const auto& [key, answer] : {std::pair{Qt::Key_Y, 1}, std::pair{Qt::Key_N, 2},
+                                      std::pair{Qt::Key_C, 3}, std::pair{Qt::Key_Return, 3}}) {
         QStringList captions;
         on_box([&captions, key](QMessageBox* box) {
             for (QAbstractButton* b : box->buttons()) captions << b->text();
@@ -405,8 +411,10 @@ TEST_F(qt_test, the_standard_dialogs_speak_chinese_whatever_the_user_s_locale) {
     EXPECT_EQ(QLocale::system().toString(QDate(2026, 12, 18), QLocale::ShortFormat), QString("2026/12/18"));
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
               QString::fromUtf8("文件夹"));
-    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File", "%1 is a file name suffix, for "
-                                          "example txt").arg("txt"),
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File",
+                                          "%1 is a file name suffix, for "
+                                          "example txt")
+                  .arg("txt"),
               QString::fromUtf8("txt 文件"));
 }
 

@@ -120,7 +120,6 @@ TEST_F(qt_test, a_window_closed_while_a_box_shows_over_it_goes_after_the_box) {
     EXPECT_TRUE(wid.isNull());
 }
 
-
 // A key that opens a box or a modal window is one action. Its release goes
 // astray (the box took the keyboard: the system never reports it to the
 // window), yet no later key, nor the box's closing, acts on it again.
@@ -165,7 +164,8 @@ TEST_F(qt_test, a_key_that_opens_a_box_is_one_action_and_stays_down_no_longer) {
                     QTest::keyClick(box, Qt::Key_Return);
                 else
                     QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
-            } else if (auto* d = ui::find_window<w_qt_dialog>(); d && driver->widget(*d) && driver->widget(*d)->isVisible())
+            } else if (auto* d = ui::find_window<w_qt_dialog>();
+                       d && driver->widget(*d) && driver->widget(*d)->isVisible())
                 QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
         });
         answer.start(20);
@@ -176,8 +176,7 @@ TEST_F(qt_test, a_key_that_opens_a_box_is_one_action_and_stays_down_no_longer) {
         // these; a key still held from an earlier case would act here, or on
         // the next case's key).
         grid = QApplication::focusWidget() ? QApplication::focusWidget() : wid;
-        for (Qt::Key next : {Qt::Key_Down, Qt::Key_B, Qt::Key_Up, Qt::Key_Right})
-            QTest::keyClick(grid, next);
+        for (Qt::Key next : {Qt::Key_Down, Qt::Key_B, Qt::Key_Up, Qt::Key_Right}) QTest::keyClick(grid, next);
         QTest::mouseClick(driver->widget(w->sle_scan), Qt::LeftButton);
         QTest::keyClicks(driver->widget(w->sle_scan), "999");
         EXPECT_EQ(w->actions, k.acted);
@@ -201,7 +200,8 @@ TEST_F(qt_test, digits_typed_after_an_enter_that_opened_a_dialog_do_not_save) {
     QTest::keyClicks(scan, "NZ2001");
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* d = ui::find_window<w_qt_dialog>(); d && driver->widget(*d) && driver->widget(*d)->isVisible())
+        if (auto* d = ui::find_window<w_qt_dialog>();
+            d && driver->widget(*d) && driver->widget(*d)->isVisible())
             QTest::mouseClick(driver->widget(d->cb_ok), Qt::LeftButton);
     });
     answer.start(20);
@@ -494,7 +494,8 @@ TEST_F(qt_test, keys_after_a_box_from_a_cells_check_go_into_the_current_cell) {
         on_box([&k](QMessageBox* box) {
             seen_box_text = box->text();
             QWidget* target = QApplication::focusWidget();
-            QTest::keyClick(target && target->window() == box ? target : static_cast<QWidget*>(box), k.answers);
+            QTest::keyClick(target && target->window() == box ? target : static_cast<QWidget*>(box),
+                            k.answers);
         });
         QTest::keyClick(typing(), k.takes_in);
         EXPECT_EQ(boxes, 1);
@@ -513,7 +514,8 @@ TEST_F(qt_test, keys_after_a_box_from_a_cells_check_go_into_the_current_cell) {
         const auto* le = qobject_cast<QLineEdit*>(editor);
         const auto* cb = qobject_cast<QComboBox*>(editor);
         EXPECT_EQ(le ? le->text() : cb->currentText(), QString::fromStdString(w.dw_2.get_text()));
-        for (std::size_t i = w.dw_2.get_text().size(); i > 0; --i) QTest::keyClick(typing(), Qt::Key_Backspace);
+        for (std::size_t i = w.dw_2.get_text().size(); i > 0; --i)
+            QTest::keyClick(typing(), Qt::Key_Backspace);
         QTest::keyClicks(typing(), "6901");
         EXPECT_EQ(w.dw_2.get_text(), "6901");
         QTest::keyClick(typing(), Qt::Key_Tab);

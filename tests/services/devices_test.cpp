@@ -9,7 +9,7 @@ namespace {
 const char* const reader_row = "启用HCE磁卡读写设备";
 
 class f_readhce : public site_fixture {
-protected:
+  protected:
     void map_port(const std::string& key, const std::string& device) {
         std::ofstream(path("tavrel.ini"), std::ios::app) << "[HCE]\n" << key << "=" << device << "\n";
     }

@@ -21,13 +21,13 @@ TEST(f_decode, decodes_standard_base64_and_gives_empty_text_for_malformed_input)
         {"YWJj\r\nZGVm", "abcdef"},  // line breaks are skipped
         {"+/+/", "\xfb\xff\xbf"},    // the standard alphabet's last two digits
         // malformed: each gives the empty text
-        {"YQ", ""},        // not a whole group
+        {"YQ", ""},  // not a whole group
         {"YQ=", ""},
         {"Y===", ""},      // three padding characters
         {"YQ==YQ==", ""},  // padding inside the text
         {"Y=Q=", ""},
-        {"YR==", ""},      // padding bits not zero
-        {"-_-_", ""},      // the URL alphabet is not the standard one
+        {"YR==", ""},  // padding bits not zero
+        {"-_-_", ""},  // the URL alphabet is not the standard one
         {"YW*j", ""},
         {"5bKa\xe5\xb2\x9a", ""},
     };

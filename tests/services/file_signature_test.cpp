@@ -44,7 +44,8 @@ TEST_F(file_signature, names_the_sites_key_and_fits_the_signed_bytes_and_kind_on
 
     spit(path("other.cdb"), "other");
     const auto of_other = services::sign_file(folder.string(), signed_kind::upload, path("other.cdb"), error);
-    const auto as_snapshot = services::sign_file(folder.string(), signed_kind::snapshot, path("001_SALE.cdb"), error);
+    const auto as_snapshot =
+        services::sign_file(folder.string(), signed_kind::snapshot, path("001_SALE.cdb"), error);
     ASSERT_TRUE(of_other && as_snapshot);
     // The signed line of a signature that made no account of its file.
     const std::string two_lines = sig->substr(0, sig->find("\nfile ") + 1);
@@ -63,7 +64,8 @@ TEST_F(file_signature, names_the_sites_key_and_fits_the_signed_bytes_and_kind_on
              refused{"empty", "", "001_SALE.cdb", "签名文件001_SALE.cdb.sig是空的。"},
              refused{"too long", std::string(5000, 'a'), "001_SALE.cdb",
                      "签名文件001_SALE.cdb.sig有5000字节，不是签名文件(签名文件只有三行)。"},
-             refused{"no signature", "not a signature\n", "001_SALE.cdb", "签名文件001_SALE.cdb.sig不是签名文件。"},
+             refused{"no signature", "not a signature\n", "001_SALE.cdb",
+                     "签名文件001_SALE.cdb.sig不是签名文件。"},
              refused{"another scheme", "rsa " + sig->substr(8), "001_SALE.cdb",
                      "签名文件001_SALE.cdb.sig不是签名文件。"},
              refused{"the file changed", *of_same, "same.cdb",
@@ -75,7 +77,8 @@ TEST_F(file_signature, names_the_sites_key_and_fits_the_signed_bytes_and_kind_on
              refused{"another kind's signature", *as_snapshot, "001_SALE.cdb",
                      "签名文件001_SALE.cdb.sig是总部数据文件的签名，不是上传文件的签名。"},
              refused{"another key named", "ed25519 " + *other + "\n" + sig->substr(sig->find('\n') + 1),
-                     "001_SALE.cdb", "签名文件001_SALE.cdb.sig与文件内容不符：文件001_SALE.cdb在签名后被改动过。"},
+                     "001_SALE.cdb",
+                     "签名文件001_SALE.cdb.sig与文件内容不符：文件001_SALE.cdb在签名后被改动过。"},
              refused{"two lines, another file's", two_lines, "changed.cdb",
                      "签名文件changed.cdb.sig与文件内容不符：文件changed.cdb在签名后被改动过。"},
          }) {
@@ -116,9 +119,9 @@ TEST_F(file_signature, a_public_key_file_reads_back_and_nothing_else_does) {
     EXPECT_EQ(read->store, "001");
     EXPECT_EQ(read->name, "岚川服饰一店");
     EXPECT_EQ(read->key, k.key);
-    for (const std::string& bytes : {std::string("store 001\ned25519 AAAA\n"), std::string(),
-                                     services::public_key_text({"", "x", k.key}),
-                                     services::public_key_text({"001", "x", "AAAA"})}) {
+    for (const std::string& bytes :
+         {std::string("store 001\ned25519 AAAA\n"), std::string(),
+          services::public_key_text({"", "x", k.key}), services::public_key_text({"001", "x", "AAAA"})}) {
         spit(path("bad.pub"), bytes);
         EXPECT_FALSE(services::read_public_key_file(path("bad.pub"), why));
         EXPECT_EQ(why, "文件" + path("bad.pub") + "不是签名公钥文件。");

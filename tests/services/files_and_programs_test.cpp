@@ -5,7 +5,9 @@
 
 namespace {
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 using program_and_computer = services_fixture;
 
@@ -31,8 +33,8 @@ TEST_F(f_createfile, writes_one_line_into_the_program_folder_replacing_the_file)
 
 TEST_F(f_createfile, fails_with_the_write_error_message_and_makes_no_folder) {
     const std::string message = "写文件错误，请查看'" + gs_path + "'文件夹是否有读写权限!!!";
-    const char* refused[] = {"Upload\\KC20240101.ini", "..\\outside.ini", "Upload/../../outside.ini", "/tmp/x.ini",
-                             ""};
+    const char* refused[] = {"Upload\\KC20240101.ini", "..\\outside.ini", "Upload/../../outside.ini",
+                             "/tmp/x.ini", ""};
     for (const char* name : refused) {
         clear_boxes();
         EXPECT_FALSE(fun.f_createfile(name, "x")) << name;
@@ -114,18 +116,20 @@ TEST_F(f_run, copy_and_del_commands_are_file_operations) {
     // unquoted with Windows separators, or quoted.
     EXPECT_TRUE(fun.f_run("Copy " + gs_path + "\\out.db " + gs_path + "\\indata.db", "", true, false));
     EXPECT_EQ(slurp(folder / "indata.db"), "template");
-    EXPECT_TRUE(fun.f_run("copy " + quoted(path("indata.db")) + " " + quoted(path("Up load/KC.db")), "", true, false));
+    EXPECT_TRUE(fun.f_run("copy " + quoted(path("indata.db")) + " " + quoted(path("Up load/KC.db")), "", true,
+                          false));
     EXPECT_EQ(slurp(folder / "Up load" / "KC.db"), "template");
     EXPECT_TRUE(fun.f_run("del", quoted(path("Up load/KC.db")), true, false));
     EXPECT_FALSE(std::filesystem::exists(folder / "Up load" / "KC.db"));
 
     // A failing copy is not reported, like any command that started.
-    EXPECT_TRUE(fun.f_run("Copy " + quoted(path("missing.db")) + " " + quoted(path("t.db")), "", true, false));
+    EXPECT_TRUE(
+        fun.f_run("Copy " + quoted(path("missing.db")) + " " + quoted(path("t.db")), "", true, false));
     EXPECT_FALSE(std::filesystem::exists(folder / "t.db"));
     // Extra text never becomes a second command.
-    EXPECT_TRUE(fun.f_run("Copy " + quoted(path("out.db")) + " " + quoted(path("t.db")) + " & del " +
-                              quoted(path("indata.db")),
-                          "", true, false));
+    EXPECT_TRUE(fun.f_run(
+        "Copy " + quoted(path("out.db")) + " " + quoted(path("t.db")) + " & del " + quoted(path("indata.db")),
+        "", true, false));
     EXPECT_TRUE(std::filesystem::exists(folder / "indata.db"));
     EXPECT_FALSE(std::filesystem::exists(folder / "t.db"));
     EXPECT_TRUE(boxes().empty());

@@ -26,14 +26,15 @@ std::string noise(std::size_t size) {
 }
 
 class ftp_broken : public site_fixture, public testing::WithParamInterface<test_ftp::kind> {
-protected:
+  protected:
     const std::string user = "store", password = "ftp-Pass1";
 
     // The server on `root`, its folder "up" in the FTP settings.
     void start(const std::string& root) {
         fs::create_directories(root + "/up");
         fs::create_directories(folder / "ftpd");
-        server = std::make_unique<test_ftp::any_server>(GetParam(), root, (folder / "ftpd").string(), user, password);
+        server = std::make_unique<test_ftp::any_server>(GetParam(), root, (folder / "ftpd").string(), user,
+                                                        password);
         ASSERT_GT(server->port(), 0) << "the FTP test server did not start";
         const auto stored = fun.f_ftppass_protect(password);
         ASSERT_TRUE(stored);
@@ -58,8 +59,8 @@ TEST_P(ftp_broken, a_full_server_disk_is_told_in_the_servers_words) {
     spit(path("S01_SALE20240101.cdb"), noise(4 << 20));
 
     EXPECT_FALSE(fun.f_ftp("PUT", path("S01_SALE20240101.cdb"), "S01_SALE20240101.cdb", false));
-    const std::string answer = GetParam() == test_ftp::kind::vsftpd ? "451 Failure writing to local file."
-                                                                    : "426 ";
+    const std::string answer =
+        GetParam() == test_ftp::kind::vsftpd ? "451 Failure writing to local file." : "426 ";
     EXPECT_NE(fun.is_ftp_error.find("upload of S01_SALE20240101.cdb at 127.0.0.1:"), std::string::npos)
         << fun.is_ftp_error;
     EXPECT_NE(fun.is_ftp_error.find("the server stopped the transfer (the server answered \"" + answer),
@@ -86,7 +87,8 @@ TEST_P(ftp_broken, a_download_without_room_here_says_that_this_computer_cannot_w
     EXPECT_TRUE(fs::is_empty(disk.folder()));
 }
 
-INSTANTIATE_TEST_SUITE_P(servers, ftp_broken, testing::Values(test_ftp::kind::pyftpdlib, test_ftp::kind::vsftpd),
+INSTANTIATE_TEST_SUITE_P(servers, ftp_broken,
+                         testing::Values(test_ftp::kind::pyftpdlib, test_ftp::kind::vsftpd),
                          test_ftp::kind_name);
 
 }  // namespace

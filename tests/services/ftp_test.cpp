@@ -17,7 +17,7 @@ namespace {
 // A loopback port that refuses connections (bound, never listening) or one
 // that takes them and never says a word (listening, never answering).
 class dead_port {
-public:
+  public:
     explicit dead_port(bool listening) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -25,7 +25,8 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof a;
         if (bind(fd_, reinterpret_cast<sockaddr*>(&a), size) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) == 0 && (!listening || listen(fd_, 4) == 0))
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) == 0 &&
+            (!listening || listen(fd_, 4) == 0))
             port_ = ntohs(a.sin_port);
     }
     ~dead_port() { close(fd_); }
@@ -33,7 +34,7 @@ public:
     dead_port& operator=(const dead_port&) = delete;
     int port() const { return port_; }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };
@@ -46,7 +47,7 @@ std::string sample_bytes() {
 }
 
 class ftp : public site_fixture {
-protected:
+  protected:
     const std::string user = "tavrel";
     const std::string password = "p@ss:w/rd";  // would break a URL if it went into one
 
@@ -227,7 +228,8 @@ TEST_F(ftp, an_unanswered_login_or_folder_change_goes_once_more) {
         } else {
             EXPECT_FALSE(fun.ib_ftp_missing);
             EXPECT_TRUE(fun.is_ftp_error.starts_with("entering folder in at 127.0.0.1:")) << fun.is_ftp_error;
-            EXPECT_NE(fun.is_ftp_error.find("the server stopped answering"), std::string::npos) << fun.is_ftp_error;
+            EXPECT_NE(fun.is_ftp_error.find("the server stopped answering"), std::string::npos)
+                << fun.is_ftp_error;
             EXPECT_FALSE(std::filesystem::exists(path("Dnload/KC.cdb")));
         }
         EXPECT_TRUE(boxes().empty());
@@ -249,7 +251,8 @@ TEST_F(ftp, a_missing_folder_is_made_for_a_put_and_told_for_a_fetch) {
     set_server(1, server->port(), password, "blocked");
     EXPECT_FALSE(fun.f_ftp("PUT", path("a.cdb"), "a.cdb", true));
     EXPECT_EQ(texts(), (std::vector<std::string>{"设置FTP服务器目录失败!!!", "数据上传失败!!!"}));
-    EXPECT_NE(fun.is_ftp_error.find("making folder blocked at 127.0.0.1:"), std::string::npos) << fun.is_ftp_error;
+    EXPECT_NE(fun.is_ftp_error.find("making folder blocked at 127.0.0.1:"), std::string::npos)
+        << fun.is_ftp_error;
     EXPECT_FALSE(std::filesystem::exists(root / "a.cdb"));
 
     spit(root / "KC.cdb", "in the login folder");
@@ -273,15 +276,33 @@ TEST_F(ftp, a_failure_says_why_for_the_log) {
     dead_port refusing(false);
     const row rows[] = {
         {"no server set", [] {}, "PUT", path("a.cdb"), "a.cdb", {"no FTP server is set"}},
-        {"login refused", [&] { set_server(1, server->port(), "wrong"); }, "PUT", path("a.cdb"), "a.cdb",
+        {"login refused",
+         [&] { set_server(1, server->port(), "wrong"); },
+         "PUT",
+         path("a.cdb"),
+         "a.cdb",
          {"FTP1 login at 127.0.0.1:" + std::to_string(server->port()), "the login was refused", "530"}},
         {"every server refused, each named",
-         [&] { set_server(1, refusing.port(), password); set_server(2, server->port(), "wrong"); }, "PUT",
-         path("a.cdb"), "a.cdb", {"FTP1 login", "no connection to the server", "; FTP2 login", "530"}},
-        {"no such file to fetch", [&] { set_server(1, server->port(), password); }, "GET", path("Dnload/x.cdb"),
-         "x.cdb", {"download of x.cdb", "550"}},
-        {"a local file in the way", [&] { set_server(1, server->port(), password); }, "GET", path("a.cdb"),
-         "a.cdb", {"is there already"}},
+         [&] {
+             set_server(1, refusing.port(), password);
+             set_server(2, server->port(), "wrong");
+         },
+         "PUT",
+         path("a.cdb"),
+         "a.cdb",
+         {"FTP1 login", "no connection to the server", "; FTP2 login", "530"}},
+        {"no such file to fetch",
+         [&] { set_server(1, server->port(), password); },
+         "GET",
+         path("Dnload/x.cdb"),
+         "x.cdb",
+         {"download of x.cdb", "550"}},
+        {"a local file in the way",
+         [&] { set_server(1, server->port(), password); },
+         "GET",
+         path("a.cdb"),
+         "a.cdb",
+         {"is there already"}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

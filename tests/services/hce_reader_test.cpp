@@ -28,7 +28,8 @@ TEST(hce_reader, reads_track_2_of_a_swipe_and_refuses_anything_else) {
         {"letters in track 2", ";12AB34?\r\n", services::hce_reader::not_track2, ""},
         {"empty track 2", ";?\r\n", services::hce_reader::not_track2, ""},
         {"no end sentinel", ";1234567\r\n", services::hce_reader::not_track2, ""},
-        {"track 2 too long", ";12345678901234567890123456789012345678?\r\n", services::hce_reader::not_track2, ""},
+        {"track 2 too long", ";12345678901234567890123456789012345678?\r\n", services::hce_reader::not_track2,
+         ""},
         {"endless data", std::string(600, '7'), services::hce_reader::not_track2, ""},
     };
     for (const auto& c : cases) {

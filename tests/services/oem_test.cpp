@@ -28,7 +28,8 @@ std::string signature(EVP_PKEY* key, const std::string& text) {
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     std::size_t size = 0;
     EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key);
-    EVP_DigestSign(ctx.get(), nullptr, &size, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    EVP_DigestSign(ctx.get(), nullptr, &size, reinterpret_cast<const unsigned char*>(text.data()),
+                   text.size());
     std::string sig(size, '\0');
     EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &size,
                    reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -37,7 +38,7 @@ std::string signature(EVP_PKEY* key, const std::string& text) {
 }
 
 class f_oem : public services_fixture {
-protected:
+  protected:
     static void SetUpTestSuite() { rsa.reset(EVP_RSA_gen(2048)); }
     static void TearDownTestSuite() { rsa.reset(); }
 
@@ -105,7 +106,8 @@ TEST_F(f_oem, an_invalid_file_gives_true_but_no_branding) {
     EXPECT_TRUE(fun.f_oem());
     EXPECT_FALSE(gb_oem);
     install_key(rsa.get());
-    std::ofstream(path("OEM.INI"), std::ios::binary | std::ios::trunc) << std::string("\0\xff\xfe[OEM\n=\n", 10);
+    std::ofstream(path("OEM.INI"), std::ios::binary | std::ios::trunc)
+        << std::string("\0\xff\xfe[OEM\n=\n", 10);
     EXPECT_TRUE(fun.f_oem());
     EXPECT_FALSE(gb_oem);
 }

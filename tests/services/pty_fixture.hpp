@@ -12,7 +12,7 @@
 #include <string_view>
 
 class pty_port {
-public:
+  public:
     pty_port() {
         std::array<char, 256> name{};
         termios raw{};
@@ -32,7 +32,7 @@ public:
         return write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
 
-private:
+  private:
     int master_ = -1;
     int slave_ = -1;  // held open so that data sent before the reader opens stays
     std::string device_;

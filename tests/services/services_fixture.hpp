@@ -29,7 +29,7 @@ inline void spit(const std::filesystem::path& p, const std::string& bytes) {
 }
 
 class services_fixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "svc-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -73,7 +73,7 @@ protected:
     std::filesystem::path folder;
     uo_function fun;
 
-private:
+  private:
     std::string saved_path;
     std::string saved_inc;
     std::size_t seen = 0;

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class vsftpd : public site_fixture {
-protected:
+  protected:
     void start(test_ftp::vsftpd_options options = {}) {
         root = folder / "server";
         fs::create_directories(root);
@@ -43,7 +43,8 @@ TEST_F(vsftpd, a_large_file_goes_up_into_a_new_folder_and_comes_back_whole) {
     std::string big(50 * 1024 * 1024, '\0');
     for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096 * 31);
     spit(path("S01_SALE20240101.cdb"), big);
-    EXPECT_TRUE(fun.f_ftp("PUT", path("S01_SALE20240101.cdb"), "S01_SALE20240101.cdb", false)) << fun.is_ftp_error;
+    EXPECT_TRUE(fun.f_ftp("PUT", path("S01_SALE20240101.cdb"), "S01_SALE20240101.cdb", false))
+        << fun.is_ftp_error;
     EXPECT_EQ(fun.il_ftp_put_size, std::int64_t(big.size()));
     EXPECT_EQ(fs::file_size(root / "up" / "S01_SALE20240101.cdb"), big.size());
     EXPECT_FALSE(fs::exists(root / "up" / "S01_SALE20240101.cdb.part"));
@@ -140,11 +141,15 @@ TEST_F(vsftpd, a_batch_of_downloads_goes_in_one_tls_session) {
     fs::create_directories(folder / "tls");
     const test_ftp::certificates c = test_ftp::make_certificates((folder / "tls").string());
     ASSERT_FALSE(c.authority.empty()) << "openssl could not make the test's certificates";
-    start({.sessions_per_client = 1, .tls_mode = test_ftp::tls::required, .certificate = c.certificate, .key = c.key});
+    start({.sessions_per_client = 1,
+           .tls_mode = test_ftp::tls::required,
+           .certificate = c.certificate,
+           .key = c.key});
     spit(path("tavrel.ini"), "[FTP]\nRequireTLS=1\nCAFile=" + c.authority + "\n");
     fs::create_directories(root / "up");
     const auto content = [](int i) { return std::string(100'000 * i, char('0' + i)); };
-    for (int i = 1; i <= 4; ++i) spit((root / "up" / ("f" + std::to_string(i) + ".cdb")).string(), content(i));
+    for (int i = 1; i <= 4; ++i)
+        spit((root / "up" / ("f" + std::to_string(i) + ".cdb")).string(), content(i));
     fun.il_ftp_limits.answer = 30;  // a wait for the server's end would show
     uo_function::ftp_batch batch(fun);
     const auto began = std::chrono::steady_clock::now();

@@ -245,7 +245,8 @@ TEST_F(f_findwindow, trusts_only_files_of_the_live_process_in_a_private_folder) 
         std::filesystem::remove_all(titles_folder());
         ASSERT_EQ(mkdir(titles_folder().c_str(), 0700), 0);
         const auto file = titles_folder() / std::to_string(live);
-        std::ofstream(file) << "tavrel-windows " << live << " " << r.start << " " << r.desktop << "\n其他窗口\n"
+        std::ofstream(file) << "tavrel-windows " << live << " " << r.start << " " << r.desktop
+                            << "\n其他窗口\n"
                             << main_title << "\n";
         chmod(titles_folder().c_str(), r.folder_mode);
         EXPECT_EQ(fun.f_findwindow(0, main_title) > 0, r.found) << r.name;

@@ -12,9 +12,9 @@ inline void reset_globals() {
     gs_inc = "岚川";
     gs_ver = "9.0";
     gs_group = "基本信息";
-    for (std::string* s : {&gs_path, &gs_ckdm, &gs_company, &gs_dqyf, &gs_username, &gs_truename,
-                           &gs_password, &gs_userstatus, &gs_module, &gs_userright, &gs_pos, &gs_parm,
-                           &gs_tbmp, &gs_title, &gs_bc, &gs_obj})
+    for (std::string* s :
+         {&gs_path, &gs_ckdm, &gs_company, &gs_dqyf, &gs_username, &gs_truename, &gs_password, &gs_userstatus,
+          &gs_module, &gs_userright, &gs_pos, &gs_parm, &gs_tbmp, &gs_title, &gs_bc, &gs_obj})
         s->clear();
     gb_hide = false;
     gl_rate = 0;

@@ -68,14 +68,16 @@ schema::demo_settings settings_of(const kind& k) {
     s.site = k.site;
     // Few rounds: the stored form carries its count, and signing in checks
     // it the same way as with the full count.
-    if (!k.password.empty()) s.password_hash = [password = k.password] { return base::hash_password(password, 1000); };
+    if (!k.password.empty())
+        s.password_hash = [password = k.password] { return base::hash_password(password, 1000); };
     return s;
 }
 
 // Holds an exclusive lock on a file while it lives.
 class file_lock {
   public:
-    explicit file_lock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    explicit file_lock(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~file_lock() {
@@ -99,7 +101,8 @@ std::string prepared_file(const kind& k) {
     // Copies of an earlier build are of no more use.
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
-        if (file.starts_with(build_prefix()) && !file.starts_with(build_state())) fs::remove(entry.path(), ec);
+        if (file.starts_with(build_prefix()) && !file.starts_with(build_state()))
+            fs::remove(entry.path(), ec);
     }
     const std::string making = path + ".making";
     fs::remove(making, ec);
@@ -133,7 +136,8 @@ std::string prepared_database(const dbtest::pg_server& server, const kind& k) {
     // The makers of every test program wait for each other here.
     const long key = long(std::stoul(hash8(folder), nullptr, 16));
     std::vector<rt::value> row;
-    if (admin->select_into("SELECT COUNT(*) FROM (SELECT pg_advisory_lock(CAST(? AS BIGINT))) AS l", {rt::value(key)}, row) != 0) {
+    if (admin->select_into("SELECT COUNT(*) FROM (SELECT pg_advisory_lock(CAST(? AS BIGINT))) AS l",
+                           {rt::value(key)}, row) != 0) {
         ADD_FAILURE() << admin->sqlerrtext;
         return {};
     }
@@ -192,7 +196,8 @@ std::string prepared_database(const dbtest::pg_server& server, const kind& k) {
 
 std::unique_ptr<dbtest::scratch_db> database(backend b, const kind& k) {
     dbtest::pg_server server;
-    if (b == backend::postgresql && !dbtest::test_server(server)) return std::make_unique<dbtest::scratch_db>(b);
+    if (b == backend::postgresql && !dbtest::test_server(server))
+        return std::make_unique<dbtest::scratch_db>(b);
     const std::string from = b == backend::sqlite ? prepared_file(k) : prepared_database(server, k);
     if (from.empty()) return nullptr;
     return std::make_unique<dbtest::scratch_db>(b, from);

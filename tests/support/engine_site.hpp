@@ -32,13 +32,16 @@ class fixture : public testing::TestWithParam<dbtest::backend> {
     // there to test: the test is then skipped (unless it already failed).
     bool open_database() { return opened(std::make_unique<dbtest::scratch_db>(GetParam())); }
     // The same, holding the demo (see demo_copy).
-    bool open_demo_database(const demo_copy::kind& demo = {}) { return opened(demo_copy::database(GetParam(), demo)); }
+    bool open_demo_database(const demo_copy::kind& demo = {}) {
+        return opened(demo_copy::database(GetParam(), demo));
+    }
 
     // The demo database on the test's engine, the globals at their initial
     // values and sqlca connected to it. `more` runs on a connection to the
     // demo and its work is committed. False when the engine is not there or
     // a step failed.
-    bool open_demo(const std::function<void(rt::db::transaction&)>& more = {}, const demo_copy::kind& demo = {}) {
+    bool open_demo(const std::function<void(rt::db::transaction&)>& more = {},
+                   const demo_copy::kind& demo = {}) {
         if (!open_demo_database(demo)) return false;
         reset_globals();
         ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };

@@ -40,7 +40,8 @@ class server {
     server(const std::string& root, const std::string& user, const std::string& password,
            long cut_downloads_after = -1)
         : server(root, user, password, behaviour{.cut_downloads_after = cut_downloads_after}) {}
-    server(const std::string& root, const std::string& user, const std::string& password, const behaviour& b) {
+    server(const std::string& root, const std::string& user, const std::string& password,
+           const behaviour& b) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -49,10 +50,15 @@ class server {
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string python = "/usr/bin/python3";
         std::string script = TAVREL_FTP_SERVER_SCRIPT;
-        std::string cut = std::to_string(b.cut_downloads_after), stall = "--stall=" + std::to_string(b.stalled_downloads),
-                    logins = "--logins=" + b.logins, silent = "--silent=" + b.silent;
-        std::vector<char*> argv{python.data(), script.data(), const_cast<char*>(root.c_str()),
-                                const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()), cut.data(),
+        std::string cut = std::to_string(b.cut_downloads_after),
+                    stall = "--stall=" + std::to_string(b.stalled_downloads), logins = "--logins=" + b.logins,
+                    silent = "--silent=" + b.silent;
+        std::vector<char*> argv{python.data(),
+                                script.data(),
+                                const_cast<char*>(root.c_str()),
+                                const_cast<char*>(user.c_str()),
+                                const_cast<char*>(password.c_str()),
+                                cut.data(),
                                 stall.data()};
         if (!b.logins.empty()) argv.push_back(logins.data());
         if (!b.silent.empty()) argv.push_back(silent.data());

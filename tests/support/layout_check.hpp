@@ -129,7 +129,8 @@ inline void check_own_text(std::vector<std::string>& out, const QWidget* w) {
         if (c->currentText().isEmpty()) return;
         QStyleOptionComboBox opt;
         opt.initFrom(c);
-        const QRect text = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        const QRect text =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
         wide(out, w, c->currentText(), fm.horizontalAdvance(c->currentText()), text.width());
     }
 }
@@ -150,8 +151,8 @@ inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder)
         if (w->inherits("QSplitterHandle") || w->inherits("QRubberBand")) continue;
         // Lines and thin rules drawn by the programs (a line control, a rule object).
         auto* f = qobject_cast<const QFrame*>(w);
-        if ((f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine)) || w->height() <= 4 ||
-            w->width() <= 4) {
+        if ((f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine)) ||
+            w->height() <= 4 || w->width() <= 4) {
             rules.push_back(w);
             continue;
         }
@@ -161,8 +162,7 @@ inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder)
         if (!qobject_cast<const QLabel*>(k)) continue;
         const QRect text = drawn_rect(k);
         for (const QWidget* r : rules)
-            if (text.intersects(r->geometry()))
-                out.push_back(where(k) + " runs over the line " + name_of(r));
+            if (text.intersects(r->geometry())) out.push_back(where(k) + " runs over the line " + name_of(r));
     }
     for (const QWidget* k : kids)
         for (const QWidget* f : frames) {
@@ -179,8 +179,8 @@ inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder)
             // The rounding of window units to pixels leaves a pixel or two.
             if (both.width() <= 2 || both.height() <= 2) continue;
             if (both == a || both == b) continue;
-            out.push_back(where(kids[i]) + " overlaps " + name_of(kids[j]) + " (" + std::to_string(both.width()) +
-                          "x" + std::to_string(both.height()) + " px)");
+            out.push_back(where(kids[i]) + " overlaps " + name_of(kids[j]) + " (" +
+                          std::to_string(both.width()) + "x" + std::to_string(both.height()) + " px)");
         }
 }
 
@@ -189,9 +189,11 @@ inline void check_overlaps(std::vector<std::string>& out, const QWidget* holder)
 inline bool scrolls_with_grid(const QWidget* w) {
     const QWidget* band = w->parentWidget();
     const QWidget* holder = band ? band->parentWidget() : nullptr;
-    if (!qobject_cast<const QLabel*>(w) || !holder || band->minimumHeight() != band->maximumHeight()) return false;
+    if (!qobject_cast<const QLabel*>(w) || !holder || band->minimumHeight() != band->maximumHeight())
+        return false;
     for (const QObject* o : holder->children())
-        if (o != band && (qobject_cast<const QAbstractItemView*>(o) || o->findChild<QAbstractItemView*>())) return true;
+        if (o != band && (qobject_cast<const QAbstractItemView*>(o) || o->findChild<QAbstractItemView*>()))
+            return true;
     return false;
 }
 
@@ -202,8 +204,8 @@ inline void check_inside(std::vector<std::string>& out, const QWidget* w) {
     if (!holder || w->isWindow() || scrolls_with_grid(w)) return;
     const QRect drawn = drawn_rect(w), room = holder->rect();
     if (drawn.isEmpty()) return;
-    const int past = std::max({room.left() - drawn.left(), drawn.right() - room.right(), room.top() - drawn.top(),
-                               drawn.bottom() - room.bottom()});
+    const int past = std::max({room.left() - drawn.left(), drawn.right() - room.right(),
+                               room.top() - drawn.top(), drawn.bottom() - room.bottom()});
     // The rounding of window units to pixels leaves a pixel or two.
     if (past > 2)
         out.push_back(where(w) + " reaches " + std::to_string(past) + " px past the edge of " +

@@ -21,7 +21,8 @@ inline void close_sign_in_messages(rt::ui::headless_driver& ui) {
 
 // The main window opened as `main`, and a click on its menu item of that
 // label: the page the item opened.
-inline rt::ui::user_object* open_from_menu(rt::ui::headless_driver& ui, w_tavro_main*& main, const char* label) {
+inline rt::ui::user_object* open_from_menu(rt::ui::headless_driver& ui, w_tavro_main*& main,
+                                           const char* label) {
     rt::ui::open("w_tavro_main");
     main = rt::ui::find_window<w_tavro_main>();
     EXPECT_NE(main, nullptr);

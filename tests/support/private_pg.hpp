@@ -45,8 +45,9 @@ class private_server {
                 return;
             }
         }
-        const test_tool::ran init = as_server(bin_ + "/initdb", {"-D", dir_ + "/data", "-U", "postgres",
-                                                                "--auth=trust", "-E", "UTF8", "--locale=C.UTF-8", "-N"});
+        const test_tool::ran init = as_server(
+            bin_ + "/initdb",
+            {"-D", dir_ + "/data", "-U", "postgres", "--auth=trust", "-E", "UTF8", "--locale=C.UTF-8", "-N"});
         if (init.exit_code != 0) {
             why_ = "initdb failed: " + init.err;
             return;
@@ -54,13 +55,14 @@ class private_server {
         for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
             const int port = test_net::free_port();
             const test_tool::ran start = as_server(
-                bin_ + "/pg_ctl",
-                {"-D", dir_ + "/data", "-l", dir_ + "/server.log", "-w", "-t", "60", "-o",
-                 "-c listen_addresses=127.0.0.1 -c port=" + std::to_string(port) + " -c unix_socket_directories=" +
-                     dir_ + " -c fsync=off",
-                 "start"});
-            if (start.exit_code == 0) port_ = port;
-            else why_ = "pg_ctl start failed: " + start.out + start.err;
+                bin_ + "/pg_ctl", {"-D", dir_ + "/data", "-l", dir_ + "/server.log", "-w", "-t", "60", "-o",
+                                   "-c listen_addresses=127.0.0.1 -c port=" + std::to_string(port) +
+                                       " -c unix_socket_directories=" + dir_ + " -c fsync=off",
+                                   "start"});
+            if (start.exit_code == 0)
+                port_ = port;
+            else
+                why_ = "pg_ctl start failed: " + start.out + start.err;
         }
     }
     ~private_server() {
@@ -82,7 +84,8 @@ class private_server {
         if (geteuid() != 0) return test_tool::run(program, args, {.deadline = std::chrono::seconds(120)});
         std::vector<std::string> a = {"-u", "postgres", "--", program};
         a.insert(a.end(), args.begin(), args.end());
-        return test_tool::run("/usr/sbin/runuser", a, {.folder = dir_, .deadline = std::chrono::seconds(120)});
+        return test_tool::run("/usr/sbin/runuser", a,
+                              {.folder = dir_, .deadline = std::chrono::seconds(120)});
     }
 
     std::string bin_, dir_, why_;

@@ -19,9 +19,10 @@ class process_deadline {
     explicit process_deadline(int limit_ms)
         : thread_([this, limit_ms, name = current_test()] {
               std::unique_lock<std::mutex> lock(mutex_);
-              if (ended_.wait_for(lock, std::chrono::milliseconds(limit_ms), [this] { return done_; })) return;
-              std::fprintf(stderr, "\n[  FAILED  ] %s did not end within its deadline of %d s\n", name.c_str(),
-                           limit_ms / 1000);
+              if (ended_.wait_for(lock, std::chrono::milliseconds(limit_ms), [this] { return done_; }))
+                  return;
+              std::fprintf(stderr, "\n[  FAILED  ] %s did not end within its deadline of %d s\n",
+                           name.c_str(), limit_ms / 1000);
               std::fflush(stderr);
               _exit(1);
           }) {}

@@ -30,8 +30,8 @@
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/window_titles.hpp"
 #include "tests/base/site_fixture.hpp"
-#include "tests/support/site_keys.hpp"
 #include "tests/support/process_deadline.hpp"
+#include "tests/support/site_keys.hpp"
 
 namespace qt_site {
 
@@ -112,40 +112,43 @@ inline void answer_file_dialog(std::string path, std::function<void(QFileDialog*
     clock->start();
     const QString wanted = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
     auto seen = std::make_shared<QPointer<QFileDialog>>();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, wanted, seen, check = std::move(check),
-                                               shown = false]() mutable {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto finish = [&] {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-        };
-        if (shown && (!*seen || !(*seen)->isVisible())) return finish();  // answered and closed
-        if (clock->elapsed() > 60000) {
-            ADD_FAILURE() << (shown ? "the file dialog did not take " : "no file dialog showed for ")
-                          << wanted.toStdString();
-            close_modal_widgets();
-            return finish();
-        }
-        if (!dialog || !dialog->isVisible()) return;
-        if (!shown) {
-            shown = true;
-            *seen = dialog;
-            if (check) check(dialog);
-        }
-        if (dialog->fileMode() == QFileDialog::Directory) {
-            dialog->setDirectory(wanted);
-        } else {
-            dialog->selectFile(wanted);
-            // The name goes into the dialog's own field, which it reads when
-            // its folder has not been listed yet.
-            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
-                name->setText(QFileInfo(wanted).fileName());
-        }
-        QStringList chosen;
-        for (const QString& f : dialog->selectedFiles()) chosen << QFileInfo(f).absoluteFilePath();
-        if (chosen.contains(wanted)) static_cast<QDialog*>(dialog)->accept();  // its own OK
-    });
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, clock, wanted, seen, check = std::move(check), shown = false]() mutable {
+                         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                         auto finish = [&] {
+                             timer->stop();
+                             timer->deleteLater();
+                             delete clock;
+                         };
+                         if (shown && (!*seen || !(*seen)->isVisible()))
+                             return finish();  // answered and closed
+                         if (clock->elapsed() > 60000) {
+                             ADD_FAILURE()
+                                 << (shown ? "the file dialog did not take " : "no file dialog showed for ")
+                                 << wanted.toStdString();
+                             close_modal_widgets();
+                             return finish();
+                         }
+                         if (!dialog || !dialog->isVisible()) return;
+                         if (!shown) {
+                             shown = true;
+                             *seen = dialog;
+                             if (check) check(dialog);
+                         }
+                         if (dialog->fileMode() == QFileDialog::Directory) {
+                             dialog->setDirectory(wanted);
+                         } else {
+                             dialog->selectFile(wanted);
+                             // The name goes into the dialog's own field, which it reads when
+                             // its folder has not been listed yet.
+                             if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                                 name->setText(QFileInfo(wanted).fileName());
+                         }
+                         QStringList chosen;
+                         for (const QString& f : dialog->selectedFiles())
+                             chosen << QFileInfo(f).absoluteFilePath();
+                         if (chosen.contains(wanted)) static_cast<QDialog*>(dialog)->accept();  // its own OK
+                     });
     timer->start(20);
 }
 
@@ -177,7 +180,8 @@ class sign_in_messages {
     void wait() {
         const std::vector<std::string> both{"w_message_popup", "w_message_bill"};
         auto done = [&] {
-            return closed_ == both && !rt::ui::find_window("w_message_popup") && !rt::ui::find_window("w_message_bill");
+            return closed_ == both && !rt::ui::find_window("w_message_popup") &&
+                   !rt::ui::find_window("w_message_bill");
         };
         EXPECT_TRUE(QTest::qWaitFor(done, 60000)) << "after sign-in, closed: " << closed_.size() << " of 2";
         poll_.stop();
@@ -240,8 +244,8 @@ inline testing::AssertionResult keyboard_on(QWidget* target, int deadline_ms = 3
         if (clock.elapsed() > deadline_ms)
             return testing::AssertionFailure()
                    << "the keyboard did not reach " << widget_text(target) << " within " << deadline_ms / 1000
-                   << " s: the active window is " << widget_text(QApplication::activeWindow()) << ", the focus on "
-                   << widget_text(QApplication::focusWidget()) << ", the pop-up "
+                   << " s: the active window is " << widget_text(QApplication::activeWindow())
+                   << ", the focus on " << widget_text(QApplication::focusWidget()) << ", the pop-up "
                    << widget_text(QApplication::activePopupWidget());
         if (QApplication::activeWindow() != top)
             top->activateWindow();
@@ -328,7 +332,8 @@ class test : public ::testing::Test {
         clock->start();
         QObject::connect(watchdog.get(), &QTimer::timeout, [clock, failed = false]() mutable {
             if (clock->elapsed() < soft_deadline_ms) return;
-            if (!failed) ADD_FAILURE() << "the test ran past its deadline of " << soft_deadline_ms / 1000 << " s";
+            if (!failed)
+                ADD_FAILURE() << "the test ran past its deadline of " << soft_deadline_ms / 1000 << " s";
             failed = true;
             close_modal_widgets();
         });
@@ -461,7 +466,8 @@ class test : public ::testing::Test {
 
     // tavrel started on the folder, a user (the store manager zhangsan unless
     // named) signing in: the main window once it shows (sign_in).
-    w_tavro_main* log_in(tavrel& app, const char* username = "zhangsan", then messages = then::close_messages) {
+    w_tavro_main* log_in(tavrel& app, const char* username = "zhangsan",
+                         then messages = then::close_messages) {
         return sign_in<w_tavro_main>(app, username, messages);
     }
 

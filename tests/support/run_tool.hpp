@@ -28,9 +28,9 @@ struct ran {
 };
 
 struct how {
-    std::string input;                          // typed into standard input, which then ends
-    std::map<std::string, std::string> env;     // set for the program (others as the test's)
-    std::string folder;                         // its working folder; "" the test's
+    std::string input;                       // typed into standard input, which then ends
+    std::map<std::string, std::string> env;  // set for the program (others as the test's)
+    std::string folder;                      // its working folder; "" the test's
     std::chrono::seconds deadline{120};
 };
 
@@ -86,7 +86,8 @@ inline ran run(const std::string& program, const std::vector<std::string>& args,
     std::string* into[2] = {&r.out, &r.err};
     int open_pipes = 2;
     while (open_pipes > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             r.timed_out = true;
             kill(-pid, SIGKILL);

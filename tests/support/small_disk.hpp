@@ -76,7 +76,8 @@ class small_disk {
     // outside it.
     bool own_namespace() {
         static const std::string failed = [] {
-            if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
+            if (::unshare(CLONE_NEWNS) != 0)
+                return std::string("no mount namespace: ") + std::strerror(errno);
             if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
                 return std::string("mounts not private: ") + std::strerror(errno);
             return std::string();
@@ -120,13 +121,15 @@ class busy_writer {
         t_.database = folder + "/till.db";
         t_.autocommit = true;
         std::string error;
-        ready_ = rt::db::transaction::create_sqlite_database(t_.database, error) && t_.connect() == 0 && t_.execute("CREATE TABLE till (id INTEGER PRIMARY KEY, data BLOB)") == 0 &&
+        ready_ = rt::db::transaction::create_sqlite_database(t_.database, error) && t_.connect() == 0 &&
+                 t_.execute("CREATE TABLE till (id INTEGER PRIMARY KEY, data BLOB)") == 0 &&
                  t_.execute("INSERT INTO till (id, data) VALUES (1, randomblob(262144))") == 0;
         if (!ready_) return;
         least_free_ = free();
         thread_ = std::thread([this] {
             while (!stop_) {
-                if (t_.execute("UPDATE till SET data = randomblob(262144) WHERE id = 1") != 0 || t_.sqlnrows != 1) {
+                if (t_.execute("UPDATE till SET data = randomblob(262144) WHERE id = 1") != 0 ||
+                    t_.sqlnrows != 1) {
                     ++failed_;
                     t_.rollback();
                 }

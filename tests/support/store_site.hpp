@@ -58,7 +58,8 @@ W* open_list() {
 // was still open.
 template <class W>
 bool run_entry(rt::ui::headless_driver& ui, const char* cls, rt::ui::object& list, const std::string& mode,
-               const std::string& key, const std::function<void(W&)>& body, const char* cancel = "cb_cancel") {
+               const std::string& key, const std::function<void(W&)>& body,
+               const char* cancel = "cb_cancel") {
     bool ran = false, open_after = false;
     ui.on_modal(cls, [&](rt::ui::window& w) {
         auto& entry = dynamic_cast<W&>(w);
@@ -93,7 +94,8 @@ inline std::vector<std::string> column(const rt::dw::datastore& dw, const char* 
 // pieces of each size slot ({"白色", {1, 2}}: one of slot 1, two of slot 2;
 // 0 types nothing).
 using size_quantities = std::vector<std::pair<std::string, std::vector<long>>>;
-inline void type_sizes(rt::ui::headless_driver& ui, rt::ui::datawindow_control& rows, const size_quantities& q) {
+inline void type_sizes(rt::ui::headless_driver& ui, rt::ui::datawindow_control& rows,
+                       const size_quantities& q) {
     for (const auto& [colour, slots] : q) {
         long row = 0;
         for (long r = 1; r <= rows.row_count(); ++r)

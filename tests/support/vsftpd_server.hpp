@@ -12,14 +12,13 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -42,7 +41,7 @@ namespace test_ftp {
 enum class tls { none, offered, required };
 
 struct vsftpd_options {
-    bool active_mode = true;    // port_enable
+    bool active_mode = true;      // port_enable
     int sessions_per_client = 0;  // max_per_ip; 0: no limit
     tls tls_mode = tls::none;
     std::string certificate, key;  // the server's, PEM (make_certificates)
@@ -73,13 +72,12 @@ inline certificates make_certificates(const std::string& folder) {
         int status = 0;
         return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     };
-    const bool made =
-        ok({openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca, "-days", "2",
-            "-subj", "/CN=tavrel test authority"}) &&
-        ok({openssl, "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", folder + "/server.csr",
-            "-subj", "/CN=127.0.0.1"}) &&
-        ok({openssl, "x509", "-req", "-in", folder + "/server.csr", "-CA", ca, "-CAkey", ca_key,
-            "-CAcreateserial", "-out", cert, "-days", "2", "-extfile", ext});
+    const bool made = ok({openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out",
+                          ca, "-days", "2", "-subj", "/CN=tavrel test authority"}) &&
+                      ok({openssl, "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                          folder + "/server.csr", "-subj", "/CN=127.0.0.1"}) &&
+                      ok({openssl, "x509", "-req", "-in", folder + "/server.csr", "-CA", ca, "-CAkey", ca_key,
+                          "-CAcreateserial", "-out", cert, "-days", "2", "-extfile", ext});
     if (!made) return {};
     return {ca, cert, key};
 }
@@ -98,13 +96,14 @@ class vsftpd {
                 << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\nanon_root=" << root
                 << "\nwrite_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
                 << "anon_other_write_enable=YES\nanon_umask=022\nconnect_from_port_20=NO\n"
-                << "port_enable=" << (options.active_mode ? "YES" : "NO") << "\nmax_per_ip="
-                << options.sessions_per_client << "\nxferlog_enable=NO\nvsftpd_log_file=" << work
-                << "/vsftpd.log\n";
+                << "port_enable=" << (options.active_mode ? "YES" : "NO")
+                << "\nmax_per_ip=" << options.sessions_per_client
+                << "\nxferlog_enable=NO\nvsftpd_log_file=" << work << "/vsftpd.log\n";
               if (options.tls_mode != tls::none) {
                   const char* forced = options.tls_mode == tls::required ? "YES" : "NO";
-                  c << "ssl_enable=YES\nrsa_cert_file=" << options.certificate << "\nrsa_private_key_file="
-                    << options.key << "\nallow_anon_ssl=YES\nforce_anon_logins_ssl=" << forced
+                  c << "ssl_enable=YES\nrsa_cert_file=" << options.certificate
+                    << "\nrsa_private_key_file=" << options.key
+                    << "\nallow_anon_ssl=YES\nforce_anon_logins_ssl=" << forced
                     << "\nforce_anon_data_ssl=" << forced << "\nssl_tlsv1=YES\nssl_sslv2=NO\nssl_sslv3=NO\n"
                     << "ssl_ciphers=HIGH\nrequire_ssl_reuse=NO\n";
               }
@@ -140,7 +139,6 @@ class vsftpd {
     int port() const { return port_; }
 
   private:
-
     // True once the server listens on the port, read from the system's
     // table of sockets (a probe connection would count as a session of the
     // client); false when it ended (the port was taken) or ten seconds passed.
@@ -158,7 +156,8 @@ class vsftpd {
             while (std::getline(table, line)) {
                 std::istringstream fields(line);
                 std::string slot, address, remote, state;
-                if (fields >> slot >> address >> remote >> state && address == local && state == "0A") return true;
+                if (fields >> slot >> address >> remote >> state && address == local && state == "0A")
+                    return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

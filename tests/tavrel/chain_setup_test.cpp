@@ -114,7 +114,8 @@ class chain_setup : public testing::Test {
             {"DBPASS", "a pass phrase"},
             {"FTPHOST", "127.0.0.1"},
             {"CA", root + "/tavrel-ca"},
-            {"PATH", pg->bin() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
+            {"PATH",
+             pg->bin() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
         };
         for (const auto& [k, v] : more) env[k] = v;
         return env;
@@ -124,17 +125,19 @@ class chain_setup : public testing::Test {
         // The server's administrator is the private server's.
         const std::string prelude =
             "set -e\nsudo() {\n  if [ \"$1\" = -u ] && [ \"$2\" = postgres ]; then shift 2; PGHOST=127.0.0.1 "
-            "PGPORT=" + std::to_string(pg->port()) +
+            "PGPORT=" +
+            std::to_string(pg->port()) +
             " PGUSER=postgres \"$@\"; return; fi\n  echo \"the test runs no sudo: $*\" >&2; return 1\n}\n";
-        const test_tool::ran r =
-            test_tool::run("/bin/bash", {"-c", prelude + blocks[name]}, {.env = choices(more), .folder = root});
+        const test_tool::ran r = test_tool::run("/bin/bash", {"-c", prelude + blocks[name]},
+                                                {.env = choices(more), .folder = root});
         EXPECT_EQ(r.exit_code, 0) << name << ":\n" << blocks[name] << "\n" << r.out << r.err;
         return r.out;
     }
     // The password that mksite showed once, as its last line.
     static std::string shown_password(const std::string& out, const std::string& user) {
         std::smatch m;
-        EXPECT_TRUE(std::regex_search(out, m, std::regex("\nPassword of " + user + ": ([A-Za-z0-9]{12})\n$"))) << out;
+        EXPECT_TRUE(std::regex_search(out, m, std::regex("\nPassword of " + user + ": ([A-Za-z0-9]{12})\n$")))
+            << out;
         return m.size() > 1 ? m[1].str() : "";
     }
 
@@ -146,11 +149,16 @@ class chain_setup : public testing::Test {
         std::istringstream in(blocks["vsftpd.conf"]);
         for (std::string line; std::getline(in, line);) {
             const std::string key = line.substr(0, line.find('='));
-            if (key == "anonymous_enable") line = "anonymous_enable=YES";
-            else if (key == "local_enable") line = "local_enable=NO";
-            else if (key == "connect_from_port_20") line = "connect_from_port_20=NO";
-            else if (key == "rsa_cert_file") line = "rsa_cert_file=" + root + "/tavrel-ca/ftp-server.pem";
-            else if (key == "rsa_private_key_file") line = "rsa_private_key_file=" + root + "/tavrel-ca/ftp-server.key";
+            if (key == "anonymous_enable")
+                line = "anonymous_enable=YES";
+            else if (key == "local_enable")
+                line = "local_enable=NO";
+            else if (key == "connect_from_port_20")
+                line = "connect_from_port_20=NO";
+            else if (key == "rsa_cert_file")
+                line = "rsa_cert_file=" + root + "/tavrel-ca/ftp-server.pem";
+            else if (key == "rsa_private_key_file")
+                line = "rsa_private_key_file=" + root + "/tavrel-ca/ftp-server.key";
             else if (key == "force_local_logins_ssl" || key == "force_local_data_ssl")
                 line.replace(0, std::string("force_local").size(), "force_anon");
             lines += line + "\n";
@@ -159,8 +167,12 @@ class chain_setup : public testing::Test {
         ftp = std::make_unique<test_ftp::vsftpd>(work, [&](int port) {
             return lines + "listen_address=127.0.0.1\nlisten_port=" + std::to_string(port) +
                    "\nbackground=NO\nrun_as_launching_user=YES\nseccomp_sandbox=NO\nno_anon_password=YES\n"
-                   "anon_root=" + anon_root + "\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
-                   "anon_other_write_enable=YES\nanon_world_readable_only=NO\nallow_anon_ssl=YES\nvsftpd_log_file=" + work + "/vsftpd.log\n";
+                   "anon_root=" +
+                   anon_root +
+                   "\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                   "anon_other_write_enable=YES\nanon_world_readable_only=NO\nallow_anon_ssl=YES\nvsftpd_log_"
+                   "file=" +
+                   work + "/vsftpd.log\n";
         });
         ASSERT_GT(ftp->port(), 0) << "vsftpd did not start on the README's lines:\n" << lines;
     }
@@ -213,8 +225,11 @@ class chain_setup : public testing::Test {
     void ftp_settings() {
         menu_item<w_ftp_setup>("FTP设置", "w_ftp_setup", [&](w_ftp_setup& w) {
             const std::vector<std::pair<ui::single_line_edit*, std::string>> fields = {
-                {&w.sle_1, "127.0.0.1"}, {&w.sle_2, test_ftp::vsftpd::user}, {&w.sle_3, "any password"},
-                {&w.sle_4, std::to_string(ftp->port())}, {&w.sle_5, "up"}};
+                {&w.sle_1, "127.0.0.1"},
+                {&w.sle_2, test_ftp::vsftpd::user},
+                {&w.sle_3, "any password"},
+                {&w.sle_4, std::to_string(ftp->port())},
+                {&w.sle_5, "up"}};
             for (const auto& [field, text] : fields) ui.type(*field, text, true);
             ui.expect_message("连接成功!!!");
             ui.click(w.cb_1);
@@ -227,7 +242,8 @@ class chain_setup : public testing::Test {
             ui.click(w.rb_2);
             ui.click(w.cb_next);
             if (round > 1)
-                ui.expect_message(hq.folder + "/Upload/KC" + today + ".cdb文件已经存在，是否覆盖???").answer(1);
+                ui.expect_message(hq.folder + "/Upload/KC" + today + ".cdb文件已经存在，是否覆盖???")
+                    .answer(1);
             ui.click(w.cb_next);
             EXPECT_EQ(w.st_3.text(), "恭喜，数据已经成功下发到指定的FTP服务器。");
             ui.click(w.cb_next);
@@ -260,7 +276,8 @@ class chain_setup : public testing::Test {
             ui.type(w.sle_2, today, true);
             ui.expect_message("没有销售记录，是否继续上传数据???").answer(1);
             if (round > 1)
-                ui.expect_message(s.folder + "/Upload/" + s.code + "_SALE" + today + ".cdb文件已经存在，是否覆盖???")
+                ui.expect_message(s.folder + "/Upload/" + s.code + "_SALE" + today +
+                                  ".cdb文件已经存在，是否覆盖???")
                     .answer(1);
             ui.click(w.cb_next);
             EXPECT_EQ(w.st_3.text(), "恭喜，数据已经成功上传到指定的FTP服务器。");
@@ -309,7 +326,8 @@ TEST_F(chain_setup, head_office_and_two_stores_work_from_the_readme) {
             {"STORE", root + "/tavrel-" + code}, {"CODE", code}, {"NAME", name}};
         run("store-folder", store);
         const std::string user = std::string("admin") + code;
-        stores.push_back({root + "/tavrel-" + code, code, user, shown_password(run("store-site", store), user)});
+        stores.push_back(
+            {root + "/tavrel-" + code, code, user, shown_password(run("store-site", store), user)});
         run("register", store);
         ASSERT_FALSE(HasFailure());
         session(stores.back(), [&] { ftp_settings(); });
@@ -330,13 +348,15 @@ TEST_F(chain_setup, head_office_and_two_stores_work_from_the_readme) {
         // Each store's day is at head office, and the stores know each other's keys.
         for (const site& s : stores) {
             std::vector<rt::value> row;
-            EXPECT_EQ(head_office.select_into("SELECT ckdm FROM kc_thgl WHERE thdh = ?", {note(s, round)}, row), 0)
+            EXPECT_EQ(
+                head_office.select_into("SELECT ckdm FROM kc_thgl WHERE thdh = ?", {note(s, round)}, row), 0)
                 << s.code << "'s pickup note of round " << round;
             rt::db::transaction store;
             store.dbms = "SQLITE";
             store.database = s.folder + "/tavrel.db";
             ASSERT_EQ(store.connect(), 0);
-            EXPECT_EQ(store.select_into("SELECT COUNT(*) FROM sys_upsign WHERE ckdm IN ('000', '001', '002')", {}, row),
+            EXPECT_EQ(store.select_into("SELECT COUNT(*) FROM sys_upsign WHERE ckdm IN ('000', '001', '002')",
+                                        {}, row),
                       0);
             EXPECT_EQ(row.empty() ? -1 : row[0].long_or(-1), 3) << s.code;
         }

@@ -68,8 +68,9 @@ TEST(date_fields, every_field_that_keeps_a_day_takes_it_typed_as_shown_and_store
     tavrel_register_classes();
     const std::vector<day_column> days = day_columns();
     // The entry forms of every library are among them.
-    for (const char* known : {"dw_tbdj_add.jsrq", "dw_dcdj_add.dcrq", "dw_message_send.hfqx", "dw_message_send.rq",
-                              "dw_tssp_add.riqi", "dw_zpzs_add.zsrq", "dw_order_add.yqdhr", "dw_thgl_add.riqi"}) {
+    for (const char* known :
+         {"dw_tbdj_add.jsrq", "dw_dcdj_add.dcrq", "dw_message_send.hfqx", "dw_message_send.rq",
+          "dw_tssp_add.riqi", "dw_zpzs_add.zsrq", "dw_order_add.yqdhr", "dw_thgl_add.riqi"}) {
         EXPECT_TRUE(std::any_of(days.begin(), days.end(), [&](const day_column& d) {
             return d.object + "." + d.column == known;
         })) << known;
@@ -107,7 +108,8 @@ TEST(date_fields, every_field_that_keeps_a_day_takes_it_typed_as_shown_and_store
                 ADD_FAILURE() << refused << ": no box";
                 continue;
             }
-            EXPECT_NE(boxes.back().find("不是正确的日期（年-月-日），请重新输入!!!"), std::string::npos) << boxes.back();
+            EXPECT_NE(boxes.back().find("不是正确的日期（年-月-日），请重新输入!!!"), std::string::npos)
+                << boxes.back();
             dw.type_text("20260105");
             dw.accept_text();
         }

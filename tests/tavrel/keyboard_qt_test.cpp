@@ -45,7 +45,8 @@ class keyboard_qt : public qt_site::test {
     // same name), opened by a click.
     ui::user_object* open_item(w_tavro_main& main, const char* label) {
         auto* tree = qobject_cast<QTreeWidget*>(w(main.tv_menu));
-        for (QTreeWidgetItem* i : tree->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive))
+        for (QTreeWidgetItem* i :
+             tree->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive))
             if (i->parent()) {
                 QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(i).center());
                 return main.page();
@@ -65,9 +66,9 @@ TEST_F(keyboard_qt, after_a_refused_save_and_its_closed_window_the_keys_move_the
         Qt::Key ok;  // the access key of the window's OK button
     };
     const std::vector<road> roads = {
-        {"仓库调拔", "w_cktb_add", Qt::Key_O},       {"商品调出", "w_dcsp_add", Qt::Key_O},
-        {"提货管理", "w_thgl_add", Qt::Key_Y},       {"到货管理", "w_dhgl_add", Qt::Key_Y},
-        {"赠品资料", "w_giftdesk_add", Qt::Key_Y},   {"赠品进货", "w_giftdesk_jhadd", Qt::Key_Y},
+        {"仓库调拔", "w_cktb_add", Qt::Key_O},     {"商品调出", "w_dcsp_add", Qt::Key_O},
+        {"提货管理", "w_thgl_add", Qt::Key_Y},     {"到货管理", "w_dhgl_add", Qt::Key_Y},
+        {"赠品资料", "w_giftdesk_add", Qt::Key_Y}, {"赠品进货", "w_giftdesk_jhadd", Qt::Key_Y},
         {"特殊商品", "w_tssp_add", Qt::Key_O},
     };
     tavrel app;
@@ -132,8 +133,9 @@ TEST_F(keyboard_qt, tab_walks_each_query_bar_left_to_right_and_top_to_bottom) {
     w_tavro_main* main = signed_in(app);
     ASSERT_NE(main, nullptr);
     int bars = 0;
-    for (const char* item : {"商品调出", "商品调入", "提货管理", "到货管理", "采购订单", "订货明细", "采购已到未到明细",
-                             "赠品进货", "赠品调出", "赠品调入", "赠品赠送", "特殊商品", "积分兑换", "内部消息"}) {
+    for (const char* item :
+         {"商品调出", "商品调入", "提货管理", "到货管理", "采购订单", "订货明细", "采购已到未到明细",
+          "赠品进货", "赠品调出", "赠品调入", "赠品赠送", "特殊商品", "积分兑换", "内部消息"}) {
         SCOPED_TRACE(item);
         auto* page = dynamic_cast<uo_brows*>(open_item(*main, item));
         ASSERT_NE(page, nullptr);
@@ -190,10 +192,11 @@ TEST_F(keyboard_qt, after_alt_q_the_list_has_the_keys_once_it_holds_rows) {
     }
     // The last list's Ctrl+A opens its entry window at once.
     bool opened = false;
-    qt_site::when([] { return ui::find_window("w_tssp_add") != nullptr || modal_box(); }, [&] {
-        opened = ui::find_window("w_tssp_add") != nullptr;
-        qt_site::close_modal_widgets();
-    });
+    qt_site::when([] { return ui::find_window("w_tssp_add") != nullptr || modal_box(); },
+                  [&] {
+                      opened = ui::find_window("w_tssp_add") != nullptr;
+                      qt_site::close_modal_widgets();
+                  });
     press(Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 60000));
     app.close();
@@ -228,7 +231,9 @@ TEST_F(keyboard_qt, one_esc_closes_a_refused_item_s_box_and_the_next_leaves_the_
         QTest::keyClicks(w(*entry())->focusWidget(), text);
     };
     std::vector<QString> boxes;
-    auto box_text = [&] { boxes.push_back(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->text()); };
+    auto box_text = [&] {
+        boxes.push_back(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->text());
+    };
     for (const bool day : {false, true}) {
         SCOPED_TRACE(day ? "a day" : "no day");
         bool done = false;
@@ -281,8 +286,9 @@ TEST_F(keyboard_qt, one_esc_closes_a_refused_item_s_box_and_the_next_leaves_the_
         ASSERT_EQ(entry(), nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w(*main)));
     }
-    EXPECT_EQ(boxes, (std::vector<QString>{QString::fromUtf8("接收日期不是正确的日期（年-月-日），请重新输入!!!"),
-                                           QString::fromUtf8("数据已被改变，是否要保存???")}));
+    EXPECT_EQ(boxes,
+              (std::vector<QString>{QString::fromUtf8("接收日期不是正确的日期（年-月-日），请重新输入!!!"),
+                                    QString::fromUtf8("数据已被改变，是否要保存???")}));
     app.close();
 }
 

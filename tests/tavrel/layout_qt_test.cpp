@@ -44,7 +44,8 @@ class layout_qt : public qt_site::test {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes.push_back(box->text().toStdString());
                 for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QMessageBox::NoRole || box->standardButton(b) == QMessageBox::No)
+                    if (box->buttonRole(b) == QMessageBox::NoRole ||
+                        box->standardButton(b) == QMessageBox::No)
                         return b->click();
                 return box->done(0);
             }
@@ -170,7 +171,8 @@ TEST_F(layout_qt, no_window_of_the_demo_clips_or_covers_what_it_shows) {
 
     std::string all;
     for (const std::string& p : problems) all += p + "\n";
-    EXPECT_TRUE(problems.empty()) << problems.size() << " findings in " << looked.size() << " windows:\n" << all;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " findings in " << looked.size() << " windows:\n"
+                                  << all;
     EXPECT_GT(looked.size(), 25u);
 }
 
@@ -200,10 +202,16 @@ TEST_F(layout_qt, a_control_past_an_edge_a_caption_across_a_line_or_a_control_ac
         const char* told;  // the finding, or nothing
     };
     for (const row& r :
-         {row{&window, {10, 180, 80, 30}, false, "QPushButton \"OK\" reaches 10 px past the edge of its window"},
+         {row{&window,
+              {10, 180, 80, 30},
+              false,
+              "QPushButton \"OK\" reaches 10 px past the edge of its window"},
           row{page, {200, 100, 80, 30}, false, "QPushButton \"OK\" reaches 10 px past the edge of QWidget"},
           row{page, {10, 10, 80, 30}, false, nullptr},
-          row{page, {90, 20, 40, 30}, false, "QPushButton \"OK\" lies across the edge of the frame QGroupBox"},
+          row{page,
+              {90, 20, 40, 30},
+              false,
+              "QPushButton \"OK\" lies across the edge of the frame QGroupBox"},
           row{page, {110, 15, 40, 30}, false, nullptr},
           row{&window, {2, 140, 0, 0}, true, "QLabel \"会员卡号：\" runs over the line QWidget"},
           row{&window, {7, 140, 0, 0}, true, nullptr}}) {

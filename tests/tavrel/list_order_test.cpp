@@ -1,9 +1,10 @@
 // Every list of the back office and the till shows its rows in an order of
 // its own, the same on every engine.
+#include "tests/support/list_order.hpp"
+
 #include <gtest/gtest.h>
 
 #include "programs/tavrel/tavrel.hpp"
-#include "tests/support/list_order.hpp"
 
 TEST(list_order, every_list_of_the_programs_has_a_defined_order) {
     tavrel_register_classes();

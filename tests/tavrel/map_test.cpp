@@ -83,7 +83,8 @@ TEST(map, every_menu_class_is_in_the_file_of_its_name_where_the_map_says) {
             bool found = false;
             // A small class may live in its header alone.
             for (const fs::path& f : folders)
-                found = found || fs::is_regular_file(f / (cls + ".cpp")) || fs::is_regular_file(f / (cls + ".hpp"));
+                found = found || fs::is_regular_file(f / (cls + ".cpp")) ||
+                        fs::is_regular_file(f / (cls + ".hpp"));
             EXPECT_TRUE(found) << cls << " not in " << row[3];
         }
     }

@@ -145,9 +145,15 @@ TEST_F(next_document, every_entry_window_starts_its_next_document_where_it_start
         {"w_tssp_add", "kc_tssp", "mxbh", "cb_ok",
          [this](ui::window& w) {
              auto& form = pane(w, "dw_1");
-             for (const auto& [column, text] : std::vector<std::pair<const char*, const char*>>{
-                      {"sphh", "D4004"}, {"name", "衬衫"}, {"size", "M"}, {"amount", "2"}, {"khxm", "吴先生"},
-                      {"mobile", "13600136000"}, {"phone", "0571-8800009"}, {"fzr", "王五"}})
+             for (const auto& [column, text] :
+                  std::vector<std::pair<const char*, const char*>>{{"sphh", "D4004"},
+                                                                   {"name", "衬衫"},
+                                                                   {"size", "M"},
+                                                                   {"amount", "2"},
+                                                                   {"khxm", "吴先生"},
+                                                                   {"mobile", "13600136000"},
+                                                                   {"phone", "0571-8800009"},
+                                                                   {"fzr", "王五"}})
                  type(form, column, text);
          }},
         {"w_giftdesk_zpdc", "kc_zpdc", "dcbh", "cb_yes",
@@ -176,7 +182,8 @@ TEST_F(next_document, every_entry_window_starts_its_next_document_where_it_start
             ui.press_key(ui::key::escape);
             EXPECT_FALSE(w.is_open());
         });
-        EXPECT_EQ(query("SELECT COUNT(*) FROM " + std::string(e.table)).long_or(0), before + 1) << "not saved";
+        EXPECT_EQ(query("SELECT COUNT(*) FROM " + std::string(e.table)).long_or(0), before + 1)
+            << "not saved";
         EXPECT_NE(opened, "nothing");
         EXPECT_EQ(next, opened);
     }

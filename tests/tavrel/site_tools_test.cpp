@@ -43,9 +43,10 @@ class site_tools : public testing::TestWithParam<backend> {
         // the PostgreSQL one; without it, the SQLite file of its folder.
         if (pg) {
             const dbtest::pg_server& s = pg->server();
-            std::ofstream(hq + "/tavrel.ini") << "[option]\nDBMS=PG\nDatabase=" << pg->dbname() << "\nLogid=" << s.user
-                                               << "\nLogPass=" << services::base64_encode(s.password)
-                                               << "\nServerName=" << s.host << ":" << s.port << "\n";
+            std::ofstream(hq + "/tavrel.ini")
+                << "[option]\nDBMS=PG\nDatabase=" << pg->dbname() << "\nLogid=" << s.user
+                << "\nLogPass=" << services::base64_encode(s.password) << "\nServerName=" << s.host << ":"
+                << s.port << "\n";
         }
     }
     void TearDown() override {
@@ -53,7 +54,8 @@ class site_tools : public testing::TestWithParam<backend> {
         if (!root.empty()) fs::remove_all(root, ec);
     }
 
-    test_tool::ran tool(const std::string& name, const std::vector<std::string>& args, const std::string& typed = "") {
+    test_tool::ran tool(const std::string& name, const std::vector<std::string>& args,
+                        const std::string& typed = "") {
         return test_tool::run(bin + "/" + name, args, {.input = typed});
     }
     // Head office's database, or a store's SQLite file.
@@ -84,23 +86,30 @@ class site_tools : public testing::TestWithParam<backend> {
 
 TEST_P(site_tools, head_office_and_a_store_are_made_from_nothing_and_the_stores_key_registered) {
     // Head office, the password typed.
-    test_tool::ran r = tool("mksite", {"--head-office", "--code", "000", "--name", "岚川服饰总部", hq}, "Typed-Pw1\n");
+    test_tool::ran r =
+        tool("mksite", {"--head-office", "--code", "000", "--name", "岚川服饰总部", hq}, "Typed-Pw1\n");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Made the database of head office 000 岚川服饰总部 in "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Made the database of head office 000 岚川服饰总部 in "), std::string::npos)
+        << r.out;
     EXPECT_TRUE(r.out.ends_with("\nPassword of admin: the one typed\n")) << r.out;
     {
         auto t = head_office();
         EXPECT_EQ(value(*t, "SELECT ckdm || ' ' || company FROM sys_company"), "000 岚川服饰总部");
-        EXPECT_EQ(value(*t, "SELECT COUNT(*) || ' ' || MIN(ckdm) || ' ' || MIN(iszd) FROM kc_cku"), "1 000 0");
-        EXPECT_EQ(value(*t, "SELECT COUNT(*) || ' ' || MIN(username) || ' ' || MIN(userstatus) || ' ' || MIN(ckdm) "
-                            "FROM sys_user"),
-                  "1 admin 超级用户 000");
+        EXPECT_EQ(value(*t, "SELECT COUNT(*) || ' ' || MIN(ckdm) || ' ' || MIN(iszd) FROM kc_cku"),
+                  "1 000 0");
+        EXPECT_EQ(
+            value(*t,
+                  "SELECT COUNT(*) || ' ' || MIN(username) || ' ' || MIN(userstatus) || ' ' || MIN(ckdm) "
+                  "FROM sys_user"),
+            "1 admin 超级用户 000");
         EXPECT_TRUE(base::verify_password("Typed-Pw1", value(*t, "SELECT password FROM sys_user")));
         // The system's own rows: the menu with its send-down items, the settings.
-        EXPECT_EQ(value(*t, "SELECT objectname FROM sys_menu WHERE itemname = '导入销售数据'"), "w_import_data");
+        EXPECT_EQ(value(*t, "SELECT objectname FROM sys_menu WHERE itemname = '导入销售数据'"),
+                  "w_import_data");
         EXPECT_EQ(value(*t, "SELECT sfxf || ' ' || tablename FROM sys_menu WHERE itemname = '系统设置'"),
                   "1 sys_menu,sys_option,sys_hylb");
-        EXPECT_EQ(value(*t, "SELECT COUNT(*) FROM sys_option"), std::to_string(schema::system_options().size()));
+        EXPECT_EQ(value(*t, "SELECT COUNT(*) FROM sys_option"),
+                  std::to_string(schema::system_options().size()));
         EXPECT_EQ(value(*t, "SELECT xm02 FROM sys_option WHERE name = '提前刷卡'"), "30");
         // No goods, documents, members or messages.
         for (const char* table : {"kc_spxx", "kc_dcdj", "hy_member", "sys_message", "xs_sale", "kc_zpxx"})
@@ -117,7 +126,8 @@ TEST_P(site_tools, head_office_and_a_store_are_made_from_nothing_and_the_stores_
     // A database that holds a site is not made again.
     r = tool("mksite", {"--head-office", "--code", "000", "--name", "别的总部", hq}, "Other-Pw2\n");
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.err.find("holds a site already (store 000 岚川服饰总部): nothing was changed"), std::string::npos)
+    EXPECT_NE(r.err.find("holds a site already (store 000 岚川服饰总部): nothing was changed"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(value(*head_office(), "SELECT COUNT(*) FROM sys_user"), "1");
 
@@ -132,7 +142,8 @@ TEST_P(site_tools, head_office_and_a_store_are_made_from_nothing_and_the_stores_
     r = tool("mksite", {"--code", "001", "--name", "岚川服饰一店", store});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\nPassword of admin001: ([A-Za-z0-9]{12})\n$"))) << r.out;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\nPassword of admin001: ([A-Za-z0-9]{12})\n$")))
+        << r.out;
     {
         auto t = file(store + "/tavrel.db");
         EXPECT_EQ(value(*t, "SELECT username FROM sys_user"), "admin001");
@@ -146,7 +157,8 @@ TEST_P(site_tools, head_office_and_a_store_are_made_from_nothing_and_the_stores_
     // Head office registers the store's key, and the store's row with it.
     r = tool("sitekey", {"register", store + "/001.pub", hq});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Registered the key of store 001 岚川服饰一店\nStore 001 added"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Registered the key of store 001 岚川服饰一店\nStore 001 added"), std::string::npos)
+        << r.out;
     {
         auto t = head_office();
         EXPECT_EQ(value(*t, "SELECT ckmc || ' ' || iszd FROM kc_cku WHERE ckdm = '001'"), "岚川服饰一店 1");
@@ -177,7 +189,8 @@ TEST_P(site_tools, head_office_and_a_store_are_made_from_nothing_and_the_stores_
 
 // The demo, on the database head office's settings name.
 TEST_P(site_tools, the_demo_is_made_on_the_database_the_settings_name_once) {
-    const test_tool::ran r = test_tool::run(bin + "/mkdemo", {hq}, {.env = {{"TAVREL_DEMO_PASSWORD", "Demo-Pw1"}}});
+    const test_tool::ran r =
+        test_tool::run(bin + "/mkdemo", {hq}, {.env = {{"TAVREL_DEMO_PASSWORD", "Demo-Pw1"}}});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(pg ? "Demo database made: the PostgreSQL database " + pg->dbname()
                             : "Demo database made: the SQLite file " + hq + "/tavrel.db"),
@@ -186,7 +199,8 @@ TEST_P(site_tools, the_demo_is_made_on_the_database_the_settings_name_once) {
     EXPECT_EQ(value(*head_office(), "SELECT COUNT(*) FROM kc_cku"), "3");
     const test_tool::ran again = test_tool::run(bin + "/mkdemo", {hq});
     EXPECT_EQ(again.exit_code, 1);
-    EXPECT_NE(again.err.find("holds a site already (store 001 岚川服饰一店)"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("holds a site already (store 001 岚川服饰一店)"), std::string::npos)
+        << again.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, site_tools, testing::Values(backend::sqlite, backend::postgresql),

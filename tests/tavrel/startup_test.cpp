@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 
-#include "modules/base/signin/w_set_database.hpp"
 #include "modules/base/exchange/exchange_lock.hpp"
+#include "modules/base/signin/w_set_database.hpp"
 #include "runtime/core/ini.hpp"
 #include "runtime/core/text.hpp"
 #include "services/base64.hpp"
@@ -220,10 +219,12 @@ TEST_F(startup, the_hidden_store_switch_needs_the_scrambled_word) {
 // The share that lets a user filter lists comes from the site's options.
 TEST_F(startup, the_filter_share_is_read_from_the_sites_options) {
     make_demo_db();
-    for (auto [stored, expected] : {std::pair{rt::value(), 100L}, {rt::value(" 95"), 95L}, {rt::value("全部"), 100L}}) {
+    for (auto [stored, expected] :
+         {std::pair{rt::value(), 100L}, {rt::value(" 95"), 95L}, {rt::value("全部"), 100L}}) {
         ASSERT_EQ(other().execute("DELETE FROM sys_option WHERE name = '过滤权限'"), 0);
         if (!stored.is_null()) {
-            ASSERT_EQ(other().execute("INSERT INTO sys_option (name, xm01) VALUES ('过滤权限', ?)", {stored}), 0);
+            ASSERT_EQ(other().execute("INSERT INTO sys_option (name, xm01) VALUES ('过滤权限', ?)", {stored}),
+                      0);
         }
         gl_rate = 0;
         log_in_as("zhangsan");
@@ -418,7 +419,8 @@ TEST_F(startup, a_settings_file_that_cannot_be_read_is_said_and_registers_nothin
         std::filesystem::remove_all(path("tavrel.ini"));
         r.make();
         // The superuser reads any file.
-        if (rt::read_file(path("tavrel.ini")) && std::filesystem::is_regular_file(path("tavrel.ini"))) continue;
+        if (rt::read_file(path("tavrel.ini")) && std::filesystem::is_regular_file(path("tavrel.ini")))
+            continue;
         ui.expect_message(unreadable).title("岚川软件").icon(ui::icon::exclamation);
         ui.on_modal("w_set_database", [&](ui::window& w) {
             auto& d = dynamic_cast<w_set_database&>(w);
@@ -453,7 +455,7 @@ TEST_F(startup, settings_of_a_chinese_windows_are_read_and_written_in_their_enco
         for (std::size_t i = 0; i < text.size();) {
             const std::size_t n = rt::char_bytes(text, i);
             auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(text[i + k])); };
-            const char32_t c = n == 1 ? b(0)
+            const char32_t c = n == 1   ? b(0)
                                : n == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F)
                                         : ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
             const char lo = char(c & 0xFF), hi = char(c >> 8);

@@ -1,9 +1,8 @@
 // The back office on the Qt front end (QT_QPA_PLATFORM=offscreen): started
 // against the demo database, signed in through the real login dialog, and a
 // screenshot of the main window left in the build folder.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -120,7 +119,8 @@ TEST_F(tavrel_qt, the_demo_menu_reaches_every_built_window_and_the_queries_open_
     ASSERT_NE(tree, nullptr);
     QStringList shown;
     for (int g = 0; g < tree->topLevelItemCount(); ++g)
-        for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i) shown << tree->topLevelItem(g)->child(i)->text(0);
+        for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i)
+            shown << tree->topLevelItem(g)->child(i)->text(0);
     // Every row of the demo menu shows: none names a class the program lacks.
     // (The send-down's item rows share the table but name no class.)
     EXPECT_EQ(long(shown.size()),
@@ -286,7 +286,8 @@ TEST_F(tavrel_qt, the_menu_tree_opens_an_item_by_enter_and_the_maximised_window_
     QTest::qWait(100);
     const QRect maximised = wid->geometry();
     ASSERT_TRUE(wid->isMaximized());
-    qt_site::when(qt_site::box_shown, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    qt_site::when(qt_site::box_shown,
+                  [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
     ui::message_box("岚川软件", "一个消息");
     QTest::qWait(100);
     EXPECT_TRUE(wid->isMaximized());

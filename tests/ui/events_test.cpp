@@ -138,7 +138,8 @@ TEST_F(events_test, each_event_starts_with_the_message_return_value_at_zero) {
     w.on("ue_refuse", [] { ui::message().return_value = 1; });
     cb_2.clicked = [&] { w.post_event("ue_refuse"); };
     long seen_after_modal = -1;
-    ui.on_modal("w_sample_entry", [&](ui::window& m) { ui.click(dynamic_cast<w_sample_entry&>(m).cb_cancel); });
+    ui.on_modal("w_sample_entry",
+                [&](ui::window& m) { ui.click(dynamic_cast<w_sample_entry&>(m).cb_cancel); });
     cb_3.clicked = [&] {
         ui::message().return_value = 1;
         ui::open_with_parm("w_sample_entry", "see");

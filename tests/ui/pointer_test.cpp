@@ -2,6 +2,7 @@
 // on every way out of the event, the arrow in a window that waits for the
 // user, and the hourglass kept while a long step yields.
 #include "runtime/ui/pointer.hpp"
+
 #include "tests/ui/samples.hpp"
 
 namespace samples {

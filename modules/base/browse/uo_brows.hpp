@@ -30,9 +30,9 @@
 #include <string>
 #include <string_view>
 
+#include "modules/base/controls/uo_hline.hpp"
 #include "modules/base/menus/m_poput_menu.hpp"
 #include "modules/base/menus/m_public_menu.hpp"
-#include "modules/base/controls/uo_hline.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/picture.hpp"
 #include "runtime/ui/user_object.hpp"

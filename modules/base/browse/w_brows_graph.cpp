@@ -93,7 +93,8 @@ void w_brows_graph::wf_draw() {
         std::string name = iw_dw->display_text(r, category);
         if (name.empty()) name = "（空）";
         double v = amount < 0 ? 1.0 : iw_dw->get_item(r, amount).as_double().value_or(0.0);
-        auto it = std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.category == name; });
+        auto it =
+            std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.category == name; });
         if (it == points.end())
             points.push_back({name, v});
         else

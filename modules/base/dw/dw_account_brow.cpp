@@ -13,8 +13,8 @@ rt::dw::dw_object dw_account_brow() {
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT zhbh, name, qcye, earning, payout, balance FROM cw_account ORDER BY zhbh";
     d.columns = {text_column("zhbh", 30, "账户编号"), text_column("name", 60, "账户名称"),
-                 money_column("qcye", "期初余额"),   money_column("earning", "收入"),
-                 money_column("payout", "支出"),     money_column("balance", "余额")};
+                 money_column("qcye", "期初余额"),    money_column("earning", "收入"),
+                 money_column("payout", "支出"),      money_column("balance", "余额")};
     d.column("zhbh")->key = true;
     const int widths[] = {300, 500, 300, 300, 300, 300};
     side_by_side(d, widths);

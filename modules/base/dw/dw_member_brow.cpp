@@ -15,11 +15,16 @@ rt::dw::dw_object dw_member_brow() {
     d.select =
         "SELECT no, cardno, name, mtype, accumulatetime, accumulatevalue, jfen, yfen, wfen, discount, "
         "minconsumevalue FROM hy_member ORDER BY no";
-    d.columns = {text_column("no", 30, "会员编号"),          text_column("cardno", 30, "卡号"),
-                 text_column("name", 40, "姓名"),            text_column("mtype", 20, "会员类型"),
-                 long_column("accumulatetime", "累计次数"),  money_column("accumulatevalue", "累计金额"),
-                 long_column("jfen", "积分"),                long_column("yfen", "已用积分"),
-                 long_column("wfen", "可用积分"),            money_column("discount", "折扣"),
+    d.columns = {text_column("no", 30, "会员编号"),
+                 text_column("cardno", 30, "卡号"),
+                 text_column("name", 40, "姓名"),
+                 text_column("mtype", 20, "会员类型"),
+                 long_column("accumulatetime", "累计次数"),
+                 money_column("accumulatevalue", "累计金额"),
+                 long_column("jfen", "积分"),
+                 long_column("yfen", "已用积分"),
+                 long_column("wfen", "可用积分"),
+                 money_column("discount", "折扣"),
                  money_column("minconsumevalue", "最低消费")};
     d.column("no")->key = true;
     const int widths[] = {300, 300, 300, 260, 240, 300, 200, 200, 200, 200, 260};

@@ -16,8 +16,9 @@ rt::dw::dw_object dw_member_type() {
     d.select =
         "SELECT hytype, grade, ljjf, money, discount FROM sys_hylb "
         "ORDER BY COALESCE(grade, 2147483647), hytype";
-    d.columns = {text_column("hytype", 20, "会员类型"), long_column("grade", "等级"), money_column("ljjf", "累计积分"),
-                 money_column("money", "积分金额"), money_column("discount", "折扣")};
+    d.columns = {text_column("hytype", 20, "会员类型"), long_column("grade", "等级"),
+                 money_column("ljjf", "累计积分"), money_column("money", "积分金额"),
+                 money_column("discount", "折扣")};
     const int widths[] = {300, 160, 260, 260, 200};
     side_by_side(d, widths);
     d.complete_layout();

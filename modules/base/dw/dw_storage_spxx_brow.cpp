@@ -22,7 +22,8 @@ rt::dw::dw_object dw_storage_spxx_brow() {
                  long_column("bqjh", "本期进货"),      long_column("bqxs", "本期销售"),
                  long_column("bqth", "本期退货"),      long_column("bqtb", "本期调出"),
                  long_column("bqdr", "本期调入"),      long_column("kcsl", "库存数量")};
-    for (int n = 1; n <= size_slot_count; ++n) d.columns.push_back(text_column(slot(n), 10, "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= size_slot_count; ++n)
+        d.columns.push_back(text_column(slot(n), 10, "尺码" + slot(n).substr(2)));
     d.columns[0].key = true;
     d.update = {.table = "kc_spxx", .where = rt::dw::where_mode::key_and_modified, .key_in_place = true};
     return d;

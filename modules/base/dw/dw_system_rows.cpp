@@ -8,16 +8,18 @@
 namespace base::dw {
 
 rt::dw::dw_object dw_company() {
-    return base::whole_table("dw_company", "sys_company",
-                             {base::text_column("ckdm", 30, "店号"), base::text_column("company", 60, "公司名称"),
-                              base::text_column("dqyf", 8, "当前月份"), base::text_column("phone", 40, "电话")});
+    return base::whole_table(
+        "dw_company", "sys_company",
+        {base::text_column("ckdm", 30, "店号"), base::text_column("company", 60, "公司名称"),
+         base::text_column("dqyf", 8, "当前月份"), base::text_column("phone", 40, "电话")});
 }
 
 rt::dw::dw_object dw_pos_brow() {
-    return base::whole_table("dw_pos_brow", "sys_pos",
-                             {base::text_column("pos", 10, "机号"), base::text_column("computer", 60, "计算机名"),
-                              base::long_column("iszc", "是否注册"), base::long_column("issy", "是否使用"),
-                              base::text_column("czy", 40, "操作员")});
+    return base::whole_table(
+        "dw_pos_brow", "sys_pos",
+        {base::text_column("pos", 10, "机号"), base::text_column("computer", 60, "计算机名"),
+         base::long_column("iszc", "是否注册"), base::long_column("issy", "是否使用"),
+         base::text_column("czy", 40, "操作员")});
 }
 
 rt::dw::dw_object dw_user_brow() {

@@ -52,7 +52,8 @@ rt::dw::dw_object dw_storage_size_list() {
                " FROM kc_spxx WHERE ckdm = :ls_ckdm AND barcode = :ls_barcode ORDER BY code";
     d.arguments = store_and_barcode();
     d.columns = {text_column("barcode", 30, "条形码")};
-    for (int n = 1; n <= size_slot_count; ++n) d.columns.push_back(text_column(slot(n), 10, "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= size_slot_count; ++n)
+        d.columns.push_back(text_column(slot(n), 10, "尺码" + slot(n).substr(2)));
     return d;
 }
 

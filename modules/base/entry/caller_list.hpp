@@ -14,7 +14,7 @@ namespace base {
 // on the row it was on. Its row-focus event is raised so that its panes
 // follow. A list in the order of its numbers holds a new document anywhere
 // among those of the other computers.
-void refresh_caller_list(rt::ui::datawindow_control* list, bool new_document, const char* key_column = nullptr,
-                         const std::string& key = {});
+void refresh_caller_list(rt::ui::datawindow_control* list, bool new_document,
+                         const char* key_column = nullptr, const std::string& key = {});
 
 }  // namespace base

@@ -124,8 +124,8 @@ bool w_size_dialog::stock_checked(long& total, const std::function<long(long)>& 
             std::int64_t stock = s > 0 ? dw_1.get_item(s, slot(n)).long_or(0) : 0;
             if (q <= stock) continue;
             ui::message_box(box_title(), "错误：" + dw_2.get_item(i, "color").string_or("") +
-                                                 dw_2.header_text(slot(n) + "_t") + "库存只有" +
-                                                 std::to_string(stock) + "件，请重新输入!!!");
+                                             dw_2.header_text(slot(n) + "_t") + "库存只有" +
+                                             std::to_string(stock) + "件，请重新输入!!!");
             dw_2.set_focus();
             return false;
         }

@@ -30,7 +30,8 @@ std::string check_integrity(rt::db::transaction& tx, exchange_integrity integrit
     std::vector<rt::value> row;
     if (tx.select_into("PRAGMA journal_mode=DELETE", {}, row) != 0) return damaged();
     // The check gives the single row "ok", or one row per fault found.
-    auto cur = tx.open_cursor(integrity == exchange_integrity::whole ? "PRAGMA integrity_check" : "PRAGMA quick_check");
+    auto cur = tx.open_cursor(integrity == exchange_integrity::whole ? "PRAGMA integrity_check"
+                                                                     : "PRAGMA quick_check");
     if (!cur || !cur->fetch() || cur->get(0).string_or("") != "ok" || cur->fetch()) return damaged();
     return "";
 }
@@ -38,21 +39,22 @@ std::string check_integrity(rt::db::transaction& tx, exchange_integrity integrit
 // The file's columns of each table, lower case, read once per table: the
 // layout's check and the numbers' check both need them.
 class file_columns {
-public:
+  public:
     explicit file_columns(rt::db::transaction& tx) : tx_(tx) {}
     // Null when the engine cannot read them.
     const std::vector<std::string>* of(const std::string& table) {
         const std::string key = rt::lower(table);
         if (auto it = read_.find(key); it != read_.end()) return &it->second;
         std::vector<std::string> have;
-        auto cur = tx_.open_cursor("SELECT lower(name) FROM pragma_table_info(?)", std::vector<rt::value>{table});
+        auto cur =
+            tx_.open_cursor("SELECT lower(name) FROM pragma_table_info(?)", std::vector<rt::value>{table});
         if (!cur) return nullptr;
         while (cur->fetch()) have.push_back(cur->get(0).string_or(""));
         if (tx_.sqlcode == -1) return nullptr;
         return &read_.emplace(key, std::move(have)).first->second;
     }
 
-private:
+  private:
     rt::db::transaction& tx_;
     std::map<std::string, std::vector<std::string>> read_;
 };

@@ -204,9 +204,12 @@ bool exchange_file::check_signature(std::string_view picked, const file_signers&
     if (!key) return fail("文件" + name + "不能确认是谁发出的：" + why);
     const std::optional<file_signers::signer> who = signers.find(*key);
     if (!who)
-        return fail(signers.unknown ? signers.unknown(name)
-                                    : "文件" + name + "的签名密钥不是总部登记的任何店的密钥，不能确认是哪个店发出的文件。\n"
-                                      "各店的签名密钥在总部登记，随总部数据下发到各店：请先导入总部数据，再导入这个文件。");
+        return fail(
+            signers.unknown
+                ? signers.unknown(name)
+                : "文件" + name +
+                      "的签名密钥不是总部登记的任何店的密钥，不能确认是哪个店发出的文件。\n"
+                      "各店的签名密钥在总部登记，随总部数据下发到各店：请先导入总部数据，再导入这个文件。");
     checked_ = checked_file{path,
                             std::uint64_t(before.st_dev),
                             std::uint64_t(before.st_ino),
@@ -228,8 +231,8 @@ bool exchange_file::fill_from_received(std::string_view picked, const exchange_l
     const auto unchanged = [this, &path] {
         struct stat now {};
         return checked_ && checked_->path == path && stat_of(path, now) &&
-               std::uint64_t(now.st_dev) == checked_->device && std::uint64_t(now.st_ino) == checked_->inode &&
-               std::int64_t(now.st_size) == checked_->size &&
+               std::uint64_t(now.st_dev) == checked_->device &&
+               std::uint64_t(now.st_ino) == checked_->inode && std::int64_t(now.st_size) == checked_->size &&
                std::int64_t(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec == checked_->changed;
     };
     if (!checked_ || checked_->path != path) return fail("文件" + path + "的签名没有检查，不能读取!");
@@ -358,14 +361,15 @@ bool exchange_file::expand(const std::string& compressed, const std::string& tar
     if (ran && rt::file_exists(rt::native_path(target))) return true;
     // dbexpand's exit codes say why, in the system's words.
     switch (code) {
-    case 1:
-        return fail("文件解压失败，文件已损坏或不是数据交换文件!");
-    case 3:
-        return fail(too_large_text(file));
-    case 4:
-        return no_room_for(file);
-    default:
-        return fail("文件解压失败，文件已损坏或不是数据交换文件!" + (error_.empty() ? "" : "\n" + error_));
+        case 1:
+            return fail("文件解压失败，文件已损坏或不是数据交换文件!");
+        case 3:
+            return fail(too_large_text(file));
+        case 4:
+            return no_room_for(file);
+        default:
+            return fail("文件解压失败，文件已损坏或不是数据交换文件!" +
+                        (error_.empty() ? "" : "\n" + error_));
     }
 }
 
@@ -402,8 +406,7 @@ bool exchange_file::place_companion(const std::string& target, const companion* 
 bool exchange_file::spool(std::string_view file_name, std::string_view marker_key, const companion* with) {
     written_.clear();
     if (!require_lock()) return false;
-    if (!exchange_db_name(file_name))
-        return fail("文件名不合法：" + std::string(file_name));
+    if (!exchange_db_name(file_name)) return fail("文件名不合法：" + std::string(file_name));
     if (!exchange_plain_name(marker_key)) return fail("上传标志名称不合法：" + std::string(marker_key));
     if (with && !exchange_plain_name("x" + with->suffix)) return fail("文件名不合法：" + with->suffix);
     const std::string upload = folder_ + "/Upload";
@@ -437,8 +440,7 @@ bool exchange_file::save_to_folder(std::string_view folder, std::string_view fil
                                    const companion* with) {
     written_.clear();
     if (!require_lock()) return false;
-    if (!exchange_db_name(file_name))
-        return fail("文件名不合法：" + std::string(file_name));
+    if (!exchange_db_name(file_name)) return fail("文件名不合法：" + std::string(file_name));
     std::string target_folder = folder.empty() ? folder_ : rt::native_path(folder);
     while (target_folder.size() > 1 && target_folder.back() == '/') target_folder.pop_back();
     if (!rt::directory_exists(target_folder)) return fail("文件夹" + target_folder + "不存在!");
@@ -450,7 +452,8 @@ bool exchange_file::save_to_folder(std::string_view folder, std::string_view fil
 }
 
 exchange_file::companion exchange_file::signature(services::signed_kind kind) const {
-    return {std::string(services::signature_suffix), [folder = folder_, kind](const std::string& placed, std::string& error) {
+    return {std::string(services::signature_suffix),
+            [folder = folder_, kind](const std::string& placed, std::string& error) {
                 return services::sign_file(folder, kind, placed, error);
             }};
 }

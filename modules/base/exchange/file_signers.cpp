@@ -23,7 +23,8 @@ std::optional<file_signers::signer> file_signers::find(const std::string& key) c
     return signer{at->second, false};
 }
 
-file_signers registered_signers(rt::db::transaction& t, services::signed_kind kind, const std::string& folder) {
+file_signers registered_signers(rt::db::transaction& t, services::signed_kind kind,
+                                const std::string& folder) {
     file_signers s(kind);
     s.add_own(folder);
     auto cur = t.open_cursor("SELECT ckdm, pubkey FROM sys_upsign ORDER BY ckdm", {});
@@ -43,8 +44,8 @@ file_signers head_office_signer(const std::string& folder) {
         s.add(k->key, k->store);
     else
         s.unusable = "本店没有总部的签名公钥，不能确认总部数据是总部下发的：" + why +
-                     "\n请把总部安装时生成的" + std::string(services::head_office_key_name) + "复制到程序文件夹" +
-                     folder + "中。";
+                     "\n请把总部安装时生成的" + std::string(services::head_office_key_name) +
+                     "复制到程序文件夹" + folder + "中。";
     s.unknown = [path](const std::string& file) {
         return "文件" + file + "的签名不是总部的签名密钥(" + path + ")，不能确认是总部下发的数据，不能导入。";
     };

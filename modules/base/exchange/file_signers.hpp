@@ -54,9 +54,9 @@ class file_signers {
 
 // The stores' keys head office registered (sys_upsign of t's database,
 // read and the unit of work ended) and the site's own key of `folder`.
-file_signers registered_signers(rt::db::transaction& t, services::signed_kind kind, const std::string& folder);
+file_signers registered_signers(rt::db::transaction& t, services::signed_kind kind,
+                                const std::string& folder);
 // Head office's key, hq.pub of the store's program folder `folder`.
 file_signers head_office_signer(const std::string& folder);
 
 }  // namespace base
-

@@ -29,7 +29,8 @@ long find_import_record(rt::db::transaction& tx, const std::string& kind, const 
 // Records the document, with the number it was given here and the day of the
 // import, in tx's unit of work; the sqlcode (a copy recorded meanwhile by
 // another computer meets the record's key).
-[[nodiscard]] long add_import_record(rt::db::transaction& tx, const std::string& kind, const rt::value& sender,
-                       const rt::value& number, const std::string& drbh, const std::string& day);
+[[nodiscard]] long add_import_record(rt::db::transaction& tx, const std::string& kind,
+                                     const rt::value& sender, const rt::value& number,
+                                     const std::string& drbh, const std::string& day);
 
 }  // namespace base

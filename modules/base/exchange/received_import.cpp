@@ -30,7 +30,8 @@ void received_done(exchange_file& file, rt::db::transaction& sqlca1) {
     sqlca1.disconnect();
     if (!file.write_back()) {
         const std::string& why = file.error();
-        rt::ui::message_box(box_title(), why.rfind("文件复制失败!!!", 0) == 0 ? why : "文件复制失败!!!\n" + why);
+        rt::ui::message_box(box_title(),
+                            why.rfind("文件复制失败!!!", 0) == 0 ? why : "文件复制失败!!!\n" + why);
     }
     file.erase_work();
 }

@@ -53,7 +53,8 @@ bool import_received(exchange_file& file, rt::db::transaction& sqlca1, Import& i
         case outcome::imported:
             break;
     }
-    if (const std::string why = received_signer_refusal(file, import.senders()); !why.empty()) return refuse(why);
+    if (const std::string why = received_signer_refusal(file, import.senders()); !why.empty())
+        return refuse(why);
     switch (import.run(gs_ckdm, gs_truename, rt::today().yyyymmdd())) {
         case outcome::imported:
             break;

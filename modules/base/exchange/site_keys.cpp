@@ -26,7 +26,8 @@ std::string make_site_keys(const std::string& folder, const std::string& code, c
     made.key = *pub;
     if (head_office && !services::make_ftp_key(folder, made.ftp_made))
         return "the FTP key " + services::ftp_key_path(folder) + " cannot be read or made";
-    made.public_file = folder + "/" + (head_office ? std::string(services::head_office_key_name) : code + ".pub");
+    made.public_file =
+        folder + "/" + (head_office ? std::string(services::head_office_key_name) : code + ".pub");
     if (auto r = rt::write_file(made.public_file, services::public_key_text({code, name, made.key})); !r)
         return "cannot write " + made.public_file + ": " + r.error;
     return {};
@@ -51,7 +52,8 @@ std::string register_store_key(rt::db::transaction& t, const services::public_ke
                                const std::string& file_name, std::string& replaced) {
     replaced.clear();
     std::vector<rt::value> row;
-    if (t.select_into("SELECT ckdm FROM sys_company", {}, row) != 0) return failed(t, "this site's company row cannot be read: ");
+    if (t.select_into("SELECT ckdm FROM sys_company", {}, row) != 0)
+        return failed(t, "this site's company row cannot be read: ");
     const std::string own = rt::trim(row[0].string_or());
     if (own == k.store) {
         t.rollback();
@@ -61,7 +63,8 @@ std::string register_store_key(rt::db::transaction& t, const services::public_ke
     if (rc == -1) return failed(t, "the stores (kc_cku) cannot be read: ");
     if (rc == 0 && !row[0].is_null() && row[0].long_or(0) != 0) {
         t.rollback();
-        return "this site (" + own + ") is no head office: the stores' keys are registered at head office, "
+        return "this site (" + own +
+               ") is no head office: the stores' keys are registered at head office, "
                "and go down to the stores with its snapshot";
     }
     rc = store_row(t, k.store, row);
@@ -70,7 +73,8 @@ std::string register_store_key(rt::db::transaction& t, const services::public_ke
         t.rollback();
         return "store " + k.store + " is head office in the stores (kc_cku), not a store";
     }
-    if (t.select_into("SELECT ckdm FROM sys_upsign WHERE pubkey = ? AND ckdm <> ?", {k.key, k.store}, row) == 0) {
+    if (t.select_into("SELECT ckdm FROM sys_upsign WHERE pubkey = ? AND ckdm <> ?", {k.key, k.store}, row) ==
+        0) {
         const std::string other = rt::trim(row[0].string_or());
         t.rollback();
         return "this key is registered as store " + other + "'s already: was store " + k.store +
@@ -102,7 +106,8 @@ std::string register_own_key(rt::db::transaction& t, const std::string& store, c
     const rt::datetime now = rt::current_datetime();
     if (t.execute("DELETE FROM sys_upsign WHERE ckdm = ?", {store}) != 0 ||
         t.execute("INSERT INTO sys_upsign (ckdm, pubkey, jlrq, jlsj, wjm) VALUES (?, ?, ?, ?, ?)",
-                  {store, key, now.date.yyyymmdd(), now.time.hhmmss(), std::string(services::head_office_key_name)}) != 0)
+                  {store, key, now.date.yyyymmdd(), now.time.hhmmss(),
+                   std::string(services::head_office_key_name)}) != 0)
         return failed(t, "the key could not be registered: ");
     return {};
 }

@@ -51,10 +51,9 @@ bool retrieve_in_batches(rt::dw::datastore& ds, const std::string& column,
         if (!v.if_string()) table.clear();
     const auto none_in = [&](std::size_t from, std::size_t to) {
         if (table.empty() || from >= to) return false;
-        const auto [lo, hi] = std::minmax_element(values.begin() + std::ptrdiff_t(from), values.begin() + std::ptrdiff_t(to),
-                                                  [](const rt::value& a, const rt::value& b) {
-                                                      return *a.if_string() < *b.if_string();
-                                                  });
+        const auto [lo, hi] = std::minmax_element(
+            values.begin() + std::ptrdiff_t(from), values.begin() + std::ptrdiff_t(to),
+            [](const rt::value& a, const rt::value& b) { return *a.if_string() < *b.if_string(); });
         return none_between(ds, table, column, *lo->if_string(), *hi->if_string());
     };
     if (none_in(0, values.size())) return true;
@@ -87,8 +86,8 @@ bool retrieve_keys(rt::dw::datastore& ds, const std::string& column, const std::
             if (lo.empty() || k < lo) lo = k;
             if (hi.empty() || k > hi) hi = k;
         }
-    if (lo.empty() || (!range_table(ds, column).empty() && none_between(ds, range_table(ds, column), column,
-                                                                         std::string(lo), std::string(hi)))) {
+    if (lo.empty() || (!range_table(ds, column).empty() &&
+                       none_between(ds, range_table(ds, column), column, std::string(lo), std::string(hi)))) {
         ds.reset();
         return true;
     }

@@ -13,7 +13,8 @@ bool gf_check_spmx(std::string_view ckdm, std::string_view barcode) {
         sqlca.select_into("SELECT xh01 FROM kc_spxx WHERE ckdm = ? AND barcode = ? ORDER BY code LIMIT 1",
                           {std::string(rt::trim(ckdm)), std::string(rt::trim(barcode))}, row);
     if (rc != rt::db::sql_ok || row.empty()) return false;
-    if (base::has_size_names(row[0].is_null() ? row[0] : rt::value(rt::trim(row[0].string_or())))) return true;
+    if (base::has_size_names(row[0].is_null() ? row[0] : rt::value(rt::trim(row[0].string_or()))))
+        return true;
     // Goods without sizes kept in several colours: a typed quantity could not
     // say which colour it takes.
     std::vector<rt::value> colours;

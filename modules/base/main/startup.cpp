@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "modules/base/signin/db_settings.hpp"
 #include "modules/base/functions/gf_log.hpp"
+#include "modules/base/signin/db_settings.hpp"
 #include "runtime/core/convert.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/ini.hpp"
@@ -144,8 +144,9 @@ std::string register_pos_number(rt::db::transaction& t, const std::string& ini, 
         const std::int64_t next = std::max(whole_number(highest), refused) + 1;
         number = rt::fill_left(std::to_string(next), 2, '0');
         rt::set_profile_string(ini, "option", "POS", number);
-        const long rc = t.execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES (?, ?, ?, ?, ?)",
-                                  {number, computer, 0L, 0L, czy});
+        const long rc =
+            t.execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES (?, ?, ?, ?, ?)",
+                      {number, computer, 0L, 0L, czy});
         // A COMMIT the database refuses registers nothing either: it is a
         // failed insert, and leaves no unit of work open for the next one.
         if (rc == rt::db::sql_ok && t.sqlnrows >= 1 && t.commit() == rt::db::sql_ok) break;

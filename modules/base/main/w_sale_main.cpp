@@ -84,12 +84,16 @@ void w_sale_main::open() {
     st_pos.set_text("收银机号：" + gs_pos);
     st_company.set_text("店    铺：" + gs_company + "(" + gs_ckdm + ")");
     st_user.set_text("收 银 员：" + gs_truename);
-    for (const auto& [cb, cls] : {std::pair{&cb_thgl_query, base::names::w_thgl_query}, std::pair{&cb_thgl_add, base::names::w_thgl_add},
-                                  std::pair{&cb_dhgl_query, base::names::w_dhgl_query}, std::pair{&cb_dhgl_add, base::names::w_dhgl_add},
-                                  std::pair{&cb_gift, base::names::w_giftdesk_query}, std::pair{&cb_tssp, base::names::w_tssp_query},
-                                  std::pair{&cb_zpdc, base::names::w_giftdesk_zpdc},
-                                  std::pair{&cb_upload, base::names::w_upload_data}, std::pair{&cb_zpdrdc, base::names::w_zpdrdc_query},
-                                  std::pair{&cb_zpzs_query, base::names::w_giftdesk_sale_query}})
+    for (const auto& [cb, cls] :
+         {std::pair{&cb_thgl_query, base::names::w_thgl_query},
+          std::pair{&cb_thgl_add, base::names::w_thgl_add},
+          std::pair{&cb_dhgl_query, base::names::w_dhgl_query},
+          std::pair{&cb_dhgl_add, base::names::w_dhgl_add},
+          std::pair{&cb_gift, base::names::w_giftdesk_query}, std::pair{&cb_tssp, base::names::w_tssp_query},
+          std::pair{&cb_zpdc, base::names::w_giftdesk_zpdc},
+          std::pair{&cb_upload, base::names::w_upload_data},
+          std::pair{&cb_zpdrdc, base::names::w_zpdrdc_query},
+          std::pair{&cb_zpzs_query, base::names::w_giftdesk_sale_query}})
         cb->set_visible(ui::is_window_class(cls));
     cb_exit.set_focus();
     // After the open event, so that the window shows behind what the steps open.

@@ -24,10 +24,9 @@ inline constexpr const char* w_giftdesk_sale_query = "w_giftdesk_sale_query";
 // hqlink's window, opened by the till's start window.
 inline constexpr const char* w_upload_data = "w_upload_data";
 
-inline constexpr std::array windows = {w_thgl_query,     w_thgl_add,     w_dhgl_query,
-                                       w_dhgl_add,       w_giftdesk_query, w_tssp_query,
-                                       w_giftdesk_zpdc,  w_zpdrdc_query, w_giftdesk_sale_query,
-                                       w_upload_data};
+inline constexpr std::array windows = {w_thgl_query,          w_thgl_add,   w_dhgl_query,    w_dhgl_add,
+                                       w_giftdesk_query,      w_tssp_query, w_giftdesk_zpdc, w_zpdrdc_query,
+                                       w_giftdesk_sale_query, w_upload_data};
 
 // remove's data-window objects, opened by hqlink's merges of uploaded
 // transfers.
@@ -43,8 +42,8 @@ inline constexpr const char* dw_giftdesk_brow = "dw_giftdesk_brow";
 inline constexpr const char* dw_giftdesk_dcmxadd = "dw_giftdesk_dcmxadd";
 inline constexpr const char* dw_giftdesk_drmxadd = "dw_giftdesk_drmxadd";
 
-inline constexpr std::array objects = {dw_dcsp_add,    dw_dcsp_spmx,     dw_dcsp_update,
-                                       dw_dcmx_update, dw_drsp_brow,     dw_drmx_brow,
+inline constexpr std::array objects = {dw_dcsp_add,      dw_dcsp_spmx,        dw_dcsp_update,
+                                       dw_dcmx_update,   dw_drsp_brow,        dw_drmx_brow,
                                        dw_giftdesk_brow, dw_giftdesk_dcmxadd, dw_giftdesk_drmxadd};
 
 }  // namespace base::names

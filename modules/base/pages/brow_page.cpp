@@ -126,11 +126,13 @@ void brow_bar_tab_order(uo_brows& page) {
     constexpr int half_line = 48;
     std::vector<ui::control*> bar;
     for (ui::control* c : page.controls())
-        if (c != &page.dw_1 && c->takes_focus() && c->tab_order() > 0 && c->y() < page.dw_1.y()) bar.push_back(c);
+        if (c != &page.dw_1 && c->takes_focus() && c->tab_order() > 0 && c->y() < page.dw_1.y())
+            bar.push_back(c);
     if (bar.empty()) return;
     int first = bar.front()->tab_order();
     for (ui::control* c : bar) first = std::min(first, c->tab_order());
-    std::stable_sort(bar.begin(), bar.end(), [](const ui::control* a, const ui::control* b) { return a->y() < b->y(); });
+    std::stable_sort(bar.begin(), bar.end(),
+                     [](const ui::control* a, const ui::control* b) { return a->y() < b->y(); });
     // Each line starts at the highest control not yet placed.
     for (std::size_t line = 0; line < bar.size();) {
         std::size_t end = line;

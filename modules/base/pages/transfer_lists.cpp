@@ -1,7 +1,6 @@
 #include "modules/base/pages/transfer_lists.hpp"
 
 #include "modules/base/functions/script_helpers.hpp"
-
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/dw/datastore.hpp"

@@ -37,9 +37,12 @@ bool document_save::fail(step s) {
 }
 
 document_save::ordered_write::ordered_write(step s, rt::dw::datastore& pane)
-    : s(s), write([&pane] { return pane.update(true, false); }), error([&pane] { return pane.last_error(); }) {}
+    : s(s),
+      write([&pane] { return pane.update(true, false); }),
+      error([&pane] { return pane.last_error(); }) {}
 
-document_save::ordered_write::ordered_write(step s, std::function<long()> write, std::function<std::string()> error)
+document_save::ordered_write::ordered_write(step s, std::function<long()> write,
+                                            std::function<std::string()> error)
     : s(s), write(std::move(write)), error(std::move(error)) {}
 
 document_save::step document_save::write_in_order(std::initializer_list<ordered_write> writes) {

@@ -20,7 +20,8 @@ transfer_save::transfer_save(rt::db::transaction& t, rt::dw::datastore& header, 
 long transfer_save::unsized_size_row(const std::string& store, const std::string& barcode, std::int64_t q) {
     const long c = stock_.unsized_colour_row(store, barcode);
     if (c < 1 || q == 0) return 0;
-    made_sizes_.push_back(append_unsized_size_row(sizes_, store, barcode, stock_.colours.get_item(c, "color"), q));
+    made_sizes_.push_back(
+        append_unsized_size_row(sizes_, store, barcode, stock_.colours.get_item(c, "color"), q));
     return made_sizes_.back();
 }
 

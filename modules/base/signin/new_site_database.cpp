@@ -10,7 +10,8 @@
 
 namespace base {
 
-std::string open_new_site_database(const std::string& folder, rt::db::transaction& t, new_site_database& made) {
+std::string open_new_site_database(const std::string& folder, rt::db::transaction& t,
+                                   new_site_database& made) {
     made = {};
     if (!settings_readable(folder)) return unreadable_settings_text(folder);
     rt::db::transaction::set_data_source_folder(rt::native_path(folder));
@@ -41,11 +42,11 @@ std::string open_new_site_database(const std::string& folder, rt::db::transactio
     const long rc = t.select_into("SELECT ckdm, company FROM sys_company", {}, row);
     t.rollback();
     if (rc == 0 || rc == 100) {
-        const std::string why = made.where + " holds a site already" +
-                                (rc == 0 ? " (store " + rt::trim(row[0].string_or()) + " " +
-                                               rt::trim(row[1].string_or()) + ")"
-                                         : " (its tables, without a store)") +
-                                ": nothing was changed";
+        const std::string why =
+            made.where + " holds a site already" +
+            (rc == 0 ? " (store " + rt::trim(row[0].string_or()) + " " + rt::trim(row[1].string_or()) + ")"
+                     : " (its tables, without a store)") +
+            ": nothing was changed";
         t.disconnect();
         return why;
     }

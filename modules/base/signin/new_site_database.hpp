@@ -14,14 +14,15 @@
 namespace base {
 
 struct new_site_database {
-    std::string where;     // what the database is, for the user
-    std::string made_file; // the SQLite file made here, to remove again on a failure
+    std::string where;      // what the database is, for the user
+    std::string made_file;  // the SQLite file made here, to remove again on a failure
 };
 
 // Connects t to it, auto-commit off, after checking that it holds no site.
 // "" when connected; otherwise why not (t disconnected, a file made here
 // removed again).
-std::string open_new_site_database(const std::string& folder, rt::db::transaction& t, new_site_database& made);
+std::string open_new_site_database(const std::string& folder, rt::db::transaction& t,
+                                   new_site_database& made);
 // Disconnects t and removes the SQLite file made (with its journals).
 void drop_new_site_database(rt::db::transaction& t, const new_site_database& made);
 

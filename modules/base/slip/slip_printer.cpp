@@ -33,7 +33,8 @@ std::string gbk_bytes(const std::string& s) {
     return out;
 }
 
-bool write_port(const std::string& port, const std::vector<std::string>& lines, std::chrono::milliseconds wait) {
+bool write_port(const std::string& port, const std::vector<std::string>& lines,
+                std::chrono::milliseconds wait) {
     if (port.empty()) return false;
     int fd = ::open(rt::native_path(port).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;

@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/functions/batched_read.hpp"
+#include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/row_view.hpp"
@@ -82,8 +82,8 @@ stock_posting::stock_posting(rt::db::transaction& t) {
 
 // The rows of the stores and barcodes, a batch of barcodes at a time, each
 // batch appended; every value is bound, never spliced.
-long stock_posting::load(const std::vector<std::string>& stores, const std::vector<std::string>& lines_barcodes,
-                         part which) {
+long stock_posting::load(const std::vector<std::string>& stores,
+                         const std::vector<std::string>& lines_barcodes, part which) {
     overflowed_ = false;
     const std::vector<value> s(stores.begin(), stores.end());
     // Each barcode once: the lines of a large document or upload name the
@@ -186,7 +186,8 @@ long stock_posting::add_colour_row(rt::dw::datastore& from, long row, const std:
 
 bool stock_posting::move_goods(long row, std::int64_t by, const char* counter, std::int64_t counted) {
     const value kcsl = goods.get_item(row, "kcsl");
-    std::optional<std::int64_t> k = kcsl.is_null() ? std::optional<std::int64_t>(0) : stock_sum(kcsl.long_or(0), by);
+    std::optional<std::int64_t> k =
+        kcsl.is_null() ? std::optional<std::int64_t>(0) : stock_sum(kcsl.long_or(0), by);
     std::optional<std::int64_t> c = stock_sum(goods.get_item(row, counter).long_or(0), counted);
     if (!k || !c) {
         overflowed_ = true;
@@ -210,7 +211,8 @@ bool stock_posting::move_sizes(long row, const size_slots& m, int sign) {
         }
         sums[std::size_t(n - 1)] = *sum;
     }
-    for (int n = 1; n <= size_slot_count; ++n) colours.set_item(row, slot(n), value(sums[std::size_t(n - 1)]));
+    for (int n = 1; n <= size_slot_count; ++n)
+        colours.set_item(row, slot(n), value(sums[std::size_t(n - 1)]));
     return true;
 }
 
@@ -277,7 +279,8 @@ bool stock_posting::transfer_colour_in(const std::string& s, const std::string& 
         }
     long fresh = add_colour_row(colours, from, r, bh);
     if (fresh < 1) return false;
-    for (int n = 1; n <= size_slot_count; ++n) set_quantity(colours, fresh, slot(n).c_str(), m[std::size_t(n - 1)]);
+    for (int n = 1; n <= size_slot_count; ++n)
+        set_quantity(colours, fresh, slot(n).c_str(), m[std::size_t(n - 1)]);
     return true;
 }
 

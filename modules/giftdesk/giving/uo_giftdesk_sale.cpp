@@ -37,7 +37,9 @@ uo_giftdesk_sale::uo_giftdesk_sale() : uo_brows("uo_giftdesk_sale") {
     cb_query.clicked = [this] { cb_query_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
     pb_2.clicked = [this] { base::open_calendar(ole_1, is_obj, "2"); };
-    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, is_obj, sle_1, sle_2); };
+    ole_1.date_clicked = [this](const std::string&) {
+        base::take_calendar_date(ole_1, is_obj, sle_1, sle_2);
+    };
 }
 
 // Two rows between the title bar and the list: store, start and end date;
@@ -53,9 +55,10 @@ void uo_giftdesk_sale::wf_place_strip() {
         const char* text;
         int x, y, w;
     };
-    for (const caption& c : {caption{st_1, "开始日期：", 581, 240, 274}, caption{st_2, "结束日期：", 1211, 240, 274},
-                             caption{st_3, "客户姓名：", 581, 340, 279}, caption{st_4, "货    号：", 1211, 340, 274},
-                             caption{st_6, "会员卡号：", 29, 336, 243}, caption{st_5, "店  号：", 29, 240, 243}}) {
+    for (const caption& c :
+         {caption{st_1, "开始日期：", 581, 240, 274}, caption{st_2, "结束日期：", 1211, 240, 274},
+          caption{st_3, "客户姓名：", 581, 340, 279}, caption{st_4, "货    号：", 1211, 340, 274},
+          caption{st_6, "会员卡号：", 29, 336, 243}, caption{st_5, "店  号：", 29, 240, 243}}) {
         base::bar_caption(c.st, c.text, c.x, c.w);
         c.st.set_y(c.y);
     }
@@ -163,7 +166,8 @@ long uo_giftdesk_sale::p_files_clicked() {
 // under the pointer is not made current.
 long uo_giftdesk_sale::dw_1_rbuttondown() {
     m_poput_menu& m = of_new_poput();
-    for (const char* hidden : {"m_add", "m_copy", "m_modify", "m_replace", "m_see"}) m.item(hidden).visible = false;
+    for (const char* hidden : {"m_add", "m_copy", "m_modify", "m_replace", "m_see"})
+        m.item(hidden).visible = false;
     if (!of_right("-")) m.item("m_delete").enabled = false;
     m.item("m_modify").enabled = false;
     m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "modules/base/entry/lookups.hpp"
-#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/giving/zpzs_save.hpp"
 #include "modules/giftdesk/giving/zpzs_slip.hpp"
@@ -31,7 +31,8 @@ constexpr long button_face = ui::rgb(240, 240, 240);
 // This store's gift stock rows of a code, in a data store over
 // dw_giftdesk_brow; `extra` narrows further. The count, -1 when the read
 // failed.
-long read_gifts(rt::dw::datastore& gifts, const char* column, const std::string& code, const char* extra = "") {
+long read_gifts(rt::dw::datastore& gifts, const char* column, const std::string& code,
+                const char* extra = "") {
     gifts.set_dataobject("dw_giftdesk_brow");
     gifts.set_transaction(sqlca);
     gifts.dberror = base::silent_dberror;
@@ -142,10 +143,9 @@ long w_giftdesk_sale::dw_2_itemchanged(long row, const std::string& column, cons
     if (data.empty()) return 0;
     if (column == "cardno") {
         std::vector<value> member;
-        const bool found =
-            sqlca.select_into("SELECT no, name, mobile1 FROM hy_member WHERE no = ?", {data}, member) ==
-                rt::db::sql_ok &&
-            !member[0].string_or("").empty();
+        const bool found = sqlca.select_into("SELECT no, name, mobile1 FROM hy_member WHERE no = ?", {data},
+                                             member) == rt::db::sql_ok &&
+                           !member[0].string_or("").empty();
         if (!found) {
             dw_2.set_item(row, "cardno", "");
             base::tell("对不起，没有找到此会员!!!");
@@ -295,7 +295,8 @@ long w_giftdesk_sale::dw_1_itemchanged(long row, const std::string& column, cons
     dw_1.set_item(row, "sphh", gifts.get_item(g, "sphh"));
     dw_1.set_item(row, "barcode", column == "barcode" ? value(code) : gifts.get_item(g, "barcode"));
     for (const char* c : {"name", "unit", "size", "jfed"}) dw_1.set_item(row, c, gifts.get_item(g, c));
-    if (gifts.get_item(g, "kcsl").decimal_or(0) > rt::decimal(0)) dw_1.set_item(row, "amount", value(rt::decimal(1)));
+    if (gifts.get_item(g, "kcsl").decimal_or(0) > rt::decimal(0))
+        dw_1.set_item(row, "amount", value(rt::decimal(1)));
     return 2;
 }
 

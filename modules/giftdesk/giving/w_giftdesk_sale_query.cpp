@@ -69,8 +69,9 @@ void w_giftdesk_sale_query::place_controls() {
         const char* text;
         int x, y, w, tab;
     };
-    for (const button& b : {button{cb_query, "查询(&Q)", 2203, 56, 283, 70}, button{cb_exit, "关闭(&C)", 2601, 56, 343, 80},
-                            button{cb_add, "添加(&A)", 2601, 360, 343, 100}}) {
+    for (const button& b :
+         {button{cb_query, "查询(&Q)", 2203, 56, 283, 70}, button{cb_exit, "关闭(&C)", 2601, 56, 343, 80},
+          button{cb_add, "添加(&A)", 2601, 360, 343, 100}}) {
         b.cb.set_text(b.text);
         b.cb.place(b.x, b.y, b.w, 96);
         b.cb.set_tab_order(b.tab);

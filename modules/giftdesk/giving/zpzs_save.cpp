@@ -87,8 +87,10 @@ bool zpzs_save::number_and_post() {
         }
         // Values, never an expression: any character of a barcode is its own.
         const long row = ds_zpxx_.find(
-            [&](const rt::dw::row_view& r) { return !r.is_null(barcode_col) && r.text(barcode_col) == barcode; }, 1,
-            ds_zpxx_.row_count());
+            [&](const rt::dw::row_view& r) {
+                return !r.is_null(barcode_col) && r.text(barcode_col) == barcode;
+            },
+            1, ds_zpxx_.row_count());
         // A gift the store has no stock row of (gone, or its barcode renamed
         // since the line was entered) would be given without leaving stock.
         // One whose barcode now names another gift would give that one.

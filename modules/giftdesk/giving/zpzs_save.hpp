@@ -37,8 +37,8 @@ class zpzs_save : public base::document_save {
     // header: a dw_zpzs_add row; lines: dw_zpzs_add_spxx. `go_on`, when
     // given, is asked after the checks, before anything is written: false
     // calls the save off.
-    zpzs_save(rt::db::transaction& t, const rt::dw::datastore& header, long header_row, rt::dw::datastore& lines,
-              std::function<bool()> go_on = {});
+    zpzs_save(rt::db::transaction& t, const rt::dw::datastore& header, long header_row,
+              rt::dw::datastore& lines, std::function<bool()> go_on = {});
 
     bool load_stock() override;
     // Fails with quantity, stock_short or stock (at the line failed_line()),

@@ -20,8 +20,8 @@ std::string centred(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h, const rt::dw::datastore& lines,
-                                        const std::string& phone) {
+std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h,
+                                        const rt::dw::datastore& lines, const std::string& phone) {
     auto item = [&](const char* c) { return header.get_item(h, c).string_or(""); };
     const std::string day = item("zsrq");
     const std::string date = rt::dashed_day(day);
@@ -37,8 +37,8 @@ std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h,
     for (long n = 1; n <= lines.row_count(); ++n) {
         out.push_back("货号:" + padded(lines.get_item(n, "sphh").string_or("")) +
                       "商品名称:" + lines.get_item(n, "name").string_or(""));
-        out.push_back("规格:" + padded(lines.get_item(n, "size").string_or("")) + "    数量:" +
-                      std::to_string(lines.get_item(n, "amount").long_or(0)));
+        out.push_back("规格:" + padded(lines.get_item(n, "size").string_or("")) +
+                      "    数量:" + std::to_string(lines.get_item(n, "amount").long_or(0)));
     }
     out.push_back(base::slip_rule);
     base::append_remark_lines(item("bz"), out);

@@ -20,8 +20,8 @@ namespace giftdesk {
 // The slip's lines (UTF-8, without line ends) of the header row `h` of
 // `header` (dw_zpzs_add) and the gift lines (dw_zpzs_add_spxx), for the
 // store `company` (gs_company) with its phone.
-std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h, const rt::dw::datastore& lines,
-                                        const std::string& phone);
+std::vector<std::string> zpzs_slip_text(const rt::dw::datastore& header, long h,
+                                        const rt::dw::datastore& lines, const std::string& phone);
 
 // The slip on the port of direct printing; nothing when it is off.
 void print_zpzs_slip(rt::db::transaction& t, const rt::dw::datastore& header, long h,

@@ -70,14 +70,16 @@ std::string code_type_of_label(const std::string& label) {
 
 bool auto_save_codes() {
     std::vector<rt::value> row;
-    if (sqlca.select_into("SELECT xm01 FROM sys_option WHERE name = ?", {"自动保存代码"}, row) != rt::db::sql_ok)
+    if (sqlca.select_into("SELECT xm01 FROM sys_option WHERE name = ?", {"自动保存代码"}, row) !=
+        rt::db::sql_ok)
         return false;
     return row[0].is_null() || row[0].string_or("") == "1";
 }
 
 std::string next_code(const std::string& code_type) {
     const rt::value type(code_type);
-    auto cur = sqlca.open_cursor("SELECT code FROM pub_code WHERE codetype = ?", std::span<const rt::value>(&type, 1));
+    auto cur = sqlca.open_cursor("SELECT code FROM pub_code WHERE codetype = ?",
+                                 std::span<const rt::value>(&type, 1));
     if (!cur) return {};
     long long highest = 0;
     while (cur->fetch()) {
@@ -103,7 +105,8 @@ void load_code_list(rt::ui::datawindow_control& form, const std::string& column,
     if (!list) return;
     list->set_transaction(sqlca);
     if (is_code_column(column, codes))
-        list->set_sql_select("SELECT codename, code FROM pub_code WHERE codetype = ?", {code_type_of(form, column)});
+        list->set_sql_select("SELECT codename, code FROM pub_code WHERE codetype = ?",
+                             {code_type_of(form, column)});
     list->retrieve();
     // The field on screen offers what was just read: a list read is no change
     // of the form's own rows, so the form is drawn again.

@@ -1,6 +1,7 @@
+#include "modules/giftdesk/items/register_items.hpp"
+
 #include "modules/base/names/across_libraries.hpp"
 #include "modules/giftdesk/items/dw/objects.hpp"
-#include "modules/giftdesk/items/register_items.hpp"
 #include "modules/giftdesk/items/uo_giftdesk_brow.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
 #include "modules/giftdesk/items/w_giftdesk_query.hpp"

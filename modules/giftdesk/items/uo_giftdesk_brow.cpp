@@ -49,7 +49,8 @@ void uo_giftdesk_brow::place_bar() {
         const char* text;
         int x;
     };
-    for (const label& l : {label{st_4, "店号：", 41}, label{st_1, "货号：", 517}, label{st_2, "名称：", 1202}}) {
+    for (const label& l :
+         {label{st_4, "店号：", 41}, label{st_1, "货号：", 517}, label{st_2, "名称：", 1202}}) {
         l.st.set_text(l.text);
         l.st.place(l.x, 236, 169, 48);
         l.st.set_background_color(base::bar_face);
@@ -70,7 +71,8 @@ void uo_giftdesk_brow::place_bar() {
     cb_query.place(1883, 220, 274, 88);
     cb_query.set_text("查询(&Q)");
     cb_query.set_tab_order(80);
-    for (ui::control* c : std::initializer_list<ui::control*>{&st_1, &st_2, &st_4, &ddlb_1, &ddlb_2, &ddlb_3, &cb_query})
+    for (ui::control* c :
+         std::initializer_list<ui::control*>{&st_1, &st_2, &st_4, &ddlb_1, &ddlb_2, &ddlb_3, &cb_query})
         c->set_font({.face = "宋体", .size = 9});
 }
 
@@ -102,8 +104,10 @@ void uo_giftdesk_brow::cb_query_clicked() {
     base::bound_conditions where;
     const std::string store = rt::trim(ddlb_1.text());
     if (!store.empty() && store != "全部") where.add("(ckdm = ?)", {store});
-    if (const std::string sphh = rt::trim(ddlb_2.text()); !sphh.empty()) where.add("(sphh LIKE ?)", {"%" + sphh + "%"});
-    if (const std::string name = rt::trim(ddlb_3.text()); !name.empty()) where.add("(name LIKE ?)", {"%" + name + "%"});
+    if (const std::string sphh = rt::trim(ddlb_2.text()); !sphh.empty())
+        where.add("(sphh LIKE ?)", {"%" + sphh + "%"});
+    if (const std::string name = rt::trim(ddlb_3.text()); !name.empty())
+        where.add("(name LIKE ?)", {"%" + name + "%"});
     is_where = where.text;
     il_params = std::move(where.params);
     wf_retrieve();

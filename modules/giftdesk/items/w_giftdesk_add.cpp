@@ -1,7 +1,7 @@
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
 
-#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/code_lists.hpp"
 #include "runtime/ui/app.hpp"
@@ -61,7 +61,8 @@ void w_giftdesk_add::open() {
     if (iw_dw) iw_dw_life_ = iw_dw->life();
     dw_1.set_transaction(sqlca);
     // The stores' list and the code lists, so that what the item holds shows.
-    for (const char* listed : {"ckdm", "size", "name", "unit"}) giftdesk::load_code_list(dw_1, listed, code_fields);
+    for (const char* listed : {"ckdm", "size", "name", "unit"})
+        giftdesk::load_code_list(dw_1, listed, code_fields);
     if (iw_stat == "add") {
         dw_1.insert_row(0);
         set_title("\"新增\"赠品");

@@ -123,10 +123,11 @@ int w_giftdesk_add::carry_barcode(const std::string& store) {
     const long row = dw_1.get_row();
     auto item = [&](const char* column) { return dw_1.get_item(row, column); };
     for (const char* table : giftdesk::gift_document_tables) {
-        const std::string sql = std::string("UPDATE ") + table +
-                                " SET barcode = ?, sphh = ?, name = ?, size = ?, unit = ? WHERE ckdm = ? AND barcode = ?";
-        if (sqlca.execute(sql, {item("barcode"), item("sphh"), item("name"), item("size"), item("unit"), store,
-                                iw_barcode}) == rt::db::sql_error)
+        const std::string sql =
+            std::string("UPDATE ") + table +
+            " SET barcode = ?, sphh = ?, name = ?, size = ?, unit = ? WHERE ckdm = ? AND barcode = ?";
+        if (sqlca.execute(sql, {item("barcode"), item("sphh"), item("name"), item("size"), item("unit"),
+                                store, iw_barcode}) == rt::db::sql_error)
             return rt::db::sql_error;
     }
     return rt::db::sql_ok;

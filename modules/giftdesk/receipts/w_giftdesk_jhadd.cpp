@@ -1,7 +1,7 @@
 #include "modules/giftdesk/receipts/w_giftdesk_jhadd.hpp"
 
-#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/receipts/dw/receipt_objects.hpp"
 #include "runtime/core/clock.hpp"

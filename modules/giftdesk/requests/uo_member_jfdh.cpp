@@ -36,7 +36,9 @@ uo_member_jfdh::uo_member_jfdh() : uo_brows("uo_member_jfdh") {
     cb_query.clicked = [this] { cb_query_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
     pb_2.clicked = [this] { base::open_calendar(ole_1, is_obj, "2"); };
-    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, is_obj, sle_1, sle_2); };
+    ole_1.date_clicked = [this](const std::string&) {
+        base::take_calendar_date(ole_1, is_obj, sle_1, sle_2);
+    };
 }
 
 void uo_member_jfdh::wf_place_bar() {
@@ -96,8 +98,7 @@ void uo_member_jfdh::cb_query_clicked() {
             where.add("(riqi = ?)", {sle_1.text()});
     }
     if (!sle_3.text().empty()) where.add("(name LIKE ?)", {"%" + sle_3.text() + "%"});
-    if (!em_1.text().empty())
-        where.add("(jfen = ?)", {rt::value(rt::to_long_or_zero(em_1.text()))});
+    if (!em_1.text().empty()) where.add("(jfen = ?)", {rt::value(rt::to_long_or_zero(em_1.text()))});
     ib_queried = true;
     is_where = where.text;
     il_params = std::move(where.params);

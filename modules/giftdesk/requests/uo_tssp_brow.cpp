@@ -42,7 +42,9 @@ uo_tssp_brow::uo_tssp_brow() : uo_brows("uo_tssp_brow") {
     cb_query.clicked = [this] { cb_query_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
     pb_2.clicked = [this] { base::open_calendar(ole_1, is_obj, "2"); };
-    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, is_obj, sle_1, sle_2); };
+    ole_1.date_clicked = [this](const std::string&) {
+        base::take_calendar_date(ole_1, is_obj, sle_1, sle_2);
+    };
 }
 
 void uo_tssp_brow::wf_place_bar() {

@@ -1,8 +1,8 @@
 #include "modules/giftdesk/requests/w_tssp_add.hpp"
 
-#include "modules/base/entry/lookups.hpp"
-#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/requests/dw/request_objects.hpp"
 #include "runtime/core/clock.hpp"

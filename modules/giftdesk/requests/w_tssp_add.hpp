@@ -39,10 +39,10 @@ class w_tssp_add : public rt::ui::window {
     rt::ui::datawindow_control dw_1{this, "dw_1"};
     rt::ui::group_box gb_1{this, "gb_1"};
 
-    std::string iw_stat;  // the open mode, for the window's life
-    std::string iw_mxbh;  // the list's current request ("modify", "copy", "see")
+    std::string iw_stat;                          // the open mode, for the window's life
+    std::string iw_mxbh;                          // the list's current request ("modify", "copy", "see")
     rt::ui::datawindow_control* iw_dw = nullptr;  // the caller's list, not owned
-    bool lb_exit = false;  // closing asks nothing (取消 clicked, the save done)
+    bool lb_exit = false;                         // closing asks nothing (取消 clicked, the save done)
 
   protected:
     void open() override;

@@ -34,7 +34,9 @@ w_tssp_query::w_tssp_query() : window("w_tssp_query", ui::window_type::response)
     cb_delete.clicked = [this] { cb_delete_clicked(); };
     pb_1.clicked = [this] { base::open_calendar(ole_1, iw_column, "1"); };
     pb_2.clicked = [this] { base::open_calendar(ole_1, iw_column, "2"); };
-    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, iw_column, sle_3, sle_4); };
+    ole_1.date_clicked = [this](const std::string&) {
+        base::take_calendar_date(ole_1, iw_column, sle_3, sle_4);
+    };
     ui::extend_function(dw_1.clicked, [this](long, const std::string&) -> long {
         ole_1.hide();
         return 0;
@@ -57,9 +59,10 @@ void w_tssp_query::place_controls() {
         ui::single_line_edit& sle;
         int x, y, tab;
     };
-    for (const field& f : {field{st_1, "条    码：", sle_1, 73, 64, 10}, field{st_2, "货    号：", sle_2, 869, 64, 20},
-                           field{st_5, "客户姓名：", sle_5, 1673, 64, 30}, field{st_3, "开始日期：", sle_3, 73, 176, 40},
-                           field{st_4, "结束日期：", sle_4, 869, 176, 50}, field{st_6, "电    话：", sle_6, 1673, 176, 60}}) {
+    for (const field& f :
+         {field{st_1, "条    码：", sle_1, 73, 64, 10}, field{st_2, "货    号：", sle_2, 869, 64, 20},
+          field{st_5, "客户姓名：", sle_5, 1673, 64, 30}, field{st_3, "开始日期：", sle_3, 73, 176, 40},
+          field{st_4, "结束日期：", sle_4, 869, 176, 50}, field{st_6, "电    话：", sle_6, 1673, 176, 60}}) {
         f.st.set_text(f.caption);
         f.st.place(f.x, f.y + 16, 279, 48);
         f.sle.place(f.x + (f.x == 1673 ? 284 : 288), f.y, 443, 84);

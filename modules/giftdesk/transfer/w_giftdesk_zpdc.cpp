@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "modules/base/entry/lookups.hpp"
-#include "modules/base/entry/entry_controls.hpp"
-#include "modules/base/entry/close_question.hpp"
 #include "modules/base/entry/caller_list.hpp"
+#include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/giftdesk/items/gift_stock.hpp"
@@ -49,7 +49,9 @@ w_giftdesk_zpdc::w_giftdesk_zpdc() : window("w_giftdesk_zpdc", ui::window_type::
     pb_1.clicked = [this] { base::open_calendar(ole_1); };
     ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, dw_1, "riqi"); };
 
-    dw_1.key = [this](int k, int) -> long { return k == ui::key::enter ? base::header_enter(dw_1, cb_yes) : 0; };
+    dw_1.key = [this](int k, int) -> long {
+        return k == ui::key::enter ? base::header_enter(dw_1, cb_yes) : 0;
+    };
     dw_1.itemfocuschanged = [this](long, const std::string& column) -> long {
         dw_1_itemfocuschanged(column);
         return 0;
@@ -200,8 +202,8 @@ void w_giftdesk_zpdc::see_layout() {
     dw_1.set_read_only(true);
     dw_2.set_read_only(true);
     dw_2.set_width(2633);
-    for (ui::control* c :
-         std::initializer_list<ui::control*>{&cb_add, &cb_insert, &cb_delete, &cb_reset, &pb_1, &st_1, &sle_1})
+    for (ui::control* c : std::initializer_list<ui::control*>{&cb_add, &cb_insert, &cb_delete, &cb_reset,
+                                                              &pb_1, &st_1, &sle_1})
         c->hide();
     cb_print.place(37, 1284, 375, 100);
     cb_print.show();
@@ -293,7 +295,8 @@ bool w_giftdesk_zpdc::header_checked() {
     if (s.empty()) return refuse("调出店号不能为空，请重新输入!!!", "dcck");
     if (r.empty()) return refuse("接收店号不能为空，请重新输入!!!", "drck");
     if (s == r) return refuse("调出店号与接收店号相同，请重新输入!!!", "dcck");
-    if (dw_1.get_item(h, "riqi").string_or("").empty()) return refuse("调出日期不能为空，请重新输入!!!", "riqi");
+    if (dw_1.get_item(h, "riqi").string_or("").empty())
+        return refuse("调出日期不能为空，请重新输入!!!", "riqi");
     if (dw_1.get_item(h, "jsr").string_or("").empty()) return refuse("经手人不能为空，请重新输入!!!", "jsr");
     return true;
 }
@@ -414,7 +417,8 @@ long w_giftdesk_zpdc::dw_2_itemchanged(long row, const std::string& column, cons
     gifts.set_dataobject("dw_giftdesk_brow");
     gifts.set_transaction(sqlca);
     gifts.dberror = base::silent_dberror;
-    gifts.add_condition(column == "barcode" ? "ckdm = ? AND barcode = ?" : "ckdm = ? AND sphh = ?", {iw_ckdm, code});
+    gifts.add_condition(column == "barcode" ? "ckdm = ? AND barcode = ?" : "ckdm = ? AND sphh = ?",
+                        {iw_ckdm, code});
     const long g = gifts.retrieve();
     if (g < 1) {
         for (const char* c : {"sphh", "barcode", "name", "size", "unit"}) dw_2.set_item(row, c, "");

@@ -15,9 +15,7 @@
 namespace ui = rt::ui;
 using rt::value;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string w_giftdesk_zpdc::out_file_name() const {
     const long h = dw_1.get_row();

@@ -106,7 +106,8 @@ bool zpdc_save::read_stored() {
 
 bool zpdc_save::stored_unchanged() const {
     if (dcbh_.empty() || stored_header_.row_count() != 1) return false;
-    return signature(stored_header_, 1, buffer::primary, false) == signature(header_, h_, buffer::primary, true) &&
+    return signature(stored_header_, 1, buffer::primary, false) ==
+               signature(header_, h_, buffer::primary, true) &&
            stored(stored_lines_) == as_read(lines_);
 }
 

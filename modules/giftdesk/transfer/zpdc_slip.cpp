@@ -13,7 +13,8 @@ using text_or_null = std::optional<std::string>;
 
 }  // namespace
 
-std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h, const rt::dw::datastore& lines) {
+std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h,
+                                        const rt::dw::datastore& lines) {
     std::vector<std::string> out;
     auto item = [&](const char* c) { return base::slip_text(header.get_item(h, c)); };
     const text_or_null number = item("dcbh"), from = item("dcck"), to = item("drck"), day = item("riqi");
@@ -54,7 +55,8 @@ std::vector<std::string> zpdc_slip_text(const rt::dw::datastore& header, long h,
 
 void print_zpdc_slip(rt::db::transaction& t, const rt::dw::datastore& header, long header_row,
                      const rt::dw::datastore& lines) {
-    if (auto port = base::direct_print_port(t)) base::write_port(*port, zpdc_slip_text(header, header_row, lines));
+    if (auto port = base::direct_print_port(t))
+        base::write_port(*port, zpdc_slip_text(header, header_row, lines));
 }
 
 }  // namespace giftdesk

@@ -194,7 +194,8 @@ void uo_giftdesk_zpdr::ue_add() {
         return;
     }
     // Only a file that a store whose key head office registered signed is opened.
-    if (!file.check_signature(path, base::registered_signers(sqlca, services::signed_kind::gift_transfer, gs_path))) {
+    if (!file.check_signature(
+            path, base::registered_signers(sqlca, services::signed_kind::gift_transfer, gs_path))) {
         gf_close_stat();
         base::tell(file.error());
         return;

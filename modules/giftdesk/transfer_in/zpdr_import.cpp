@@ -90,7 +90,8 @@ zpdr_import::outcome zpdr_import::check(const std::string& store) {
 
 std::vector<std::string> zpdr_import::senders() const {
     std::vector<std::string> out;
-    for (long h = 1; h <= ds_zpdc_.row_count(); ++h) out.push_back(rt::trim(ds_zpdc_.get_item(h, "dcck").string_or()));
+    for (long h = 1; h <= ds_zpdc_.row_count(); ++h)
+        out.push_back(rt::trim(ds_zpdc_.get_item(h, "dcck").string_or()));
     return out;
 }
 

@@ -28,7 +28,7 @@ std::function<std::string(rt::dw::datastore&)> reset(std::vector<std::string> co
 
 // A lending document goes down only when a line of it in `lines` is to be taken back.
 std::function<std::string(rt::dw::datastore&)> keep_taken_back(const std::string& table, const char* lines,
-                                                                 rt::db::transaction& site) {
+                                                               rt::db::transaction& site) {
     const std::string sql = std::string("SELECT COUNT(mxbh) FROM ") + lines + " WHERE gybh = ? AND sfqh = 1";
     return [sql, table, &site](rt::dw::datastore& ds) {
         for (long r = ds.row_count(); r >= 1; --r) {
@@ -79,7 +79,8 @@ copy_rules snapshot_rules(const std::string& t, const std::string& item, const s
         } else if (item == "批发退货") {
             r.where = " WHERE xslb='批发退货'";
         } else if (item == "销售记录") {
-            r.where = t == "xs_qxgl" ? " WHERE xsrq>=?" : " WHERE (xslb<>'批发' AND xslb<>'批发退货') AND xsrq>=?";
+            r.where =
+                t == "xs_qxgl" ? " WHERE xsrq>=?" : " WHERE (xslb<>'批发' AND xslb<>'批发退货') AND xsrq>=?";
             r.params = {rt::value(day(o, -o.days))};
         }
     } else if (t == "xs_szzb") {
@@ -89,8 +90,10 @@ copy_rules snapshot_rules(const std::string& t, const std::string& item, const s
     if (t == "cw_account" && o.no_finance) {
         r.adjust = reset({"qcye", "earning", "payout", "balance"});
     } else if (t == "hy_member") {
-        r.adjust = o.no_finance ? reset({"accumulatetime", "accumulatevalue", "jfen", "yfen", "zhxfje", "ljxf", "ljcz"})
-                                : reset({"accumulatetime", "ljxf", "ljcz"});
+        r.adjust =
+            o.no_finance
+                ? reset({"accumulatetime", "accumulatevalue", "jfen", "yfen", "zhxfje", "ljxf", "ljcz"})
+                : reset({"accumulatetime", "ljxf", "ljcz"});
     } else if (t == "kc_spxx" && o.no_finance) {
         r.adjust = reset({"bqjh", "bqxs", "bqth", "bqtb"});
     } else if (t == "kc_gygl" || t == "kc_gymx") {

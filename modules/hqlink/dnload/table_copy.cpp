@@ -23,7 +23,8 @@ std::string table_copy::select_of(std::string_view table, const std::vector<std:
         columns.pop_back();
         return "SELECT " + columns + " FROM " + name;
     }
-    catalog_.set_filter([name](const rt::dw::row_view& r) { return r.get("pbc_tnam").string_or("") == name; });
+    catalog_.set_filter(
+        [name](const rt::dw::row_view& r) { return r.get("pbc_tnam").string_or("") == name; });
     catalog_.filter();
     std::string columns;
     for (long r = 1; r <= catalog_.row_count(); ++r) {
@@ -43,13 +44,15 @@ std::string table_copy::copy(const std::string& table, const copy_rules& rules) 
     std::string error;
     auto from_def = rt::dw::object_from_select(from_, select, rt::dw::presentation::grid, error);
     if (!from_def) return "SyntaxFormSQL 错误：" + error;
-    if (source_.set_definition(std::move(*from_def)) != 1) return "dw_3建立数据窗口出错：" + source_.last_error();
+    if (source_.set_definition(std::move(*from_def)) != 1)
+        return "dw_3建立数据窗口出错：" + source_.last_error();
     source_.set_transaction(from_);
     if (!rules.where.empty() && source_.set_sql_select(select + rules.where, rules.params) != 1)
         return "SyntaxFormSQL 错误：" + source_.last_error();
     auto to_def = rt::dw::object_from_select(to_, select, rt::dw::presentation::grid, error);
     if (!to_def) return "SyntaxFormSQL 错误：" + error;
-    if (target_.set_definition(std::move(*to_def)) != 1) return "dw_4建立数据窗口出错：" + target_.last_error();
+    if (target_.set_definition(std::move(*to_def)) != 1)
+        return "dw_4建立数据窗口出错：" + target_.last_error();
     target_.set_transaction(to_);
     // Both grids' failures are told once, by the copy.
     source_.dberror = base::silent_dberror;

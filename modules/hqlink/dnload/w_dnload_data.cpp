@@ -95,7 +95,8 @@ w_dnload_data::w_dnload_data() : window("w_dnload_data", ui::window_type::respon
     cb_prior.clicked = [this] { cb_prior_clicked(); };
     cb_cancel.clicked = [this] { ui::close(*this); };
     cbx_1.clicked = [this] {
-        rt::set_profile_string(base::settings_file(gs_path), "option", "DownFinance", cbx_1.checked() ? "1" : "0");
+        rt::set_profile_string(base::settings_file(gs_path), "option", "DownFinance",
+                               cbx_1.checked() ? "1" : "0");
     };
     tv_1.clicked = [this](long handle) { return tv_1_clicked(handle); };
     // The content list that no page shows: a click on its box turns it over.
@@ -118,7 +119,8 @@ void w_dnload_data::open() {
     dw_5.set_read_only(true);
     hqlink::dw::content_rows(dw_5);
     wf_addroot();
-    const std::string finance = rt::profile_string(base::settings_file(gs_path), "option", "DownFinance", "1");
+    const std::string finance =
+        rt::profile_string(base::settings_file(gs_path), "option", "DownFinance", "1");
     cbx_1.set_checked(finance == "1");
 }
 
@@ -145,7 +147,8 @@ void w_dnload_data::wf_addroot() {
         if (!first) first = handle;
         const std::vector<rt::value> params{rt::value(group.label)};
         auto cur = sqlca.open_cursor(
-            "SELECT itemname, sfxz FROM sys_menu WHERE groupname = ? AND show = 'T' AND sfxf = 1 ORDER BY bh", params);
+            "SELECT itemname, sfxz FROM sys_menu WHERE groupname = ? AND show = 'T' AND sfxf = 1 ORDER BY bh",
+            params);
         if (!cur) continue;
         while (cur->fetch()) {
             rt::ui::tree_view_item item;
@@ -344,7 +347,8 @@ std::string w_dnload_data::wf_copy_items(const hqlink::snapshot_options& options
     // The stores' keys go down with every snapshot: each store checks the
     // transfer files of the others by them.
     if (!copied.count(hqlink::keys_table))
-        return copier.copy(hqlink::keys_table, hqlink::snapshot_rules(hqlink::keys_table, "", options, sqlca));
+        return copier.copy(hqlink::keys_table,
+                           hqlink::snapshot_rules(hqlink::keys_table, "", options, sqlca));
     return {};
 }
 
@@ -356,8 +360,8 @@ void w_dnload_data::wf_finish(base::exchange_file& x) {
     const std::string target = (folder.empty() ? x.folder() : folder) + "/KC" + date + ".cdb";
     std::error_code ec;
     if (std::filesystem::exists(rt::native_path(target), ec) &&
-        ui::message_box(box_title(), target + "文件已经存在，是否覆盖???", ui::icon::question, ui::button_set::yes_no) !=
-            1) {
+        ui::message_box(box_title(), target + "文件已经存在，是否覆盖???", ui::icon::question,
+                        ui::button_set::yes_no) != 1) {
         x.erase_work();
         return;
     }
@@ -378,7 +382,8 @@ void w_dnload_data::wf_finish(base::exchange_file& x) {
     }
     // A spooled snapshot goes to spoolsend at once; the text says whether it
     // left or waits in Upload, and a box why it waits.
-    const hqlink::spooled_now sent = spool ? hqlink::send_spooled_now(x.folder(), "KC" + date) : hqlink::spooled_now{};
+    const hqlink::spooled_now sent =
+        spool ? hqlink::send_spooled_now(x.folder(), "KC" + date) : hqlink::spooled_now{};
     if (!spool)
         st_3.set_text("恭喜，数据导出成功：" + x.written_path());
     else if (sent.sent)

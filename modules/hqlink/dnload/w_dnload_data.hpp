@@ -9,9 +9,9 @@
 // The snapshot replaces a store's tables whole, so a build that cannot copy a
 // table delivers no file at all: no file, no marker, no tick save, the table
 // named; nor does a build that would send no table (nothing ticked, no
-// send-down item at all), which is refused before it begins. A failed step never shows a success text; every ending disconnects
-// the exchange connection, erases the work database and releases the lock.
-// While a build runs, the window cannot be closed.
+// send-down item at all), which is refused before it begins. A failed step never shows a success text; every
+// ending disconnects the exchange connection, erases the work database and releases the lock. While a build
+// runs, the window cannot be closed.
 #pragma once
 
 #include <memory>

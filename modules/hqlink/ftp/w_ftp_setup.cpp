@@ -109,7 +109,8 @@ void w_ftp_setup::open() {
         kept.port = rt::trim(v[3]);
         // The password as it was stored: trimming would change it at the next save.
         kept.password = uo_fun ? uo_fun->f_ftppass_clear(v[2]) : std::string();
-        if (uo_fun && !uo_fun->f_ftppass_opens(v[2])) foreign += (foreign.empty() ? "" : "、") + std::to_string(s + 1);
+        if (uo_fun && !uo_fun->f_ftppass_opens(v[2]))
+            foreign += (foreign.empty() ? "" : "、") + std::to_string(s + 1);
         servers_[s].field[0]->set_text(kept.host);
         servers_[s].field[1]->set_text(kept.user);
         servers_[s].field[2]->set_text(super ? kept.password : std::string());
@@ -119,7 +120,8 @@ void w_ftp_setup::open() {
     // The chain shares head office's key: a site without it cannot log in
     // with the rows that head office sent down.
     if (!foreign.empty())
-        base::warn("FTP服务器" + foreign + "的密码不能用本机的密钥文件ftp.key解开，请从总部复制ftp.key到程序目录，"
+        base::warn("FTP服务器" + foreign +
+                   "的密码不能用本机的密钥文件ftp.key解开，请从总部复制ftp.key到程序目录，"
                    "或重新输入密码后保存!!!");
 }
 
@@ -130,8 +132,8 @@ void w_ftp_setup::cb_test_clicked(int s) {
     std::string password = f.field[2]->text();
     // An empty password field stands for the stored password, but only on the
     // stored server: a typed host or port never receives it.
-    if (password.empty() && kept.found && f.field[0]->text() == kept.host && f.field[1]->text() == kept.user &&
-        f.field[3]->text() == kept.port)
+    if (password.empty() && kept.found && f.field[0]->text() == kept.host &&
+        f.field[1]->text() == kept.user && f.field[3]->text() == kept.port)
         password = kept.password;
     uo_fun->gs_ftpserver1 = f.field[0]->text();
     uo_fun->gl_ftploginport1 = rt::to_long_or_zero(f.field[3]->text());

@@ -37,12 +37,12 @@ class w_ftp_setup : public rt::ui::window {
         st_6{this, "st_6"};
     rt::ui::single_line_edit sle_6{this, "sle_6"}, sle_7{this, "sle_7"}, sle_8{this, "sle_8"},
         sle_9{this, "sle_9"}, sle_10{this, "sle_10"};
-    rt::ui::static_text st_20{this, "st_20"}, st_19{this, "st_19"}, st_18{this, "st_18"}, st_17{this, "st_17"},
-        st_16{this, "st_16"};
+    rt::ui::static_text st_20{this, "st_20"}, st_19{this, "st_19"}, st_18{this, "st_18"},
+        st_17{this, "st_17"}, st_16{this, "st_16"};
     rt::ui::single_line_edit sle_11{this, "sle_11"}, sle_12{this, "sle_12"}, sle_13{this, "sle_13"},
         sle_14{this, "sle_14"}, sle_15{this, "sle_15"};
-    rt::ui::static_text st_11{this, "st_11"}, st_12{this, "st_12"}, st_13{this, "st_13"}, st_14{this, "st_14"},
-        st_15{this, "st_15"};
+    rt::ui::static_text st_11{this, "st_11"}, st_12{this, "st_12"}, st_13{this, "st_13"},
+        st_14{this, "st_14"}, st_15{this, "st_15"};
     rt::ui::single_line_edit sle_16{this, "sle_16"}, sle_17{this, "sle_17"}, sle_18{this, "sle_18"},
         sle_19{this, "sle_19"}, sle_20{this, "sle_20"};
     rt::ui::command_button cb_1{this, "cb_1"}, cb_2{this, "cb_2"}, cb_3{this, "cb_3"}, cb_4{this, "cb_4"};

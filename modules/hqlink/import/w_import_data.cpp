@@ -18,9 +18,9 @@
 #include "runtime/dw/datastore.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/message_box.hpp"
+#include "services/file_signature.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
-#include "services/file_signature.hpp"
 
 namespace ui = rt::ui;
 
@@ -112,8 +112,8 @@ long w_import_data::closequery() {
 
 void w_import_data::cb_next_clicked() {
     if (iw_num != 1 && iw_num != 3 && iw_num != 4) {
-        if (ui::message_box(box_title(), "在导入前请停止在网络上使用本软件，确认都停止或关闭了???", ui::icon::question,
-                            ui::button_set::yes_no_cancel, 1) != 1)
+        if (ui::message_box(box_title(), "在导入前请停止在网络上使用本软件，确认都停止或关闭了???",
+                            ui::icon::question, ui::button_set::yes_no_cancel, 1) != 1)
             return;
     }
     ++iw_num;
@@ -193,7 +193,8 @@ void w_import_data::cb_add_clicked() {
     const int n = ui::get_file_open_names("选择文件", folder, files, "DB",
                                           "数据库文件 (*.cdb),*.cdb,数据库文件 (*.db),*.db");
     if (n < 1) return;
-    if (n == 1) append_file(folder);
+    if (n == 1)
+        append_file(folder);
     else
         for (const std::string& f : files) append_file(folder + "\\" + f);
     dw_0.set_row(dw_0.row_count());
@@ -301,8 +302,10 @@ void w_import_data::fetch_uploads() {
             // The server's signature stands for the file already there too,
             // unless that is marked: head office signed it then.
             if (rt::file_exists(later + sig)) {
-                if (held->state != 0) rt::file_move(later + sig, local + sig);
-                else uo_fun->f_deletefile(later + sig, true);
+                if (held->state != 0)
+                    rt::file_move(later + sig, local + sig);
+                else
+                    uo_fun->f_deletefile(later + sig, true);
             }
             uo_fun->f_deletefile(later, true);
             if (held->state != 0) got.push_back(local);

@@ -61,8 +61,8 @@ class w_import_data : public rt::ui::window {
     rt::ui::datawindow_control dw_4{this, "dw_4"};
     rt::ui::datawindow_control dw_5{this, "dw_5"};
     rt::ui::datawindow_control dw_6{this, "dw_6"};
-    long iw_num = 1;        // 1 source, 2 file list, 3 import; 4 closes
-    std::string iw_ckdm;    // the store whose upload is in hand
+    long iw_num = 1;      // 1 source, 2 file list, 3 import; 4 closes
+    std::string iw_ckdm;  // the store whose upload is in hand
 
     bool running() const { return running_; }
     // Recomputes every member's visits, purchase total, points and class from

@@ -48,10 +48,11 @@ rt::dw::dw_object import_records() {
 // brings head office's; one from a head office that sent none leaves the
 // store the keys it knew.
 rt::dw::dw_object sign_keys() {
-    return base::whole_table("dw_sign_keys", "sys_upsign",
-                             {base::text_column("ckdm", 30, "店号"), base::text_column("pubkey", 60, "公钥"),
-                              base::text_column("jlrq", 8, "登记日期"), base::text_column("jlsj", 6, "登记时间"),
-                              base::text_column("wjm", 255, "文件名")});
+    return base::whole_table(
+        "dw_sign_keys", "sys_upsign",
+        {base::text_column("ckdm", 30, "店号"), base::text_column("pubkey", 60, "公钥"),
+         base::text_column("jlrq", 8, "登记日期"), base::text_column("jlsj", 6, "登记时间"),
+         base::text_column("wjm", 255, "文件名")});
 }
 
 // A data store that reports its database errors to its script, not in a box:
@@ -92,10 +93,12 @@ std::string store_replacement::replaceable(const rt::db::transaction& sqlca, std
     path.clear();
     const std::string dbms = rt::lower(rt::trim(sqlca.dbms));
     rt::db::connect_target target;
-    if (auto err = rt::db::resolve_target(sqlca, rt::db::transaction::data_source_folder(), target); !err.empty())
+    if (auto err = rt::db::resolve_target(sqlca, rt::db::transaction::data_source_folder(), target);
+        !err.empty())
         return "数据库连接设置有误(" + err + ")，不能导入总部数据!!!";
     if (dbms != "odbc")
-        return "数据库接口" + sqlca.dbms + "不是单机方式(ODBC)的本机数据库，总部数据只能替换单机方式的数据库，不能导入总部数据!!!";
+        return "数据库接口" + sqlca.dbms +
+               "不是单机方式(ODBC)的本机数据库，总部数据只能替换单机方式的数据库，不能导入总部数据!!!";
     if (target.kind != rt::db::engine::sqlite)
         return "网络方式的数据库在数据库服务器上，本机不能用总部数据替换它，不能导入总部数据!!!";
     path = rt::native_path(target.path);
@@ -104,7 +107,8 @@ std::string store_replacement::replaceable(const rt::db::transaction& sqlca, std
 
 base::exchange_layout store_replacement::snapshot_layout() {
     // What the store needs to start on the new database, and the marker.
-    return base::exchange_layout_of({"state", "sys_company", "sys_pos", "sys_user", "sys_option", "sys_menu"});
+    return base::exchange_layout_of(
+        {"state", "sys_company", "sys_pos", "sys_user", "sys_option", "sys_menu"});
 }
 
 namespace {
@@ -213,7 +217,8 @@ bool store_replacement::carry_settings() {
 
 bool store_replacement::carry_keys() {
     bool keys_sent = false;
-    if (!snapshot_holds("sys_upsign", keys_sent)) return fail("签名密钥数据更新失败!!!\n" + sqlca1_.sqlerrtext);
+    if (!snapshot_holds("sys_upsign", keys_sent))
+        return fail("签名密钥数据更新失败!!!\n" + sqlca1_.sqlerrtext);
     return carry(stage::keys, "dw_sign_keys", false, !keys_sent, "签名密钥数据更新失败!!!");
 }
 
@@ -371,7 +376,8 @@ bool store_replacement::replace() {
     }
 
     if (!enter(stage::swap)) return back_to_old("文件复制失败，请重新导入!!!");
-    if (auto r = rt::file_move(new_path_, path_); !r) return back_to_old("文件复制失败，请重新导入!!!\n" + r.error);
+    if (auto r = rt::file_move(new_path_, path_); !r)
+        return back_to_old("文件复制失败，请重新导入!!!\n" + r.error);
 
     progress(90, "请稍候，正在删除临时数据库...");
     hold_->release();
@@ -380,7 +386,8 @@ bool store_replacement::replace() {
         if (sqlca_.connected()) sqlca_.disconnect();
         // The old database goes back in place, whole, from its backup.
         if (auto r = rt::file_copy(backup_, path_); !r)
-            return fail("不能连接到新的数据库，原数据库也不能恢复!!!\n原数据库的备份：" + backup_ + "\n" + r.error);
+            return fail("不能连接到新的数据库，原数据库也不能恢复!!!\n原数据库的备份：" + backup_ + "\n" +
+                        r.error);
         return back_to_old("不能连接到新的数据库，已恢复原数据库!!!" + (why.empty() ? "" : "\n" + why));
     }
     hold_.reset();

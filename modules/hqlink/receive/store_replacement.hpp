@@ -118,8 +118,8 @@ class store_replacement {
     rt::db::transaction& sqlca_;
     rt::db::transaction& sqlca1_;
     base::exchange_file& x_;
-    std::string path_;       // the store's database file
-    std::string new_path_;   // the new database beside it
+    std::string path_;      // the store's database file
+    std::string new_path_;  // the new database beside it
     std::string backup_;
     std::string store_code_;  // the store's own company row
     std::unique_ptr<rt::db::sole_use> hold_;

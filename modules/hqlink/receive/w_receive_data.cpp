@@ -125,7 +125,8 @@ bool w_receive_data::take_file(std::string& ls_file, std::string& ls_name) {
     ls_file = dnload + "\\" + ls_name;
     // Today's earlier copies go first: the fetch never writes over a file.
     const std::string sig = std::string(services::signature_suffix);
-    if (rt::file_exists(dnload + "\\KC" + today + ".db")) uo_fun->f_deletefile(dnload + "\\KC" + today + ".db", true);
+    if (rt::file_exists(dnload + "\\KC" + today + ".db"))
+        uo_fun->f_deletefile(dnload + "\\KC" + today + ".db", true);
     for (const std::string& f : {ls_file, ls_file + sig})
         if (rt::file_exists(f)) uo_fun->f_deletefile(f, true);
     if (!uo_fun->f_ftp("GET", ls_file, ls_name, false)) {
@@ -214,7 +215,8 @@ void w_receive_data::receive() {
 // The store's rows into the snapshot and the snapshot in the place of the
 // store's database; the received file goes only once sqlca works on the new one.
 bool w_receive_data::replace_database(base::exchange_file& x, rt::db::transaction& sqlca1,
-                                      const std::string& ls_file, const std::string& compressed, long ll_user) {
+                                      const std::string& ls_file, const std::string& compressed,
+                                      long ll_user) {
     hqlink::store_replacement r(sqlca, sqlca1, x);
     r.on_progress = [this](int position, const std::string& text) { status(position, text); };
     // Nobody else may have the database open: refused before anything changes.

@@ -134,7 +134,8 @@ spool_result send_spool(const std::string& program_folder, uo_function& fun) {
     for (const std::string& key : names_in(folder.fd)) {
         if (!ends_with(key, ".ini")) {
             if (ends_with(rt::lower(key), ".ini"))
-                result.failed.push_back(key + ": not a marker (a marker's name ends in \".ini\" in small letters)");
+                result.failed.push_back(key +
+                                        ": not a marker (a marker's name ends in \".ini\" in small letters)");
             continue;
         }
         descriptor marker(open_in(folder.fd, key));
@@ -152,7 +153,8 @@ spool_result send_spool(const std::string& program_folder, uo_function& fun) {
             continue;
         }
         if (::unlinkat(folder.fd, key.c_str(), 0) != 0) {
-            result.failed.push_back(key + ": sent, but the marker cannot be removed: " + std::strerror(errno));
+            result.failed.push_back(key +
+                                    ": sent, but the marker cannot be removed: " + std::strerror(errno));
             continue;
         }
         result.sent.push_back(names.back());

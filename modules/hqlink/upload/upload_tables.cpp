@@ -61,9 +61,10 @@ const std::vector<upload_table>& upload_tables() {
         {"hy_kllfx", "ckdm", "riqi", {}},
         // The members of any store that changed at the store since its last
         // receive (member_changes).
-        {"hy_member", "", "",
-         {"no", "cardno", "name", "sex", "tjhy", "password", "yfen", "sffk", "initiateday", "fkr", "mobile1",
-          "ckdm", "pos", "zhgmrq", "zhxfje", "zhdgy", "fczy", "jlr", "jczy", "ljcz", "ljxf", "wjfye"}},
+        {"hy_member", "", "", {"no",   "cardno", "name",        "sex",   "tjhy",    "password",
+                               "yfen", "sffk",   "initiateday", "fkr",   "mobile1", "ckdm",
+                               "pos",  "zhgmrq", "zhxfje",      "zhdgy", "fczy",    "jlr",
+                               "jczy", "ljcz",   "ljxf",        "wjfye"}},
         // Passwords travel as stored: the salted hashes.
         {"sys_user", "ckdm", "", {"username", "password", "ckdm"}},
         {"sys_message", "", "", {}},
@@ -97,7 +98,8 @@ copy_rules upload_rules(const upload_table& t, const std::string& store, const s
         rules.params.emplace_back(start);
         rules.params.emplace_back(end);
     }
-    for (std::size_t i = 0; i < conditions.size(); ++i) rules.where += (i == 0 ? " WHERE " : " AND ") + conditions[i];
+    for (std::size_t i = 0; i < conditions.size(); ++i)
+        rules.where += (i == 0 ? " WHERE " : " AND ") + conditions[i];
     if (std::string_view(t.name) == "hy_member") rules.where = changed_members_where();
     rules.failure_end = "!!!";
     return rules;

@@ -7,8 +7,8 @@
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/hqlink/dnload/table_copy.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
-#include "modules/hqlink/upload/upload_serial.hpp"
 #include "modules/hqlink/upload/member_changes.hpp"
+#include "modules/hqlink/upload/upload_serial.hpp"
 #include "modules/hqlink/upload/upload_tables.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"
@@ -18,9 +18,9 @@
 #include "runtime/ui/message_box.hpp"
 #include "runtime/ui/pointer.hpp"
 #include "schema/schema.hpp"
+#include "services/file_signature.hpp"
 #include "services/globals.hpp"
 #include "services/uo_function.hpp"
-#include "services/file_signature.hpp"
 
 namespace ui = rt::ui;
 
@@ -63,7 +63,8 @@ w_upload_data::w_upload_data() : window("w_upload_data", ui::window_type::respon
     pb_2.place(1510, 780, 80, 80);
     pb_2.set_picture_name("down.gif");
     ole_1.place(1010, 764, 1239, 592);
-    for (ui::control* c : std::initializer_list<ui::control*>{&st_4, &sle_1, &pb_1, &st_5, &sle_2, &pb_2, &ole_1})
+    for (ui::control* c :
+         std::initializer_list<ui::control*>{&st_4, &sle_1, &pb_1, &st_5, &sle_2, &pb_2, &ole_1})
         c->hide();
     // Tab goes through each page's controls as they stand, then the buttons.
     int tab = 0;
@@ -162,7 +163,8 @@ void w_upload_data::cb_prior_clicked() {
     if (iw_num != 1) return;
     rb_1.show();
     rb_2.show();
-    for (ui::control* c : std::initializer_list<ui::control*>{&st_4, &st_5, &sle_1, &sle_2, &pb_1, &pb_2}) c->hide();
+    for (ui::control* c : std::initializer_list<ui::control*>{&st_4, &st_5, &sle_1, &sle_2, &pb_1, &pb_2})
+        c->hide();
     cb_prior.set_enabled(false);
     st_3.set_text(page_1_text);
 }
@@ -191,10 +193,11 @@ void w_upload_data::wf_date_page() {
     // Every store's lines count, as the site's database holds them.
     std::vector<rt::value> found;
     long ll_row = 0;
-    const long rc = ls_jsrq.empty()
-                        ? sqlca.select_into("SELECT COUNT(mxbh) FROM xs_xsmx WHERE xsrq = ?", {ls_ksrq}, found)
-                        : sqlca.select_into("SELECT COUNT(mxbh) FROM xs_xsmx WHERE xsrq >= ? AND xsrq <= ?",
-                                            {ls_ksrq, ls_jsrq}, found);
+    const long rc =
+        ls_jsrq.empty()
+            ? sqlca.select_into("SELECT COUNT(mxbh) FROM xs_xsmx WHERE xsrq = ?", {ls_ksrq}, found)
+            : sqlca.select_into("SELECT COUNT(mxbh) FROM xs_xsmx WHERE xsrq >= ? AND xsrq <= ?",
+                                {ls_ksrq, ls_jsrq}, found);
     if (rc == 0 && !found.empty()) ll_row = found[0].long_or(0);
     if (ll_row < 1 && ui::message_box(box_title(), "没有销售记录，是否继续上传数据???", ui::icon::question,
                                       ui::button_set::yes_no) != 1) {

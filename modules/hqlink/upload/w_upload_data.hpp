@@ -40,9 +40,9 @@ class w_upload_data : public rt::ui::window {
   public:
     w_upload_data();
 
-    long iw_num = 1;        // the page: 1 delivery, 2 dates, 3 build; 4 closes
-    std::string iw_stat;    // "pos": one sales date; anything else: a period
-    std::string iw_col;     // the field the calendar fills: "1" the start, else the end
+    long iw_num = 1;      // the page: 1 delivery, 2 dates, 3 build; 4 closes
+    std::string iw_stat;  // "pos": one sales date; anything else: a period
+    std::string iw_col;   // the field the calendar fills: "1" the start, else the end
     std::unique_ptr<rt::db::transaction> sqlca1;
 
     rt::ui::static_text st_1{this, "st_1"};

@@ -22,7 +22,7 @@ rt::dw::dw_object dw_message_brow() {
     for (const char* hidden : {"bh", "at", "tag", "obh"}) d.column(hidden)->visible = false;
     d.column("obh")->updatable = false;
     const std::pair<const char*, int> shown[] = {
-        {"sjr", 260}, {"fjr", 260}, {"zt", 500},  {"nr", 800},   {"rq", 280},   {"sj", 240},   {"zrr", 300},
+        {"sjr", 260},  {"fjr", 260},  {"zt", 500}, {"nr", 800},   {"rq", 280},   {"sj", 240},  {"zrr", 300},
         {"sfhf", 300}, {"hfqx", 280}, {"bz", 500}, {"hfzt", 260}, {"hfrq", 280}, {"hfsj", 240}};
     base::side_by_side(d, shown);
     d.update = {.table = "sys_message", .where = rt::dw::where_mode::key_only, .key_in_place = true};

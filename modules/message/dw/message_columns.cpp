@@ -41,12 +41,12 @@ rt::dw::column_def message_column(const std::string& name, int long_text) {
         int length;
         const char* header;
     };
-    for (const text_spec& t : {text_spec{"bh", 30, ""}, text_spec{"sjr", 40, "收件人"}, text_spec{"fjr", 40, "发件人"},
-                               text_spec{"zt", 40, "主题"}, text_spec{"nr", long_text, "内容"},
-                               text_spec{"rq", 30, "日期"}, text_spec{"sj", 30, "时间"}, text_spec{"tag", 30, ""},
-                               text_spec{"zrr", 30, "指定责任人"}, text_spec{"hfqx", 30, "回复期限"},
-                               text_spec{"hfrq", 30, "回复日期"}, text_spec{"hfsj", 30, "回复时间"},
-                               text_spec{"bz", long_text, "备注"}, text_spec{"obh", 30, ""}})
+    for (const text_spec& t :
+         {text_spec{"bh", 30, ""}, text_spec{"sjr", 40, "收件人"}, text_spec{"fjr", 40, "发件人"},
+          text_spec{"zt", 40, "主题"}, text_spec{"nr", long_text, "内容"}, text_spec{"rq", 30, "日期"},
+          text_spec{"sj", 30, "时间"}, text_spec{"tag", 30, ""}, text_spec{"zrr", 30, "指定责任人"},
+          text_spec{"hfqx", 30, "回复期限"}, text_spec{"hfrq", 30, "回复日期"},
+          text_spec{"hfsj", 30, "回复时间"}, text_spec{"bz", long_text, "备注"}, text_spec{"obh", 30, ""}})
         if (name == t.name) {
             rt::dw::column_def c = text_column(name, t.length, t.header);
             c.key = name == "bh";
@@ -74,8 +74,7 @@ message_select message_columns(std::initializer_list<const char*> order, int lon
             };
             // Typed as it shows, kept as yyyymmdd.
             out.columns[i].edit.date_text = true;
-        }
-        else if (n == "sj" || n == "hfsj")
+        } else if (n == "sj" || n == "hfsj")
             out.columns[i].display_expr = [at](const rt::dw::row_view& r) {
                 return r.is_null(at) ? std::string() : shown_time(std::string(r.text(at)));
             };

@@ -56,17 +56,20 @@ std::map<key, long> gather(datastore& from, datastore& into) {
         if (!key_of(from, r, fb, fc, k)) continue;
         auto found = rows.find(k);
         if (found == rows.end()) {
-            from.rows_copy(r, r, rt::dw::buffer::primary, into, into.row_count() + 1, rt::dw::buffer::primary);
+            from.rows_copy(r, r, rt::dw::buffer::primary, into, into.row_count() + 1,
+                           rt::dw::buffer::primary);
             rows.emplace(k, into.row_count());
             continue;
         }
         auto [at, first] = added.try_emplace(found->second);
         if (first) {
             into.get_items(found->second, kept);
-            for (int n = 0; n < base::size_slot_count; ++n) at->second.slot[std::size_t(n)] = slot_of(kept, is[n]);
+            for (int n = 0; n < base::size_slot_count; ++n)
+                at->second.slot[std::size_t(n)] = slot_of(kept, is[n]);
         }
         from.get_items(r, row_items);
-        for (int n = 0; n < base::size_slot_count; ++n) at->second.slot[std::size_t(n)] += slot_of(row_items, fs[n]);
+        for (int n = 0; n < base::size_slot_count; ++n)
+            at->second.slot[std::size_t(n)] += slot_of(row_items, fs[n]);
     }
     std::vector<std::pair<int, rt::value>> items;
     for (const auto& [row, s] : added) {

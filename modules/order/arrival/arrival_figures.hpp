@@ -43,7 +43,8 @@ class arrival_figures {
     // the outstanding total, every slot of every colour added (over-delivered
     // slots offset missing ones). A failing read counts as no rows.
     std::int64_t compute(const rt::value& cjdm, const rt::value& barcode, const rt::value& start,
-                         rt::dw::datastore& ordered, rt::dw::datastore& arrived, rt::dw::datastore& outstanding);
+                         rt::dw::datastore& ordered, rt::dw::datastore& arrived,
+                         rt::dw::datastore& outstanding);
 
   private:
     rt::dw::datastore ds_ddmx{"dw_order_cmmx_update"};

@@ -26,10 +26,14 @@ rt::dw::dw_object dw_order_wdspmx() {
     rt::dw::dw_object d;
     d.name = "dw_order_wdspmx";
     d.style = rt::dw::presentation::grid;
-    d.columns = {text_column("riqi", 20, "采购日期"), long_column("dhsl", "采购数量"),
-                 long_column("wdsl", "未到数量"),     text_column("cjdm", 30, "供应商"),
-                 text_column("yqdhr", 20, "预期到货日"), long_column("ts", "距今日"),
-                 text_column("ddbh", 30),             text_column("barcode", 30, "条形码"),
+    d.columns = {text_column("riqi", 20, "采购日期"),
+                 long_column("dhsl", "采购数量"),
+                 long_column("wdsl", "未到数量"),
+                 text_column("cjdm", 30, "供应商"),
+                 text_column("yqdhr", 20, "预期到货日"),
+                 long_column("ts", "距今日"),
+                 text_column("ddbh", 30),
+                 text_column("barcode", 30, "条形码"),
                  text_column("sphh", 30, "货 号")};
     d.column("ddbh")->visible = false;
     for (const char* n : {"dhsl", "wdsl", "ts"}) d.column(n)->format = "#########";

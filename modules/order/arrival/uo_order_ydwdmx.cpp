@@ -182,7 +182,8 @@ void uo_order_ydwdmx::of_resize() {
     dw_bar.set_width(w);
     dw_bar.set_x("p_3", dw_bar.width() - 46);
     dw_bar.set_width("p_2", dw_bar.width() - 92);
-    const std::pair<uo_st_splitbar*, uo_order_mx*> stack[] = {{&st_hs1, &uo_6}, {&st_hs2, &uo_7}, {&st_hs3, &uo_8}};
+    const std::pair<uo_st_splitbar*, uo_order_mx*> stack[] = {
+        {&st_hs1, &uo_6}, {&st_hs2, &uo_7}, {&st_hs3, &uo_8}};
     for (std::size_t i = 0; i < 3; ++i) {
         auto [bar, panel] = stack[i];
         panel->place(panel->x(), bar->y() + 28, w, b);
@@ -211,7 +212,8 @@ void uo_order_ydwdmx::ue_key() {
 // The filter from the list's keyboard for the super user, or while gl_rate is
 // 100.
 long uo_order_ydwdmx::dw_1_key() {
-    if (ui::key_down(ui::key::control) && ui::key_down(ui::key::letter('F')) && gl_rate != 100 && !super_user())
+    if (ui::key_down(ui::key::control) && ui::key_down(ui::key::letter('F')) && gl_rate != 100 &&
+        !super_user())
         return 0;
     trigger_event("ue_key");
     return ui::message().return_value;

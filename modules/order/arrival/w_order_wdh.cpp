@@ -92,8 +92,9 @@ void w_order_wdh::open() {
         if (!cjdm.is_null() && !barcode.is_null() && !start.is_null()) {
             auto key = std::make_tuple(cjdm.string_or(""), barcode.string_or(""), start.string_or(""));
             auto known = figures.find(key);
-            wdsl = known != figures.end() ? known->second
-                                          : figures.emplace(key, wf_wdsl(ddbh, barcode, cjdm, start)).first->second;
+            wdsl = known != figures.end()
+                       ? known->second
+                       : figures.emplace(key, wf_wdsl(ddbh, barcode, cjdm, start)).first->second;
         }
         dw_1.set_item(row, "wdsl", rt::value(wdsl));
         dw_1.set_item(row, "yqdhr", yqdhr);
@@ -106,7 +107,8 @@ void w_order_wdh::open() {
     if (dw_1.row_count() < 1) ui::close(*this);
 }
 
-rt::value w_order_wdh::wf_riqi(const rt::value& ls_cjdm, const rt::value& ls_barcode, const rt::value& ls_riqi) const {
+rt::value w_order_wdh::wf_riqi(const rt::value& ls_cjdm, const rt::value& ls_barcode,
+                               const rt::value& ls_riqi) const {
     return order_lib::earliest_order_date(dw_1, ls_cjdm, ls_barcode, ls_riqi);
 }
 

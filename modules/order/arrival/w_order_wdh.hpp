@@ -59,7 +59,8 @@ class w_order_wdh : public rt::ui::window {
     // The three sets of one computation, made once for all the lines: a
     // reminder of 20,000 lines computes 10,000 figures.
     struct figure_sets {
-        rt::dw::datastore ordered{"dw_order_cmmx"}, arrived{"dw_stock_sprk_size"}, outstanding{"dw_order_cmmx"};
+        rt::dw::datastore ordered{"dw_order_cmmx"}, arrived{"dw_stock_sprk_size"},
+            outstanding{"dw_order_cmmx"};
     };
     std::unique_ptr<figure_sets> iw_sets;
 };

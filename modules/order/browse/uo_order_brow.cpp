@@ -11,7 +11,8 @@
 
 namespace ui = rt::ui;
 
-uo_order_brow::uo_order_brow() : uo_order_frame("uo_order_brow", "入  库  单  据", "dw_order_spxx", "采 购 单 商 品 明 细") {
+uo_order_brow::uo_order_brow()
+    : uo_order_frame("uo_order_brow", "入  库  单  据", "dw_order_spxx", "采 购 单 商 品 明 细") {
     base::brow_entry_events(*this, "w_order_add");
     extend("ue_delete", [this] { ue_delete(); });
 }

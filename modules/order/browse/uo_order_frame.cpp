@@ -141,7 +141,8 @@ void add_goods_and_dates(base::bound_conditions& where, const ui::single_line_ed
                          const ui::single_line_edit& sle_1, const ui::single_line_edit& sle_2,
                          const ui::single_line_edit& sle_3, const ui::single_line_edit& sle_4) {
     if (filled(sle_5)) where.add("sphh LIKE ?", {"%" + sle_5.text() + "%"});
-    auto range = [&](const ui::single_line_edit& from, const ui::single_line_edit& to, const std::string& column) {
+    auto range = [&](const ui::single_line_edit& from, const ui::single_line_edit& to,
+                     const std::string& column) {
         if (!filled(from)) return;
         if (filled(to))
             where.add((column + " >= ? AND " + column + " <= ?").c_str(),

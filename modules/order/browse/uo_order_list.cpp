@@ -12,7 +12,8 @@
 
 namespace ui = rt::ui;
 
-uo_order_list::uo_order_list() : uo_order_frame("uo_order_list", "采购单明细", "dw_order_cmmx", "采 购 尺 码 明 细") {
+uo_order_list::uo_order_list()
+    : uo_order_frame("uo_order_list", "采购单明细", "dw_order_cmmx", "采 购 尺 码 明 细") {
     dw_1.set_dataobject("dw_order_spxx");
     // Viewing alone: the ancestor's add, copy, modify and delete do nothing.
     extend("ue_see", [this] {
@@ -40,7 +41,8 @@ void uo_order_list::dw_1_doubleclicked(long row) {
 
 void uo_order_list::dw_1_rbuttondown() {
     m_poput_menu& m = of_new_poput();
-    for (const char* item : {"m_add", "m_copy", "m_modify", "m_replace", "m_delete"}) m.item(item).enabled = false;
+    for (const char* item : {"m_add", "m_copy", "m_modify", "m_replace", "m_delete"})
+        m.item(item).enabled = false;
     if (dw_1.row_count() < 1) m.item("m_see").enabled = false;
     m.item("m_edit").popmenu(x() + pointer_x(), y() + pointer_y());
 }

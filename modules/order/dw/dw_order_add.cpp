@@ -20,12 +20,13 @@ rt::dw::dw_object dw_order_add() {
     d.name = "dw_order_add";
     d.style = rt::dw::presentation::freeform;
     d.select =
-        "SELECT ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr, bz FROM dd_dingdan WHERE ddbh = :ls_ddbh";
+        "SELECT ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr, bz FROM dd_dingdan WHERE ddbh = "
+        ":ls_ddbh";
     d.arguments = {{"ls_ddbh", rt::value_type::string}};
-    d.columns = {text_column("ddbh", 30, "采购单号："),   text_column("ckdm", 30, "仓库代码："),
-                 text_column("cjdm", 30, "供 应 商："),   text_column("ddmc", 100, "采购单名称"),
-                 text_column("riqi", 30, "采购日期："),   base::long_column("amount", "数    量："),
-                 text_column("jsr", 30, "经 手 人："),    text_column("czy", 30, "操 作 员："),
+    d.columns = {text_column("ddbh", 30, "采购单号："),  text_column("ckdm", 30, "仓库代码："),
+                 text_column("cjdm", 30, "供 应 商："),  text_column("ddmc", 100, "采购单名称"),
+                 text_column("riqi", 30, "采购日期："),  base::long_column("amount", "数    量："),
+                 text_column("jsr", 30, "经 手 人："),   text_column("czy", 30, "操 作 员："),
                  text_column("yqdhr", 30, "预期到货日"), text_column("bz", 250, "备    注：")};
     auto col = [&d](const char* n) -> rt::dw::column_def& { return *d.column(n); };
     col("ddbh").key = true;

@@ -3,8 +3,8 @@
 // delete the order's header by its number; the page reads it only.
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/dw_totals.hpp"
-#include "modules/order/dw/page_objects.hpp"
 #include "modules/order/dw/page_layout.hpp"
+#include "modules/order/dw/page_objects.hpp"
 
 namespace order_lib {
 
@@ -15,10 +15,10 @@ rt::dw::dw_object dw_order_brow() {
     d.sort = "ddbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr, bz FROM dd_dingdan";
-    d.columns = {text_column("ddbh", 30, "采购单号"),   text_column("ckdm", 30, "店  号"),
-                 text_column("cjdm", 30, "供应商"),     text_column("ddmc", 100, "采购单名称"),
-                 text_column("riqi", 30, "采购日期"),   base::long_column("amount", "数量"),
-                 text_column("jsr", 30, "经 手 人"),    text_column("czy", 30, "操 作 员"),
+    d.columns = {text_column("ddbh", 30, "采购单号"),    text_column("ckdm", 30, "店  号"),
+                 text_column("cjdm", 30, "供应商"),      text_column("ddmc", 100, "采购单名称"),
+                 text_column("riqi", 30, "采购日期"),    base::long_column("amount", "数量"),
+                 text_column("jsr", 30, "经 手 人"),     text_column("czy", 30, "操 作 员"),
                  text_column("yqdhr", 30, "预期到货日"), text_column("bz", 250, "备注")};
     d.column("ddbh")->key = true;
     d.column("yqdhr")->updatable = false;

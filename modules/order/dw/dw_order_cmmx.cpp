@@ -17,8 +17,8 @@ rt::dw::dw_object dw_order_cmmx() {
     d.select = "SELECT mxbh, ddbh, spbh, cjdm, ckdm, sphh, barcode, name, color" + base::slot_list() +
                ", yqdhr, riqi FROM dd_spmx WHERE ddbh = :ls_ddbh ORDER BY mxbh";
     d.arguments = {{"ls_ddbh", rt::value_type::string}};
-    d.columns = {text_column("mxbh", 20), text_column("ddbh", 30),    text_column("spbh", 30),
-                 text_column("cjdm", 30), text_column("ckdm", 30),    text_column("sphh", 30),
+    d.columns = {text_column("mxbh", 20),    text_column("ddbh", 30),  text_column("spbh", 30),
+                 text_column("cjdm", 30),    text_column("ckdm", 30),  text_column("sphh", 30),
                  text_column("barcode", 30), text_column("name", 200), text_column("color", 20, "颜色")};
     for (int n = 1; n <= base::size_slot_count; ++n) {
         d.columns.push_back(base::long_column(base::slot(n), "尺码" + base::slot(n).substr(2)));
@@ -26,7 +26,8 @@ rt::dw::dw_object dw_order_cmmx() {
     }
     d.columns.push_back(text_column("yqdhr", 30));
     d.columns.push_back(text_column("riqi", 30));
-    for (const char* hidden : {"mxbh", "ddbh", "spbh", "cjdm", "ckdm", "sphh", "barcode", "name", "yqdhr", "riqi"})
+    for (const char* hidden :
+         {"mxbh", "ddbh", "spbh", "cjdm", "ckdm", "sphh", "barcode", "name", "yqdhr", "riqi"})
         d.column(hidden)->visible = false;
     d.column("mxbh")->key = true;
     base::lay_out_size_grid(d, true);

@@ -17,11 +17,16 @@ rt::dw::dw_object dw_order_spmx() {
         "SELECT spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh, bz FROM dd_spxx "
         "WHERE ddbh = :ls_ddbh ORDER BY spbh";
     d.arguments = {{"ls_ddbh", rt::value_type::string}};
-    d.columns = {text_column("spbh", 20),          text_column("ckdm", 30),
-                 text_column("cjdm", 30),          text_column("riqi", 30),
-                 text_column("sphh", 20, "货号"),  text_column("barcode", 20, "条形码"),
-                 text_column("name", 200, "商品名称"), base::long_column("amount", "数量"),
-                 text_column("yqdhr", 30),         text_column("ddbh", 30),
+    d.columns = {text_column("spbh", 20),
+                 text_column("ckdm", 30),
+                 text_column("cjdm", 30),
+                 text_column("riqi", 30),
+                 text_column("sphh", 20, "货号"),
+                 text_column("barcode", 20, "条形码"),
+                 text_column("name", 200, "商品名称"),
+                 base::long_column("amount", "数量"),
+                 text_column("yqdhr", 30),
+                 text_column("ddbh", 30),
                  text_column("bz", 200, "备注")};
     auto col = [&d](const char* n) -> rt::dw::column_def& { return *d.column(n); };
     col("spbh").key = true;

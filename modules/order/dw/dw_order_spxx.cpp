@@ -16,11 +16,16 @@ rt::dw::dw_object dw_order_spxx() {
     d.sort = "spbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh, bz FROM dd_spxx";
-    d.columns = {text_column("spbh", 20),          text_column("ckdm", 30, "店号"),
-                 text_column("cjdm", 30, "供应商"), text_column("riqi", 30, "采购日期"),
-                 text_column("sphh", 20, "货  号"), text_column("barcode", 20, "条形码"),
-                 text_column("name", 200, "商品名称"), base::long_column("amount", "数量"),
-                 text_column("yqdhr", 30, "预期到货日"), text_column("ddbh", 30, "采购单号"),
+    d.columns = {text_column("spbh", 20),
+                 text_column("ckdm", 30, "店号"),
+                 text_column("cjdm", 30, "供应商"),
+                 text_column("riqi", 30, "采购日期"),
+                 text_column("sphh", 20, "货  号"),
+                 text_column("barcode", 20, "条形码"),
+                 text_column("name", 200, "商品名称"),
+                 base::long_column("amount", "数量"),
+                 text_column("yqdhr", 30, "预期到货日"),
+                 text_column("ddbh", 30, "采购单号"),
                  text_column("bz", 200, "备注")};
     d.column("spbh")->key = true;
     d.column("spbh")->visible = false;

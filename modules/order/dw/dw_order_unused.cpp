@@ -34,8 +34,8 @@ rt::dw::dw_object dw_order_riqi() {
     d.sort = "ddbh A";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT riqi, ddbh, ckdm, amount, yqdhr, cjdm FROM dd_dingdan";
-    d.columns = {text_column("riqi", 30, "采购日期"), text_column("ddbh", 30, "采购单号"),
-                 text_column("ckdm", 30, "店  号"),   base::long_column("amount", "数量"),
+    d.columns = {text_column("riqi", 30, "采购日期"),    text_column("ddbh", 30, "采购单号"),
+                 text_column("ckdm", 30, "店  号"),      base::long_column("amount", "数量"),
                  text_column("yqdhr", 30, "预期到货日"), text_column("cjdm", 30, "供应商")};
     show_as_date(d, "riqi");
     show_as_date(d, "yqdhr");

@@ -19,7 +19,8 @@ struct column_place {
 
 inline void place_columns(rt::dw::dw_object& d, std::initializer_list<column_place> places) {
     for (const column_place& p : places)
-        d.column(p.name)->box = {.band = rt::dw::band::detail, .x = p.x, .y = 4, .width = p.width, .height = 64};
+        d.column(p.name)->box = {
+            .band = rt::dw::band::detail, .x = p.x, .y = 4, .width = p.width, .height = 64};
 }
 
 // A date kept as "yyyymmdd" (and so typed as a date) shown as

@@ -30,11 +30,16 @@ bool order_save::belongs(const value& size_barcode, const value& line_barcode) {
 std::string order_save::message(step s) {
     switch (s) {
         case step::header:
-        case step::commit: return "采购单数据库更新失败，请再试更新一遍!!!";
-        case step::lines: return "采购商品明细数据库更新失败，请再试更新一遍!!!";
-        case step::sizes: return "采购单尺码数据库更新失败，请再试更新一遍!!!";
-        case step::number_taken: return "采购编号不能重复，请重新输入!!!";
-        default: return shared_message(s);
+        case step::commit:
+            return "采购单数据库更新失败，请再试更新一遍!!!";
+        case step::lines:
+            return "采购商品明细数据库更新失败，请再试更新一遍!!!";
+        case step::sizes:
+            return "采购单尺码数据库更新失败，请再试更新一遍!!!";
+        case step::number_taken:
+            return "采购编号不能重复，请重新输入!!!";
+        default:
+            return shared_message(s);
     }
 }
 
@@ -62,10 +67,12 @@ bool order_save::number_free(const value& ddbh) {
     const long h = header_row(header_);
     const rt::dw::row_status st = header_.get_row_status(h);
     const bool stored = st == rt::dw::row_status::not_modified || st == rt::dw::row_status::data_modified;
-    const std::string own = stored ? header_.get_item(h, "ddbh", rt::dw::buffer::primary, true).string_or("") : "";
+    const std::string own =
+        stored ? header_.get_item(h, "ddbh", rt::dw::buffer::primary, true).string_or("") : "";
     const std::string bare = ddbh.string_or("");
     const std::vector<value> params = {value(bare), value(bare + "!")};
-    auto cur = t_.open_cursor("SELECT ddbh FROM dd_dingdan WHERE (ddbh >= ? AND ddbh < ?) OR ddbh < '!'", params);
+    auto cur =
+        t_.open_cursor("SELECT ddbh FROM dd_dingdan WHERE (ddbh >= ? AND ddbh < ?) OR ddbh < '!'", params);
     if (!cur) return fail(step::header);
     while (cur->fetch()) {
         const std::string held = cur->get(0).string_or("");
@@ -106,7 +113,8 @@ bool order_save::number_and_post() {
             if (!take(sizes)) return false;
             sizes_.set_item(s, "mxbh", sizes.current);
             sizes_.set_item(s, "ddbh", ddbh);
-            for (const char* c : {"cjdm", "ckdm", "yqdhr", "riqi"}) sizes_.set_item(s, c, header_.get_item(h, c));
+            for (const char* c : {"cjdm", "ckdm", "yqdhr", "riqi"})
+                sizes_.set_item(s, c, header_.get_item(h, c));
             sizes_.set_item(s, "spbh", spbh);
             for (const char* c : {"sphh", "name"}) sizes_.set_item(s, c, lines_.get_item(n, c));
         }
@@ -115,7 +123,8 @@ bool order_save::number_and_post() {
 }
 
 order_save::step order_save::write() {
-    const step failed = write_in_order({{step::header, header_}, {step::lines, lines_}, {step::sizes, sizes_}});
+    const step failed =
+        write_in_order({{step::header, header_}, {step::lines, lines_}, {step::sizes, sizes_}});
     if (failed != step::header || !t_.duplicate_key()) return failed;
     // Another computer stored an order of this number meanwhile.
     fail(step::number_taken);

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "modules/base/browse/uf_save_dw_as_excel.hpp"
-#include "modules/base/entry/lookups.hpp"
-#include "modules/base/entry/entry_controls.hpp"
-#include "modules/base/entry/size_pane.hpp"
-#include "modules/base/entry/close_question.hpp"
 #include "modules/base/entry/caller_list.hpp"
+#include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/size_pane.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
@@ -44,7 +44,8 @@ std::optional<std::int64_t> whole_number(const std::string& text) {
 // The rows of a list whose text column is the text, compared as values.
 rt::dw::row_predicate text_is(const rt::dw::datastore& ds, const char* column, std::string text) {
     const int c = ds.column_index(column);
-    return [c, text = std::move(text)](const rt::dw::row_view& r) { return !r.is_null(c) && r.text(c) == text; };
+    return
+        [c, text = std::move(text)](const rt::dw::row_view& r) { return !r.is_null(c) && r.text(c) == text; };
 }
 
 }  // namespace
@@ -307,14 +308,16 @@ bool w_order_add::header_checked() {
     const struct {
         const char* column;
         const char* text;
-    } filled[] = {{"ddbh", "采购编号不能为空，请重新输入!!!"},   {"riqi", "采购日期不能为空，请重新输入!!!"},
-                  {"jsr", "经手人不能为空，请重新输入!!!"},      {"ddmc", "采购单名称不能为空，请重新输入!!!"},
-                  {"yqdhr", "预期到货日期不能为空，请重新输入!!!"}, {"czy", "操作员不能为空，请重新输入!!!"}};
+    } filled[] = {
+        {"ddbh", "采购编号不能为空，请重新输入!!!"},      {"riqi", "采购日期不能为空，请重新输入!!!"},
+        {"jsr", "经手人不能为空，请重新输入!!!"},         {"ddmc", "采购单名称不能为空，请重新输入!!!"},
+        {"yqdhr", "预期到货日期不能为空，请重新输入!!!"}, {"czy", "操作员不能为空，请重新输入!!!"}};
     for (const auto& f : filled)
         if (trimmed(dw_1.get_item(h, f.column)).empty()) return refuse(f.text, f.column);
     // Blanks count as a code.
     if (dw_1.get_item(h, "ckdm").string_or("").empty()) return refuse("店号不能为空，请重新输入!!!", "ckdm");
-    if (dw_1.get_item(h, "cjdm").string_or("").empty()) return refuse("供应商不能为空，请重新输入!!!", "cjdm");
+    if (dw_1.get_item(h, "cjdm").string_or("").empty())
+        return refuse("供应商不能为空，请重新输入!!!", "cjdm");
     if (dw_1.get_item(h, "amount").long_or(0) == 0) return refuse("数量不能为空，请重新输入!!!", "amount");
     return true;
 }
@@ -323,7 +326,8 @@ bool w_order_add::header_checked() {
 // ("add") or the window closes.
 void w_order_add::after_commit() {
     const std::string ddbh = trimmed(dw_1.get_item(dw_1.get_row(), "ddbh"));
-    if (caller_list_alive()) base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "ddbh", ddbh);
+    if (caller_list_alive())
+        base::refresh_caller_list(iw_dw, iw_stat == "add" || iw_stat == "copy", "ddbh", ddbh);
     if (iw_stat == "add") {
         gf_log("采购管理", "添加了采购单号为:" + ddbh + " 的记录");
         dw_1.reset();

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "modules/base/controls/uo_hline.hpp"
-#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/menus/m_public_menu.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/ui/command_button.hpp"

@@ -17,8 +17,8 @@ namespace {
 // colour; 0 for none.
 long find_colour(const rt::dw::datastore& ds, const std::string& colour) {
     const int c = ds.column_index("color");
-    return ds.find([&](const rt::dw::row_view& r) { return !r.is_null(c) && rt::trim(r.text(c)) == colour; }, 1,
-                   ds.row_count());
+    return ds.find([&](const rt::dw::row_view& r) { return !r.is_null(c) && rt::trim(r.text(c)) == colour; },
+                   1, ds.row_count());
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::vector<rt::dw::column_def> size_columns() {
                                          text_column("ckdm", 30, "仓库代码"),
                                          text_column("barcode", 30, "条型码"),
                                          text_column("color", 20, "颜色")};
-    for (int n = 1; n <= base::size_slot_count; ++n) c.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
+    for (int n = 1; n <= base::size_slot_count; ++n)
+        c.push_back(long_column(slot(n), "尺码" + slot(n).substr(2)));
     return c;
 }
 

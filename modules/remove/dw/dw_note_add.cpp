@@ -56,7 +56,8 @@ rt::dw::dw_object dw_note_add(const note_kind& k) {
         col(hidden).visible = false;
         col(hidden).tab_order = 0;
     }
-    for (const std::string& marking : {k.flag, k.person, k.person_date, k.person_time}) col(marking).protect = true;
+    for (const std::string& marking : {k.flag, k.person, k.person_date, k.person_time})
+        col(marking).protect = true;
 
     col("amount").initial = rt::value(1L);
     col("amount").edit.kind = rt::dw::edit_kind::edit_mask;

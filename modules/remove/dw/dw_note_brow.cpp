@@ -19,13 +19,22 @@ rt::dw::dw_object dw_note_brow(const note_kind& k) {
     auto col = [&d](const std::string& n) -> rt::dw::column_def& { return *d.column(n); };
     col(k.flag).edit.kind = rt::dw::edit_kind::checkbox;
     col(k.flag).edit.codes = {{"", rt::value(0L)}, {"", rt::value(1L)}};
-    const std::pair<const char*, int> shown[] = {
-        {k.number.c_str(), 480}, {"ckdm", 200},   {"amount", 200},
-        {"sfmd", 480},           {"cs", 200},     {"riqi", 300},
-        {"times", 240},          {"jsr", 240},    {"czy", 240},
-        {"pos", 140},            {k.flag.c_str(), 240}, {k.person.c_str(), 240},
-        {k.person_date.c_str(), 300}, {k.person_time.c_str(), 300}, {k.transfer.c_str(), 480},
-        {"bz", 600}};
+    const std::pair<const char*, int> shown[] = {{k.number.c_str(), 480},
+                                                 {"ckdm", 200},
+                                                 {"amount", 200},
+                                                 {"sfmd", 480},
+                                                 {"cs", 200},
+                                                 {"riqi", 300},
+                                                 {"times", 240},
+                                                 {"jsr", 240},
+                                                 {"czy", 240},
+                                                 {"pos", 140},
+                                                 {k.flag.c_str(), 240},
+                                                 {k.person.c_str(), 240},
+                                                 {k.person_date.c_str(), 300},
+                                                 {k.person_time.c_str(), 300},
+                                                 {k.transfer.c_str(), 480},
+                                                 {"bz", 600}};
     base::side_by_side(d, shown);
     d.texts = {base::total_label("t_total", 9, 480)};
     d.computed = {base::column_total("compute_1", col("amount")), base::column_total("compute_2", col("cs"))};

@@ -47,7 +47,8 @@ std::vector<rt::dw::column_def> note_columns(const note_kind& k) {
     d.column(k.number)->key = true;
     d.column("amount")->format = "#########";
     // Dates are kept as "yyyymmdd" and read yyyy-mm-dd.
-    for (const std::string& date : {std::string("riqi"), k.person_date}) d.column(date)->format = "yyyy-mm-dd";
+    for (const std::string& date : {std::string("riqi"), k.person_date})
+        d.column(date)->format = "yyyy-mm-dd";
     for (const std::string& time : {std::string("times"), k.person_time}) show_as_time(d, time);
     return d.columns;
 }

@@ -20,7 +20,8 @@ std::vector<std::string> note_slip(const note_kind& kind, const rt::dw::datastor
                                    const std::string& company) {
     auto text = [&](const std::string& column) { return form.get_item(row, column).string_or(""); };
     const rt::value amount = form.get_item(row, "amount");
-    const std::string number = text(kind.number), handler = text("jsr"), day = text("riqi"), time = text("times");
+    const std::string number = text(kind.number), handler = text("jsr"), day = text("riqi"),
+                      time = text("times");
     const std::string date = rt::dashed_day(day);
     const std::string clock = rt::mid(time, 1, 2) + ":" + rt::mid(time, 3, 2) + ":" + rt::mid(time, 5, 2);
 

@@ -99,7 +99,9 @@ void uo_note_brow::connect_events() {
 
     pb_1.clicked = [this] { base::open_calendar(ole_1, is_obj, "1"); };
     pb_2.clicked = [this] { base::open_calendar(ole_1, is_obj, "2"); };
-    ole_1.date_clicked = [this](const std::string&) { base::take_calendar_date(ole_1, is_obj, sle_1, sle_2); };
+    ole_1.date_clicked = [this](const std::string&) {
+        base::take_calendar_date(ole_1, is_obj, sle_1, sle_2);
+    };
     cb_query.clicked = [this] { cb_query_clicked(); };
 }
 
@@ -139,7 +141,8 @@ void uo_note_brow::fill_filters() {
 
 // The list reaches down to the page's bottom; the query bar stays as it is.
 void uo_note_brow::of_resize() {
-    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5}) rule->set_width(width());
+    for (ui::control* rule : std::initializer_list<ui::control*>{&uo_1, &uo_2, &uo_5})
+        rule->set_width(width());
     dw_1.set_width(width() - 10);
     dw_1.set_height(std::max(0, height() - dw_1.y()));
     dw_bar.set_width(dw_1.width() + 8);

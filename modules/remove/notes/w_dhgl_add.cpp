@@ -9,7 +9,9 @@
 std::string w_dhgl_add::wf_max_bh() {
     std::vector<rt::value> got;
     std::string highest;
-    if (sqlca.select_into("SELECT MAX(ygbh) FROM yg_ygxx", std::span<const rt::value>(), got) == rt::db::sql_ok && !got.empty())
+    if (sqlca.select_into("SELECT MAX(ygbh) FROM yg_ygxx", std::span<const rt::value>(), got) ==
+            rt::db::sql_ok &&
+        !got.empty())
         highest = got[0].string_or("");
     // The number's leading digits, as a number; none counts as 0.
     long n = 0;

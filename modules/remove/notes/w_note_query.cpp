@@ -90,8 +90,9 @@ void w_note_query::open() {
         const char* column;
         ui::drop_down_list_box* into;
     };
-    for (const source& s : {source{"dw_cku_list", "ckdm", &ddlb_1}, source{"dw_sfmd_list", "sfmd", &ddlb_2},
-                            source{"dw_ygxx_list", "name", &ddlb_3}, source{"dw_ygxx_list", "name", &ddlb_4}}) {
+    for (const source& s :
+         {source{"dw_cku_list", "ckdm", &ddlb_1}, source{"dw_sfmd_list", "sfmd", &ddlb_2},
+          source{"dw_ygxx_list", "name", &ddlb_3}, source{"dw_ygxx_list", "name", &ddlb_4}}) {
         ds.set_dataobject(s.object);
         ds.set_transaction(sqlca);
         ds.retrieve();
@@ -126,8 +127,7 @@ void w_note_query::cb_query_clicked() {
     if (!ddlb_3.text().empty()) where.add("jsr LIKE ?", {"%" + ddlb_3.text() + "%"});
     if (!ddlb_4.text().empty()) where.add((kind.person + " LIKE ?").c_str(), {"%" + ddlb_4.text() + "%"});
     last_query_ = where;
-    if (wf_retrieve() < 1)
-        ui::message_box(box_title(), "对不起，没有查询到符合条件的记录!!!");
+    if (wf_retrieve() < 1) ui::message_box(box_title(), "对不起，没有查询到符合条件的记录!!!");
     dw_1_rowfocuschanged();
 }
 

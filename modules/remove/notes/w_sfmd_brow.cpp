@@ -1,7 +1,7 @@
 #include "modules/remove/notes/w_sfmd_brow.hpp"
 
-#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/ui/app.hpp"
@@ -9,9 +9,9 @@
 #include "services/uo_function.hpp"
 
 namespace ui = rt::ui;
+using rt::value;
 using rt::dw::buffer;
 using rt::dw::row_status;
-using rt::value;
 
 namespace {
 
@@ -56,9 +56,9 @@ void w_sfmd_brow::place_controls() {
         int y;
     };
     int tab = 20;
-    for (const button& b : {button{&cb_yes, "确定", 40}, button{&cb_cancel, "取消", 160},
-                            button{&cb_add, "新增(&A)", 400}, button{&cb_insert, "插入(&I)", 520},
-                            button{&cb_delete, "删除(&D)", 640}}) {
+    for (const button& b :
+         {button{&cb_yes, "确定", 40}, button{&cb_cancel, "取消", 160}, button{&cb_add, "新增(&A)", 400},
+          button{&cb_insert, "插入(&I)", 520}, button{&cb_delete, "删除(&D)", 640}}) {
         b.b->place(2030, b.y, 320, 100);
         b.b->set_text(b.text);
         b.b->set_tab_order(tab += 10);
@@ -109,8 +109,8 @@ void w_sfmd_brow::cb_add_clicked(bool append) {
 }
 
 void w_sfmd_brow::cb_delete_clicked() {
-    if (ui::message_box(box_title(), "确定删除此条记录吗???", ui::icon::question, ui::button_set::yes_no, 2) !=
-        1)
+    if (ui::message_box(box_title(), "确定删除此条记录吗???", ui::icon::question, ui::button_set::yes_no,
+                        2) != 1)
         return;
     if (dw_1.get_row() > 0) dw_1.delete_row(dw_1.get_row());
     renumber();
@@ -150,7 +150,9 @@ void w_sfmd_brow::cb_yes_clicked() {
 // where it was read fails the save, as does a position that is taken.
 bool w_sfmd_brow::places_written() {
     auto touched_one = [](long rc) { return rc == rt::db::sql_ok && sqlca.sqlnrows == 1; };
-    auto leave = [&](const value& bh) { return touched_one(sqlca.execute("DELETE FROM kc_sfmd WHERE bh = ?", {bh})); };
+    auto leave = [&](const value& bh) {
+        return touched_one(sqlca.execute("DELETE FROM kc_sfmd WHERE bh = ?", {bh}));
+    };
     for (long r = 1; r <= dw_1.deleted_count(); ++r) {
         const row_status s = dw_1.get_row_status(r, buffer::deleted);
         if ((s == row_status::not_modified || s == row_status::data_modified) &&

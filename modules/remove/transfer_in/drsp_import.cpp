@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/exchange/import_record.hpp"
+#include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "modules/base/save/transfer_save.hpp"
@@ -89,7 +89,8 @@ drsp_import::outcome drsp_import::check(const std::string& store) {
 
 std::vector<std::string> drsp_import::senders() const {
     std::vector<std::string> out;
-    for (long h = 1; h <= ds_dcdj_.row_count(); ++h) out.push_back(rt::trim(ds_dcdj_.get_item(h, "dcdh").string_or()));
+    for (long h = 1; h <= ds_dcdj_.row_count(); ++h)
+        out.push_back(rt::trim(ds_dcdj_.get_item(h, "dcdh").string_or()));
     return out;
 }
 
@@ -262,7 +263,8 @@ bool drsp_import::size_row(const rt::dw::datastore& from, long m, const line_ref
     sizes.set_item(row, "drrq", value(day_));
     sizes.set_item(row, "barcode", from.get_item(m, "barcode"));
     sizes.set_item(row, "color", from.get_item(m, "color"));
-    for (int n = 1; n <= base::size_slot_count; ++n) sizes.set_item(row, base::slot(n), from.get_item(m, base::slot(n)));
+    for (int n = 1; n <= base::size_slot_count; ++n)
+        sizes.set_item(row, base::slot(n), from.get_item(m, base::slot(n)));
     if (!post_colour(ref, barcode, from.get_item(m, "color"), base::slots_of(from, m))) return false;
     keys_.bh = base::next_bh(keys_.bh);
     keys_.bh2 = base::next_bh(keys_.bh2);

@@ -208,7 +208,8 @@ void uo_drsp_brow::ue_add() {
     base::exchange_file file;
     // Only a file that a store whose key head office registered signed is opened.
     if (!file.begin() ||
-        !file.check_signature(path, base::registered_signers(sqlca, services::signed_kind::transfer, gs_path)) ||
+        !file.check_signature(path,
+                              base::registered_signers(sqlca, services::signed_kind::transfer, gs_path)) ||
         !file.fill_from_received(path, transfer_file_layout(), base::exchange_bound::transfer_file)) {
         base::tell(file.error());
         return;

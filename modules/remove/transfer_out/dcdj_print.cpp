@@ -38,8 +38,7 @@ void dcdj_print::set_header(const rt::dw::datastore& header, long row) {
     auto item = [&](const char* c) { return header.get_item(row, c).string_or(""); };
     const std::string d = item("dcrq");
     layout.set_header_text("djbh", item("dcbh"));
-    layout.set_header_text("dcrq",
-                           d.empty() ? "" : rt::dashed_day(d));
+    layout.set_header_text("dcrq", d.empty() ? "" : rt::dashed_day(d));
     layout.set_header_text("dcd", item("dcdh"));
     layout.set_header_text("jsd", item("jsdh"));
     layout.set_header_text("jsr", item("jsr"));

@@ -253,7 +253,8 @@ bool dcdj_save::post_lines() {
     // The size rows of each store and barcode, found at once for every line.
     std::unordered_map<std::string, std::vector<long>> sizes_of;
     for (long i = 1; i <= sizes_.row_count(); ++i)
-        sizes_of[sizes_.get_item(i, "ckdm").string_or("") + '\x1f' + sizes_.get_item(i, "barcode").string_or("")]
+        sizes_of[sizes_.get_item(i, "ckdm").string_or("") + '\x1f' +
+                 sizes_.get_item(i, "barcode").string_or("")]
             .push_back(i);
     for (long n = 1; n <= lines_.row_count(); ++n) {
         std::string key = modify_ && !is_new(lines_, n) ? trimmed(lines_.get_item(n, "mxbh")) : "";

@@ -49,7 +49,8 @@ std::vector<std::string> dcdj_slip::text() {
     put(slip_blanks(14) + "调 拔 单 据");
     if (route) put(slip_blanks((40 - width(*route)) / 2) + *route);
     put(base::slip_blank_line);
-    if (number && date) put("NO:" + *number + slip_blanks(40 - width(*date) - width(*number) - 8) + "日期:" + *date);
+    if (number && date)
+        put("NO:" + *number + slip_blanks(40 - width(*date) - width(*number) - 8) + "日期:" + *date);
     put(base::slip_rule);
     put("     货  号    品牌     颜色  尺码  数量");
     std::int64_t total = 0;

@@ -1,11 +1,11 @@
 #include "modules/remove/transfer_out/w_dcsp_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/lookups.hpp"
-#include "modules/base/entry/entry_controls.hpp"
-#include "modules/base/entry/size_pane.hpp"
-#include "modules/base/entry/close_question.hpp"
 #include "modules/base/entry/caller_list.hpp"
+#include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/size_pane.hpp"
 #include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/functions/gf_log.hpp"
 #include "modules/base/functions/script_helpers.hpp"
@@ -34,7 +34,6 @@ constexpr long button_face = ui::rgb(240, 240, 240);
 using base::box_title;
 
 using base::trimmed;
-
 
 }  // namespace
 
@@ -613,8 +612,8 @@ void w_dcsp_add::dw_2_editchanged(long row, const std::string& column, const std
     if (n > 0) {
         filter_line_rows(row);
         base::unsized_quantity_typed(dw_3, trimmed(dw_1.get_item(dw_1.get_row(), "dcdh")),
-                                     trimmed(dw_2.get_item(row, "barcode")), stock.get_item(n, "xh01"), value(q),
-                                     dw_2.get_item(row, "mxbh"));
+                                     trimmed(dw_2.get_item(row, "barcode")), stock.get_item(n, "xh01"),
+                                     value(q), dw_2.get_item(row, "mxbh"));
     }
 }
 

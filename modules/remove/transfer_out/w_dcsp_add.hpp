@@ -18,8 +18,8 @@
 #include <string>
 
 #include "modules/base/controls/uo_hline.hpp"
-#include "modules/base/entry/entry_controls.hpp"
 #include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/ui/command_button.hpp"

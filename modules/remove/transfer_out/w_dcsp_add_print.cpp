@@ -1,10 +1,9 @@
 // The window's printing: the Print button and the receipt slip.
-#include "modules/remove/transfer_out/w_dcsp_add.hpp"
-
 #include <algorithm>
 
 #include "modules/remove/transfer_out/dcdj_print.hpp"
 #include "modules/remove/transfer_out/dcdj_slip.hpp"
+#include "modules/remove/transfer_out/w_dcsp_add.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/ui/message_box.hpp"
 #include "services/globals.hpp"
@@ -33,8 +32,7 @@ void w_dcsp_add::cb_print_clicked() {
             // Without a printer no batch prints: one message, not one per
             // batch; a print the user called off says nothing.
             if (rc == -1)
-                rt::ui::message_box(box_title(), "打印失败：没有可用的打印机!!!",
-                                    rt::ui::icon::exclamation);
+                rt::ui::message_box(box_title(), "打印失败：没有可用的打印机!!!", rt::ui::icon::exclamation);
             break;
         }
     }

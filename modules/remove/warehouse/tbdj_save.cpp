@@ -41,7 +41,8 @@ bool tbdj_save::load_stock() {
 }
 
 bool tbdj_save::number_and_post() {
-    key_sequence spmc{"bh", "kc_spmc"}, tbbh{"tbbh", "kc_tbdj"}, mxbh{"mxbh", "kc_tbsp"}, code{"code", "kc_spxx"};
+    key_sequence spmc{"bh", "kc_spmc"}, tbbh{"tbbh", "kc_tbdj"}, mxbh{"mxbh", "kc_tbsp"},
+        code{"code", "kc_spxx"};
     if (!draw(spmc) || !draw(tbbh) || !draw(mxbh) || !draw(code)) return false;
     tbbh_ = tbbh.current;
     header_.set_item(header_row(header_), "tbbh", tbbh_);
@@ -76,7 +77,8 @@ bool tbdj_save::post_line(long line, key_sequence& mxbh, key_sequence& code, key
     if (rows.empty() && q > 0)
         if (const long made = unsized_size_row(s_, b, q); made > 0) rows.push_back(made);
     for (long i : rows)
-        stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""), base::slots_of(sizes_, i));
+        stock_.transfer_colour_out(s_, b, sizes_.get_item(i, "color").string_or(""),
+                                   base::slots_of(sizes_, i));
     if (!stock_.transfer_goods_in(s_, r_, b, q, code.current)) return used_up(code);
     for (long i : rows) {
         sizes_.set_item(i, "mxbh", mxbh.current);

@@ -1,11 +1,11 @@
 #include "modules/remove/warehouse/w_cktb_add.hpp"
 
 #include "modules/base/dw/dw_columns.hpp"
-#include "modules/base/entry/lookups.hpp"
-#include "modules/base/entry/entry_controls.hpp"
-#include "modules/base/entry/size_pane.hpp"
-#include "modules/base/entry/close_question.hpp"
 #include "modules/base/entry/caller_list.hpp"
+#include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/entry_controls.hpp"
+#include "modules/base/entry/lookups.hpp"
+#include "modules/base/entry/size_pane.hpp"
 #include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
@@ -370,7 +370,8 @@ bool w_cktb_add::lines_checked() {
 }
 
 void w_cktb_add::after_commit() {
-    base::refresh_caller_list(iw_dw, new_document(), "tbbh", dw_1.get_item(dw_1.get_row(), "tbbh").string_or(""));
+    base::refresh_caller_list(iw_dw, new_document(), "tbbh",
+                              dw_1.get_item(dw_1.get_row(), "tbbh").string_or(""));
     if (iw_stat != "add") {
         lb_exit = true;
         ui::close(*this);
@@ -510,7 +511,8 @@ void w_cktb_add::fill_size_rows(const std::string& store, const std::string& bar
         dw_3.set_item(r, "ckdm", store);
         dw_3.set_item(r, "barcode", barcode);
         dw_3.set_item(r, "color", ds_size.get_item(i, "color"));
-        if (!size.empty() && ds_size.get_item(i, "color").string_or("") == colour) dw_3.set_item(r, size, value(1));
+        if (!size.empty() && ds_size.get_item(i, "color").string_or("") == colour)
+            dw_3.set_item(r, size, value(1));
     }
 }
 

@@ -23,8 +23,8 @@
 #include <string>
 
 #include "modules/base/controls/uo_hline.hpp"
-#include "modules/base/entry/lookups.hpp"
 #include "modules/base/entry/close_question.hpp"
+#include "modules/base/entry/lookups.hpp"
 #include "runtime/ui/command_button.hpp"
 #include "runtime/ui/datawindow_control.hpp"
 #include "runtime/ui/group_box.hpp"
@@ -105,7 +105,8 @@ class w_cktb_add : public rt::ui::window {
     // Goods lines.
     long dw_2_itemchanged(long row, const std::string& column, const std::string& data);
     void dw_2_editchanged(long row, const std::string& column, const std::string& data);
-    bool enter_one_piece(long row, const std::string& barcode, const std::string& size, const rt::value& price);
+    bool enter_one_piece(long row, const std::string& barcode, const std::string& size,
+                         const rt::value& price);
     void fill_size_rows(const std::string& store, const std::string& barcode, const std::string& size,
                         const std::string& colour);
     void unsized_rows(long line, const rt::value& q);

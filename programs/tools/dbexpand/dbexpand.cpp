@@ -176,7 +176,8 @@ class expansion {
                 ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
                 const std::size_t rc = ZSTD_decompressStream(dctx.get(), &output, &input);
                 // A checksum that does not match is an error here.
-                if (ZSTD_isError(rc)) return refuse(std::string("the file is damaged: ") + ZSTD_getErrorName(rc));
+                if (ZSTD_isError(rc))
+                    return refuse(std::string("the file is damaged: ") + ZSTD_getErrorName(rc));
                 if (refusal r = take(out_buf.data(), output.pos); !r.none()) return r;
                 if (rc == 0) frame_done = true;
             }
@@ -194,7 +195,8 @@ class expansion {
         if (total_ != declared_) return refuse("the file expands to less than it declares");
         if (std::fflush(out_) != 0) {
             const int err = errno;
-            return refuse(std::string("cannot write: ") + std::strerror(err), err == ENOSPC ? no_room : refused);
+            return refuse(std::string("cannot write: ") + std::strerror(err),
+                          err == ENOSPC ? no_room : refused);
         }
         if (std::string why = dbtool::check_database(header_, total_); !why.empty())
             return refuse("the compressed content is " + why);
@@ -236,7 +238,8 @@ class expansion {
         }
         if (std::fwrite(bytes, 1, n, out_) != n) {
             const int err = errno;
-            return refuse(std::string("cannot write: ") + std::strerror(err), err == ENOSPC ? no_room : refused);
+            return refuse(std::string("cannot write: ") + std::strerror(err),
+                          err == ENOSPC ? no_room : refused);
         }
         written_ += n;
         return {};

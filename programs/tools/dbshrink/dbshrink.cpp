@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     const std::string why = dbtool::write_replacing(
         target,
         [&](std::FILE* out) {
-            return compress(in, static_cast<unsigned long long>(st.st_size), o.level ? o.level : default_level, out);
+            return compress(in, static_cast<unsigned long long>(st.st_size),
+                            o.level ? o.level : default_level, out);
         },
         !o.work);
     std::fclose(in);

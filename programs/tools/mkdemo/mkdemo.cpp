@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         return h;
     };
 
-    if (std::string why = base::open_new_site_database(folder, tx, db); !why.empty()) return fail(tx, db, why);
+    if (std::string why = base::open_new_site_database(folder, tx, db); !why.empty())
+        return fail(tx, db, why);
     if (schema::make_demo(tx, settings) != rt::db::sql_ok || !hashed)
         return fail(tx, db, hashed ? tx.sqlerrtext : "the password could not be hashed");
     // The receipt slips print, switched on, into a file of this folder.

@@ -41,7 +41,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: mksite [--head-office] --code <store code> --name <name> [--user <login>] [folder]\n";
+    std::cerr
+        << "usage: mksite [--head-office] --code <store code> --name <name> [--user <login>] [folder]\n";
     return 2;
 }
 
@@ -111,12 +112,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
-        if (a == "--head-office") s.head_office = true;
-        else if (a == "--code" && has_value) s.code = argv[++i];
-        else if (a == "--name" && has_value) s.name = argv[++i];
-        else if (a == "--user" && has_value) s.username = argv[++i], user_given = true;
-        else if (a.starts_with("--") || !folder.empty()) return usage();
-        else folder = a;
+        if (a == "--head-office")
+            s.head_office = true;
+        else if (a == "--code" && has_value)
+            s.code = argv[++i];
+        else if (a == "--name" && has_value)
+            s.name = argv[++i];
+        else if (a == "--user" && has_value)
+            s.username = argv[++i], user_given = true;
+        else if (a.starts_with("--") || !folder.empty())
+            return usage();
+        else
+            folder = a;
     }
     if (s.code.empty() || s.name.empty() || s.username.empty()) return usage();
     // A store's own super user needs a name of its own: head office's users
@@ -161,12 +168,14 @@ int main(int argc, char** argv) {
     tx.disconnect();
 
     const std::string kind = s.head_office ? "head office" : "store";
-    std::cout << "Made the database of " << kind << " " << s.code << " " << s.name << " in " << db.where << ":\n"
+    std::cout << "Made the database of " << kind << " " << s.code << " " << s.name << " in " << db.where
+              << ":\n"
               << "  " << schema::tables().tables().size() << " tables, " << menu << " menu items, "
               << schema::system_options().size() << " settings, the super user " << s.username << "\n"
               << "Keys in " << folder << ":\n"
               << "  " << services::site_key_name << "  this site's signing key ("
-              << (keys.key_made ? "made" : "the one that was there") << "; keep it readable by the program's user only)\n";
+              << (keys.key_made ? "made" : "the one that was there")
+              << "; keep it readable by the program's user only)\n";
     if (s.head_office) {
         std::cout << "  ftp.key     the chain's key of the FTP passwords ("
                   << (keys.ftp_made ? "made" : "the one that was there") << ")\n"
@@ -178,8 +187,8 @@ int main(int argc, char** argv) {
     }
     // The password last, where the newcomer looks for it.
     if (typed->empty())
-        std::cout << "\n(the password is shown this once only)\nPassword of " << s.username << ": " << password
-                  << "\n";
+        std::cout << "\n(the password is shown this once only)\nPassword of " << s.username << ": "
+                  << password << "\n";
     else
         std::cout << "\nPassword of " << s.username << ": the one typed\n";
     return 0;

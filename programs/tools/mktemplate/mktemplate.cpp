@@ -4,8 +4,8 @@
 //   mktemplate <file.db> <table>...
 //
 // The tables are site tables, "state" for the imported marker with its one
-// row 1, and "sys_upload" for the store upload's control table, empty. Exit code 0 when the file is made, 1 when it cannot be, 2 for a
-// wrong command line.
+// row 1, and "sys_upload" for the store upload's control table, empty. Exit code 0 when the file is made, 1
+// when it cannot be, 2 for a wrong command line.
 #include <iostream>
 #include <string>
 #include <vector>

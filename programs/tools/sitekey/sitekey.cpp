@@ -58,7 +58,8 @@ int make(const std::string& folder) {
     const bool head_office = rc == 0 && !row[0].is_null() && row[0].long_or(1) == 0;
     t.rollback();
     base::site_keys keys;
-    if (std::string why = base::make_site_keys(folder, code, name, head_office, keys); !why.empty()) return fail(why);
+    if (std::string why = base::make_site_keys(folder, code, name, head_office, keys); !why.empty())
+        return fail(why);
     if (head_office) {
         if (std::string why = base::register_own_key(t, code, keys.key); !why.empty()) return fail(why);
         if (t.commit() != 0) return fail("the key could not be registered: " + t.sqlerrtext);
@@ -67,8 +68,9 @@ int make(const std::string& folder) {
               << (keys.key_made ? "made its signing key " : "its signing key is ")
               << services::site_key_path(folder) << "\nIts public key: " << keys.public_file << "\n";
     if (head_office)
-        std::cout << "Copy it (with ftp.key) into the program folder of every store; a store that has an older "
-                     "hq.pub takes no snapshot of this key.\n";
+        std::cout
+            << "Copy it (with ftp.key) into the program folder of every store; a store that has an older "
+               "hq.pub takes no snapshot of this key.\n";
     else
         std::cout << "Register it at head office: sitekey register "
                   << std::filesystem::path(keys.public_file).filename().string() << "\n";
@@ -85,15 +87,16 @@ int register_store(const std::string& file, const std::string& folder) {
     const bool known = t.select_into("SELECT ckdm FROM kc_cku WHERE ckdm = ?", {k->store}, row) == 0;
     t.rollback();
     std::string replaced;
-    if (std::string error =
-            base::register_store_key(t, *k, std::filesystem::path(rt::native_path(file)).filename().string(), replaced);
+    if (std::string error = base::register_store_key(
+            t, *k, std::filesystem::path(rt::native_path(file)).filename().string(), replaced);
         !error.empty())
         return fail(error);
     std::cout << "Registered the key of store " << k->store << " " << k->name
               << (replaced.empty() ? "" : " (in place of the key registered on " + replaced + ")") << "\n";
     if (!known) std::cout << "Store " << k->store << " added to the stores (kc_cku).\n";
-    std::cout << "Head office now takes that store's uploads signed by this key; the stores take its transfer "
-                 "files once they have received head office's next snapshot.\n";
+    std::cout
+        << "Head office now takes that store's uploads signed by this key; the stores take its transfer "
+           "files once they have received head office's next snapshot.\n";
     return 0;
 }
 
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
         return f;
     };
     if (!args.empty() && args[0] == "make" && args.size() <= 2) return make(folder_at(1));
-    if (args.size() >= 2 && args[0] == "register" && args.size() <= 3) return register_store(args[1], folder_at(2));
+    if (args.size() >= 2 && args[0] == "register" && args.size() <= 3)
+        return register_store(args[1], folder_at(2));
     return usage();
 }

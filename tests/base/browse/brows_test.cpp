@@ -466,7 +466,8 @@ TEST_F(brows_test, the_toolbar_tools_sort_hide_size_and_chart_the_list) {
         ui.click(f.cb_ok);
     });
     ui.click(page.p_font);
-    EXPECT_EQ(page.dw_1.definition().font, (rt::font_spec{.face = "黑体", .size = 12, .bold = true, .charset = 134}));
+    EXPECT_EQ(page.dw_1.definition().font,
+              (rt::font_spec{.face = "黑体", .size = 12, .bold = true, .charset = 134}));
     ui.on_modal("w_brows_size", [&](ui::window& w) {
         auto& z = dynamic_cast<w_brows_size&>(w);
         EXPECT_EQ(z.title(), "放大放小");

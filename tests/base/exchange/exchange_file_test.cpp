@@ -16,8 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using dbtest::backend;
 using base::exchange_file;
+using dbtest::backend;
 using rt::value;
 
 const std::string marker_date = "20261217";
@@ -81,8 +81,8 @@ class exchange_site : public xch::exchange_folder, public testing::WithParamInte
     std::string read_file(const std::string& picked) {
         exchange_file x;
         rt::db::transaction sqlca1;
-        if (!x.begin() ||
-            !test_keys::take(x, picked, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
+        if (!x.begin() || !test_keys::take(x, picked, signers(), xch::transfer_layout(),
+                                           base::exchange_bound::transfer_file))
             return x.error();
         if (x.connect(sqlca1, true) != 0) return exchange_file::connect_error_text(sqlca1);
         if (exchange_file::imported(sqlca1)) return "imported";
@@ -110,9 +110,9 @@ TEST_P(exchange_site, a_spooled_file_is_announced_last_and_read_back_once) {
     ASSERT_TRUE(x.erase_work()) << x.error();
     x.end();
     const std::string upload = in_program("Upload");  // created, as it was missing
-    EXPECT_EQ(names_in(upload), (std::vector<std::string>{"001OUT00200000101000001.cdb",
-                                                          "001OUT00200000101000001.cdb.sig",
-                                                          "OUT002" + marker_date + ".ini"}));
+    EXPECT_EQ(names_in(upload),
+              (std::vector<std::string>{"001OUT00200000101000001.cdb", "001OUT00200000101000001.cdb.sig",
+                                        "OUT002" + marker_date + ".ini"}));
     EXPECT_EQ(rt::read_file(upload + "/OUT002" + marker_date + ".ini"),
               std::optional<std::string>("001OUT00200000101000001.cdb.sig\n001OUT00200000101000001.cdb\n"));
     EXPECT_EQ(x.written_path(), upload + "/001OUT00200000101000001.cdb");
@@ -161,7 +161,7 @@ TEST_P(exchange_site, a_file_saved_in_a_picked_folder_carries_the_sites_rows) {
     exchange_file r;
     ASSERT_TRUE(r.begin());
     ASSERT_TRUE(test_keys::take(r, picked + "/001OUT002D1.cdb", signers(), xch::transfer_layout(),
-                                     base::exchange_bound::transfer_file))
+                                base::exchange_bound::transfer_file))
         << r.error();
     EXPECT_EQ(
         query(r.work_path(), "SELECT group_concat(code || ':' || barcode || ':' || kcsl, ',') FROM kc_spxx"),
@@ -190,7 +190,8 @@ class exchange_read : public xch::exchange_folder {
     // Brings a received file in, signed by its sender as every file travels;
     // "" or the reason it was refused.
     std::string fill(const std::string& path) {
-        if (exists(rt::trim(path))) test_keys::sign(rt::trim(path), sender(), services::signed_kind::transfer);
+        if (exists(rt::trim(path)))
+            test_keys::sign(rt::trim(path), sender(), services::signed_kind::transfer);
         exchange_file x;
         if (!x.begin()) return x.error();
         const bool ok =
@@ -304,12 +305,14 @@ TEST_F(exchange_read, only_a_file_a_known_key_signed_is_opened) {
               "文件002OUT001B.cdb的签名密钥不是总部登记的任何店的密钥，不能确认是哪个店发出的文件。\n"
               "各店的签名密钥在总部登记，随总部数据下发到各店：请先导入总部数据，再导入这个文件。");
     test_keys::sign(bomb, sender(), services::signed_kind::gift_transfer);
-    EXPECT_EQ(refusal(bomb), "文件002OUT001B.cdb不能确认是谁发出的：签名文件002OUT001B.cdb.sig是赠品调出文件的签名，"
-                             "不是商品调出文件的签名。");
+    EXPECT_EQ(refusal(bomb),
+              "文件002OUT001B.cdb不能确认是谁发出的：签名文件002OUT001B.cdb.sig是赠品调出文件的签名，"
+              "不是商品调出文件的签名。");
     const std::string file = received("002OUT001C.cdb", {});
     ASSERT_TRUE(rt::write_file(file, rt::read_file(file).value() + "x"));
-    EXPECT_EQ(refusal(file), "文件002OUT001C.cdb不能确认是谁发出的：签名文件002OUT001C.cdb.sig与文件内容不符：文件"
-                             "002OUT001C.cdb在签名后被改动过。");
+    EXPECT_EQ(refusal(file),
+              "文件002OUT001C.cdb不能确认是谁发出的：签名文件002OUT001C.cdb.sig与文件内容不符：文件"
+              "002OUT001C.cdb在签名后被改动过。");
 
     // Changed between the check and the opening.
     const std::string good = received("002OUT001D.cdb", {});
@@ -334,7 +337,8 @@ TEST_F(exchange_read, a_file_written_back_is_signed_by_the_site) {
         exchange_file x;
         rt::db::transaction sqlca1;
         ASSERT_TRUE(x.begin());
-        ASSERT_TRUE(test_keys::take(x, file, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
+        ASSERT_TRUE(
+            test_keys::take(x, file, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
             << x.error();
         ASSERT_EQ(x.connect(sqlca1, true), 0);
         ASSERT_TRUE(exchange_file::set_imported(sqlca1));
@@ -389,7 +393,7 @@ TEST_F(exchange_read, the_marker_reads_as_imported_unless_it_holds_a_value_other
         rt::db::transaction sqlca1;
         ASSERT_TRUE(x.begin());
         ASSERT_TRUE(test_keys::take(x, received("m.cdb", m.statements), signers(), xch::transfer_layout(),
-                                         base::exchange_bound::transfer_file))
+                                    base::exchange_bound::transfer_file))
             << x.error();
         ASSERT_EQ(x.connect(sqlca1, true), 0);
         EXPECT_EQ(exchange_file::imported(sqlca1), m.imported) << testing::PrintToString(m.statements);
@@ -445,7 +449,8 @@ TEST_F(exchange_read, a_refused_write_back_leaves_the_picked_file_as_it_was) {
         exchange_file x;
         rt::db::transaction sqlca1;
         ASSERT_TRUE(x.begin());
-        ASSERT_TRUE(test_keys::take(x, file, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
+        ASSERT_TRUE(
+            test_keys::take(x, file, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
             << x.error();
         ASSERT_EQ(x.connect(sqlca1, false), 0);
         ASSERT_TRUE(exchange_file::set_imported(sqlca1));

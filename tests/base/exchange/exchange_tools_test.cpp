@@ -23,7 +23,8 @@ class exchange_tools : public xch::exchange_folder {
     std::string database(const std::string& name) {
         const std::string path = root + "/" + name;
         fs::copy_file(bin + "/out.db", path, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(open(path)->execute("INSERT INTO kc_dcdj (dcbh, dcdh, jsdh) VALUES ('D1', '001', '002')"), 0);
+        EXPECT_EQ(open(path)->execute("INSERT INTO kc_dcdj (dcbh, dcdh, jsdh) VALUES ('D1', '001', '002')"),
+                  0);
         return path;
     }
 };
@@ -33,8 +34,11 @@ TEST_F(exchange_tools, shrink_and_expand_round_trip_whatever_the_order_of_the_sw
     const std::string cdb = db.substr(0, db.size() - 2) + "cdb";
     const std::string original = bytes(db);
     // -w: a work file, the same bytes without waiting for the disk.
-    for (const auto& switches :
-         {std::vector<std::string>{"-y", "-q"}, {"-q", "-y"}, {"-Y", "-Q"}, {"-q", "-w", "-y"}, {"-W", "-y", "-q"}}) {
+    for (const auto& switches : {std::vector<std::string>{"-y", "-q"},
+                                 {"-q", "-y"},
+                                 {"-Y", "-Q"},
+                                 {"-q", "-w", "-y"},
+                                 {"-W", "-y", "-q"}}) {
         auto args = switches;
         args.push_back(db);
         ASSERT_EQ(run("dbshrink", args), 0);
@@ -134,8 +138,9 @@ TEST_F(exchange_tools, cut_foreign_or_unchecked_inputs_are_refused_and_leave_no_
 TEST_F(exchange_tools, an_expansion_past_the_database_or_the_limit_is_refused_early) {
     const std::string whole = bytes(bin + "/out.db");
     ASSERT_TRUE(rt::write_file(root + "/padded.db", whole + std::string(16 << 20, '\0')));
-    ASSERT_EQ(rt::run_process("/usr/bin/zstd", {"-q", root + "/padded.db", "-o", root + "/padded.cdb"}).exit_code,
-              0);
+    ASSERT_EQ(
+        rt::run_process("/usr/bin/zstd", {"-q", root + "/padded.db", "-o", root + "/padded.cdb"}).exit_code,
+        0);
     fs::remove(root + "/padded.db");
     // A frame header that declares 80 GB, with a checksum, and nothing after.
     std::string huge = "\x28\xB5\x2F\xFD\xC4\x58";
@@ -166,7 +171,8 @@ TEST_F(exchange_tools, an_expansion_stops_at_the_bound_of_its_kind_a_thousandfol
         auto t = open(db);
         for (int i = 0; i < 2000; ++i)
             EXPECT_EQ(t->execute("INSERT INTO kc_dcsp (mxbh, name) VALUES (?, ?)",
-                       {rt::value("L" + std::to_string(i)), rt::value(std::string(200, char('a' + i % 26)))}),
+                                 {rt::value("L" + std::to_string(i)),
+                                  rt::value(std::string(200, char('a' + i % 26)))}),
                       0);
     }
     const auto size = static_cast<unsigned long long>(fs::file_size(db));
@@ -196,7 +202,10 @@ TEST_F(exchange_tools, an_expansion_stops_at_the_bound_of_its_kind_a_thousandfol
         {"thinned", {}, 1, "a file of its size may hold"},
         {"bomb", {}, 1, "declares no content size"},
         {"zeros", {}, 1, "declares no content size"},
-        {"counted", {}, 1, "the database's header counts 1073741824 bytes of pages, the compressed file declares 1048576"},
+        {"counted",
+         {},
+         1,
+         "the database's header counts 1073741824 bytes of pages, the compressed file declares 1048576"},
         {"words", {}, 1, "the compressed content is not a database file"},
     };
     for (const stop& c : cases) {
@@ -218,8 +227,9 @@ TEST_F(exchange_tools, an_expansion_stops_at_the_bound_of_its_kind_a_thousandfol
             EXPECT_NE(said.find(c.says), std::string::npos) << said;
         }
     }
-    std::vector<std::string> expected = {"bomb.cdb",  "counted.cdb", "rows.cdb",  "thinned.cdb",
-                                         "words.cdb", "words.txt",   "zeros.cdb", fs::path(program).filename()};
+    std::vector<std::string> expected = {
+        "bomb.cdb",  "counted.cdb", "rows.cdb",  "thinned.cdb",
+        "words.cdb", "words.txt",   "zeros.cdb", fs::path(program).filename()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(root), expected);
 }

@@ -77,7 +77,8 @@ class received_import_test : public xch::exchange_folder, public testing::WithPa
     bool offer(const std::string& path, record_import& import) {
         exchange_file file;
         EXPECT_TRUE(file.begin());
-        EXPECT_TRUE(test_keys::take(file, path, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file))
+        EXPECT_TRUE(test_keys::take(file, path, signers(), xch::transfer_layout(),
+                                    base::exchange_bound::transfer_file))
             << file.error();
         rt::db::transaction sqlca1;
         EXPECT_EQ(file.connect(sqlca1, true), 0);
@@ -89,7 +90,8 @@ class received_import_test : public xch::exchange_folder, public testing::WithPa
     bool marked(const std::string& path) {
         exchange_file file;
         EXPECT_TRUE(file.begin());
-        EXPECT_TRUE(test_keys::take(file, path, signers(), xch::transfer_layout(), base::exchange_bound::transfer_file));
+        EXPECT_TRUE(test_keys::take(file, path, signers(), xch::transfer_layout(),
+                                    base::exchange_bound::transfer_file));
         rt::db::transaction sqlca1;
         EXPECT_EQ(file.connect(sqlca1, true), 0);
         const bool m = exchange_file::imported(sqlca1);
@@ -115,12 +117,13 @@ TEST_P(received_import_test, a_refused_file_is_told_left_unmarked_and_records_no
         const char* text;
         int runs;
     };
-    for (const refusal& r : {refusal{outcome::foreign_file, outcome::imported, base::received_foreign_text, 0},
-                             refusal{outcome::already_imported, outcome::imported, base::received_again_text, 0},
-                             refusal{outcome::failed, outcome::imported, base::received_failed_text, 0},
-                             refusal{outcome::imported, outcome::failed, base::received_failed_text, 1},
-                             refusal{outcome::imported, outcome::already_imported, base::received_again_text, 1},
-                             refusal{outcome::imported, outcome::foreign_file, base::received_failed_text, 1}}) {
+    for (const refusal& r :
+         {refusal{outcome::foreign_file, outcome::imported, base::received_foreign_text, 0},
+          refusal{outcome::already_imported, outcome::imported, base::received_again_text, 0},
+          refusal{outcome::failed, outcome::imported, base::received_failed_text, 0},
+          refusal{outcome::imported, outcome::failed, base::received_failed_text, 1},
+          refusal{outcome::imported, outcome::already_imported, base::received_again_text, 1},
+          refusal{outcome::imported, outcome::foreign_file, base::received_failed_text, 1}}) {
         SCOPED_TRACE(r.text + std::to_string(r.runs));
         record_import import{*site};
         import.check_as = r.check;
@@ -139,7 +142,8 @@ TEST_P(received_import_test, a_refused_file_is_told_left_unmarked_and_records_no
 TEST_P(received_import_test, documents_of_another_store_than_the_signers_are_refused) {
     record_import import{*site};
     import.sender = "003";
-    ui.expect_message("文件是002店签名的，但文件中的单据是003店调出的，不能确认是调出店发出的文件，不能导入。");
+    ui.expect_message(
+        "文件是002店签名的，但文件中的单据是003店调出的，不能确认是调出店发出的文件，不能导入。");
     EXPECT_FALSE(offer(picked, import));
     EXPECT_EQ(import.runs, 0);
     EXPECT_EQ(recorded(), 0);

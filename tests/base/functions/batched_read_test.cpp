@@ -24,9 +24,12 @@ class batched_read_test : public dbtest::both_engines {
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;
-        ASSERT_EQ(tx_->execute("CREATE TABLE bt (k INTEGER PRIMARY KEY, grp VARCHAR(2))"), 0) << tx_->sqlerrtext;
+        ASSERT_EQ(tx_->execute("CREATE TABLE bt (k INTEGER PRIMARY KEY, grp VARCHAR(2))"), 0)
+            << tx_->sqlerrtext;
         for (long k = 1; k <= keys; ++k)
-            ASSERT_EQ(tx_->execute("INSERT INTO bt (k, grp) VALUES (?, ?)", {value(k), value(k % 2 ? "a" : "b")}), 0)
+            ASSERT_EQ(
+                tx_->execute("INSERT INTO bt (k, grp) VALUES (?, ?)", {value(k), value(k % 2 ? "a" : "b")}),
+                0)
                 << tx_->sqlerrtext;
         ASSERT_EQ(tx_->commit(), 0) << tx_->sqlerrtext;
         rt::dw::dw_object d;
@@ -126,10 +129,11 @@ TEST_P(batched_read_test, a_failed_batch_or_a_stop_ends_the_read_with_false) {
 TEST_P(batched_read_test, ranges_without_rows_are_passed_over_and_case_blind_keys_still_found) {
     if (!tx_) return;
     rt::db::table_registry tables;
-    tables.add({.name = "bk",
-                .columns = {{.name = "code", .type = rt::db::column_type::text, .length = 10, .nullable = false},
-                            {.name = "who", .type = rt::db::column_type::text, .length = 10, .nocase = true}},
-                .primary_key = {"code"}});
+    tables.add(
+        {.name = "bk",
+         .columns = {{.name = "code", .type = rt::db::column_type::text, .length = 10, .nullable = false},
+                     {.name = "who", .type = rt::db::column_type::text, .length = 10, .nocase = true}},
+         .primary_key = {"code"}});
     ASSERT_EQ(rt::db::create_tables(*tx_, tables), 0) << tx_->sqlerrtext;
     auto code = [](long n) {
         char s[16];
@@ -137,7 +141,8 @@ TEST_P(batched_read_test, ranges_without_rows_are_passed_over_and_case_blind_key
         return std::string(s);
     };
     for (long n : {1L, 2L, 700L, 1150L})
-        ASSERT_EQ(tx_->execute("INSERT INTO bk (code, who) VALUES (?, ?)", {value(code(n)), value(n == 2 ? "b" : "x")}),
+        ASSERT_EQ(tx_->execute("INSERT INTO bk (code, who) VALUES (?, ?)",
+                               {value(code(n)), value(n == 2 ? "b" : "x")}),
                   0);
     ASSERT_EQ(tx_->commit(), 0);
     struct declared {

@@ -44,7 +44,8 @@ TEST_P(pos_number, a_number_another_computer_is_taking_is_passed_over) {
     auto other = db_->connect();
     auto mine = db_->connect();
     ASSERT_TRUE(other && mine);
-    ASSERT_EQ(other->execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES ('01', 'PC-B', 0, 0, '李四')"),
+    ASSERT_EQ(other->execute(
+                  "INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES ('01', 'PC-B', 0, 0, '李四')"),
               0)
         << other->sqlerrtext;
     std::thread commit([&] {
@@ -74,7 +75,8 @@ TEST_P(pos_number, registrations_at_the_same_moment_get_a_number_each) {
             numbers[std::size_t(i)] = base::register_pos_number(*tx[std::size_t(i)], ini(pc), pc, "张三");
         });
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()), (std::set<std::string>{"01", "02", "03", "04"}));
+    EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()),
+              (std::set<std::string>{"01", "02", "03", "04"}));
     for (int i = 0; i < computers; ++i) {
         const std::string pc = "PC-" + std::to_string(i);
         EXPECT_EQ(registered(pc), numbers[std::size_t(i)]) << pc;
@@ -135,7 +137,9 @@ TEST_P(pos_number, a_database_without_the_system_tables_is_no_connection) {
     EXPECT_FALSE(t.connected());
     EXPECT_NE(t.sqlerrtext.find("sys_company"), std::string::npos) << t.sqlerrtext;
     auto tx = db_->connect();
-    ASSERT_EQ(schema::create_tables(*tx, std::vector<std::string>{"sys_company", "sys_user", "sys_option"}), 0) << tx->sqlerrtext;
+    ASSERT_EQ(schema::create_tables(*tx, std::vector<std::string>{"sys_company", "sys_user", "sys_option"}),
+              0)
+        << tx->sqlerrtext;
     ASSERT_EQ(tx->commit(), 0);
     EXPECT_EQ(base::connect_site_database(t), 0) << t.sqlerrtext;
     EXPECT_TRUE(t.connected());

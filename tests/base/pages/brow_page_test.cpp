@@ -71,15 +71,15 @@ void register_objects() {
                                                column("bp_line", "bh", value_type::string),
                                                column("bp_line", "sl", value_type::long_)};
     };
-    auto of_one = object("d_bp_line", "bp_line", "SELECT mxbh, bh, sl FROM bp_line WHERE bh = :bh ORDER BY mxbh",
-                         line());
+    auto of_one = object("d_bp_line", "bp_line",
+                         "SELECT mxbh, bh, sl FROM bp_line WHERE bh = :bh ORDER BY mxbh", line());
     of_one.arguments = {{"bh", value_type::string}};
     rt::dw::register_object(of_one);
     rt::dw::register_object(object("d_bp_line_all", "bp_line", "SELECT mxbh, bh, sl FROM bp_line", line()));
-    rt::dw::register_object(object("d_bp_size_all", "bp_size", "SELECT mxbh, bh, xh01 FROM bp_size",
-                                   {column("bp_size", "mxbh", value_type::string, true),
-                                    column("bp_size", "bh", value_type::string),
-                                    column("bp_size", "xh01", value_type::long_)}));
+    rt::dw::register_object(
+        object("d_bp_size_all", "bp_size", "SELECT mxbh, bh, xh01 FROM bp_size",
+               {column("bp_size", "mxbh", value_type::string, true),
+                column("bp_size", "bh", value_type::string), column("bp_size", "xh01", value_type::long_)}));
 }
 
 // What the pages' events, and the adjustments of the next page's hooks, do.
@@ -142,9 +142,9 @@ class uo_bp_docs : public uo_bp_page {
             for (long r = ds->row_count(); r >= 1; --r) ds->delete_row(r);
         }
         dw_1.delete_row(dw_1.get_row());
-        if (base::brow_write_delete(*this, lines, sizes,
-                                    {.documents = "单据删除失败!!!", .lines = "明细删除失败!!!",
-                                     .sizes = "尺码删除失败!!!"}))
+        if (base::brow_write_delete(
+                *this, lines, sizes,
+                {.documents = "单据删除失败!!!", .lines = "明细删除失败!!!", .sizes = "尺码删除失败!!!"}))
             dw_1.reset_update();
         else
             dw_1.retrieve();
@@ -174,13 +174,14 @@ class uo_bp_list : public uo_bp_page {
         cb_query.set_tab_order(20);
         dw_1.place(0, 300, 3401, 1000);
         connect({.resize = [this] { base::brow_fit_list(*this, uo_5, 10, 4, 10); },
-                 .initialize = [this](const std::string& dw, const std::string& where) {
-                     dw_1.set_dataobject(dw);
-                     dw_1.set_read_only(true);
-                     base::brow_list_items(ddlb_1, "d_bp_stores", "ckdm");
-                     if (base::brow_open_list(*this, iw_syntax, where)) dw_1.retrieve();
-                     base::brow_opened(*this);
-                 }});
+                 .initialize =
+                     [this](const std::string& dw, const std::string& where) {
+                         dw_1.set_dataobject(dw);
+                         dw_1.set_read_only(true);
+                         base::brow_list_items(ddlb_1, "d_bp_stores", "ckdm");
+                         if (base::brow_open_list(*this, iw_syntax, where)) dw_1.retrieve();
+                         base::brow_opened(*this);
+                     }});
         base::brow_entry_events(*this, "w_bp_entry");
         extend("ue_delete", [this] {
             if (base::brow_may_delete(*this) && !base::brow_delete_selected(*this, "样例数据更新失败!!!"))
@@ -242,10 +243,12 @@ class brow_page_test : public engine_site::fixture {
         exec("DELETE FROM bp_doc");
         exec("DELETE FROM bp_line");
         exec("DELETE FROM bp_size");
-        exec("INSERT INTO bp_doc (bh, ckdm, sl) VALUES ('D1', '001', 5), ('D2', '002', 3), ('D3', '001', 1), "
-             "('D4', '002', 7), ('D5  ', '002', 2)");
-        exec("INSERT INTO bp_line (mxbh, bh, sl) VALUES ('L1', 'D1', 2), ('L2', 'D1', 3), ('L3', 'D2', 3), "
-             "('L5', 'D5', 2)");
+        exec(
+            "INSERT INTO bp_doc (bh, ckdm, sl) VALUES ('D1', '001', 5), ('D2', '002', 3), ('D3', '001', 1), "
+            "('D4', '002', 7), ('D5  ', '002', 2)");
+        exec(
+            "INSERT INTO bp_line (mxbh, bh, sl) VALUES ('L1', 'D1', 2), ('L2', 'D1', 3), ('L3', 'D2', 3), "
+            "('L5', 'D5', 2)");
         exec("INSERT INTO bp_size (mxbh, bh, xh01) VALUES ('S1', 'D1', 5), ('S2', 'D2', 3)");
     }
     std::string tables() {
@@ -407,10 +410,13 @@ TEST_P(brow_page_test, a_refused_delete_rolls_all_back_and_names_what_failed) {
         SCOPED_TRACE(table.empty() ? "commit" : table);
         sqlca.rollback();
         if (table.empty()) {
-            exec("CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
-                 "'refused'; END $f$");
-            exec("CREATE CONSTRAINT TRIGGER late AFTER DELETE ON bp_size DEFERRABLE INITIALLY DEFERRED FOR EACH "
-                 "ROW EXECUTE FUNCTION late_f()");
+            exec(
+                "CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
+                "'refused'; END $f$");
+            exec(
+                "CREATE CONSTRAINT TRIGGER late AFTER DELETE ON bp_size DEFERRABLE INITIALLY DEFERRED FOR "
+                "EACH "
+                "ROW EXECUTE FUNCTION late_f()");
         } else {
             trigger("refuse_" + table, "BEFORE DELETE", table, "RAISE");
         }
@@ -496,10 +502,13 @@ TEST_P(brow_page_test, a_refused_delete_of_the_selected_rows_is_rolled_back_and_
         auto& page = list();
         sqlca.rollback();
         if (f.at_commit) {
-            exec("CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
-                 "'refused'; END $f$");
-            exec("CREATE CONSTRAINT TRIGGER late AFTER DELETE ON bp_doc DEFERRABLE INITIALLY DEFERRED FOR EACH "
-                 "ROW EXECUTE FUNCTION late_f()");
+            exec(
+                "CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
+                "'refused'; END $f$");
+            exec(
+                "CREATE CONSTRAINT TRIGGER late AFTER DELETE ON bp_doc DEFERRABLE INITIALLY DEFERRED FOR "
+                "EACH "
+                "ROW EXECUTE FUNCTION late_f()");
         } else {
             trigger("refuse_doc", "BEFORE DELETE", "bp_doc", "RAISE");
         }
@@ -598,9 +607,12 @@ TEST_P(brow_hooks_test, keys_raise_the_page_events_by_the_rights_unless_the_page
     };
     const int ctrl = ui::keyflag::control;
     const row rows[] = {
-        {ui::key::letter('A'), ctrl, "Z9+", {"ue_add"}},     {ui::key::letter('A'), ctrl, "Z9*Z9-", {}},
-        {ui::key::letter('H'), ctrl, "Z9*", {"ue_replace"}}, {ui::key::letter('H'), ctrl, "Z9+", {}},
-        {ui::key::letter('F'), ctrl, "Z9", {"filter"}},      {ui::key::del, 0, "Z9+Z9*", {}},
+        {ui::key::letter('A'), ctrl, "Z9+", {"ue_add"}},
+        {ui::key::letter('A'), ctrl, "Z9*Z9-", {}},
+        {ui::key::letter('H'), ctrl, "Z9*", {"ue_replace"}},
+        {ui::key::letter('H'), ctrl, "Z9+", {}},
+        {ui::key::letter('F'), ctrl, "Z9", {"filter"}},
+        {ui::key::del, 0, "Z9+Z9*", {}},
         {ui::key::letter('A'), 0, "Z9+", {}},
     };
     gs_module = "Z9";
@@ -794,6 +806,7 @@ TEST_P(brow_hooks_test, the_panes_share_the_page_and_the_bar_reads_in_tab_order)
 }
 
 TAVREL_BOTH_ENGINES(brow_page_test);
-INSTANTIATE_TEST_SUITE_P(engines, brow_hooks_test, testing::Values(dbtest::backend::sqlite), dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(engines, brow_hooks_test, testing::Values(dbtest::backend::sqlite),
+                         dbtest::engine_name);
 
 }  // namespace

@@ -89,7 +89,8 @@ class transfer_save_test : public engine_site::fixture {
                 for (const char* sql :
                      {"CREATE TABLE ts_head (bh VARCHAR(20) PRIMARY KEY, ckdm VARCHAR(6))",
                       "CREATE TABLE ts_line (mxbh VARCHAR(20) PRIMARY KEY, barcode VARCHAR(20), sl INTEGER)",
-                      "CREATE TABLE ts_size (mxbh VARCHAR(20) PRIMARY KEY, ckdm VARCHAR(6), barcode VARCHAR(20), "
+                      "CREATE TABLE ts_size (mxbh VARCHAR(20) PRIMARY KEY, ckdm VARCHAR(6), barcode "
+                      "VARCHAR(20), "
                       "color VARCHAR(20), xh01 INTEGER)"})
                     ASSERT_EQ(t.execute(sql), 0) << t.sqlerrtext;
             }))
@@ -112,11 +113,11 @@ class transfer_save_test : public engine_site::fixture {
         lines.set_definition(object("ts_line", {column("ts_line", "mxbh", value_type::string, true),
                                                 column("ts_line", "barcode", value_type::string),
                                                 column("ts_line", "sl", value_type::long_)}));
-        sizes.set_definition(object("ts_size", {column("ts_size", "mxbh", value_type::string, true),
-                                                column("ts_size", "ckdm", value_type::string),
-                                                column("ts_size", "barcode", value_type::string),
-                                                column("ts_size", "color", value_type::string),
-                                                column("ts_size", "xh01", value_type::long_)}));
+        sizes.set_definition(object(
+            "ts_size",
+            {column("ts_size", "mxbh", value_type::string, true),
+             column("ts_size", "ckdm", value_type::string), column("ts_size", "barcode", value_type::string),
+             column("ts_size", "color", value_type::string), column("ts_size", "xh01", value_type::long_)}));
         for (rt::dw::datastore* ds : {&header, &lines, &sizes}) {
             ds->set_transaction(sqlca);
             ASSERT_EQ(ds->insert_row(0), 1);
@@ -134,7 +135,8 @@ class transfer_save_test : public engine_site::fixture {
         colour_before = colour_stock();
     }
     long goods_stock() {
-        return query("SELECT kcsl FROM kc_spxx WHERE ckdm = ? AND barcode = ?", {value(at.store), value(at.barcode)})
+        return query("SELECT kcsl FROM kc_spxx WHERE ckdm = ? AND barcode = ?",
+                     {value(at.store), value(at.barcode)})
             .long_or(-1);
     }
     long colour_stock() {
@@ -149,8 +151,8 @@ class transfer_save_test : public engine_site::fixture {
         return snapshot({("SELECT kcsl, bqtb FROM kc_spxx WHERE ckdm = '" + at.store + "' AND barcode = '" +
                           at.barcode + "'")
                              .c_str(),
-                         ("SELECT xh01 FROM kc_spmc WHERE ckdm = '" + at.store + "' AND barcode = '" + at.barcode +
-                          "' AND color = '" + at.color + "'")
+                         ("SELECT xh01 FROM kc_spmc WHERE ckdm = '" + at.store + "' AND barcode = '" +
+                          at.barcode + "' AND color = '" + at.color + "'")
                              .c_str()});
     }
     long documents() { return count("ts_head") + count("ts_line") + count("ts_size"); }

@@ -92,9 +92,10 @@ TEST_F(db_settings_test, a_login_with_separators_and_quotes_stays_one_value) {
 // from the connection text, in both ODBC modes; the network mode always
 // reaches the server, never the data source's local file.
 TEST_F(db_settings_test, every_character_of_a_login_reads_back_whole) {
-    const std::string values[] = {"Pa(2024", "cl(erk", "tav(rel", "a)b", "(", ")", "((x)", "[x", "x]", "{x",
-                                  "x}", "}", "{", "a;b", "a=b", ",", "it's", "say \"hi\"", "c:\\x",
-                                  " lead", "trail ", " both ", "店员(一)", "", "a{b}c;d(e)f"};
+    const std::string values[] = {"Pa(2024", "cl(erk",   "tav(rel", "a)b",        "(",     ")",     "((x)",
+                                  "[x",      "x]",       "{x",      "x}",         "}",     "{",     "a;b",
+                                  "a=b",     ",",        "it's",    "say \"hi\"", "c:\\x", " lead", "trail ",
+                                  " both ",  "店员(一)", "",        "a{b}c;d(e)f"};
     for (const std::string& v : values) {
         SCOPED_TRACE("[" + v + "]");
         base::db_settings s;

@@ -24,27 +24,30 @@ class demo_rows : public engine_site::fixture {
 TEST_P(demo_rows, agree_with_each_other) {
     if (!open_demo()) return;
     std::string pieces;
-    for (int n = 1; n <= 20; ++n) pieces += std::string(n > 1 ? " + " : "") + "COALESCE(" + base::slot(n) + ", 0)";
+    for (int n = 1; n <= 20; ++n)
+        pieces += std::string(n > 1 ? " + " : "") + "COALESCE(" + base::slot(n) + ", 0)";
     const auto sum_of = [](const char* what, const char* table, const char* key) {
-        return std::string("(SELECT COALESCE(SUM(") + what + "), 0) FROM " + table + " x WHERE x." + key + " = d." +
-               key + ")";
+        return std::string("(SELECT COALESCE(SUM(") + what + "), 0) FROM " + table + " x WHERE x." + key +
+               " = d." + key + ")";
     };
     const struct {
         const char* what;
         std::string disagreeing;  // the keys of the rows that disagree
     } checks[] = {
-        {"transfer-in totals", "SELECT drbh FROM kc_drdj d WHERE amount <> " + sum_of("amount", "kc_drsp", "drbh") +
-                                   " OR money <> " + sum_of("money", "kc_drsp", "drbh")},
+        {"transfer-in totals", "SELECT drbh FROM kc_drdj d WHERE amount <> " +
+                                   sum_of("amount", "kc_drsp", "drbh") + " OR money <> " +
+                                   sum_of("money", "kc_drsp", "drbh")},
         {"transfer-out totals", "SELECT dcbh FROM kc_dcdj d WHERE amount <> " +
                                     sum_of("amount", "kc_dcsp", "dcbh") + " OR money <> " +
                                     sum_of("money", "kc_dcsp", "dcbh")},
-        {"gift transfer-out totals", "SELECT dcbh FROM kc_zpdc d WHERE amount <> " +
-                                         sum_of("amount", "kc_zpdcmx", "dcbh")},
-        {"order totals", "SELECT ddbh FROM dd_dingdan d WHERE amount <> " + sum_of("amount", "dd_spxx", "ddbh")},
-        {"warehouse transfer lines", "SELECT mxbh FROM kc_tbsp d WHERE tbsl <> " +
-                                         sum_of(pieces.c_str(), "kc_tbmx", "mxbh")},
-        {"transfer-in lines", "SELECT mxbh FROM kc_drsp d WHERE amount <> " +
-                                  sum_of(pieces.c_str(), "kc_drmx", "mxbh")},
+        {"gift transfer-out totals",
+         "SELECT dcbh FROM kc_zpdc d WHERE amount <> " + sum_of("amount", "kc_zpdcmx", "dcbh")},
+        {"order totals",
+         "SELECT ddbh FROM dd_dingdan d WHERE amount <> " + sum_of("amount", "dd_spxx", "ddbh")},
+        {"warehouse transfer lines",
+         "SELECT mxbh FROM kc_tbsp d WHERE tbsl <> " + sum_of(pieces.c_str(), "kc_tbmx", "mxbh")},
+        {"transfer-in lines",
+         "SELECT mxbh FROM kc_drsp d WHERE amount <> " + sum_of(pieces.c_str(), "kc_drmx", "mxbh")},
         {"special goods' barcodes",
          "SELECT mxbh FROM kc_tssp t WHERE EXISTS (SELECT 1 FROM kc_spxx g WHERE g.barcode = t.barcode)"},
     };

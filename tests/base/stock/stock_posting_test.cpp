@@ -18,8 +18,8 @@
 
 namespace {
 
-using dbtest::backend;
 using base::size_slots;
+using dbtest::backend;
 using rt::value;
 
 class stock_posting_test : public dbtest::both_engines {
@@ -185,9 +185,11 @@ TEST_P(stock_posting_test, a_posted_column_changed_meanwhile_fails_the_update_an
 TEST_P(stock_posting_test, a_store_holds_one_row_per_barcode_and_colour) {
     EXPECT_NE(tx_->execute("INSERT INTO kc_spxx (code, ckdm, barcode) VALUES ('K9', 'A', 'G4')"), 0);
     EXPECT_TRUE(tx_->duplicate_key());
-    EXPECT_NE(tx_->execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('M9', 'A', 'G1', '白')"), 0);
+    EXPECT_NE(tx_->execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('M9', 'A', 'G1', '白')"),
+              0);
     EXPECT_TRUE(tx_->duplicate_key());
-    EXPECT_EQ(tx_->execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('M9', 'A', 'G1', '黑')"), 0);
+    EXPECT_EQ(tx_->execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('M9', 'A', 'G1', '黑')"),
+              0);
     tx_->rollback();
 }
 
@@ -201,11 +203,14 @@ TEST_P(stock_posting_test, a_sum_a_column_cannot_hold_leaves_the_row_and_is_told
     };
     const row rows[] = {
         {"out of a row", [](base::stock_posting& p) { p.transfer_goods_out("A", "G1", 2147483650LL); }, "K1"},
-        {"into a row", [](base::stock_posting& p) { p.transfer_goods_in("A", "B", "G3", 2147483647LL, "N1"); },
-         "K4"},
-        {"a row made", [](base::stock_posting& p) { p.transfer_goods_in("A", "B", "G2", 3000000000LL, "N2"); },
-         "K3"},
-        {"sizes", [](base::stock_posting& p) { p.transfer_colour_in("A", "B", "G1", "白", slots(2147483648LL, 1), ""); },
+        {"into a row",
+         [](base::stock_posting& p) { p.transfer_goods_in("A", "B", "G3", 2147483647LL, "N1"); }, "K4"},
+        {"a row made",
+         [](base::stock_posting& p) { p.transfer_goods_in("A", "B", "G2", 3000000000LL, "N2"); }, "K3"},
+        {"sizes",
+         [](base::stock_posting& p) {
+             p.transfer_colour_in("A", "B", "G1", "白", slots(2147483648LL, 1), "");
+         },
          "K1"},
     };
     for (const row& r : rows) {

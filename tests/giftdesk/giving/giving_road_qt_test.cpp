@@ -47,8 +47,9 @@ TEST_F(giving_road_qt, a_clerk_gives_three_gifts_to_a_member) {
     tavrel app;
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
-    ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)", {"直接打印", "1", port}),
-              0);
+    ASSERT_EQ(
+        sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)", {"直接打印", "1", port}),
+        0);
     ASSERT_EQ(sqlca.commit(), 0);
 
     // The points window and the slip question come up inside OK's click: a
@@ -143,13 +144,15 @@ TEST_F(giving_road_qt, a_clerk_gives_three_gifts_to_a_member) {
     EXPECT_GE(step, 6);
     EXPECT_EQ(card_seen, "C0001");
     EXPECT_EQ(boxes, (std::vector<QString>{QString::fromUtf8("是否打印小票???")}));
-    for (const auto& [barcode, left] : {std::pair{"ZP0001", 39}, std::pair{"ZP0002", 24}, std::pair{"ZP0003", 118}})
-        EXPECT_EQ(first_value(std::string("SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = '") + barcode +
-                              "'")
+    for (const auto& [barcode, left] :
+         {std::pair{"ZP0001", 39}, std::pair{"ZP0002", 24}, std::pair{"ZP0003", 118}})
+        EXPECT_EQ(first_value(std::string("SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = '") +
+                              barcode + "'")
                       .decimal_or(0),
                   rt::decimal(left))
             << barcode;
-    EXPECT_EQ(first_value("SELECT COUNT(*) FROM kc_zpzs WHERE cardno = 'M0001' AND dgy = '王五'").long_or(0), 4);
+    EXPECT_EQ(first_value("SELECT COUNT(*) FROM kc_zpzs WHERE cardno = 'M0001' AND dgy = '王五'").long_or(0),
+              4);
     const std::string slip = rt::from_gbk(rt::read_file(port).value_or("")).value_or("");
     EXPECT_NE(slip.find("会员卡号:M0001          客户姓名:刘一"), std::string::npos);
     EXPECT_NE(slip.find("货号:Z2001          商品名称:袜子"), std::string::npos);

@@ -31,14 +31,16 @@ TEST_P(save_test, stores_every_line_and_lowers_the_stock) {
         save(w);
     }));
     EXPECT_EQ(cards_seen, texts{"C0001"});
-    EXPECT_EQ(given("mxbh, ckdm, barcode, sphh, name, size, unit, amount, cardno, khxm, lxdh, zsrq, zssj, syy, dgy, "
-                    "pos, xsbh, sybh, bz"),
-              (texts{"00000101000002|001|ZP0001|Z1001|保温杯|500ML|个|2.00|M0001|刘一|13800000001|20261201|090507|"
-                     "张三|王五|01|~|~|会员日",
-                     "00000101000003|001|ZP0003|Z2001|袜子|均码|双|5.00|M0001|刘一|13800000001|20261201|090507|"
-                     "张三|王五|01|~|~|会员日",
-                     "00000101000004|001|ZP0002|Z1002|帆布包|大号|个|2.70|M0001|刘一|13800000001|20261201|090507|"
-                     "张三|王五|01|~|~|会员日"}));
+    EXPECT_EQ(
+        given(
+            "mxbh, ckdm, barcode, sphh, name, size, unit, amount, cardno, khxm, lxdh, zsrq, zssj, syy, dgy, "
+            "pos, xsbh, sybh, bz"),
+        (texts{"00000101000002|001|ZP0001|Z1001|保温杯|500ML|个|2.00|M0001|刘一|13800000001|20261201|090507|"
+               "张三|王五|01|~|~|会员日",
+               "00000101000003|001|ZP0003|Z2001|袜子|均码|双|5.00|M0001|刘一|13800000001|20261201|090507|"
+               "张三|王五|01|~|~|会员日",
+               "00000101000004|001|ZP0002|Z1002|帆布包|大号|个|2.70|M0001|刘一|13800000001|20261201|090507|"
+               "张三|王五|01|~|~|会员日"}));
     // 2.7 moves the stock by 2; a null kcsl stays null; the other store's
     // cups are not touched.
     EXPECT_EQ(stock("ZP0001") + " " + stock("ZP0002") + " " + stock("ZP0003") + " " + stock("ZP0001", "002"),
@@ -66,19 +68,23 @@ TEST_P(save_test, every_check_comes_before_the_points_window) {
         const char* column;  // where the cursor goes, "" for a line
     };
     const check checks[] = {
-        {"blank member", [&](w_giftdesk_sale& w) { w.dw_2.set_item(1, "cardno", "   "); }, "会员编号不能为空，请重新输入!!!",
-         "cardno"},
-        {"no date", [&](w_giftdesk_sale& w) { w.dw_2.set_item(1, "zsrq", value()); }, "日期不能为空，请重新输入!!!", "zsrq"},
-        {"no guide", [&](w_giftdesk_sale& w) { w.dw_2.set_item(1, "dgy", ""); }, "导购员不能为空，请重新输入!!!", "dgy"},
-        {"half a piece",
-         [&](w_giftdesk_sale& w) { ui.type_cell(w.dw_1, 1, "amount", "0.5"); }, "数量不能为零，请重新输入!!!", ""},
+        {"blank member", [&](w_giftdesk_sale& w) { w.dw_2.set_item(1, "cardno", "   "); },
+         "会员编号不能为空，请重新输入!!!", "cardno"},
+        {"no date", [&](w_giftdesk_sale& w) { w.dw_2.set_item(1, "zsrq", value()); },
+         "日期不能为空，请重新输入!!!", "zsrq"},
+        {"no guide", [&](w_giftdesk_sale& w) { w.dw_2.set_item(1, "dgy", ""); },
+         "导购员不能为空，请重新输入!!!", "dgy"},
+        {"half a piece", [&](w_giftdesk_sale& w) { ui.type_cell(w.dw_1, 1, "amount", "0.5"); },
+         "数量不能为零，请重新输入!!!", ""},
         {"a blank line", [&](w_giftdesk_sale& w) { ui.click(w.cb_add); }, "数量不能为零，请重新输入!!!", ""},
-        {"3 and 2 of 4", [&](w_giftdesk_sale& w) {
+        {"3 and 2 of 4",
+         [&](w_giftdesk_sale& w) {
              ui.type_cell(w.dw_1, 1, "amount", "3");
              ui.click(w.cb_add);
              w.dw_1.set_item(2, "barcode", "ZP0001");
              w.dw_1.set_item(2, "amount", value(rt::decimal(2)));
-         }, "库存数量不足，请重新输入!!!", ""},
+         },
+         "库存数量不足，请重新输入!!!", ""},
     };
     for (const check& c : checks) {
         SCOPED_TRACE(c.name);
@@ -144,19 +150,23 @@ TEST_P(save_test, a_gift_without_a_stock_row_here_is_not_given) {
         std::function<void(w_giftdesk_sale&)> enter;
     };
     const row rows[] = {
-        {"another store's gift", [&](w_giftdesk_sale& w) {
+        {"another store's gift",
+         [&](w_giftdesk_sale& w) {
              ui.click(w.cb_add);
              const long added = w.dw_1.row_count();
              w.dw_1.set_item(added, "barcode", "ZP0004");
              w.dw_1.set_item(added, "amount", value(rt::decimal(1)));
          }},
-        {"renamed before OK", [&](w_giftdesk_sale&) {
+        {"renamed before OK",
+         [&](w_giftdesk_sale&) {
              exec("UPDATE kc_zpxx SET barcode = 'ZP0002X' WHERE ckdm = '001' AND barcode = 'ZP0002'");
          }},
-        {"renamed, and a new gift under its barcode", [&](w_giftdesk_sale&) {
+        {"renamed, and a new gift under its barcode",
+         [&](w_giftdesk_sale&) {
              exec("UPDATE kc_zpxx SET barcode = 'ZP0002X' WHERE ckdm = '001' AND barcode = 'ZP0002'");
-             exec("INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, kcsl) VALUES ('N1', '001', 'ZP0002', "
-                  "'Z9002', '新品', 5)");
+             exec(
+                 "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, kcsl) VALUES ('N1', '001', 'ZP0002', "
+                 "'Z9002', '新品', 5)");
          }},
     };
     for (const row& r : rows) {
@@ -183,8 +193,9 @@ TEST_P(save_test, nothing_is_stored_when_the_database_refuses) {
         make_trigger(name, std::string(table) == "kc_zpzs" ? "BEFORE INSERT" : "BEFORE UPDATE", table);
         EXPECT_FALSE(run([&](w_giftdesk_sale& w) {
             fill(w, {"ZP0001", "ZP0002"});
-            ui.expect_message(std::string(table) == "kc_zpzs" ? "调出商品明细数据库更新失败，请再试更新一遍!!!"
-                                                              : "库存商品数据库更新失败，请再试更新一遍!!!");
+            ui.expect_message(std::string(table) == "kc_zpzs"
+                                  ? "调出商品明细数据库更新失败，请再试更新一遍!!!"
+                                  : "库存商品数据库更新失败，请再试更新一遍!!!");
             ui.click(w.cb_yes);
             EXPECT_EQ(ui::message().return_value, 1);
             // The same window saves once the database takes it.
@@ -203,10 +214,13 @@ TEST_P(save_test, nothing_is_stored_when_the_database_refuses) {
 // failed save, not a saved giving.
 TEST_P(save_test, a_refused_commit_is_a_failed_save) {
     if (!pg()) GTEST_SKIP() << "SQLite checks nothing at COMMIT";
-    exec("CREATE FUNCTION refuse_at_commit_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
-         "'refused'; END $f$");
-    exec("CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER INSERT ON kc_zpzs DEFERRABLE INITIALLY DEFERRED FOR "
-         "EACH ROW EXECUTE FUNCTION refuse_at_commit_f()");
+    exec(
+        "CREATE FUNCTION refuse_at_commit_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
+        "'refused'; END $f$");
+    exec(
+        "CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER INSERT ON kc_zpzs DEFERRABLE INITIALLY DEFERRED "
+        "FOR "
+        "EACH ROW EXECUTE FUNCTION refuse_at_commit_f()");
     const std::string before = everything();
     EXPECT_TRUE(run([&](w_giftdesk_sale& w) {
         fill(w, {"ZP0001"});

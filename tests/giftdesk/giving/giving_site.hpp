@@ -99,7 +99,8 @@ class site : public engine_site::fixture {
     }
     // The gifts given of this test (the demo's own rows left out).
     texts given(const std::string& columns = "barcode, amount") {
-        return rows("SELECT " + columns + " FROM kc_zpzs WHERE mxbh NOT IN ('00000101000001', '00000201000001') ORDER BY mxbh");
+        return rows("SELECT " + columns +
+                    " FROM kc_zpzs WHERE mxbh NOT IN ('00000101000001', '00000201000001') ORDER BY mxbh");
     }
     std::string everything() {
         return snapshot({"SELECT * FROM kc_zpzs ORDER BY mxbh", "SELECT * FROM kc_zpxx ORDER BY spbh"});

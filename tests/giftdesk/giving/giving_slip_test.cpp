@@ -25,7 +25,9 @@ class slip : public site {
     void give(int print) {
         run([&](w_giftdesk_sale& w) {
             fill(w, {"ZP0001", "ZP0001"});
-            w.dw_2.set_item(1, "bz", "会员日\r" + std::string("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"));
+            w.dw_2.set_item(
+                1, "bz",
+                "会员日\r" + std::string("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"));
             ui.click(w.cb_add);
             ui.type_cell(w.dw_1, 2, "barcode", "ZP0002");
             ui.type_cell(w.dw_1, 2, "amount", "2.5");
@@ -47,7 +49,8 @@ TEST_P(slip, yes_after_a_save_prints_the_slip_byte_for_byte) {
     EXPECT_FALSE(rt::file_exists(port()));
     direct_printing("");  // an empty switch is on
     give(1);
-    const auto golden = rt::read_file(std::string(TAVREL_SOURCE_DIR) + "/tests/giftdesk/golden/zpzs_worked.slip");
+    const auto golden =
+        rt::read_file(std::string(TAVREL_SOURCE_DIR) + "/tests/giftdesk/golden/zpzs_worked.slip");
     ASSERT_TRUE(golden);
     EXPECT_EQ(printed(), *golden);
 }
@@ -68,8 +71,10 @@ TEST_P(slip, the_layout_at_its_edges) {
     const edge edges[] = {
         {"no phone", [] {}, 2, std::string(20, ' ')},
         {"a member of no name", [] {}, 7, "会员卡号:" + std::string(15, ' ') + "客户姓名:"},
-        {"a line of nulls", [&] { lines.set_item(l, "amount", value()); }, 10, "规格:" + std::string(15, ' ') + "    数量:0"},
-        {"a card of 15", [&] { header.set_item(h, "cardno", fifteen); }, 7, "会员卡号:" + fifteen + "客户姓名:"},
+        {"a line of nulls", [&] { lines.set_item(l, "amount", value()); }, 10,
+         "规格:" + std::string(15, ' ') + "    数量:0"},
+        {"a card of 15", [&] { header.set_item(h, "cardno", fifteen); }, 7,
+         "会员卡号:" + fifteen + "客户姓名:"},
         {"a store of 39 bytes", [&] { gs_company = std::string(39, 'x'); }, 1, std::string(39, 'x')},
         {"a store of 38 bytes", [&] { gs_company = std::string(38, 'x'); }, 1, " " + std::string(38, 'x')},
         {"a letter, CR, LF, a letter", [&] { header.set_item(h, "bz", "a\r\nb"); }, 13, "\nb"},

@@ -25,8 +25,9 @@ TEST_P(window, opens_on_today_with_no_lines_and_looks_members_up) {
 
         ui.type_cell(w.dw_2, 1, "cardno", "M0001");
         w.dw_2.accept_text();
-        EXPECT_EQ(joined({w.dw_2.get_item(1, "cardno"), w.dw_2.get_item(1, "khxm"), w.dw_2.get_item(1, "lxdh")}),
-                  "M0001|刘一|13800000001");
+        EXPECT_EQ(
+            joined({w.dw_2.get_item(1, "cardno"), w.dw_2.get_item(1, "khxm"), w.dw_2.get_item(1, "lxdh")}),
+            "M0001|刘一|13800000001");
         // No such member (values, never SQL): the card emptied, name and
         // phone of the member before kept.
         for (const char* odd : {"M0002' OR '1'='1", "m0001", " M0001"}) {
@@ -115,8 +116,10 @@ TEST_P(window, asks_before_closing_once_something_was_typed) {
 
 TEST_P(window, the_scan_box_adds_gifts_in_stock_and_its_third_enter_saves) {
     exec("UPDATE kc_zpxx SET kcsl = 0 WHERE ckdm = '001' AND barcode = 'ZP0003'");
-    exec("INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, size, unit, kcsl, jfed) VALUES "
-         "('Q1', '001', 'a''b %', 'Z9', '引号', '', '个', 3, 1), ('Q2', '001', 'ZP0009', 'Z1002', '新包', '', '个', 5, 1)");
+    exec(
+        "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, size, unit, kcsl, jfed) VALUES "
+        "('Q1', '001', 'a''b %', 'Z9', '引号', '', '个', 3, 1), ('Q2', '001', 'ZP0009', 'Z1002', '新包', '', "
+        "'个', 5, 1)");
     run([&](w_giftdesk_sale& w) {
         scan(w, "  ZP0001 ");
         EXPECT_EQ(w.iw_key, 2);  // the Enter that ends a scan is counted after it
@@ -205,9 +208,10 @@ TEST_P(window, a_typed_code_fills_its_line_once) {
         // Its own code again: still its own, not a second line's.
         ui.type_cell(w.dw_1, 1, "barcode", "ZP0001");
         w.dw_1.accept_text();
-        EXPECT_EQ(joined({w.dw_1.get_item(1, "barcode"), w.dw_1.get_item(1, "sphh"), w.dw_1.get_item(1, "name"),
-                          w.dw_1.get_item(1, "jfed"), w.dw_1.get_item(1, "amount")}),
-                  "ZP0001|Z1001|保温杯|200.00|1.00");
+        EXPECT_EQ(
+            joined({w.dw_1.get_item(1, "barcode"), w.dw_1.get_item(1, "sphh"), w.dw_1.get_item(1, "name"),
+                    w.dw_1.get_item(1, "jfed"), w.dw_1.get_item(1, "amount")}),
+            "ZP0001|Z1001|保温杯|200.00|1.00");
         ui.click(w.cb_add);
         ui.expect_message("已有此商品,请修改数量!!!");
         ui.type_cell(w.dw_1, 2, "barcode", "zp0001 ");
@@ -223,8 +227,8 @@ TEST_P(window, a_typed_code_fills_its_line_once) {
         ui.expect_message("对不起,没有找到此货号的商品,请重新输入!!!");
         ui.type_cell(w.dw_1, 2, "barcode", "ZP0004");
         w.dw_1.accept_text();
-        EXPECT_EQ(joined({w.dw_1.get_item(2, "barcode"), w.dw_1.get_item(2, "name"), w.dw_1.get_item(2, "jfed"),
-                          w.dw_1.get_item(2, "amount")}),
+        EXPECT_EQ(joined({w.dw_1.get_item(2, "barcode"), w.dw_1.get_item(2, "name"),
+                          w.dw_1.get_item(2, "jfed"), w.dw_1.get_item(2, "amount")}),
                   "||0.00|4.00");
         // The drop-downs narrowed by a literal prefix, for every line.
         ui.type_cell(w.dw_1, 2, "sphh", "Z1");

@@ -27,12 +27,15 @@ class page : public site {
         if (HasFatalFailure() || IsSkipped()) return;
         exec("UPDATE kc_zpzs SET zsrq = '20260301' WHERE mxbh = ?", {bag});
         exec("UPDATE kc_zpzs SET zsrq = '20260315' WHERE mxbh = ?", {umbrellas});
-        exec("INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, cardno, khxm, zsrq, amount) VALUES (?, '001', "
-             "'X''\"9', 'Q;9', 'C 1''%', '王 ''大''', '20260331', 3)",
-             {odd});
-        exec("INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, zsrq, amount) VALUES (?, '001', 'ZP0003', 'Z2001', "
-             "'20260320', 1)",
-             {bare});
+        exec(
+            "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, cardno, khxm, zsrq, amount) VALUES (?, '001', "
+            "'X''\"9', 'Q;9', 'C 1''%', '王 ''大''', '20260331', 3)",
+            {odd});
+        exec(
+            "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, zsrq, amount) VALUES (?, '001', 'ZP0003', "
+            "'Z2001', "
+            "'20260320', 1)",
+            {bare});
     }
     uo_giftdesk_sale& open_page(const std::string& module, const std::string& status = "店长") {
         gs_module = module;
@@ -93,12 +96,12 @@ TEST_P(page, the_strip_finds_the_gifts_by_each_condition) {
         {"全部", "", "", "", "", "", all},
         {"001", "", "", "", "", "", {bag, odd, bare}},
         {"002", "20260315", "", "", "", "", {umbrellas}},
-        {"全部", "20260320", "", "", "", "", {bare}},       // the start date alone: that day
-        {"全部", "", "20260301", "", "", "", all},          // the end date alone: no condition
+        {"全部", "20260320", "", "", "", "", {bare}},  // the start date alone: that day
+        {"全部", "", "20260301", "", "", "", all},     // the end date alone: no condition
         {"全部", "20260301", "20260315", "", "", "", {bag, umbrellas}},
-        {"全部", "20260331", "20260301", "", "", "", {}},   // start after end
-        {"全部", " ", "", "", "", "", {}},                  // a blank date as it stands
-        {"全部", "", "", " ", "", "", {odd}},               // a name with a blank
+        {"全部", "20260331", "20260301", "", "", "", {}},  // start after end
+        {"全部", " ", "", "", "", "", {}},                 // a blank date as it stands
+        {"全部", "", "", " ", "", "", {odd}},              // a name with a blank
         {"全部", "", "", "'大'", "", "", {odd}},
         {"全部", "", "", "", "%", "", {bag, odd, umbrellas}},  // every card number there is
         {"全部", "", "", "", "m000_", "", {bag, umbrellas}},   // any case, a typed wildcard
@@ -112,8 +115,11 @@ TEST_P(page, the_strip_finds_the_gifts_by_each_condition) {
         SCOPED_TRACE(std::string(r.store) + "/" + r.start + "/" + r.end + "/" + r.name + "/" + r.card + "/" +
                      r.sphh);
         ui.select_item(p.ddlb_1, r.store);
-        for (auto [box, text] : {std::pair<ui::control*, const char*>{&p.sle_1, r.start}, {&p.sle_2, r.end},
-                                 {&p.sle_3, r.name}, {&p.sle_4, r.card}, {&p.ddlb_2, r.sphh}}) {
+        for (auto [box, text] : {std::pair<ui::control*, const char*>{&p.sle_1, r.start},
+                                 {&p.sle_2, r.end},
+                                 {&p.sle_3, r.name},
+                                 {&p.sle_4, r.card},
+                                 {&p.ddlb_2, r.sphh}}) {
             box->set_text("");
             if (*text) ui.type(*box, text, true);
         }
@@ -221,7 +227,8 @@ TEST_P(page, rights_switch_the_delete_picture_the_keys_and_the_menus) {
         // Delete asks with the right and does nothing without; Ctrl+Delete
         // never; Ctrl+G needs no right.
         ui.click_cell(p.dw_1, 2, "barcode");
-        if (r.remove) ui.expect_message("确定删除选定的行及相关的数据吗???").icon(ui::icon::question).answer(2);
+        if (r.remove)
+            ui.expect_message("确定删除选定的行及相关的数据吗???").icon(ui::icon::question).answer(2);
         ui.press_key(ui::key::del);
         ui.press_key(ui::key::del, ui::keyflag::control);
         bool went = false;

@@ -29,11 +29,14 @@ class query_window : public site {
         gs_module = "E6E6+H1";
         exec("UPDATE kc_zpzs SET zsrq = '20260301' WHERE mxbh = ?", {bag});
         exec("UPDATE kc_zpzs SET zsrq = '20260315' WHERE mxbh = ?", {umbrellas});
-        exec("INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, cardno, khxm, zsrq) VALUES (?, '001', 'X''\"9', "
-             "'Q;9', 'C 1''%', '王 ''大''', '20260331')",
-             {odd});
-        exec("INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, zsrq) VALUES (?, '001', 'ZP0003', 'Z2001', '20260320')",
-             {bare});
+        exec(
+            "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, cardno, khxm, zsrq) VALUES (?, '001', 'X''\"9', "
+            "'Q;9', 'C 1''%', '王 ''大''', '20260331')",
+            {odd});
+        exec(
+            "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, sphh, zsrq) VALUES (?, '001', 'ZP0003', 'Z2001', "
+            "'20260320')",
+            {bare});
     }
     void run_query(const std::function<void(w_giftdesk_sale_query&)>& body) {
         store_site::run_query_window<w_giftdesk_sale_query>(ui, "w_giftdesk_sale_query", body);
@@ -59,16 +62,16 @@ TEST_P(query_window, finds_the_gifts_of_every_store_by_each_box) {
         {"", "", "", "", "", "", all},
         {"ZP0002", "", "", "", "", "", {bag}},
         {"X'\"9", "", "", "", "", "", {odd}},
-        {"", "z3", "", "", "", "", {umbrellas}},  // any case
+        {"", "z3", "", "", "", "", {umbrellas}},                   // any case
         {"", "Z_0%1", "", "", "", "", sorted({umbrellas, bare})},  // typed wildcards
-        {"", "", "20260315", "", "", "", {umbrellas}},                  // the start date alone: that day
-        {"", "", "", "20260315", "", "", all},                          // the end date alone: no condition
+        {"", "", "20260315", "", "", "", {umbrellas}},             // the start date alone: that day
+        {"", "", "", "20260315", "", "", all},                     // the end date alone: no condition
         {"", "", "20260301", "20260320", "", "", sorted({bag, umbrellas, bare})},
-        {"", "", "20260331", "20260301", "", "", {}},                   // start after end
-        {"", "", "2026-03-15", "", "", "", {}},                         // not validated
-        {"", "", " ", "", "", "", {}},                                  // a blank date as typed
-        {"", "", "", "", " ", "", {odd}},                               // a card number with a blank
-        {"", "", "", "", "%", "", sorted({bag, umbrellas, odd})},       // every card number there is
+        {"", "", "20260331", "20260301", "", "", {}},              // start after end
+        {"", "", "2026-03-15", "", "", "", {}},                    // not validated
+        {"", "", " ", "", "", "", {}},                             // a blank date as typed
+        {"", "", "", "", " ", "", {odd}},                          // a card number with a blank
+        {"", "", "", "", "%", "", sorted({bag, umbrellas, odd})},  // every card number there is
         {"", "", "", "", "1'%", "", {odd}},
         {"", "", "", "", "", "'大'", {odd}},
         {"", "", "", "", "", "黄", {umbrellas}},
@@ -81,8 +84,8 @@ TEST_P(query_window, finds_the_gifts_of_every_store_by_each_box) {
         EXPECT_EQ(q.focused_control(), &q.sle_1);
         EXPECT_TRUE(q.dw_1.read_only());
         for (const row& r : rows) {
-            SCOPED_TRACE(std::string(r.barcode) + "/" + r.sphh + "/" + r.start + "/" + r.end + "/" + r.card + "/" +
-                         r.name);
+            SCOPED_TRACE(std::string(r.barcode) + "/" + r.sphh + "/" + r.start + "/" + r.end + "/" + r.card +
+                         "/" + r.name);
             put(q.sle_5, r.barcode);
             put(q.sle_6, r.sphh);
             put(q.sle_1, r.start);
@@ -99,7 +102,8 @@ TEST_P(query_window, finds_the_gifts_of_every_store_by_each_box) {
         }
         EXPECT_EQ(count("kc_zpzs"), 4);
         // A row clicked is the only one highlighted.
-        for (ui::single_line_edit* box : {&q.sle_1, &q.sle_2, &q.sle_3, &q.sle_4, &q.sle_5, &q.sle_6}) put(*box, "");
+        for (ui::single_line_edit* box : {&q.sle_1, &q.sle_2, &q.sle_3, &q.sle_4, &q.sle_5, &q.sle_6})
+            put(*box, "");
         ui.click(q.cb_query);
         ASSERT_EQ(q.dw_1.row_count(), 4);
         ui.click_cell(q.dw_1, 3, "barcode");

@@ -18,7 +18,8 @@ class codes : public site {
         if (present) exec("INSERT INTO sys_option (name, xm01) VALUES ('自动保存代码', ?)", {xm01});
     }
     std::string code_of(const char* type, const char* name) {
-        return query("SELECT code FROM pub_code WHERE codetype = ? AND codename = ?", {type, name}).string_or("");
+        return query("SELECT code FROM pub_code WHERE codetype = ? AND codename = ?", {type, name})
+            .string_or("");
     }
 };
 
@@ -27,8 +28,9 @@ TEST(code_type, is_the_label_without_blanks_and_closing_colon) {
         const char* label;
         const char* type;
     };
-    for (const row& r : {row{"商品名称：", "商品名称"}, row{"规    格：", "规格"}, row{" 单    位： ", "单位"},
-                         row{"单位:", "单位"}, row{"单位：:", "单位："}, row{"单位", "单位"}})
+    for (const row& r :
+         {row{"商品名称：", "商品名称"}, row{"规    格：", "规格"}, row{" 单    位： ", "单位"},
+          row{"单位:", "单位"}, row{"单位：:", "单位："}, row{"单位", "单位"}})
         EXPECT_EQ(giftdesk::code_type_of_label(r.label), r.type) << r.label;
 }
 

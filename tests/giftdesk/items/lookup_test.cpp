@@ -116,23 +116,26 @@ TEST_P(lookup, matches_exactly_or_contained_the_store_always_exactly) {
 
 TEST_P(lookup, ok_hands_back_the_barcode_without_blanks_cancel_and_esc_nothing) {
     exec("UPDATE kc_zpxx SET barcode = 'ZP0003  ' WHERE spbh = ?", {socks_001});
-    EXPECT_EQ(run_lookup("query", [&](w_giftdesk_query& w) {
-                  find(w, {"", "", "Z2001", false, true});
-                  ASSERT_EQ(w.dw_1.row_count(), 1);
-                  ui.click(w.pb_ok);
-                  EXPECT_FALSE(w.is_open());
-              }),
+    EXPECT_EQ(run_lookup("query",
+                         [&](w_giftdesk_query& w) {
+                             find(w, {"", "", "Z2001", false, true});
+                             ASSERT_EQ(w.dw_1.row_count(), 1);
+                             ui.click(w.pb_ok);
+                             EXPECT_FALSE(w.is_open());
+                         }),
               "ZP0003");
-    EXPECT_EQ(run_lookup("query", [&](w_giftdesk_query& w) {
-                  find(w, {"", "", "Z2001", false, true});
-                  ui.click(w.pb_cancel);
-              }),
+    EXPECT_EQ(run_lookup("query",
+                         [&](w_giftdesk_query& w) {
+                             find(w, {"", "", "Z2001", false, true});
+                             ui.click(w.pb_cancel);
+                         }),
               "");
-    EXPECT_EQ(run_lookup("query", [&](w_giftdesk_query& w) {
-                  find(w, {"", "", "Z2001", false, true});
-                  ui.press_key(ui::key::escape);
-                  EXPECT_FALSE(w.is_open());
-              }),
+    EXPECT_EQ(run_lookup("query",
+                         [&](w_giftdesk_query& w) {
+                             find(w, {"", "", "Z2001", false, true});
+                             ui.press_key(ui::key::escape);
+                             EXPECT_FALSE(w.is_open());
+                         }),
               "");
 }
 
@@ -154,7 +157,8 @@ TEST_P(lookup, the_export_writes_the_rows_shown_without_the_prices) {
     const std::string book = rt::read_file(out).value_or("");
     for (const char* shown : {"条形码", "库存数量", "ZP0003", "袜子", "会员赠品"})
         EXPECT_NE(book.find(shown), std::string::npos) << shown;
-    for (const char* hidden : {"进价", "零售价", "18.5", "ZP0004"}) EXPECT_EQ(book.find(hidden), std::string::npos) << hidden;
+    for (const char* hidden : {"进价", "零售价", "18.5", "ZP0004"})
+        EXPECT_EQ(book.find(hidden), std::string::npos) << hidden;
     // As a spreadsheet reads it: each stock figure a number with the list's two places.
     const xlsx_cells::sheet sheet = xlsx_cells::read(xlsx);
     std::string stock;

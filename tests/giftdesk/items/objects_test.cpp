@@ -29,11 +29,11 @@ TEST_P(objects, the_list_is_sorted_with_its_amounts_and_totals) {
     ASSERT_NE(amount, nullptr);
     rt::dw::row_view first(ds, *ds.row_at(1, rt::dw::buffer::primary), 1);
     rt::dw::row_view socks(ds, *ds.row_at(3, rt::dw::buffer::primary), 3);
-    EXPECT_EQ(amount->row_expr(first).decimal_or(0), rt::decimal(740));           // 18.50 × 40
-    EXPECT_TRUE(amount->row_expr(socks).is_null());                             // no price, no amount
+    EXPECT_EQ(amount->row_expr(first).decimal_or(0), rt::decimal(740));  // 18.50 × 40
+    EXPECT_TRUE(amount->row_expr(socks).is_null());                      // no price, no amount
     EXPECT_EQ(ds.definition().computed_field("compute_3")->row_expr(first).decimal_or(0), rt::decimal(1560));
     auto total = [&](const char* name) { return ds.definition().computed_field(name)->summary_expr(ds); };
-    EXPECT_EQ(total("compute_1").decimal_or(0), rt::decimal(205));              // 40 + 25 + 120 + 12 + 8
+    EXPECT_EQ(total("compute_1").decimal_or(0), rt::decimal(205));  // 40 + 25 + 120 + 12 + 8
     EXPECT_EQ(total("compute_4").decimal_or(0), rt::decimal(740 + 300 + 222 + 120));
     EXPECT_EQ(ds.header_text("compute_2_t"), "进货金额");
     EXPECT_EQ(ds.header_text("t_total"), "合  计");
@@ -51,7 +51,8 @@ TEST_P(objects, one_row_per_store_and_barcode_the_same_barcode_in_another_store)
     EXPECT_EQ(insert("X1", "002"), 0);
     EXPECT_NE(insert("X2", "001"), 0);
     EXPECT_TRUE(other_->duplicate_key());
-    EXPECT_NE(other_->execute("INSERT INTO pub_code (bh, code, codetype, codename) VALUES (999, '01', '单位', '箱')"),
+    EXPECT_NE(other_->execute(
+                  "INSERT INTO pub_code (bh, code, codetype, codename) VALUES (999, '01', '单位', '箱')"),
               0);
     EXPECT_TRUE(other_->duplicate_key());
 }
@@ -110,7 +111,8 @@ TEST_P(objects, the_lookup_list_and_the_choices) {
         labels.push_back(c.name + c.header);
         EXPECT_EQ(c.edit.dddw_name, "dw_alone_record");
     }
-    EXPECT_EQ(labels, (texts{"ckdm店    号：", "barcode条 形 码：", "sphh货    号：", "name商品名称：", "size规    格："}));
+    EXPECT_EQ(labels, (texts{"ckdm店    号：", "barcode条 形 码：", "sphh货    号：", "name商品名称：",
+                             "size规    格："}));
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, objects, engines, dbtest::engine_name);

@@ -24,8 +24,11 @@ class page : public site {
         EXPECT_NE(p, nullptr);
         return *p;
     }
-    texts listed(uo_giftdesk_brow& p, const char* column = "spbh") { return store_site::column(p.dw_1, column); }
-    void search(uo_giftdesk_brow& p, const std::string& store, const std::string& sphh, const std::string& name) {
+    texts listed(uo_giftdesk_brow& p, const char* column = "spbh") {
+        return store_site::column(p.dw_1, column);
+    }
+    void search(uo_giftdesk_brow& p, const std::string& store, const std::string& sphh,
+                const std::string& name) {
         // As the boxes stand when the clerk presses the button.
         p.ddlb_1.set_text(store);
         p.ddlb_2.set_text(sphh);
@@ -78,7 +81,7 @@ TEST_P(page, the_query_bar_finds_by_store_goods_number_and_name_values_bound) {
         {"", "  ", " ", {cup_001, bag_001, socks_001, cup_002, "00000201000002"}},
         {"001", "Z1", "", {cup_001, bag_001}},
         {"002", "", "保温", {cup_002}},
-        {"全部", "z100", "", {cup_001, bag_001, cup_002}},  // any case
+        {"全部", "z100", "", {cup_001, bag_001, cup_002}},                        // any case
         {"全部", "Z_00%1", "", {cup_001, socks_001, cup_002, "00000201000002"}},  // typed wildcards
         {"全部", "全部", "", {}},
         {"全部", "Z1' OR '1'='1", "", {}},

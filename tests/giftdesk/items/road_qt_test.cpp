@@ -11,9 +11,9 @@
 #include <QtTest/QtTest>
 #include <QtWidgets>
 
+#include "modules/base/entry/lookups.hpp"
 #include "modules/giftdesk/items/uo_giftdesk_brow.hpp"
 #include "modules/giftdesk/items/w_giftdesk_add.hpp"
-#include "modules/base/entry/lookups.hpp"
 #include "runtime/ui/input.hpp"
 #include "tests/support/qt_site.hpp"
 
@@ -84,7 +84,8 @@ TEST_F(gift_road_qt, a_clerk_queries_adds_and_renames_a_gift_item) {
                 EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("\"新增\"赠品"));
                 // The required store typed, and taken in by Tab.
                 EXPECT_TRUE(qt_site::keyboard_on(wid));
-                if (auto* store = qobject_cast<QComboBox*>(field(win->dw_1, "ckdm")); store && store->lineEdit()) {
+                if (auto* store = qobject_cast<QComboBox*>(field(win->dw_1, "ckdm"));
+                    store && store->lineEdit()) {
                     QTest::mouseClick(store->lineEdit(), Qt::LeftButton);
                     commit_text(QApplication::focusWidget(), "岚川服饰一店");
                     // The narrowed list shows and takes the Tab, as the system hands it.
@@ -157,16 +158,20 @@ TEST_F(gift_road_qt, a_clerk_queries_adds_and_renames_a_gift_item) {
         ASSERT_EQ(sqlca.commit(), 0);
     }
     bool renamed = false;
-    while_shown<w_giftdesk_add>(qt_site::box_shown, [&](w_giftdesk_add* win, QWidget* wid) {
-        if (renamed) return;
-        renamed = true;
-        EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("\"修改\"赠品"));
-        type_field(win->dw_1, "barcode", "ZP0051");
-        QTest::qWait(50);
-        qt_site::save_screenshot(wid, "giftdesk", "w_giftdesk_add_modify.png");
-        qt_site::when(qt_site::box_shown, [] { answer_yes("确定修改条码吗，系统会对相关的数据进行调整??"); });
-        click(win->cb_yes);
-    }, [&] { click(page->p_modify); });
+    while_shown<w_giftdesk_add>(
+        qt_site::box_shown,
+        [&](w_giftdesk_add* win, QWidget* wid) {
+            if (renamed) return;
+            renamed = true;
+            EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("\"修改\"赠品"));
+            type_field(win->dw_1, "barcode", "ZP0051");
+            QTest::qWait(50);
+            qt_site::save_screenshot(wid, "giftdesk", "w_giftdesk_add_modify.png");
+            qt_site::when(qt_site::box_shown,
+                          [] { answer_yes("确定修改条码吗，系统会对相关的数据进行调整??"); });
+            click(win->cb_yes);
+        },
+        [&] { click(page->p_modify); });
     EXPECT_TRUE(renamed);
     EXPECT_EQ(first_value("SELECT barcode FROM kc_zpjh WHERE spbh = 'JH1'"), value("ZP0051"));
     QTest::qWait(50);
@@ -194,16 +199,18 @@ TEST_F(gift_road_qt, the_keyboard_stays_with_the_page_after_a_window_flashed_ope
     QTableView* list = grid(page->dw_1);
     ASSERT_NE(list, nullptr);
     bool opened = false;
-    while_shown<w_giftdesk_add>(qt_site::box_shown, [&](w_giftdesk_add* win, QWidget*) {
-        opened = true;
-        click(win->cb_cancel);
-    }, [&] {
-        const QModelIndex first = list->model()->index(0, 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
-        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
-    });
+    while_shown<w_giftdesk_add>(
+        qt_site::box_shown,
+        [&](w_giftdesk_add* win, QWidget*) {
+            opened = true;
+            click(win->cb_cancel);
+        },
+        [&] {
+            const QModelIndex first = list->model()->index(0, 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        });
     EXPECT_TRUE(opened);
 }
 
 }  // namespace
-

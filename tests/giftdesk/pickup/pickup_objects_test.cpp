@@ -35,8 +35,8 @@ TEST_P(pickup_objects, dw_thgl_query_reads_every_note_and_writes_by_its_number) 
         EXPECT_EQ(c.edit.data_column, "pbc_cmnt");
     }
     EXPECT_EQ(names, (std::vector<std::string>{"thdh", "ckdm", "sfmd", "jsr", "czy", "riqi", "dcbh"}));
-    EXPECT_EQ(labels, (std::vector<std::string>{"提货单号：", "店    号：", "始发地目的地：", "经 手 人：", "操 作 员：",
-                                                "日    期：", "调出编号："}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"提货单号：", "店    号：", "始发地目的地：", "经 手 人：",
+                                                "操 作 员：", "日    期：", "调出编号："}));
     ds.set_transaction(sqlca);
     ASSERT_EQ(ds.retrieve(), count("kc_thgl"));
     ASSERT_GT(ds.row_count(), 1);
@@ -47,6 +47,7 @@ TEST_P(pickup_objects, dw_thgl_query_reads_every_note_and_writes_by_its_number) 
     EXPECT_EQ(query("SELECT COUNT(*) FROM kc_thgl WHERE czy = '李四'").long_or(0), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(sqlite, pickup_objects, testing::Values(dbtest::backend::sqlite), dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(sqlite, pickup_objects, testing::Values(dbtest::backend::sqlite),
+                         dbtest::engine_name);
 
 }  // namespace

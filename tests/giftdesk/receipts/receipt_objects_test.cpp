@@ -41,9 +41,9 @@ TEST_P(objects, the_list_shows_dates_amounts_and_totals) {
 TEST_P(objects, the_form_marks_what_the_save_requires) {
     rt::dw::datastore ds("dw_giftdesk_jhadd");
     for (const auto& c : ds.definition().columns) {
-        const bool required = c.name == "ckdm" || c.name == "sphh" || c.name == "barcode" || c.name == "name" ||
-                              c.name == "amount" || c.name == "price" || c.name == "nsprice" ||
-                              c.name == "jsr" || c.name == "czy";
+        const bool required = c.name == "ckdm" || c.name == "sphh" || c.name == "barcode" ||
+                              c.name == "name" || c.name == "amount" || c.name == "price" ||
+                              c.name == "nsprice" || c.name == "jsr" || c.name == "czy";
         EXPECT_EQ(c.label_color, required ? 0x800000 : -1) << c.name;
     }
     for (const char* number : {"amount", "price", "nsprice", "jfed"})

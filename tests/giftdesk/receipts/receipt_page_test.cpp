@@ -34,7 +34,9 @@ class page : public site {
         return t;
     }
     texts listed(uo_giftdesk_zpjh& p) { return sorted(store_site::column(p.dw_1, "spbh")); }
-    long row_of(uo_giftdesk_zpjh& p, const std::string& spbh) { return base::find_text(p.dw_1, "spbh", spbh); }
+    long row_of(uo_giftdesk_zpjh& p, const std::string& spbh) {
+        return base::find_text(p.dw_1, "spbh", spbh);
+    }
     // Deletes the receipt as a user does: its row clicked, Delete, Yes.
     void delete_receipt(uo_giftdesk_zpjh& p, const std::string& spbh, const char* failure = nullptr) {
         ui.click(p.cb_query);
@@ -75,9 +77,10 @@ TEST_P(page, the_query_bar_finds_receipts_by_its_conditions) {
     exec("UPDATE kc_zpjh SET riqi = '20260315' WHERE spbh = ?", {socks_in});
     exec("UPDATE kc_zpjh SET riqi = '20260401' WHERE spbh = ?", {umbrellas_in});
     const std::string hat = "00000101000009";
-    exec("INSERT INTO kc_zpjh (spbh, ckdm, barcode, sphh, name, amount, riqi) VALUES (?, '001', 'ZP0009', "
-         "'Z''9', 'O''Neil 帽', 1, '20260331')",
-         {hat});
+    exec(
+        "INSERT INTO kc_zpjh (spbh, ckdm, barcode, sphh, name, amount, riqi) VALUES (?, '001', 'ZP0009', "
+        "'Z''9', 'O''Neil 帽', 1, '20260331')",
+        {hat});
     const texts all = sorted({cups_in, socks_in, umbrellas_in, hat});
     struct row {
         const char* store;
@@ -154,8 +157,8 @@ TEST_P(page, pictures_and_menu_follow_the_rights) {
         const char* module;
         bool add, modify, remove;
     };
-    for (const row& r : {row{"H4", false, false, false}, row{"H4+H4-", true, false, true},
-                         row{"H4*", false, true, false}}) {
+    for (const row& r :
+         {row{"H4", false, false, false}, row{"H4+H4-", true, false, true}, row{"H4*", false, true, false}}) {
         SCOPED_TRACE(r.module);
         auto& p = open_page(r.module);
         ui.click(p.cb_query);
@@ -245,19 +248,27 @@ TEST_P(page, a_receipt_changed_since_the_list_was_read_takes_back_what_is_stored
         const char* listed;   // barcode|amount as the list reads the receipt again
     };
     const row rows[] = {
-        {"quantity", {"UPDATE kc_zpjh SET amount = 50 WHERE spbh = '" + cups_in + "'",
-                      "UPDATE kc_zpxx SET kcsl = 60 WHERE ckdm = '001' AND barcode = 'ZP0001'"}, "ZP0001", "ZP0001|50.00"},
-        {"barcode", {"UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'",
-                     "UPDATE kc_zpjh SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'"},
-         "ZP0001X", "ZP0001X|30.00"},
+        {"quantity",
+         {"UPDATE kc_zpjh SET amount = 50 WHERE spbh = '" + cups_in + "'",
+          "UPDATE kc_zpxx SET kcsl = 60 WHERE ckdm = '001' AND barcode = 'ZP0001'"},
+         "ZP0001",
+         "ZP0001|50.00"},
+        {"barcode",
+         {"UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'",
+          "UPDATE kc_zpjh SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'"},
+         "ZP0001X",
+         "ZP0001X|30.00"},
     };
     auto& p = open_page("H4-");
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         exec("DELETE FROM kc_zpjh");
-        exec("INSERT INTO kc_zpjh (spbh, ckdm, barcode, sphh, name, amount) "
-             "VALUES (?, '001', 'ZP0001', 'Z1001', '保温杯', 30)", {cups_in});
-        exec("UPDATE kc_zpxx SET barcode = 'ZP0001', kcsl = 40 WHERE ckdm = '001' AND barcode LIKE 'ZP0001%'");
+        exec(
+            "INSERT INTO kc_zpjh (spbh, ckdm, barcode, sphh, name, amount) "
+            "VALUES (?, '001', 'ZP0001', 'Z1001', '保温杯', 30)",
+            {cups_in});
+        exec(
+            "UPDATE kc_zpxx SET barcode = 'ZP0001', kcsl = 40 WHERE ckdm = '001' AND barcode LIKE 'ZP0001%'");
         ui.click(p.cb_query);
         sqlca.rollback();
         for (const std::string& sql : r.elsewhere) exec(sql);

@@ -153,7 +153,8 @@ TEST_F(receipt_road_qt, a_save_with_a_typing_list_open_leaves_no_list_over_the_n
                 QTest::mouseClick(handler->lineEdit(), Qt::LeftButton);
                 handler->lineEdit()->selectAll();
                 commit_text(handler->lineEdit(), "王五");
-                ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 30000))
+                ASSERT_TRUE(
+                    QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 30000))
                     << "no typing list";
                 QTest::keyClick(keyboard(), Qt::Key_Y, Qt::AltModifier);
                 // The button's access key clicks it a moment later.

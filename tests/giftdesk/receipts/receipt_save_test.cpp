@@ -54,10 +54,13 @@ TEST_P(save, each_mode_posts_its_quantity_to_the_gift_stock) {
         SCOPED_TRACE(r.what);
         exec("UPDATE kc_zpxx SET kcsl = 40, price = 18.50 WHERE ckdm = '001' AND barcode = 'ZP0001'");
         exec("UPDATE kc_zpjh SET amount = 30 WHERE spbh = ?", {cups_in});
-        const bool open = run(r.mode, [&](w_giftdesk_jhadd& w) {
-            r.type(w);
-            ui.click(w.cb_yes);
-        }, r.on);
+        const bool open = run(
+            r.mode,
+            [&](w_giftdesk_jhadd& w) {
+                r.type(w);
+                ui.click(w.cb_yes);
+            },
+            r.on);
         EXPECT_EQ(open, std::string(r.mode) == "add");
         EXPECT_EQ(stock("001", r.barcode), r.expected);
     }
@@ -110,8 +113,8 @@ TEST_P(save, checks_refuse_in_order_and_write_nothing) {
         {"no goods number", set("sphh", std::string()), "货号不能为空，请重新输入!!!", "sphh"},
         {"no barcode", set("barcode", value()), "条形码不能为空，请重新输入!!!", "barcode"},
         {"no name", set("name", std::string()), "商品名称不能为空，请重新输入!!!", "name"},
-        {"quantity 0.50", set("amount", value(rt::decimal::from_units(500000))), "数量不能为零，请重新输入!!!",
-         "amount"},
+        {"quantity 0.50", set("amount", value(rt::decimal::from_units(500000))),
+         "数量不能为零，请重新输入!!!", "amount"},
         {"negative quantity", set("amount", value(rt::decimal(-3))), "数量不能为零，请重新输入!!!", "amount"},
         {"no cost price", set("price", value()), "进价不能为零，请重新输入!!!", "price"},
         {"retail price 0", set("nsprice", value(rt::decimal())), "零售不能为零，请重新输入!!!", "nsprice"},
@@ -121,27 +124,34 @@ TEST_P(save, checks_refuse_in_order_and_write_nothing) {
     const std::string before = everything();
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        run("copy", [&](w_giftdesk_jhadd& w) {
-            r.change(w);
-            ui.expect_message(r.message).title("岚川软件");
-            ui.click(w.cb_yes);
-            EXPECT_TRUE(w.is_open());
-            EXPECT_EQ(w.dw_1.get_column_name(), r.column);
-        }, cups_in);
+        run(
+            "copy",
+            [&](w_giftdesk_jhadd& w) {
+                r.change(w);
+                ui.expect_message(r.message).title("岚川软件");
+                ui.click(w.cb_yes);
+                EXPECT_TRUE(w.is_open());
+                EXPECT_EQ(w.dw_1.get_column_name(), r.column);
+            },
+            cups_in);
     }
     // Blanks pass as a text; 1.00 passes as a quantity and price.
-    run("copy", [&](w_giftdesk_jhadd& w) {
-        for (const char* column : {"sphh", "jsr"}) w.dw_1.set_item(1, column, std::string(" "));
-        for (const char* column : {"amount", "price", "nsprice"}) w.dw_1.set_item(1, column, value(rt::decimal(1)));
-        ui.expect_message("确定积分额度为零吗???").icon(ui::icon::question).answer(2);
-        w.dw_1.set_item(1, "jfed", value(rt::decimal()));
-        ui.click(w.cb_yes);
-        EXPECT_EQ(w.dw_1.get_column_name(), "jfed");
-        EXPECT_EQ(everything(), before);
-        ui.expect_message("确定积分额度为零吗???").answer(1);
-        ui.click(w.cb_yes);
-        EXPECT_FALSE(w.is_open());
-    }, cups_in);
+    run(
+        "copy",
+        [&](w_giftdesk_jhadd& w) {
+            for (const char* column : {"sphh", "jsr"}) w.dw_1.set_item(1, column, std::string(" "));
+            for (const char* column : {"amount", "price", "nsprice"})
+                w.dw_1.set_item(1, column, value(rt::decimal(1)));
+            ui.expect_message("确定积分额度为零吗???").icon(ui::icon::question).answer(2);
+            w.dw_1.set_item(1, "jfed", value(rt::decimal()));
+            ui.click(w.cb_yes);
+            EXPECT_EQ(w.dw_1.get_column_name(), "jfed");
+            EXPECT_EQ(everything(), before);
+            ui.expect_message("确定积分额度为零吗???").answer(1);
+            ui.click(w.cb_yes);
+            EXPECT_FALSE(w.is_open());
+        },
+        cups_in);
     EXPECT_EQ(stock("001", "ZP0001"), "41.00|18.50|39.00");
 }
 
@@ -170,21 +180,24 @@ TEST_P(save, a_refused_write_stores_nothing_and_ok_again_saves) {
 
 TEST_P(save, a_posting_made_since_the_read_fails_the_save) {
     // Another computer changed the receipt after this window read it.
-    run("modify", [&](w_giftdesk_jhadd& w) {
-        exec("UPDATE kc_zpjh SET amount = 31 WHERE spbh = ?", {cups_in});
-        exec("UPDATE kc_zpxx SET kcsl = kcsl + 1 WHERE ckdm = '001' AND barcode = 'ZP0001'");
-        ui.type_cell(w.dw_1, 1, "amount", "35");
-        ui.type_cell(w.dw_1, 1, "jsr", "王五");
-        ui.click_cell(w.dw_1, 1, "bz");
-        ui.expect_message("赠品进货数据库更新失败，请再试更新一遍!!!");
-        ui.click(w.cb_yes);
-        EXPECT_TRUE(w.is_open());
-    }, cups_in);
+    run(
+        "modify",
+        [&](w_giftdesk_jhadd& w) {
+            exec("UPDATE kc_zpjh SET amount = 31 WHERE spbh = ?", {cups_in});
+            exec("UPDATE kc_zpxx SET kcsl = kcsl + 1 WHERE ckdm = '001' AND barcode = 'ZP0001'");
+            ui.type_cell(w.dw_1, 1, "amount", "35");
+            ui.type_cell(w.dw_1, 1, "jsr", "王五");
+            ui.click_cell(w.dw_1, 1, "bz");
+            ui.expect_message("赠品进货数据库更新失败，请再试更新一遍!!!");
+            ui.click(w.cb_yes);
+            EXPECT_TRUE(w.is_open());
+        },
+        cups_in);
     EXPECT_EQ(stored(cups_in, "amount"), "31.00");
     EXPECT_EQ(stock("001", "ZP0001"), "41.00|18.50|39.00");
     // A posting to the gift's stock lands between the save's read and its write.
     make_trigger("other_posting", "AFTER INSERT", "kc_zpjh",
-            "UPDATE kc_zpxx SET kcsl = kcsl + 100 WHERE ckdm = NEW.ckdm AND barcode = NEW.barcode");
+                 "UPDATE kc_zpxx SET kcsl = kcsl + 100 WHERE ckdm = NEW.ckdm AND barcode = NEW.barcode");
     const std::string before = everything();
     run("add", [&](w_giftdesk_jhadd& w) {
         type_receipt(w, "Z1001", "4");
@@ -205,28 +218,33 @@ TEST_P(save, a_change_to_a_receipt_renamed_elsewhere_stores_nothing) {
         bool new_gift_takes_old_barcode;
         const char* message;
     };
-    for (const row& r : {row{"no stock row", false, "赠品数据库更新失败，请再试更新一遍!!!"},
-                         row{"another gift's stock row", true, "赠品进货数据库更新失败，请再试更新一遍!!!"}}) {
+    for (const row& r :
+         {row{"no stock row", false, "赠品数据库更新失败，请再试更新一遍!!!"},
+          row{"another gift's stock row", true, "赠品进货数据库更新失败，请再试更新一遍!!!"}}) {
         SCOPED_TRACE(r.what);
         exec("UPDATE kc_zpjh SET barcode = 'ZP0001' WHERE spbh = ?", {cups_in});
         exec("DELETE FROM kc_zpxx WHERE barcode = 'ZP0001' AND spbh = 'ZPNEW'");
         exec("UPDATE kc_zpxx SET barcode = 'ZP0001' WHERE barcode = 'ZP0001X'");
-        run("modify", [&](w_giftdesk_jhadd& w) {
-            exec("UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
-            exec("UPDATE kc_zpjh SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
-            if (r.new_gift_takes_old_barcode)
-                exec("INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, kcsl) "
-                     "VALUES ('ZPNEW', '001', 'ZP0001', 'Z9009', '新杯', 5)");
-            const std::string before = everything();
-            ui.type_cell(w.dw_1, 1, "amount", "40");
-            ui.type_cell(w.dw_1, 1, "jsr", "王五");
-            ui.click_cell(w.dw_1, 1, "bz");
-            ui.expect_message(r.message);
-            ui.click(w.cb_yes);
-            EXPECT_TRUE(w.is_open());
-            EXPECT_EQ(ui::message().return_value, 1);
-            EXPECT_EQ(everything(), before);
-        }, cups_in);
+        run(
+            "modify",
+            [&](w_giftdesk_jhadd& w) {
+                exec("UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
+                exec("UPDATE kc_zpjh SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
+                if (r.new_gift_takes_old_barcode)
+                    exec(
+                        "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, kcsl) "
+                        "VALUES ('ZPNEW', '001', 'ZP0001', 'Z9009', '新杯', 5)");
+                const std::string before = everything();
+                ui.type_cell(w.dw_1, 1, "amount", "40");
+                ui.type_cell(w.dw_1, 1, "jsr", "王五");
+                ui.click_cell(w.dw_1, 1, "bz");
+                ui.expect_message(r.message);
+                ui.click(w.cb_yes);
+                EXPECT_TRUE(w.is_open());
+                EXPECT_EQ(ui::message().return_value, 1);
+                EXPECT_EQ(everything(), before);
+            },
+            cups_in);
         EXPECT_EQ(stored(cups_in, "barcode, amount"), "ZP0001X|30.00");
         EXPECT_EQ(stock("001", "ZP0001X"), "40.00|18.50|39.00");
     }
@@ -234,18 +252,22 @@ TEST_P(save, a_change_to_a_receipt_renamed_elsewhere_stores_nothing) {
 
 TEST_P(save, the_modes_that_save_nothing) {
     const std::string before = everything();
-    EXPECT_FALSE(run("see", [&](w_giftdesk_jhadd& w) { ui.click(w.cb_yes); }, cups_in));
+    EXPECT_FALSE(run(
+        "see", [&](w_giftdesk_jhadd& w) { ui.click(w.cb_yes); }, cups_in));
     // A click on 取消 closes without the question; Esc asks it, and No
     // closes without saving.
     EXPECT_FALSE(run("add", [&](w_giftdesk_jhadd& w) {
         type_receipt(w, "Z1001", "4");
         ui.click(w.cb_cancel);
     }));
-    EXPECT_FALSE(run("modify", [&](w_giftdesk_jhadd& w) {
-        ui.type_cell(w.dw_1, 1, "amount", "9");
-        ui.expect_message("数据已被改变，是否要保存???").answer(2);
-        ui.press_key(ui::key::escape);
-    }, cups_in));
+    EXPECT_FALSE(run(
+        "modify",
+        [&](w_giftdesk_jhadd& w) {
+            ui.type_cell(w.dw_1, 1, "amount", "9");
+            ui.expect_message("数据已被改变，是否要保存???").answer(2);
+            ui.press_key(ui::key::escape);
+        },
+        cups_in));
     EXPECT_EQ(everything(), before);
 }
 

@@ -84,7 +84,8 @@ class site : public engine_site::fixture {
         return joined(row);
     }
     // A stored receipt's columns, "" for none.
-    std::string stored(const std::string& spbh, const std::string& columns = "ckdm, barcode, amount, jsr, czy") {
+    std::string stored(const std::string& spbh,
+                       const std::string& columns = "ckdm, barcode, amount, jsr, czy") {
         const std::vector<value> key{value(spbh)};
         auto cur = other_->open_cursor("SELECT " + columns + " FROM kc_zpjh WHERE spbh = ?", key);
         EXPECT_TRUE(cur) << other_->sqlerrtext;
@@ -97,7 +98,8 @@ class site : public engine_site::fixture {
     // A receipt typed into the form: store 001, the goods number (which fills
     // a known gift), the quantity and handler; a new article's fields when the
     // goods number is unknown.
-    void type_receipt(w_giftdesk_jhadd& w, const char* sphh, const char* amount, const char* barcode = "ZP0100") {
+    void type_receipt(w_giftdesk_jhadd& w, const char* sphh, const char* amount,
+                      const char* barcode = "ZP0100") {
         ui.choose(w.dw_1, 1, "ckdm", "岚川服饰一店");
         ui.type_cell(w.dw_1, 1, "sphh", sphh);
         if (w.dw_1.get_item(1, "name").string_or("").empty()) {

@@ -40,30 +40,39 @@ TEST_P(window, each_mode_prepares_its_form) {
     });
     // With nothing typed, its defaults alone, it closes without the question.
     EXPECT_FALSE(run("add", [&](w_giftdesk_jhadd& w) { ui::close(w); }));
-    run("modify", [&](w_giftdesk_jhadd& w) {
-        EXPECT_EQ(w.title(), "\"修改\"赠品");
-        EXPECT_EQ(w.iw_amount.decimal_or(0), rt::decimal(100));
-        for (const char* locked : {"ckdm", "sphh", "barcode", "size", "name", "unit"}) {
-            EXPECT_TRUE(w.dw_1.protected_item(1, w.dw_1.column_index(locked))) << locked;
-            EXPECT_EQ(w.dw_1.background(1, w.dw_1.column_index(locked)), w.background_color()) << locked;
-        }
-        EXPECT_FALSE(w.dw_1.protected_item(1, w.dw_1.column_index("amount")));
-        EXPECT_EQ(w.dw_1.get_item(1, "jsr").string_or("~"), "");
-        EXPECT_EQ(w.dw_1.get_item(1, "czy").string_or(""), "张三");
-    }, socks_in);
-    run("copy", [&](w_giftdesk_jhadd& w) {
-        EXPECT_EQ(w.title(), "\"复制\"赠品");
-        EXPECT_EQ(w.dw_1.get_item(1, "riqi").string_or(""), rt::today().yyyymmdd());
-        EXPECT_EQ(w.dw_1.get_item(1, "jsr").string_or(""), "王五");
-        EXPECT_EQ(w.dw_1.get_item(1, "amount").decimal_or(0), rt::decimal(30));
-        EXPECT_FALSE(w.dw_1.protected_item(1, w.dw_1.column_index("sphh")));
-    }, cups_in);
-    EXPECT_FALSE(run("see", [&](w_giftdesk_jhadd& w) {
-        EXPECT_EQ(w.title(), "查看赠品");
-        EXPECT_TRUE(w.dw_1.read_only());
-        EXPECT_FALSE(w.pb_1.visible());
-        ui::close(w);  // never asks
-    }, umbrellas_in));
+    run(
+        "modify",
+        [&](w_giftdesk_jhadd& w) {
+            EXPECT_EQ(w.title(), "\"修改\"赠品");
+            EXPECT_EQ(w.iw_amount.decimal_or(0), rt::decimal(100));
+            for (const char* locked : {"ckdm", "sphh", "barcode", "size", "name", "unit"}) {
+                EXPECT_TRUE(w.dw_1.protected_item(1, w.dw_1.column_index(locked))) << locked;
+                EXPECT_EQ(w.dw_1.background(1, w.dw_1.column_index(locked)), w.background_color()) << locked;
+            }
+            EXPECT_FALSE(w.dw_1.protected_item(1, w.dw_1.column_index("amount")));
+            EXPECT_EQ(w.dw_1.get_item(1, "jsr").string_or("~"), "");
+            EXPECT_EQ(w.dw_1.get_item(1, "czy").string_or(""), "张三");
+        },
+        socks_in);
+    run(
+        "copy",
+        [&](w_giftdesk_jhadd& w) {
+            EXPECT_EQ(w.title(), "\"复制\"赠品");
+            EXPECT_EQ(w.dw_1.get_item(1, "riqi").string_or(""), rt::today().yyyymmdd());
+            EXPECT_EQ(w.dw_1.get_item(1, "jsr").string_or(""), "王五");
+            EXPECT_EQ(w.dw_1.get_item(1, "amount").decimal_or(0), rt::decimal(30));
+            EXPECT_FALSE(w.dw_1.protected_item(1, w.dw_1.column_index("sphh")));
+        },
+        cups_in);
+    EXPECT_FALSE(run(
+        "see",
+        [&](w_giftdesk_jhadd& w) {
+            EXPECT_EQ(w.title(), "查看赠品");
+            EXPECT_TRUE(w.dw_1.read_only());
+            EXPECT_FALSE(w.pb_1.visible());
+            ui::close(w);  // never asks
+        },
+        umbrellas_in));
     // A receipt gone since the list was read.
     point_list_at(cups_in);
     exec("DELETE FROM kc_zpjh WHERE spbh = ?", {cups_in});
@@ -74,15 +83,18 @@ TEST_P(window, each_mode_prepares_its_form) {
 }
 
 TEST_P(window, the_calendar_opens_on_today_and_sets_the_date) {
-    run("copy", [&](w_giftdesk_jhadd& w) {
-        ui.click(w.pb_1);
-        EXPECT_TRUE(w.ole_1.visible());
-        EXPECT_EQ(w.ole_1.value(), rt::today());
-        w.ole_1.set_value(rt::date(2026, 2, 3));
-        w.ole_1.date_clicked("20260203");
-        EXPECT_EQ(w.dw_1.get_item(1, "riqi").string_or(""), "20260203");
-        EXPECT_FALSE(w.ole_1.visible());
-    }, cups_in);
+    run(
+        "copy",
+        [&](w_giftdesk_jhadd& w) {
+            ui.click(w.pb_1);
+            EXPECT_TRUE(w.ole_1.visible());
+            EXPECT_EQ(w.ole_1.value(), rt::today());
+            w.ole_1.set_value(rt::date(2026, 2, 3));
+            w.ole_1.date_clicked("20260203");
+            EXPECT_EQ(w.dw_1.get_item(1, "riqi").string_or(""), "20260203");
+            EXPECT_FALSE(w.ole_1.visible());
+        },
+        cups_in);
 }
 
 TEST_P(window, a_goods_number_fills_the_gift_and_locks_it) {

@@ -35,7 +35,8 @@ TEST_P(entry, add_offers_a_fresh_request_after_each_save) {
         ui.click(w.cb_ok);
     });
     EXPECT_TRUE(open_after);
-    EXPECT_EQ(stored("00000101000003"), "D4004|衬衫|M|2.00|吴先生|0571-8800009|13600136000|王五|" + today + "|001|01");
+    EXPECT_EQ(stored("00000101000003"),
+              "D4004|衬衫|M|2.00|吴先生|0571-8800009|13600136000|王五|" + today + "|001|01");
     EXPECT_EQ(stored("00000101000004", "sphh, amount, fzr"), "E5005|-1.00|张三");
     EXPECT_EQ(list->dw_1.row_count(), 3);  // "add" leaves the caller's list alone
 }
@@ -60,12 +61,15 @@ TEST_P(entry, pos_locks_the_store_and_closes_after_the_save) {
 }
 
 TEST_P(entry, copy_stores_a_second_request_under_its_own_key) {
-    run("copy", [&](w_tssp_add& w) {
-        EXPECT_EQ(w.title(), "\"复制\"特殊商品");
-        ui.type_cell(w.dw_1, 1, "khxm", "吴先生");
-        ui.click(w.cb_ok);
-        EXPECT_FALSE(w.is_open());
-    }, coat);
+    run(
+        "copy",
+        [&](w_tssp_add& w) {
+            EXPECT_EQ(w.title(), "\"复制\"特殊商品");
+            ui.type_cell(w.dw_1, 1, "khxm", "吴先生");
+            ui.click(w.cb_ok);
+            EXPECT_FALSE(w.is_open());
+        },
+        coat);
     EXPECT_EQ(stored("00000101000003", "sphh, khxm, fzr, ckdm, pos, bz"), "A1001|吴先生|王五|001|01|要驼色");
     EXPECT_EQ(stored(coat, "khxm"), "陈小姐");
     EXPECT_EQ(list->dw_1.row_count(), 4);  // read again
@@ -103,17 +107,20 @@ TEST_P(entry, modify_rewrites_the_request_and_reads_the_list_again) {
 
 TEST_P(entry, see_shows_the_request_read_only_and_ok_only_closes) {
     const std::string before = requests();
-    run("see", [&](w_tssp_add& w) {
-        EXPECT_EQ(w.title(), "查看特殊商品");
-        EXPECT_TRUE(w.dw_1.read_only());
-        EXPECT_FALSE(w.pb_1.visible());
-        EXPECT_EQ(w.dw_1.get_item(1, "khxm").string_or(""), "陈小姐");
-        const std::string day = rt::today().add_days(-2).yyyymmdd();
-        EXPECT_EQ(w.dw_1.display_text(1, w.dw_1.column_index("riqi")),
-                  day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2));
-        ui.click(w.cb_ok);
-        EXPECT_FALSE(w.is_open());
-    }, coat);
+    run(
+        "see",
+        [&](w_tssp_add& w) {
+            EXPECT_EQ(w.title(), "查看特殊商品");
+            EXPECT_TRUE(w.dw_1.read_only());
+            EXPECT_FALSE(w.pb_1.visible());
+            EXPECT_EQ(w.dw_1.get_item(1, "khxm").string_or(""), "陈小姐");
+            const std::string day = rt::today().add_days(-2).yyyymmdd();
+            EXPECT_EQ(w.dw_1.display_text(1, w.dw_1.column_index("riqi")),
+                      day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2));
+            ui.click(w.cb_ok);
+            EXPECT_FALSE(w.is_open());
+        },
+        coat);
     EXPECT_EQ(requests(), before);
     // Another mode word: the plain title and no row.
     run("other", [&](w_tssp_add& w) {
@@ -129,10 +136,10 @@ TEST_P(entry, ok_stops_at_the_first_check_that_fails) {
         const char* message;
     };
     const row rows[] = {
-        {"sphh", "", "货号不能为空，请重新输入!!!"},         {"name", "", "名称不能为空，请重新输入!!!"},
-        {"size", "", "尺码不能为空，请重新输入!!!"},         {"amount", "0", "数量不能为零，请重新输入!!!"},
-        {"amount", "", "数量不能为零，请重新输入!!!"},       {"khxm", "", "客户姓名不能为空，请重新输入!!!"},
-        {"phone", "", "电话不能为空，请重新输入!!!"},        {"mobile", "", "手机不能为空，请重新输入!!!"},
+        {"sphh", "", "货号不能为空，请重新输入!!!"},   {"name", "", "名称不能为空，请重新输入!!!"},
+        {"size", "", "尺码不能为空，请重新输入!!!"},   {"amount", "0", "数量不能为零，请重新输入!!!"},
+        {"amount", "", "数量不能为零，请重新输入!!!"}, {"khxm", "", "客户姓名不能为空，请重新输入!!!"},
+        {"phone", "", "电话不能为空，请重新输入!!!"},  {"mobile", "", "手机不能为空，请重新输入!!!"},
         {"fzr", "", "负责人不能为空，请重新输入!!!"},
     };
     run("add", [&](w_tssp_add& w) {
@@ -143,7 +150,8 @@ TEST_P(entry, ok_stops_at_the_first_check_that_fails) {
                 ui.type_cell(w.dw_1, 1, r.column, r.value);  // still in the edit at OK
             } else {
                 // The empty text, and no value for the quantity.
-                w.dw_1.set_item(1, r.column, std::string(r.column) == "amount" ? value() : value(std::string()));
+                w.dw_1.set_item(1, r.column,
+                                std::string(r.column) == "amount" ? value() : value(std::string()));
             }
             ui.expect_message(r.message).icon(ui::icon::information);
             ui.click(w.cb_ok);
@@ -216,7 +224,8 @@ TEST_P(entry, esc_asks_before_dropping_what_was_typed) {
             EXPECT_EQ(w.dw_1.get_item(1, column).string_or(""), "X1");
             // Yes with a check failing keeps the window and the entries.
             ui.expect_message("数据已被改变，是否要保存???").answer(1);
-            ui.expect_message(std::string(column) == "sphh" ? "名称不能为空，请重新输入!!!" : "货号不能为空，请重新输入!!!");
+            ui.expect_message(std::string(column) == "sphh" ? "名称不能为空，请重新输入!!!"
+                                                            : "货号不能为空，请重新输入!!!");
             ui.close_from_title_bar(w);
             ASSERT_TRUE(w.is_open());
             ui.expect_message("数据已被改变，是否要保存???").answer(2);
@@ -229,11 +238,14 @@ TEST_P(entry, esc_asks_before_dropping_what_was_typed) {
     }));
     EXPECT_EQ(count("kc_tssp"), 3);
     // Yes stores the request, and the window closes.
-    EXPECT_FALSE(run("modify", [&](w_tssp_add& w) {
-        ui.type_cell(w.dw_1, 1, "khxm", "吴先生");
-        ui.expect_message("数据已被改变，是否要保存???").answer(1);
-        ui.press_key(ui::key::escape);
-    }, coat));
+    EXPECT_FALSE(run(
+        "modify",
+        [&](w_tssp_add& w) {
+            ui.type_cell(w.dw_1, 1, "khxm", "吴先生");
+            ui.expect_message("数据已被改变，是否要保存???").answer(1);
+            ui.press_key(ui::key::escape);
+        },
+        coat));
     EXPECT_EQ(stored(coat, "khxm"), "吴先生");
     // After a save the fresh request is no change until typed into.
     EXPECT_FALSE(run("add", [&](w_tssp_add& w) {
@@ -264,13 +276,16 @@ TEST_P(entry, another_users_request_under_the_next_key_does_not_stop_the_save) {
     for (const char* mode : {"add", "copy"}) {
         SCOPED_TRACE(mode);
         const long before = count("kc_tssp");
-        run(mode, [&](w_tssp_add& w) {
-            if (std::string(mode) == "add") type_request(w);
-            // Another computer of this store and till saves first.
-            const std::string next = base::max_bh(*other_, "mxbh", "kc_tssp", base::key_serial_width);
-            exec("INSERT INTO kc_tssp (mxbh, sphh, ckdm) VALUES (?, 'X', '001')", {next});
-            ui.click(w.cb_ok);
-        }, mode == std::string("copy") ? coat : "");
+        run(
+            mode,
+            [&](w_tssp_add& w) {
+                if (std::string(mode) == "add") type_request(w);
+                // Another computer of this store and till saves first.
+                const std::string next = base::max_bh(*other_, "mxbh", "kc_tssp", base::key_serial_width);
+                exec("INSERT INTO kc_tssp (mxbh, sphh, ckdm) VALUES (?, 'X', '001')", {next});
+                ui.click(w.cb_ok);
+            },
+            mode == std::string("copy") ? coat : "");
         EXPECT_EQ(count("kc_tssp"), before + 2);
     }
 }

@@ -29,7 +29,8 @@ class page : public site {
     void delete_requests(uo_tssp_brow& p, const texts& keys, const char* failure = nullptr) {
         ui.click_cell(p.dw_1, base::find_text(p.dw_1, "mxbh", keys[0]), "sphh");
         ui.hold_key(ui::key::control);
-        for (std::size_t i = 1; i < keys.size(); ++i) ui.click_cell(p.dw_1, base::find_text(p.dw_1, "mxbh", keys[i]), "sphh");
+        for (std::size_t i = 1; i < keys.size(); ++i)
+            ui.click_cell(p.dw_1, base::find_text(p.dw_1, "mxbh", keys[i]), "sphh");
         ui.release_key(ui::key::control);
         ui.expect_message("确定删除选定的行及相关的数据吗???").icon(ui::icon::question).answer(1);
         if (failure) ui.expect_message(failure).icon(ui::icon::information);
@@ -66,8 +67,9 @@ TEST_P(page, the_query_bar_finds_requests_by_its_conditions) {
     exec("UPDATE kc_tssp SET riqi = '20260315' WHERE mxbh = ?", {jeans});
     exec("UPDATE kc_tssp SET riqi = '20260401' WHERE mxbh = ?", {scarf});
     const std::string odd = "00000101000009";
-    exec("INSERT INTO kc_tssp (mxbh, ckdm, sphh, name, riqi) VALUES (?, '001', ' Q''\"; 9', '帽', '20260331')",
-         {odd});
+    exec(
+        "INSERT INTO kc_tssp (mxbh, ckdm, sphh, name, riqi) VALUES (?, '001', ' Q''\"; 9', '帽', '20260331')",
+        {odd});
     const texts all = sorted({coat, jeans, scarf, odd});
     struct row {
         const char* store;
@@ -81,15 +83,15 @@ TEST_P(page, the_query_bar_finds_requests_by_its_conditions) {
         {"全部", "", "", "", all},
         {"001", "", "", "", sorted({coat, jeans, odd})},
         {"", "A1", "", "", {coat}},
-        {"", "   ", "", "", all},                      // blanks only: no condition
-        {"", " Q", "", "", {odd}},                     // searched with its blank
-        {"", "Q'\"; 9", "", "", {odd}},                // quote, double quote and semicolon as letters
-        {"", "_2%", "", "", {jeans}},                  // typed wildcards keep their meaning
-        {"", "", "20260315", "", {jeans}},             // the start alone: that day
-        {"", "", "", "20260315", all},                 // the end alone: no date condition
+        {"", "   ", "", "", all},           // blanks only: no condition
+        {"", " Q", "", "", {odd}},          // searched with its blank
+        {"", "Q'\"; 9", "", "", {odd}},     // quote, double quote and semicolon as letters
+        {"", "_2%", "", "", {jeans}},       // typed wildcards keep their meaning
+        {"", "", "20260315", "", {jeans}},  // the start alone: that day
+        {"", "", "", "20260315", all},      // the end alone: no date condition
         {"", "", "20260301", "20260331", sorted({coat, jeans, odd})},
         {"", "", "20260401", "20260301", {}},
-        {"", "", "2026-03-01", "", {}},                // another form compared as typed
+        {"", "", "2026-03-01", "", {}},  // another form compared as typed
         {"002", "C", "20260301", "20260401", {scarf}},
     };
     auto& p = open_page("H3");
@@ -99,7 +101,8 @@ TEST_P(page, the_query_bar_finds_requests_by_its_conditions) {
             ui.select_item(p.ddlb_1, r.store);
         else
             p.ddlb_1.set_text("");
-        for (auto [sle, text] : {std::pair{&p.sle_3, r.sphh}, std::pair{&p.sle_1, r.start}, std::pair{&p.sle_2, r.end}}) {
+        for (auto [sle, text] :
+             {std::pair{&p.sle_3, r.sphh}, std::pair{&p.sle_1, r.start}, std::pair{&p.sle_2, r.end}}) {
             sle->set_text("");
             if (*text) ui.type(*sle, text, true);
         }
@@ -159,12 +162,14 @@ TEST_P(page, pictures_menus_keys_and_the_double_click_follow_the_rights) {
             ui.click(*w.find_control("cb_cancel"));
         });
         p.dw_1.set_focus();
-        for (char letter : {'A', 'C', 'M', 'O', 'F', 'H', 'G', 'P'}) ui.press_key(ui::key::letter(letter), ui::keyflag::control);
+        for (char letter : {'A', 'C', 'M', 'O', 'F', 'H', 'G', 'P'})
+            ui.press_key(ui::key::letter(letter), ui::keyflag::control);
         const std::string by_rights = std::string(r.add ? "add " : "") + (r.add && rows ? "copy " : "") +
                                       (r.modify && rows ? "modify " : "");
         EXPECT_EQ(opened, by_rights);
-        const texts keys = r.modify ? texts{"ue_changeprice", "ue_filter", "ue_replace", "ue_goto", "ue_print"}
-                                    : texts{"ue_filter", "ue_goto", "ue_print"};
+        const texts keys = r.modify
+                               ? texts{"ue_changeprice", "ue_filter", "ue_replace", "ue_goto", "ue_print"}
+                               : texts{"ue_filter", "ue_goto", "ue_print"};
         EXPECT_EQ(raised, keys);
         opened.clear();
         for (const char* e : {"ue_add", "ue_copy", "ue_modify", "ue_see"}) p.trigger_event(e);

@@ -60,7 +60,9 @@ TEST_P(points, the_search_finds_exchanges_by_its_conditions) {
     exec("UPDATE hy_jfdh SET riqi = '20260315' WHERE mxbh = ?", {liu_points});
     exec("UPDATE hy_jfdh SET riqi = '20260401' WHERE mxbh = ?", {zhou_points});
     const std::string odd = "00000101000009";
-    exec("INSERT INTO hy_jfdh (mxbh, ckdm, name, jfen, riqi) VALUES (?, '001', ' O''\"; 帽', 200, '20260331')", {odd});
+    exec(
+        "INSERT INTO hy_jfdh (mxbh, ckdm, name, jfen, riqi) VALUES (?, '001', ' O''\"; 帽', 200, '20260331')",
+        {odd});
     const texts all = sorted({chen_points, liu_points, zhou_points, odd});
     struct row {
         const char *store, *start, *end, *name, *points;
@@ -73,21 +75,23 @@ TEST_P(points, the_search_finds_exchanges_by_its_conditions) {
         {"全部", "", "20260315", "", "", all},
         {"全部", "20260301", "20260331", "", "", sorted({chen_points, liu_points, odd})},
         {"全部", "20260401", "20260301", "", "", {}},
-        {"全部", " ", "", "", "", {}},                  // a blank date is searched as typed
+        {"全部", " ", "", "", "", {}},  // a blank date is searched as typed
         {"全部", "", "", "刘", "", {liu_points}},
-        {"全部", "", "", " ", "", {odd}},               // a blank name: names with a blank
+        {"全部", "", "", " ", "", {odd}},  // a blank name: names with a blank
         {"全部", "", "", "O'\"; ", "", {odd}},
         {"全部", "", "", "%", "", all},
         {"全部", "", "", "", "200", sorted({chen_points, odd})},
-        {"全部", "", "", "", "150", {}},                // 150.50 is never a whole number
+        {"全部", "", "", "", "150", {}},  // 150.50 is never a whole number
         {"002", "20260401", "", "周", "", {zhou_points}},
     };
     auto& p = open_page("H1");
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.store) + "/" + r.start + "/" + r.end + "/" + r.name + "/" + r.points);
         ui.select_item(p.ddlb_1, r.store);
-        for (auto [box, text] : {std::pair<ui::control*, const char*>{&p.sle_1, r.start}, {&p.sle_2, r.end},
-                                 {&p.sle_3, r.name}, {&p.em_1, r.points}}) {
+        for (auto [box, text] : {std::pair<ui::control*, const char*>{&p.sle_1, r.start},
+                                 {&p.sle_2, r.end},
+                                 {&p.sle_3, r.name},
+                                 {&p.em_1, r.points}}) {
             box->set_text("");
             if (*text) ui.type(*box, text, true);
         }

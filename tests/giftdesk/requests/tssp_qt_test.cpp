@@ -61,7 +61,8 @@ TEST_F(special_road_qt, a_clerk_notes_a_request_and_finds_it_again) {
     auto* tree = qobject_cast<QTreeWidget*>(w(main->tv_menu));
     ASSERT_NE(tree, nullptr);
     QTreeWidgetItem* item = nullptr;
-    for (QTreeWidgetItem* found : tree->findItems(QString::fromUtf8("特殊商品"), Qt::MatchExactly | Qt::MatchRecursive))
+    for (QTreeWidgetItem* found :
+         tree->findItems(QString::fromUtf8("特殊商品"), Qt::MatchExactly | Qt::MatchRecursive))
         if (found->parent()) item = found;
     ASSERT_NE(item, nullptr);
     tree->scrollToItem(item);
@@ -121,7 +122,8 @@ TEST_F(special_road_qt, a_clerk_notes_a_request_and_finds_it_again) {
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     });
     EXPECT_GE(step, 4);
-    EXPECT_EQ(first_value("SELECT riqi || '|' || fzr || '|' || ckdm || '|' || pos FROM kc_tssp WHERE sphh = 'K7007'"),
+    EXPECT_EQ(first_value(
+                  "SELECT riqi || '|' || fzr || '|' || ckdm || '|' || pos FROM kc_tssp WHERE sphh = 'K7007'"),
               value("20261201|王五|001|01"));
     // Found again by its goods number.
     auto* sle = qobject_cast<QLineEdit*>(w(page->sle_3));

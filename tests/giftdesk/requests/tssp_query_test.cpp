@@ -30,9 +30,11 @@ TEST_P(query_window, searches_this_stores_requests_by_each_box) {
     exec("UPDATE kc_tssp SET riqi = '20260315', ckdm = '001' WHERE mxbh = ?", {jeans});
     exec("UPDATE kc_tssp SET riqi = '20260320' WHERE mxbh = ?", {scarf});  // store 002: never listed
     const std::string odd = "00000101000009";
-    exec("INSERT INTO kc_tssp (mxbh, ckdm, barcode, sphh, khxm, mobile, phone, riqi) VALUES (?, '001', 'X''\"9', "
-         "'Q;9', '王 ''大''', '', '010-123', '20260331')",
-         {odd});
+    exec(
+        "INSERT INTO kc_tssp (mxbh, ckdm, barcode, sphh, khxm, mobile, phone, riqi) VALUES (?, '001', "
+        "'X''\"9', "
+        "'Q;9', '王 ''大''', '', '010-123', '20260331')",
+        {odd});
     const texts mine = sorted({coat, jeans, odd});
     struct row {
         const char *barcode, *sphh, *start, *end, *name, *phone;
@@ -48,18 +50,18 @@ TEST_P(query_window, searches_this_stores_requests_by_each_box) {
         {"", "", "", "20260315", "", "", sorted({coat, jeans})},
         {"", "", "20260302", "20260331", "", "", sorted({jeans, odd})},
         {"", "", "", "", "'大'", "", {odd}},
-        {"", "", "", "", "", "8800001", {coat}},                       // the phone number
-        {"", "", "", "", "", "139", {jeans}},                          // the mobile
+        {"", "", "", "", "", "8800001", {coat}},  // the phone number
+        {"", "", "", "", "", "139", {jeans}},     // the mobile
         {"", "", "", "", "", "%", sorted({coat, jeans, odd})},
-        {"", "C3003", "", "", "", "", {}},                             // another store's
+        {"", "C3003", "", "", "", "", {}},  // another store's
     };
     run_query([&](w_tssp_query& q) {
         EXPECT_EQ(q.dw_1.row_count(), 0);
         EXPECT_TRUE(q.cb_add.enabled());
         EXPECT_FALSE(q.cb_modify.enabled() || q.cb_delete.enabled() || q.cb_see.enabled());
         for (const row& r : rows) {
-            SCOPED_TRACE(std::string(r.barcode) + "/" + r.sphh + "/" + r.start + "/" + r.end + "/" + r.name + "/" +
-                         r.phone);
+            SCOPED_TRACE(std::string(r.barcode) + "/" + r.sphh + "/" + r.start + "/" + r.end + "/" + r.name +
+                         "/" + r.phone);
             put(q.sle_1, r.barcode);
             put(q.sle_2, r.sphh);
             put(q.sle_3, r.start);
@@ -92,9 +94,9 @@ TEST_P(query_window, the_buttons_follow_the_row_and_the_fixed_rights) {
         const char* status;
         bool modify, remove;
     };
-    for (const row& r : {row{"H3", "店长", false, false}, row{"H3*", "店长", true, false},
-                         row{"H3-", "店长", false, true}, row{"h3*h3-", "店长", false, false},
-                         row{"", "超级用户", true, true}}) {
+    for (const row& r :
+         {row{"H3", "店长", false, false}, row{"H3*", "店长", true, false}, row{"H3-", "店长", false, true},
+          row{"h3*h3-", "店长", false, false}, row{"", "超级用户", true, true}}) {
         SCOPED_TRACE(std::string(r.module) + "/" + r.status);
         gs_module = r.module;
         gs_userstatus = r.status;

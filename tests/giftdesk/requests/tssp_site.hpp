@@ -65,7 +65,8 @@ class site : public engine_site::fixture {
     // Opens w_tssp_add over the list in `mode`, the list on the request `on`
     // (when given), and runs `body` while it is open; a window still open
     // after is cancelled. Returns whether it was still open.
-    bool run(const std::string& mode, const std::function<void(w_tssp_add&)>& body, const std::string& on = "") {
+    bool run(const std::string& mode, const std::function<void(w_tssp_add&)>& body,
+             const std::string& on = "") {
         if (!on.empty()) point_list_at(on);
         return store_site::run_entry(ui, "w_tssp_add", list->dw_1, mode, "", body);
     }
@@ -77,8 +78,9 @@ class site : public engine_site::fixture {
     }
 
     // A stored request's columns joined by "|" (null as "~"), "" for none.
-    std::string stored(const std::string& mxbh,
-                       const std::string& columns = "sphh, name, size, amount, khxm, phone, mobile, fzr, riqi, ckdm, pos") {
+    std::string stored(
+        const std::string& mxbh,
+        const std::string& columns = "sphh, name, size, amount, khxm, phone, mobile, fzr, riqi, ckdm, pos") {
         const std::vector<value> key{value(mxbh)};
         auto cur = other_->open_cursor("SELECT " + columns + " FROM kc_tssp WHERE mxbh = ?", key);
         EXPECT_TRUE(cur) << other_->sqlerrtext;
@@ -88,9 +90,14 @@ class site : public engine_site::fixture {
 
     // A request typed into the form as a clerk fills it.
     void type_request(w_tssp_add& w, const char* sphh = "D4004", const char* fzr = "王五") {
-        for (const auto& [column, text] : std::vector<std::pair<const char*, const char*>>{
-                 {"sphh", sphh}, {"name", "衬衫"}, {"size", "M"}, {"amount", "2"}, {"khxm", "吴先生"},
-                 {"mobile", "13600136000"}, {"phone", "0571-8800009"}})
+        for (const auto& [column, text] :
+             std::vector<std::pair<const char*, const char*>>{{"sphh", sphh},
+                                                              {"name", "衬衫"},
+                                                              {"size", "M"},
+                                                              {"amount", "2"},
+                                                              {"khxm", "吴先生"},
+                                                              {"mobile", "13600136000"},
+                                                              {"phone", "0571-8800009"}})
             ui.type_cell(w.dw_1, 1, column, text);
         if (*fzr) ui.type_cell(w.dw_1, 1, "fzr", fzr);
         ui.click_cell(w.dw_1, 1, "bz");

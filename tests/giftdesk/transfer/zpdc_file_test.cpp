@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "modules/base/exchange/exchange_file.hpp"
-#include "tests/support/site_keys.hpp"
 #include "tests/giftdesk/transfer/zpdc_site.hpp"
+#include "tests/support/site_keys.hpp"
 
 namespace zpdc {
 namespace {
@@ -17,11 +17,11 @@ class zpdc_file : public site {
     // The rows of the file at `path`, table by table, as the import reads them.
     texts read_back(const std::string& path) {
         base::exchange_file x;
-        EXPECT_TRUE(
-            x.begin() &&
-            test_keys::take(x, path, test_keys::signers(services::signed_kind::gift_transfer, gs_path),
-                            base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
-                            base::exchange_bound::transfer_file))
+        EXPECT_TRUE(x.begin() &&
+                    test_keys::take(x, path,
+                                    test_keys::signers(services::signed_kind::gift_transfer, gs_path),
+                                    base::exchange_layout_of({"kc_zpdc", "kc_zpdcmx", "kc_zpxx", "state"}),
+                                    base::exchange_bound::transfer_file))
             << x.error();
         rt::db::transaction t;
         EXPECT_EQ(x.connect(t, true), 0) << t.sqlerrtext;
@@ -41,7 +41,6 @@ class zpdc_file : public site {
     }
 };
 
-
 TEST_P(zpdc_file, the_file_carries_the_document_and_the_gifts_the_receiver_lacks) {
     run("add", [&](w_giftdesk_zpdc& w) {
         // The cups the receiver has; the socks twice and the bag it has not.
@@ -55,12 +54,11 @@ TEST_P(zpdc_file, the_file_carries_the_document_and_the_gifts_the_receiver_lacks
     EXPECT_EQ(names_in(picked), (texts{second_file + ".cdb", second_file + ".cdb.sig"}));
     EXPECT_FALSE(fs::exists(program + "/indata.db"));
     EXPECT_EQ(read_back(picked + "/" + second_file + ".cdb"),
-              (texts{second + "|001|002|3.00|张三|01", "--",
-                     "00000101000003|ZP0003|1.00|" + second + "|001",
+              (texts{second + "|001|002|3.00|张三|01", "--", "00000101000003|ZP0003|1.00|" + second + "|001",
                      "00000101000004|ZP0001|1.00|" + second + "|001",
                      "00000101000005|ZP0002|1.00|" + second + "|001",
-                     "00000101000006|ZP0003|0.00|" + second + "|001", "--",
-                     "00000101000002|001|ZP0002|24.00", "00000101000003|001|ZP0003|119.00", "--"}));
+                     "00000101000006|ZP0003|0.00|" + second + "|001", "--", "00000101000002|001|ZP0002|24.00",
+                     "00000101000003|001|ZP0003|119.00", "--"}));
 }
 
 TEST_P(zpdc_file, the_file_button_writes_a_stored_document_only) {
@@ -69,26 +67,33 @@ TEST_P(zpdc_file, the_file_button_writes_a_stored_document_only) {
         ui.click(w.cb_1);
         EXPECT_TRUE(w.is_open());
     });
-    run("modify", [&](w_giftdesk_zpdc& w) {
-        ui.type_cell(w.dw_2, 1, "amount", "1");
-        ui.click_cell(w.dw_1, 1, "bz");
-        ui.expect_message("单据已被修改，请先保存单据再生成文件!!!");
-        ui.click(w.cb_1);
-        EXPECT_TRUE(w.is_open());
-    }, demo_dcbh);
+    run(
+        "modify",
+        [&](w_giftdesk_zpdc& w) {
+            ui.type_cell(w.dw_2, 1, "amount", "1");
+            ui.click_cell(w.dw_1, 1, "bz");
+            ui.expect_message("单据已被修改，请先保存单据再生成文件!!!");
+            ui.click(w.cb_1);
+            EXPECT_TRUE(w.is_open());
+        },
+        demo_dcbh);
     EXPECT_TRUE(names_in(picked).empty());
     const std::string before = everything();
     // The folder dialog cancelled: the program folder.
-    EXPECT_FALSE(run("see", [&](w_giftdesk_zpdc& w) {
-        ui.expect_file_dialog("");
-        ui.expect_message("调出文件保存成功!" + program + "/001ZP002" + demo_dcbh + ".cdb");
-        ui.click(w.cb_1);
-    }, demo_dcbh));
+    EXPECT_FALSE(run(
+        "see",
+        [&](w_giftdesk_zpdc& w) {
+            ui.expect_file_dialog("");
+            ui.expect_message("调出文件保存成功!" + program + "/001ZP002" + demo_dcbh + ".cdb");
+            ui.click(w.cb_1);
+        },
+        demo_dcbh));
     EXPECT_EQ(everything(), before);
-    EXPECT_EQ(read_back(program + "/001ZP002" + demo_dcbh + ".cdb"),
-              (texts{demo_dcbh + "|001|002|12.00|张三|01", "--", "00000101000001|ZP0001|2.00|" + demo_dcbh + "|001",
-                     "00000101000002|ZP0003|10.00|" + demo_dcbh + "|001", "--",
-                     "00000101000003|001|ZP0003|120.00", "--"}));
+    EXPECT_EQ(
+        read_back(program + "/001ZP002" + demo_dcbh + ".cdb"),
+        (texts{demo_dcbh + "|001|002|12.00|张三|01", "--", "00000101000001|ZP0001|2.00|" + demo_dcbh + "|001",
+               "00000101000002|ZP0003|10.00|" + demo_dcbh + "|001", "--", "00000101000003|001|ZP0003|120.00",
+               "--"}));
 }
 
 // The template missing, a template without the file's tables (the write into
@@ -102,10 +107,10 @@ TEST_P(zpdc_file, a_file_that_cannot_be_made_is_told_and_the_document_stays_save
     };
     const failure failures[] = {
         {[&] { fs::remove(program + "/zp.db"); }, "002", "数据库文件复制失败!!!"},
-        {[&] { fs::copy_file(bin + "/out.db", program + "/zp.db", fs::copy_options::overwrite_existing); }, "002",
-         "调出文件保存失败!\nkc_zpdc"},
-        {[&] { fs::copy_file(bin + "/zp.db", program + "/zp.db", fs::copy_options::overwrite_existing); }, "0/2",
-         "调出文件保存失败!\n文件名不合法：001ZP0/2"},
+        {[&] { fs::copy_file(bin + "/out.db", program + "/zp.db", fs::copy_options::overwrite_existing); },
+         "002", "调出文件保存失败!\nkc_zpdc"},
+        {[&] { fs::copy_file(bin + "/zp.db", program + "/zp.db", fs::copy_options::overwrite_existing); },
+         "0/2", "调出文件保存失败!\n文件名不合法：001ZP0/2"},
     };
     long saved = count("kc_zpdc");
     for (const failure& f : failures) {

@@ -82,9 +82,10 @@ TEST_P(zpdc_list, lists_any_number_of_documents) {
     const std::string series =
         pg() ? "SELECT 'N' || LPAD(CAST(n AS TEXT), 6, '0') AS n FROM generate_series(1, " +
                    std::to_string(documents) + ") AS n"
-             : "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + std::to_string(documents) +
-                   ") SELECT 'N' || SUBSTR('00000' || i, -6, 6) AS n FROM s";
-    exec("INSERT INTO kc_zpdc (dcbh, dcck, drck, riqi) SELECT n, '001', '002', '20240301' FROM (" + series + ") AS t");
+             : "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " +
+                   std::to_string(documents) + ") SELECT 'N' || SUBSTR('00000' || i, -6, 6) AS n FROM s";
+    exec("INSERT INTO kc_zpdc (dcbh, dcck, drck, riqi) SELECT n, '001', '002', '20240301' FROM (" + series +
+         ") AS t");
     auto& page = open_page();
     query_all(page);
     EXPECT_EQ(page.dw_1.row_count(), documents + 4);
@@ -133,9 +134,7 @@ class zpdc_delete : public page_site {
         ui.click_cell(page.dw_1, 4, "dcbh");
         ui.release_key(ui::key::control);
     }
-    strings lines() {
-        return rows("SELECT mxbh FROM kc_zpdcmx ORDER BY mxbh");
-    }
+    strings lines() { return rows("SELECT mxbh FROM kc_zpdcmx ORDER BY mxbh"); }
 };
 
 TEST_P(zpdc_delete, the_selected_headers_go_their_lines_and_the_stock_stay) {
@@ -184,10 +183,13 @@ TEST_P(zpdc_delete, a_refused_delete_or_commit_deletes_nothing_and_reads_the_lis
         if (f == "delete") {
             trigger("refuse_zpdc", "BEFORE DELETE", "kc_zpdc", "RAISE");
         } else {
-            exec("CREATE FUNCTION refuse_commit_f() RETURNS trigger LANGUAGE plpgsql AS "
-                 "$f$ BEGIN RAISE EXCEPTION 'refused'; END $f$");
-            exec("CREATE CONSTRAINT TRIGGER refuse_commit AFTER DELETE ON kc_zpdc DEFERRABLE INITIALLY DEFERRED "
-                 "FOR EACH ROW EXECUTE FUNCTION refuse_commit_f()");
+            exec(
+                "CREATE FUNCTION refuse_commit_f() RETURNS trigger LANGUAGE plpgsql AS "
+                "$f$ BEGIN RAISE EXCEPTION 'refused'; END $f$");
+            exec(
+                "CREATE CONSTRAINT TRIGGER refuse_commit AFTER DELETE ON kc_zpdc DEFERRABLE INITIALLY "
+                "DEFERRED "
+                "FOR EACH ROW EXECUTE FUNCTION refuse_commit_f()");
         }
         select_d1_and_d4(page);
         ui.expect_message("确定删除选定的行及相关的数据吗???").answer(1);

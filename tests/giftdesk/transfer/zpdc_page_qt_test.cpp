@@ -66,8 +66,9 @@ TEST_F(zpdc_page_qt, a_gift_transfer_added_from_the_page_is_listed_and_viewed_wi
                 EXPECT_EQ(win->dw_2.row_count(), 1);
                 // The folder dialog and the boxes come up inside OK's click.
                 qt_site::answer_file_dialog(picked, [&](QFileDialog*) { folder_answered = true; });
-                qt_site::answer_boxes(2, boxes,
-                                      [](QMessageBox& box) { return qt_site::button_in_role(box, QMessageBox::NoRole); });
+                qt_site::answer_boxes(2, boxes, [](QMessageBox& box) {
+                    return qt_site::button_in_role(box, QMessageBox::NoRole);
+                });
                 click(win->cb_yes);
                 break;
             case 2:
@@ -85,9 +86,9 @@ TEST_F(zpdc_page_qt, a_gift_transfer_added_from_the_page_is_listed_and_viewed_wi
     EXPECT_GE(step, 3);
     EXPECT_TRUE(folder_answered);
     const std::string number = "00000101000002";
-    EXPECT_EQ(boxes, (std::vector<QString>{QString::fromStdString("调出文件保存成功!" + picked + "/001ZP002" + number +
-                                                                  ".cdb"),
-                                           QString::fromUtf8("是否打印调拔单据???")}));
+    EXPECT_EQ(boxes, (std::vector<QString>{
+                         QString::fromStdString("调出文件保存成功!" + picked + "/001ZP002" + number + ".cdb"),
+                         QString::fromUtf8("是否打印调拔单据???")}));
 
     // Read again under the query: the new document is current, its cup in
     // the pane, on the screen as in the model.

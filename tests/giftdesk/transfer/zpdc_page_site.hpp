@@ -40,15 +40,19 @@ class page_site : public site {
                                               {D2, "001", "002", "20240106"},
                                               {D3, "002", "001", "20240107"},
                                               {D4, "002", "001", "20240105"}})
-            exec("INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, pos) VALUES (?, ?, ?, 1, ?, '张三', '01')",
-                 {dcbh, dcck, drck, riqi});
+            exec(
+                "INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, pos) VALUES (?, ?, ?, 1, ?, "
+                "'张三', '01')",
+                {dcbh, dcck, drck, riqi});
         for (auto [mxbh, dcbh, sphh] : {std::tuple{"00000101000001", D1, "Z1001"},
                                         {"00000101000002", D1, "Z2001"},
                                         {"00000101000003", D2, "Z1002"},
                                         {"00000101000004", D4, "A%B_1"}})
-            exec("INSERT INTO kc_zpdcmx (mxbh, dcbh, barcode, sphh, amount, ckdm, riqi) VALUES (?, ?, 'ZP9', ?, 1, "
-                 "'001', '20240105')",
-                 {mxbh, dcbh, sphh});
+            exec(
+                "INSERT INTO kc_zpdcmx (mxbh, dcbh, barcode, sphh, amount, ckdm, riqi) VALUES (?, ?, 'ZP9', "
+                "?, 1, "
+                "'001', '20240105')",
+                {mxbh, dcbh, sphh});
         gs_userstatus = "店长";
     }
 
@@ -63,8 +67,8 @@ class page_site : public site {
 
     // The query bar filled and run: sending and receiving store ("" for
     // "全部"), goods number, start and end date, typed.
-    void run_query(uo_giftdesk_zpdc& page, const std::string& dcck, const std::string& drck, const std::string& sphh,
-                   const std::string& start, const std::string& end) {
+    void run_query(uo_giftdesk_zpdc& page, const std::string& dcck, const std::string& drck,
+                   const std::string& sphh, const std::string& start, const std::string& end) {
         page.ddlb_2.select_item(dcck.empty() ? std::string("全部") : dcck);
         page.ddlb_1.select_item(drck.empty() ? std::string("全部") : drck);
         for (auto [sle, text] : {std::pair<ui::single_line_edit*, std::string>{&page.sle_3, sphh},

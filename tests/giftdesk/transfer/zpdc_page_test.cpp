@@ -99,8 +99,9 @@ TEST_P(zpdc_page, rights_decide_pictures_keys_menus_and_events) {
         bool add, change, del;
     };
     const row rows[] = {
-        {"超级用户", "", true, true, true},   {"店长", "H2", false, false, false}, {"店长", "H2+", true, false, false},
-        {"店长", "H2*", false, true, false}, {"店长", "H2-", false, false, true},  {"店长", "H1+H2H3*", false, false, false},
+        {"超级用户", "", true, true, true},  {"店长", "H2", false, false, false},
+        {"店长", "H2+", true, false, false}, {"店长", "H2*", false, true, false},
+        {"店长", "H2-", false, false, true}, {"店长", "H1+H2H3*", false, false, false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.status) + "/" + r.module);

@@ -50,8 +50,9 @@ TEST_F(zpdc_road_qt, a_clerk_sends_three_gifts_to_the_second_store) {
     tavrel app;
     auto* main = log_in(app);
     ASSERT_NE(main, nullptr);
-    ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)", {"直接打印", "1", port}),
-              0);
+    ASSERT_EQ(
+        sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)", {"直接打印", "1", port}),
+        0);
     ASSERT_EQ(sqlca.commit(), 0);
 
     bool folder_answered = false;
@@ -105,8 +106,9 @@ TEST_F(zpdc_road_qt, a_clerk_sends_three_gifts_to_the_second_store) {
                     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件夹"));
                     folder_answered = true;
                 });
-                qt_site::answer_boxes(2, boxes,
-                                      [](QMessageBox& box) { return qt_site::button_in_role(box, QMessageBox::YesRole); });
+                qt_site::answer_boxes(2, boxes, [](QMessageBox& box) {
+                    return qt_site::button_in_role(box, QMessageBox::YesRole);
+                });
                 click(win->cb_yes);
                 break;
             case 5:
@@ -134,9 +136,10 @@ TEST_F(zpdc_road_qt, a_clerk_sends_three_gifts_to_the_second_store) {
     EXPECT_EQ(boxes, (std::vector<QString>{QString::fromStdString("调出文件保存成功!" + file),
                                            QString::fromUtf8("是否打印调拔单据???")}));
     EXPECT_TRUE(fs::exists(file));
-    for (const auto& [barcode, left] : {std::pair{"ZP0001", 39}, std::pair{"ZP0002", 24}, std::pair{"ZP0003", 117}})
-        EXPECT_EQ(first_value(std::string("SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = '") + barcode +
-                              "'")
+    for (const auto& [barcode, left] :
+         {std::pair{"ZP0001", 39}, std::pair{"ZP0002", 24}, std::pair{"ZP0003", 117}})
+        EXPECT_EQ(first_value(std::string("SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = '") +
+                              barcode + "'")
                       .decimal_or(0),
                   rt::decimal(left))
             << barcode;

@@ -4,9 +4,10 @@
 // all); a stored document changed by the difference; a stored document or a
 // stock row changed meanwhile; and no second save while the file of the first
 // is being written.
+#include "modules/giftdesk/transfer/zpdc_save.hpp"
+
 #include <gtest/gtest.h>
 
-#include "modules/giftdesk/transfer/zpdc_save.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/app.hpp"
 #include "tests/giftdesk/transfer/zpdc_site.hpp"
@@ -15,7 +16,6 @@ namespace zpdc {
 namespace {
 
 class zpdc_saves : public site {};
-
 
 TEST_P(zpdc_saves, the_road_lowers_the_senders_stock_and_numbers_everything) {
     exec("UPDATE kc_zpxx SET kcsl = NULL WHERE ckdm = '001' AND barcode = 'ZP0003'");
@@ -42,8 +42,9 @@ TEST_P(zpdc_saves, the_road_lowers_the_senders_stock_and_numbers_everything) {
         EXPECT_EQ(ui::message().return_value, 0);
     });
     const std::string today = rt::today().yyyymmdd();
-    EXPECT_EQ(rows("SELECT dcbh, dcck, drck, amount, riqi, jsr, pos, bz FROM kc_zpdc WHERE dcbh = ?", {second}),
-              texts{second + "|001|002|5.00|" + today + "|张三|01|店庆"});
+    EXPECT_EQ(
+        rows("SELECT dcbh, dcck, drck, amount, riqi, jsr, pos, bz FROM kc_zpdc WHERE dcbh = ?", {second}),
+        texts{second + "|001|002|5.00|" + today + "|张三|01|店庆"});
     EXPECT_EQ(rows("SELECT mxbh, barcode, sphh, name, amount, dcbh, ckdm, riqi FROM kc_zpdcmx WHERE dcbh = ? "
                    "ORDER BY mxbh",
                    {second}),
@@ -146,26 +147,32 @@ TEST_P(zpdc_saves, a_failed_stock_read_or_commit_stores_nothing) {
     exec("ALTER TABLE kc_zpxx_away RENAME TO kc_zpxx");
     EXPECT_EQ(everything(), before);
     if (!pg()) return;
-    exec("CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION 'refused'; END $f$");
-    exec("CREATE CONSTRAINT TRIGGER late AFTER INSERT ON kc_zpdc DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
-         "EXECUTE FUNCTION late_f()");
+    exec(
+        "CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION 'refused'; "
+        "END $f$");
+    exec(
+        "CREATE CONSTRAINT TRIGGER late AFTER INSERT ON kc_zpdc DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+        "EXECUTE FUNCTION late_f()");
     attempt("调出商品数据库更新失败，请再试更新一遍!!!");
     EXPECT_EQ(everything(), before);
 }
 
 TEST_P(zpdc_saves, modify_moves_the_stock_by_the_difference_and_keeps_the_numbers) {
     // The demo's document took 2 cups and 10 pairs of socks.
-    run("modify", [&](w_giftdesk_zpdc& w) {
-        ASSERT_EQ(w.dw_2.row_count(), 2);
-        w.dw_2.scroll_to_row(1);  // the cups go
-        ui.click(w.cb_delete);
-        ui.type_cell(w.dw_2, 1, "amount", "4");
-        scan(w, "ZP0002");
-        scan(w, "ZP0002");
-        ui.click_cell(w.dw_1, 1, "bz");
-        save_with_file(w, "001ZP002" + demo_dcbh);
-        EXPECT_FALSE(w.is_open());
-    }, demo_dcbh);
+    run(
+        "modify",
+        [&](w_giftdesk_zpdc& w) {
+            ASSERT_EQ(w.dw_2.row_count(), 2);
+            w.dw_2.scroll_to_row(1);  // the cups go
+            ui.click(w.cb_delete);
+            ui.type_cell(w.dw_2, 1, "amount", "4");
+            scan(w, "ZP0002");
+            scan(w, "ZP0002");
+            ui.click_cell(w.dw_1, 1, "bz");
+            save_with_file(w, "001ZP002" + demo_dcbh);
+            EXPECT_FALSE(w.is_open());
+        },
+        demo_dcbh);
     EXPECT_EQ(rows("SELECT mxbh, barcode, amount FROM kc_zpdcmx WHERE dcbh = ? ORDER BY mxbh", {demo_dcbh}),
               (texts{"00000101000002|ZP0003|4.00", "00000101000003|ZP0002|2.00"}));
     EXPECT_EQ(rows("SELECT amount FROM kc_zpdc WHERE dcbh = ?", {demo_dcbh}), texts{"6.00"});
@@ -187,16 +194,19 @@ TEST_P(zpdc_saves, a_line_whose_gift_has_no_stock_row_stores_nothing) {
     };
     for (const row& r : {row{"new", "add", ""}, row{"stored", "modify", demo_dcbh}}) {
         SCOPED_TRACE(r.what);
-        run(r.mode, [&](w_giftdesk_zpdc& w) {
-            if (w.dw_2.row_count() == 0) fill(w, {"ZP0001", "ZP0002"});
-            exec("UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
-            const std::string before = everything();
-            ui.expect_message("库存商品数据库更新失败，请再试更新一遍!!!");
-            ui.click(w.cb_yes);
-            EXPECT_TRUE(w.is_open());
-            EXPECT_EQ(everything(), before);
-            exec("UPDATE kc_zpxx SET barcode = 'ZP0001' WHERE barcode = 'ZP0001X'");
-        }, r.dcbh);
+        run(
+            r.mode,
+            [&](w_giftdesk_zpdc& w) {
+                if (w.dw_2.row_count() == 0) fill(w, {"ZP0001", "ZP0002"});
+                exec("UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
+                const std::string before = everything();
+                ui.expect_message("库存商品数据库更新失败，请再试更新一遍!!!");
+                ui.click(w.cb_yes);
+                EXPECT_TRUE(w.is_open());
+                EXPECT_EQ(everything(), before);
+                exec("UPDATE kc_zpxx SET barcode = 'ZP0001' WHERE barcode = 'ZP0001X'");
+            },
+            r.dcbh);
     }
     run("add", [&](w_giftdesk_zpdc& w) {
         fill(w, {"ZP0002"});
@@ -217,8 +227,10 @@ TEST_P(zpdc_saves, a_line_whose_barcode_now_names_another_gift_stores_nothing) {
     run("add", [&](w_giftdesk_zpdc& w) {
         fill(w, {"ZP0001", "ZP0002"});
         exec("UPDATE kc_zpxx SET barcode = 'ZP0001X' WHERE ckdm = '001' AND barcode = 'ZP0001'");
-        exec("INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, kcsl) VALUES ('N1', '001', 'ZP0001', 'Z9001', "
-             "'新杯', 5)");
+        exec(
+            "INSERT INTO kc_zpxx (spbh, ckdm, barcode, sphh, name, kcsl) VALUES ('N1', '001', 'ZP0001', "
+            "'Z9001', "
+            "'新杯', 5)");
         const std::string before = everything();
         ui.expect_message("数据已被其它用户改变，请刷新后再执行!!!");
         ui.click(w.cb_yes);
@@ -244,16 +256,19 @@ TEST_P(zpdc_saves, a_document_that_cannot_be_read_whole_is_not_shown) {
 
 TEST_P(zpdc_saves, a_document_changed_elsewhere_is_not_saved_over) {
     const std::string before_change = "UPDATE kc_zpdcmx SET amount = 3 WHERE mxbh = '00000101000002'";
-    run("modify", [&](w_giftdesk_zpdc& w) {
-        ui.type_cell(w.dw_2, 1, "amount", "1");
-        ui.click_cell(w.dw_1, 1, "bz");
-        exec(before_change);
-        const std::string before = everything();
-        ui.expect_message("数据已被其它用户改变，请刷新后再执行!!!");
-        ui.click(w.cb_yes);
-        EXPECT_TRUE(w.is_open());
-        EXPECT_EQ(everything(), before);
-    }, demo_dcbh);
+    run(
+        "modify",
+        [&](w_giftdesk_zpdc& w) {
+            ui.type_cell(w.dw_2, 1, "amount", "1");
+            ui.click_cell(w.dw_1, 1, "bz");
+            exec(before_change);
+            const std::string before = everything();
+            ui.expect_message("数据已被其它用户改变，请刷新后再执行!!!");
+            ui.click(w.cb_yes);
+            EXPECT_TRUE(w.is_open());
+            EXPECT_EQ(everything(), before);
+        },
+        demo_dcbh);
 }
 
 // Two saves posting one gift at once: the later write meets a row changed

@@ -22,9 +22,9 @@
 #include "modules/giftdesk/transfer/w_giftdesk_zpdc.hpp"
 #include "runtime/dw/registry.hpp"
 #include "runtime/ui/keys.hpp"
-#include "tests/support/site_keys.hpp"
 #include "tests/giftdesk/gift_site.hpp"
 #include "tests/support/engine_site.hpp"
+#include "tests/support/site_keys.hpp"
 #include "tests/support/store_site.hpp"
 
 namespace zpdc {
@@ -86,8 +86,8 @@ class site : public engine_site::fixture {
     // Opens the window in `mode` over the list (on its row `on` when given,
     // with the number `dcbh` as text when given) and runs `body` while it is
     // open. Returns whether it was still open after.
-    bool run(const std::string& mode, const std::function<void(w_giftdesk_zpdc&)>& body, const std::string& on = "",
-             const std::string& dcbh = "") {
+    bool run(const std::string& mode, const std::function<void(w_giftdesk_zpdc&)>& body,
+             const std::string& on = "", const std::string& dcbh = "") {
         if (!on.empty()) {
             list->dw_1.retrieve();
             const long row = base::find_text(list->dw_1, "dcbh", on);

@@ -3,9 +3,10 @@
 // save answered Yes, none when printing is off; and the layout's edges: the
 // route centred or not, a line left out for a null, values running past their
 // columns, the remark in pieces and slices.
+#include "modules/giftdesk/transfer/zpdc_slip.hpp"
+
 #include <gtest/gtest.h>
 
-#include "modules/giftdesk/transfer/zpdc_slip.hpp"
 #include "runtime/core/files.hpp"
 #include "tests/giftdesk/transfer/zpdc_site.hpp"
 
@@ -28,20 +29,24 @@ class zpdc_slip : public site {
 };
 
 TEST_P(zpdc_slip, the_print_button_prints_two_copies_byte_for_byte) {
-    exec("INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, shy, bz) VALUES ('00000101000009', '001', "
-         "'002', 99, '20261201', '张三', '王五', ?)",
-         {std::string("店庆活动用\r\n") + "一二三四五六七八九十一二三四五六七八九十一二三四五"});
-    exec("INSERT INTO kc_zpdcmx (mxbh, dcbh, sphh, name, size, amount) VALUES "
-         "('L1', '00000101000009', 'Z1001', '保温杯', '500ML', 2), "
-         "('L2', '00000101000009', 'Z2001', '七个字的赠品名', '均码', 2.5), "
-         "('L3', '00000101000009', NULL, NULL, NULL, NULL)");
+    exec(
+        "INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr, shy, bz) VALUES ('00000101000009', '001', "
+        "'002', 99, '20261201', '张三', '王五', ?)",
+        {std::string("店庆活动用\r\n") + "一二三四五六七八九十一二三四五六七八九十一二三四五"});
+    exec(
+        "INSERT INTO kc_zpdcmx (mxbh, dcbh, sphh, name, size, amount) VALUES "
+        "('L1', '00000101000009', 'Z1001', '保温杯', '500ML', 2), "
+        "('L2', '00000101000009', 'Z2001', '七个字的赠品名', '均码', 2.5), "
+        "('L3', '00000101000009', NULL, NULL, NULL, NULL)");
     for (const value& off : {value("0"), value()}) {
         direct_printing(off);
-        run("see", [&](w_giftdesk_zpdc& w) { ui.click(w.cb_print); }, "", "00000101000009");
+        run(
+            "see", [&](w_giftdesk_zpdc& w) { ui.click(w.cb_print); }, "", "00000101000009");
         EXPECT_FALSE(rt::file_exists(port()));
     }
     direct_printing("");  // an empty switch is on
-    run("see", [&](w_giftdesk_zpdc& w) { ui.click(w.cb_print); }, "", "00000101000009");
+    run(
+        "see", [&](w_giftdesk_zpdc& w) { ui.click(w.cb_print); }, "", "00000101000009");
     EXPECT_EQ(printed(), golden("zpdc_worked.slip") + golden("zpdc_worked.slip"));
 }
 
@@ -68,7 +73,7 @@ TEST_P(zpdc_slip, the_layout_at_its_edges) {
     };
     const std::string twenty = "abcdefghijabcdefghij";
     const edge edges[] = {
-        {"dcck", value("0"), 1, std::string(10, ' ') + "调拔：0 店 至 002 店"},  // 20 bytes
+        {"dcck", value("0"), 1, std::string(10, ' ') + "调拔：0 店 至 002 店"},   // 20 bytes
         {"dcck", value("00"), 1, std::string(9, ' ') + "调拔：00 店 至 002 店"},  // 21
         {"dcck", value(std::string(22, '1')), 1, "调拔：" + std::string(22, '1') + " 店 至 002 店"},  // 41
         {"jsr", value("一二三四五六七八九"), 8, "经手人:一二三四五六七八九送货员:"},

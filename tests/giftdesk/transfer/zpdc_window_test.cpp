@@ -4,8 +4,8 @@
 // stock cap.
 #include <gtest/gtest.h>
 
-#include "runtime/core/clock.hpp"
 #include "modules/base/main/w_sale_main.hpp"
+#include "runtime/core/clock.hpp"
 #include "runtime/ui/app.hpp"
 #include "runtime/ui/registry.hpp"
 #include "tests/giftdesk/transfer/zpdc_site.hpp"
@@ -17,57 +17,69 @@ class zpdc_window : public site {};
 
 TEST_P(zpdc_window, each_mode_prepares_its_document) {
     for (const char* mode : {"add", "copy"}) {
-        run(mode, [&](w_giftdesk_zpdc& w) {
-            EXPECT_EQ(w.title(), "\"添加\"赠品调出单据");
-            EXPECT_EQ(w.dw_1.get_item(1, "dcbh").string_or(""), "00000101000002");
-            EXPECT_EQ(joined({w.dw_1.get_item(1, "dcck"), w.dw_1.get_item(1, "drck"), w.dw_1.get_item(1, "riqi"),
-                              w.dw_1.get_item(1, "jsr")}),
-                      "001|~|" + rt::today().yyyymmdd() + "|张三");
-            EXPECT_EQ(w.dw_1.get_column_name(), "drck");
-            EXPECT_EQ(w.dw_2.row_count(), 0);
-            EXPECT_FALSE(w.cb_print.visible());
-            EXPECT_TRUE(w.cb_1.visible());
-            EXPECT_FALSE(w.cb_delete.enabled());
-            EXPECT_FALSE(w.ole_1.visible());
-            // Something typed: closing asks.
-            ui.type_cell(w.dw_1, 1, "bz", "再看看");
-            ui.expect_message("数据已被改变，是否要保存???").icon(ui::icon::question).answer(3);
-            ui.close_from_title_bar(w);
-            EXPECT_TRUE(w.is_open());
-            ui.expect_message("数据已被改变，是否要保存???").answer(2);
-            ui.close_from_title_bar(w);
-            EXPECT_FALSE(w.is_open());
-        }, demo_dcbh);
+        run(
+            mode,
+            [&](w_giftdesk_zpdc& w) {
+                EXPECT_EQ(w.title(), "\"添加\"赠品调出单据");
+                EXPECT_EQ(w.dw_1.get_item(1, "dcbh").string_or(""), "00000101000002");
+                EXPECT_EQ(joined({w.dw_1.get_item(1, "dcck"), w.dw_1.get_item(1, "drck"),
+                                  w.dw_1.get_item(1, "riqi"), w.dw_1.get_item(1, "jsr")}),
+                          "001|~|" + rt::today().yyyymmdd() + "|张三");
+                EXPECT_EQ(w.dw_1.get_column_name(), "drck");
+                EXPECT_EQ(w.dw_2.row_count(), 0);
+                EXPECT_FALSE(w.cb_print.visible());
+                EXPECT_TRUE(w.cb_1.visible());
+                EXPECT_FALSE(w.cb_delete.enabled());
+                EXPECT_FALSE(w.ole_1.visible());
+                // Something typed: closing asks.
+                ui.type_cell(w.dw_1, 1, "bz", "再看看");
+                ui.expect_message("数据已被改变，是否要保存???").icon(ui::icon::question).answer(3);
+                ui.close_from_title_bar(w);
+                EXPECT_TRUE(w.is_open());
+                ui.expect_message("数据已被改变，是否要保存???").answer(2);
+                ui.close_from_title_bar(w);
+                EXPECT_FALSE(w.is_open());
+            },
+            demo_dcbh);
         // Untouched, its defaults alone, it closes without the question.
-        EXPECT_FALSE(run(mode, [&](w_giftdesk_zpdc& w) { ui.close_from_title_bar(w); }, demo_dcbh));
+        EXPECT_FALSE(run(
+            mode, [&](w_giftdesk_zpdc& w) { ui.close_from_title_bar(w); }, demo_dcbh));
     }
     run("pos", [&](w_giftdesk_zpdc& w) {
         EXPECT_TRUE(w.dw_1.get_item(1, "dcbh").is_null());
         EXPECT_TRUE(w.dw_1.protected_item(1, w.dw_1.column_index("dcck")));
         EXPECT_EQ(w.dw_1.background(1, w.dw_1.column_index("dcck")), w.background_color());
     });
-    run("modify", [&](w_giftdesk_zpdc& w) {
-        EXPECT_EQ(w.title(), "\"修改\"赠品调出单据");
-        EXPECT_EQ(w.iw_dcbh, demo_dcbh);
-        EXPECT_EQ(w.dw_2.row_count(), 2);
-        EXPECT_TRUE(w.cb_delete.enabled());
-        EXPECT_FALSE(w.dw_1.protected_item(1, w.dw_1.column_index("dcck")));
-    }, demo_dcbh);
+    run(
+        "modify",
+        [&](w_giftdesk_zpdc& w) {
+            EXPECT_EQ(w.title(), "\"修改\"赠品调出单据");
+            EXPECT_EQ(w.iw_dcbh, demo_dcbh);
+            EXPECT_EQ(w.dw_2.row_count(), 2);
+            EXPECT_TRUE(w.cb_delete.enabled());
+            EXPECT_FALSE(w.dw_1.protected_item(1, w.dw_1.column_index("dcck")));
+        },
+        demo_dcbh);
     // "see" by the number given, whatever the list's row; OK only closes.
-    exec("INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr) VALUES ('X1', '001', '002', 1, '20261201', '张三')");
-    EXPECT_FALSE(run("see", [&](w_giftdesk_zpdc& w) {
-        EXPECT_EQ(w.title(), "\"查看\"赠品调出单据");
-        EXPECT_EQ(w.dw_2.row_count(), 2);
-        EXPECT_TRUE(w.dw_1.read_only());
-        EXPECT_TRUE(w.dw_2.read_only());
-        for (ui::control* c : std::initializer_list<ui::control*>{&w.cb_add, &w.cb_insert, &w.cb_delete,
-                                                                  &w.cb_reset, &w.pb_1, &w.st_1, &w.sle_1})
-            EXPECT_FALSE(c->visible()) << c->name();
-        EXPECT_TRUE(w.cb_print.visible());
-        EXPECT_EQ(w.cb_print.x(), 37);
-        EXPECT_EQ(w.cb_1.x(), 440);
-        ui.click(w.cb_yes);
-    }, "X1", demo_dcbh));
+    exec(
+        "INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi, jsr) VALUES ('X1', '001', '002', 1, "
+        "'20261201', '张三')");
+    EXPECT_FALSE(run(
+        "see",
+        [&](w_giftdesk_zpdc& w) {
+            EXPECT_EQ(w.title(), "\"查看\"赠品调出单据");
+            EXPECT_EQ(w.dw_2.row_count(), 2);
+            EXPECT_TRUE(w.dw_1.read_only());
+            EXPECT_TRUE(w.dw_2.read_only());
+            for (ui::control* c : std::initializer_list<ui::control*>{
+                     &w.cb_add, &w.cb_insert, &w.cb_delete, &w.cb_reset, &w.pb_1, &w.st_1, &w.sle_1})
+                EXPECT_FALSE(c->visible()) << c->name();
+            EXPECT_TRUE(w.cb_print.visible());
+            EXPECT_EQ(w.cb_print.x(), 37);
+            EXPECT_EQ(w.cb_1.x(), 440);
+            ui.click(w.cb_yes);
+        },
+        "X1", demo_dcbh));
     run("other", [&](w_giftdesk_zpdc& w) {
         EXPECT_EQ(w.dw_1.row_count(), 0);
         EXPECT_EQ(w.dw_2.row_count(), 0);
@@ -149,14 +161,17 @@ TEST_P(zpdc_window, stores_are_taken_by_code_or_name_and_kept_as_codes) {
 }
 
 TEST_P(zpdc_window, the_calendar_opens_on_today_and_sets_the_date) {
-    run("modify", [&](w_giftdesk_zpdc& w) {
-        ui.click(w.pb_1);
-        EXPECT_TRUE(w.ole_1.visible());
-        EXPECT_EQ(w.ole_1.value(), rt::today());
-        ui.click_calendar(w.ole_1, rt::date(2026, 2, 3));
-        EXPECT_EQ(w.dw_1.get_item(1, "riqi").string_or(""), "20260203");
-        EXPECT_FALSE(w.ole_1.visible());
-    }, demo_dcbh);
+    run(
+        "modify",
+        [&](w_giftdesk_zpdc& w) {
+            ui.click(w.pb_1);
+            EXPECT_TRUE(w.ole_1.visible());
+            EXPECT_EQ(w.ole_1.value(), rt::today());
+            ui.click_calendar(w.ole_1, rt::date(2026, 2, 3));
+            EXPECT_EQ(w.dw_1.get_item(1, "riqi").string_or(""), "20260203");
+            EXPECT_FALSE(w.ole_1.visible());
+        },
+        demo_dcbh);
 }
 
 TEST_P(zpdc_window, a_scan_adds_one_piece_of_a_gift_in_stock) {
@@ -167,9 +182,10 @@ TEST_P(zpdc_window, a_scan_adds_one_piece_of_a_gift_in_stock) {
         scan(w, "ZP0002");
         scan(w, " ZP0002 ");
         ASSERT_EQ(w.dw_2.row_count(), 1);
-        EXPECT_EQ(joined({w.dw_2.get_item(1, "barcode"), w.dw_2.get_item(1, "sphh"), w.dw_2.get_item(1, "name"),
-                          w.dw_2.get_item(1, "size"), w.dw_2.get_item(1, "unit"), w.dw_2.get_item(1, "amount")}),
-                  "ZP0002|Z1002|帆布包|大号|个|2.00");
+        EXPECT_EQ(
+            joined({w.dw_2.get_item(1, "barcode"), w.dw_2.get_item(1, "sphh"), w.dw_2.get_item(1, "name"),
+                    w.dw_2.get_item(1, "size"), w.dw_2.get_item(1, "unit"), w.dw_2.get_item(1, "amount")}),
+            "ZP0002|Z1002|帆布包|大号|个|2.00");
         // A goods number comes in under its barcode.
         scan(w, "Z1001");
         scan(w, "ZP0001");
@@ -260,8 +276,8 @@ TEST_P(zpdc_window, a_code_typed_into_a_line_takes_the_sending_stores_gift) {
         enter(1, "sphh", "z2001");
         // A gift without stock is found; blanks around the code are dropped.
         enter(1, "sphh", " Z2001 ");
-        EXPECT_EQ(joined({w.dw_2.get_item(1, "barcode"), w.dw_2.get_item(1, "sphh"), w.dw_2.get_item(1, "name"),
-                          w.dw_2.get_item(1, "amount")}),
+        EXPECT_EQ(joined({w.dw_2.get_item(1, "barcode"), w.dw_2.get_item(1, "sphh"),
+                          w.dw_2.get_item(1, "name"), w.dw_2.get_item(1, "amount")}),
                   "ZP0003|Z2001|袜子|0.00");
         // The line's own code again is no duplicate of itself.
         enter(1, "barcode", "ZP0003 ");

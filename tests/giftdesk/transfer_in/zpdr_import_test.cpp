@@ -192,10 +192,13 @@ TEST_P(zpdr_import_test, a_refused_write_stores_nothing_and_leaves_the_file_impo
         // A COMMIT the server refuses (a check it defers to the end of the
         // unit of work) is a failed import too: the file stays unmarked.
         sqlca.rollback();
-        exec("CREATE FUNCTION at_commit_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
-             "'refused'; END $f$");
-        exec("CREATE CONSTRAINT TRIGGER at_commit AFTER INSERT ON kc_zpdr DEFERRABLE INITIALLY DEFERRED FOR EACH "
-             "ROW EXECUTE FUNCTION at_commit_f()");
+        exec(
+            "CREATE FUNCTION at_commit_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
+            "'refused'; END $f$");
+        exec(
+            "CREATE CONSTRAINT TRIGGER at_commit AFTER INSERT ON kc_zpdr DEFERRABLE INITIALLY DEFERRED FOR "
+            "EACH "
+            "ROW EXECUTE FUNCTION at_commit_f()");
         import(file, {"导入失败!!!"});
         sqlca.rollback();
         exec("DROP TRIGGER at_commit ON kc_zpdr");

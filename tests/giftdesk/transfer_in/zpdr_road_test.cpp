@@ -20,8 +20,7 @@ class zpdr_road_test : public site {
         EXPECT_TRUE(sender && sender->available());
         if (!sender || !sender->available()) return {};
         // Its program folder holds the key head office registered for it.
-        const std::string receiver_path = gs_path, sending = sending_store(),
-                          picked = root + "/picked";
+        const std::string receiver_path = gs_path, sending = sending_store(), picked = root + "/picked";
         fs::create_directories(sending);
         fs::create_directories(picked);
         for (const char* tool : {"dberase", "dbshrink", "dbexpand"})

@@ -142,11 +142,13 @@ TEST_P(dnload_failure, a_send_down_with_nothing_to_send_is_refused_before_the_bu
                          row{"no send-down item", "UPDATE sys_menu SET sfxf = 0", false,
                              "系统菜单中没有可以下发的数据项目，不能下发数据!!!"}}) {
         SCOPED_TRACE(r.what);
-        const std::string list = query("SELECT tablename FROM sys_menu WHERE itemname = '店铺资料'").string_or("");
+        const std::string list =
+            query("SELECT tablename FROM sys_menu WHERE itemname = '店铺资料'").string_or("");
         if (r.sql) exec(r.sql);
         EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
-            choose(w, true, r.tick ? std::vector<std::pair<std::string, std::string>>{{"基本信息", "店铺资料"}}
-                                   : std::vector<std::pair<std::string, std::string>>{});
+            choose(w, true,
+                   r.tick ? std::vector<std::pair<std::string, std::string>>{{"基本信息", "店铺资料"}}
+                          : std::vector<std::pair<std::string, std::string>>{});
             ui.expect_message(r.message).icon(ui::icon::exclamation);
             ui.click(w.cb_next);
             EXPECT_EQ(w.iw_num, 2);

@@ -4,9 +4,9 @@
 // head office's rows unchanged; the overwrite question.
 #include <gtest/gtest.h>
 
-#include "runtime/core/ini.hpp"
-#include "modules/base/signin/db_settings.hpp"
 #include "modules/base/exchange/exchange_file.hpp"
+#include "modules/base/signin/db_settings.hpp"
+#include "runtime/core/ini.hpp"
 #include "tests/hqlink/dnload/dnload_site.hpp"
 
 namespace hqlink_test {
@@ -16,17 +16,25 @@ class dnload_road : public dnload_site {
   protected:
     void SetUp() override {
         if (!open_dnload()) return;
-        const std::string d10 = rt::today().add_days(-10).yyyymmdd(), d11 = rt::today().add_days(-11).yyyymmdd();
-        exec("INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, dcrq) VALUES ('T-10', '000', '001', ?), ('T-11', '000', '001', ?)",
-             {d10, d11});
+        const std::string d10 = rt::today().add_days(-10).yyyymmdd(),
+                          d11 = rt::today().add_days(-11).yyyymmdd();
+        exec(
+            "INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, dcrq) VALUES ('T-10', '000', '001', ?), ('T-11', '000', "
+            "'001', ?)",
+            {d10, d11});
         // Head office's members, accounts and sales are the test's alone.
-        for (const char* t : {"hy_member", "cw_account", "cw_list", "xs_sale"}) exec(std::string("DELETE FROM ") + t);
-        exec("INSERT INTO hy_member (no, mtype, jfen, ljxf) VALUES ('m1', '普通', 5, 6), ('m2', '消费卡', 5, 6)");
+        for (const char* t : {"hy_member", "cw_account", "cw_list", "xs_sale"})
+            exec(std::string("DELETE FROM ") + t);
+        exec(
+            "INSERT INTO hy_member (no, mtype, jfen, ljxf) VALUES ('m1', '普通', 5, 6), ('m2', '消费卡', 5, "
+            "6)");
         exec("INSERT INTO cw_account (zhbh, qcye, balance) VALUES ('a1', 10, 20)");
         exec("INSERT INTO cw_list (mxbh, ckdm, ywrq) VALUES ('l1', '001', '20240101')");
         exec("INSERT INTO xs_jjjl (mxbh, ckdm, riqi) VALUES ('j1', '001', '20240101')");
-        exec("INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq) VALUES ('s-7', '001', '零售', ?), ('s-8', '001', '零售', ?)",
-             {rt::today().add_days(-7).yyyymmdd(), rt::today().add_days(-8).yyyymmdd()});
+        exec(
+            "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq) VALUES ('s-7', '001', '零售', ?), ('s-8', '001', "
+            "'零售', ?)",
+            {rt::today().add_days(-7).yyyymmdd(), rt::today().add_days(-8).yyyymmdd()});
         exec("INSERT INTO sys_option (name, xm01) VALUES ('调换时间', NULL)");
     }
 
@@ -35,7 +43,8 @@ class dnload_road : public dnload_site {
     std::string head_office() {
         std::string s;
         for (const char* t : tables)
-            if (std::string(t) != "sys_menu") s += snapshot({("SELECT * FROM " + std::string(t) + " ORDER BY 1").c_str()});
+            if (std::string(t) != "sys_menu")
+                s += snapshot({("SELECT * FROM " + std::string(t) + " ORDER BY 1").c_str()});
         return s;
     }
 };
@@ -47,8 +56,13 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
         EXPECT_TRUE(w.rb_1.checked());
         EXPECT_TRUE(w.cbx_1.checked());  // no DownFinance yet
         choose(w, false,
-               {{"库存调拔", "调出单据"}, {"客户管理", "会员资料"}, {"消 费 卡", "消费卡"}, {"账户管理", "账户"},
-                {"销售管理", "销售记录"}, {"基本信息", "店铺资料"}, {"特殊商品", "赠品资料"}});
+               {{"库存调拔", "调出单据"},
+                {"客户管理", "会员资料"},
+                {"消 费 卡", "消费卡"},
+                {"账户管理", "账户"},
+                {"销售管理", "销售记录"},
+                {"基本信息", "店铺资料"},
+                {"特殊商品", "赠品资料"}});
         EXPECT_EQ(w.st_3.text(), "请选择要下发的数据，不用下发的把前面的勾去掉。");
         ui.expect_file_dialog(out);
         ui.click(w.cb_next);
@@ -67,8 +81,10 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
               query("SELECT jsbh FROM sys_dnbh WHERE wjm = ? AND zt = 1", {snapshot_name()}).string_or(""));
     EXPECT_EQ(count("hy_dnjf"), 0);
     EXPECT_EQ(rows_of(db, "SELECT dcbh FROM kc_dcdj WHERE dcbh LIKE 'T%'"), "T-10");
-    EXPECT_EQ(rows_of(db, "SELECT no, jfen, CAST(ljxf AS INTEGER) FROM hy_member ORDER BY no"), "m1|0|0 m2|0|0");
-    EXPECT_EQ(rows_of(db, "SELECT zhbh, CAST(qcye AS INTEGER), CAST(balance AS INTEGER) FROM cw_account"), "a1|0|0");
+    EXPECT_EQ(rows_of(db, "SELECT no, jfen, CAST(ljxf AS INTEGER) FROM hy_member ORDER BY no"),
+              "m1|0|0 m2|0|0");
+    EXPECT_EQ(rows_of(db, "SELECT zhbh, CAST(qcye AS INTEGER), CAST(balance AS INTEGER) FROM cw_account"),
+              "a1|0|0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM cw_list"), "0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM xs_jjjl"), "0");
     EXPECT_EQ(rows_of(db, "SELECT xsbh FROM xs_sale"), "s-7");
@@ -90,8 +106,9 @@ TEST_P(dnload_road, builds_the_ticked_items_into_the_picked_folder_as_the_filter
 TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacing_it) {
     exec("UPDATE sys_menu SET sfxz = 1 WHERE itemname = '店铺资料'");
     // The stores' keys go down whatever is ticked.
-    exec("INSERT INTO sys_upsign (ckdm, pubkey, jlrq, jlsj, wjm) VALUES ('001', 'KEY1', '20260101', '080000', "
-         "'001.pub')");
+    exec(
+        "INSERT INTO sys_upsign (ckdm, pubkey, jlrq, jlsj, wjm) VALUES ('001', 'KEY1', '20260101', '080000', "
+        "'001.pub')");
     const std::string spooled = folder + "/Upload/" + snapshot_name();
     EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
         choose(w, true, {});
@@ -104,7 +121,8 @@ TEST_P(dnload_road, spools_the_snapshot_with_its_marker_and_asks_before_replacin
     EXPECT_EQ(rt::read_file(folder + "/Upload/KC" + today() + ".ini").value_or(""),
               snapshot_name() + ".sig\n" + snapshot_name() + "\n");
     std::string why;
-    EXPECT_EQ(services::file_signer(spooled, services::signed_kind::snapshot, why), test_keys::site_key(folder))
+    EXPECT_EQ(services::file_signer(spooled, services::signed_kind::snapshot, why),
+              test_keys::site_key(folder))
         << why;
     EXPECT_EQ(rows_of(expanded(spooled), "SELECT COUNT(*) FROM kc_cku"), std::to_string(count("kc_cku")));
     EXPECT_EQ(rows_of(expanded(spooled), "SELECT ckdm || pubkey FROM sys_upsign"), "001KEY1");
@@ -137,12 +155,15 @@ TEST_P(dnload_road, the_snapshot_is_recorded_with_what_it_gives_the_members) {
     exec("UPDATE hy_member SET yfen = 4 WHERE no = 'm1'");
     const std::string old = rt::today().add_days(-100).yyyymmdd();
     for (const char* jsbh : {"KC-OLD", "KC-COUNTED"}) {
-        exec("INSERT INTO sys_dnbh (jsbh, xfrq, xfsj, wjm, zt) VALUES (?, ?, '080000', 'KC.cdb', 1)", {jsbh, old});
+        exec("INSERT INTO sys_dnbh (jsbh, xfrq, xfsj, wjm, zt) VALUES (?, ?, '080000', 'KC.cdb', 1)",
+             {jsbh, old});
         exec("INSERT INTO hy_dnjf (jsbh, no, yfen, ljxf) VALUES (?, 'm1', 1, 0)", {jsbh});
     }
-    exec("INSERT INTO hy_upjs (ckdm, ly, jsbh, qxh, xh, zt, jlrq, cdrq) VALUES ('001', '001-S', 'KC-COUNTED', 1, 1, 1, "
-         "?, '')",
-         {old});
+    exec(
+        "INSERT INTO hy_upjs (ckdm, ly, jsbh, qxh, xh, zt, jlrq, cdrq) VALUES ('001', '001-S', 'KC-COUNTED', "
+        "1, 1, 1, "
+        "?, '')",
+        {old});
     EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
         choose(w, false, {{"客户管理", "会员资料"}}, false);
         ui.expect_file_dialog(out);

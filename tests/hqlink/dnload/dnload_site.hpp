@@ -14,7 +14,8 @@ namespace hqlink_test {
 class dnload_site : public site {
   protected:
     bool open_dnload() {
-        if (!open_site([](rt::db::transaction& tx) { ASSERT_EQ(tx.execute("UPDATE sys_menu SET sfxz = 0"), 0); }))
+        if (!open_site(
+                [](rt::db::transaction& tx) { ASSERT_EQ(tx.execute("UPDATE sys_menu SET sfxz = 0"), 0); }))
             return false;
         out = folder + "/out";
         fs::create_directories(out);

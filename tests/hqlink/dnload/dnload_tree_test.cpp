@@ -20,16 +20,18 @@ class dnload_tree : public dnload_site {
         return rt::profile_string(base::settings_file(gs_path), "option", "DownFinance", "<missing>");
     }
     static long sfxz_in_list(w_dnload_data& w, const std::string& item) {
-        const long row = w.dw_1.find([&](const rt::dw::row_view& r) { return r.get("itemname").string_or("") == item; },
-                                     1, w.dw_1.row_count());
+        const long row =
+            w.dw_1.find([&](const rt::dw::row_view& r) { return r.get("itemname").string_or("") == item; }, 1,
+                        w.dw_1.row_count());
         return row > 0 ? w.dw_1.get_item(row, "sfxz").long_or(-1) : -1;
     }
 };
 
 TEST_P(dnload_tree, shows_every_group_with_its_send_down_items_in_order) {
-    exec("INSERT INTO sys_menu (bh, groupname, itemname, show, sfxf, sfxz, tablename) VALUES "
-         "(5, '库存调拔', '最先', 'T', 1, 1, 'kc_cku'), (6, '别的组', '不在树里', 'T', 1, 1, 'kc_cku'), "
-         "(7, '库存调拔', '隐藏', 'F', 1, 1, 'kc_cku'), (8, '库存调拔', '不下发', 'T', 0, 1, 'kc_cku')");
+    exec(
+        "INSERT INTO sys_menu (bh, groupname, itemname, show, sfxf, sfxz, tablename) VALUES "
+        "(5, '库存调拔', '最先', 'T', 1, 1, 'kc_cku'), (6, '别的组', '不在树里', 'T', 1, 1, 'kc_cku'), "
+        "(7, '库存调拔', '隐藏', 'F', 1, 1, 'kc_cku'), (8, '库存调拔', '不下发', 'T', 0, 1, 'kc_cku')");
     EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) {
         ui.click(w.cb_next);
         texts groups, items;
@@ -124,7 +126,8 @@ TEST_P(dnload_tree, keeps_the_finance_option_in_the_settings_file_at_each_click)
         EXPECT_EQ(finance_setting(), "1");
     }));
     ASSERT_EQ(rt::set_profile_string(base::settings_file(gs_path), "option", "DownFinance", "yes"), 1);
-    EXPECT_TRUE(run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) { EXPECT_FALSE(w.cbx_1.checked()); }));
+    EXPECT_TRUE(
+        run<w_dnload_data>("w_dnload_data", [&](w_dnload_data& w) { EXPECT_FALSE(w.cbx_1.checked()); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, dnload_tree, testing::Values(backend::sqlite), dbtest::engine_name);

@@ -1,8 +1,9 @@
 // gf_insertsql draws a key of sys_sql and records nothing; the caller's unit
 // of work stays open, its pending change neither committed nor lost.
+#include "modules/hqlink/dnload/gf_insertsql.hpp"
+
 #include <gtest/gtest.h>
 
-#include "modules/hqlink/dnload/gf_insertsql.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
 
 namespace hqlink_test {

@@ -38,7 +38,8 @@ class snapshot_copy : public site {
         site::TearDown();
     }
 
-    std::string copy(const std::string& table, const std::string& item = "", bool no_finance = true, long days = 7) {
+    std::string copy(const std::string& table, const std::string& item = "", bool no_finance = true,
+                     long days = 7) {
         hqlink::snapshot_options o{.no_finance = no_finance, .days = days, .today = rt::today()};
         hqlink::copy_rules rules = hqlink::snapshot_rules(table, item, o, sqlca);
         rules.skip_present = skip_present;
@@ -77,12 +78,14 @@ TEST_P(snapshot_copy, sends_the_transfers_of_the_eleven_days_up_to_today) {
         exec("INSERT INTO kc_dcdj (dcbh, dcdh, jsdh, dcrq) VALUES (?, '000', '001', ?)", {key, day(k)});
         exec("INSERT INTO kc_drdj (drbh, ckdm, drrq) VALUES (?, '001', ?)", {key, day(k)});
     }
-    const std::string before = snapshot({"SELECT * FROM kc_dcdj ORDER BY dcbh", "SELECT * FROM kc_drdj ORDER BY drbh"});
+    const std::string before =
+        snapshot({"SELECT * FROM kc_dcdj ORDER BY dcbh", "SELECT * FROM kc_drdj ORDER BY drbh"});
     EXPECT_EQ(copy("kc_dcdj"), "");
     EXPECT_EQ(copy("kc_drdj"), "");
     EXPECT_EQ(keys("kc_dcdj", "dcbh"), "A-10 C0");
     EXPECT_EQ(keys("kc_drdj", "drbh"), "A-10 C0");
-    EXPECT_EQ(snapshot({"SELECT * FROM kc_dcdj ORDER BY dcbh", "SELECT * FROM kc_drdj ORDER BY drbh"}), before);
+    EXPECT_EQ(snapshot({"SELECT * FROM kc_dcdj ORDER BY dcbh", "SELECT * FROM kc_drdj ORDER BY drbh"}),
+              before);
 }
 
 TEST_P(snapshot_copy, splits_the_sales_by_the_item_that_sends_them) {
@@ -91,8 +94,8 @@ TEST_P(snapshot_copy, splits_the_sales_by_the_item_that_sends_them) {
         rt::value kind;
         long k;
     };
-    const sale sales[] = {{"r-7", "零售", -7}, {"r-8", "零售", -8}, {"r+3", "零售", 3}, {"w", "批发", -30},
-                          {"wr", "批发退货", -30}, {"null", rt::value(), 0}};
+    const sale sales[] = {{"r-7", "零售", -7}, {"r-8", "零售", -8},     {"r+3", "零售", 3},
+                          {"w", "批发", -30},  {"wr", "批发退货", -30}, {"null", rt::value(), 0}};
     exec("DELETE FROM xs_sale");  // the sales are the test's alone
     for (const char* t : {"xs_qxgl", "xs_sale"}) {
         const std::string key = std::string(t) == "xs_qxgl" ? "sybh" : "xsbh";
@@ -134,13 +137,18 @@ TEST_P(snapshot_copy, reads_the_day_count_as_its_option_row_gives_it) {
 
 TEST_P(snapshot_copy, sends_members_amounts_and_vouchers_by_their_filters) {
     exec("DELETE FROM hy_member");  // the members are the test's alone
-    for (const auto& [no, type] : {std::pair<const char*, rt::value>{"m1", "普通"}, {"m2", "消费卡"}, {"m3", rt::value()}})
-        exec("INSERT INTO hy_member (no, mtype, jfen, yfen, accumulatetime, accumulatevalue, zhxfje, ljxf, ljcz) "
-             "VALUES (?, ?, 5, 6, 7, 8, 9, 10, 11)",
-             {no, type});
-    for (const char* t : {"cw_djgl", "cw_dbj", "xs_szzb"}) exec(std::string("DELETE FROM ") + t);  // the demo's
+    for (const auto& [no, type] :
+         {std::pair<const char*, rt::value>{"m1", "普通"}, {"m2", "消费卡"}, {"m3", rt::value()}})
+        exec(
+            "INSERT INTO hy_member (no, mtype, jfen, yfen, accumulatetime, accumulatevalue, zhxfje, ljxf, "
+            "ljcz) "
+            "VALUES (?, ?, 5, 6, 7, 8, 9, 10, 11)",
+            {no, type});
+    for (const char* t : {"cw_djgl", "cw_dbj", "xs_szzb"})
+        exec(std::string("DELETE FROM ") + t);  // the demo's
     exec("INSERT INTO cw_djgl (djbh, ckdm, dinje) VALUES ('d0', '001', 0), ('d1', '001', 1)");
-    exec("INSERT INTO cw_dbj (dbjbh, ckdm, yxqx) VALUES ('v-1', '001', ?), ('v0', '001', ?)", {day(-1), day(0)});
+    exec("INSERT INTO cw_dbj (dbjbh, ckdm, yxqx) VALUES ('v-1', '001', ?), ('v0', '001', ?)",
+         {day(-1), day(0)});
     exec("INSERT INTO xs_szzb (szbh, ckdm, wqje) VALUES ('s0', '001', 0), ('s1', '001', 0.01)");
     EXPECT_EQ(copy("hy_member", "会员资料"), "");
     EXPECT_EQ(copy("cw_djgl"), "");
@@ -164,8 +172,9 @@ TEST_P(snapshot_copy, sends_members_amounts_and_vouchers_by_their_filters) {
 TEST_P(snapshot_copy, resets_the_figures_that_the_finance_option_names) {
     exec("DELETE FROM hy_member");  // the members and accounts are the test's alone
     exec("DELETE FROM cw_account");
-    exec("INSERT INTO hy_member (no, mtype, jfen, yfen, accumulatetime, accumulatevalue, zhxfje, ljxf, ljcz) "
-         "VALUES ('m1', '普通', 5, 6, 7, 8, 9, 10, 11)");
+    exec(
+        "INSERT INTO hy_member (no, mtype, jfen, yfen, accumulatetime, accumulatevalue, zhxfje, ljxf, ljcz) "
+        "VALUES ('m1', '普通', 5, 6, 7, 8, 9, 10, 11)");
     exec("INSERT INTO cw_account (zhbh, qcye, earning, payout, balance) VALUES ('a1', 1, 2, 3, 4)");
     exec("UPDATE kc_spxx SET bqjh = 1, bqxs = 2, bqth = 3, bqtb = 4, bqdr = 5, qcsl = 6");
     const std::string stock_before = snapshot({"SELECT * FROM kc_spxx ORDER BY 1"});
@@ -181,13 +190,15 @@ TEST_P(snapshot_copy, resets_the_figures_that_the_finance_option_names) {
     };
     for (const expectation& c : cases) {
         SCOPED_TRACE(c.no_finance ? "finance left out" : "finance sent");
-        for (const char* t : {"hy_member", "cw_account", "kc_spxx"}) ASSERT_EQ(file.execute("DELETE FROM " + std::string(t)), 0);
+        for (const char* t : {"hy_member", "cw_account", "kc_spxx"})
+            ASSERT_EQ(file.execute("DELETE FROM " + std::string(t)), 0);
         EXPECT_EQ(copy("hy_member", "会员资料", c.no_finance), "");
         EXPECT_EQ(copy("cw_account", "账户", c.no_finance), "");
         EXPECT_EQ(copy("kc_spxx", "", c.no_finance), "");
-        EXPECT_EQ(file_row("SELECT jfen, yfen, accumulatetime, CAST(accumulatevalue AS INTEGER), CAST(zhxfje AS "
-                           "INTEGER), CAST(ljxf AS INTEGER), CAST(ljcz AS INTEGER) FROM hy_member"),
-                  c.member);
+        EXPECT_EQ(
+            file_row("SELECT jfen, yfen, accumulatetime, CAST(accumulatevalue AS INTEGER), CAST(zhxfje AS "
+                     "INTEGER), CAST(ljxf AS INTEGER), CAST(ljcz AS INTEGER) FROM hy_member"),
+            c.member);
         EXPECT_EQ(file_row("SELECT CAST(qcye AS INTEGER), CAST(earning AS INTEGER), CAST(payout AS INTEGER), "
                            "CAST(balance AS INTEGER) FROM cw_account"),
                   c.account);
@@ -207,9 +218,11 @@ TEST_P(snapshot_copy, resets_the_figures_that_the_finance_option_names) {
 TEST_P(snapshot_copy, sends_a_lending_document_whole_only_with_a_line_to_take_back) {
     for (const auto& [head, lines] : {std::pair{"kc_gygl", "kc_gymx"}, {"kc_nbgy", "kc_nbgymx"}}) {
         const std::string h(head), l(lines);
-        exec("INSERT INTO " + h + " (gybh, ckdm, riqi) VALUES ('g1', '001', '20240101'), ('g2', '001', '20240101'), "
+        exec("INSERT INTO " + h +
+             " (gybh, ckdm, riqi) VALUES ('g1', '001', '20240101'), ('g2', '001', '20240101'), "
              "('g3', '001', '20240101')");
-        exec("INSERT INTO " + l + " (mxbh, gybh, ckdm, sfqh) VALUES ('l1', 'g1', '001', 1), ('l2', 'g1', '001', 0), "
+        exec("INSERT INTO " + l +
+             " (mxbh, gybh, ckdm, sfqh) VALUES ('l1', 'g1', '001', 1), ('l2', 'g1', '001', 0), "
              "('l3', 'g2', '001', 0), ('l4', 'g2', '001', NULL)");
         const std::string before = snapshot({("SELECT * FROM " + h + " ORDER BY gybh").c_str()});
         EXPECT_EQ(copy(h), "");

@@ -31,17 +31,19 @@ class ftp_setup : public site {
     std::string stored(const std::string& name) {
         std::vector<rt::value> row;
         const std::vector<rt::value> params{rt::value(name)};
-        if (other_->select_into("SELECT xm01, xm02, xm03, xm04, xm05 FROM sys_option WHERE name = ?", params, row) != 0)
+        if (other_->select_into("SELECT xm01, xm02, xm03, xm04, xm05 FROM sys_option WHERE name = ?", params,
+                                row) != 0)
             return "";
-        return row[0].string_or("") + "|" + row[1].string_or("") + "|" + fun->f_ftppass_clear(row[2].string_or("")) +
-               "|" + row[3].string_or("") + "|" + row[4].string_or("");
+        return row[0].string_or("") + "|" + row[1].string_or("") + "|" +
+               fun->f_ftppass_clear(row[2].string_or("")) + "|" + row[3].string_or("") + "|" +
+               row[4].string_or("");
     }
 
     static texts fields(w_ftp_setup& w) {
         texts out;
-        for (auto* f : {&w.sle_1, &w.sle_2, &w.sle_3, &w.sle_4, &w.sle_5, &w.sle_6, &w.sle_7, &w.sle_8, &w.sle_9,
-                        &w.sle_10, &w.sle_11, &w.sle_12, &w.sle_13, &w.sle_14, &w.sle_15, &w.sle_16, &w.sle_17,
-                        &w.sle_18, &w.sle_19, &w.sle_20})
+        for (auto* f : {&w.sle_1,  &w.sle_2,  &w.sle_3,  &w.sle_4,  &w.sle_5,  &w.sle_6,  &w.sle_7,
+                        &w.sle_8,  &w.sle_9,  &w.sle_10, &w.sle_11, &w.sle_12, &w.sle_13, &w.sle_14,
+                        &w.sle_15, &w.sle_16, &w.sle_17, &w.sle_18, &w.sle_19, &w.sle_20})
             out.push_back(f->text());
         return out;
     }
@@ -50,8 +52,10 @@ class ftp_setup : public site {
 TEST_P(ftp_setup, loads_each_stored_server_into_its_group_and_leaves_the_others_as_they_start) {
     store_server("FTP3", "  ftp.example.com  ", " user3 ", " pass word ", "", " /in ");
     EXPECT_TRUE(run<w_ftp_setup>("w_ftp_setup", [&](w_ftp_setup& w) {
-        EXPECT_EQ(fields(w), (texts{"", "", "", "21", "", "", "", "", "21", "", "ftp.example.com", "user3",
-                                    " pass word ", "", "/in", "", "", "", "21", ""}));
+        EXPECT_EQ(
+            fields(w),
+            (texts{"", "",    "", "21", "", "",   "", "", "21", "", "ftp.example.com", "user3", " pass word ",
+                   "", "/in", "", "",   "", "21", ""}));
         EXPECT_TRUE(w.sle_13.password);
         EXPECT_TRUE(w.cb_save.visible());
     }));
@@ -72,8 +76,9 @@ TEST_P(ftp_setup, a_password_of_another_key_tells_the_site_to_take_head_offices)
     store_server("FTP3", "h3", "u", "p", "21", "");
     store_server("FTP4", "h4", "u", "", "21", "");
     std::ofstream(folder + "/ftp.key", std::ios::trunc) << std::string(64, '5') << "\n";
-    ui.expect_message("FTP服务器1、3、4的密码不能用本机的密钥文件ftp.key解开，请从总部复制ftp.key到程序目录，"
-                      "或重新输入密码后保存!!!")
+    ui.expect_message(
+          "FTP服务器1、3、4的密码不能用本机的密钥文件ftp.key解开，请从总部复制ftp.key到程序目录，"
+          "或重新输入密码后保存!!!")
         .icon(rt::ui::icon::exclamation);
     EXPECT_TRUE(run<w_ftp_setup>("w_ftp_setup", [&](w_ftp_setup& w) { EXPECT_EQ(w.sle_3.text(), ""); }));
 }
@@ -92,7 +97,7 @@ TEST_P(ftp_setup, saves_all_four_rows_in_one_unit_with_the_prefix_dropped_and_th
     const host_case hosts[] = {{"FTP://Upper.example", "Upper.example"},
                                {"Ftp://mixed", "mixed"},
                                {"ftp://", ""},
-                               {" ftp://blank"," ftp://blank"}};
+                               {" ftp://blank", " ftp://blank"}};
     EXPECT_TRUE(run<w_ftp_setup>("w_ftp_setup", [&](w_ftp_setup& w) {
         rt::ui::single_line_edit* host[] = {&w.sle_1, &w.sle_6, &w.sle_11, &w.sle_16};
         for (int s = 0; s < 4; ++s) ui.type(*host[s], hosts[s].typed, true);
@@ -114,7 +119,9 @@ TEST_P(ftp_setup, saves_all_four_rows_in_one_unit_with_the_prefix_dropped_and_th
 
 TEST_P(ftp_setup, a_refused_save_rolls_back_says_so_and_a_second_save_adds_no_second_row) {
     store_server("FTP1", "h1", "u1", "p1", "21", "");
-    trigger("no_ftp4", "AFTER INSERT", "sys_option", pg() ? "IF NEW.name = 'FTP4' THEN RAISE EXCEPTION 'refused'; END IF" : "SELECT RAISE(ABORT, 'refused') WHERE NEW.name = 'FTP4'");
+    trigger("no_ftp4", "AFTER INSERT", "sys_option",
+            pg() ? "IF NEW.name = 'FTP4' THEN RAISE EXCEPTION 'refused'; END IF"
+                 : "SELECT RAISE(ABORT, 'refused') WHERE NEW.name = 'FTP4'");
     EXPECT_TRUE(run<w_ftp_setup>("w_ftp_setup", [&](w_ftp_setup& w) {
         ui.type(w.sle_1, "changed", true);
         ui.expect_message("数据更新失败!!!");
@@ -190,7 +197,8 @@ TEST_P(ftp_setup, tests_what_is_typed_and_sends_the_stored_password_only_to_the_
     EXPECT_EQ(count("sys_option WHERE name LIKE 'FTP%'"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, ftp_setup, testing::Values(backend::sqlite, backend::postgresql), dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(engines, ftp_setup, testing::Values(backend::sqlite, backend::postgresql),
+                         dbtest::engine_name);
 
 }  // namespace
 }  // namespace hqlink_test

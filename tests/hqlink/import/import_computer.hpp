@@ -68,7 +68,8 @@ inline int run(const std::vector<std::string>& args) {
     auto fun = std::make_unique<uo_function>();
     uo_fun = fun.get();
     // A test's limit for each of the FTP server's answers and a stalled transfer, in seconds.
-    if (!a["ftp_wait"].empty()) fun->il_ftp_limits.answer = fun->il_ftp_limits.stall = std::stol(a["ftp_wait"]);
+    if (!a["ftp_wait"].empty())
+        fun->il_ftp_limits.answer = fun->il_ftp_limits.stall = std::stol(a["ftp_wait"]);
     base::register_classes();
     hqlink::register_classes();
     remove_lib::register_classes();
@@ -108,7 +109,8 @@ inline int run(const std::vector<std::string>& args) {
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
     const auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    std::printf("CPU %.3f\n", cpu(self.ru_utime) + cpu(self.ru_stime) + cpu(children.ru_utime) + cpu(children.ru_stime));
+    std::printf("CPU %.3f\n",
+                cpu(self.ru_utime) + cpu(self.ru_stime) + cpu(children.ru_utime) + cpu(children.ru_stime));
     std::printf("PEAK %ld\n", self.ru_maxrss);
     std::fflush(stdout);
     sqlca.disconnect();

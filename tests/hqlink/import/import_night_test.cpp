@@ -40,7 +40,8 @@ class import_night : public import_site {
     // A head office of its own for a computer to work on: the demo, four
     // more stores with the goods of store 001, the FTP settings, and the
     // snapshot the stores' member figures count from.
-    std::unique_ptr<dbtest::scratch_db> head_office(const test_ftp::server& server, const std::string& stored) {
+    std::unique_ptr<dbtest::scratch_db> head_office(const test_ftp::server& server,
+                                                    const std::string& stored) {
         auto db = demo_copy::database(GetParam(), {.site = "000"});
         if (!db || !db->available()) {
             ADD_FAILURE() << "no head office";
@@ -52,18 +53,22 @@ class import_night : public import_site {
         std::vector<std::string> sql;
         for (const std::string s : {"003", "004", "005", "006"}) {
             sql.push_back("INSERT INTO kc_cku (ckdm, ckmc, iszd) VALUES ('" + s + "', '分店" + s + "', 1)");
-            sql.push_back("INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, kcsl, bqxs) SELECT code || '-" + s +
-                          "', '" + s + "', barcode, sphh, name, kcsl, bqxs FROM kc_spxx WHERE ckdm = '001'");
-            sql.push_back("INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01, xh02) SELECT bh || '-" + s + "', '" +
-                          s + "', barcode, color, xh01, xh02 FROM kc_spmc WHERE ckdm = '001'");
+            sql.push_back(
+                "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, kcsl, bqxs) SELECT code || '-" + s +
+                "', '" + s + "', barcode, sphh, name, kcsl, bqxs FROM kc_spxx WHERE ckdm = '001'");
+            sql.push_back("INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01, xh02) SELECT bh || '-" + s +
+                          "', '" + s + "', barcode, color, xh01, xh02 FROM kc_spmc WHERE ckdm = '001'");
         }
         sql.push_back("DELETE FROM sys_option WHERE name = 'FTP1'");
-        sql.push_back("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', '" +
-                      user + "', '" + stored + "', '" + std::to_string(server.port()) + "', 'up')");
-        sql.push_back("INSERT INTO sys_dnbh (jsbh, xfrq, xfsj, wjm, zt) VALUES ('S1', '20261201', '070000', "
-                      "'KC20261201.cdb', 1)");
-        sql.push_back("INSERT INTO hy_dnjf (jsbh, no, yfen, ljxf) SELECT 'S1', no, yfen, 0 FROM hy_member WHERE "
-                      "COALESCE(yfen, 0) <> 0");
+        sql.push_back(
+            "INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', '" +
+            user + "', '" + stored + "', '" + std::to_string(server.port()) + "', 'up')");
+        sql.push_back(
+            "INSERT INTO sys_dnbh (jsbh, xfrq, xfsj, wjm, zt) VALUES ('S1', '20261201', '070000', "
+            "'KC20261201.cdb', 1)");
+        sql.push_back(
+            "INSERT INTO hy_dnjf (jsbh, no, yfen, ljxf) SELECT 'S1', no, yfen, 0 FROM hy_member WHERE "
+            "COALESCE(yfen, 0) <> 0");
         for (const std::string& s : sql) EXPECT_EQ(tx->execute(s), 0) << s << ": " << tx->sqlerrtext;
         EXPECT_EQ(tx->commit(), 0) << tx->sqlerrtext;
         // The stores' keys, registered when they were set up.
@@ -78,36 +83,40 @@ class import_night : public import_site {
         const std::string c = stores[k], n = std::to_string(k + 1);
         const std::string d = "'" + today + "'", key = "'" + c + "01";
         std::vector<std::string> rows = {
-            "INSERT INTO xs_sale (xsbh, ckdm, xslb, syry, xsrq, xssj, ssje, money, cardno, pos) VALUES (" + key +
-                "0001', '" + c + "', '零售', '张三', " + d + ", '150000', " + n + "0, " + n + "0, 'C0001', '01')",
+            "INSERT INTO xs_sale (xsbh, ckdm, xslb, syry, xsrq, xssj, ssje, money, cardno, pos) VALUES (" +
+                key + "0001', '" + c + "', '零售', '张三', " + d + ", '150000', " + n + "0, " + n +
+                "0, 'C0001', '01')",
             "INSERT INTO xs_sale (xsbh, ckdm, xslb, syry, xsrq, xssj, ssje, money, pos) VALUES (" + key +
                 "0002', '" + c + "', '零售', '张三', " + d + ", '160000', 5, 5, '01')",
             "UPDATE hy_member SET yfen = yfen + " + n + ", ljxf = " + n + "0 WHERE no = 'M0001'",
-            "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES (" + key + "0009', '001', " + d +
-                ", '083000', 1, '" + c + "', '01')"};
+            "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES (" + key + "0009', '001', " +
+                d + ", '083000', 1, '" + c + "', '01')"};
         for (int line = 1; line <= 2; ++line) {
             const std::string l = std::to_string(line);
-            rows.push_back("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES (" + key + "010" +
-                           l + "', '" + c + "', '零售', " + d + ", '6901001', 1)");
-            rows.push_back("INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) VALUES (" + key +
-                           "020" + l + "', '" + c + "', '零售', " + d + ", '6901001', '白色', 1)");
+            rows.push_back("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES (" + key +
+                           "010" + l + "', '" + c + "', '零售', " + d + ", '6901001', 1)");
+            rows.push_back("INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) VALUES (" +
+                           key + "020" + l + "', '" + c + "', '零售', " + d + ", '6901001', '白色', 1)");
         }
         // The member list as head office sent it, in the file first.
         const std::string columns =
-            "no, cardno, password, name, sex, tjhy, sffk, initiateday, mobile1, fkr, ckdm, pos, fczy, jlr, jczy";
+            "no, cardno, password, name, sex, tjhy, sffk, initiateday, mobile1, fkr, ckdm, pos, fczy, jlr, "
+            "jczy";
         std::vector<std::string> members;
-        auto cur = other_->open_cursor("SELECT " + columns + ", COALESCE(yfen, 0) FROM hy_member ORDER BY no");
+        auto cur =
+            other_->open_cursor("SELECT " + columns + ", COALESCE(yfen, 0) FROM hy_member ORDER BY no");
         while (cur && cur->fetch()) {
             std::string values;
             for (const rt::value& v : cur->row())
                 values += (values.empty() ? "" : ", ") +
                           (v.is_null() ? std::string("NULL") : "'" + v.string_or() + "'");
-            members.push_back("INSERT INTO hy_member (" + columns + ", yfen, ljxf) VALUES (" + values + ", 0)");
+            members.push_back("INSERT INTO hy_member (" + columns + ", yfen, ljxf) VALUES (" + values +
+                              ", 0)");
         }
         rows.insert(rows.begin(), members.begin(), members.end());
         const std::string file =
-            upload(c + "_SALE" + today + ".cdb", {"xs_sale", "xs_xsmx", "xs_spmc", "hy_member", "yg_kqgl"}, rows,
-                   {.ckdm = c, .scrq = today, .counted_from = "S1", .made_by_head_office = false});
+            upload(c + "_SALE" + today + ".cdb", {"xs_sale", "xs_xsmx", "xs_spmc", "hy_member", "yg_kqgl"},
+                   rows, {.ckdm = c, .scrq = today, .counted_from = "S1", .made_by_head_office = false});
         for (const std::string sig : {"", ".sig"})
             fs::copy_file(file + sig, root + "/up/" + fs::path(file).filename().string() + sig);
     }
@@ -117,7 +126,8 @@ class import_night : public import_site {
         const std::string f = folder + "/" + name;
         fs::remove_all(f);
         fs::create_directories(f);
-        for (const char* tool : {"dberase", "dbshrink", "dbexpand"}) fs::create_symlink(bin + "/" + tool, f + "/" + tool);
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            fs::create_symlink(bin + "/" + tool, f + "/" + tool);
         fs::copy_file(folder + "/ftp.key", f + "/ftp.key");
         return f;
     }
@@ -146,7 +156,8 @@ class import_night : public import_site {
             argv.push_back(nullptr);
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
             pid_t pid = -1;
             EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
             posix_spawn_file_actions_destroy(&actions);
@@ -223,8 +234,8 @@ TEST_P(import_night, two_computers_share_a_night_and_end_as_one) {
             EXPECT_TRUE(end[0] == "上传文件已经成功导入。" || end[0] == "没有导入任何上传文件。") << out;
             // What a computer passed over it says so, with who takes it.
             for (const std::string& note : said(out, "NOTE")) {
-                const bool other = note.find("的上传文件正由") != std::string::npos &&
-                                   note.ends_with("导入，本机没有导入");
+                const bool other =
+                    note.find("的上传文件正由") != std::string::npos && note.ends_with("导入，本机没有导入");
                 EXPECT_TRUE(other || note.ends_with("文件已经导入!!!")) << note;
                 if (other) ++passed;
             }
@@ -234,7 +245,8 @@ TEST_P(import_night, two_computers_share_a_night_and_end_as_one) {
         ASSERT_TRUE(tx);
         EXPECT_EQ(differences(dump(*tx, own), night), "");
         // Nothing waits, nobody holds a store, no fetched file is left to take.
-        for (const char* records : {"sys_upwait", "sys_updr", "sys_upfile", "kc_import WHERE kind = 'SALE'"}) {
+        for (const char* records :
+             {"sys_upwait", "sys_updr", "sys_upfile", "kc_import WHERE kind = 'SALE'"}) {
             std::vector<rt::value> row;
             ASSERT_EQ(tx->select_into(std::string("SELECT COUNT(*) FROM ") + records, {}, row), 0);
             EXPECT_EQ(row[0].long_or(-1), 0) << records;

@@ -19,19 +19,22 @@ class import_order : public import_site {
     // The store's upload `n` (1: day one's noon, 2: its evening, 3: the
     // next day) with the figures of that moment.
     std::string store_file(int n) {
-        static const char* const written[][2] = {{"20261210", "120000"}, {"20261210", "200000"},
-                                                 {"20261211", "200000"}};
+        static const char* const written[][2] = {
+            {"20261210", "120000"}, {"20261210", "200000"}, {"20261211", "200000"}};
         const std::string v = std::to_string(n);
         const char* const names[] = {"甲", "乙", "丙"};
         const std::string name = std::string("'") + names[n - 1] + "'";
         const std::string day1 = "'20261210'", day2 = "'20261211'";
         std::vector<std::string> rows = {
-            "INSERT INTO kc_tssp (mxbh, barcode, khxm, amount, riqi, ckdm) VALUES ('00000101100001', '6901001', " +
+            "INSERT INTO kc_tssp (mxbh, barcode, khxm, amount, riqi, ckdm) VALUES ('00000101100001', "
+            "'6901001', " +
                 name + ", " + v + ", " + day1 + ", '001')",
             // The account's totals move with its credit lines and settlements only.
-            "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('00000101100002', '001', 100, 0, 100, " +
+            "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('00000101100002', '001', 100, "
+            "0, 100, " +
                 name + ")",
-            "INSERT INTO hy_member (no, cardno, name, ckdm, password, yfen, ljxf) VALUES ('M0001', 'C0001', " +
+            "INSERT INTO hy_member (no, cardno, name, ckdm, password, yfen, ljxf) VALUES ('M0001', "
+            "'C0001', " +
                 name + ", '001', 'S-" + v + "', " + v + ", " + v + "0)",
             "INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'P-" + v + "', '001')",
             "INSERT INTO sys_message (bh, sjr, fjr, zt, sfhf, hfzt, hfqx, hfrq) VALUES ('00000101100003', "
@@ -40,21 +43,33 @@ class import_order : public import_site {
         };
         if (n < 3) {
             // The day's sale, line, top-up and pickup note, changed by evening.
-            rows.push_back("INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, ssje, pos) VALUES ('00000101100004', '001', "
-                           "'零售', " + day1 + ", " + v + "0, '01')");
-            rows.push_back("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000101100005', "
-                           "'001', '零售', " + day1 + ", '6901001', " + std::to_string(2 * n - 1) + ")");
-            rows.push_back("INSERT INTO hy_czlog (czbh, czlb, cardno, money, czrq, ckdm) VALUES ('00000101100006', "
-                           "'充值', 'V0001', " + v + "0, " + day1 + ", '001')");
-            rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES ('00000101100007', '001', " + v +
-                           ", " + day1 + ")");
+            rows.push_back(
+                "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, ssje, pos) VALUES ('00000101100004', '001', "
+                "'零售', " +
+                day1 + ", " + v + "0, '01')");
+            rows.push_back(
+                "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000101100005', "
+                "'001', '零售', " +
+                day1 + ", '6901001', " + std::to_string(2 * n - 1) + ")");
+            rows.push_back(
+                "INSERT INTO hy_czlog (czbh, czlb, cardno, money, czrq, ckdm) VALUES ('00000101100006', "
+                "'充值', 'V0001', " +
+                v + "0, " + day1 + ", '001')");
+            rows.push_back(
+                "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES ('00000101100007', '001', " + v +
+                ", " + day1 + ")");
         } else {
-            rows.push_back("INSERT INTO kc_tssp (mxbh, barcode, khxm, amount, riqi, ckdm) VALUES ('00000101110001', "
-                           "'6901003', '丁', 1, " + day2 + ", '001')");
-            rows.push_back("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000101110002', "
-                           "'001', '零售', " + day2 + ", '6901001', 2)");
-            rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES ('00000101110003', '001', 4, " +
-                           day2 + ")");
+            rows.push_back(
+                "INSERT INTO kc_tssp (mxbh, barcode, khxm, amount, riqi, ckdm) VALUES ('00000101110001', "
+                "'6901003', '丁', 1, " +
+                day2 + ", '001')");
+            rows.push_back(
+                "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000101110002', "
+                "'001', '零售', " +
+                day2 + ", '6901001', 2)");
+            rows.push_back(
+                "INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES ('00000101110003', '001', 4, " + day2 +
+                ")");
         }
         const std::vector<std::string> tables = {"kc_tssp", "xs_szzb", "hy_member", "sys_user", "sys_message",
                                                  "xs_sale", "xs_xsmx", "hy_czlog",  "kc_thgl"};
@@ -105,7 +120,8 @@ TEST_P(import_order, a_stores_files_in_any_order_end_as_in_their_order) {
                 for (const auto& [n, file] : left) again.push_back(file);
                 EXPECT_EQ(import(again), std::vector<result>(again.size(), result::imported));
                 std::vector<rt::value> row;
-                EXPECT_EQ(sqlca.select_into("SELECT khxm FROM kc_tssp WHERE mxbh = '00000101100001'", {}, row), 0);
+                EXPECT_EQ(
+                    sqlca.select_into("SELECT khxm FROM kc_tssp WHERE mxbh = '00000101100001'", {}, row), 0);
                 EXPECT_EQ(row.empty() ? "" : row[0].string_or(), "丙") << "the newest upload's row";
             },
             except);

@@ -61,10 +61,14 @@ class import_qt_site : public qt_site::test {
             if (!win || !w(*win) || !w(*win)->isVisible() || QApplication::activeModalWidget() != w(*win))
                 return false;
             bool ready = false;
-            if (shown == 0) ready = win->iw_num == 1;
-            else if (shown == 1) ready = win->iw_num == 2 && win->dw_0.row_count() == 0;
-            else if (shown == 2) ready = win->dw_0.row_count() == 1;
-            else ready = later ? later(*win, shown) : win->cb_next.text() == "完成(&F)";
+            if (shown == 0)
+                ready = win->iw_num == 1;
+            else if (shown == 1)
+                ready = win->iw_num == 2 && win->dw_0.row_count() == 0;
+            else if (shown == 2)
+                ready = win->dw_0.row_count() == 1;
+            else
+                ready = later ? later(*win, shown) : win->cb_next.text() == "完成(&F)";
             if (ready) ++shown;
             return ready;
         };

@@ -28,9 +28,11 @@ class import_qt : public hqlink_test::import_qt_site {
         std::filesystem::create_directories(dir);
         const std::string db = dir + "/002_SALE20261217.db";
         std::string error;
-        EXPECT_TRUE(schema::make_exchange_template(db, std::vector<std::string>{"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_thgl", "xs_sale",
-                                                                                   "xs_xsmx", "xs_spmc", "cw_list"},
-                                                   error))
+        EXPECT_TRUE(schema::make_exchange_template(
+            db,
+            std::vector<std::string>{"kc_dcdj", "kc_dcsp", "kc_dcmx", "kc_thgl", "xs_sale", "xs_xsmx",
+                                     "xs_spmc", "cw_list"},
+            error))
             << error;
         rt::db::transaction t;
         t.dbms = "SQLITE";
@@ -38,31 +40,39 @@ class import_qt : public hqlink_test::import_qt_site {
         t.autocommit = true;
         EXPECT_EQ(t.connect(), 0);
         for (const char* sql :
-             {"CREATE TABLE sys_upload (ckdm VARCHAR(30), state INTEGER, scrq VARCHAR(8), scsj VARCHAR(6), scr "
+             {"CREATE TABLE sys_upload (ckdm VARCHAR(30), state INTEGER, scrq VARCHAR(8), scsj VARCHAR(6), "
+              "scr "
               "VARCHAR(30), pos VARCHAR(10))",
               "INSERT INTO sys_upload VALUES ('002', 1, '20261217', '190000', '李四', '01')",
               "INSERT INTO pbcattbl (pbt_tnam, pbt_cmnt, pbt_tid) VALUES ('sys_upload', '', 0)",
-              "INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES ('sys_upload', 'ckdm', '', 1)",
-              "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq, jsdh) VALUES ('00000201000070', '002', 2, '20261217', "
+              "INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES ('sys_upload', 'ckdm', "
+              "'', 1)",
+              "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq, jsdh) VALUES ('00000201000070', '002', 2, "
+              "'20261217', "
               "'001')",
               "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, amount, ckdm, dcrq) VALUES ('00000201000071', "
               "'00000201000070', '6901002', 2, '002', '20261217')",
               "INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('00000201000072', '002', 6)",
-              "INSERT INTO xs_sale (xsbh, ckdm, xslb, syry, xsrq, ssje, cardno) VALUES ('00000201000073', '002', "
+              "INSERT INTO xs_sale (xsbh, ckdm, xslb, syry, xsrq, ssje, cardno) VALUES ('00000201000073', "
+              "'002', "
               "'零售', '李四', '20261217', 399, 'C0003')",
-              "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000201000074', '002', '零售', "
+              "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000201000074', "
+              "'002', '零售', "
               "'20261217', '6901003', 1)",
-              "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) VALUES ('00000201000075', '002', "
+              "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01) VALUES ('00000201000075', "
+              "'002', "
               "'零售', '20261217', '6901003', '红色', 1)",
-              "INSERT INTO cw_list (mxbh, zhbh, name, ywrq, ywlx, djhm, srje, zcje, ckdm) VALUES ('00000201000076', "
+              "INSERT INTO cw_list (mxbh, zhbh, name, ywrq, ywlx, djhm, srje, zcje, ckdm) VALUES "
+              "('00000201000076', "
               "'ZH001', '现金', '20261217', '销售收款', '00000201000073', 399, 0, '002')"})
             EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
-        for (const std::string& sql : {std::string("CREATE TABLE sys_upxh (ly VARCHAR(40), xh INTEGER)"),
-                                      "INSERT INTO sys_upxh VALUES ('002-20261201080000-0a1b2c3d', " +
-                                          std::to_string(serial) + ")"})
+        for (const std::string& sql :
+             {std::string("CREATE TABLE sys_upxh (ly VARCHAR(40), xh INTEGER)"),
+              "INSERT INTO sys_upxh VALUES ('002-20261201080000-0a1b2c3d', " + std::to_string(serial) + ")"})
             EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
         t.disconnect();
-        EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+        EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code,
+                  0);
         std::filesystem::remove(db);
         hqlink_test::sign_as_store(dir + "/002_SALE20261217.cdb", folder + "/store-keys");
         register_store_key("002", folder + "/store-keys");
@@ -73,10 +83,13 @@ class import_qt : public hqlink_test::import_qt_site {
 TEST_F(import_qt, the_menu_imports_a_listed_upload) {
     install_tools();
     const std::string file = upload();
-    const long before = first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901002'").long_or(-1);
-    const long sold = first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'").long_or(-1);
-    const long red = first_value("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")
-                         .long_or(-1);
+    const long before =
+        first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901002'").long_or(-1);
+    const long sold =
+        first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'").long_or(-1);
+    const long red =
+        first_value("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")
+            .long_or(-1);
 
     tavrel app;
     auto* main = log_in(app);
@@ -93,9 +106,9 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
         [&] {
             w_import_data* win = wizard();
             qt_site::answer_file_dialog(file, [&](QFileDialog* dialog) {
-                              EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件"));
-                              EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-                          });
+                EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件"));
+                EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+            });
             click(win->cb_add);
         },
         [&] {
@@ -103,12 +116,13 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
             EXPECT_EQ(win->dw_0.row_count(), 1);
             QTest::qWait(50);
             qt_site::save_screenshot(w(*win), "hqlink", "w_import_data_list.png");
-            qt_site::when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-                          [] {
-                              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                              EXPECT_TRUE(box->text().contains(QString::fromUtf8("确认都停止或关闭了???")));
-                              QTest::keyClick(box, Qt::Key_Return);  // Yes is the default
-                          });
+            qt_site::when(
+                [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+                [] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    EXPECT_TRUE(box->text().contains(QString::fromUtf8("确认都停止或关闭了???")));
+                    QTest::keyClick(box, Qt::Key_Return);  // Yes is the default
+                });
             click(win->cb_next);
         },
         [&] {
@@ -125,16 +139,20 @@ TEST_F(import_qt, the_menu_imports_a_listed_upload) {
     timer.stop();
     EXPECT_EQ(shown, 4u);
     EXPECT_EQ(wizard(), nullptr) << "Enter on the end page closes the wizard";
-    EXPECT_EQ(first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901002'").long_or(-1), before - 2);
+    EXPECT_EQ(first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901002'").long_or(-1),
+              before - 2);
     EXPECT_EQ(first_value("SELECT amount FROM kc_thgl WHERE thdh = '00000201000072'").long_or(-1), 6);
-    EXPECT_EQ(first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'").long_or(-1), sold - 1);
-    EXPECT_EQ(first_value("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")
-                  .long_or(-1),
-              red - 1);
+    EXPECT_EQ(first_value("SELECT kcsl FROM kc_spxx WHERE ckdm = '002' AND barcode = '6901003'").long_or(-1),
+              sold - 1);
+    EXPECT_EQ(
+        first_value("SELECT xh01 FROM kc_spmc WHERE ckdm = '002' AND barcode = '6901003' AND color = '红色'")
+            .long_or(-1),
+        red - 1);
     // 黄三 (金卡会员, a point per 20): 14 purchases of 4600 before, 4999 now.
     EXPECT_EQ(first_value("SELECT accumulatetime FROM hy_member WHERE cardno = 'C0003'").long_or(-1), 15);
     EXPECT_EQ(first_value("SELECT jfen FROM hy_member WHERE cardno = 'C0003'").long_or(-1), 249);
-    EXPECT_EQ(first_value("SELECT earning FROM cw_account WHERE zhbh = 'ZH001'").decimal_or().to_string(2), "498.00");
+    EXPECT_EQ(first_value("SELECT earning FROM cw_account WHERE zhbh = 'ZH001'").decimal_or().to_string(2),
+              "498.00");
     app.close();
 }
 
@@ -181,9 +199,8 @@ TEST_F(import_qt, the_window_answers_and_shows_the_file_of_how_many_while_it_imp
     watch.stop();
     EXPECT_EQ(shown, 5u);
     const auto showed = [&](const std::string& what) {
-        return std::any_of(seen.begin(), seen.end(), [&](const std::string& t) {
-            return t.find(what) != std::string::npos;
-        });
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const std::string& t) { return t.find(what) != std::string::npos; });
     };
     std::string all;
     for (const std::string& t : seen) all += t + "\n";

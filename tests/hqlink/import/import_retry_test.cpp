@@ -147,11 +147,13 @@ TEST_P(import_retry, a_table_that_keeps_failing_holds_back_only_what_builds_on_i
     EXPECT_EQ(import({files[0], files[1]}), std::vector<result>(2, result::incomplete));
     ui.on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
     const std::string first = rt::lower(files[0]), second = rt::lower(files[1]);
-    EXPECT_EQ(notes, (texts{first + "：xs_sale表没有导入（销售记录更新失败!!!），hy_member表留待下次导入",
-                            first + "：xs_szgl表没有导入（赊账数据库更新失败!!!），xs_szqz、xs_szzb表留待下次导入",
-                            second + "：xs_sale、hy_member表留待下次导入（001_sale20261210.db的xs_sale表还没有导入）",
-                            second + "：xs_szgl、xs_szqz、xs_szzb表留待下次导入（001_sale20261210.db的xs_"
-                                     "szgl表还没有导入）"}));
+    EXPECT_EQ(
+        notes,
+        (texts{first + "：xs_sale表没有导入（销售记录更新失败!!!），hy_member表留待下次导入",
+               first + "：xs_szgl表没有导入（赊账数据库更新失败!!!），xs_szqz、xs_szzb表留待下次导入",
+               second + "：xs_sale、hy_member表留待下次导入（001_sale20261210.db的xs_sale表还没有导入）",
+               second + "：xs_szgl、xs_szqz、xs_szzb表留待下次导入（001_sale20261210.db的xs_"
+                        "szgl表还没有导入）"}));
     // The days' other tables are in: the attendance, the transfer out.
     EXPECT_EQ(count("yg_kqgl WHERE bh IN ('00000101261210"
                     "0001', '00000101261211"
@@ -191,8 +193,8 @@ TEST_P(import_retry, a_later_days_file_waits_for_the_failed_table_it_builds_on) 
         return std::vector<std::string>{
             "INSERT INTO kc_drdj (drbh, drdh, ckdm, amount, drrq) VALUES (" + drbh + ", '002', '001', " +
                 std::to_string(q) + ", " + d + ")",
-            "INSERT INTO kc_drsp (mxbh, drbh, barcode, amount, ckdm, drrq) VALUES ('0000010120" + n + "02', " + drbh +
-                ", '6901003', " + std::to_string(q) + ", '001', " + d + ")",
+            "INSERT INTO kc_drsp (mxbh, drbh, barcode, amount, ckdm, drrq) VALUES ('0000010120" + n +
+                "02', " + drbh + ", '6901003', " + std::to_string(q) + ", '001', " + d + ")",
             "INSERT INTO kc_drmx (bh, drbh, drrq, mxbh, ckdm, barcode, color, xh01) VALUES ('0000010120" + n +
                 "03', " + drbh + ", " + d + ", '0000010120" + n + "02', '001', '6901003', '红色', " +
                 std::to_string(q) + ")"};
@@ -200,10 +202,12 @@ TEST_P(import_retry, a_later_days_file_waits_for_the_failed_table_it_builds_on) 
     const auto files = [&](const std::string& where) {
         fs::create_directories(folder + "/up/" + where);
         std::vector<std::string> second = transfer_in("20261211", "11", 2);
-        second.push_back("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000101201104', "
-                         "'001', '零售', '20261211', '6901003', 1)");
-        second.push_back("INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('000001012612110001', "
-                         "'001', '20261211', '083000', 1, '001', '01')");
+        second.push_back(
+            "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('00000101201104', "
+            "'001', '零售', '20261211', '6901003', 1)");
+        second.push_back(
+            "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('000001012612110001', "
+            "'001', '20261211', '083000', 1, '001', '01')");
         const std::vector<std::string> tables = {"kc_drdj", "kc_drsp", "kc_drmx", "xs_xsmx", "yg_kqgl"};
         return std::vector<std::string>{
             upload(where + "/001_SALE20261210.db", tables, transfer_in("20261210", "10", 3),

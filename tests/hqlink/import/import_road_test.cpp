@@ -30,12 +30,16 @@ const std::vector<std::string> store_documents = {
     "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq, jsdh, pos) VALUES ('00100003000001', '001', 3, '" + day +
         "', '002', '03')",
     "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, amount, ckdm, dcrq) VALUES ('00100003000002', "
-    "'00100003000001', '6901001', 'TX1001', 3, '001', '" + day + "')",
+    "'00100003000001', '6901001', 'TX1001', 3, '001', '" +
+        day + "')",
     "INSERT INTO kc_dcmx (bh, dcbh, dcrq, mxbh, ckdm, barcode, color, xh01, xh02) VALUES ('00100003000003', "
-    "'00100003000001', '" + day + "', '00100003000002', '001', '6901001', '白色', 1, 2)",
-    "INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi) VALUES ('00100003000004', '001', '002', 2, '" + day + "')",
+    "'00100003000001', '" +
+        day + "', '00100003000002', '001', '6901001', '白色', 1, 2)",
+    "INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi) VALUES ('00100003000004', '001', '002', 2, '" +
+        day + "')",
     "INSERT INTO kc_zpdcmx (mxbh, barcode, amount, dcbh, ckdm, riqi) VALUES ('00100003000005', 'ZP0001', 2, "
-    "'00100003000004', '001', '" + day + "')"};
+    "'00100003000004', '001', '" +
+        day + "')"};
 
 class import_road : public import_site {
   protected:
@@ -46,7 +50,8 @@ class import_road : public import_site {
     void ftp_settings(rt::db::transaction& t, const test_ftp::server& server) {
         const auto stored = fun->f_ftppass_protect(password);
         ASSERT_TRUE(stored);
-        const std::vector<rt::value> params{rt::value(user), rt::value(*stored), rt::value(std::to_string(server.port()))};
+        const std::vector<rt::value> params{rt::value(user), rt::value(*stored),
+                                            rt::value(std::to_string(server.port()))};
         ASSERT_EQ(t.execute("DELETE FROM sys_option WHERE name = 'FTP1'"), 0) << t.sqlerrtext;
         ASSERT_EQ(t.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) "
                             "VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'up')",
@@ -120,8 +125,8 @@ class import_road : public import_site {
             EXPECT_EQ(w.sle_1.text(), rt::today().yyyymmdd());
             if (questions) questions();
             ui.click(w.cb_next);
-            EXPECT_EQ(w.st_3.text(), "数据文件已经生成，现在不能上传到FTP服务器，文件在" + s.folder +
-                                         "/Upload中等待上传。");
+            EXPECT_EQ(w.st_3.text(),
+                      "数据文件已经生成，现在不能上传到FTP服务器，文件在" + s.folder + "/Upload中等待上传。");
             ui.click(w.cb_next);
         });
         ui::open_with_parm("w_upload_data", "pos");
@@ -220,7 +225,8 @@ TEST_P(import_road, a_stores_day_reaches_head_office_by_ftp_once) {
     ASSERT_GT(server.port(), 0) << "the FTP test server did not start";
     ftp_settings(*other_, server);
     const char* goods = "SELECT kcsl FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901001'";
-    const char* white = "SELECT xh02 FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901001' AND color = '白色'";
+    const char* white =
+        "SELECT xh02 FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901001' AND color = '白色'";
     const char* gift = "SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = 'ZP0001'";
     const long kcsl = query(goods).long_or(-999), xh02 = query(white).long_or(-999);
     const rt::decimal zp = query(gift).decimal_or(rt::decimal(-999));

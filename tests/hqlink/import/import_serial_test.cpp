@@ -29,16 +29,21 @@ class import_serial : public import_site {
     // What the store changes of rows head office holds, as file `n` says.
     static std::vector<std::string> changes(int n, const std::string& said) {
         const std::string v = "'" + said + "'", k = std::to_string(n);
-        return {"INSERT INTO hy_member (no, cardno, name, ckdm, password, yfen, ljxf) VALUES ('M0001', 'C0001', " +
-                    v + ", '001', 'P-" + k + "', 0, 0)",
-                "INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'U-" + k + "', '001')",
-                "INSERT INTO kc_tssp (mxbh, barcode, khxm, amount, riqi, ckdm) VALUES ('00000101100001', '6901001', " +
-                    v + ", 1, '20261210', '001')",
-                "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('00000101100002', '001', 100, 0, 100, " +
-                    v + ")",
-                "INSERT INTO sys_message (bh, sjr, fjr, zt, sfhf, hfzt, hfqx, hfrq, hfsj) VALUES ('00000101100003', "
-                "'zhangsan', 'lisi', '补货', 1, 1, '20261220', '20261218', '1000" +
-                    k + "0')"};
+        return {
+            "INSERT INTO hy_member (no, cardno, name, ckdm, password, yfen, ljxf) VALUES ('M0001', "
+            "'C0001', " +
+                v + ", '001', 'P-" + k + "', 0, 0)",
+            "INSERT INTO sys_user (username, password, ckdm) VALUES ('zhangsan', 'U-" + k + "', '001')",
+            "INSERT INTO kc_tssp (mxbh, barcode, khxm, amount, riqi, ckdm) VALUES ('00000101100001', "
+            "'6901001', " +
+                v + ", 1, '20261210', '001')",
+            "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('00000101100002', '001', 100, "
+            "0, 100, " +
+                v + ")",
+            "INSERT INTO sys_message (bh, sjr, fjr, zt, sfhf, hfzt, hfqx, hfrq, hfsj) VALUES "
+            "('00000101100003', "
+            "'zhangsan', 'lisi', '补货', 1, 1, '20261220', '20261218', '1000" +
+                k + "0')"};
     }
     std::string held() {
         return text("SELECT name FROM hy_member WHERE no = 'M0001'") + "|" +
@@ -50,7 +55,8 @@ class import_serial : public import_site {
     }
 };
 
-const std::vector<std::string> changed_tables = {"hy_member", "sys_user", "kc_tssp", "xs_szzb", "sys_message"};
+const std::vector<std::string> changed_tables = {"hy_member", "sys_user", "kc_tssp", "xs_szzb",
+                                                 "sys_message"};
 
 // A file dated a year ahead, then the store's real file of the next day with
 // a new member name and password; a file of a clock set back to 2020, then
@@ -64,15 +70,16 @@ TEST_P(import_serial, a_wrong_clock_changes_nothing_in_what_head_office_takes) {
         const char* said;
     };
     int n = 0;
-    for (const written& w : {written{"20271217", "一年后"}, written{"20261218", "真名"}, written{"20200101", "二〇二〇"},
-                             written{"20261219", "最后"}}) {
+    for (const written& w : {written{"20271217", "一年后"}, written{"20261218", "真名"},
+                             written{"20200101", "二〇二〇"}, written{"20261219", "最后"}}) {
         SCOPED_TRACE(w.scrq);
         ++n;
-        const std::string file = upload("001_SALE" + std::string(w.scrq) + ".cdb", changed_tables, changes(n, w.said),
-                                        {.scrq = w.scrq, .scsj = "180000"});
+        const std::string file = upload("001_SALE" + std::string(w.scrq) + ".cdb", changed_tables,
+                                        changes(n, w.said), {.scrq = w.scrq, .scsj = "180000"});
         EXPECT_EQ(import({file}), std::vector<result>{result::imported});
         const std::string k = std::to_string(n);
-        EXPECT_EQ(held(), std::string(w.said) + "|P-" + k + "|U-" + k + "|" + w.said + "|" + w.said + "|1000" + k + "0");
+        EXPECT_EQ(held(), std::string(w.said) + "|P-" + k + "|U-" + k + "|" + w.said + "|" + w.said +
+                              "|1000" + k + "0");
     }
     // The day as the till wrote it, with its time, recorded as what a file
     // brought while the store's files before it (5, 6) may still come.
@@ -129,28 +136,33 @@ TEST_P(import_serial, a_refused_file_holds_back_what_builds_on_it) {
         const long day10 = 2 * run - 1, day11 = 2 * run;  // the serials go on from the run before
         const std::string d10 = "'0000010120" + std::to_string(run) + "0";
         const std::vector<std::string> transfer_in = {
-            "INSERT INTO kc_drdj (drbh, drdh, ckdm, amount, drrq) VALUES (" + d10 + "1', '002', '001', 3, '20261210')",
+            "INSERT INTO kc_drdj (drbh, drdh, ckdm, amount, drrq) VALUES (" + d10 +
+                "1', '002', '001', 3, '20261210')",
             "INSERT INTO kc_drsp (mxbh, drbh, barcode, amount, ckdm, drrq) VALUES (" + d10 + "2', " + d10 +
                 "1', '6901003', 3, '001', '20261210')",
-            "INSERT INTO kc_drmx (bh, drbh, drrq, mxbh, ckdm, barcode, color, xh01) VALUES (" + d10 + "3', " + d10 +
-                "1', '20261210', " + d10 + "2', '001', '6901003', '红色', 3)"};
+            "INSERT INTO kc_drmx (bh, drbh, drrq, mxbh, ckdm, barcode, color, xh01) VALUES (" + d10 + "3', " +
+                d10 + "1', '20261210', " + d10 + "2', '001', '6901003', '红色', 3)"};
         const std::vector<std::string> sale = {
-            "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES (" + d10 + "4', '001', '零售', "
-            "'20261211', '6901003', 1)",
-            "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('00000101261211000" + std::to_string(run) +
-                "', '001', '20261211', '083000', 1, '001', '01')"};
-        const std::string whole = upload(dir + "/whole/001_SALE20261210.cdb", tables, transfer_in,
-                                         {.scrq = "20261210", .scsj = std::to_string(180000 + run), .serial = day10});
+            "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES (" + d10 +
+                "4', '001', '零售', "
+                "'20261211', '6901003', 1)",
+            "INSERT INTO yg_kqgl (bh, ygbh, kqrq, sbsj, sxb, ckdm, pos) VALUES ('00000101261211000" +
+                std::to_string(run) + "', '001', '20261211', '083000', 1, '001', '01')"};
+        const std::string whole =
+            upload(dir + "/whole/001_SALE20261210.cdb", tables, transfer_in,
+                   {.scrq = "20261210", .scsj = std::to_string(180000 + run), .serial = day10});
         const std::string spoilt = folder + "/up/" + dir + "/001_SALE20261210.cdb";
         for (const std::string sig : {"", ".sig"}) fs::copy_file(whole + sig, spoilt + sig);
         c.spoil(spoilt);
-        const std::string next = upload(dir + "/001_SALE20261211.cdb", tables, sale,
-                                        {.scrq = "20261211", .scsj = std::to_string(180000 + run), .serial = day11});
+        const std::string next =
+            upload(dir + "/001_SALE20261211.cdb", tables, sale,
+                   {.scrq = "20261211", .scsj = std::to_string(180000 + run), .serial = day11});
         ui.expect_message(rt::lower(spoilt) + "上传文件错误!!!").starting();
         EXPECT_EQ(import({spoilt, next}), (std::vector<result>{result::refused, result::incomplete}));
         ASSERT_EQ(notes.size(), 1u);
-        const std::string waits = rt::lower(next) + "：xs_xsmx表留待下次导入（001店序号为" + std::to_string(day10) +
-                                  "的上传文件还没有导入；001_sale20261210.cdb" + c.why;
+        const std::string waits = rt::lower(next) + "：xs_xsmx表留待下次导入（001店序号为" +
+                                  std::to_string(day10) + "的上传文件还没有导入；001_sale20261210.cdb" +
+                                  c.why;
         EXPECT_EQ(notes[0].substr(0, waits.size()), waits) << notes[0];
         EXPECT_EQ(count("yg_kqgl WHERE bh = '00000101261211000" + std::to_string(run) + "'"), 1);
         EXPECT_EQ(count("xs_xsmx WHERE mxbh = " + d10 + "4'"), 0);
@@ -158,8 +170,10 @@ TEST_P(import_serial, a_refused_file_holds_back_what_builds_on_it) {
         EXPECT_EQ(import({whole, next}), std::vector<result>(2, result::imported));
         EXPECT_EQ(count("sys_upwait"), 0);
         EXPECT_EQ(count("sys_upjj"), 0) << "the file that went in is no longer named as refused";
-        EXPECT_EQ(query("SELECT kcsl FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901003'").long_or(), 2 * run);
-        EXPECT_EQ(query("SELECT bqxs FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901003'").long_or(), run);
+        EXPECT_EQ(query("SELECT kcsl FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901003'").long_or(),
+                  2 * run);
+        EXPECT_EQ(query("SELECT bqxs FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901003'").long_or(),
+                  run);
     }
 }
 
@@ -180,7 +194,8 @@ TEST_P(import_serial, only_the_stores_signed_files_number_its_uploads) {
     };
     EXPECT_EQ(import({file("001_SALE20261217.cdb", 1, "T1")}), std::vector<result>{result::imported});
     for (const long claimed : {50L, 2L}) {
-        const std::string forged = file("001_SALE20261217_f" + std::to_string(claimed) + ".cdb", claimed, "F", "999");
+        const std::string forged =
+            file("001_SALE20261217_f" + std::to_string(claimed) + ".cdb", claimed, "F", "999");
         ui.expect_message(rt::lower(forged) + "上传文件错误!!!").starting();
         EXPECT_EQ(import({forged}), std::vector<result>{result::refused});
     }
@@ -193,7 +208,8 @@ TEST_P(import_serial, only_the_stores_signed_files_number_its_uploads) {
 
     const std::string again = file("001_SALE20261217_4.cdb", 3, "T4", std::nullopt, 200000);
     ui.expect_message(rt::lower(again) +
-                      "上传文件错误!!!\n上传序号3已经由001店的另一个上传文件001_sale20261217_3.cdb导入过，这个文件不能导入。");
+                      "上传文件错误!!!\n上传序号3已经由001店的另一个上传文件001_sale20261217_3."
+                      "cdb导入过，这个文件不能导入。");
     EXPECT_EQ(import({again}), std::vector<result>{result::refused});
     EXPECT_EQ(count("kc_thgl WHERE thdh = 'T4'"), 0);
 }
@@ -207,11 +223,12 @@ TEST_P(import_serial, a_file_without_a_serial_is_older_than_every_file_with_one)
     EXPECT_EQ(import({upload("001_SALE20261217.cdb", changed_tables, changes(1, "新"), {.serial = 1})}),
               std::vector<result>{result::imported});
     std::vector<std::string> old_rows = changes(2, "旧");
-    old_rows.push_back("INSERT INTO kc_tssp (mxbh, barcode, khxm, amount, riqi, ckdm) VALUES ('00000101100009', "
-                       "'6901001', '旧', 1, '20261210', '001')");
-    EXPECT_EQ(import({upload("001_SALE20261218.cdb", changed_tables, old_rows,
-                             {.scrq = "20261218", .serial = 0})}),
-              std::vector<result>{result::imported});
+    old_rows.push_back(
+        "INSERT INTO kc_tssp (mxbh, barcode, khxm, amount, riqi, ckdm) VALUES ('00000101100009', "
+        "'6901001', '旧', 1, '20261210', '001')");
+    EXPECT_EQ(
+        import({upload("001_SALE20261218.cdb", changed_tables, old_rows, {.scrq = "20261218", .serial = 0})}),
+        std::vector<result>{result::imported});
     EXPECT_EQ(held(), "新|P-1|U-1|新|新|100010");
     EXPECT_EQ(count("kc_tssp WHERE mxbh = '00000101100009'"), 1);
     EXPECT_EQ(notes, texts{"hy_member表的会员积分没有导入：上传文件没有上传序号（该店的程序需要更新），"
@@ -224,27 +241,32 @@ TEST_P(import_serial, a_file_without_a_serial_is_older_than_every_file_with_one)
 // newer, until that file is in.
 TEST_P(import_serial, records_from_before_the_serials_hold_as_they_did) {
     if (!open_serial_site([](rt::db::transaction& tx) {
-            for (const char* t : {"sys_upxhdr", "sys_upzx", "sys_upjj", "hy_upjs", "hy_upjf", "sys_dnbh", "hy_dnjf"})
+            for (const char* t :
+                 {"sys_upxhdr", "sys_upzx", "sys_upjj", "hy_upjs", "hy_upjf", "sys_dnbh", "hy_dnjf"})
                 ASSERT_EQ(tx.execute(std::string("DROP TABLE ") + t), 0) << tx.sqlerrtext;
-            ASSERT_EQ(tx.execute("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', "
-                                 "'20261216180000-01-xs_sale', 'xs_sale', '20261216180000', '001_sale20261216.cdb', "
-                                 "'20261216')"),
+            ASSERT_EQ(tx.execute(
+                          "INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', "
+                          "'20261216180000-01-xs_sale', 'xs_sale', '20261216180000', '001_sale20261216.cdb', "
+                          "'20261216')"),
                       0)
                 << tx.sqlerrtext;
         }))
         return;
     const std::vector<std::string> tables = {"kc_thgl", "xs_sale"};
-    const std::string file = upload("001_SALE20261217.cdb", tables,
-                                    {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')",
-                                     "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X1', '001', '20261217')"});
+    const std::string file =
+        upload("001_SALE20261217.cdb", tables,
+               {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')",
+                "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X1', '001', '20261217')"});
     EXPECT_EQ(import({file}), std::vector<result>{result::incomplete});
-    EXPECT_EQ(notes, texts{rt::lower(file) + "：xs_sale表留待下次导入（001_sale20261216.cdb的xs_sale表还没有导入）"});
+    EXPECT_EQ(notes, texts{rt::lower(file) +
+                           "：xs_sale表留待下次导入（001_sale20261216.cdb的xs_sale表还没有导入）"});
     EXPECT_EQ(count("kc_thgl WHERE thdh = 'T1'"), 1);
     EXPECT_EQ(count("sys_upxhdr WHERE ckdm = '001' AND xh = 1"), 1);
     // That file arrives (written by the program before the serials).
-    const std::string old = upload("001_SALE20261216.cdb", tables,
-                                   {"INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X0', '001', '20261216')"},
-                                   {.scrq = "20261216", .serial = 0});
+    const std::string old =
+        upload("001_SALE20261216.cdb", tables,
+               {"INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X0', '001', '20261216')"},
+               {.scrq = "20261216", .serial = 0});
     EXPECT_EQ(import({old, file}), std::vector<result>(2, result::imported));
     EXPECT_EQ(count("xs_sale WHERE xsbh IN ('X0', 'X1')"), 2);
     EXPECT_EQ(count("sys_upwait"), 0);
@@ -261,23 +283,29 @@ TEST_P(import_serial, the_records_last_as_long_as_a_late_file_may_come) {
     if (!open_serial_site()) return;
     const auto note = [&](int serial, const std::string& day) {
         const std::string k = std::to_string(serial);
-        return upload("001_SALE" + day + "_" + k + ".cdb", {"kc_thgl", "xs_xsmx"},
-                      {"INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES ('T" + k + "', '001', 1, '" + day + "')",
-                       "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('X" + k +
-                           "', '001', '零售', '" + day + "', '6901001', 1)"},
-                      {.scrq = day, .scsj = "18000" + k, .serial = serial});
+        return upload(
+            "001_SALE" + day + "_" + k + ".cdb", {"kc_thgl", "xs_xsmx"},
+            {"INSERT INTO kc_thgl (thdh, ckdm, amount, riqi) VALUES ('T" + k + "', '001', 1, '" + day + "')",
+             "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('X" + k +
+                 "', '001', '零售', '" + day + "', '6901001', 1)"},
+            {.scrq = day, .scsj = "18000" + k, .serial = serial});
     };
     const std::string one = note(1, "20261217"), two = note(2, "20261218"), three = note(3, "20261219");
     EXPECT_EQ(import({one}), std::vector<result>{result::imported});
     EXPECT_EQ(count("sys_upzx"), 0) << "in order, no file of the store can come from before";
     // A row left waiting for a table of file 1 that is in.
-    exec("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('SALE', '001', '20261217180001-01-xs_xsmx', "
-         "'xs_xsmx', '20261219')");
-    exec("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', '20261217180001-01-xs_xsmx', "
-         "'xs_xsmx', '20261217180001', '001_sale20261217_1.cdb', '20261219')");
+    exec(
+        "INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('SALE', '001', "
+        "'20261217180001-01-xs_xsmx', "
+        "'xs_xsmx', '20261219')");
+    exec(
+        "INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', "
+        "'20261217180001-01-xs_xsmx', "
+        "'xs_xsmx', '20261217180001', '001_sale20261217_1.cdb', '20261219')");
     EXPECT_EQ(import({three}), std::vector<result>{result::incomplete}) << "its sales lines wait for file 2";
     EXPECT_EQ(count("kc_thgl WHERE thdh = 'T3'"), 1);
-    EXPECT_EQ(count("sys_upzx WHERE ckdm = '001' AND bm = 'kc_thgl' AND xh = 3"), 1) << "file 2 may still come";
+    EXPECT_EQ(count("sys_upzx WHERE ckdm = '001' AND bm = 'kc_thgl' AND xh = 3"), 1)
+        << "file 2 may still come";
     EXPECT_EQ(count("sys_upwait WHERE dcbh LIKE '20261217%'"), 0);
     EXPECT_EQ(import({two, three}), (std::vector<result>{result::imported, result::imported}));
     EXPECT_EQ(count("xs_xsmx WHERE mxbh IN ('X1', 'X2', 'X3')"), 3);

@@ -95,10 +95,11 @@ class import_site : public site {
             "INSERT INTO sys_upload VALUES ('" + m.ckdm + "', " + m.state + ", '" + m.scrq + "', '" + m.scsj +
                 "', '张三', '" + m.pos + "')"};
         const auto catalogue = [&sql](const std::string& table, const std::vector<std::string>& columns) {
-            sql.push_back("INSERT INTO pbcattbl (pbt_tnam, pbt_cmnt, pbt_tid) VALUES ('" + table + "', '', 0)");
+            sql.push_back("INSERT INTO pbcattbl (pbt_tnam, pbt_cmnt, pbt_tid) VALUES ('" + table +
+                          "', '', 0)");
             for (std::size_t i = 0; i < columns.size(); ++i)
-                sql.push_back("INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES ('" + table +
-                              "', '" + columns[i] + "', '', " + std::to_string(i + 1) + ")");
+                sql.push_back("INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES ('" +
+                              table + "', '" + columns[i] + "', '', " + std::to_string(i + 1) + ")");
         };
         catalogue("sys_upload", {"ckdm", "state", "scrq", "scsj", "scr", "pos"});
         if (m.counted_from) {
@@ -111,7 +112,7 @@ class import_site : public site {
         // carries its serial.
         const std::string upload_of = source_of(m) + "|" + m.ckdm + "|" + m.scrq + m.scsj + "-" + m.pos;
         const auto made = made_uploads_.find(upload_of);
-        const long serial = m.serial                       ? *m.serial
+        const long serial = m.serial                      ? *m.serial
                             : made != made_uploads_.end() ? made->second
                                                           : ++serials_[source_of(m)];
         made_uploads_.emplace(upload_of, serial);
@@ -283,9 +284,9 @@ class import_site : public site {
     texts already;
 
   private:
-    std::map<std::string, long> serials_;  // the last serial per source
+    std::map<std::string, long> serials_;       // the last serial per source
     std::map<std::string, long> made_uploads_;  // the serial of each upload made
-    std::set<std::string> made_;           // the snapshots the files count from
+    std::set<std::string> made_;                // the snapshots the files count from
 };
 
 }  // namespace hqlink_test

@@ -77,7 +77,8 @@ TEST_P(import_wizard, pages_list_and_question) {
         EXPECT_TRUE(w.dw_0.visible());
         EXPECT_FALSE(w.cb_delete.enabled());
         // Three files at once, then one.
-        ui.expect_file_dialog("/data/a/01_SALE20261217.cdb\n/data/a/02_SALE20261217.cdb\n/data/a/03_SALE20261217.db");
+        ui.expect_file_dialog(
+            "/data/a/01_SALE20261217.cdb\n/data/a/02_SALE20261217.cdb\n/data/a/03_SALE20261217.db");
         ui.click(w.cb_add);
         ui.expect_file_dialog("/data/b/09_SALE20261217.cdb");
         ui.click(w.cb_add);
@@ -192,16 +193,17 @@ TEST_P(import_wizard, a_download_cut_off_is_named_with_its_reason_and_fetched_ag
     const std::string name = "001_SALE" + today + ".cdb";
     std::vector<std::string> rows;
     for (int i = 0; i < 40; ++i)
-        rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('C" + std::to_string(i) + "', '001', " +
-                       std::to_string(i) + ")");
+        rows.push_back("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('C" + std::to_string(i) +
+                       "', '001', " + std::to_string(i) + ")");
     fs::create_directories(root + "/up");
     put(root, upload(name, {"kc_thgl"}, rows, upload_marker{.scrq = today}), name);
     ASSERT_GT(fs::file_size(root + "/up/" + name), 2048u);
     {
         const auto cutting = ftp_server(root, 2048);
         if (HasFailure()) return;
-        const std::string cut = "001店的上传文件下载失败：download of " + name + " at 127.0.0.1:" +
-                                std::to_string(cutting->port()) + ": the connection to the server broke off";
+        const std::string cut = "001店的上传文件下载失败：download of " + name +
+                                " at 127.0.0.1:" + std::to_string(cutting->port()) +
+                                ": the connection to the server broke off";
         run_wizard([&](w_import_data& w) {
             w.rb_2.set_checked(true);
             ui.click(w.cb_next);
@@ -244,7 +246,8 @@ TEST_P(import_wizard, one_session_fetches_the_night_and_a_stalled_download_goes_
     for (const std::string store : {"001", "002"}) {
         const std::string name = store + "_SALE" + today + ".cdb";
         put(root,
-            upload(name, {"kc_thgl"}, {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T" + store + "', '" + store + "', 1)"},
+            upload(name, {"kc_thgl"},
+                   {"INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('T" + store + "', '" + store + "', 1)"},
                    upload_marker{.ckdm = store, .scrq = today}),
             name);
     }
@@ -254,7 +257,8 @@ TEST_P(import_wizard, one_session_fetches_the_night_and_a_stalled_download_goes_
         SCOPED_TRACE(std::to_string(stalls) + " stalled");
         fs::remove_all(dnload);
         const std::string logins = folder + "/logins" + std::to_string(stalls);
-        const auto server = ftp_server(root, test_ftp::behaviour{.stalled_downloads = stalls, .logins = logins});
+        const auto server =
+            ftp_server(root, test_ftp::behaviour{.stalled_downloads = stalls, .logins = logins});
         if (HasFailure()) return;
         run_wizard([&](w_import_data& w) {
             w.rb_2.set_checked(true);
@@ -343,9 +347,10 @@ TEST_P(import_wizard, a_file_not_wholly_imported_is_fetched_again_on_a_later_day
 // A file left partly imported: the end page says so and names the table.
 TEST_P(import_wizard, the_end_page_names_what_was_not_imported) {
     if (!open_import_site()) return;
-    const std::string file = upload("001_SALE20261217.cdb", {"kc_thgl", "xs_sale"},
-                                    {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T8', '001')",
-                                     "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X8', '001', '20261217')"});
+    const std::string file =
+        upload("001_SALE20261217.cdb", {"kc_thgl", "xs_sale"},
+               {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T8', '001')",
+                "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X8', '001', '20261217')"});
     trigger("refuse_sales", "BEFORE INSERT", "xs_sale", "RAISE");
     run_wizard([&](w_import_data& w) {
         ui.click(w.cb_next);
@@ -390,18 +395,27 @@ TEST_P(import_wizard, the_user_lets_a_stores_later_files_go_on_without_a_lost_fi
         });
     };
     trigger("refuse_sales", "BEFORE INSERT", "xs_sale", "RAISE");
-    run_on(lost, [&](w_import_data& w) { EXPECT_FALSE(w.cb_release.visible()); }, true);
+    run_on(
+        lost, [&](w_import_data& w) { EXPECT_FALSE(w.cb_release.visible()); }, true);
     drop("refuse_sales", "xs_sale");
-    const std::string question = "下面的上传文件还没有导入，该店后面的文件有些表在等待它们：\n"
-                                 "001_sale20261210.cdb的xs_sale表还没有导入\n"
-                                 "如果这些文件已经丢失，不会再导入，可以不再等待它们，让后面的文件继续导入。是否不再等待???";
+    const std::string question =
+        "下面的上传文件还没有导入，该店后面的文件有些表在等待它们：\n"
+        "001_sale20261210.cdb的xs_sale表还没有导入\n"
+        "如果这些文件已经丢失，不会再导入，可以不再等待它们，让后面的文件继续导入。是否不再等待???";
     for (const int answer : {2, 1}) {
         run_on(next, [&](w_import_data& w) {
-            EXPECT_EQ(w.notes(), texts{rt::lower(next) + "：xs_sale表留待下次导入（001_sale20261210.cdb的xs_sale表还没有导入）"});
+            EXPECT_EQ(w.notes(),
+                      texts{rt::lower(next) +
+                            "：xs_sale表留待下次导入（001_sale20261210.cdb的xs_sale表还没有导入）"});
             ASSERT_TRUE(w.cb_release.visible());
-            ui.expect_message(question).icon(icon::question).buttons(rt::ui::button_set::yes_no).default_button(2).answer(answer);
+            ui.expect_message(question)
+                .icon(icon::question)
+                .buttons(rt::ui::button_set::yes_no)
+                .default_button(2)
+                .answer(answer);
             ui.click(w.cb_release);
-            EXPECT_EQ(w.st_3.text(), answer == 1 ? "上传文件已经成功导入。" : "上传文件没有全部导入，没有导入的数据请稍后再导入。");
+            EXPECT_EQ(w.st_3.text(), answer == 1 ? "上传文件已经成功导入。"
+                                                 : "上传文件没有全部导入，没有导入的数据请稍后再导入。");
             EXPECT_EQ(w.cb_release.visible(), answer != 1);
         });
         EXPECT_EQ(count("xs_sale WHERE xsbh = 'X11'"), answer == 1 ? 1 : 0);

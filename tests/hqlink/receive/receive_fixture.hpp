@@ -39,7 +39,8 @@ inline std::unique_ptr<rt::db::transaction> open_file(const std::string& path) {
 }
 
 // One value of a query on a database file; null when no row.
-inline rt::value value_in(const std::string& path, const std::string& sql, std::initializer_list<rt::value> p = {}) {
+inline rt::value value_in(const std::string& path, const std::string& sql,
+                          std::initializer_list<rt::value> p = {}) {
     auto t = open_file(path);
     std::vector<rt::value> row;
     const long rc = t->select_into(sql, p, row);
@@ -52,7 +53,8 @@ inline rt::value value_in(const std::string& path, const std::string& sql, std::
 // not the database's own triggers, which a copy of the rows does not carry.
 inline const std::string& head_office_database() {
     static const std::string path = [] {
-        const std::string p = (fs::temp_directory_path() / ("tavrel-hq-" + std::to_string(getpid()) + ".db")).string();
+        const std::string p =
+            (fs::temp_directory_path() / ("tavrel-hq-" + std::to_string(getpid()) + ".db")).string();
         fs::remove(p);
         EXPECT_TRUE(demo_copy::sqlite_file(p, {.site = "000", .password = "Head-2024"}));
         rt::db::transaction tx;
@@ -60,14 +62,18 @@ inline const std::string& head_office_database() {
         tx.database = p;
         EXPECT_EQ(tx.connect(), 0);
         EXPECT_EQ(tx.execute("INSERT INTO sys_option (name, xm01) VALUES ('总部资料', 'hq')"), 0);
-        EXPECT_EQ(tx.execute("INSERT INTO sys_pos (pos, computer, iszc, issy) VALUES ('09', 'HQ-PC', 1, 1)"), 0);
+        EXPECT_EQ(tx.execute("INSERT INTO sys_pos (pos, computer, iszc, issy) VALUES ('09', 'HQ-PC', 1, 1)"),
+                  0);
         std::vector<std::string> triggers;
-        for (auto cur = tx.open_cursor("SELECT name FROM sqlite_schema WHERE type = 'trigger'"); cur && cur->fetch();)
+        for (auto cur = tx.open_cursor("SELECT name FROM sqlite_schema WHERE type = 'trigger'");
+             cur && cur->fetch();)
             triggers.push_back(cur->row()[0].string_or(""));
         for (const std::string& t : triggers) EXPECT_EQ(tx.execute("DROP TRIGGER \"" + t + "\""), 0) << t;
         EXPECT_EQ(tx.commit(), 0);
         tx.disconnect();
-        std::atexit([] { fs::remove((fs::temp_directory_path() / ("tavrel-hq-" + std::to_string(getpid()) + ".db"))); });
+        std::atexit([] {
+            fs::remove((fs::temp_directory_path() / ("tavrel-hq-" + std::to_string(getpid()) + ".db")));
+        });
         return p;
     }();
     return path;
@@ -78,7 +84,8 @@ class receive_site : public site_fixture {
     void SetUp() override {
         site_fixture::SetUp();
         hqlink::register_classes();
-        for (const char* tool : {"dberase", "dbshrink", "dbexpand"}) fs::create_symlink(bin + "/" + tool, path(tool));
+        for (const char* tool : {"dberase", "dbshrink", "dbexpand"})
+            fs::create_symlink(bin + "/" + tool, path(tool));
         received = folder + "/收到 的 文件";
         fs::create_directories(received);
         make_store();
@@ -103,9 +110,13 @@ class receive_site : public site_fixture {
     void make_store() {
         make_demo_db("001");
         auto t = open_file(path("tavrel.db"));
-        ASSERT_EQ(t->execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES ('01', 'STORE-PC', 1, 1, '张三')"), 0);
+        ASSERT_EQ(t->execute("INSERT INTO sys_pos (pos, computer, iszc, issy, czy) VALUES ('01', 'STORE-PC', "
+                             "1, 1, '张三')"),
+                  0);
         ASSERT_EQ(t->execute("INSERT INTO sys_option (name, xm01) VALUES ('本店资料', 'store')"), 0);
-        ASSERT_EQ(t->execute("INSERT INTO sys_user (username, truename, ckdm, userstatus) VALUES ('storeonly', '店员', '001', '一般用户')"), 0);
+        ASSERT_EQ(t->execute("INSERT INTO sys_user (username, truename, ckdm, userstatus) VALUES "
+                             "('storeonly', '店员', '001', '一般用户')"),
+                  0);
     }
 
     // The store's database made again, for the next round of a test.
@@ -137,7 +148,7 @@ class receive_site : public site_fixture {
             auto t = open_file(db);
             EXPECT_EQ(t->execute("CREATE TABLE state (state INTEGER, \"user\" INTEGER)"), 0);
             EXPECT_EQ(t->execute("INSERT INTO state VALUES (?, ?)", {state ? rt::value(*state) : rt::value(),
-                                                                      user ? rt::value(*user) : rt::value()}),
+                                                                     user ? rt::value(*user) : rt::value()}),
                       0);
             for (const auto& s : statements) EXPECT_EQ(t->execute(s), 0) << s << ": " << t->sqlerrtext;
         }
@@ -191,14 +202,18 @@ class receive_site : public site_fixture {
         EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
         EXPECT_EQ(value_in(path("tavrel.db"), "PRAGMA integrity_check").string_or(""), "ok");
         EXPECT_FALSE(fs::exists(path("tavrel.db.new")));
-        for (const char* j : {"-journal", "-wal"}) EXPECT_FALSE(fs::exists(path(std::string("tavrel.db") + j))) << j;
-        EXPECT_EQ(sqlca.execute("UPDATE sys_option SET xm02 = 'still' WHERE name = '本店资料'"), 0) << sqlca.sqlerrtext;
+        for (const char* j : {"-journal", "-wal"})
+            EXPECT_FALSE(fs::exists(path(std::string("tavrel.db") + j))) << j;
+        EXPECT_EQ(sqlca.execute("UPDATE sys_option SET xm02 = 'still' WHERE name = '本店资料'"), 0)
+            << sqlca.sqlerrtext;
         EXPECT_EQ(sqlca.commit(), 0);
     }
 
     // The log lines of the receive in the database sqlca works on.
     long success_log_lines() {
-        return store_value("SELECT count(*) FROM sys_log WHERE mkmc = '通讯管理' AND nr = '导入总部数据成功!!!'").long_or(-1);
+        return store_value(
+                   "SELECT count(*) FROM sys_log WHERE mkmc = '通讯管理' AND nr = '导入总部数据成功!!!'")
+            .long_or(-1);
     }
 
     uo_function fun;

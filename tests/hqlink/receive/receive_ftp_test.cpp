@@ -34,7 +34,8 @@ class receive_ftp : public receive_site {
         ASSERT_GT(server->port(), 0) << "the FTP test server did not start";
         const auto stored = fun.f_ftppass_protect(password);
         ASSERT_TRUE(stored);
-        ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'down')",
+        ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', "
+                                "'127.0.0.1', ?, ?, ?, 'down')",
                                 {user, *stored, std::to_string(server->port())}),
                   0);
         ASSERT_EQ(sqlca.commit(), 0);
@@ -59,7 +60,8 @@ class receive_ftp : public receive_site {
         fs::create_directories(out);
         // Head office's key, whose public half the store took at its set-up.
         test_keys::site_key(head_office_keys());
-        fs::copy_file(head_office_keys() + "/upload.key", hq + "/upload.key", fs::copy_options::overwrite_existing);
+        fs::copy_file(head_office_keys() + "/upload.key", hq + "/upload.key",
+                      fs::copy_options::overwrite_existing);
         for (const char* tool : {"dberase", "dbshrink", "dbexpand", "spoolsend"})
             fs::create_symlink(bin + "/" + tool, hq + "/" + tool);
         for (const char* t : {"empty.db", "out.db"}) fs::copy_file(bin + "/" + t, hq + "/" + t);
@@ -144,7 +146,8 @@ class receive_ftp : public receive_site {
         fs::create_directories(path("Upload"));
         const std::string name = "001_SALE" + today + ".cdb";
         EXPECT_TRUE(rt::write_file(path("Upload/" + name), "the store's sales of the day"));
-        EXPECT_TRUE(rt::write_file(path("Upload/" + name.substr(0, name.size() - 4) + ".ini"), name + "\r\n"));
+        EXPECT_TRUE(
+            rt::write_file(path("Upload/" + name.substr(0, name.size() - 4) + ".ini"), name + "\r\n"));
         return hqlink::send_spool(folder, fun);
     }
 
@@ -156,10 +159,10 @@ class receive_ftp : public receive_site {
 TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
     // Head office's figures as the snapshot gives them: the store's members
     // count on from them.
-    const std::string on_server =
-        snapshot("KC" + today + ".cdb", 1, 0,
-                 {"UPDATE hy_member SET yfen = 0, ljxf = 0", "UPDATE hy_member SET yfen = 3 WHERE no = 'M0001'"},
-                 server_root + "/down");
+    const std::string on_server = snapshot(
+        "KC" + today + ".cdb", 1, 0,
+        {"UPDATE hy_member SET yfen = 0, ljxf = 0", "UPDATE hy_member SET yfen = 3 WHERE no = 'M0001'"},
+        server_root + "/down");
     const auto bytes = rt::read_file(on_server);
     // Copies of an earlier fetch today, read-only as the fetch leaves them.
     fs::create_directories(path("Dnload"));
@@ -189,7 +192,8 @@ TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
         EXPECT_TRUE(received.insert(jsbh).second) << "a receive of its own: " << jsbh;
         // What the snapshot gave each member with a figure.
         EXPECT_EQ(store_value("SELECT COUNT(*) FROM hy_jsqc").long_or(0), 1);
-        EXPECT_EQ(store_value("SELECT yfen FROM hy_jsqc WHERE no = 'M0001'").decimal_or().to_string(2), "3.00");
+        EXPECT_EQ(store_value("SELECT yfen FROM hy_jsqc WHERE no = 'M0001'").decimal_or().to_string(2),
+                  "3.00");
         // And every member as it came, which the store's uploads compare
         // with to carry the members changed since.
         EXPECT_GT(store_value("SELECT COUNT(*) FROM hy_member").long_or(0), 0);
@@ -198,7 +202,8 @@ TEST_F(receive_ftp, todays_snapshot_is_fetched_and_received_twice_in_a_day) {
         // The FTP rows came down with head office's database: the store's
         // server settings go on for the second round.
         ASSERT_EQ(sqlca.execute("DELETE FROM sys_option WHERE name = 'FTP1'"), 0);
-        ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'down')",
+        ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', "
+                                "'127.0.0.1', ?, ?, ?, 'down')",
                                 {user, *fun.f_ftppass_protect(password), std::to_string(server->port())}),
                   0);
         ASSERT_EQ(sqlca.commit(), 0);
@@ -240,7 +245,8 @@ TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_f
     // The store counts from the snapshot by head office's number of it.
     EXPECT_TRUE(sent.starts_with("KC")) << sent;
     EXPECT_EQ(store_value("SELECT jsbh FROM sys_dnload").string_or(""), sent);
-    EXPECT_EQ(store_value("SELECT ly || '|' || xh FROM sys_upxh").string_or(""), "001-20261201080000-0a1b2c3d|7");
+    EXPECT_EQ(store_value("SELECT ly || '|' || xh FROM sys_upxh").string_or(""),
+              "001-20261201080000-0a1b2c3d|7");
     EXPECT_EQ(store_value("SELECT ckmc FROM kc_cku WHERE ckdm = '009'").string_or(""), "新店");
     EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
     EXPECT_EQ(store_value("SELECT computer FROM sys_pos").string_or(""), "STORE-PC");
@@ -250,7 +256,8 @@ TEST_F(receive_ftp, the_send_down_of_head_office_reaches_the_store_through_the_f
     EXPECT_EQ(store_value("SELECT count(*) FROM kc_import").long_or(0), 1);
     // The program works on in it.
     EXPECT_EQ(store_value("SELECT count(*) FROM sys_message").long_or(-1), 0);
-    EXPECT_EQ(sqlca.execute("INSERT INTO sys_log (bh, mkmc, nr) VALUES ('X1', 't', 'works on')"), 0) << sqlca.sqlerrtext;
+    EXPECT_EQ(sqlca.execute("INSERT INTO sys_log (bh, mkmc, nr) VALUES ('X1', 't', 'works on')"), 0)
+        << sqlca.sqlerrtext;
     EXPECT_EQ(sqlca.commit(), 0);
 }
 
@@ -275,7 +282,8 @@ TEST_P(receive_ftp_chain, head_office_ftp_rows_work_at_the_store_that_holds_the_
         true,
         [&](rt::db::transaction& t) {
             ASSERT_EQ(t.execute("DELETE FROM sys_option WHERE name LIKE 'FTP%'"), 0);
-            ASSERT_EQ(t.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'down')",
+            ASSERT_EQ(t.execute("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', "
+                                "'127.0.0.1', ?, ?, ?, 'down')",
                                 {user, *protected_at_hq, std::to_string(server->port())}),
                       0);
         },
@@ -284,12 +292,15 @@ TEST_P(receive_ftp_chain, head_office_ftp_rows_work_at_the_store_that_holds_the_
 
     // The store takes head office's key once and saves its own row with it.
     fs::copy_file(hq + "/ftp.key", path("ftp.key"), fs::copy_options::overwrite_existing);
-    ASSERT_EQ(sqlca.execute("UPDATE sys_option SET xm03 = ? WHERE name = 'FTP1'", {*fun.f_ftppass_protect(password)}), 0);
+    ASSERT_EQ(sqlca.execute("UPDATE sys_option SET xm03 = ? WHERE name = 'FTP1'",
+                            {*fun.f_ftppass_protect(password)}),
+              0);
     ASSERT_EQ(sqlca.commit(), 0);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         EXPECT_EQ(receive_by_ftp(), "finish");
-        EXPECT_EQ(store_value("SELECT xm03 FROM sys_option WHERE name = 'FTP1'").string_or(""), *protected_at_hq)
+        EXPECT_EQ(store_value("SELECT xm03 FROM sys_option WHERE name = 'FTP1'").string_or(""),
+                  *protected_at_hq)
             << "head office's row replaced the store's";
         const hqlink::spool_result sent = store_uploads();
         EXPECT_EQ(sent.sent, std::vector<std::string>{"001_SALE" + today + ".cdb"});
@@ -305,6 +316,7 @@ TEST_P(receive_ftp_chain, head_office_ftp_rows_work_at_the_store_that_holds_the_
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, receive_ftp_chain,
-                         testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql), dbtest::engine_name);
+                         testing::Values(dbtest::backend::sqlite, dbtest::backend::postgresql),
+                         dbtest::engine_name);
 
 }  // namespace

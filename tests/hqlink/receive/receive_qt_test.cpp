@@ -60,9 +60,9 @@ TEST_F(receive_qt, the_menu_receives_a_picked_snapshot_and_the_program_works_on)
             EXPECT_EQ(wizard(), win);
             // The file dialog opens inside the click, with its own event loop.
             qt_site::answer_file_dialog(file, [&](QFileDialog* dialog) {
-                              EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件"));
-                              picked = true;
-                          });
+                EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("选择文件"));
+                picked = true;
+            });
             click(win->cb_next);
         },
         [&] {

@@ -9,9 +9,9 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "schema/schema.hpp"
-#include "tests/support/site_keys.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
 #include "tests/support/demo_copy.hpp"
+#include "tests/support/site_keys.hpp"
 
 namespace hqlink_test {
 namespace {

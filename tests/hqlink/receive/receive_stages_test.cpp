@@ -14,19 +14,20 @@ namespace {
 using namespace receive_test;
 using stage = hqlink::store_replacement::stage;
 
-const stage all_stages[] = {stage::company, stage::terminals, stage::users,   stage::records,
-                            stage::options, stage::menu,      stage::keys,    stage::update,  stage::new_file,
-                            stage::check,   stage::journal,   stage::backup,  stage::swap,
-                            stage::reconnect};
+const stage all_stages[] = {stage::company, stage::terminals, stage::users,  stage::records,  stage::options,
+                            stage::menu,    stage::keys,      stage::update, stage::new_file, stage::check,
+                            stage::journal, stage::backup,    stage::swap,   stage::reconnect};
 
 class replacement : public receive_site {
   protected:
     // The receive run's replacement on `file`, with `at_stage` told each stage.
-    bool run(const std::string& file, const std::function<bool(stage)>& at_stage, std::string* error = nullptr) {
+    bool run(const std::string& file, const std::function<bool(stage)>& at_stage,
+             std::string* error = nullptr) {
         base::exchange_file x(gs_path);
         EXPECT_TRUE(x.begin()) << x.error();
         EXPECT_TRUE(test_keys::take(x, file, base::head_office_signer(gs_path),
-                                    hqlink::store_replacement::snapshot_layout(), base::exchange_bound::snapshot))
+                                    hqlink::store_replacement::snapshot_layout(),
+                                    base::exchange_bound::snapshot))
             << x.error();
         rt::db::transaction sqlca1;
         EXPECT_EQ(x.connect(sqlca1, false), 0) << sqlca1.sqlerrtext;
@@ -45,7 +46,8 @@ TEST_F(replacement, a_failure_at_any_step_leaves_the_old_database_in_use) {
         SCOPED_TRACE(static_cast<int>(s));
         const std::string file = snapshot("KC.cdb", 1, 1, {"DELETE FROM sys_user"});
         std::string error;
-        EXPECT_FALSE(run(file, [s](stage now) { return now != s; }, &error));
+        EXPECT_FALSE(run(
+            file, [s](stage now) { return now != s; }, &error));
         EXPECT_FALSE(error.empty());
         expect_old_database_in_use();
         EXPECT_TRUE(fs::exists(file));
@@ -84,14 +86,17 @@ TEST_F(replacement, a_program_killed_between_steps_leaves_a_whole_database) {
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 9);
 
-        for (const char* j : {"-journal", "-wal"}) EXPECT_FALSE(fs::exists(path(std::string("tavrel.db") + j))) << j;
+        for (const char* j : {"-journal", "-wal"})
+            EXPECT_FALSE(fs::exists(path(std::string("tavrel.db") + j))) << j;
         connect_store();
         EXPECT_EQ(value_in(path("tavrel.db"), "PRAGMA integrity_check").string_or(""), "ok");
         EXPECT_EQ(store_value("SELECT ckdm FROM sys_company").string_or(""), "001");
         EXPECT_EQ(store_value("SELECT computer FROM sys_pos WHERE pos = '01'").string_or(""), "STORE-PC");
         const bool replaced = s == stage::reconnect;
-        EXPECT_EQ(store_value("SELECT count(*) FROM sys_option WHERE name = '总部资料'").long_or(-1), replaced ? 1 : 0);
-        EXPECT_EQ(store_value("SELECT count(*) FROM sys_option WHERE name = '本店资料'").long_or(-1), replaced ? 0 : 1);
+        EXPECT_EQ(store_value("SELECT count(*) FROM sys_option WHERE name = '总部资料'").long_or(-1),
+                  replaced ? 1 : 0);
+        EXPECT_EQ(store_value("SELECT count(*) FROM sys_option WHERE name = '本店资料'").long_or(-1),
+                  replaced ? 0 : 1);
         EXPECT_TRUE(fs::exists(file)) << "the received file stays until the new database is in use";
         // The new database beside the old one stays until the next receive or
         // start clears it.

@@ -15,7 +15,9 @@ class receive : public receive_site {
     void SetUp() override {
         receive_site::SetUp();
         auto t = open_file(path("tavrel.db"));
-        ASSERT_EQ(t->execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('OUT', '002', 'STORE-ONLY', 'D1', '20260101')"), 0);
+        ASSERT_EQ(t->execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES ('OUT', '002', "
+                             "'STORE-ONLY', 'D1', '20260101')"),
+                  0);
     }
 
     // Statements on the store's database, committed (the receive needs the
@@ -39,8 +41,9 @@ class receive : public receive_site {
 };
 
 TEST_F(receive, a_picked_snapshot_becomes_the_store_database_with_the_store_rows_kept) {
-    const std::string file = snapshot("KC20261217.cdb", 1, 0,
-                                      {"INSERT INTO kc_import (kind, dcdh, dcbh) VALUES ('OUT', '003', 'HQ-ONLY')"});
+    const std::string file =
+        snapshot("KC20261217.cdb", 1, 0,
+                 {"INSERT INTO kc_import (kind, dcdh, dcbh) VALUES ('OUT', '003', 'HQ-ONLY')"});
     ui.expect_file_dialog(file);
     const std::string result = run_wizard([&](w_receive_data& w) {
         EXPECT_EQ(w.title(), "导入总部数据");
@@ -77,7 +80,8 @@ TEST_F(receive, a_picked_snapshot_becomes_the_store_database_with_the_store_rows
     EXPECT_EQ(store_value("SELECT count(*) FROM kc_import WHERE dcbh = 'HQ-ONLY'").long_or(-1), 0);
     EXPECT_EQ(store_value("SELECT count(*) FROM kc_import").long_or(0), 2);
     EXPECT_EQ(success_log_lines(), 1);
-    EXPECT_EQ(sqlca.execute("UPDATE sys_option SET xm02 = 'x' WHERE name = '总部资料'"), 0) << sqlca.sqlerrtext;
+    EXPECT_EQ(sqlca.execute("UPDATE sys_option SET xm02 = 'x' WHERE name = '总部资料'"), 0)
+        << sqlca.sqlerrtext;
     EXPECT_EQ(sqlca.commit(), 0);
 
     // The received file, the work database and every half-made file are gone;
@@ -90,7 +94,8 @@ TEST_F(receive, a_picked_snapshot_becomes_the_store_database_with_the_store_rows
     for (const auto& e : fs::directory_iterator(folder))
         if (e.path().filename().string().ends_with(".bak")) backups.push_back(e.path().string());
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(value_in(backups[0], "SELECT xm01 FROM sys_option WHERE name = '本店资料'").string_or(""), "store");
+    EXPECT_EQ(value_in(backups[0], "SELECT xm01 FROM sys_option WHERE name = '本店资料'").string_or(""),
+              "store");
 }
 
 TEST_F(receive, the_snapshot_decides_whether_the_store_keeps_its_users) {
@@ -101,7 +106,10 @@ TEST_F(receive, the_snapshot_decides_whether_the_store_keeps_its_users) {
         bool store_users_kept;
     } cases[] = {
         {"user 1, head office sends no users", 1L, {"DELETE FROM sys_user"}, true},
-        {"user 1, head office's users beside", 1L, {"DELETE FROM sys_user WHERE ckdm <> '000'", "UPDATE sys_user SET username = 'hq_' || username"}, true},
+        {"user 1, head office's users beside",
+         1L,
+         {"DELETE FROM sys_user WHERE ckdm <> '000'", "UPDATE sys_user SET username = 'hq_' || username"},
+         true},
         {"user NULL counts as 0", std::nullopt, {}, false},
         {"user 2 counts as not 1", 2L, {}, false},
     };
@@ -115,7 +123,10 @@ TEST_F(receive, the_snapshot_decides_whether_the_store_keeps_its_users) {
         EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username = 'storeonly'").long_or(-1),
                   c.store_users_kept ? 1 : 0);
         if (c.store_users_kept) {
-            EXPECT_EQ(store_value("SELECT count(*) FROM sys_user WHERE username IN ('admin', 'zhangsan', 'wangwu')").long_or(0), 3);
+            EXPECT_EQ(
+                store_value("SELECT count(*) FROM sys_user WHERE username IN ('admin', 'zhangsan', 'wangwu')")
+                    .long_or(0),
+                3);
         }
         remake_store();
     }
@@ -189,7 +200,8 @@ TEST_F(receive, refusals_before_anything_changes) {
          [&] {
              const std::string f = snapshot("E.cdb");
              fs::resize_file(f, fs::file_size(f) / 2);
-             test_keys::sign(f, head_office_keys(), services::signed_kind::snapshot);  // damaged before it left
+             test_keys::sign(f, head_office_keys(),
+                             services::signed_kind::snapshot);  // damaged before it left
              return f;
          },
          "文件复制失败，请重新导入!!!\n", true},
@@ -326,7 +338,8 @@ TEST_F(receive, only_a_standalone_database_of_this_computer_is_replaced) {
         {"network mode", "ODBC", "ConnectString='DSN=tavrel;UID=dba;PWD=sql;LINKS=tcpip(host=127.0.0.1)'",
          "网络方式的数据库在数据库服务器上，本机不能用总部数据替换它，不能导入总部数据!!!"},
         {"native interface", "SQLITE", "",
-         "数据库接口SQLITE不是单机方式(ODBC)的本机数据库，总部数据只能替换单机方式的数据库，不能导入总部数据!!!"},
+         "数据库接口SQLITE不是单机方式(ODBC)的本机数据库，总部数据只能替换单机方式的数据库，不能导入总部数据!"
+         "!!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,7 +368,8 @@ TEST_F(receive, another_program_on_the_database_is_refused_and_a_retry_then_work
     pos.dbparm = "ConnectString='DSN=tavrel'";
     ASSERT_EQ(pos.connect(), 0);
     ui.expect_file_dialog(file);
-    ui.expect_message("数据库正在被其他程序(收银程序或其他电脑)使用，请先关闭它们再导入总部数据!!!\n").starting();
+    ui.expect_message("数据库正在被其他程序(收银程序或其他电脑)使用，请先关闭它们再导入总部数据!!!\n")
+        .starting();
     ui.expect_file_dialog(file);
     run_wizard([&](w_receive_data& w) {
         ui.click(w.cb_next);

@@ -25,8 +25,10 @@ class spoolsend : public site {
         if (!open_site()) return;
         const auto stored = fun->f_ftppass_protect(password);
         ASSERT_TRUE(stored);
-        exec("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'up')",
-             {user, *stored, "1"});
+        exec(
+            "INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, "
+            "?, 'up')",
+            {user, *stored, "1"});
     }
 
     // Runs `body` once against each of the two servers, each round with a
@@ -79,8 +81,9 @@ TEST_P(spoolsend, a_marker_goes_only_after_the_whole_file_arrived_and_a_failed_r
         hqlink::spool_result r = hqlink::send_spool(folder, *fun);
         EXPECT_TRUE(r.sent.empty());
         ASSERT_EQ(r.failed.size(), 2u);
-        EXPECT_TRUE(r.failed[0].starts_with(
-            "001_SALE20240315.ini: 001_SALE20240315.cdb could not be put onto an FTP server: FTP1 login at 127.0.0.1:1:"))
+        EXPECT_TRUE(
+            r.failed[0].starts_with("001_SALE20240315.ini: 001_SALE20240315.cdb could not be put onto an FTP "
+                                    "server: FTP1 login at 127.0.0.1:1:"))
             << r.failed[0];
         EXPECT_NE(r.failed[0].find("no connection to the server"), std::string::npos) << r.failed[0];
         EXPECT_EQ(r.failed[1], "bad.ini: no file named");
@@ -139,7 +142,8 @@ TEST_P(spoolsend, a_refused_login_keeps_the_marker_and_gives_the_servers_reply) 
         const hqlink::spool_result r = hqlink::send_spool(folder, *fun);
         EXPECT_TRUE(r.sent.empty());
         ASSERT_EQ(r.failed.size(), 2u);
-        EXPECT_NE(r.failed[0].find("the login was refused (the server answered \"530"), std::string::npos) << r.failed[0];
+        EXPECT_NE(r.failed[0].find("the login was refused (the server answered \"530"), std::string::npos)
+            << r.failed[0];
         EXPECT_TRUE(fs::exists(folder + "/Upload/001_SALE20240315.ini"));
     });
 }
@@ -199,7 +203,8 @@ TEST_P(spoolsend, only_plain_files_of_the_spool_itself_are_sent) {
                                 "pipe.ini: pipe.cdb is not a plain file: not sent",
                             }));
         EXPECT_EQ(test_names(server_root + "/up"), texts{"001_SALE20240315.cdb"});
-        for (const char* kept : {"/Upload/CAPS.INI", "/Upload/link.ini", "/Upload/linked.ini", "/outside.ini"})
+        for (const char* kept :
+             {"/Upload/CAPS.INI", "/Upload/link.ini", "/Upload/linked.ini", "/outside.ini"})
             EXPECT_TRUE(fs::exists(fs::symlink_status(folder + kept))) << kept;
     });
 }

@@ -50,8 +50,10 @@ class upload_disk : public upload_site {
         const auto stored = fun->f_ftppass_protect("ftp-Pass1");
         ASSERT_TRUE(stored);
         exec("DELETE FROM sys_option WHERE name LIKE 'FTP%'");
-        exec("INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, ?, 'up')",
-             {server->user(), *stored, std::to_string(server->port())});
+        exec(
+            "INSERT INTO sys_option (name, xm01, xm02, xm03, xm04, xm05) VALUES ('FTP1', '127.0.0.1', ?, ?, "
+            "?, 'up')",
+            {server->user(), *stored, std::to_string(server->port())});
     }
     void spoolsend_beside() {
         fs::create_symlink(bin + "/spoolsend", folder + "/spoolsend");
@@ -75,12 +77,14 @@ TEST_P(upload_disk, a_full_disk_here_says_that_there_is_no_room) {
     struct row {
         const char* what;
         std::uint64_t left;  // free bytes
-        std::string says;  // after "磁盘空间不足，"
+        std::string says;    // after "磁盘空间不足，"
     };
-    for (const row& r : {row{"no room for the work database", 256 << 10, "不能建立工作数据库" + folder + "/indata.db!\n"},
-                         row{"no room for its tables", work + (16 << 10), "表不能写入工作数据库!\n"}}) {
+    for (const row& r :
+         {row{"no room for the work database", 256 << 10, "不能建立工作数据库" + folder + "/indata.db!\n"},
+          row{"no room for its tables", work + (16 << 10), "表不能写入工作数据库!\n"}}) {
         SCOPED_TRACE(r.what);
-        ASSERT_TRUE(rt::write_file(filler, std::string((disk.free() - r.left) & ~std::uint64_t(0xFFF), '\0')));
+        ASSERT_TRUE(
+            rt::write_file(filler, std::string((disk.free() - r.left) & ~std::uint64_t(0xFFF), '\0')));
         EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
             choose(w, false, today());
             ui.expect_message("磁盘空间不足，").starting();
@@ -115,13 +119,14 @@ TEST_P(upload_disk, a_full_server_disk_is_told_in_the_servers_words) {
         ASSERT_TRUE(rt::write_file(disk.folder() + "/filler",
                                    std::string((disk.free() - (8 << 10)) & ~std::uint64_t(0xFFF), '\0')));
         fs::remove_all(folder + "/Upload");
-        const std::string waits = "数据文件已经生成，现在不能上传到FTP服务器，文件在" + folder + "/Upload中等待上传。";
+        const std::string waits =
+            "数据文件已经生成，现在不能上传到FTP服务器，文件在" + folder + "/Upload中等待上传。";
         const std::string answer =
             kind == test_ftp::kind::vsftpd ? "451 Failure writing to local file." : "426 ";
         EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
             choose(w, true, today());
-            ui.expect_message(waits + "\n" + upload_name() + " could not be put onto an FTP server: upload of " +
-                              upload_name())
+            ui.expect_message(waits + "\n" + upload_name() +
+                              " could not be put onto an FTP server: upload of " + upload_name())
                 .starting();
             ui.click(w.cb_next);
             const std::string& said = ui.messages().back().request.text;
@@ -135,7 +140,8 @@ TEST_P(upload_disk, a_full_server_disk_is_told_in_the_servers_words) {
         EXPECT_TRUE(fs::exists(folder + "/Upload/001_SALE" + today() + ".ini"));
         const texts logged = log_lines("通讯管理");
         ASSERT_FALSE(logged.empty());
-        EXPECT_TRUE(logged.back().starts_with(waits + " " + upload_name() + " could not be put")) << logged.back();
+        EXPECT_TRUE(logged.back().starts_with(waits + " " + upload_name() + " could not be put"))
+            << logged.back();
         server.reset();
     }
 }

@@ -20,14 +20,17 @@ class upload_road : public upload_site {
   protected:
     void SetUp() override {
         if (!open_upload()) return;
-        exec("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq) VALUES ('x1', '001', '零售', ?), ('x2', '002', '零售', ?)",
-             {today(), "20240102"});
+        exec(
+            "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq) VALUES ('x1', '001', '零售', ?), ('x2', '002', "
+            "'零售', ?)",
+            {today(), "20240102"});
         exec("INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq) VALUES ('s1', '001', '零售', ?)", {today()});
     }
     // The file is signed beside it by the key of the store's program folder.
     void expect_signed_by_the_store(const std::string& file) {
         std::string why;
-        EXPECT_EQ(services::file_signer(file, services::signed_kind::upload, why), test_keys::site_key(folder))
+        EXPECT_EQ(services::file_signer(file, services::signed_kind::upload, why),
+                  test_keys::site_key(folder))
             << why;
     }
     // Tables of the site's catalog that the upload carries.
@@ -51,7 +54,8 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     exec(
         "INSERT INTO sys_dnload (jsbh, jsrq, jssj) VALUES ('20240301080000-1a2b3c4d', '20240301', '080000')");
     exec("INSERT INTO hy_jsqc (no, yfen, ljxf) VALUES ('M0001', 30, 0), ('M0003', 2.5, 0)");
-    const std::string waits = "数据文件已经生成，现在不能上传到FTP服务器，文件在" + folder + "/Upload中等待上传。";
+    const std::string waits =
+        "数据文件已经生成，现在不能上传到FTP服务器，文件在" + folder + "/Upload中等待上传。";
     EXPECT_TRUE(run_upload("pos", [&](w_upload_data& w) {
         EXPECT_EQ(w.title(), "上传001店数据");
         EXPECT_EQ(w.st_3.text(), "选择上传方式，如选择FTP方式，必须在FTP设置中先设置好FTP地址、端口等参数。");
@@ -97,7 +101,8 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
     // sys_dnload, hy_jsqc and sys_upxh among them, all numbered above head
     // office's twelve.
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl"), "62");
-    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl WHERE pbt_tid <= 12 OR pbt_tnam <> LOWER(pbt_tnam)"), "0");
+    EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcattbl WHERE pbt_tid <= 12 OR pbt_tnam <> LOWER(pbt_tnam)"),
+              "0");
     EXPECT_EQ(rows_of(db, "SELECT COUNT(*) FROM pbcatcol WHERE pbc_tnam = 'sys_upload'"), "6");
     // One line per table copied, and the reason the file waits.
     const long n = upload_tables_listed();
@@ -114,7 +119,8 @@ TEST_P(upload_road, the_tills_day_goes_into_the_spool_with_its_marker_and_one_sy
 
 TEST_P(upload_road, a_period_goes_into_the_picked_folder_and_a_second_upload_asks_before_replacing) {
     for (const int answer : {0, 2, 1}) {
-        if (answer == 1) exec("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq) VALUES ('x3', '001', '零售', ?)", {today()});
+        if (answer == 1)
+            exec("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq) VALUES ('x3', '001', '零售', ?)", {today()});
         EXPECT_TRUE(run_upload("", [&](w_upload_data& w) {
             EXPECT_EQ(w.title(), "上传001店数据");
             ui.click(w.cb_next);
@@ -124,7 +130,8 @@ TEST_P(upload_road, a_period_goes_into_the_picked_folder_and_a_second_upload_ask
             EXPECT_EQ(w.sle_2.text(), today());
             EXPECT_TRUE(w.sle_2.visible());
             ui.expect_file_dialog(out);
-            if (answer) ui.expect_message(out + "/" + upload_name() + "文件已经存在，是否覆盖???").answer(answer);
+            if (answer)
+                ui.expect_message(out + "/" + upload_name() + "文件已经存在，是否覆盖???").answer(answer);
             ui.click(w.cb_next);
             if (answer == 2) {
                 // No: nothing changes at the destination and only Cancel is left.
@@ -140,7 +147,8 @@ TEST_P(upload_road, a_period_goes_into_the_picked_folder_and_a_second_upload_ask
         // A store that never took a snapshot in counts from its start.
         EXPECT_EQ(rows_of(expanded(out + "/" + upload_name()), "SELECT COUNT(*) FROM sys_dnload"), "0");
         // The upload not delivered gave its serial back: the next one has it.
-        EXPECT_EQ(rows_of(expanded(out + "/" + upload_name()), "SELECT xh FROM sys_upxh"), answer == 1 ? "2" : "1");
+        EXPECT_EQ(rows_of(expanded(out + "/" + upload_name()), "SELECT xh FROM sys_upxh"),
+                  answer == 1 ? "2" : "1");
         EXPECT_EQ(query("SELECT xh FROM sys_upxh").long_or(), answer == 1 ? 2 : 1);
     }
     EXPECT_FALSE(fs::exists(folder + "/Upload"));

@@ -2,13 +2,14 @@
 // rows (this store in the day, this store the day before, this store the day
 // after, another store in the day), and the upload of one day and of a
 // period takes the rows its store and date conditions select.
+#include "modules/hqlink/upload/upload_tables.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
 #include "modules/hqlink/upload/member_changes.hpp"
-#include "modules/hqlink/upload/upload_tables.hpp"
 #include "schema/schema.hpp"
 #include "tests/hqlink/upload/upload_site.hpp"
 
@@ -106,7 +107,8 @@ class upload_tables : public upload_site {
     void check(const std::map<std::string, std::string>& found, bool period) {
         EXPECT_EQ(found.size(), 58u);
         for (const hqlink::upload_table& t : hqlink::upload_tables())
-            EXPECT_EQ(found.at(t.name), expected(t, period)) << t.name << (period ? " (period)" : " (one day)");
+            EXPECT_EQ(found.at(t.name), expected(t, period))
+                << t.name << (period ? " (period)" : " (one day)");
     }
 };
 
@@ -127,15 +129,23 @@ TEST_P(upload_tables, an_end_before_the_start_carries_only_the_undated_tables) {
 }
 
 TEST_P(upload_tables, members_and_users_travel_with_their_fixed_columns_only) {
-    exec("UPDATE hy_member SET mtype = '消费卡', jfen = 9, password = 'pw', ljxf = 12.5, wjfye = 3 WHERE no = 'A'");
-    exec("UPDATE sys_user SET truename = '甲', password = 'pbkdf2-sha256$1$s$h', userstatus = '店长' WHERE username = 'A'");
+    exec(
+        "UPDATE hy_member SET mtype = '消费卡', jfen = 9, password = 'pw', ljxf = 12.5, wjfye = 3 WHERE no = "
+        "'A'");
+    exec(
+        "UPDATE sys_user SET truename = '甲', password = 'pbkdf2-sha256$1$s$h', userstatus = '店长' WHERE "
+        "username = 'A'");
     carried(day, "", "pos");
     const std::string db = folder + "/check.db";
-    EXPECT_EQ(rows_of(db, "SELECT no, ckdm, mtype, jfen, password, CAST(ljxf * 10 AS INTEGER), CAST(wjfye AS INTEGER) "
-                          "FROM hy_member WHERE no = 'A'"),
-              "A|001|null|null|pw|125|3");
-    EXPECT_EQ(rows_of(db, "SELECT username, truename, password, ckdm, userstatus FROM sys_user WHERE username = 'A'"),
-              "A|null|pbkdf2-sha256$1$s$h|001|null");
+    EXPECT_EQ(
+        rows_of(db,
+                "SELECT no, ckdm, mtype, jfen, password, CAST(ljxf * 10 AS INTEGER), CAST(wjfye AS INTEGER) "
+                "FROM hy_member WHERE no = 'A'"),
+        "A|001|null|null|pw|125|3");
+    EXPECT_EQ(
+        rows_of(db,
+                "SELECT username, truename, password, ckdm, userstatus FROM sys_user WHERE username = 'A'"),
+        "A|null|pbkdf2-sha256$1$s$h|001|null");
 }
 
 // Once the store's receive has recorded what the snapshot gave its members,

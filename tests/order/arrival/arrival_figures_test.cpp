@@ -35,26 +35,31 @@ TEST_P(arrival_figures_test, both_windows_agree_over_the_edge_cases) {
     using t = arrival_figures_test;
     const case_ cases[] = {
         {"nothing ordered: 0 whatever arrived",
-         [](t& f) { f.stocked("G1", "20240111", "B1", "白", {5}); }, 0, {"5", "-", "-"}},
+         [](t& f) { f.stocked("G1", "20240111", "B1", "白", {5}); },
+         0,
+         {"5", "-", "-"}},
         {"ordered on the start date counts, a stock-in on it does not",
          [](t& f) {
              f.ordered("G1", "001", "20240110", "B1", "白", {2});
              f.stocked("G1", "20240110", "B1", "白", {1});
          },
-         2, {"no row 白"}},
+         2,
+         {"no row 白"}},
         {"a colour never received is outstanding whole",
          [](t& f) {
              f.ordered("G1", "001", "20240110", "B1", "白", {1, 2});
              f.ordered("G1", "001", "20240110", "B1", "黑", {3});
              f.stocked("G1", "20240112", "B1", "白", {1, 2});
          },
-         3, {"1", "2", "-"}},
+         3,
+         {"1", "2", "-"}},
         {"more arrived than ordered lowers the total below zero",
          [](t& f) {
              f.ordered("G1", "001", "20240110", "B1", "白", {1});
              f.stocked("G1", "20240112", "B1", "白", {3});
          },
-         -2, {"3", "-", "-"}},
+         -2,
+         {"3", "-", "-"}},
         {"two returns of a colour are both taken off",
          [](t& f) {
              f.ordered("G1", "001", "20240110", "B1", "白", {5});
@@ -62,14 +67,17 @@ TEST_P(arrival_figures_test, both_windows_agree_over_the_edge_cases) {
              f.returned("TH1", "G1", "20240113", "B1", {{"B1", value("白"), {1}}});
              f.returned("TH2", "G1", "20240114", "B1", {{"B1", value("白"), {1}}});
          },
-         2, {"3", "0", "0"}},
+         2,
+         {"3", "0", "0"}},
         {"a return stored negative counts as the same return",
          [](t& f) {
              f.ordered("G1", "001", "20240110", "B1", "白", {5});
              f.stocked("G1", "20240112", "B1", "白", {5});
-             f.returned("TH1", "G1", "20240113", "B1", {{"B1", value("白"), {-2}}, {"B2", value("白"), {-9}}});
+             f.returned("TH1", "G1", "20240113", "B1",
+                        {{"B1", value("白"), {-2}}, {"B2", value("白"), {-9}}});
          },
-         2, {"3", "0", "0"}},
+         2,
+         {"3", "0", "0"}},
         {"returns beyond the stock-ins leave more outstanding than ordered",
          [](t& f) {
              f.ordered("G1", "001", "20240110", "B1", "白", {2});
@@ -77,7 +85,8 @@ TEST_P(arrival_figures_test, both_windows_agree_over_the_edge_cases) {
              f.returned("TH1", "G1", "20240113", "B1", {{"B1", value("白"), {3}}});
              f.returned("TH0", "G1", "20240110", "B1", {{"B1", value("白"), {9}}});  // on the start date
          },
-         4, {"-2", "0", "0"}},
+         4,
+         {"-2", "0", "0"}},
         {"rows without a colour enter no set; nulls count as 0",
          [](t& f) {
              f.ordered("G1", "001", "20240110", "B1", nullptr, {7});
@@ -86,16 +95,20 @@ TEST_P(arrival_figures_test, both_windows_agree_over_the_edge_cases) {
              f.stocked("G1", "20240112", "B1", "白", {1, value()});
              f.returned("TH1", "G1", "20240113", "B1", {{"B1", nullptr, {1}}});
          },
-         1, {"1", "-", "-"}},
+         1,
+         {"1", "-", "-"}},
         {"other stores' orders count, another supplier's do not",
          [](t& f) {
              f.ordered("G1", "002", "20240115", "B1", "白", {2});
              f.ordered("G2", "001", "20240115", "B1", "白", {5});
              f.stocked("G2", "20240116", "B1", "白", {1});
          },
-         2, {"no row 白"}},
+         2,
+         {"no row 白"}},
         {"a figure past 32767 is not wrapped",
-         [](t& f) { f.ordered("G1", "001", "20240110", "B1", "白", {40000}); }, 40000, {"no row 白"}},
+         [](t& f) { f.ordered("G1", "001", "20240110", "B1", "白", {40000}); },
+         40000,
+         {"no row 白"}},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,7 +164,8 @@ TEST_P(arrival_figures_test, lines_of_a_supplier_and_barcode_count_from_the_earl
         ASSERT_EQ(w.dw_1.row_count(), 4);
         std::map<std::string, long long> by_supplier_date;
         for (long r = 1; r <= w.dw_1.row_count(); ++r)
-            by_supplier_date[w.dw_1.get_item(r, "cjdm").string_or("-") + w.dw_1.get_item(r, "riqi").string_or("")] =
+            by_supplier_date[w.dw_1.get_item(r, "cjdm").string_or("-") +
+                             w.dw_1.get_item(r, "riqi").string_or("")] =
                 w.dw_1.get_item(r, "wdsl").long_or(-1);
         EXPECT_EQ(by_supplier_date["G120240301"], 4);
         EXPECT_EQ(by_supplier_date["G120240101"], 4);

@@ -37,20 +37,22 @@ class arrival_fixture : public browse_fixture {
     void line(const std::string& spbh, const std::string& ckdm, const value& cjdm, const std::string& riqi,
               const value& barcode, const std::string& sphh = "TX1001", long amount = 1,
               const value& yqdhr = value("20240201")) {
-        exec("INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) "
-             "VALUES (?, ?, ?, ?, ?, ?, '商品', ?, ?, ?)",
-             {spbh, ckdm, cjdm, riqi, sphh, barcode, amount, yqdhr, "D" + spbh});
-        exec("INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) "
-             "VALUES (?, ?, ?, '订单', ?, ?, '张三', '张三', ?)",
-             {"D" + spbh, ckdm, cjdm, riqi, amount, yqdhr});
+        exec(
+            "INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) "
+            "VALUES (?, ?, ?, ?, ?, ?, '商品', ?, ?, ?)",
+            {spbh, ckdm, cjdm, riqi, sphh, barcode, amount, yqdhr, "D" + spbh});
+        exec(
+            "INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) "
+            "VALUES (?, ?, ?, '订单', ?, ?, '张三', '张三', ?)",
+            {"D" + spbh, ckdm, cjdm, riqi, amount, yqdhr});
     }
     void ordered(const std::string& cjdm, const std::string& ckdm, const std::string& riqi,
                  const std::string& barcode, const value& color, const sizes& q) {
         insert_sizes("dd_spmx", {"mxbh", "ddbh", "cjdm", "ckdm", "riqi", "barcode", "color"},
                      {"M" + std::to_string(++serial_), "D", cjdm, ckdm, riqi, barcode, color}, q);
     }
-    void stocked(const std::string& cjdm, const std::string& riqi, const std::string& barcode, const value& color,
-                 const sizes& q) {
+    void stocked(const std::string& cjdm, const std::string& riqi, const std::string& barcode,
+                 const value& color, const sizes& q) {
         insert_sizes("kc_sprkmx", {"bh", "rkdh", "ckdm", "cjdm", "riqi", "barcode", "color"},
                      {"R" + std::to_string(++serial_), "RK", "001", cjdm, riqi, barcode, color}, q);
     }
@@ -132,7 +134,8 @@ class arrival_fixture : public browse_fixture {
             names += (names.empty() ? "" : ", ") + c;
             marks += marks.empty() ? "?" : ", ?";
         }
-        ASSERT_EQ(other_->execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", vals), 0)
+        ASSERT_EQ(other_->execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", vals),
+                  0)
             << table << ": " << other_->sqlerrtext;
     }
     long serial_ = 0;

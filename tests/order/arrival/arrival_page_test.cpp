@@ -20,7 +20,8 @@ class arrival_page_test : public arrival_fixture {
     // The page events that the keys and menus raise, recorded in order.
     strings raised;
     void record_events(uo_order_ydwdmx& page) {
-        for (const char* e : {"ue_filter", "ue_goto", "ue_print", "ue_add", "ue_copy", "ue_delete", "ue_replace"})
+        for (const char* e :
+             {"ue_filter", "ue_goto", "ue_print", "ue_add", "ue_copy", "ue_delete", "ue_replace"})
             page.on(e, [this, e] { raised.push_back(e); });
         ui.on_modal("w_order_add", [this](ui::window& w) {
             auto& add = dynamic_cast<w_order_add&>(w);
@@ -31,7 +32,8 @@ class arrival_page_test : public arrival_fixture {
     static strings visible_sizes(const rt::dw::datastore& g) {
         strings out;
         for (int n = 1; n <= 20; ++n)
-            if (g.definition().column(base::slot(n))->visible) out.push_back(g.header_text(base::slot(n) + "_t"));
+            if (g.definition().column(base::slot(n))->visible)
+                out.push_back(g.header_text(base::slot(n) + "_t"));
         return out;
     }
 };
@@ -44,7 +46,8 @@ TEST_P(arrival_page_test, opens_from_the_menu_empty_with_its_frame) {
     EXPECT_EQ(page.dw_1.row_count(), 0);
     EXPECT_TRUE(page.dw_1.read_only());
     // Add and delete are greyed for the super user too; modify without a row.
-    for (auto [p, name] : {std::pair{&page.p_add, "add4.gif"}, {&page.p_delete, "delete4.gif"},
+    for (auto [p, name] : {std::pair{&page.p_add, "add4.gif"},
+                           {&page.p_delete, "delete4.gif"},
                            {&page.p_modify, "modify4.gif"}}) {
         EXPECT_EQ(p->picture_name(), name);
         EXPECT_FALSE(p->enabled());
@@ -151,8 +154,8 @@ TEST_P(arrival_page_test, keys_filter_by_gl_rate_go_to_and_print_and_nothing_els
         ui.press_key(ui::key::letter('P'), ui::keyflag::control);
         ui.release_key(ui::key::control);
         ui.press_key(ui::key::del);
-        strings expected = r.filter ? strings{"ue_filter", "ue_filter", "ue_goto", "ue_print"}
-                                    : strings{"ue_print"};
+        strings expected =
+            r.filter ? strings{"ue_filter", "ue_filter", "ue_goto", "ue_print"} : strings{"ue_print"};
         EXPECT_EQ(raised, expected);
     }
 }
@@ -284,13 +287,17 @@ TEST_P(arrival_page_test, panes_are_captioned_with_the_leading_run_of_size_names
 
 // The road: an order changed from its line, saved, and the panes follow.
 TEST_P(arrival_page_test, an_order_changed_from_the_page_refreshes_list_and_panes) {
-    exec("INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) VALUES "
-         "('D1', '001', 'G001', '订单', '20240110', 3, '张三', '张三', '20240201')");
-    exec("INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) VALUES "
-         "('L1', '001', 'G001', '20240110', 'TX1001', '6901001', '纯棉T恤', 3, '20240201', 'D1')");
-    exec("INSERT INTO dd_spmx (mxbh, ddbh, spbh, cjdm, ckdm, sphh, barcode, name, color, xh01, xh02, yqdhr, riqi) "
-         "VALUES ('M1', 'D1', 'L1', 'G001', '001', 'TX1001', '6901001', '纯棉T恤', '白色', 1, 2, '20240201', "
-         "'20240110')");
+    exec(
+        "INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) VALUES "
+        "('D1', '001', 'G001', '订单', '20240110', 3, '张三', '张三', '20240201')");
+    exec(
+        "INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) VALUES "
+        "('L1', '001', 'G001', '20240110', 'TX1001', '6901001', '纯棉T恤', 3, '20240201', 'D1')");
+    exec(
+        "INSERT INTO dd_spmx (mxbh, ddbh, spbh, cjdm, ckdm, sphh, barcode, name, color, xh01, xh02, yqdhr, "
+        "riqi) "
+        "VALUES ('M1', 'D1', 'L1', 'G001', '001', 'TX1001', '6901001', '纯棉T恤', '白色', 1, 2, '20240201', "
+        "'20240110')");
     stocked("G001", "20240112", "6901001", "白色", {1});
     gs_module = "C1*";
     auto& page = arrival("(barcode = '6901001')");

@@ -44,7 +44,8 @@ TEST_F(arrival_qt, the_reminders_line_opens_the_arrival_page_with_its_panes) {
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         },
     };
-    play(timer, [&] { return shown<w_order_wdh>() != nullptr; }, steps);
+    play(
+        timer, [&] { return shown<w_order_wdh>() != nullptr; }, steps);
     auto* page = dynamic_cast<uo_order_ydwdmx*>(open_menu_item(*main, "采购单提醒"));
     timer.stop();
     ASSERT_NE(page, nullptr);

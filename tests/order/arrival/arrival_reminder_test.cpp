@@ -98,9 +98,8 @@ TEST_P(arrival_reminder_test, double_click_hands_the_barcode_to_the_arrival_page
     EXPECT_EQ(total(*page->dw2), 2);
 
     // A line without a barcode gives no condition: the page stays empty.
-    EXPECT_TRUE(reminder([&](w_order_wdh& w) {
-        ui.double_click_cell(w.dw_1, row_of(w.dw_1, "ddbh", "DL4"), "barcode");
-    }));
+    EXPECT_TRUE(reminder(
+        [&](w_order_wdh& w) { ui.double_click_cell(w.dw_1, row_of(w.dw_1, "ddbh", "DL4"), "barcode"); }));
     page = dynamic_cast<uo_order_ydwdmx*>(main->page());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->dw_1.row_count(), 0);

@@ -16,8 +16,8 @@ class browse_delete_test : public browse_fixture {
         return out;
     }
     std::string all_orders() {
-        return snapshot({"SELECT ddbh FROM dd_dingdan ORDER BY ddbh", "SELECT spbh FROM dd_spxx ORDER BY spbh",
-                         "SELECT mxbh FROM dd_spmx ORDER BY mxbh"});
+        return snapshot({"SELECT ddbh FROM dd_dingdan ORDER BY ddbh",
+                         "SELECT spbh FROM dd_spxx ORDER BY spbh", "SELECT mxbh FROM dd_spmx ORDER BY mxbh"});
     }
     void delete_order(uo_order_brow& page, const std::string& ddbh, int answer = 1) {
         ui.click_cell(page.dw_1, row_of(page.dw_1, "ddbh", ddbh), "ddbh");
@@ -86,9 +86,10 @@ TEST_P(browse_delete_test, the_current_order_goes_whole) {
 TEST_P(browse_delete_test, a_number_with_blanks_never_reaches_another_order) {
     gs_module = "C1-";
     for (const char* ddbh : {"P1 ", "P2 "})
-        exec("INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) VALUES "
-             "(?, '001', 'G001', '订单', '20240101', 1, '张三', '张三', '20240201')",
-             {ddbh});
+        exec(
+            "INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) VALUES "
+            "(?, '001', 'G001', '订单', '20240101', 1, '张三', '张三', '20240201')",
+            {ddbh});
     exec("INSERT INTO dd_spmx (mxbh, ddbh, barcode, color, xh01) VALUES ('M9', 'P2 ', '6901002', '蓝色', 1)");
     auto& page = orders();
     // The pane shows no other order's lines either.
@@ -120,8 +121,8 @@ TEST_P(browse_delete_test, a_refused_step_deletes_nothing_and_keeps_the_order_li
     auto& page = orders();
     const std::string before = all_orders();
     struct fault {
-        const char* table;     // refused
-        bool read;             // the read of it (the table is gone) rather than the delete
+        const char* table;  // refused
+        bool read;          // the read of it (the table is gone) rather than the delete
         const char* message;
     };
     std::vector<fault> faults = {{"dd_dingdan", false, "采购单数据更新失败!!!"},
@@ -138,10 +139,13 @@ TEST_P(browse_delete_test, a_refused_step_deletes_nothing_and_keeps_the_order_li
         if (f.read)
             exec(std::string("ALTER TABLE ") + f.table + " RENAME TO kept_" + f.table);
         else if (std::string(f.table) == "commit") {
-            exec("CREATE FUNCTION refuse_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
-                 "'refused'; END $f$");
-            exec("CREATE CONSTRAINT TRIGGER refuse_commit AFTER DELETE ON dd_spmx DEFERRABLE INITIALLY DEFERRED "
-                 "FOR EACH ROW EXECUTE FUNCTION refuse_f()");
+            exec(
+                "CREATE FUNCTION refuse_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
+                "'refused'; END $f$");
+            exec(
+                "CREATE CONSTRAINT TRIGGER refuse_commit AFTER DELETE ON dd_spmx DEFERRABLE INITIALLY "
+                "DEFERRED "
+                "FOR EACH ROW EXECUTE FUNCTION refuse_f()");
         } else
             trigger("refuse_" + std::string(f.table), "BEFORE DELETE", f.table, "RAISE");
         const long row = row_of(page.dw_1, "ddbh", "P1");

@@ -77,15 +77,17 @@ class browse_fixture : public engine_site::fixture {
     }
 
     void add_orders() {
-        for (const char* table : {"dd_dingdan", "dd_spxx", "dd_spmx"}) exec(std::string("DELETE FROM ") + table);
+        for (const char* table : {"dd_dingdan", "dd_spxx", "dd_spmx"})
+            exec(std::string("DELETE FROM ") + table);
         for (auto [ddbh, ckdm, cjdm, riqi, yqdhr, amount] :
              {std::tuple{"P1", "001", "G001", "20240105", "20240120", 5L},
               {"P2", "001", "G002", "20240110", "20240125", 5L},
               {"P3", "002", "G001", "20240115", "20240130", 0L},
               {"P4 ", "001", "G003", "20240120", "20240205", 1L}})
-            exec("INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) VALUES "
-                 "(?, ?, ?, '订单', ?, ?, '张三', '张三', ?)",
-                 {ddbh, ckdm, cjdm, riqi, amount, yqdhr});
+            exec(
+                "INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, ddmc, riqi, amount, jsr, czy, yqdhr) VALUES "
+                "(?, ?, ?, '订单', ?, ?, '张三', '张三', ?)",
+                {ddbh, ckdm, cjdm, riqi, amount, yqdhr});
         for (auto [spbh, ddbh, sphh, barcode, amount] : {std::tuple{"L1", "P1", "TX1001", "6901001", 3L},
                                                          {"L2", "P1", "WJ4001", "6901004", 2L},
                                                          {"L3", "P2", "NZ2001", "6901002", 5L},
@@ -101,15 +103,19 @@ class browse_fixture : public engine_site::fixture {
 
     // A goods line taking its order's store, supplier and dates.
     void add_line(const char* spbh, const char* ddbh, const char* sphh, const char* barcode, long amount) {
-        exec("INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) "
-             "SELECT ?, ckdm, cjdm, riqi, ?, ?, '商品', ?, yqdhr, ? FROM dd_dingdan WHERE TRIM(ddbh) = ?",
-             {spbh, sphh, barcode, amount, ddbh, ddbh});
+        exec(
+            "INSERT INTO dd_spxx (spbh, ckdm, cjdm, riqi, sphh, barcode, name, amount, yqdhr, ddbh) "
+            "SELECT ?, ckdm, cjdm, riqi, ?, ?, '商品', ?, yqdhr, ? FROM dd_dingdan WHERE TRIM(ddbh) = ?",
+            {spbh, sphh, barcode, amount, ddbh, ddbh});
     }
     // A size row of a line, one piece of the first size.
     void add_size_row(const char* mxbh, const char* spbh, const char* color) {
-        exec("INSERT INTO dd_spmx (mxbh, ddbh, spbh, cjdm, ckdm, sphh, barcode, name, color, xh01, yqdhr, riqi) "
-             "SELECT ?, ddbh, spbh, cjdm, ckdm, sphh, barcode, name, ?, 1, yqdhr, riqi FROM dd_spxx WHERE spbh = ?",
-             {mxbh, color, spbh});
+        exec(
+            "INSERT INTO dd_spmx (mxbh, ddbh, spbh, cjdm, ckdm, sphh, barcode, name, color, xh01, yqdhr, "
+            "riqi) "
+            "SELECT ?, ddbh, spbh, cjdm, ckdm, sphh, barcode, name, ?, 1, yqdhr, riqi FROM dd_spxx WHERE "
+            "spbh = ?",
+            {mxbh, color, spbh});
     }
 
     // The main window, and a click on the menu item that opens the page (with
@@ -121,8 +127,12 @@ class browse_fixture : public engine_site::fixture {
         EXPECT_NE(page, nullptr);
         return *page;
     }
-    uo_order_brow& orders(const std::string& where = "") { return open_page<uo_order_brow>("采购订单", where); }
-    uo_order_list& goods(const std::string& where = "") { return open_page<uo_order_list>("订货明细", where); }
+    uo_order_brow& orders(const std::string& where = "") {
+        return open_page<uo_order_brow>("采购订单", where);
+    }
+    uo_order_list& goods(const std::string& where = "") {
+        return open_page<uo_order_list>("订货明细", where);
+    }
 
     // The query bar filled and run: supplier, goods number (typed), order
     // dates, expected arrival dates; "" leaves a field empty.

@@ -89,8 +89,8 @@ TEST_P(browse_list_test, it_only_views_whatever_the_rights) {
     page.extend("ue_replace", [&] { ++replaced; });
     query_all(page);
     go_to(page, "L2");
-    const std::string before = snapshot({"SELECT ddbh FROM dd_dingdan ORDER BY ddbh",
-                                         "SELECT spbh FROM dd_spxx ORDER BY spbh"});
+    const std::string before =
+        snapshot({"SELECT ddbh FROM dd_dingdan ORDER BY ddbh", "SELECT spbh FROM dd_spxx ORDER BY spbh"});
     ui.hold_key(ui::key::control);
     for (char k : {'A', 'C', 'M', 'H'}) ui.press_key(ui::key::letter(k), ui::keyflag::control);
     ui.release_key(ui::key::control);
@@ -98,8 +98,9 @@ TEST_P(browse_list_test, it_only_views_whatever_the_rights) {
     for (const char* e : {"ue_add", "ue_copy", "ue_modify", "ue_delete"}) page.trigger_event(e);
     EXPECT_EQ(entries, strings{});
     EXPECT_EQ(replaced, 1);
-    EXPECT_EQ(snapshot({"SELECT ddbh FROM dd_dingdan ORDER BY ddbh", "SELECT spbh FROM dd_spxx ORDER BY spbh"}),
-              before);
+    EXPECT_EQ(
+        snapshot({"SELECT ddbh FROM dd_dingdan ORDER BY ddbh", "SELECT spbh FROM dd_spxx ORDER BY spbh"}),
+        before);
     // A double click on a line views its order, even with the modify right;
     // on the header nothing.
     ui.double_click_cell(page.dw_1, row_of(page.dw_1, "spbh", "L2"), "spbh");
@@ -147,15 +148,19 @@ TEST_P(browse_list_test, the_size_pane_shows_the_lines_colours_under_its_size_na
     first_empty[0] = value();
     const caption_case cases[] = {
         {"five", named(5), {"S1", "S2", "S3", "S4", "S5"}},
-        {"twenty", named(20), {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S10",
+        {"twenty", named(20), {"S1",  "S2",  "S3",  "S4",  "S5",  "S6",  "S7",  "S8",  "S9",  "S10",
                                "S11", "S12", "S13", "S14", "S15", "S16", "S17", "S18", "S19", "S20"}},
-        {"twentieth empty", last_empty, {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S10",
-                                         "S11", "S12", "S13", "S14", "S15", "S16", "S17", "S18", "S19"}},
+        {"twentieth empty",
+         last_empty,
+         {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S10", "S11", "S12", "S13", "S14", "S15",
+          "S16", "S17", "S18", "S19"}},
         {"fourth empty", gap, {"S1", "S2", "S3"}},
         {"blank and quotes", odd, {" ", "S'M\"L"}},
         {"first empty", first_empty, {}},
         {"twelve", named(12), {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S10", "S11", "S12"}},
-        {"no row: as before", {}, {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S10", "S11", "S12"}},
+        {"no row: as before",
+         {},
+         {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S10", "S11", "S12"}},
     };
     go_to(page, "L1");
     for (const caption_case& c : cases) {

@@ -49,10 +49,12 @@ TEST_P(browse_page_test, the_lists_show_their_columns_under_their_headers) {
     const shown lists[] = {
         {page.dw_1,
          {"ddbh", "ckdm", "cjdm", "ddmc", "riqi", "yqdhr", "amount", "jsr", "czy", "bz"},
-         {"采购单号", "店  号", "供应商", "采购单名称", "采购日期", "预期到货日", "数量", "经 手 人", "操 作 员", "备注"}},
+         {"采购单号", "店  号", "供应商", "采购单名称", "采购日期", "预期到货日", "数量", "经 手 人",
+          "操 作 员", "备注"}},
         {page.dw_2,
          {"ddbh", "ckdm", "cjdm", "sphh", "barcode", "name", "amount", "riqi", "yqdhr", "bz"},
-         {"采购单号", "店号", "供应商", "货  号", "条形码", "商品名称", "数量", "采购日期", "预期到货日", "备注"}},
+         {"采购单号", "店号", "供应商", "货  号", "条形码", "商品名称", "数量", "采购日期", "预期到货日",
+          "备注"}},
     };
     for (const shown& l : lists) {
         SCOPED_TRACE(l.dw.dataobject());
@@ -69,7 +71,8 @@ TEST_P(browse_page_test, the_lists_show_their_columns_under_their_headers) {
     EXPECT_EQ(page.dw_1.display_text(p1, page.dw_1.column_index("riqi")), "2024-01-05");
     EXPECT_EQ(page.dw_2.display_text(1, page.dw_2.column_index("yqdhr")), "2024-01-20");
     EXPECT_EQ(page.dw_1.definition().computed_field("compute_1")->summary_expr(page.dw_1), value(11));
-    for (const char* spare : {"dw_dingdan_query", "dw_order_riqi"}) EXPECT_NE(rt::dw::find_object(spare), nullptr);
+    for (const char* spare : {"dw_dingdan_query", "dw_order_riqi"})
+        EXPECT_NE(rt::dw::find_object(spare), nullptr);
 }
 
 TEST_P(browse_page_test, the_openers_condition_narrows_the_first_list_only) {
@@ -123,9 +126,9 @@ TEST_P(browse_page_test, rights_decide_pictures_keys_double_click_and_menus) {
         bool add, modify, del;
     };
     const row rows[] = {
-        {"超级用户", "", true, true, true},   {"店长", "C1", false, false, false},
-        {"店长", "C1+", true, false, false}, {"店长", "C1*", false, true, false},
-        {"店长", "C1-", false, false, true}, {"店长", "G2+C1*", false, true, false},
+        {"超级用户", "", true, true, true},      {"店长", "C1", false, false, false},
+        {"店长", "C1+", true, false, false},     {"店长", "C1*", false, true, false},
+        {"店长", "C1-", false, false, true},     {"店长", "G2+C1*", false, true, false},
         {"店长", "C1+C1*C1-", true, true, true},
     };
     for (const row& r : rows) {

@@ -123,7 +123,8 @@ TEST_F(order_pages_qt, an_order_queried_changed_and_deleted_from_its_page) {
     QTest::keyClick(number, Qt::Key_Delete);
     click(goods->cb_query);
     EXPECT_EQ(goods->dw_1.row_count(), 2);
-    for (long r = 1; r <= goods->dw_1.row_count(); ++r) EXPECT_NE(goods->dw_1.get_item(r, "ddbh").string_or(""), ddbh);
+    for (long r = 1; r <= goods->dw_1.row_count(); ++r)
+        EXPECT_NE(goods->dw_1.get_item(r, "ddbh").string_or(""), ddbh);
     QTest::qWait(50);
     ASSERT_NE(grid(goods->dw_1), nullptr);
     EXPECT_EQ(grid(goods->dw_1)->model()->rowCount(), 2);

@@ -117,12 +117,13 @@ TEST_P(browse_query_test, the_order_query_stays_in_force_until_the_next) {
 
 // Many matching orders go through one sub-query, not one value each.
 TEST_P(browse_query_test, any_number_of_orders_is_listed) {
-    const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) ";
+    const std::string numbers =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) ";
     const std::string number = "'Q' || CAST(10000 + i AS VARCHAR(10))";
     exec(numbers + "INSERT INTO dd_dingdan (ddbh, ckdm, cjdm, riqi) SELECT " + number +
          ", '001', 'G007', '20240301' FROM n");
-    exec(numbers + "INSERT INTO dd_spxx (spbh, ddbh, ckdm, cjdm, riqi, sphh) SELECT " + number + ", " + number +
-         ", '001', 'G007', '20240301', 'QQ1' FROM n");
+    exec(numbers + "INSERT INTO dd_spxx (spbh, ddbh, ckdm, cjdm, riqi, sphh) SELECT " + number + ", " +
+         number + ", '001', 'G007', '20240301', 'QQ1' FROM n");
     sqlca.rollback();
     auto& page = orders();
     run_query(page, {"G007", "QQ", "20240301", "", "", ""});

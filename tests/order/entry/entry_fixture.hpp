@@ -38,7 +38,8 @@ class w_test_order_list : public ui::window {
         rt::dw::dw_object d;
         d.name = "d_test_order_list";
         d.select = "SELECT ddbh, ckdm, cjdm FROM dd_dingdan ORDER BY ddbh";
-        d.columns = {base::text_column("ddbh", 30), base::text_column("ckdm", 30), base::text_column("cjdm", 30)};
+        d.columns = {base::text_column("ddbh", 30), base::text_column("ckdm", 30),
+                     base::text_column("cjdm", 30)};
         dw_1.set_definition(d);
         dw_1.set_transaction(sqlca);
         dw_1.rowfocuschanged = [this](long) -> long {
@@ -112,7 +113,8 @@ class entry_fixture : public store_site::store_001<order_lib::register_classes>,
     // Opens w_order_add in `mode` with the list as its object parameter (and
     // the order number as text when given) and runs `body` while it is open;
     // the window is cancelled if still open. Whether it was still open.
-    bool run(const std::string& mode, const std::function<void(w_order_add&)>& body, const std::string& ddbh = "") {
+    bool run(const std::string& mode, const std::function<void(w_order_add&)>& body,
+             const std::string& ddbh = "") {
         return store_site::run_entry(ui, "w_order_add", list->dw_1, mode, ddbh, body, "pb_cancel");
     }
 

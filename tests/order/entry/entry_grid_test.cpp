@@ -44,8 +44,12 @@ TEST_F(entry_grid_test, a_goods_number_fills_the_line_and_sized_goods_open_the_s
 }
 
 TEST_F(entry_grid_test, the_goods_are_read_as_the_orders_store_keeps_them) {
-    ASSERT_EQ(other().execute("UPDATE kc_spxx SET name = '二店围巾' WHERE barcode = '6901004' AND ckdm = '002'"), 0);
-    ASSERT_EQ(other().execute("UPDATE kc_spxx SET name = '总部围巾' WHERE barcode = '6901004' AND ckdm = '000'"), 0);
+    ASSERT_EQ(
+        other().execute("UPDATE kc_spxx SET name = '二店围巾' WHERE barcode = '6901004' AND ckdm = '002'"),
+        0);
+    ASSERT_EQ(
+        other().execute("UPDATE kc_spxx SET name = '总部围巾' WHERE barcode = '6901004' AND ckdm = '000'"),
+        0);
     run("add", [&](w_order_add& w) {
         enter_goods(w, "WJ4001");
         EXPECT_EQ(w.dw_2.get_item(1, "name"), value("羊绒围巾"));

@@ -12,8 +12,9 @@ namespace {
 class entry_header_test : public entry_fixture {};
 
 TEST_F(entry_header_test, the_handler_list_holds_every_users_name_once_as_it_is_now) {
-    ASSERT_EQ(other().execute("INSERT INTO sys_user (username, truename, ckdm) VALUES ('zhang2', '张三', '002')"),
-              0);
+    ASSERT_EQ(
+        other().execute("INSERT INTO sys_user (username, truename, ckdm) VALUES ('zhang2', '张三', '002')"),
+        0);
     run("add", [&](w_order_add& w) {
         ui.click_cell(w.dw_1, 1, "jsr");
         rt::dw::datastore* names = w.dw_1.get_child("jsr");
@@ -21,7 +22,8 @@ TEST_F(entry_header_test, the_handler_list_holds_every_users_name_once_as_it_is_
         auto shown = column(*names, "pbc_cmnt");
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, (std::vector<std::string>{"张三", "李四", "王五", "系统管理员", "赵六"}));
-        ASSERT_EQ(other().execute("INSERT INTO sys_user (username, truename, ckdm) VALUES ('qian7', '钱七', '002')"),
+        ASSERT_EQ(other().execute(
+                      "INSERT INTO sys_user (username, truename, ckdm) VALUES ('qian7', '钱七', '002')"),
                   0);
         ui.click_cell(w.dw_1, 1, "ddmc");
         ui.click_cell(w.dw_1, 1, "jsr");

@@ -38,9 +38,7 @@ class entry_pane_test : public entry_fixture {
         w.dw_3.set_item(r, "color", colour);
         w.dw_3.set_item(r, "xh01", xh01);
     }
-    void to_line(w_order_add& w, long row) {
-        ui.click_cell(w.dw_2, row, "name");
-    }
+    void to_line(w_order_add& w, long row) { ui.click_cell(w.dw_2, row, "name"); }
 };
 
 TEST_F(entry_pane_test, the_pane_shows_the_leading_run_of_size_names) {

@@ -104,14 +104,16 @@ TEST_F(order_qt, an_order_entered_with_its_sizes_and_saved) {
                 break;
         }
     };
-    while_shown<w_order_add>([&] { return ui::find_window<w_order_spmx>() != nullptr; }, tick, [&] {
-        gs_parm = "add";
-        ui::open_with_parm("w_order_add", &list->dw_1);
-    });
+    while_shown<w_order_add>([&] { return ui::find_window<w_order_spmx>() != nullptr; }, tick,
+                             [&] {
+                                 gs_parm = "add";
+                                 ui::open_with_parm("w_order_add", &list->dw_1);
+                             });
     EXPECT_GE(step, 5);
     EXPECT_TRUE(dialog_seen);
     EXPECT_EQ(first_value("SELECT amount FROM dd_dingdan WHERE ddbh = '00000101000003'"), value(8));
-    EXPECT_EQ(first_value("SELECT COUNT(*) FROM dd_spmx WHERE ddbh = '00000101000003' AND xh02 = 2"), value(1));
+    EXPECT_EQ(first_value("SELECT COUNT(*) FROM dd_spmx WHERE ddbh = '00000101000003' AND xh02 = 2"),
+              value(1));
     EXPECT_EQ(list->dw_1.row_count(), 4);
 }
 
@@ -154,7 +156,8 @@ TEST_F(order_menu_qt, the_menu_opens_a_new_order_that_the_keyboard_fills_and_esc
                 qt_site::answer_boxes(1, asked, [](QMessageBox& box) {
                     return qt_site::button_in_role(box, QMessageBox::NoRole);
                 });
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : wid, Qt::Key_Escape);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : wid,
+                                Qt::Key_Escape);
                 break;
             default:
                 // Still open a few seconds after Esc: a failure, not a hang.

@@ -89,9 +89,9 @@ TEST_F(entry_window_test, see_is_read_only_and_ok_only_closes) {
             for (auto* dw : {&w.dw_1, &w.dw_2, &w.dw_3}) EXPECT_TRUE(dw->read_only());
             EXPECT_EQ(w.dw_2.width(), 2551);
             EXPECT_EQ(w.dw_2.definition().column("bz")->box.width, 770);
-            for (ui::control* c : std::initializer_list<ui::control*>{&w.cb_add, &w.cb_insert, &w.cb_modify,
-                                                                      &w.cb_delete, &w.cb_clean, &w.pb_1, &w.pb_2,
-                                                                      &w.st_2, &w.sle_1})
+            for (ui::control* c :
+                 std::initializer_list<ui::control*>{&w.cb_add, &w.cb_insert, &w.cb_modify, &w.cb_delete,
+                                                     &w.cb_clean, &w.pb_1, &w.pb_2, &w.st_2, &w.sle_1})
                 EXPECT_FALSE(c->visible()) << c->name();
             EXPECT_TRUE(w.dw_2.is_selected(1));
             // The grid offers no menu and no size dialog.
@@ -106,7 +106,8 @@ TEST_F(entry_window_test, see_is_read_only_and_ok_only_closes) {
     EXPECT_FALSE(open_after);
     EXPECT_EQ(query("SELECT ddmc FROM dd_dingdan WHERE ddbh = ?", {first_order}), value("春季T恤补货"));
     // Opened with the list alone, the list's row decides.
-    run("see", [&](w_order_add& w) { EXPECT_EQ(column(w.dw_2, "sphh"), (std::vector<std::string>{"NZ2001"})); });
+    run("see",
+        [&](w_order_add& w) { EXPECT_EQ(column(w.dw_2, "sphh"), (std::vector<std::string>{"NZ2001"})); });
 }
 
 TEST_F(entry_window_test, line_events_and_cancel) {

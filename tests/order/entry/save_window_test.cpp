@@ -31,13 +31,15 @@ class save_window_test : public engine_site::fixture, public order_user {
         ASSERT_NE(list, nullptr);
     }
 
-    bool run(const std::string& mode, const std::function<void(w_order_add&)>& body, const std::string& ddbh = "") {
+    bool run(const std::string& mode, const std::function<void(w_order_add&)>& body,
+             const std::string& ddbh = "") {
         return store_site::run_entry(ui, "w_order_add", list->dw_1, mode, ddbh, body, "pb_cancel");
     }
 
     std::string snapshot() {
-        return fixture::snapshot({"SELECT * FROM dd_dingdan ORDER BY ddbh", "SELECT * FROM dd_spxx ORDER BY spbh",
-                                  "SELECT * FROM dd_spmx ORDER BY mxbh", "SELECT * FROM sys_log ORDER BY bh"});
+        return fixture::snapshot(
+            {"SELECT * FROM dd_dingdan ORDER BY ddbh", "SELECT * FROM dd_spxx ORDER BY spbh",
+             "SELECT * FROM dd_spmx ORDER BY mxbh", "SELECT * FROM sys_log ORDER BY bh"});
     }
     strings rows(const std::string& sql, std::initializer_list<value> params = {}) {
         strings out;
@@ -165,14 +167,17 @@ TEST_P(save_window_test, add_writes_the_order_and_starts_the_next) {
     // Lines and size rows numbered after the demo's, the header's values
     // copied into them.
     const std::string copied = "ddbh || ckdm || cjdm || riqi || yqdhr";
-    EXPECT_EQ(rows("SELECT spbh || ' ' || COALESCE(sphh, '-') || ' ' || COALESCE(CAST(amount AS VARCHAR(10)), "
-                   "'-') FROM dd_spxx WHERE " + copied + " = ? ORDER BY spbh",
-                   {n + "001G001" + rt::today().yyyymmdd() + "20991231"}),
-              (strings{"00000101000004 TX1001 3", "00000101000005 WJ4001 3", "00000101000006 - -",
-                       "00000101000007 - -"}));
+    EXPECT_EQ(
+        rows("SELECT spbh || ' ' || COALESCE(sphh, '-') || ' ' || COALESCE(CAST(amount AS VARCHAR(10)), "
+             "'-') FROM dd_spxx WHERE " +
+                 copied + " = ? ORDER BY spbh",
+             {n + "001G001" + rt::today().yyyymmdd() + "20991231"}),
+        (strings{"00000101000004 TX1001 3", "00000101000005 WJ4001 3", "00000101000006 - -",
+                 "00000101000007 - -"}));
     // Every colour of the dialog, an empty one too.
     EXPECT_EQ(rows("SELECT mxbh || ' ' || spbh || ' ' || sphh || ' ' || name || ' ' || color FROM dd_spmx "
-                   "WHERE " + copied + " = ? ORDER BY mxbh",
+                   "WHERE " +
+                       copied + " = ? ORDER BY mxbh",
                    {n + "001G001" + rt::today().yyyymmdd() + "20991231"}),
               (strings{"00000101000005 00000101000004 TX1001 纯棉T恤 白色",
                        "00000101000006 00000101000004 TX1001 纯棉T恤 黑色"}));
@@ -242,8 +247,9 @@ TEST_P(save_window_test, deleted_and_cleared_rows_and_size_rows_of_no_line_leave
         ui.click(w.pb_ok);
         EXPECT_FALSE(w.is_open());
     });
-    EXPECT_EQ(rows("SELECT barcode || ' ' || amount FROM dd_spxx WHERE ddbh = ? ORDER BY spbh", {first_order}),
-              (strings{"6901004 4", "6901002 1"}));
+    EXPECT_EQ(
+        rows("SELECT barcode || ' ' || amount FROM dd_spxx WHERE ddbh = ? ORDER BY spbh", {first_order}),
+        (strings{"6901004 4", "6901002 1"}));
     EXPECT_EQ(count("dd_spmx WHERE ddbh = '" + first_order + "'"), 0);
     EXPECT_EQ(query("SELECT amount FROM dd_dingdan WHERE ddbh = ?", {first_order}), value(5));
 }
@@ -413,10 +419,12 @@ TEST_P(save_window_test, keys_that_run_out_fail_the_save) {
 
 TEST_P(save_window_test, a_commit_that_fails_is_a_failed_save) {
     if (!pg()) GTEST_SKIP() << "a check deferred to the commit is PostgreSQL's";
-    exec("CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION 'refused'; "
-         "END $f$");
-    exec("CREATE CONSTRAINT TRIGGER late AFTER INSERT ON dd_spmx DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
-         "EXECUTE FUNCTION late_f()");
+    exec(
+        "CREATE FUNCTION late_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION 'refused'; "
+        "END $f$");
+    exec(
+        "CREATE CONSTRAINT TRIGGER late AFTER INSERT ON dd_spmx DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+        "EXECUTE FUNCTION late_f()");
     const std::string before = snapshot();
     run("add", [&](w_order_add& w) {
         enter_order(w);

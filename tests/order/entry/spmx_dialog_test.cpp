@@ -16,10 +16,11 @@ class spmx_dialog_test : public entry_fixture {
         if (HasFatalFailure()) return;
         // Another colour of the T-shirt, at store 002 only and with blanks
         // around it, and a stock row without a colour.
-        ASSERT_EQ(other().execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01) VALUES "
-                                  "('x1', '002', '6901001', ' 白色 ', 9), ('x2', '002', '6901001', '灰''蓝', 1), "
-                                  "('x3', '000', '6901001', NULL, 1)"),
-                  0);
+        ASSERT_EQ(
+            other().execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01) VALUES "
+                            "('x1', '002', '6901001', ' 白色 ', 9), ('x2', '002', '6901001', '灰''蓝', 1), "
+                            "('x3', '000', '6901001', NULL, 1)"),
+            0);
     }
 
     // The entry window's size row of a barcode and colour.
@@ -162,8 +163,10 @@ TEST_F(spmx_dialog_test, size_names_follow_the_orders_store_and_each_slot_stands
             EXPECT_EQ(d.dw_2.header_text("xh04_t"), " ");
         });
         // Goods no store names: every size hidden, the colours there.
-        ASSERT_EQ(other().execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('x9', '001', '6909999', '白色')"),
-                  0);
+        ASSERT_EQ(
+            other().execute(
+                "INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('x9', '001', '6909999', '白色')"),
+            0);
         dialog(w, "6909999", [&](w_order_spmx& d) {
             EXPECT_EQ(d.dw_2.row_count(), 1);
             for (int n = 1; n <= 20; ++n) EXPECT_FALSE(d.dw_2.definition().column(slot(n))->visible);

@@ -120,8 +120,8 @@ TEST_F(cktb_brow_qt, the_bar_between_list_and_pane_is_dragged_with_the_mouse) {
         QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
         for (int step = 1; step <= 4; ++step) {
             const QPoint global = start + QPoint(0, dy * step / 4);
-            QMouseEvent move(QEvent::MouseMove, QPointF(bar->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(bar->mapFromGlobal(global)), QPointF(global),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(bar, &move);
         }
         QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromGlobal(start + QPoint(0, dy)));

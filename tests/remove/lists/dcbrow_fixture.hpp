@@ -28,8 +28,8 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "runtime/ui/keys.hpp"
 #include "schema/demo.hpp"
-#include "tests/support/site_keys.hpp"
 #include "tests/support/engine_site.hpp"
+#include "tests/support/site_keys.hpp"
 #include "tests/support/store_site.hpp"
 
 namespace dcbrow {

@@ -33,10 +33,11 @@ TEST(desk_pictures, every_name_the_windows_use_has_its_picture) {
     static char name[] = "desk";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    for (const char* n : {"add1.gif", "add4.gif", "modify1.gif", "modify4.gif", "delete1.gif", "delete4.gif",
-                          "query1.gif", "files1.gif", "out1.gif", "sort1.gif", "column1.gif", "font1.gif",
-                          "zoom1.gif", "rowheight1.gif", "graph1.gif", "down.gif", "dr1.gif", "dr4.gif",
-                          "inbox.gif", "outbox.gif", "ftp.ico", "pic01.gif", "AppIcon!"}) {
+    for (const char* n :
+         {"add1.gif",   "add4.gif",       "modify1.gif", "modify4.gif", "delete1.gif", "delete4.gif",
+          "query1.gif", "files1.gif",     "out1.gif",    "sort1.gif",   "column1.gif", "font1.gif",
+          "zoom1.gif",  "rowheight1.gif", "graph1.gif",  "down.gif",    "dr1.gif",     "dr4.gif",
+          "inbox.gif",  "outbox.gif",     "ftp.ico",     "pic01.gif",   "AppIcon!"}) {
         SCOPED_TRACE(n);
         EXPECT_TRUE(rt::qt::drawn_picture(n));
         QImage img = rt::qt::picture_of("", n, 32).toImage();
@@ -70,9 +71,9 @@ TEST_F(desk_qt, a_page_shows_pictures_fonts_a_split_list_and_a_chart) {
     QTest::qWait(50);
 
     // Pictures, never names, each with the hand pointer.
-    for (ui::picture* p : {&page->p_add, &page->p_modify, &page->p_delete, &page->p_query, &page->p_files,
-                           &page->p_excel, &page->p_sort, &page->p_column, &page->p_font, &page->p_zoom,
-                           &page->p_rowheight, &page->p_graph}) {
+    for (ui::picture* p :
+         {&page->p_add, &page->p_modify, &page->p_delete, &page->p_query, &page->p_files, &page->p_excel,
+          &page->p_sort, &page->p_column, &page->p_font, &page->p_zoom, &page->p_rowheight, &page->p_graph}) {
         auto* label = qobject_cast<QLabel*>(w(*p));
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->text().isEmpty()) << p->picture_name();
@@ -99,8 +100,8 @@ TEST_F(desk_qt, a_page_shows_pictures_fonts_a_split_list_and_a_chart) {
     ASSERT_NE(grip, nullptr);
     ASSERT_TRUE(grip->isVisible());
     QPoint to = grip->mapFrom(split, QPoint(split->width() / 3, 5));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), grip->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), grip->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent move(QEvent::MouseMove, QPointF(to), grip->mapToGlobal(QPointF(to)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grip, &press);

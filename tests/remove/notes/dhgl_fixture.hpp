@@ -57,11 +57,13 @@ class site : public engine_site::fixture {
                              row{"D2", "001", "总部仓库-一店", "20240106", "张三", nullptr},
                              row{"D3", "002", "物流园-二店", "20240107", "李四", nullptr},
                              row{"D4", "001", "火车站货运部-一店", "20240108", "张三", nullptr}})
-            exec("INSERT INTO kc_dhgl (dhdh, ckdm, amount, sfmd, cs, jsr, czy, riqi, times, pos, drbh, isdh, shr, "
-                 "shrq, shsj) VALUES (?, ?, 2, ?, 1, ?, '张三', ?, '090000', '01', ?, ?, ?, ?, ?)",
-                 {r.dhdh, r.ckdm, r.sfmd, r.jsr, r.riqi, r.shr ? value("DR01") : value(), r.shr ? 0L : 1L,
-                  r.shr ? value(r.shr) : value(), r.shr ? value(r.riqi) : value(),
-                  r.shr ? value("120000") : value()});
+            exec(
+                "INSERT INTO kc_dhgl (dhdh, ckdm, amount, sfmd, cs, jsr, czy, riqi, times, pos, drbh, isdh, "
+                "shr, "
+                "shrq, shsj) VALUES (?, ?, 2, ?, 1, ?, '张三', ?, '090000', '01', ?, ?, ?, ?, ?)",
+                {r.dhdh, r.ckdm, r.sfmd, r.jsr, r.riqi, r.shr ? value("DR01") : value(), r.shr ? 0L : 1L,
+                 r.shr ? value(r.shr) : value(), r.shr ? value(r.riqi) : value(),
+                 r.shr ? value("120000") : value()});
     }
 
     // The main window, and a click on the menu item that opens the page.
@@ -139,7 +141,8 @@ class site : public engine_site::fixture {
     texts log_lines() {
         texts out;
         auto cur = other_->open_cursor("SELECT mkmc, nr FROM sys_log ORDER BY bh");
-        while (cur && cur->fetch()) out.push_back(cur->get(0).string_or("") + " " + cur->get(1).string_or(""));
+        while (cur && cur->fetch())
+            out.push_back(cur->get(0).string_or("") + " " + cur->get(1).string_or(""));
         return out;
     }
 
@@ -148,14 +151,17 @@ class site : public engine_site::fixture {
     void refuse(const std::string& statement, bool at_commit = false) {
         sqlca.rollback();
         if (!pg()) {
-            exec("CREATE TRIGGER refuse_dhgl BEFORE " + statement + " ON kc_dhgl BEGIN SELECT RAISE(ABORT, "
+            exec("CREATE TRIGGER refuse_dhgl BEFORE " + statement +
+                 " ON kc_dhgl BEGIN SELECT RAISE(ABORT, "
                  "'kept'); END");
             return;
         }
-        exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
-             "'BEGIN RAISE EXCEPTION ''kept''; END'");
-        exec(std::string(at_commit ? "CREATE CONSTRAINT TRIGGER refuse_dhgl AFTER " : "CREATE TRIGGER refuse_dhgl "
-                                                                                       "BEFORE ") +
+        exec(
+            "CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+            "'BEGIN RAISE EXCEPTION ''kept''; END'");
+        exec(std::string(at_commit ? "CREATE CONSTRAINT TRIGGER refuse_dhgl AFTER "
+                                   : "CREATE TRIGGER refuse_dhgl "
+                                     "BEFORE ") +
              statement + " ON kc_dhgl " + (at_commit ? "DEFERRABLE INITIALLY DEFERRED " : "") +
              "FOR EACH ROW EXECUTE FUNCTION refuse()");
     }

@@ -41,7 +41,8 @@ class dhgl_road_qt : public qt_site::test {
         ASSERT_NE(view, nullptr);
         int section = -1;
         for (int s = 0; s < view->model()->columnCount(); ++s)
-            if (view->model()->headerData(s, Qt::Horizontal).toString() == QString::fromUtf8(heading)) section = s;
+            if (view->model()->headerData(s, Qt::Horizontal).toString() == QString::fromUtf8(heading))
+                section = s;
         ASSERT_GE(section, 0) << heading;
         const QModelIndex at = view->model()->index(int(row - 1), section);
         view->scrollTo(at);
@@ -151,13 +152,15 @@ TEST_F(dhgl_road_qt, a_note_added_on_the_page_is_marked_delivered_by_a_click_on_
     chooser_timer.stop();
     EXPECT_TRUE(asked);
     EXPECT_EQ(ui::find_window<w_thgl_ygxz>(), nullptr);
-    EXPECT_EQ(first_value("SELECT isdh || '|' || shr FROM kc_dhgl WHERE dhdh = '" + saved + "'"), value("0|王五"));
+    EXPECT_EQ(first_value("SELECT isdh || '|' || shr FROM kc_dhgl WHERE dhdh = '" + saved + "'"),
+              value("0|王五"));
     EXPECT_EQ(page->dw_1.get_item(row, "isdh"), value(0L));
     // On the screen the flag is a tick box: ticked now, clear on the note not yet delivered.
     QTableView* view = grid(page->dw_1);
     int flag = -1;
     for (int s = 0; s < view->model()->columnCount(); ++s)
-        if (view->model()->headerData(s, Qt::Horizontal).toString() == QString::fromUtf8("是否到货")) flag = s;
+        if (view->model()->headerData(s, Qt::Horizontal).toString() == QString::fromUtf8("是否到货"))
+            flag = s;
     ASSERT_GE(flag, 0);
     auto state = [&](long r) { return view->model()->index(int(r - 1), flag).data(Qt::CheckStateRole); };
     EXPECT_EQ(state(row), QVariant(Qt::Checked));

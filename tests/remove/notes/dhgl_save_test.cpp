@@ -25,7 +25,8 @@ class dhgl_save : public site {
         direct_printing("1");
     }
     // The entry window over the page's list in `mode`, the list on `on`.
-    bool run(const std::string& mode, const std::function<void(w_dhgl_add&)>& body, const std::string& on = "") {
+    bool run(const std::string& mode, const std::function<void(w_dhgl_add&)>& body,
+             const std::string& on = "") {
         auto& page = open_page();
         query_all(page);
         if (!on.empty()) page.dw_1.scroll_to_row(row_of(page.dw_1, on));
@@ -117,24 +118,31 @@ TEST_P(dhgl_save, the_checks_tell_the_arrival_texts) {
 // A copy of a delivered note is a new note, not delivered, whose source's
 // number is taken; "modify" and "copy" log as changed.
 TEST_P(dhgl_save, copy_starts_not_delivered_and_modify_keeps_its_number) {
-    EXPECT_FALSE(run("copy", [&](w_dhgl_add& w) {
-        EXPECT_EQ(w.title(), "\"复制\"到货单");
-        EXPECT_TRUE(w.dw_1.get_item(1, "shr").is_null());
-        ui.type_cell(w.dw_1, 1, "dhdh", "D1");
-        ui.expect_message("到货单号不能重复，请重新输入!!!");
-        ui.click(w.cb_yes);
-        ui.type_cell(w.dw_1, 1, "dhdh", "D9");
-        print_question(2);
-        ui.click(w.cb_yes);
-    }, "D1"));
+    EXPECT_FALSE(run(
+        "copy",
+        [&](w_dhgl_add& w) {
+            EXPECT_EQ(w.title(), "\"复制\"到货单");
+            EXPECT_TRUE(w.dw_1.get_item(1, "shr").is_null());
+            ui.type_cell(w.dw_1, 1, "dhdh", "D1");
+            ui.expect_message("到货单号不能重复，请重新输入!!!");
+            ui.click(w.cb_yes);
+            ui.type_cell(w.dw_1, 1, "dhdh", "D9");
+            print_question(2);
+            ui.click(w.cb_yes);
+        },
+        "D1"));
     EXPECT_EQ(note("D9", "sfmd, drbh, isdh, shr, shrq, shsj"), "一店-二店|DR01|1|~|~|~");
-    EXPECT_FALSE(run("modify", [&](w_dhgl_add& w) {
-        ui.type_cell(w.dw_1, 1, "bz", "下午到");
-        print_question(2);
-        ui.click(w.cb_yes);
-    }, "D2"));
+    EXPECT_FALSE(run(
+        "modify",
+        [&](w_dhgl_add& w) {
+            ui.type_cell(w.dw_1, 1, "bz", "下午到");
+            print_question(2);
+            ui.click(w.cb_yes);
+        },
+        "D2"));
     EXPECT_EQ(note("D2", "bz"), "下午到");
-    EXPECT_EQ(log_lines(), (texts{"到货管理 修改了到货单号为:D9 的记录", "到货管理 修改了到货单号为:D2 的记录"}));
+    EXPECT_EQ(log_lines(),
+              (texts{"到货管理 修改了到货单号为:D9 的记录", "到货管理 修改了到货单号为:D2 的记录"}));
     // A delivered note opens on the page for viewing only.
     auto& page = open_page();
     query_all(page);
@@ -161,16 +169,21 @@ TEST_P(dhgl_save, a_failed_write_keeps_the_note_in_the_window) {
 }
 
 TEST_P(dhgl_save, the_slip_is_its_golden_file) {
-    exec("INSERT INTO kc_dhgl (dhdh, ckdm, amount, sfmd, cs, jsr, czy, riqi, times, pos, bz, isdh) VALUES "
-         "('00000101000009', '001', 5, '总部仓库-一店', 12.5, '王五', '张三', '20240501', '093000', '01', ?, 1)",
-         {std::string("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十\rok")});
-    run("see", [&](w_dhgl_add& w) { w.wf_print(); }, "00000101000009");
-    const auto golden = rt::read_file(std::string(TAVREL_SOURCE_DIR) + "/tests/remove/golden/dhgl_worked.slip");
+    exec(
+        "INSERT INTO kc_dhgl (dhdh, ckdm, amount, sfmd, cs, jsr, czy, riqi, times, pos, bz, isdh) VALUES "
+        "('00000101000009', '001', 5, '总部仓库-一店', 12.5, '王五', '张三', '20240501', '093000', '01', ?, "
+        "1)",
+        {std::string("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十\rok")});
+    run(
+        "see", [&](w_dhgl_add& w) { w.wf_print(); }, "00000101000009");
+    const auto golden =
+        rt::read_file(std::string(TAVREL_SOURCE_DIR) + "/tests/remove/golden/dhgl_worked.slip");
     ASSERT_TRUE(golden);
     EXPECT_EQ(printed(), *golden);
     // The arrival trips' mask: no digit before the point of a fraction, no
     // cut of a large number.
-    for (auto [trips, shown] : {std::pair{"0.5", ".50"}, std::pair{"2", "2.00"}, std::pair{"12345678.5", "12345678.50"}})
+    for (auto [trips, shown] :
+         {std::pair{"0.5", ".50"}, std::pair{"2", "2.00"}, std::pair{"12345678.5", "12345678.50"}})
         EXPECT_EQ(remove_lib::slip_number(value(trips).converted_to(rt::value_type::decimal),
                                           remove_lib::arrival_note().trips_mask),
                   shown);

@@ -23,8 +23,8 @@
 
 namespace thbrow {
 
-using thgl::texts;
 using rt::value;
+using thgl::texts;
 namespace ui = rt::ui;
 
 class fixture : public thgl::site {
@@ -43,10 +43,12 @@ class fixture : public thgl::site {
                              row{"T3", "002", "一店-二店", "20240107", "李四", 0, "50%折"},
                              row{"T4", "002", "物流园-二店", "20240108", "李四", 1, nullptr},
                              row{"T5", "001", "火车站货运部-一店", "20240108", "张三", 1, nullptr}})
-            exec("INSERT INTO kc_thgl (thdh, ckdm, amount, sfmd, cs, jsr, czy, riqi, times, pos, isth, thr, thrq, "
-                 "thsj) VALUES (?, ?, 2, ?, 1, ?, '张三', ?, '090000', '01', ?, ?, ?, ?)",
-                 {r.thdh, r.ckdm, r.sfmd, r.jsr, r.riqi, r.isth, r.thr ? value(r.thr) : value(),
-                  r.thr ? value(r.riqi) : value(), r.thr ? value("120000") : value()});
+            exec(
+                "INSERT INTO kc_thgl (thdh, ckdm, amount, sfmd, cs, jsr, czy, riqi, times, pos, isth, thr, "
+                "thrq, "
+                "thsj) VALUES (?, ?, 2, ?, 1, ?, '张三', ?, '090000', '01', ?, ?, ?, ?)",
+                {r.thdh, r.ckdm, r.sfmd, r.jsr, r.riqi, r.isth, r.thr ? value(r.thr) : value(),
+                 r.thr ? value(r.riqi) : value(), r.thr ? value("120000") : value()});
     }
 
     // The main window, and a click on the menu item that opens the page
@@ -127,14 +129,17 @@ class fixture : public thgl::site {
         // trigger's DDL waiting.
         sqlca.rollback();
         if (!pg()) {
-            exec("CREATE TRIGGER refuse_thgl BEFORE " + statement + " ON kc_thgl BEGIN SELECT RAISE(ABORT, "
+            exec("CREATE TRIGGER refuse_thgl BEFORE " + statement +
+                 " ON kc_thgl BEGIN SELECT RAISE(ABORT, "
                  "'kept'); END");
             return;
         }
-        exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
-             "'BEGIN RAISE EXCEPTION ''kept''; END'");
-        exec(std::string(at_commit ? "CREATE CONSTRAINT TRIGGER refuse_thgl AFTER " : "CREATE TRIGGER refuse_thgl "
-                                                                                       "BEFORE ") +
+        exec(
+            "CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+            "'BEGIN RAISE EXCEPTION ''kept''; END'");
+        exec(std::string(at_commit ? "CREATE CONSTRAINT TRIGGER refuse_thgl AFTER "
+                                   : "CREATE TRIGGER refuse_thgl "
+                                     "BEFORE ") +
              statement + " ON kc_thgl " + (at_commit ? "DEFERRABLE INITIALLY DEFERRED " : "") +
              "FOR EACH ROW EXECUTE FUNCTION refuse()");
     }

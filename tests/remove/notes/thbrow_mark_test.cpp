@@ -129,8 +129,9 @@ TEST_P(thbrow_mark_test, a_note_collected_meanwhile_elsewhere_is_not_marked_over
     auto& page = open_page();
     query_all(page);
     // The other station's own marking, committed.
-    exec("UPDATE kc_thgl SET isth = 0, thr = '赵六', thrq = '20240109', thsj = '101010' WHERE thdh = 'T4' AND "
-         "isth = 1");
+    exec(
+        "UPDATE kc_thgl SET isth = 0, thr = '赵六', thrq = '20240109', thsj = '101010' WHERE thdh = 'T4' AND "
+        "isth = 1");
     choose_typed("王五", "王五");
     tolerate_engine_box([&] { ui.click_cell(page.dw_1, row_of(page.dw_1, "T4"), "isth"); });
     ASSERT_FALSE(ui.messages().empty());

@@ -30,7 +30,8 @@ TEST_P(thbrow_page_test, opens_with_its_filters_filled_and_an_empty_list) {
     EXPECT_EQ(items(page.ddlb_2), (texts{"全部", "000", "001", "002"}));
     EXPECT_EQ(page.ddlb_2.text(), "全部");
     EXPECT_FALSE(page.ddlb_2.allow_edit());
-    EXPECT_EQ(items(page.ddlb_1), (texts{"全部", "一店-二店", "总部仓库-一店", "火车站货运部-一店", "物流园-二店"}));
+    EXPECT_EQ(items(page.ddlb_1),
+              (texts{"全部", "一店-二店", "总部仓库-一店", "火车站货运部-一店", "物流园-二店"}));
     EXPECT_EQ(page.ddlb_1.text(), "全部");
     EXPECT_TRUE(page.ddlb_1.allow_edit());
     texts staff;
@@ -98,7 +99,7 @@ TEST_P(thbrow_page_test, rights_decide_pictures_keys_menus_and_the_entry_window)
         bool add, change, del;
     };
     const row rows[] = {
-        {"超级用户", "", true, true, true}, {"店长", "G6", false, false, false},
+        {"超级用户", "", true, true, true},  {"店长", "G6", false, false, false},
         {"店长", "G6+", true, false, false}, {"店长", "G6*", false, true, false},
         {"店长", "G6-", false, false, true}, {"店长", "G2+G6*G6-G6+", true, true, true},
     };
@@ -181,7 +182,8 @@ TEST_P(thbrow_page_test, an_empty_list_leaves_only_adding) {
     ui.right_click_cell(page.dw_1, 0, "thdh");
     const auto& edit = ui.popups().back();
     EXPECT_TRUE(edit.entry("m_add")->enabled);
-    for (const char* n : {"m_modify", "m_delete", "m_see", "m_replace"}) EXPECT_FALSE(edit.entry(n)->enabled) << n;
+    for (const char* n : {"m_modify", "m_delete", "m_see", "m_replace"})
+        EXPECT_FALSE(edit.entry(n)->enabled) << n;
     ui.expect_popup("");
     ui.click(page.p_files);
     EXPECT_FALSE(ui.popups().back().entry("m_output")->enabled);

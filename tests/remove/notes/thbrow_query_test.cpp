@@ -16,8 +16,9 @@ class thbrow_query_test : public fixture {
         store_site::run_query_window<w_thgl_query>(ui, "w_thgl_query", body);
     }
     // Conditions typed or chosen ("" leaves a box as it is), then the query.
-    void query(w_thgl_query& w, const std::string& store, const std::string& place, const std::string& handler,
-               const std::string& person, const std::string& start, const std::string& end) {
+    void query(w_thgl_query& w, const std::string& store, const std::string& place,
+               const std::string& handler, const std::string& person, const std::string& start,
+               const std::string& end) {
         if (!store.empty()) ui.select_item(w.ddlb_1, store);
         for (auto [c, text] : {std::pair<ui::control*, std::string>{&w.ddlb_2, place},
                                {&w.ddlb_3, handler},
@@ -60,7 +61,8 @@ TEST_P(thbrow_query_test, opens_empty_with_its_lists_and_the_buttons_by_right) {
             EXPECT_EQ(w.st_4.text(), "提 货 人：");
             EXPECT_EQ(items(w.ddlb_1), (texts{"000", "001", "002"}));
             EXPECT_FALSE(w.ddlb_1.allow_edit());
-            EXPECT_EQ(items(w.ddlb_2), (texts{"一店-二店", "总部仓库-一店", "火车站货运部-一店", "物流园-二店"}));
+            EXPECT_EQ(items(w.ddlb_2),
+                      (texts{"一店-二店", "总部仓库-一店", "火车站货运部-一店", "物流园-二店"}));
             EXPECT_EQ(items(w.ddlb_3), items(w.ddlb_4));
             EXPECT_EQ(w.ddlb_3.total_items(), 8);
             for (const ui::control* c : std::vector<const ui::control*>{&w.ddlb_1, &w.ddlb_2, &w.ddlb_3,
@@ -103,7 +105,8 @@ TEST_P(thbrow_query_test, five_conditions_bound_and_the_select_put_back) {
             {"一店", "张", "", "20240101", "20240131", {"T2", "T5"}},
         };
         for (const row& r : rows) {
-            SCOPED_TRACE(std::string(r.place) + "|" + r.handler + "|" + r.person + "|" + r.start + "|" + r.end);
+            SCOPED_TRACE(std::string(r.place) + "|" + r.handler + "|" + r.person + "|" + r.start + "|" +
+                         r.end);
             query(w, "", r.place, r.handler, r.person, r.start, r.end);
             EXPECT_EQ(sorted(numbers(w.dw_1)), r.found);
             EXPECT_EQ(w.dw_1.sql_select(), w.iw_syntax);

@@ -41,7 +41,8 @@ class thbrow_road_qt : public qt_site::test {
         ASSERT_NE(view, nullptr);
         int section = -1;
         for (int s = 0; s < view->model()->columnCount(); ++s)
-            if (view->model()->headerData(s, Qt::Horizontal).toString() == QString::fromUtf8(heading)) section = s;
+            if (view->model()->headerData(s, Qt::Horizontal).toString() == QString::fromUtf8(heading))
+                section = s;
         ASSERT_GE(section, 0) << heading;
         const QModelIndex at = view->model()->index(int(row - 1), section);
         view->scrollTo(at);
@@ -144,13 +145,15 @@ TEST_F(thbrow_road_qt, a_note_added_on_the_page_is_marked_collected_by_a_click_o
     chooser_timer.stop();
     EXPECT_TRUE(asked);
     EXPECT_EQ(ui::find_window<w_thgl_ygxz>(), nullptr);
-    EXPECT_EQ(first_value("SELECT isth || '|' || thr FROM kc_thgl WHERE thdh = '" + saved + "'"), value("0|王五"));
+    EXPECT_EQ(first_value("SELECT isth || '|' || thr FROM kc_thgl WHERE thdh = '" + saved + "'"),
+              value("0|王五"));
     EXPECT_EQ(page->dw_1.get_item(row, "isth"), value(0L));
     // On the screen the flag is a tick box: ticked now, clear on the note still waiting.
     QTableView* view = grid(page->dw_1);
     int flag = -1;
     for (int s = 0; s < view->model()->columnCount(); ++s)
-        if (view->model()->headerData(s, Qt::Horizontal).toString() == QString::fromUtf8("是否提货")) flag = s;
+        if (view->model()->headerData(s, Qt::Horizontal).toString() == QString::fromUtf8("是否提货"))
+            flag = s;
     ASSERT_GE(flag, 0);
     auto state = [&](long r) { return view->model()->index(int(r - 1), flag).data(Qt::CheckStateRole); };
     EXPECT_EQ(state(row), QVariant(Qt::Checked));

@@ -26,66 +26,77 @@ class thgl_entry : public site {
 };
 
 TEST_P(thgl_entry, each_mode_opens_as_it_should) {
-    const std::vector<const char*> shown = {"thdh", "ckdm", "amount", "sfmd", "cs",   "jsr",  "czy", "riqi",
-                                            "times", "pos", "isth",   "thr",  "thrq", "thsj", "dcbh"};
+    const std::vector<const char*> shown = {"thdh",  "ckdm", "amount", "sfmd", "cs",   "jsr",  "czy", "riqi",
+                                            "times", "pos",  "isth",   "thr",  "thrq", "thsj", "dcbh"};
     const std::string yesterday = note(collected, "riqi");
     struct opening {
         const char* mode;
-        std::string on;     // the list's current note
+        std::string on;  // the list's current note
         const char* title;
-        std::string items;  // of `shown`, "" for no row
-        const char* column; // the current column, "" for none
-        bool fixed;         // number and store cannot be typed
-        long changes;       // modified rows at once
+        std::string items;   // of `shown`, "" for no row
+        const char* column;  // the current column, "" for none
+        bool fixed;          // number and store cannot be typed
+        long changes;        // modified rows at once
     };
     const opening cases[] = {
-        {"add", "", "\"新增\"提货单", "00000101000003|001|1|~|~|~|张三|20240501|093015|01|1|~|~|~|~", "sfmd", false,
+        {"add", "", "\"新增\"提货单", "00000101000003|001|1|~|~|~|张三|20240501|093015|01|1|~|~|~|~", "sfmd",
+         false, 1},
+        {"pos", "", "\"新增\"提货单", "00000101000003|001|1|~|~|~|张三|20240501|~|01|1|~|~|~|~", "sfmd", true,
          1},
-        {"pos", "", "\"新增\"提货单", "00000101000003|001|1|~|~|~|张三|20240501|~|01|1|~|~|~|~", "sfmd", true, 1},
-        {"modify", waiting, "\"修改\"提货单", waiting + "|001|2|火车站货运部-一店|1.5|张三|张三|" +
-             note(waiting, "riqi") + "|101500|01|1|~|~|~|~", "", false, 0},
+        {"modify", waiting, "\"修改\"提货单",
+         waiting + "|001|2|火车站货运部-一店|1.5|张三|张三|" + note(waiting, "riqi") + "|101500|01|1|~|~|~|~",
+         "", false, 0},
         // A copy is a new note without a number, and not collected whatever
         // its source was.
-        {"copy", collected, "\"复制\"提货单", "|001|3|总部仓库-一店|1|王五|张三|" + yesterday + "|093000|01|1|~|~|~|~",
-         "", false, 1},
-        {"see", collected, "查看提货单", collected + "|001|3|总部仓库-一店|1|王五|张三|" + yesterday +
-             "|093000|01|0|王五|" + yesterday + "|143000|~", "", false, 0},
+        {"copy", collected, "\"复制\"提货单",
+         "|001|3|总部仓库-一店|1|王五|张三|" + yesterday + "|093000|01|1|~|~|~|~", "", false, 1},
+        {"see", collected, "查看提货单",
+         collected + "|001|3|总部仓库-一店|1|王五|张三|" + yesterday + "|093000|01|0|王五|" + yesterday +
+             "|143000|~",
+         "", false, 0},
         {"other", "", "提货单", "", "", false, 0},
     };
     for (const opening& o : cases) {
         SCOPED_TRACE(o.mode);
-        run(o.mode, [&](w_thgl_add& w) {
-            EXPECT_EQ(w.title(), o.title);
-            EXPECT_EQ(w.iw_stat, o.mode);
-            EXPECT_EQ(w.dw_1.row_count(), o.items.empty() ? 0 : 1);
-            if (!o.items.empty()) {
-                EXPECT_EQ(form(w, shown), o.items);
-            }
-            if (*o.column) {
-                EXPECT_EQ(w.dw_1.get_column_name(), o.column);
-                EXPECT_TRUE(w.dw_1.has_focus());
-            }
-            EXPECT_EQ(w.dw_1.modified_count(), o.changes);
-            // The collection is set by the marking alone.
-            for (const char* marking : {"isth", "thr", "thrq", "thsj"}) EXPECT_FALSE(typeable(w, marking));
-            if (o.items.empty() || std::string(o.mode) == "see") return;
-            EXPECT_EQ(!typeable(w, "thdh"), o.fixed);
-            EXPECT_EQ(!typeable(w, "ckdm"), o.fixed);
-            if (!o.fixed) return;
-            for (const char* c : {"thdh", "ckdm"}) {
-                EXPECT_EQ(w.dw_1.background(1, w.dw_1.column_index(c)), w.background_color());
-            }
-        }, o.on);
+        run(
+            o.mode,
+            [&](w_thgl_add& w) {
+                EXPECT_EQ(w.title(), o.title);
+                EXPECT_EQ(w.iw_stat, o.mode);
+                EXPECT_EQ(w.dw_1.row_count(), o.items.empty() ? 0 : 1);
+                if (!o.items.empty()) {
+                    EXPECT_EQ(form(w, shown), o.items);
+                }
+                if (*o.column) {
+                    EXPECT_EQ(w.dw_1.get_column_name(), o.column);
+                    EXPECT_TRUE(w.dw_1.has_focus());
+                }
+                EXPECT_EQ(w.dw_1.modified_count(), o.changes);
+                // The collection is set by the marking alone.
+                for (const char* marking : {"isth", "thr", "thrq", "thsj"})
+                    EXPECT_FALSE(typeable(w, marking));
+                if (o.items.empty() || std::string(o.mode) == "see") return;
+                EXPECT_EQ(!typeable(w, "thdh"), o.fixed);
+                EXPECT_EQ(!typeable(w, "ckdm"), o.fixed);
+                if (!o.fixed) return;
+                for (const char* c : {"thdh", "ckdm"}) {
+                    EXPECT_EQ(w.dw_1.background(1, w.dw_1.column_index(c)), w.background_color());
+                }
+            },
+            o.on);
     }
 }
 
 TEST_P(thgl_entry, see_is_read_only_with_wide_pieces_and_closes_without_asking) {
-    EXPECT_FALSE(run("see", [&](w_thgl_add& w) {
-        EXPECT_TRUE(w.dw_1.read_only());
-        EXPECT_EQ(w.dw_1.definition().column("amount")->box.width, 517);
-        EXPECT_EQ(w.iw_dh, collected);
-        ui.click(w.cb_yes);
-    }, collected));
+    EXPECT_FALSE(run(
+        "see",
+        [&](w_thgl_add& w) {
+            EXPECT_TRUE(w.dw_1.read_only());
+            EXPECT_EQ(w.dw_1.definition().column("amount")->box.width, 517);
+            EXPECT_EQ(w.iw_dh, collected);
+            ui.click(w.cb_yes);
+        },
+        collected));
     // A note gone meanwhile shows an empty form.
     point_list_at(waiting);
     exec("DELETE FROM kc_thgl WHERE thdh = ?", {waiting});
@@ -147,16 +158,22 @@ TEST_P(thgl_entry, the_close_question_and_its_answers) {
         EXPECT_FALSE(w.is_open());
     });
     // A note only read closes without a question; once edited, it asks.
-    run("modify", [&](w_thgl_add& w) {
-        ui.close_from_title_bar(w);
-        EXPECT_FALSE(w.is_open());
-    }, waiting);
-    run("modify", [&](w_thgl_add& w) {
-        ui.type_cell(w.dw_1, 1, "bz", "改");
-        asked(2);
-        ui.close_from_title_bar(w);
-        EXPECT_FALSE(w.is_open());
-    }, waiting);
+    run(
+        "modify",
+        [&](w_thgl_add& w) {
+            ui.close_from_title_bar(w);
+            EXPECT_FALSE(w.is_open());
+        },
+        waiting);
+    run(
+        "modify",
+        [&](w_thgl_add& w) {
+            ui.type_cell(w.dw_1, 1, "bz", "改");
+            asked(2);
+            ui.close_from_title_bar(w);
+            EXPECT_FALSE(w.is_open());
+        },
+        waiting);
     EXPECT_EQ(notes(), before);
 }
 

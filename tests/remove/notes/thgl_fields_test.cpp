@@ -49,12 +49,15 @@ TEST_P(thgl_fields, enter_moves_on_as_tab_does) {
 
 TEST_P(thgl_fields, the_people_lists) {
     // A second user of the same full name is offered once.
-    exec("INSERT INTO sys_user (username, truename, ckdm, userstatus) VALUES ('zhangsan2', '张三', '001', '店长')");
+    exec(
+        "INSERT INTO sys_user (username, truename, ckdm, userstatus) VALUES ('zhangsan2', '张三', '001', "
+        "'店长')");
     run("add", [&](w_thgl_add& w) {
         ui.click_cell(w.dw_1, 1, "jsr");
         EXPECT_EQ(column(*w.dw_1.get_child("jsr"), "name"), (texts{"张三", "王五", "孙八", "周九"}));
         ui.click_cell(w.dw_1, 1, "czy");
-        EXPECT_EQ(column(*w.dw_1.get_child("czy"), "pbc_cmnt"), (texts{"张三", "李四", "王五", "系统管理员", "赵六"}));
+        EXPECT_EQ(column(*w.dw_1.get_child("czy"), "pbc_cmnt"),
+                  (texts{"张三", "李四", "王五", "系统管理员", "赵六"}));
         ui.choose(w.dw_1, 1, "czy", "李四");
         EXPECT_EQ(w.dw_1.get_item(1, "czy"), value("李四"));
     });
@@ -75,7 +78,10 @@ TEST_P(thgl_fields, a_route_must_be_a_place_and_brings_its_trips) {
         SCOPED_TRACE(t.typed);
         run("add", [&](w_thgl_add& w) {
             w.dw_1.set_item(1, "cs", value("7").converted_to(rt::value_type::decimal));
-            if (t.refused) ui.expect_message("始发目的地输入错误，请重新输入!!!").title("岚川软件").icon(icon::information);
+            if (t.refused)
+                ui.expect_message("始发目的地输入错误，请重新输入!!!")
+                    .title("岚川软件")
+                    .icon(icon::information);
             ui.type_cell(w.dw_1, 1, "sfmd", t.typed);
             ui.press_key(ui::key::tab);
             EXPECT_EQ(w.dw_1.get_item(1, "sfmd"), value(t.route));
@@ -99,11 +105,11 @@ TEST_P(thgl_fields, the_route_list_narrows_to_what_the_typed_text_begins_with) {
             const char* typed;
             texts shown;
         };
-        for (const step& s : {step{"一", {"一店-二店", "一_店仓库"}},
-                              step{" 一_", {"一_店仓库"}},
-                              step{"%", {"%特价-一店"}},
-                              step{" ", {"总部仓库-一店", "一店-二店", "火车站货运部-一店", "物流园-二店", "%特价-一店",
-                                        "一_店仓库"}}}) {
+        for (const step& s :
+             {step{"一", {"一店-二店", "一_店仓库"}}, step{" 一_", {"一_店仓库"}}, step{"%", {"%特价-一店"}},
+              step{" ",
+                   {"总部仓库-一店", "一店-二店", "火车站货运部-一店", "物流园-二店", "%特价-一店",
+                    "一_店仓库"}}}) {
             SCOPED_TRACE(s.typed);
             ui.type(w.dw_1, s.typed, true);
             // Places filtered out come back after the others.

@@ -77,7 +77,8 @@ class site : public engine_site::fixture {
     // Opens w_thgl_add over the list in `mode`, the list on the note `on`
     // (when given), and runs `body` while it is open; a window still open
     // after is cancelled. Returns whether it was still open.
-    bool run(const std::string& mode, const std::function<void(w_thgl_add&)>& body, const std::string& on = "") {
+    bool run(const std::string& mode, const std::function<void(w_thgl_add&)>& body,
+             const std::string& on = "") {
         if (!on.empty()) point_list_at(on);
         return store_site::run_entry(ui, "w_thgl_add", list->dw_1, mode, "", body);
     }
@@ -103,8 +104,9 @@ class site : public engine_site::fixture {
 
     // A stored note, its columns joined by "|" (null as "~"), "" for none.
     std::string note(const std::string& thdh,
-                     const std::string& columns = "ckdm, amount, sfmd, cs, jsr, czy, riqi, pos, bz, dcbh, isth, thr, "
-                                                  "thrq, thsj") {
+                     const std::string& columns =
+                         "ckdm, amount, sfmd, cs, jsr, czy, riqi, pos, bz, dcbh, isth, thr, "
+                         "thrq, thsj") {
         const std::vector<value> key{value(thdh)};
         auto cur = other_->open_cursor("SELECT " + columns + " FROM kc_thgl WHERE thdh = ?", key);
         EXPECT_TRUE(cur) << other_->sqlerrtext;
@@ -113,12 +115,11 @@ class site : public engine_site::fixture {
     texts log_lines() {
         texts out;
         auto cur = other_->open_cursor("SELECT mkmc, nr FROM sys_log ORDER BY bh");
-        while (cur && cur->fetch()) out.push_back(cur->get(0).string_or("") + " " + cur->get(1).string_or(""));
+        while (cur && cur->fetch())
+            out.push_back(cur->get(0).string_or("") + " " + cur->get(1).string_or(""));
         return out;
     }
-    std::string notes() {
-        return snapshot({"SELECT * FROM kc_thgl ORDER BY thdh"});
-    }
+    std::string notes() { return snapshot({"SELECT * FROM kc_thgl ORDER BY thdh"}); }
 
     // Fills the fields of a new note as a clerk does: the route picked, the
     // handler picked, the pieces typed.

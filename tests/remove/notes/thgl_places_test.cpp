@@ -31,8 +31,9 @@ class thgl_places : public site {
     static texts shown(w_sfmd_brow& w) {
         texts out;
         for (long r = 1; r <= w.dw_1.row_count(); ++r)
-            out.push_back(w.dw_1.get_item(r, "bh").string_or("") + " " + w.dw_1.get_item(r, "sfmd").string_or("~") +
-                          " " + w.dw_1.get_item(r, "cs").string_or("~"));
+            out.push_back(w.dw_1.get_item(r, "bh").string_or("") + " " +
+                          w.dw_1.get_item(r, "sfmd").string_or("~") + " " +
+                          w.dw_1.get_item(r, "cs").string_or("~"));
         return out;
     }
     static std::vector<bool> buttons(w_sfmd_brow& w) {
@@ -50,7 +51,7 @@ class thgl_places : public site {
 };
 
 TEST_P(thgl_places, inserts_and_edits_are_saved_as_the_window_shows_them) {
-    const texts after = {"1 总部仓库-一店 1", "2 二店-总部 4",     "3 一店-二店 2",
+    const texts after = {"1 总部仓库-一店 1",       "2 二店-总部 4",   "3 一店-二店 2",
                          "4 火车站货运部-一店 2.5", "5 物流园-二店 3", "6 二店-物流园 ~"};
     run_places([&](w_sfmd_brow& w) {
         EXPECT_EQ(w.title(), "始发目的地");

@@ -73,26 +73,28 @@ TEST_F(thgl_road_qt, a_route_added_then_a_note_on_it_saved_printed_and_changed) 
 
     // The administrator adds a route at the end of the places list.
     bool places_done = false;
-    qt_site::when([&] { return shown<w_sfmd_brow>() != nullptr; }, [&] {
-        auto* places = shown<w_sfmd_brow>();
-        EXPECT_EQ(places->dw_1.row_count(), 4);
-        EXPECT_TRUE(places->cb_delete.enabled());
-        click(places->cb_add);
-        QLineEdit* route = places->dw_1.row_count() == 5 ? edit_cell(places->dw_1, 5, 1) : nullptr;
-        if (route) commit_text(route, "开发区-一店");
-        QLineEdit* trips = route ? edit_cell(places->dw_1, 5, 2) : nullptr;
-        if (!trips) {
-            // The window must go all the same, or the menu's click never returns.
-            ADD_FAILURE() << "no new place to type into";
-            click(places->cb_cancel);
-            return;
-        }
-        QTest::keyClicks(trips, "2.5");
-        QTest::qWait(50);
-        qt_site::save_screenshot(w(*places), "remove", "w_sfmd_brow.png");
-        click(places->cb_yes);
-        places_done = true;
-    });
+    qt_site::when([&] { return shown<w_sfmd_brow>() != nullptr; },
+                  [&] {
+                      auto* places = shown<w_sfmd_brow>();
+                      EXPECT_EQ(places->dw_1.row_count(), 4);
+                      EXPECT_TRUE(places->cb_delete.enabled());
+                      click(places->cb_add);
+                      QLineEdit* route =
+                          places->dw_1.row_count() == 5 ? edit_cell(places->dw_1, 5, 1) : nullptr;
+                      if (route) commit_text(route, "开发区-一店");
+                      QLineEdit* trips = route ? edit_cell(places->dw_1, 5, 2) : nullptr;
+                      if (!trips) {
+                          // The window must go all the same, or the menu's click never returns.
+                          ADD_FAILURE() << "no new place to type into";
+                          click(places->cb_cancel);
+                          return;
+                      }
+                      QTest::keyClicks(trips, "2.5");
+                      QTest::qWait(50);
+                      qt_site::save_screenshot(w(*places), "remove", "w_sfmd_brow.png");
+                      click(places->cb_yes);
+                      places_done = true;
+                  });
     open_menu_item(*main, "始发目的地");
     ASSERT_TRUE(places_done);
     EXPECT_EQ(first_value("SELECT sfmd FROM kc_sfmd WHERE bh = 5"), value("开发区-一店"));
@@ -103,8 +105,9 @@ TEST_F(thgl_road_qt, a_route_added_then_a_note_on_it_saved_printed_and_changed) 
     gs_userstatus = "店长";
     ASSERT_EQ(gs_ckdm, "001");
     const std::string port = folder + "/lpt1";
-    ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)", {"直接打印", "1", port}),
-              0);
+    ASSERT_EQ(
+        sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES (?, ?, ?)", {"直接打印", "1", port}),
+        0);
     ASSERT_EQ(sqlca.commit(), 0);
     auto* list = store_site::open_list<note_list>();
     ASSERT_NE(list, nullptr);
@@ -188,9 +191,10 @@ TEST_F(thgl_road_qt, a_route_added_then_a_note_on_it_saved_printed_and_changed) 
     EXPECT_GE(step, 6);
     EXPECT_TRUE(asked_to_print);
     ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(first_value("SELECT sfmd || '|' || amount || '|' || jsr || '|' || bz FROM kc_thgl WHERE thdh = '" +
-                          saved + "'"),
-              value("开发区-一店|3|王五|春装两包"));
+    EXPECT_EQ(
+        first_value("SELECT sfmd || '|' || amount || '|' || jsr || '|' || bz FROM kc_thgl WHERE thdh = '" +
+                    saved + "'"),
+        value("开发区-一店|3|王五|春装两包"));
     const std::string slip = rt::from_gbk(rt::read_file(port).value_or("")).value_or("");
     EXPECT_NE(slip.find("始发地-目的地:开发区-一店    次数:2.50\r\n"), std::string::npos) << slip;
     EXPECT_NE(slip.find("NO:" + saved), std::string::npos);
@@ -200,27 +204,30 @@ TEST_F(thgl_road_qt, a_route_added_then_a_note_on_it_saved_printed_and_changed) 
     EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "thdh"), value(saved));
     bool looked = false;
     int ticks = 0;
-    while_shown<w_thgl_add>({}, [&](w_thgl_add* win, QWidget* wid) {
-        if (looked) {
-            if (++ticks < 50) return;
-            ADD_FAILURE() << "Esc left the window open";
-            click(win->cb_cancel);
-            return;
-        }
-        looked = true;
-        EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("\"修改\"提货单"));
-        auto* route = qobject_cast<QComboBox*>(field(win->dw_1, "sfmd"));
-        ASSERT_NE(route, nullptr);
-        EXPECT_EQ(route->currentText(), QString::fromUtf8("开发区-一店"));
-        QTest::qWait(50);
-        qt_site::save_screenshot(wid, "remove", "w_thgl_add_modify.png");
-        // Esc is the cancel button: nothing asked, nothing saved.
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : wid, Qt::Key_Escape);
-    }, [&] {
-        gs_parm = "modify";
-        ui::open_with_parm("w_thgl_add", &list->dw_1);
-    });
+    while_shown<w_thgl_add>(
+        {},
+        [&](w_thgl_add* win, QWidget* wid) {
+            if (looked) {
+                if (++ticks < 50) return;
+                ADD_FAILURE() << "Esc left the window open";
+                click(win->cb_cancel);
+                return;
+            }
+            looked = true;
+            EXPECT_EQ(wid->windowTitle(), QString::fromUtf8("\"修改\"提货单"));
+            auto* route = qobject_cast<QComboBox*>(field(win->dw_1, "sfmd"));
+            ASSERT_NE(route, nullptr);
+            EXPECT_EQ(route->currentText(), QString::fromUtf8("开发区-一店"));
+            QTest::qWait(50);
+            qt_site::save_screenshot(wid, "remove", "w_thgl_add_modify.png");
+            // Esc is the cancel button: nothing asked, nothing saved.
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : wid, Qt::Key_Escape);
+        },
+        [&] {
+            gs_parm = "modify";
+            ui::open_with_parm("w_thgl_add", &list->dw_1);
+        });
     EXPECT_TRUE(looked);
 }
 

@@ -36,7 +36,8 @@ class thgl_save : public site {
     long slips() {
         const std::string text = rt::from_gbk(printed()).value_or("?");
         long n = 0;
-        for (std::size_t at = text.find("提 货 单 据"); at != std::string::npos; at = text.find("提 货 单 据", at + 1))
+        for (std::size_t at = text.find("提 货 单 据"); at != std::string::npos;
+             at = text.find("提 货 单 据", at + 1))
             ++n;
         return n;
     }
@@ -78,7 +79,8 @@ TEST_P(thgl_save, add_saves_and_starts_the_next_note) {
     EXPECT_EQ(note(n1), "001|4|一店-二店|2|王五|张三|20240501|01|两包|~|1|~|~|~");
     EXPECT_EQ(note(n1, "times"), "094102");
     EXPECT_EQ(note(n2), "001|1|物流园-二店|3|张三|张三|20240501|01|~|~|1|~|~|~");
-    EXPECT_EQ(log_lines(), (texts{"提货管理 添加了提货单号为:" + n1 + " 的记录", "提货管理 添加了提货单号为:" + n2 + " 的记录"}));
+    EXPECT_EQ(log_lines(), (texts{"提货管理 添加了提货单号为:" + n1 + " 的记录",
+                                  "提货管理 添加了提货单号为:" + n2 + " 的记录"}));
     EXPECT_EQ(slips(), 1);
 }
 
@@ -94,10 +96,11 @@ TEST_P(thgl_save, the_checks_in_their_order) {
          "提货单号不能为空，请重新输入!!!", "thdh"},
         {"a number taken", [](w_thgl_add& w) { w.dw_1.set_item(1, "thdh", value(waiting)); },
          "提货单号不能重复，请重新输入!!!", "thdh"},
-        {"a number of another store's note", [](w_thgl_add& w) { w.dw_1.set_item(1, "thdh", value(other_store)); },
+        {"a number of another store's note",
+         [](w_thgl_add& w) { w.dw_1.set_item(1, "thdh", value(other_store)); },
          "提货单号不能重复，请重新输入!!!", "thdh"},
-        {"no store", [](w_thgl_add& w) { w.dw_1.set_item(1, "ckdm", value()); }, "提货店号不能为空，请重新输入!!!",
-         "ckdm"},
+        {"no store", [](w_thgl_add& w) { w.dw_1.set_item(1, "ckdm", value()); },
+         "提货店号不能为空，请重新输入!!!", "ckdm"},
         {"no pieces", [](w_thgl_add& w) { w.dw_1.set_item(1, "amount", value(0L)); },
          "提货数量不能为零，请重新输入!!!", "amount"},
         {"pieces unset", [](w_thgl_add& w) { w.dw_1.set_item(1, "amount", value()); },
@@ -112,8 +115,8 @@ TEST_P(thgl_save, the_checks_in_their_order) {
          "经手人不能为空，请重新输入!!!", "jsr"},
         {"no operator", [](w_thgl_add& w) { w.dw_1.set_item(1, "czy", std::string()); },
          "操作员不能为空，请重新输入!!!", "czy"},
-        {"no date", [](w_thgl_add& w) { w.dw_1.set_item(1, "riqi", value()); }, "提货日期不能为空，请重新输入!!!",
-         "riqi"},
+        {"no date", [](w_thgl_add& w) { w.dw_1.set_item(1, "riqi", value()); },
+         "提货日期不能为空，请重新输入!!!", "riqi"},
     };
     const std::string before = notes();
     for (const check& c : checks) {
@@ -143,32 +146,41 @@ TEST_P(thgl_save, the_checks_in_their_order) {
 
 TEST_P(thgl_save, the_other_modes_save_and_close) {
     // "modify" keeps its own number and restamps the time.
-    EXPECT_FALSE(run("modify", [&](w_thgl_add& w) {
-        list_focus = 0;
-        ui.type_cell(w.dw_1, 1, "bz", "改为下午提");
-        print_question(2);
-        ui.click(w.cb_yes);
-    }, waiting));
+    EXPECT_FALSE(run(
+        "modify",
+        [&](w_thgl_add& w) {
+            list_focus = 0;
+            ui.type_cell(w.dw_1, 1, "bz", "改为下午提");
+            print_question(2);
+            ui.click(w.cb_yes);
+        },
+        waiting));
     EXPECT_EQ(note(waiting, "bz, times"), "改为下午提|093015");
     EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "thdh"), value(waiting));
     EXPECT_GT(list_focus, 0);
     // ... but not another note's number.
-    run("modify", [&](w_thgl_add& w) {
-        w.dw_1.set_item(1, "thdh", value(collected));
-        ui.expect_message("提货单号不能重复，请重新输入!!!");
-        ui.click(w.cb_yes);
-        EXPECT_TRUE(w.is_open());
-    }, waiting);
+    run(
+        "modify",
+        [&](w_thgl_add& w) {
+            w.dw_1.set_item(1, "thdh", value(collected));
+            ui.expect_message("提货单号不能重复，请重新输入!!!");
+            ui.click(w.cb_yes);
+            EXPECT_TRUE(w.is_open());
+        },
+        waiting);
     // A copy is a new note: its source's number is taken.
-    EXPECT_FALSE(run("copy", [&](w_thgl_add& w) {
-        list_focus = 0;
-        ui.type_cell(w.dw_1, 1, "thdh", collected);
-        ui.expect_message("提货单号不能重复，请重新输入!!!");
-        ui.click(w.cb_yes);
-        ui.type_cell(w.dw_1, 1, "thdh", "T0001");
-        print_question(2);
-        ui.click(w.cb_yes);
-    }, collected));
+    EXPECT_FALSE(run(
+        "copy",
+        [&](w_thgl_add& w) {
+            list_focus = 0;
+            ui.type_cell(w.dw_1, 1, "thdh", collected);
+            ui.expect_message("提货单号不能重复，请重新输入!!!");
+            ui.click(w.cb_yes);
+            ui.type_cell(w.dw_1, 1, "thdh", "T0001");
+            print_question(2);
+            ui.click(w.cb_yes);
+        },
+        collected));
     EXPECT_EQ(note("T0001"), "001|3|总部仓库-一店|1|王五|张三|" + note(collected, "riqi") +
                                  "|01|春装两包、配件一包|~|1|~|~|~");
     EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "thdh"), value("T0001"));
@@ -184,12 +196,14 @@ TEST_P(thgl_save, the_other_modes_save_and_close) {
     EXPECT_EQ(note("00000101000003", "times, pos"), "093015|01");
     EXPECT_EQ(list->dw_1.get_item(list->dw_1.get_row(), "thdh"), value(collected));
     EXPECT_GT(list_focus, 0);
-    EXPECT_EQ(log_lines(), (texts{"提货管理 修改了提货单号为:" + waiting + " 的记录", "提货管理 修改了提货单号为:T0001 的记录",
+    EXPECT_EQ(log_lines(), (texts{"提货管理 修改了提货单号为:" + waiting + " 的记录",
+                                  "提货管理 修改了提货单号为:T0001 的记录",
                                   "提货管理 修改了提货单号为:00000101000003 的记录"}));
     EXPECT_EQ(slips(), 1);
     // OK in "see" writes nothing.
     const std::string before = notes();
-    EXPECT_FALSE(run("see", [&](w_thgl_add& w) { ui.click(w.cb_yes); }, waiting));
+    EXPECT_FALSE(run(
+        "see", [&](w_thgl_add& w) { ui.click(w.cb_yes); }, waiting));
     EXPECT_EQ(notes(), before);
 }
 
@@ -198,7 +212,9 @@ TEST_P(thgl_save, a_failed_write_keeps_the_note_in_the_window) {
     const std::string before = notes();
     run("add", [&](w_thgl_add& w) {
         fill(w);
-        ui.expect_message("提货单数据库更新失败，请再试更新一遍!!!").title("岚川软件").icon(icon::information);
+        ui.expect_message("提货单数据库更新失败，请再试更新一遍!!!")
+            .title("岚川软件")
+            .icon(icon::information);
         ui::message().return_value = 0;
         ui.click(w.cb_yes);
         EXPECT_EQ(ui::message().return_value, 1);
@@ -222,20 +238,26 @@ TEST_P(thgl_save, a_failed_write_keeps_the_note_in_the_window) {
 
 TEST_P(thgl_save, a_failed_commit_is_a_failed_save) {
     if (!pg()) GTEST_SKIP() << "a commit that fails needs a deferred constraint";
-    exec("CREATE FUNCTION refuse_commit_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
-         "'refused'; END $f$");
-    exec("CREATE CONSTRAINT TRIGGER refuse_commit AFTER INSERT ON kc_thgl DEFERRABLE INITIALLY DEFERRED FOR EACH "
-         "ROW EXECUTE FUNCTION refuse_commit_f()");
+    exec(
+        "CREATE FUNCTION refuse_commit_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
+        "'refused'; END $f$");
+    exec(
+        "CREATE CONSTRAINT TRIGGER refuse_commit AFTER INSERT ON kc_thgl DEFERRABLE INITIALLY DEFERRED FOR "
+        "EACH "
+        "ROW EXECUTE FUNCTION refuse_commit_f()");
     const std::string before = notes();
-    run("copy", [&](w_thgl_add& w) {
-        ui.type_cell(w.dw_1, 1, "thdh", "T0002");
-        ui.expect_message("数据已被改变，是否要保存???").answer(1);
-        ui.expect_message("提货单数据库更新失败，请再试更新一遍!!!");
-        ui.close_from_title_bar(w);
-        EXPECT_TRUE(w.is_open());
-        EXPECT_EQ(w.dw_1.get_item(1, "thdh"), value("T0002"));
-        EXPECT_EQ(w.dw_1.modified_count(), 1);
-    }, waiting);
+    run(
+        "copy",
+        [&](w_thgl_add& w) {
+            ui.type_cell(w.dw_1, 1, "thdh", "T0002");
+            ui.expect_message("数据已被改变，是否要保存???").answer(1);
+            ui.expect_message("提货单数据库更新失败，请再试更新一遍!!!");
+            ui.close_from_title_bar(w);
+            EXPECT_TRUE(w.is_open());
+            EXPECT_EQ(w.dw_1.get_item(1, "thdh"), value("T0002"));
+            EXPECT_EQ(w.dw_1.modified_count(), 1);
+        },
+        waiting);
     EXPECT_EQ(notes(), before);
     EXPECT_TRUE(log_lines().empty());
 }

@@ -99,7 +99,8 @@ TEST_F(query_qt, the_goods_query_s_preview_prints_the_grid_into_a_pdf) {
         preview_poll.stop();
         previewed = true;
         EXPECT_EQ(p->dw_1.row_count(), 2);
-        for (int c : p->dw_1.visible_columns()) headings.push_back(p->dw_1.definition().columns[std::size_t(c)].header);
+        for (int c : p->dw_1.visible_columns())
+            headings.push_back(p->dw_1.definition().columns[std::size_t(c)].header);
         qt_site::save_screenshot(pw, "remove", "w_preview.png");
         driver->set_print_file(pdf.string());
         QTest::mouseClick(driver->widget(p->cb_print), Qt::LeftButton);

@@ -36,7 +36,8 @@ TEST_F(grid_out, the_export_writes_a_workbook_with_the_grid_s_headers_and_rows) 
         ui.click(w.cb_query);
         ASSERT_EQ(w.dw_1.row_count(), 2);
         // The query and the export show the hourglass while they work.
-        const auto busy = std::vector<ui::pointer_shape>{ui::pointer_shape::hourglass, ui::pointer_shape::arrow};
+        const auto busy =
+            std::vector<ui::pointer_shape>{ui::pointer_shape::hourglass, ui::pointer_shape::arrow};
         EXPECT_EQ(ui.pointers(), busy);
         ui.expect_file_dialog(xlsx);
         ui.click(w.cb_excel);

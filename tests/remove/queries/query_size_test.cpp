@@ -113,8 +113,9 @@ TEST_F(size_pane, goods_without_names_a_line_without_rows_an_empty_grid_and_two_
         EXPECT_EQ(shown(w.dw_3), (texts{}));
 
         // The names as the stock row holds them now.
-        exec("UPDATE kc_spxx SET xh01 = 'A', xh02 = 'B', xh03 = NULL, xh04 = NULL WHERE ckdm = '001' AND "
-             "barcode = '6901001'");
+        exec(
+            "UPDATE kc_spxx SET xh01 = 'A', xh02 = 'B', xh03 = NULL, xh04 = NULL WHERE ckdm = '001' AND "
+            "barcode = '6901001'");
         list_l1(w);
         EXPECT_EQ(shown(w.dw_3), (texts{"A", "B"}));
         exec("DELETE FROM kc_spxx WHERE ckdm = '001' AND barcode = '6901001'");

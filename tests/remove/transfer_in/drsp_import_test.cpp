@@ -139,8 +139,9 @@ TEST_P(drsp_import_test, a_copy_that_writes_the_number_otherwise_is_refused) {
     // Store S01 signs its files, by the key head office registered for it.
     test_keys::register_key(*other_, "S01", root + "/s01");
     auto file = [this](const char* sender, const char* number) {
-        const std::string f = make_file("f.db", {std::string("INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('") +
-                                                 number + "', '" + sender + "', 1, '002')"});
+        const std::string f =
+            make_file("f.db", {std::string("INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('") +
+                               number + "', '" + sender + "', 1, '002')"});
         test_keys::sign(f, root + "/s01", services::signed_kind::transfer);
         return f;
     };
@@ -255,10 +256,10 @@ TEST_P(drsp_import_test, an_amount_past_what_stock_holds_is_refused) {
         const std::string file = make_file(
             "big" + b + ".cdb",
             {"INSERT INTO kc_dcdj (dcbh, dcdh, amount, jsdh) VALUES ('B" + b + "', '001', 1, '002')",
-             "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, amount, money, ckdm) VALUES ('L" + b + "', 'B" + b +
-                 "', '" + b + "', 'SP', 9223372036854775807, 1.00, '001')",
-             "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, kcsl) VALUES ('K" + b + "', '001', '" + b +
-                 "', 'SP', '货', 1)"});
+             "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, amount, money, ckdm) VALUES ('L" + b + "', 'B" +
+                 b + "', '" + b + "', 'SP', 9223372036854775807, 1.00, '001')",
+             "INSERT INTO kc_spxx (code, ckdm, barcode, sphh, name, kcsl) VALUES ('K" + b + "', '001', '" +
+                 b + "', 'SP', '货', 1)"});
         import(file, {"导入失败!!!"});
         EXPECT_EQ(state(), before);
         EXPECT_EQ(query("SELECT COUNT(*) FROM kc_spxx WHERE kcsl IS NULL").long_or(-1), 0);

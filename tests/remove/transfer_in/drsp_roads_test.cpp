@@ -36,7 +36,9 @@ struct document {
         this->sizes.set_dataobject(sizes);
         for (rt::dw::datastore* ds : {&this->header, &this->lines, &this->sizes}) {
             ds->set_transaction(sqlca);
-            ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) { return 1L; };
+            ds->dberror = [](long, const std::string&, const std::string&, rt::dw::buffer, long) {
+                return 1L;
+            };
         }
         this->header.insert_row(0);
         const char* values[] = {"001", "002", "20260309", "张三"};
@@ -76,24 +78,28 @@ class drsp_roads_test : public drsp_fixture {
         const long colours = query("SELECT SUM(" + sizes + ") FROM kc_spmc WHERE ckdm = ? AND barcode = ?",
                                    {value(store), value(barcode)})
                                  .long_or(0);
-        return query("SELECT kcsl FROM kc_spxx WHERE ckdm = ? AND barcode = ?", {value(store), value(barcode)})
+        return query("SELECT kcsl FROM kc_spxx WHERE ckdm = ? AND barcode = ?",
+                     {value(store), value(barcode)})
                    .long_or(-9999) -
                colours;
     }
     long kcsl(const char* store, const char* barcode) {
-        return query("SELECT kcsl FROM kc_spxx WHERE ckdm = ? AND barcode = ?", {value(store), value(barcode)})
+        return query("SELECT kcsl FROM kc_spxx WHERE ckdm = ? AND barcode = ?",
+                     {value(store), value(barcode)})
             .long_or(-9999);
     }
 
     void warehouse_transfer(const goods_kind& k, long q) {
-        document d("dw_tbdj_add", "dw_tbdj_spxx", "dw_tbdj_spmx", {"ckc", "rkc", "tbrq", "dcr"}, "tbsl", k, q);
+        document d("dw_tbdj_add", "dw_tbdj_spxx", "dw_tbdj_spmx", {"ckc", "rkc", "tbrq", "dcr"}, "tbsl", k,
+                   q);
         remove_lib::tbdj_save save(sqlca, d.header, d.lines, d.sizes);
         ASSERT_EQ(save.run(), remove_lib::tbdj_save::step::none) << save.last_error();
     }
 
     // The document number of the transfer out saved.
     std::string transfer_out(const goods_kind& k, long q) {
-        document d("dw_dcdj_add", "dw_dcsp_add", "dw_dcsp_spmx", {"dcdh", "jsdh", "dcrq", "jsr"}, "amount", k, q);
+        document d("dw_dcdj_add", "dw_dcsp_add", "dw_dcsp_spmx", {"dcdh", "jsdh", "dcrq", "jsr"}, "amount", k,
+                   q);
         remove_lib::dcdj_save save(sqlca, d.header, d.lines, d.sizes, false);
         EXPECT_EQ(save.run(), remove_lib::dcdj_save::step::none) << save.last_error();
         return save.document_key();

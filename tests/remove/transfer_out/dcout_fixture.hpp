@@ -103,8 +103,9 @@ class dcout_site : public xch::exchange_folder, public testing::WithParamInterfa
 class read_back {
   public:
     explicit read_back(const std::string& path) {
-        ok = x.begin() && test_keys::take(x, path, test_keys::signers(services::signed_kind::transfer, gs_path),
-                                          xch::transfer_layout(), base::exchange_bound::transfer_file);
+        ok = x.begin() &&
+             test_keys::take(x, path, test_keys::signers(services::signed_kind::transfer, gs_path),
+                             xch::transfer_layout(), base::exchange_bound::transfer_file);
         EXPECT_TRUE(ok) << x.error();
         if (ok) {
             EXPECT_EQ(x.connect(file, true), 0) << file.sqlerrtext;

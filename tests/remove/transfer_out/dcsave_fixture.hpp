@@ -22,8 +22,8 @@
 #include "runtime/ui/headless_driver.hpp"
 #include "schema/demo.hpp"
 #include "services/globals.hpp"
-#include "tests/support/site_keys.hpp"
 #include "tests/support/engine_site.hpp"
+#include "tests/support/site_keys.hpp"
 
 namespace dcsave {
 

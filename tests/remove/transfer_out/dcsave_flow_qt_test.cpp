@@ -103,7 +103,8 @@ TEST_F(dcsave_qt, a_long_document_printed_through_the_layout_keeps_every_job) {
     ASSERT_NE(list, nullptr);
     const auto dir = qt_site::output_dir("remove");
     const auto pdf = dir / "dcsp_print.pdf", second = dir / "dcsp_print-2.pdf";
-    for (const auto& f : {pdf, second, dir / "dcsp_print-1.png", dir / "dcsp_print-2.png", dir / "dcsp_print-3.png"})
+    for (const auto& f :
+         {pdf, second, dir / "dcsp_print-1.png", dir / "dcsp_print-2.png", dir / "dcsp_print-3.png"})
         fs::remove(f);
     int step = 0;
     auto tick = [&](w_dcsp_add* w, QWidget*) {

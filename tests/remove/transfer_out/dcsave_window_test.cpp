@@ -154,7 +154,8 @@ TEST_P(dcsave_window_test, copy_and_modify_close_after_the_save) {
     // Its colour had not given its two pieces: it gives the one left.
     EXPECT_EQ(query("SELECT xh01 FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901004'").long_or(0),
               scarf_colour - 1);
-    EXPECT_EQ(query("SELECT xh01 FROM kc_dcmx WHERE dcbh = ? AND barcode = '6901004'", {demo_dcbh}), value(1));
+    EXPECT_EQ(query("SELECT xh01 FROM kc_dcmx WHERE dcbh = ? AND barcode = '6901004'", {demo_dcbh}),
+              value(1));
     EXPECT_TRUE(exists(in_program("Upload/" + demo_file + ".cdb")));
     EXPECT_EQ(log_lines(), (strings{"调出商品 修改明细编号为:00000101000002 的记录",
                                     "调出商品 修改明细编号为:" + demo_dcbh + " 的记录"}));

@@ -154,7 +154,8 @@ TEST_F(dcsp_stock_test, sized_goods_take_their_quantity_from_size_rows) {
     EXPECT_FALSE(gf_check_spmx("", "6901001"));
     // The placeholder name is no size: such goods are typed when the store
     // keeps them in one colour, and sized by colour when in several.
-    ASSERT_EQ(other().execute("UPDATE kc_spxx SET xh01 = '尺码01' WHERE barcode IN ('6901001', '6901002')"), 0);
+    ASSERT_EQ(other().execute("UPDATE kc_spxx SET xh01 = '尺码01' WHERE barcode IN ('6901001', '6901002')"),
+              0);
     EXPECT_FALSE(gf_check_spmx("001", "6901002"));
     EXPECT_TRUE(gf_check_spmx("001", "6901001"));
     ASSERT_EQ(other().execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01) VALUES ('c9', '001', "

@@ -29,15 +29,15 @@ class dcsp_qt : public qt_site::window_test {
     void while_adding(const std::function<void(w_dcsp_add*, QWidget*)>& tick) {
         auto* list = store_site::open_list<w_test_dcdj_list>();
         ASSERT_NE(list, nullptr);
-        while_shown<w_dcsp_add>([] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick, [&] {
-            gs_parm = "add";
-            ui::open_with_parm("w_dcsp_add", &list->dw_1);
-        });
+        while_shown<w_dcsp_add>([] { return ui::find_window<w_dcsp_spmx>() != nullptr; }, tick,
+                                [&] {
+                                    gs_parm = "add";
+                                    ui::open_with_parm("w_dcsp_add", &list->dw_1);
+                                });
     }
 };
 
 TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
-
     // The size dialog, when it is up: white S becomes 1, then OK.
     bool dialog_seen = false;
     auto handle_dialog = [&] {
@@ -86,7 +86,8 @@ TEST_F(dcsp_qt, a_transfer_out_scanned_and_changed_in_the_size_dialog) {
                 qt_site::save_screenshot(wid, "remove", "w_dcsp_add.png");
                 // The date's calendar button shows whole over the date field's end.
                 QWidget* date_button = driver->widget(w->pb_1);
-                for (QPoint corner : {QPoint(2, 2), QPoint(date_button->width() - 3, date_button->height() - 3)}) {
+                for (QPoint corner :
+                     {QPoint(2, 2), QPoint(date_button->width() - 3, date_button->height() - 3)}) {
                     QWidget* at = wid->childAt(date_button->mapTo(wid, corner));
                     EXPECT_TRUE(at == date_button || date_button->isAncestorOf(at));
                 }

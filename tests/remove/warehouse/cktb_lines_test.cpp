@@ -128,7 +128,8 @@ TEST_F(cktb_lines_test, rule_4_cuts_a_size_code_and_opens_the_next_line) {
         w.dw_3.filter();
         // The line's rows: the dialog's colours, the piece in black only.
         const int bc = w.dw_3.column_index("barcode");
-        w.dw_3.set_filter([bc](const rt::dw::row_view& r) { return !r.is_null(bc) && r.text(bc) == "6901001"; });
+        w.dw_3.set_filter(
+            [bc](const rt::dw::row_view& r) { return !r.is_null(bc) && r.text(bc) == "6901001"; });
         w.dw_3.filter();
         w.dw_3.set_sort("color A");
         w.dw_3.sort();

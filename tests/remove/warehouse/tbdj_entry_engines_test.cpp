@@ -34,10 +34,12 @@ class tbdj_entry_engines_test : public engine_site::fixture {
     }
 
     std::int64_t goods_stock(const char* ckdm, const char* barcode) {
-        return query("SELECT kcsl FROM kc_spxx WHERE ckdm = ? AND barcode = ?", {ckdm, barcode}).long_or(-999);
+        return query("SELECT kcsl FROM kc_spxx WHERE ckdm = ? AND barcode = ?", {ckdm, barcode})
+            .long_or(-999);
     }
     std::int64_t colour_stock(const char* ckdm, const char* barcode, const char* colour, int slot) {
-        return query("SELECT " + base::slot(slot) + " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
+        return query("SELECT " + base::slot(slot) +
+                         " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
                      {ckdm, barcode, colour})
             .long_or(-999);
     }
@@ -54,30 +56,52 @@ TEST_P(tbdj_entry_engines_test, a_line_and_its_size_rows_move_the_same_pieces) {
     struct row {
         const char* name;
         const char* barcode;
-        const char* typed;               // into the barcode cell
-        const char* quantity;            // typed into the line afterwards; nullptr: none
-        const char* dialog_colour;       // the size dialog opens and takes one piece; nullptr: no dialog
+        const char* typed;          // into the barcode cell
+        const char* quantity;       // typed into the line afterwards; nullptr: none
+        const char* dialog_colour;  // the size dialog opens and takes one piece; nullptr: no dialog
         int dialog_slot;
-        const char* refusal;             // the save's message when it is refused; nullptr: saved
+        const char* refusal;  // the save's message when it is refused; nullptr: saved
         std::vector<colour_piece> colours;
-        std::int64_t line_quantity;      // the line's tbsl before the save (-1: none)
+        std::int64_t line_quantity;  // the line's tbsl before the save (-1: none)
     };
     const row rows[] = {
         // Two colours kept: the size dialog asks which.
-        {"size code, several colours", "6901001", "6901001XL", nullptr, "白色", 4, nullptr,
-         {{"白色", 4, 1}, {"黑色", 4, 0}}, 1},
+        {"size code, several colours",
+         "6901001",
+         "6901001XL",
+         nullptr,
+         "白色",
+         4,
+         nullptr,
+         {{"白色", 4, 1}, {"黑色", 4, 0}},
+         1},
         // One colour kept: the piece goes there at once.
         {"size code, one colour", "6901002", "690100229", nullptr, nullptr, 0, nullptr, {{"蓝色", 2, 1}}, 1},
-        {"a fraction of pieces", "6901004", "6901004", "2.7", nullptr, 0, "第 1 行调拔数量为零,请重新输入!!!",
-         {{"不分色", 1, 0}}, -1},
-        {"half a piece", "6901004", "6901004", "0.5", nullptr, 0, "第 1 行调拔数量为零,请重新输入!!!",
-         {{"不分色", 1, 0}}, -1},
+        {"a fraction of pieces",
+         "6901004",
+         "6901004",
+         "2.7",
+         nullptr,
+         0,
+         "第 1 行调拔数量为零,请重新输入!!!",
+         {{"不分色", 1, 0}},
+         -1},
+        {"half a piece",
+         "6901004",
+         "6901004",
+         "0.5",
+         nullptr,
+         0,
+         "第 1 行调拔数量为零,请重新输入!!!",
+         {{"不分色", 1, 0}},
+         -1},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         const std::int64_t kcsl = goods_stock("001", r.barcode);
         std::vector<std::int64_t> before;
-        for (const colour_piece& c : r.colours) before.push_back(colour_stock("001", r.barcode, c.colour, c.slot));
+        for (const colour_piece& c : r.colours)
+            before.push_back(colour_stock("001", r.barcode, c.colour, c.slot));
         int dialogs = 0;
         ui.on_modal("w_cktb_spmx", [&](ui::window& w) {
             auto& d = dynamic_cast<w_cktb_spmx&>(w);
@@ -140,7 +164,9 @@ TEST_P(tbdj_entry_engines_test, goods_without_sizes_move_the_same_pieces_everywh
         exec("UPDATE kc_spxx SET kcsl = 5 WHERE ckdm = '001' AND barcode = '6901004'");
         exec("UPDATE kc_spmc SET xh01 = 5 WHERE ckdm = '001' AND barcode = '6901004'");
         if (r.second_colour)
-            exec("INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01) VALUES ('red', '001', '6901004', '红色', 2)");
+            exec(
+                "INSERT INTO kc_spmc (bh, ckdm, barcode, color, xh01) VALUES ('red', '001', '6901004', "
+                "'红色', 2)");
         const std::int64_t out = goods_stock("001", "6901004"), in = goods_stock("002", "6901004"),
                            colour_out = colour_stock("001", "6901004", r.colour, 1);
         const std::int64_t colour_in = r.second_colour ? 0 : colour_stock("002", "6901004", r.colour, 1);
@@ -185,16 +211,19 @@ TEST_P(tbdj_entry_engines_test, goods_without_sizes_move_the_same_pieces_everywh
         for (const auto& page : ui.printed().back().pages)
             for (const auto& item : page.items) texts.push_back(item.content);
         for (std::size_t i = 0; i + 5 < texts.size(); ++i)
-            if (texts[i] == "6901004") printed.push_back(texts[i + 2] + " " + texts[i + 4] + " " + texts[i + 5]);
-        EXPECT_EQ(printed, std::vector<std::string>{std::string(r.colour) + " 149.00 " + std::to_string(r.pieces)});
+            if (texts[i] == "6901004")
+                printed.push_back(texts[i + 2] + " " + texts[i + 4] + " " + texts[i + 5]);
+        EXPECT_EQ(printed,
+                  std::vector<std::string>{std::string(r.colour) + " 149.00 " + std::to_string(r.pieces)});
         // Stored: the line, its size row, both stock tables of both stores.
         EXPECT_EQ(query("SELECT tbsl || ' ' || CAST(price AS INTEGER) FROM kc_tbsp WHERE mxbh = "
                         "(SELECT MAX(mxbh) FROM kc_tbsp)"),
                   value(std::to_string(r.pieces) + " 149"));
-        EXPECT_EQ(query("SELECT SUM(xh01) FROM kc_tbmx WHERE color = ? AND mxbh = (SELECT MAX(mxbh) FROM kc_tbsp)",
-                        {r.colour})
-                      .long_or(-1),
-                  r.pieces);
+        EXPECT_EQ(
+            query("SELECT SUM(xh01) FROM kc_tbmx WHERE color = ? AND mxbh = (SELECT MAX(mxbh) FROM kc_tbsp)",
+                  {r.colour})
+                .long_or(-1),
+            r.pieces);
         EXPECT_EQ(goods_stock("001", "6901004"), out - r.pieces);
         EXPECT_EQ(goods_stock("002", "6901004"), in + r.pieces);
         EXPECT_EQ(colour_stock("001", "6901004", r.colour, 1), colour_out - r.pieces);
@@ -239,8 +268,8 @@ TEST_P(tbdj_entry_engines_test, a_transfer_that_cannot_be_read_whole_is_not_show
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, tbdj_entry_engines_test, testing::Values(backend::sqlite, backend::postgresql),
-                         dbtest::engine_name);
+INSTANTIATE_TEST_SUITE_P(engines, tbdj_entry_engines_test,
+                         testing::Values(backend::sqlite, backend::postgresql), dbtest::engine_name);
 
 }  // namespace
 }  // namespace cktb

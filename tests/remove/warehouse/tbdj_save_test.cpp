@@ -413,10 +413,12 @@ TEST_P(tbdj_save_test, two_saves_making_the_same_new_stock_row_never_leave_two) 
     EXPECT_EQ(stock("002", "6901003", "bqdr"), 3);
     EXPECT_EQ(colour("002", "6901003", "红色", "xh01"), 3);
     // The database itself refuses a second row, whoever writes it.
-    EXPECT_NE(other_->execute("INSERT INTO kc_spxx (code, ckdm, barcode) VALUES ('X1', '002', '6901003')"), 0);
-    EXPECT_NE(other_->execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('X1', '002', '6901003', "
-                              "'红色')"),
+    EXPECT_NE(other_->execute("INSERT INTO kc_spxx (code, ckdm, barcode) VALUES ('X1', '002', '6901003')"),
               0);
+    EXPECT_NE(
+        other_->execute("INSERT INTO kc_spmc (bh, ckdm, barcode, color) VALUES ('X1', '002', '6901003', "
+                        "'红色')"),
+        0);
 }
 
 // A quantity whose posting a stock column cannot hold fails the save with

@@ -103,7 +103,8 @@ TEST_F(cktb_qt, a_transfer_scanned_changed_in_the_size_dialog_printed_and_saved)
 // colours opens the size dialog, which says which colour; a fraction typed as
 // a quantity leaves the line without one. Screenshots of both are left.
 TEST_F(cktb_qt, a_size_code_of_goods_in_two_colours_asks_the_size_dialog) {
-    ASSERT_EQ(sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES ('条形码编码规则', '4', '7+2')"), 0);
+    ASSERT_EQ(
+        sqlca.execute("INSERT INTO sys_option (name, xm01, xm02) VALUES ('条形码编码规则', '4', '7+2')"), 0);
     ASSERT_EQ(sqlca.commit(), 0);
     auto* list = store_site::open_list<w_test_list>();
     ASSERT_NE(list, nullptr);
@@ -118,7 +119,8 @@ TEST_F(cktb_qt, a_size_code_of_goods_in_two_colours_asks_the_size_dialog) {
         // Before the first key the current cell shows where typing goes: its
         // editor holds the dialog's keyboard focus.
         QWidget* typing = wid->focusWidget();
-        EXPECT_TRUE(typing && qobject_cast<QLineEdit*>(typing) && driver->widget(d->dw_2)->isAncestorOf(typing))
+        EXPECT_TRUE(typing && qobject_cast<QLineEdit*>(typing) &&
+                    driver->widget(d->dw_2)->isAncestorOf(typing))
             << qt_site::widget_text(typing);
         ui::input::click_cell(d->dw_2, 2, "xh03");
         ui::input::text_edited(d->dw_2, "1");
@@ -161,10 +163,11 @@ TEST_F(cktb_qt, a_size_code_of_goods_in_two_colours_asks_the_size_dialog) {
                 break;
         }
     };
-    while_shown<w_cktb_add>([&] { return ui::find_window<w_cktb_spmx>() != nullptr; }, tick, [&] {
-        gs_parm = "add";
-        ui::open_with_parm("w_cktb_add", &list->dw_1);
-    });
+    while_shown<w_cktb_add>([&] { return ui::find_window<w_cktb_spmx>() != nullptr; }, tick,
+                            [&] {
+                                gs_parm = "add";
+                                ui::open_with_parm("w_cktb_add", &list->dw_1);
+                            });
     EXPECT_GE(step, 4);
     EXPECT_TRUE(dialog_seen);
 }
@@ -218,7 +221,8 @@ TEST_F(cktb_qt, right_and_left_past_a_size_cell_s_text_move_to_the_next_size) {
                 break;
         }
     };
-    while_shown<w_cktb_add>([&] { return ui::find_window<w_cktb_spmx>() != nullptr || qt_site::box_shown(); }, tick,
+    while_shown<w_cktb_add>([&] { return ui::find_window<w_cktb_spmx>() != nullptr || qt_site::box_shown(); },
+                            tick,
                             [&] {
                                 gs_parm = "add";
                                 ui::open_with_parm("w_cktb_add", &list->dw_1);

@@ -15,9 +15,12 @@ rt::dw::dw_object dw_zpzs_add() {
     d.sort = "cardno A";
     d.style = rt::dw::presentation::freeform;
     d.select = "SELECT cardno, khxm, lxdh, zsrq, pos, bz, dgy FROM kc_zpzs";
-    d.columns = {text_column("cardno", 30, "会员卡号："), text_column("khxm", 30, "客户姓名："),
-                 text_column("lxdh", 30, "联系电话："), text_column("zsrq", 30, "日    期："),
-                 text_column("pos", 30),                text_column("bz", 4099, "备    注："),
+    d.columns = {text_column("cardno", 30, "会员卡号："),
+                 text_column("khxm", 30, "客户姓名："),
+                 text_column("lxdh", 30, "联系电话："),
+                 text_column("zsrq", 30, "日    期："),
+                 text_column("pos", 30),
+                 text_column("bz", 4099, "备    注："),
                  text_column("dgy", 30, "导 购 员：")};
     auto col = [&d](const char* n) -> rt::dw::column_def& { return *d.column(n); };
     col("pos").visible = false;

@@ -18,14 +18,16 @@ rt::dw::dw_object dw_zpzs_add_spxx() {
     d.columns = zpzs_columns();
     auto col = [&d](const char* n) -> rt::dw::column_def& { return *d.column(n); };
     for (auto& c : d.columns) c.visible = false;
-    const std::pair<const char*, int> layout[] = {{"barcode", 340}, {"sphh", 300}, {"name", 480}, {"size", 260},
-                                                  {"unit", 160},    {"jfed", 280}, {"amount", 280}};
+    const std::pair<const char*, int> layout[] = {{"barcode", 340}, {"sphh", 300}, {"name", 480},
+                                                  {"size", 260},    {"unit", 160}, {"jfed", 280},
+                                                  {"amount", 280}};
     base::side_by_side(d, layout, 10, true);
     for (const auto& [name, width] : layout) col(name).visible = true;
     for (const char* shown : {"name", "size", "unit", "jfed"}) col(shown).protect = true;
     base::drop_down(col("barcode"), "dw_giftdesk_barcode", "barcode", "barcode");
     base::drop_down(col("sphh"), "dw_giftdesk_sphh", "sphh", "sphh");
-    d.computed = {base::column_total("sum_jfed", col("jfed")), base::column_total("sum_amount", col("amount"))};
+    d.computed = {base::column_total("sum_jfed", col("jfed")),
+                  base::column_total("sum_amount", col("amount"))};
     d.texts = {base::total_label("t_total", 10, 300)};
     d.summary_height = 72;
     d.update = {.table = "kc_zpzs", .where = rt::dw::where_mode::key_only, .key_in_place = true};

@@ -45,18 +45,18 @@ rt::dw::dw_object distinct(const char* name, const char* column, const char* hea
 
 rt::dw::dw_object dw_giftdesk_sale() {
     rt::dw::dw_object d =
-        all_columns("dw_giftdesk_sale", {"mxbh", "ckdm", "barcode", "sphh", "name", "size", "unit", "amount", "jfed",
-                                         "cardno", "khxm", "lxdh", "zsrq", "zssj", "syy", "dgy", "pos", "xsbh",
-                                         "sybh", "bz"});
+        all_columns("dw_giftdesk_sale",
+                    {"mxbh", "ckdm", "barcode", "sphh", "name", "size", "unit", "amount", "jfed", "cardno",
+                     "khxm", "lxdh", "zsrq",    "zssj", "syy",  "dgy",  "pos",  "xsbh",   "sybh", "bz"});
     d.update = {.table = "kc_zpzs", .where = rt::dw::where_mode::key_only, .key_in_place = true};
     return d;
 }
 
 // Defined with its key, never written.
 rt::dw::dw_object dw_zpzs_brow() {
-    return all_columns("dw_zpzs_brow", {"mxbh", "ckdm", "barcode", "sphh", "name", "size", "unit", "amount", "jfed",
-                                        "cardno", "khxm", "lxdh", "pos", "xsbh", "sybh", "zsrq", "zssj", "syy", "dgy",
-                                        "bz"});
+    return all_columns("dw_zpzs_brow",
+                       {"mxbh", "ckdm", "barcode", "sphh", "name", "size", "unit", "amount", "jfed", "cardno",
+                        "khxm", "lxdh", "pos",     "xsbh", "sybh", "zsrq", "zssj", "syy",    "dgy",  "bz"});
 }
 
 rt::dw::dw_object dw_zpzs_query() {
@@ -68,15 +68,16 @@ rt::dw::dw_object dw_zpzs_query() {
         const char* column;
         const char* label;
     };
-    const field fields[] = {{"ckdm", "店    号："},   {"zsrq", "赠送日期："}, {"barcode", "条 形 码："},
-                            {"sphh", "货    号："},   {"name", "商品名称："}, {"cardno", "会员卡号："},
-                            {"khxm", "客户姓名："},   {"lxdh", "联系电话："}, {"syy", "收 银 员："},
-                            {"dgy", "导 购 员："},    {"xsbh", "销售编号："}, {"sybh", "收银编号："}};
+    const field fields[] = {{"ckdm", "店    号："}, {"zsrq", "赠送日期："}, {"barcode", "条 形 码："},
+                            {"sphh", "货    号："}, {"name", "商品名称："}, {"cardno", "会员卡号："},
+                            {"khxm", "客户姓名："}, {"lxdh", "联系电话："}, {"syy", "收 银 员："},
+                            {"dgy", "导 购 员："},  {"xsbh", "销售编号："}, {"sybh", "收银编号："}};
     std::string list;
     int tab = 10;
     for (const field& f : fields) {
         list += (list.empty() ? "" : ", ") + std::string(f.column);
-        rt::dw::column_def c = base::text_column(f.column, std::string(f.column) == "name" ? 60 : 30, f.label);
+        rt::dw::column_def c =
+            base::text_column(f.column, std::string(f.column) == "name" ? 60 : 30, f.label);
         base::place_field(c, 360, 16 + (tab / 10 - 1) * 88, 900, tab);
         base::drop_down(c, "dw_alone_record", "pbc_cmnt", "pbc_cmnt");
         d.columns.push_back(std::move(c));

@@ -23,10 +23,11 @@ rt::dw::dw_object dw_giftdesk_add() {
         const char* label;
     };
     int y = 16, tab = 10;
-    for (const field& f : {field{"ckdm", "店    号："}, field{"size", "规    格："}, field{"sphh", "货    号："},
-                           field{"barcode", "条 形 码："}, field{"name", "商品名称："}, field{"unit", "单    位："},
-                           field{"price", "进    价："}, field{"nsprice", "零 售 价："}, field{"kcsl", "库存数量："},
-                           field{"bz", "备    注："}, field{"jfed", "积分额度："}}) {
+    for (const field& f :
+         {field{"ckdm", "店    号："}, field{"size", "规    格："}, field{"sphh", "货    号："},
+          field{"barcode", "条 形 码："}, field{"name", "商品名称："}, field{"unit", "单    位："},
+          field{"price", "进    价："}, field{"nsprice", "零 售 价："}, field{"kcsl", "库存数量："},
+          field{"bz", "备    注："}, field{"jfed", "积分额度："}}) {
         rt::dw::column_def& c = *d.column(f.column);
         c.header = f.label;
         base::place_field(c, 360, y, 900, tab);
@@ -34,7 +35,8 @@ rt::dw::dw_object dw_giftdesk_add() {
         tab += 10;
     }
     base::drop_down(*d.column("ckdm"), "dw_cku_list", "ckmc", "ckdm");
-    for (const char* coded : {"size", "name", "unit"}) base::drop_down(*d.column(coded), "dw_alone_record", "pbc_cmnt", "pbc_cmnt");
+    for (const char* coded : {"size", "name", "unit"})
+        base::drop_down(*d.column(coded), "dw_alone_record", "pbc_cmnt", "pbc_cmnt");
     d.column("kcsl")->format = "#########.00";
     d.detail_height = y;
     d.update = {.table = "kc_zpxx", .where = rt::dw::where_mode::key_and_modified, .key_in_place = true};

@@ -16,10 +16,10 @@ rt::dw::dw_object dw_thgl_query() {
         const char* label;
     };
     int y = 16, tab = 10;
-    for (const field& f : {field{"thdh", 30, "提货单号："}, field{"ckdm", 30, "店    号："},
-                           field{"sfmd", 60, "始发地目的地："}, field{"jsr", 30, "经 手 人："},
-                           field{"czy", 30, "操 作 员："}, field{"riqi", 30, "日    期："},
-                           field{"dcbh", 30, "调出编号："}}) {
+    for (const field& f :
+         {field{"thdh", 30, "提货单号："}, field{"ckdm", 30, "店    号："},
+          field{"sfmd", 60, "始发地目的地："}, field{"jsr", 30, "经 手 人："}, field{"czy", 30, "操 作 员："},
+          field{"riqi", 30, "日    期："}, field{"dcbh", 30, "调出编号："}}) {
         rt::dw::column_def c = base::text_column(f.column, f.length, f.label);
         base::place_field(c, 420, y, 600, tab);
         base::drop_down(c, "dw_alone_record", "pbc_cmnt", "pbc_cmnt");

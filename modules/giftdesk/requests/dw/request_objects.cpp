@@ -18,12 +18,12 @@ using base::text_column;
 std::vector<rt::dw::column_def> tssp_columns() {
     rt::dw::dw_object d;
     d.columns = {text_column("mxbh", 30, "明细编号"), text_column("barcode", 30, "条码"),
-                 text_column("sphh", 30, "货号"),      text_column("name", 40, "名称"),
-                 text_column("size", 20, "尺码"),      money_column("nsprice", "零售价"),
-                 text_column("khxm", 30, "客户姓名"),  text_column("mobile", 30, "手机"),
-                 text_column("phone", 30, "电话"),     text_column("fzr", 30, "负责人"),
-                 text_column("riqi", 20, "日期"),      text_column("ckdm", 30, "店号"),
-                 text_column("pos", 10, "机器号"),     text_column("bz", 4099, "备注"),
+                 text_column("sphh", 30, "货号"),     text_column("name", 40, "名称"),
+                 text_column("size", 20, "尺码"),     money_column("nsprice", "零售价"),
+                 text_column("khxm", 30, "客户姓名"), text_column("mobile", 30, "手机"),
+                 text_column("phone", 30, "电话"),    text_column("fzr", 30, "负责人"),
+                 text_column("riqi", 20, "日期"),     text_column("ckdm", 30, "店号"),
+                 text_column("pos", 10, "机器号"),    text_column("bz", 4099, "备注"),
                  long_column("amount", "数量")};
     d.column("mxbh")->key = true;
     d.column("amount")->format = "#########";
@@ -99,9 +99,9 @@ rt::dw::dw_object dw_tssp_brow() {
     d.select = "SELECT " + select_list(d.columns) + " FROM kc_tssp";
     d.column("amount")->format = "#########.00";
     const std::pair<const char*, int> shown[] = {
-        {"mxbh", 430},    {"barcode", 480}, {"sphh", 503}, {"name", 517}, {"size", 288},
-        {"amount", 197},  {"nsprice", 343}, {"khxm", 375}, {"mobile", 517}, {"phone", 517},
-        {"fzr", 370},     {"riqi", 375},    {"ckdm", 347}, {"pos", 293},   {"bz", 690}};
+        {"mxbh", 430},   {"barcode", 480}, {"sphh", 503}, {"name", 517},   {"size", 288},
+        {"amount", 197}, {"nsprice", 343}, {"khxm", 375}, {"mobile", 517}, {"phone", 517},
+        {"fzr", 370},    {"riqi", 375},    {"ckdm", 347}, {"pos", 293},    {"bz", 690}};
     base::side_by_side(d, shown);
     d.texts = {base::total_label("t_total", 9, 430)};
     d.computed = {base::column_total("compute_1", *d.column("amount"))};
@@ -116,11 +116,16 @@ rt::dw::dw_object dw_jfdh_brow() {
     d.name = "dw_jfdh_brow";
     d.sort = "mxbh A";
     d.style = rt::dw::presentation::grid;
-    d.columns = {text_column("mxbh", 30, "明细编号"), text_column("cardno", 30, "会员号"),
-                 text_column("name", 30, "姓名"),     money_column("jfen", "兑换积分"),
-                 text_column("riqi", 20, "日期"),     text_column("ckdm", 20, "店号"),
-                 text_column("pos", 10, "机器号"),    text_column("czy", 20, "操作员"),
-                 text_column("sybh", 30),             text_column("shij", 20, "时间")};
+    d.columns = {text_column("mxbh", 30, "明细编号"),
+                 text_column("cardno", 30, "会员号"),
+                 text_column("name", 30, "姓名"),
+                 money_column("jfen", "兑换积分"),
+                 text_column("riqi", 20, "日期"),
+                 text_column("ckdm", 20, "店号"),
+                 text_column("pos", 10, "机器号"),
+                 text_column("czy", 20, "操作员"),
+                 text_column("sybh", 30),
+                 text_column("shij", 20, "时间")};
     d.column("mxbh")->key = true;
     d.column("jfen")->format = "###########.00";
     d.column("sybh")->visible = false;

@@ -13,12 +13,18 @@ using base::money_column;
 using base::text_column;
 
 std::vector<rt::dw::column_def> zpdc_line_columns() {
-    std::vector<rt::dw::column_def> c = {text_column("mxbh", 30),          text_column("barcode", 30, "条形码"),
-                                         text_column("sphh", 30, "货号"),     text_column("name", 60, "商品名称"),
-                                         text_column("size", 30, "规格"),     text_column("unit", 30, "单位"),
-                                         money_column("price", "进价"),       money_column("nsprice", "零售价"),
-                                         money_column("amount", "调出数量"), text_column("dcbh", 30),
-                                         text_column("ckdm", 30),             text_column("riqi", 30)};
+    std::vector<rt::dw::column_def> c = {text_column("mxbh", 30),
+                                         text_column("barcode", 30, "条形码"),
+                                         text_column("sphh", 30, "货号"),
+                                         text_column("name", 60, "商品名称"),
+                                         text_column("size", 30, "规格"),
+                                         text_column("unit", 30, "单位"),
+                                         money_column("price", "进价"),
+                                         money_column("nsprice", "零售价"),
+                                         money_column("amount", "调出数量"),
+                                         text_column("dcbh", 30),
+                                         text_column("ckdm", 30),
+                                         text_column("riqi", 30)};
     c[0].key = true;
     return c;
 }
@@ -37,7 +43,8 @@ rt::dw::dw_object dw_giftdesk_dcmxadd() {
     d.arguments = {{"ls_dcbh", rt::value_type::string}};
     d.columns = zpdc_line_columns();
     auto col = [&d](const char* n) -> rt::dw::column_def& { return *d.column(n); };
-    for (const char* hidden : {"mxbh", "price", "nsprice", "dcbh", "ckdm", "riqi"}) col(hidden).visible = false;
+    for (const char* hidden : {"mxbh", "price", "nsprice", "dcbh", "ckdm", "riqi"})
+        col(hidden).visible = false;
     for (const char* shown : {"name", "size", "unit"}) col(shown).protect = true;
     const std::pair<const char*, int> layout[] = {{"barcode", 340}, {"sphh", 300}, {"name", 500},
                                                   {"size", 260},    {"unit", 160}, {"amount", 280}};

@@ -22,10 +22,10 @@ rt::dw::dw_object dw_giftdesk_zpdc() {
     d.name = "dw_giftdesk_zpdc";
     d.style = rt::dw::presentation::grid;
     d.select = "SELECT dcbh, dcck, drck, amount, riqi, jsr, pos, shy, bz FROM kc_zpdc";
-    d.columns = {text_column("dcbh", 30, "商品编号"),         text_column("dcck", 30, "调出店号"),
-                 text_column("drck", 30, "接收店号"),         base::money_column("amount", "调出数量"),
-                 text_column("riqi", 30, "调出日期"),         text_column("jsr", 30, "经手人"),
-                 text_column("pos", 10, "机器号"),            text_column("shy", 30, "送货员"),
+    d.columns = {text_column("dcbh", 30, "商品编号"), text_column("dcck", 30, "调出店号"),
+                 text_column("drck", 30, "接收店号"), base::money_column("amount", "调出数量"),
+                 text_column("riqi", 30, "调出日期"), text_column("jsr", 30, "经手人"),
+                 text_column("pos", 10, "机器号"),    text_column("shy", 30, "送货员"),
                  text_column("bz", 4099, "备注")};
     auto col = [&d](const char* n) -> rt::dw::column_def& { return *d.column(n); };
     col("dcbh").key = true;
@@ -36,7 +36,7 @@ rt::dw::dw_object dw_giftdesk_zpdc() {
         return rt::dashed_day(t);
     };
     col("riqi").edit.date_text = true;
-    const std::pair<const char*, int> shown[] = {{"dcbh", 480}, {"dcck", 260}, {"drck", 260},
+    const std::pair<const char*, int> shown[] = {{"dcbh", 480},   {"dcck", 260}, {"drck", 260},
                                                  {"amount", 280}, {"riqi", 300}, {"jsr", 260},
                                                  {"pos", 200},    {"shy", 260},  {"bz", 600}};
     base::side_by_side(d, shown);

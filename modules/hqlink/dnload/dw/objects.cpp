@@ -9,15 +9,23 @@ rt::dw::dw_object dw_menu_update() {
     rt::dw::dw_object d;
     d.name = "dw_menu_update";
     d.select =
-        "SELECT bh, appname, groupname, itemname, images, iconid, objectname, objecttype, parm, show, dwname, "
+        "SELECT bh, appname, groupname, itemname, images, iconid, objectname, objecttype, parm, show, "
+        "dwname, "
         "sfmr, sfxf, sfxz, tablename FROM sys_menu";
-    d.columns = {base::long_column("bh", "编号"),           base::text_column("appname", 10, "应用名称"),
-                 base::text_column("groupname", 60, "组名称"), base::text_column("itemname", 60, "项名称"),
-                 base::text_column("images", 60, "图片名称"),  base::long_column("iconid", "图片ID"),
-                 base::text_column("objectname", 60, "对象名称"), base::text_column("objecttype", 5, "对象类型"),
-                 base::text_column("parm", 200, "初始条件"),   base::text_column("show", 2, "是否显示"),
-                 base::text_column("dwname", 100, "数据窗口"), base::text_column("sfmr", 2, ""),
-                 base::long_column("sfxf", "是否下发"),        base::long_column("sfxz", "是否选中"),
+    d.columns = {base::long_column("bh", "编号"),
+                 base::text_column("appname", 10, "应用名称"),
+                 base::text_column("groupname", 60, "组名称"),
+                 base::text_column("itemname", 60, "项名称"),
+                 base::text_column("images", 60, "图片名称"),
+                 base::long_column("iconid", "图片ID"),
+                 base::text_column("objectname", 60, "对象名称"),
+                 base::text_column("objecttype", 5, "对象类型"),
+                 base::text_column("parm", 200, "初始条件"),
+                 base::text_column("show", 2, "是否显示"),
+                 base::text_column("dwname", 100, "数据窗口"),
+                 base::text_column("sfmr", 2, ""),
+                 base::long_column("sfxf", "是否下发"),
+                 base::long_column("sfxz", "是否选中"),
                  base::text_column("tablename", 250, "表名")};
     d.columns[0].key = true;
     d.update = {.table = "sys_menu", .where = rt::dw::where_mode::key_only, .key_in_place = true};
@@ -80,9 +88,10 @@ rt::dw::dw_object dw_content() {
 
 void content_rows(rt::dw::datastore& ds) {
     ds.reset();
-    for (const char* n : {"基本信息", "供 应 商", "采购管理", "进货管理", "销售管理", "消费跟踪", "库存管理", "盘点管理",
-                          "调拔管理", "特殊商品", "维修管理", "客户信息", "消 费 卡", "代 金 券", "定金信息", "员工信息",
-                          "账户信息", "往 来 账", "收支账目", "固定资产", "沟通信息", "系统信息"}) {
+    for (const char* n :
+         {"基本信息", "供 应 商", "采购管理", "进货管理", "销售管理", "消费跟踪", "库存管理", "盘点管理",
+          "调拔管理", "特殊商品", "维修管理", "客户信息", "消 费 卡", "代 金 券", "定金信息", "员工信息",
+          "账户信息", "往 来 账", "收支账目", "固定资产", "沟通信息", "系统信息"}) {
         const long r = ds.insert_row(0);
         ds.set_item(r, "check", rt::value(1L));
         ds.set_item(r, "name", rt::value(std::string(n)));
@@ -90,7 +99,8 @@ void content_rows(rt::dw::datastore& ds) {
 }
 
 void register_objects() {
-    for (auto make : {dw_menu_update, dw_dnload_table, dw_dnload_column, dw_menu_type, dw_content}) rt::dw::register_object(make());
+    for (auto make : {dw_menu_update, dw_dnload_table, dw_dnload_column, dw_menu_type, dw_content})
+        rt::dw::register_object(make());
 }
 
 }  // namespace hqlink::dw

@@ -205,7 +205,8 @@ void merge_frame::tell(const std::string& text) const {
 
 long file_holds(rt::db::transaction& file, const std::string& table) {
     std::vector<rt::value> row;
-    if (file.select_into("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?", {table}, row) != 0)
+    if (file.select_into("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?", {table},
+                         row) != 0)
         return -1;
     return row[0].long_or(0) > 0 ? 1 : 0;
 }
@@ -216,15 +217,17 @@ bool upload_table_recorded(rt::db::transaction& sqlca, const upload_info& upload
                              {upload_record_kind, upload.ckdm, upload.record_key(table)}, row) == 0;
 }
 
-bool upload_tables_recorded(rt::db::transaction& sqlca, const upload_info& upload, std::set<std::string>& keys) {
+bool upload_tables_recorded(rt::db::transaction& sqlca, const upload_info& upload,
+                            std::set<std::string>& keys) {
     keys.clear();
     // The keys of one upload's tables share its prefix: their range, by the
     // bytes, as both engines compare the column.
     std::string from = upload.record_key(""), to = from;
     to.back() = char(to.back() + 1);
-    auto cur = sqlca.open_cursor("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh >= ? AND dcbh < ?",
-                                 std::vector<rt::value>{rt::value(upload_record_kind), rt::value(upload.ckdm),
-                                                        rt::value(from), rt::value(to)});
+    auto cur =
+        sqlca.open_cursor("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh >= ? AND dcbh < ?",
+                          std::vector<rt::value>{rt::value(upload_record_kind), rt::value(upload.ckdm),
+                                                 rt::value(from), rt::value(to)});
     if (!cur) return false;
     while (cur->fetch()) keys.insert(cur->get(0).string_or());
     return sqlca.sqlcode != -1;
@@ -240,9 +243,9 @@ table_outcome merge_frame::finish() {
                        {upload_.ckdm, upload_.record_key(table_)}) != 0)
         fail(table_ + "表更新失败!!!\n" + sqlca_.sqlerrtext);
     if (!failed()) {
-        const long rc = sqlca_.execute("INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES (?, ?, ?, ?, ?)",
-                                       {upload_record_kind, upload_.ckdm, upload_.record_key(table_), table_,
-                                        rt::today().yyyymmdd()});
+        const long rc = sqlca_.execute(
+            "INSERT INTO kc_import (kind, dcdh, dcbh, drbh, drrq) VALUES (?, ?, ?, ?, ?)",
+            {upload_record_kind, upload_.ckdm, upload_.record_key(table_), table_, rt::today().yyyymmdd()});
         if (rc != 0) {
             // Another computer imported this table of the upload meanwhile.
             if (sqlca_.duplicate_key()) {
@@ -281,7 +284,8 @@ table_outcome merge_frame::finish() {
 key_index::key_index(const rt::dw::datastore& ds, const std::string& column) {
     const int c = ds.column_index(column);
     at_.reserve(std::size_t(ds.row_count()));
-    for (long r = 1; r <= ds.row_count(); ++r) at_.emplace(c >= 0 ? trimmed_item(ds, r, c) : std::string(), r);
+    for (long r = 1; r <= ds.row_count(); ++r)
+        at_.emplace(c >= 0 ? trimmed_item(ds, r, c) : std::string(), r);
 }
 
 long key_index::find(const std::string& key) const {

@@ -30,8 +30,8 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -98,7 +98,8 @@ long file_holds(rt::db::transaction& file, const std::string& table);
 bool upload_table_recorded(rt::db::transaction& sqlca, const upload_info& upload, const std::string& table);
 // The record keys (kc_import's dcbh) of every table of that upload head
 // office has taken in, in one read; false when they cannot be read.
-bool upload_tables_recorded(rt::db::transaction& sqlca, const upload_info& upload, std::set<std::string>& keys);
+bool upload_tables_recorded(rt::db::transaction& sqlca, const upload_info& upload,
+                            std::set<std::string>& keys);
 
 // What a table's merge came to.
 enum class table_outcome { merged, failed, already_recorded };
@@ -139,7 +140,8 @@ class merge_frame {
               const std::string& condition = {}, const std::vector<rt::value>& params = {},
               const std::string& message = {});
     // Retrieves ds with its arguments; a database error fails the table.
-    bool retrieve(rt::dw::datastore& ds, std::initializer_list<rt::value> args, const std::string& message = {});
+    bool retrieve(rt::dw::datastore& ds, std::initializer_list<rt::value> args,
+                  const std::string& message = {});
     // The trimmed, non-blank values of a column over the rows of ds.
     static std::vector<std::string> keys_of(const rt::dw::datastore& ds, const std::string& column);
 

@@ -23,7 +23,8 @@ bool merge_frame::keep_newest(const std::string& date_column) {
     // than every upload with one: it changes none of the rows they brought.
     if (upload_.serial == 0) {
         std::vector<rt::value> row;
-        const long rc = sqlca_.select_into("SELECT COUNT(*) FROM sys_upxhdr WHERE ckdm = ?", {upload_.ckdm}, row);
+        const long rc =
+            sqlca_.select_into("SELECT COUNT(*) FROM sys_upxhdr WHERE ckdm = ?", {upload_.ckdm}, row);
         if (rc != 0) return fail(message + "\n" + sqlca_.sqlerrtext);
         older_than_all_ = row[0].long_or(0) > 0;
         return true;

@@ -21,7 +21,8 @@ std::string named_store(const std::string& name) {
 // What head office is told of a file signed by a key it has not registered.
 std::string unknown_key(rt::db::transaction& sqlca, const std::string& name) {
     const std::string store = named_store(name);
-    if (store.empty()) return "文件" + name + "的签名密钥不是总部登记的任何店的密钥，文件名也不是分店的上传文件名。";
+    if (store.empty())
+        return "文件" + name + "的签名密钥不是总部登记的任何店的密钥，文件名也不是分店的上传文件名。";
     const std::string what = "请把该店安装时生成的签名公钥文件(" + store +
                              ".pub)带到总部，在总部的程序文件夹中登记：sitekey register " + store + ".pub";
     std::vector<rt::value> row;
@@ -29,15 +30,18 @@ std::string unknown_key(rt::db::transaction& sqlca, const std::string& name) {
         sqlca.select_into("SELECT ckdm, jlrq FROM sys_upsign WHERE LOWER(ckdm) = ?", {rt::lower(store)}, row);
     sqlca.rollback();
     if (rc != 0)
-        return "总部没有登记" + store + "店的签名密钥，不能确认是该店的上传文件。\n" + what + "，再导入它的上传文件。";
-    return "文件的签名不是总部登记的" + rt::trim(row[0].string_or()) + "店的密钥(" + rt::trim(row[1].string_or()) +
+        return "总部没有登记" + store + "店的签名密钥，不能确认是该店的上传文件。\n" + what +
+               "，再导入它的上传文件。";
+    return "文件的签名不是总部登记的" + rt::trim(row[0].string_or()) + "店的密钥(" +
+           rt::trim(row[1].string_or()) +
            "登记)，不能确认是该店的上传文件。\n如果该店重新安装了软件，生成了新的签名密钥，" + what +
            "，登记的新密钥代替旧的。";
 }
 
 }  // namespace
 
-std::string check_upload_signature(base::exchange_file& x, rt::db::transaction& sqlca, const std::string& file) {
+std::string check_upload_signature(base::exchange_file& x, rt::db::transaction& sqlca,
+                                   const std::string& file) {
     base::file_signers signers = base::registered_signers(sqlca, services::signed_kind::upload, x.folder());
     signers.unknown = [&sqlca](const std::string& name) { return unknown_key(sqlca, name); };
     if (!x.check_signature(file, signers)) return x.error();

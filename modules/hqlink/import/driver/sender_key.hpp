@@ -25,6 +25,7 @@ namespace hqlink {
 // for the store its name begins with (or by head office's own, for a file it
 // marked itself); x then knows the signer. Otherwise why the file is refused,
 // for the user.
-std::string check_upload_signature(base::exchange_file& x, rt::db::transaction& sqlca, const std::string& file);
+std::string check_upload_signature(base::exchange_file& x, rt::db::transaction& sqlca,
+                                   const std::string& file);
 
 }  // namespace hqlink

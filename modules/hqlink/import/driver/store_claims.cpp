@@ -32,8 +32,8 @@ std::int64_t claim_key(const std::string& ckdm) {
 
 std::string since_text(const std::string& day, const std::string& time) {
     if (day.size() != 8 || time.size() != 6) return rt::trim(day + " " + time);
-    return day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) + " " + time.substr(0, 2) + ":" +
-           time.substr(2, 2) + ":" + time.substr(4, 2);
+    return day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) + " " + time.substr(0, 2) +
+           ":" + time.substr(2, 2) + ":" + time.substr(4, 2);
 }
 
 }  // namespace
@@ -66,7 +66,8 @@ store_claims::outcome store_claims::claim(const std::string& ckdm, std::string& 
     if (row[0].long_or(0) != 1) {
         std::vector<rt::value> who;
         if (sqlca_.select_into("SELECT jsj, ksrq, kssj FROM sys_updr WHERE ckdm = ?", {ckdm}, who) == 0)
-            holder = base::trimmed(who[0]) + "，" + since_text(base::trimmed(who[1]), base::trimmed(who[2])) + "起";
+            holder = base::trimmed(who[0]) + "，" + since_text(base::trimmed(who[1]), base::trimmed(who[2])) +
+                     "起";
         else
             holder = "另一台电脑";
         sqlca_.rollback();
@@ -89,7 +90,8 @@ void store_claims::release(const std::string& ckdm) {
     held_.erase(at);
     const rt::db::dialect* d = sqlca_.sql_dialect();
     if (!d || !sqlca_.connected()) return;
-    if (sqlca_.execute("DELETE FROM sys_updr WHERE ckdm = ? AND jsj = ?", {ckdm, rt::left(computer_, 60)}) != 0 ||
+    if (sqlca_.execute("DELETE FROM sys_updr WHERE ckdm = ? AND jsj = ?", {ckdm, rt::left(computer_, 60)}) !=
+            0 ||
         sqlca_.commit() != 0)
         sqlca_.rollback();
     std::vector<rt::value> row;

@@ -57,7 +57,8 @@ bool upload_import::begin() {
 
 bool upload_import::read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state, std::string& why) {
     std::vector<rt::value> row;
-    if (sqlca1.select_into("SELECT ckdm , state , scrq , scsj , pos FROM sys_upload", {}, row) != 0) return false;
+    if (sqlca1.select_into("SELECT ckdm , state , scrq , scsj , pos FROM sys_upload", {}, row) != 0)
+        return false;
     u.ckdm = trimmed(row[0]);
     // A null state is not imported yet.
     state = row[1].is_null() ? 1 : row[1].long_or(1);
@@ -141,7 +142,8 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     // computer takes in now is passed over here.
     std::string holder;
     switch (claims_.claim(u.ckdm, holder)) {
-        case store_claims::outcome::claimed: break;
+        case store_claims::outcome::claimed:
+            break;
         case store_claims::outcome::held_elsewhere:
             sqlca1.disconnect();
             passed.push_back(name + "：" + u.ckdm + "店的上传文件正由" + holder + "导入，本机没有导入");
@@ -207,8 +209,10 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     }
     for (long r = 1; r <= dw_1.row_count(); ++r) {
         const int p = import_priority(dw_1.get_item(r, "pbt_tnam").string_or());
-        if (p > 0) dw_1.set_item(r, "pbt_tid", rt::value(p));
-        else if (dw_1.get_item(r, "pbt_tid").long_or(0) <= 12) dw_1.set_item(r, "pbt_tid", rt::value(13));
+        if (p > 0)
+            dw_1.set_item(r, "pbt_tid", rt::value(p));
+        else if (dw_1.get_item(r, "pbt_tid").long_or(0) <= 12)
+            dw_1.set_item(r, "pbt_tid", rt::value(13));
     }
     dw_1.set_sort("pbt_tid A, pbt_tnam A");
     dw_1.sort();
@@ -254,7 +258,7 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         if (!listed_own(table)) list_waiting(u, table, name);
     };
     long merged = 0, recorded = 0;
-    std::optional<std::size_t> gap_cause;  // failures' entry of the missing serials
+    std::optional<std::size_t> gap_cause;   // failures' entry of the missing serials
     std::vector<std::string> taken_tables;  // the tables of the file that head office holds the record of
     // The tables of this upload head office holds already, read once: a
     // table another computer records meanwhile is found at its record's
@@ -262,7 +266,8 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     std::set<std::string> records;
     const bool records_read = upload_tables_recorded(sqlca_, u, records);
     const auto is_recorded = [&](const std::string& table) {
-        return records_read ? records.count(u.record_key(table)) > 0 : upload_table_recorded(sqlca_, u, table);
+        return records_read ? records.count(u.record_key(table)) > 0
+                            : upload_table_recorded(sqlca_, u, table);
     };
     unlisted_ = false;
     // A file of the source may still come from before this one (a serial
@@ -303,13 +308,13 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
             } else if (earlier != out.end()) {
                 wait(table, earlier->second);
             } else if (before != older.end()) {
-                const std::size_t cause = std::size_t(
-                    std::find_if(failures.begin(), failures.end(),
-                                 [&](const held_back& h) {
-                                     return !h.older_file.empty() && h.table == before->table &&
-                                            h.older_file == before->file;
-                                 }) -
-                    failures.begin());
+                const std::size_t cause = std::size_t(std::find_if(failures.begin(), failures.end(),
+                                                                   [&](const held_back& h) {
+                                                                       return !h.older_file.empty() &&
+                                                                              h.table == before->table &&
+                                                                              h.older_file == before->file;
+                                                                   }) -
+                                                      failures.begin());
                 if (cause == failures.size()) {
                     failures.push_back({before->table, "", before->file, {}, {}});
                     hold_for_older_file(u, *before, older);
@@ -354,7 +359,8 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
             notes.push_back(name + "：" + waiting + "表留待下次导入（" + h.older_file + "的" + h.table +
                             "表还没有导入）");
         else
-            notes.push_back(name + "：" + h.table + "表没有导入" + (h.why.empty() ? "" : "（" + h.why + "）") +
+            notes.push_back(name + "：" + h.table + "表没有导入" +
+                            (h.why.empty() ? "" : "（" + h.why + "）") +
                             (waiting.empty() ? "" : "，" + waiting + "表留待下次导入"));
     }
     if (on_table) on_table("");
@@ -472,8 +478,8 @@ void upload_import::forget_tables(const upload_info& u, const std::vector<std::s
             in += i ? ", ?" : "?";
             params.push_back(keys[at + i]);
         }
-        if (sqlca_.execute("DELETE FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh IN (" + in + ")", params) !=
-                0 ||
+        if (sqlca_.execute("DELETE FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh IN (" + in + ")",
+                           params) != 0 ||
             sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh IN (" + in + ")",
                            std::span<const rt::value>(params).subspan(1)) != 0) {
             sqlca_.rollback();
@@ -489,8 +495,8 @@ bool upload_import::waiting_tables(const upload_info& u, std::vector<waiting_tab
     own.clear();
     std::vector<waiting_table> others;
     const rt::value store[] = {rt::value(u.ckdm)};
-    auto cur = sqlca_.open_cursor("SELECT dcbh, drbh, scsj, wjm FROM sys_upwait WHERE ckdm = ? ORDER BY scsj, dcbh",
-                                  store);
+    auto cur = sqlca_.open_cursor(
+        "SELECT dcbh, drbh, scsj, wjm FROM sys_upwait WHERE ckdm = ? ORDER BY scsj, dcbh", store);
     if (!cur) return false;
     while (cur->fetch()) {
         waiting_table w{trimmed(cur->row()[0]), trimmed(cur->row()[1]), trimmed(cur->row()[3]), {}, {}};
@@ -507,18 +513,21 @@ bool upload_import::waiting_tables(const upload_info& u, std::vector<waiting_tab
     std::vector<std::string> stale;
     for (const waiting_table& w : others) {
         std::vector<rt::value> row;
-        const long rc = ok ? sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
-                                                {upload_record_kind, u.ckdm, w.dcbh}, row)
-                           : -1;
+        const long rc =
+            ok ? sqlca_.select_into("SELECT dcbh FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh = ?",
+                                    {upload_record_kind, u.ckdm, w.dcbh}, row)
+               : -1;
         ok = rc != -1;
         if (rc == 0) stale.push_back(w.dcbh);
     }
     if (ok && !stale.empty()) {
         bool gone = true;
         for (const std::string& dcbh : stale)
-            gone = gone && sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {u.ckdm, dcbh}) == 0;
+            gone = gone &&
+                   sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {u.ckdm, dcbh}) == 0;
         gone = gone && sqlca_.commit() == 0;
-        if (!gone) sqlca_.rollback();  // still listed: they hold back as before
+        if (!gone)
+            sqlca_.rollback();  // still listed: they hold back as before
         else
             std::erase_if(others, [&](const waiting_table& w) {
                 return std::find(stale.begin(), stale.end(), w.dcbh) != stale.end();
@@ -561,7 +570,8 @@ void upload_import::list_waiting(const upload_info& u, const std::string& table,
 }
 
 void upload_import::unlist_waiting(const upload_info& u, const std::string& table, const std::string& name) {
-    if (sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {u.ckdm, u.record_key(table)}) == 0 &&
+    if (sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh = ?", {u.ckdm, u.record_key(table)}) ==
+            0 &&
         sqlca_.commit() == 0)
         return;
     // Still listed, it would hold back the store's later files: the file
@@ -640,7 +650,8 @@ std::optional<upload_import::marker> upload_import::read_file_marker(const std::
     return m;
 }
 
-void upload_import::drop_other_stores(const std::string& table, const char* store_column, const std::string& ckdm) {
+void upload_import::drop_other_stores(const std::string& table, const char* store_column,
+                                      const std::string& ckdm) {
     rt::dw::datastore& dw_3 = l_.dw_3;
     if (!*store_column) return;
     // A file that leaves the store column out says of no row that it is the sender's.
@@ -660,7 +671,8 @@ void upload_import::drop_other_stores(const std::string& table, const char* stor
 // target carries the columns `held_by` too, those that name who holds a head
 // office row, whether the file lists them or not.
 bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& table,
-                                const std::vector<std::string>& held_by, bool retrieve, std::string& message) {
+                                const std::vector<std::string>& held_by, bool retrieve,
+                                std::string& message) {
     rt::dw::datastore& dw_2 = l_.dw_2;
     const int tnam = dw_2.column_index("pbc_tnam");
     dw_2.set_filter([table, tnam](const rt::dw::row_view& r) {
@@ -700,7 +712,8 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
         if (auto at = select.find("hy_member.yfen"); at != std::string::npos) {
             std::string more;
             for (const char* c : {"mtype", "jfen", "yfen", "wfen", "discount"})
-                if (std::string(c) == "yfen" || l_.dw_3.column_index(c) < 0) more += std::string(more.empty() ? "" : ",") + c;
+                if (std::string(c) == "yfen" || l_.dw_3.column_index(c) < 0)
+                    more += std::string(more.empty() ? "" : ",") + c;
             select.replace(at, 14, more);
         }
     }
@@ -774,10 +787,17 @@ table_outcome upload_import::import_table(rt::db::transaction& sqlca1, const upl
         f.keep_newest(layout ? layout->date : "");
     }
     switch (t->way) {
-        case table_way::merge: (*merge)(f); break;
-        case table_way::upsert: key_upsert(f, t->key); break;
-        case table_way::add_missing: add_missing_rows(f, t->store); break;
-        case table_way::lines: break;
+        case table_way::merge:
+            (*merge)(f);
+            break;
+        case table_way::upsert:
+            key_upsert(f, t->key);
+            break;
+        case table_way::add_missing:
+            add_missing_rows(f, t->store);
+            break;
+        case table_way::lines:
+            break;
     }
     const table_outcome o = outcome();
     for (const std::string& n : f.notes()) notes.push_back(n);

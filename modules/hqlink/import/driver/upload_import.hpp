@@ -134,7 +134,8 @@ class upload_import {
         std::string identity;  // its upload's (upload_info::identity)
         upload_order order;
     };
-    bool waiting_tables(const upload_info& u, std::vector<waiting_table>& older, std::vector<waiting_table>& own);
+    bool waiting_tables(const upload_info& u, std::vector<waiting_table>& older,
+                        std::vector<waiting_table>& own);
     // Lists a table of u that failed or waits (its own unit of work), and
     // takes a table that is in off the list.
     void list_waiting(const upload_info& u, const std::string& table, const std::string& name);

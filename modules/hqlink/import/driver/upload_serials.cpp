@@ -22,8 +22,9 @@ bool upload_serials::state_of(const upload_info& u, serial_state& state, std::st
     why.clear();
     state = serial_state::open;
     std::vector<rt::value> row;
-    const long rc = sqlca_.select_into("SELECT scbh, wjm, zt FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh = ?",
-                                       {u.ckdm, u.source, u.serial}, row);
+    const long rc =
+        sqlca_.select_into("SELECT scbh, wjm, zt FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh = ?",
+                           {u.ckdm, u.source, u.serial}, row);
     if (rc == -1) return failed();
     if (rc == 0 && row[2].long_or(0) == 1) {
         if (trimmed(row[0]) == u.identity()) {
@@ -37,7 +38,8 @@ bool upload_serials::state_of(const upload_info& u, serial_state& state, std::st
         const long marked = sqlca_.select_into(
             "SELECT MAX(xh) FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND zt = 2", {u.ckdm, u.source}, row);
         if (marked == -1) return failed();
-        if (marked == 0 && !row[0].is_null() && row[0].long_or(0) >= u.serial) state = serial_state::done_long_ago;
+        if (marked == 0 && !row[0].is_null() && row[0].long_or(0) >= u.serial)
+            state = serial_state::done_long_ago;
     }
     sqlca_.rollback();
     return true;
@@ -48,8 +50,8 @@ bool upload_serials::missing_below(const upload_info& u, std::vector<serial_run>
     if (let_go) *let_go = false;
     if (u.serial <= 1) return true;
     const rt::value of[] = {rt::value(u.ckdm), rt::value(u.source), rt::value(u.serial)};
-    auto cur = sqlca_.open_cursor("SELECT xh, zt FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh < ? ORDER BY xh",
-                                  of);
+    auto cur = sqlca_.open_cursor(
+        "SELECT xh, zt FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh < ? ORDER BY xh", of);
     if (!cur) return failed();
     long next = 1;  // every source counts from 1
     while (cur->fetch()) {
@@ -101,9 +103,12 @@ long upload_serials::done_through(const std::string& ckdm, const std::string& so
     long next = 1;
     while (cur->fetch()) {
         const long xh = cur->get(0).long_or(0), zt = cur->get(1).long_or(0);
-        if (zt == 2) next = std::max(next, xh + 1);
-        else if (xh == next && (zt == 1 || let_go)) ++next;
-        else if (xh >= next) break;
+        if (zt == 2)
+            next = std::max(next, xh + 1);
+        else if (xh == next && (zt == 1 || let_go))
+            ++next;
+        else if (xh >= next)
+            break;
     }
     return sqlca_.sqlcode < 0 ? -1 : next - 1;
 }
@@ -116,19 +121,22 @@ bool upload_serials::forget_done(const std::string& ckdm, const std::string& sou
     const long taken = done_through(ckdm, source, false);
     if (taken < 0) return false;
     const std::string oldest = rt::today().add_days(-kept_record_days).yyyymmdd();
-    if (sqlca_.execute("DELETE FROM sys_upzx WHERE ckdm = ? AND ly = ? AND xh <= ?", {ckdm, source, taken}) != 0)
+    if (sqlca_.execute("DELETE FROM sys_upzx WHERE ckdm = ? AND ly = ? AND xh <= ?", {ckdm, source, taken}) !=
+        0)
         return false;
     const long done = done_through(ckdm, source, true);
     std::vector<rt::value> row;
-    if (done < 0 || sqlca_.select_into("SELECT MAX(xh) FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh <= ? AND "
-                                       "zt <> 2 AND jlrq < ?",
-                                       {ckdm, source, done, oldest}, row) != 0)
+    if (done < 0 ||
+        sqlca_.select_into("SELECT MAX(xh) FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh <= ? AND "
+                           "zt <> 2 AND jlrq < ?",
+                           {ckdm, source, done, oldest}, row) != 0)
         return false;
     if (const long through = row[0].long_or(0); through > 0) {
-        if (sqlca_.execute("DELETE FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh <= ?", {ckdm, source, through}) !=
-                0 ||
-            sqlca_.execute("INSERT INTO sys_upxhdr (ckdm, ly, xh, scbh, wjm, zt, jlrq) VALUES (?, ?, ?, '', '', 2, ?)",
-                           {ckdm, source, through, rt::today().yyyymmdd()}) != 0)
+        if (sqlca_.execute("DELETE FROM sys_upxhdr WHERE ckdm = ? AND ly = ? AND xh <= ?",
+                           {ckdm, source, through}) != 0 ||
+            sqlca_.execute(
+                "INSERT INTO sys_upxhdr (ckdm, ly, xh, scbh, wjm, zt, jlrq) VALUES (?, ?, ?, '', '', 2, ?)",
+                {ckdm, source, through, rt::today().yyyymmdd()}) != 0)
             return false;
     }
     return sqlca_.commit() == 0;

@@ -95,8 +95,8 @@ const char* const changing_held[] = {"hy_member", "sys_user", "xs_sale", "xs_xsm
 // store's sales and files, their cards by top-ups and spending), the ledger's
 // accounts, the credit accounts (carried whole, posted to by the credit
 // lines and settlements), messages (answered by the recipient's store).
-const char* const merges_of_shared_rows[] = {"hy_member", "xs_sale", "hy_czlog", "hy_xfmx", "cw_list",
-                                   "xs_szgl",   "xs_szqz", "xs_szzb",  "sys_message"};
+const char* const merges_of_shared_rows[] = {"hy_member", "xs_sale", "hy_czlog", "hy_xfmx",    "cw_list",
+                                             "xs_szgl",   "xs_szqz", "xs_szzb",  "sys_message"};
 
 }  // namespace
 

@@ -22,7 +22,8 @@ int narrowed(const member_classes& c, rt::decimal points) {
     int found = -1;
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
         const member_class& k = c.rows[i];
-        if (exceeds(k.ljjf, points) && !k.grade.is_null() && k.grade.decimal_or() != rt::decimal(1)) found = int(i);
+        if (exceeds(k.ljjf, points) && !k.grade.is_null() && k.grade.decimal_or() != rt::decimal(1))
+            found = int(i);
     }
     return found;
 }
@@ -98,7 +99,8 @@ void wf_update_member(rt::db::transaction& sqlca) {
         // A member without a card number has no sales of its own.
         if (!card.empty()) {
             std::vector<rt::value> sums;
-            if (sqlca.select_into("SELECT COUNT(xsbh), SUM(ssje) FROM xs_sale WHERE cardno = ?", {card}, sums) == -1)
+            if (sqlca.select_into("SELECT COUNT(xsbh), SUM(ssje) FROM xs_sale WHERE cardno = ?", {card},
+                                  sums) == -1)
                 return fail(sqlca.sqlerrtext);
             if (!sums.empty()) {
                 visits = long(sums[0].long_or(0));
@@ -110,7 +112,8 @@ void wf_update_member(rt::db::transaction& sqlca) {
         rt::decimal divisor(1);
         for (const member_class& k : c)
             if (k.hytype == type) {
-                if (!k.money.is_null() && k.money.decimal_or() >= rt::decimal(1)) divisor = k.money.decimal_or();
+                if (!k.money.is_null() && k.money.decimal_or() >= rt::decimal(1))
+                    divisor = k.money.decimal_or();
                 break;
             }
         const rt::decimal points = truncated(total.divided_by(divisor).value_or(rt::decimal()));
@@ -118,8 +121,10 @@ void wf_update_member(rt::db::transaction& sqlca) {
         if (c.size() == 1) {
             give(members, r, c[0]);
         } else if (c.size() > 1) {
-            if (points >= c[1].ljjf.decimal_or()) give(members, r, c[0]);
-            else if (const int k = narrowed(classes, points); k >= 0) give(members, r, c[std::size_t(k)]);
+            if (points >= c[1].ljjf.decimal_or())
+                give(members, r, c[0]);
+            else if (const int k = narrowed(classes, points); k >= 0)
+                give(members, r, c[std::size_t(k)]);
         }
         members.set_item(r, "minconsumevalue", rt::value(0L));
     }

@@ -131,7 +131,8 @@ void wf_member(merge_frame& f) {
         if (!dw_4.get_item(row, "mtype").is_null() && !type.empty() && type != "消费卡")
             wf_type(dw_4, long(rt::value(earned).as_long().value_or(0)), row, classes);
         dw_4.set_item(row, "wfen", rt::value(earned - (here + before)));
-        if (has(dw_4, "ljxf")) dw_4.set_item(row, "ljxf", rt::value(dw_4.get_item(row, "ljxf").decimal_or() + spent));
+        if (has(dw_4, "ljxf"))
+            dw_4.set_item(row, "ljxf", rt::value(dw_4.get_item(row, "ljxf").decimal_or() + spent));
     }
     if (f.save(dw_4, failure) && added.save(failure)) keep_members_pictured(f, dw_4);
 }

@@ -37,12 +37,20 @@ class hash {
     void add(const rt::value& v) {
         using t = rt::value_type;
         switch (v.type()) {
-            case t::null: part('N', {}); break;
-            case t::string: part('S', v.string_or()); break;
+            case t::null:
+                part('N', {});
+                break;
+            case t::string:
+                part('S', v.string_or());
+                break;
             case t::long_:
             case t::decimal:
-            case t::double_: part('D', v.decimal_or().to_string()); break;
-            default: part('O', v.debug_string()); break;
+            case t::double_:
+                part('D', v.decimal_or().to_string());
+                break;
+            default:
+                part('O', v.debug_string());
+                break;
         }
     }
     void add_text(std::string_view s) { part('S', s); }
@@ -114,8 +122,8 @@ bool read_picture(merge_frame& f, member_picture& picture, const std::string& fa
 
 }  // namespace
 
-bool members_to_merge(merge_frame& f, const member_counts& counts, std::vector<std::string>& numbers, bool& every,
-                      const std::string& failure) {
+bool members_to_merge(merge_frame& f, const member_counts& counts, std::vector<std::string>& numbers,
+                      bool& every, const std::string& failure) {
     numbers.clear();
     every = false;
     const rt::dw::datastore& file = f.source();
@@ -189,8 +197,10 @@ void keep_members_pictured(merge_frame& f, const rt::dw::datastore& members) {
     for (long r = 1; r <= members.row_count(); ++r) {
         if (members.get_row_status(r) != rt::dw::row_status::data_modified) continue;
         pictured p;
-        if (whole) p = picture_of([&](std::size_t c) { return members.get_item(r, at[c]); });
-        else p.known = false;
+        if (whole)
+            p = picture_of([&](std::size_t c) { return members.get_item(r, at[c]); });
+        else
+            p.known = false;
         written.emplace_back(trimmed(members.get_item(r, "no")), std::move(p));
     }
     if (written.empty()) return;

@@ -22,7 +22,8 @@ void wf_user(merge_frame& f) {
     }
     if (!f.load(dw_4, "username", merge_frame::keys_of(dw_3, "username"), {}, {}, failure)) return;
     std::unordered_map<std::string, long> at;
-    for (long r = 1; r <= dw_4.row_count(); ++r) at.emplace(user_key(trimmed(dw_4.get_item(r, "username"))), r);
+    for (long r = 1; r <= dw_4.row_count(); ++r)
+        at.emplace(user_key(trimmed(dw_4.get_item(r, "username"))), r);
     const std::string store = f.upload().ckdm;
     take_passwords(
         f, "username",

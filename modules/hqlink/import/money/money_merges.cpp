@@ -31,7 +31,9 @@ std::vector<std::string> named(const datastore& ds, const std::string& column) {
 }
 
 // A figure that is 0 (an empty one is not).
-bool is_zero(const rt::value& v) { return !v.is_null() && v.decimal_or(1) == rt::decimal(0); }
+bool is_zero(const rt::value& v) {
+    return !v.is_null() && v.decimal_or(1) == rt::decimal(0);
+}
 
 }  // namespace
 
@@ -49,9 +51,12 @@ void wf_zpzs(merge_frame& f) {
                 stock_failed))
         return;
     std::unordered_map<std::string, long> stock;
-    const auto at = [](const std::string& ckdm, const std::string& barcode) { return ckdm + '\x1f' + barcode; };
+    const auto at = [](const std::string& ckdm, const std::string& barcode) {
+        return ckdm + '\x1f' + barcode;
+    };
     for (long s = 1; s <= ds_zpxx.row_count(); ++s)
-        stock.emplace(at(trimmed(ds_zpxx.get_item(s, "ckdm")), ds_zpxx.get_item(s, "barcode").string_or()), s);
+        stock.emplace(at(trimmed(ds_zpxx.get_item(s, "ckdm")), ds_zpxx.get_item(s, "barcode").string_or()),
+                      s);
     if (!f.load(dw_4, "mxbh", named(dw_3, "mxbh"), {}, {}, lines_failed)) return;
     key_index lines(dw_4, "mxbh");
 
@@ -93,7 +98,8 @@ void wf_zpzs(merge_frame& f) {
         }
     }
     if (unposted > 0)
-        rt::ui::message_box("软件", "共:" + std::to_string(unposted) + "件商品没更新!!!", rt::ui::icon::information);
+        rt::ui::message_box("软件", "共:" + std::to_string(unposted) + "件商品没更新!!!",
+                            rt::ui::icon::information);
     f.save(dw_4, lines_failed);
     f.save(ds_zpxx, stock_failed);
 }
@@ -160,8 +166,8 @@ bool read_use_lines(merge_frame& f, rt::db::transaction& sqlca2, const std::vect
         if (uses.count(djbh)) continue;
         std::vector<use_line>& lines = uses[djbh];
         const rt::value params[] = {rt::value(djbh), rt::value("消费")};
-        auto cur = sqlca2.open_cursor("SELECT mxbh, money FROM cw_djxfmx WHERE djbh = ? AND xflb = ? ORDER BY mxbh",
-                                      params);
+        auto cur = sqlca2.open_cursor(
+            "SELECT mxbh, money FROM cw_djxfmx WHERE djbh = ? AND xflb = ? ORDER BY mxbh", params);
         if (!cur) return f.fail(failed + "\n" + sqlca2.sqlerrtext);
         while (cur->fetch()) {
             const std::string mxbh = trimmed(cur->row()[0]);
@@ -203,7 +209,8 @@ void wf_djgl(merge_frame& f, const std::string& /*ls_riqi*/, rt::db::transaction
     if (!f.load(dw_4, "djbh", named(dw_3, "djbh"), {}, {}, failed)) return;
     std::unordered_map<std::string, std::vector<use_line>> uses;
     std::unordered_set<std::string> applied;
-    if (!read_use_lines(f, sqlca2, deposits, uses, failed) || !applied_before(f, uses, applied, failed)) return;
+    if (!read_use_lines(f, sqlca2, deposits, uses, failed) || !applied_before(f, uses, applied, failed))
+        return;
     key_index held(dw_4, "djbh");
     std::vector<std::pair<std::string, std::string>> newly_applied;  // use line, deposit
 
@@ -251,7 +258,8 @@ void wf_djgl(merge_frame& f, const std::string& /*ls_riqi*/, rt::db::transaction
         }
         if (is_zero(dw_3.get_item(r, "status")) && !(overtaken && is_zero(dw_4.get_item(row, "status")))) {
             // Closed at the store: closed here with the closing taken over.
-            if (dw_4.set_item(row, "dinje", rt::value(0)) != 1 || dw_4.set_item(row, "status", rt::value(0)) != 1)
+            if (dw_4.set_item(row, "dinje", rt::value(0)) != 1 ||
+                dw_4.set_item(row, "status", rt::value(0)) != 1)
                 f.fail(failed + "\n" + dw_4.last_error());
             f.copy_columns(r, dw_4, row, {"txj", "tpos", "tsybh", "triqi", "ttime", "tjsr", "tczy", "bz"},
                            failed);

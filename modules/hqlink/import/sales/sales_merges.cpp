@@ -33,7 +33,8 @@ bool use_list(merge_frame& f, datastore& ds, const char* name) {
 }
 
 // The uploading store's stock of the upload's barcodes.
-bool load_stock(merge_frame& f, base::stock_posting& stock, base::stock_posting::part which, const char* message) {
+bool load_stock(merge_frame& f, base::stock_posting& stock, base::stock_posting::part which,
+                const char* message) {
     if (f.failed()) return false;
     if (stock.load({f.upload().ckdm}, merge_frame::keys_of(f.source(), "barcode"), which) == 1) return true;
     return f.fail(message + std::string("\n") + stock.last_error());
@@ -72,7 +73,8 @@ bool sell(merge_frame& f, datastore& goods, const sold_columns& c, long row, std
 void wf_xsmx(merge_frame& f) {
     datastore& dw_3 = f.source();
     datastore& dw_4 = f.target();
-    if (!f.load(dw_4, "mxbh", merge_frame::keys_of(dw_3, "mxbh"), {}, {}, "销售明细数据库更新失败!!!")) return;
+    if (!f.load(dw_4, "mxbh", merge_frame::keys_of(dw_3, "mxbh"), {}, {}, "销售明细数据库更新失败!!!"))
+        return;
     base::stock_posting stock(f.sqlca());
     if (!load_stock(f, stock, base::stock_posting::part::goods, "库存商品更新失败!!!")) return;
     key_index at(dw_4, "mxbh");
@@ -117,7 +119,8 @@ void wf_xsmx(merge_frame& f) {
     }
     if (f.failed()) return;
     if (unposted > 0)
-        rt::ui::message_box("软件", "共:" + std::to_string(unposted) + "件商品没更新!!!", rt::ui::icon::information);
+        rt::ui::message_box("软件", "共:" + std::to_string(unposted) + "件商品没更新!!!",
+                            rt::ui::icon::information);
     f.save(dw_4, "销售明细数据库更新失败!!!");
     f.save(stock.goods, "库存商品更新失败!!!");
 }
@@ -127,7 +130,8 @@ void wf_xsmx(merge_frame& f) {
 void wf_spmc(merge_frame& f) {
     datastore& dw_3 = f.source();
     datastore& dw_4 = f.target();
-    if (!f.load(dw_4, "mxbh", merge_frame::keys_of(dw_3, "mxbh"), {}, {}, "商品明细数据库更新失败!!!")) return;
+    if (!f.load(dw_4, "mxbh", merge_frame::keys_of(dw_3, "mxbh"), {}, {}, "商品明细数据库更新失败!!!"))
+        return;
     base::stock_posting stock(f.sqlca());
     if (!load_stock(f, stock, base::stock_posting::part::colours, "库存商品明细更新失败!!!")) return;
     const std::string store = f.upload().ckdm;
@@ -179,9 +183,10 @@ void wf_spmc(merge_frame& f) {
 namespace {
 
 // The columns of a sale that the merge copies, in their order.
-const char* const sale_columns[] = {"xsbh", "ckdm",  "xslb", "syry", "xsrq", "xssj",  "ysje", "ssje", "yhje",
-                                    "money", "xyk",  "czk",  "dbj",  "dinj", "bibie", "zffs", "cardno", "czkh",
-                                    "dbjbh", "djbh", "khbh", "zhbh", "pos",  "bz",    "sybh", "szxf"};
+const char* const sale_columns[] = {"xsbh",  "ckdm", "xslb",   "syry", "xsrq",  "xssj", "ysje",
+                                    "ssje",  "yhje", "money",  "xyk",  "czk",   "dbj",  "dinj",
+                                    "bibie", "zffs", "cardno", "czkh", "dbjbh", "djbh", "khbh",
+                                    "zhbh",  "pos",  "bz",     "sybh", "szxf"};
 
 // The purchase amount that earns one point in a member's class, read by the
 // class code (bound) once per class: a whole number, the fraction dropped
@@ -248,12 +253,15 @@ void wf_sale(merge_frame& f) {
     std::vector<std::pair<int, int>> as_kept;
     int t_xsbh = -1;
     for (const copied& c : copied_columns) {
-        if (c.from == c_xsbh) t_xsbh = c.into;
-        else as_kept.emplace_back(c.into, c.from);
+        if (c.from == c_xsbh)
+            t_xsbh = c.into;
+        else
+            as_kept.emplace_back(c.into, c.from);
     }
-    const int m_time = members.column_index("accumulatetime"), m_value = members.column_index("accumulatevalue"),
-              m_mtype = members.column_index("mtype"), m_jfen = members.column_index("jfen"),
-              m_wfen = members.column_index("wfen"), m_yfen = members.column_index("yfen");
+    const int m_time = members.column_index("accumulatetime"),
+              m_value = members.column_index("accumulatevalue"), m_mtype = members.column_index("mtype"),
+              m_jfen = members.column_index("jfen"), m_wfen = members.column_index("wfen"),
+              m_yfen = members.column_index("yfen");
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
         const std::string xsbh = trimmed(dw_3.get_item(r, c_xsbh));
         if (xsbh.empty()) continue;  // a sale without its number cannot be matched or stored
@@ -272,7 +280,8 @@ void wf_sale(merge_frame& f) {
             for (const copied& c : copied_columns) {
                 const rt::value v = c.from == c_xsbh ? rt::value(xsbh) : dw_3.get_item(r, c.from);
                 if (dw_4.set_item(row, c.into, v) != 1)
-                    return (void)f.fail("销售记录更新失败!!!\n" + std::string(c.name) + ": " + dw_4.last_error());
+                    return (void)f.fail("销售记录更新失败!!!\n" + std::string(c.name) + ": " +
+                                        dw_4.last_error());
             }
         }
         if (cardno.empty()) continue;
@@ -281,8 +290,9 @@ void wf_sale(merge_frame& f) {
         if (is_new) {
             if (trimmed(dw_3.get_item(r, c_xslb)) != "退货")
                 members.set_item(m, m_time, rt::value(pieces(members.get_item(m, m_time)) + 1));
-            members.set_item(m, m_value,
-                             rt::value(amount(members.get_item(m, m_value)) + amount(dw_3.get_item(r, c_ssje))));
+            members.set_item(
+                m, m_value,
+                rt::value(amount(members.get_item(m, m_value)) + amount(dw_3.get_item(r, c_ssje))));
         }
         const std::optional<std::int64_t> per = rule.amount_per_point(trimmed(members.get_item(m, m_mtype)));
         if (!per) return;
@@ -325,14 +335,18 @@ void wf_list(merge_frame& f) {
         for (const char* column : ledger_columns) {
             if (dw_3.column_index(column) < 0 || dw_4.column_index(column) < 0) continue;
             const std::string_view c = column;
-            const rt::value v = c == "mxbh" ? rt::value(mxbh) : c == "zhbh" ? rt::value(zhbh) : dw_3.get_item(r, column);
+            const rt::value v = c == "mxbh"   ? rt::value(mxbh)
+                                : c == "zhbh" ? rt::value(zhbh)
+                                              : dw_3.get_item(r, column);
             if (dw_4.set_item(row, column, v) != 1)
-                return (void)f.fail("明细账数据库更新失败!!!\n" + std::string(column) + ": " + dw_4.last_error());
+                return (void)f.fail("明细账数据库更新失败!!!\n" + std::string(column) + ": " +
+                                    dw_4.last_error());
         }
         const long a = account_at.find(zhbh);
         if (a == 0) continue;  // an account head office lacks: the line stays, posted nowhere
         const rt::decimal qcye = amount(accounts.get_item(a, "qcye"));
-        const rt::decimal earning = amount(accounts.get_item(a, "earning")) + amount(dw_3.get_item(r, "srje"));
+        const rt::decimal earning =
+            amount(accounts.get_item(a, "earning")) + amount(dw_3.get_item(r, "srje"));
         const rt::decimal payout = amount(accounts.get_item(a, "payout")) + amount(dw_3.get_item(r, "zcje"));
         accounts.set_item(a, "earning", rt::value(earning));
         accounts.set_item(a, "payout", rt::value(payout));

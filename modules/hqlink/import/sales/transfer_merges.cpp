@@ -40,7 +40,8 @@ bool keep_new_documents(merge_frame& f, const char* number) {
         if (n.empty() || held.find(n) != 0 || !seen.insert(n).second) dw_3.delete_row(r--);
     }
     dw_3.reset_update();
-    if (dw_3.row_count() > 0 && dw_3.rows_copy(1, dw_3.row_count(), buffer::primary, dw_4, 0, buffer::primary) != 1)
+    if (dw_3.row_count() > 0 &&
+        dw_3.rows_copy(1, dw_3.row_count(), buffer::primary, dw_4, 0, buffer::primary) != 1)
         return f.fail(f.table() + "表更新失败!!!\n" + dw_3.last_error());
     return true;
 }
@@ -145,13 +146,16 @@ bool load_stock(merge_frame& f, base::stock_posting& stock, const std::vector<do
 
 void wf_dcdj(merge_frame& f) {
     datastore ds_dcsp, ds_dcmx;
-    if (!f.use_object(ds_dcsp, base::names::dw_dcsp_add, f.sqlca1()) || !f.use_object(ds_dcmx, base::names::dw_dcsp_spmx, f.sqlca1()) ||
-        !f.use_object(f.dw_5(), base::names::dw_dcsp_update, f.sqlca()) || !f.use_object(f.dw_6(), base::names::dw_dcmx_update, f.sqlca()))
+    if (!f.use_object(ds_dcsp, base::names::dw_dcsp_add, f.sqlca1()) ||
+        !f.use_object(ds_dcmx, base::names::dw_dcsp_spmx, f.sqlca1()) ||
+        !f.use_object(f.dw_5(), base::names::dw_dcsp_update, f.sqlca()) ||
+        !f.use_object(f.dw_6(), base::names::dw_dcmx_update, f.sqlca()))
         return;
     if (!keep_new_documents(f, "dcbh")) return;
     std::vector<doc_line> lines;
     std::vector<std::string> barcodes;
-    if (!gather_lines(f, "dcbh", "dcdh", nullptr, ds_dcsp, f.dw_5(), &ds_dcmx, &f.dw_6(), lines, barcodes)) return;
+    if (!gather_lines(f, "dcbh", "dcdh", nullptr, ds_dcsp, f.dw_5(), &ds_dcmx, &f.dw_6(), lines, barcodes))
+        return;
     base::stock_posting stock(f.sqlca());
     if (!load_stock(f, stock, lines, barcodes)) return;
     datastore& dw_5 = f.dw_5();
@@ -167,7 +171,8 @@ void wf_dcdj(merge_frame& f) {
         }
         auto [from, to] = sizes.equal_range(trimmed(dw_5.get_item(l.row, "mxbh")));
         for (auto it = from; it != to; ++it) {
-            const long c = stock.colour_row(l.sender, barcode, dw_6.get_item(it->second, "color").string_or());
+            const long c =
+                stock.colour_row(l.sender, barcode, dw_6.get_item(it->second, "color").string_or());
             if (c > 0) stock.move_sizes(c, base::slots_of(dw_6, it->second), -1);
         }
     }
@@ -206,13 +211,16 @@ std::string head_office_store(rt::db::transaction& t) {
 
 void wf_drdj(merge_frame& f) {
     datastore ds_drsp, ds_drmx;
-    if (!f.use_object(ds_drsp, base::names::dw_drsp_brow, f.sqlca1()) || !f.use_object(ds_drmx, base::names::dw_drmx_brow, f.sqlca1()) ||
-        !f.use_object(f.dw_5(), base::names::dw_drsp_brow, f.sqlca()) || !f.use_object(f.dw_6(), base::names::dw_drmx_brow, f.sqlca()))
+    if (!f.use_object(ds_drsp, base::names::dw_drsp_brow, f.sqlca1()) ||
+        !f.use_object(ds_drmx, base::names::dw_drmx_brow, f.sqlca1()) ||
+        !f.use_object(f.dw_5(), base::names::dw_drsp_brow, f.sqlca()) ||
+        !f.use_object(f.dw_6(), base::names::dw_drmx_brow, f.sqlca()))
         return;
     if (!keep_new_documents(f, "drbh")) return;
     std::vector<doc_line> lines;
     std::vector<std::string> barcodes;
-    if (!gather_lines(f, "drbh", "drdh", "ckdm", ds_drsp, f.dw_5(), &ds_drmx, &f.dw_6(), lines, barcodes)) return;
+    if (!gather_lines(f, "drbh", "drdh", "ckdm", ds_drsp, f.dw_5(), &ds_drmx, &f.dw_6(), lines, barcodes))
+        return;
     base::stock_posting stock(f.sqlca());
     if (!load_stock(f, stock, lines, barcodes)) return;
     datastore& dw_5 = f.dw_5();
@@ -238,7 +246,8 @@ void wf_drdj(merge_frame& f) {
             if (ds_temp.row_count() > 0) {
                 const std::string key = code.take(f);
                 if (key.empty()) return;
-                start_goods_row(f, stock, stock.add_goods_row(ds_temp, ds_temp.row_count(), l.receiver, key), q);
+                start_goods_row(f, stock, stock.add_goods_row(ds_temp, ds_temp.row_count(), l.receiver, key),
+                                q);
             } else {
                 f.tell("调入:" + l.receiver + "店中没有找到条形码为:" + barcode + "的商品!!!");
             }
@@ -263,7 +272,8 @@ void wf_drdj(merge_frame& f) {
                 if (ds_mx.row_count() == 0) continue;
                 const std::string key = bh.take(f);
                 if (key.empty()) return;
-                start_colour_row(f, stock, stock.add_colour_row(ds_mx, ds_mx.row_count(), l.receiver, key), m);
+                start_colour_row(f, stock, stock.add_colour_row(ds_mx, ds_mx.row_count(), l.receiver, key),
+                                 m);
             }
         }
     }
@@ -281,7 +291,9 @@ struct gift_stock {
     datastore rows;
     std::unordered_map<std::string, long> at;
 
-    static std::string key(const std::string& store, const std::string& barcode) { return store + '\x1f' + barcode; }
+    static std::string key(const std::string& store, const std::string& barcode) {
+        return store + '\x1f' + barcode;
+    }
     bool load(merge_frame& f, const std::vector<doc_line>& lines, const std::vector<std::string>& barcodes) {
         if (!f.use_object(rows, base::names::dw_giftdesk_brow, f.sqlca())) return false;
         const std::vector<std::string> stores = stores_of(lines);
@@ -314,7 +326,8 @@ void wf_zpdc(merge_frame& f) {
     if (!keep_new_documents(f, "dcbh")) return;
     std::vector<doc_line> lines;
     std::vector<std::string> barcodes;
-    if (!gather_lines(f, "dcbh", "dcck", nullptr, ds_zpmx, f.dw_5(), nullptr, nullptr, lines, barcodes)) return;
+    if (!gather_lines(f, "dcbh", "dcck", nullptr, ds_zpmx, f.dw_5(), nullptr, nullptr, lines, barcodes))
+        return;
     gift_stock zpxx;
     if (!zpxx.load(f, lines, barcodes)) return;
     datastore& dw_5 = f.dw_5();
@@ -339,7 +352,8 @@ void wf_zpdr(merge_frame& f) {
     if (!keep_new_documents(f, "drbh")) return;
     std::vector<doc_line> lines;
     std::vector<std::string> barcodes;
-    if (!gather_lines(f, "drbh", "dcck", "drck", ds_zpdr, f.dw_5(), nullptr, nullptr, lines, barcodes)) return;
+    if (!gather_lines(f, "drbh", "dcck", "drck", ds_zpdr, f.dw_5(), nullptr, nullptr, lines, barcodes))
+        return;
     gift_stock zpzl;
     if (!zpzl.load(f, lines, barcodes)) return;
     datastore& dw_5 = f.dw_5();
@@ -372,8 +386,10 @@ void wf_zpdr(merge_frame& f) {
             if (!f.use_object(ds_temp2, base::names::dw_giftdesk_brow, f.sqlca())) return;
             ds_temp2.add_condition("barcode = ?", {rt::value(barcode)});
             if (!f.retrieve(ds_temp2, {}, "赠品库存商品更新失败!!!")) return;
-            if (ds_temp2.row_count() > 0) create(ds_temp2, ds_temp2.row_count(), l, barcode, q);
-            else f.tell("调入:" + l.receiver + "店中没有找到条形码为:" + barcode + "的商品!!!");
+            if (ds_temp2.row_count() > 0)
+                create(ds_temp2, ds_temp2.row_count(), l, barcode, q);
+            else
+                f.tell("调入:" + l.receiver + "店中没有找到条形码为:" + barcode + "的商品!!!");
         }
     }
     save_documents(f, nullptr, "赠品调入单据更新失败!!!", "赠品调入商品更新失败!!!", "");

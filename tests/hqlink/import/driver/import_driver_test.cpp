@@ -40,9 +40,24 @@ TEST_P(import_driver, a_file_not_of_a_store_or_imported_before_is_refused) {
          result::refused,
          "000",
          "000_SALE20261217.db"},
-        {"no store of the chain", "009", "1", {}, "上传文件错误!!!\n店号009不是分店。", result::refused, "000",
-         "001_SALE20261217.db", "001"},
-        {"no store at all", "", "1", {}, "上传文件错误!!!", result::refused, "000", "001_SALE20261217.db", "001"},
+        {"no store of the chain",
+         "009",
+         "1",
+         {},
+         "上传文件错误!!!\n店号009不是分店。",
+         result::refused,
+         "000",
+         "001_SALE20261217.db",
+         "001"},
+        {"no store at all",
+         "",
+         "1",
+         {},
+         "上传文件错误!!!",
+         result::refused,
+         "000",
+         "001_SALE20261217.db",
+         "001"},
         {"no marker row", "001", "1", {"DELETE FROM sys_upload"}, "上传文件错误!!!", result::refused},
         {"marked imported", "001", "0", {}, "", result::already},
         // A store importing its own upload would post its day twice.
@@ -242,11 +257,14 @@ TEST_P(import_driver, a_file_without_its_store_columns_changes_no_other_stores_r
 // row of another store stays out and is named.
 TEST_P(import_driver, the_key_upsert_writes_the_uploaded_rows) {
     if (!open_import_site([](rt::db::transaction& tx) {
-            ASSERT_EQ(tx.execute("INSERT INTO kc_thgl (thdh, ckdm, amount, cs, bz, jsr) VALUES ('T1', '001', 5, 1.5, "
-                                 "'旧', '李四')"),
-                      0)
+            ASSERT_EQ(
+                tx.execute(
+                    "INSERT INTO kc_thgl (thdh, ckdm, amount, cs, bz, jsr) VALUES ('T1', '001', 5, 1.5, "
+                    "'旧', '李四')"),
+                0)
                 << tx.sqlerrtext;
-            ASSERT_EQ(tx.execute("INSERT INTO msg_log (mxbh, ckdm, fsrq) VALUES ('M1', '001', '20261217')"), 0);
+            ASSERT_EQ(tx.execute("INSERT INTO msg_log (mxbh, ckdm, fsrq) VALUES ('M1', '001', '20261217')"),
+                      0);
         }))
         return;
     const std::vector<std::string> rows = {
@@ -262,7 +280,8 @@ TEST_P(import_driver, the_key_upsert_writes_the_uploaded_rows) {
     EXPECT_EQ(query("SELECT amount FROM kc_thgl WHERE thdh = 'T1'").long_or(), 7);
     EXPECT_EQ(query("SELECT cs FROM kc_thgl WHERE thdh = 'T1'").decimal_or().to_string(2), "123456789.37");
     EXPECT_TRUE(query("SELECT bz FROM kc_thgl WHERE thdh = 'T1'").is_null());
-    EXPECT_EQ(query("SELECT jsr FROM kc_thgl WHERE thdh = 'T1'").string_or(), "李四") << "not in the upload: kept";
+    EXPECT_EQ(query("SELECT jsr FROM kc_thgl WHERE thdh = 'T1'").string_or(), "李四")
+        << "not in the upload: kept";
     EXPECT_EQ(query("SELECT amount FROM kc_thgl WHERE thdh = 'T2'").long_or(), 9);
     EXPECT_EQ(count("kc_thgl WHERE thdh LIKE '%T2%'"), 1);
     EXPECT_EQ(count("kc_thgl WHERE thdh = 'T3'"), 0);
@@ -273,9 +292,11 @@ TEST_P(import_driver, the_key_upsert_writes_the_uploaded_rows) {
     upload_marker later;
     later.scsj = "210000";
     const std::string again = upload("001_SALE20261218.cdb", {"kc_thgl", "msg_log"}, rows, later);
-    const std::string before = snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM msg_log ORDER BY mxbh"});
+    const std::string before =
+        snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM msg_log ORDER BY mxbh"});
     EXPECT_EQ(import({again}), std::vector<result>{result::imported});
-    EXPECT_EQ(snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM msg_log ORDER BY mxbh"}), before);
+    EXPECT_EQ(snapshot({"SELECT * FROM kc_thgl ORDER BY thdh", "SELECT * FROM msg_log ORDER BY mxbh"}),
+              before);
 }
 
 // Attendance rows of two stores never meet: rows numbered with the store go
@@ -360,8 +381,9 @@ TEST_P(import_driver, the_records_of_a_files_tables_last_until_its_serial_stands
     if (!open_import_site()) return;
     const std::vector<std::string> tables = {"kc_dhgl", "kc_gygl", "kc_thgl", "kc_nbgy"};
     const auto rows = [](const char* n) {
-        return std::vector<std::string>{std::string("INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T") + n + "', '001')",
-                                        std::string("INSERT INTO kc_dhgl (dhdh, ckdm) VALUES ('D") + n + "', '001')"};
+        return std::vector<std::string>{
+            std::string("INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T") + n + "', '001')",
+            std::string("INSERT INTO kc_dhgl (dhdh, ckdm) VALUES ('D") + n + "', '001')"};
     };
     const std::string whole = upload("001_SALE20261217.db", tables, rows("7"));
     upload_marker later;
@@ -371,9 +393,10 @@ TEST_P(import_driver, the_records_of_a_files_tables_last_until_its_serial_stands
     const std::string unnumbered = upload("001_SALE20261216.db", tables, rows("6"), old);
     const auto recorded = [&](const upload_marker& m) {
         std::vector<std::string> out;
-        auto cur = other_->open_cursor("SELECT drbh FROM kc_import WHERE kind = 'SALE' AND dcdh = '001' AND dcbh "
-                                       "LIKE ? ORDER BY drbh",
-                                       std::vector<rt::value>{rt::value(m.scrq + m.scsj + "-%")});
+        auto cur = other_->open_cursor(
+            "SELECT drbh FROM kc_import WHERE kind = 'SALE' AND dcdh = '001' AND dcbh "
+            "LIKE ? ORDER BY drbh",
+            std::vector<rt::value>{rt::value(m.scrq + m.scsj + "-%")});
         while (cur && cur->fetch()) out.push_back(cur->get(0).string_or());
         return out;
     };
@@ -410,8 +433,9 @@ TEST_P(import_driver, a_record_that_fails_leaves_the_file_to_be_taken_again) {
         return line.substr(0, with.size()) == with;
     };
     const std::vector<std::string> tables = {"kc_thgl", "xs_sale"};
-    const std::vector<std::string> rows = {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')",
-                                           "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X1', '001', '20261217')"};
+    const std::vector<std::string> rows = {
+        "INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')",
+        "INSERT INTO xs_sale (xsbh, ckdm, xsrq) VALUES ('X1', '001', '20261217')"};
 
     // A table of a file from before the serials, listed as waiting (its
     // removal failed before), found in: its record cannot be taken off the
@@ -420,8 +444,10 @@ TEST_P(import_driver, a_record_that_fails_leaves_the_file_to_be_taken_again) {
     EXPECT_EQ(import({upload("001_SALE20261217.db", tables, rows, unnumbered)}),
               std::vector<result>{result::imported});
     const std::string listed = upload("001_SALE20261217_copy.db", tables, rows, unnumbered);
-    exec("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', '20261217180000-01-xs_sale', "
-         "'xs_sale', '20261217180000', '001_sale20261217.db', '20261217')");
+    exec(
+        "INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES ('001', "
+        "'20261217180000-01-xs_sale', "
+        "'xs_sale', '20261217180000', '001_sale20261217.db', '20261217')");
     trigger("refuse_unlisting", "BEFORE DELETE", "sys_upwait", "RAISE");
     EXPECT_EQ(import({listed}), std::vector<result>{result::incomplete});
     ASSERT_EQ(notes.size(), 1u);
@@ -432,9 +458,9 @@ TEST_P(import_driver, a_record_that_fails_leaves_the_file_to_be_taken_again) {
     EXPECT_EQ(count("sys_upwait"), 0);
 
     // A serial that cannot be recorded: later files would take the file for lost.
-    const std::string serial = upload("001_SALE20261218.db", {"kc_thgl"},
-                                      {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T2', '001')"},
-                                      {.scrq = "20261218", .serial = 2});
+    const std::string serial =
+        upload("001_SALE20261218.db", {"kc_thgl"}, {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T2', '001')"},
+               {.scrq = "20261218", .serial = 2});
     trigger("refuse_serials", "BEFORE INSERT", "sys_upxhdr", "RAISE");
     EXPECT_EQ(import({serial}), std::vector<result>{result::incomplete});
     ASSERT_EQ(notes.size(), 1u);
@@ -474,15 +500,19 @@ TEST_P(import_driver, the_tables_a_night_grows_are_counted_again) {
     ASSERT_EQ(schema::create_tables(*other_, lines_table), 0) << other_->sqlerrtext;
     ASSERT_EQ(other_->commit(), 0);
     exec("ALTER TABLE xs_xsmx SET (autovacuum_enabled = false)");
-    exec("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT 'H' || i, '002', '零售', '20261201', "
-         "'6901003', 1 FROM generate_series(1, 300) AS i");
-    const auto counted = [&] { return query("SELECT reltuples FROM pg_class WHERE relname = 'xs_xsmx'").decimal_or().truncate(); };
+    exec(
+        "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) SELECT 'H' || i, '002', '零售', "
+        "'20261201', "
+        "'6901003', 1 FROM generate_series(1, 300) AS i");
+    const auto counted = [&] {
+        return query("SELECT reltuples FROM pg_class WHERE relname = 'xs_xsmx'").decimal_or().truncate();
+    };
     EXPECT_EQ(counted(), -1);
     const auto day = [&](const std::string& hhmmss, int lines) {
         std::vector<std::string> rows;
         for (int i = 1; i <= lines; ++i)
-            rows.push_back("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('U" + hhmmss + "-" +
-                           std::to_string(i) + "', '001', '零售', '20261217', '6901001', 1)");
+            rows.push_back("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('U" +
+                           hhmmss + "-" + std::to_string(i) + "', '001', '零售', '20261217', '6901001', 1)");
         return upload("001_SALE20261217_" + hhmmss + ".cdb", {"xs_xsmx"}, rows, {.scsj = hhmmss});
     };
     EXPECT_EQ(import({day("100000", 50)}), std::vector<result>{result::imported});

@@ -15,9 +15,12 @@ class import_sender : public import_site {
   protected:
     // Store 001's day as its rows: a pickup note, a member's figures.
     static std::vector<std::string> day_of(const char* store, const char* note) {
-        return {std::string("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('") + note + "', '" + store + "', 5)",
-                std::string("INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf) VALUES ('M0001', 'C0001', "
-                            "'刘一', '") + store + "', 23, 5000)"};
+        return {std::string("INSERT INTO kc_thgl (thdh, ckdm, amount) VALUES ('") + note + "', '" + store +
+                    "', 5)",
+                std::string(
+                    "INSERT INTO hy_member (no, cardno, name, ckdm, yfen, ljxf) VALUES ('M0001', 'C0001', "
+                    "'刘一', '") +
+                    store + "', 23, 5000)"};
     }
     // A refused file is recorded as refused, and changes nothing else.
     std::string everything() { return dump(*other_, {"sys_upjj"}); }
@@ -28,8 +31,8 @@ class import_sender : public import_site {
     // head office as `sitekey register` does; "" or why not.
     std::string register_public_key(const std::string& ckdm, const std::string& name = "新店") {
         std::string replaced;
-        return base::register_store_key(*other_, {ckdm, name, test_keys::site_key(store_keys(ckdm))}, ckdm + ".pub",
-                                        replaced);
+        return base::register_store_key(*other_, {ckdm, name, test_keys::site_key(store_keys(ckdm))},
+                                        ckdm + ".pub", replaced);
     }
 };
 
@@ -111,17 +114,18 @@ TEST_P(import_sender, a_store_without_a_registered_key_is_refused_by_name) {
 // opens no door, and the new key replaces the old, which signs nothing then.
 TEST_P(import_sender, a_stores_key_is_replaced_only_by_registering_its_new_one) {
     if (!open_import_site()) return;
-    const std::string old_file = upload("001_SALE20261216.cdb", {"kc_thgl"},
-                                        {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')"},
-                                        {.scrq = "20261216"});
+    const std::string old_file =
+        upload("001_SALE20261216.cdb", {"kc_thgl"}, {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T1', '001')"},
+               {.scrq = "20261216"});
     const std::string day = query("SELECT jlrq FROM sys_upsign WHERE ckdm = '001'").string_or();
     fs::rename(store_keys("001"), store_keys("001") + ".old");  // the store set up anew
     const std::string file = upload("001_SALE20261217.cdb", {"kc_thgl"},
                                     {"INSERT INTO kc_thgl (thdh, ckdm) VALUES ('T2', '001')"});
-    ui.expect_message(refusal(file, "文件的签名不是总部登记的001店的密钥(" + day +
-                                        "登记)，不能确认是该店的上传文件。\n如果该店重新安装了软件，生成了新的签名密钥，"
-                                        "请把该店安装时生成的签名公钥文件(001.pub)带到总部，在总部的程序文件夹中登记："
-                                        "sitekey register 001.pub，登记的新密钥代替旧的。"));
+    ui.expect_message(
+        refusal(file, "文件的签名不是总部登记的001店的密钥(" + day +
+                          "登记)，不能确认是该店的上传文件。\n如果该店重新安装了软件，生成了新的签名密钥，"
+                          "请把该店安装时生成的签名公钥文件(001.pub)带到总部，在总部的程序文件夹中登记："
+                          "sitekey register 001.pub，登记的新密钥代替旧的。"));
     EXPECT_EQ(import({file}), std::vector<result>{result::refused});
     exec("DELETE FROM sys_upsign WHERE ckdm = '001'");
     ui.expect_message("").starting();
@@ -146,19 +150,20 @@ TEST_P(import_sender, head_office_registers_a_stores_key_by_its_public_key_file)
     EXPECT_EQ(query("SELECT ckmc FROM kc_cku WHERE ckdm = '004' AND iszd = 1").string_or(), "四店");
     EXPECT_EQ(query("SELECT wjm FROM sys_upsign WHERE ckdm = '004'").string_or(), "004.pub");
     std::string replaced;
-    EXPECT_EQ(base::register_store_key(*other_, {"004", "四店", test_keys::site_key(store_keys("005"))}, "004.pub",
-                                       replaced),
+    EXPECT_EQ(base::register_store_key(*other_, {"004", "四店", test_keys::site_key(store_keys("005"))},
+                                       "004.pub", replaced),
               "");
     EXPECT_FALSE(replaced.empty());
     EXPECT_EQ(query("SELECT pubkey FROM sys_upsign WHERE ckdm = '004'").string_or(),
               test_keys::site_key(store_keys("005")));
-    EXPECT_EQ(base::register_store_key(*other_, {"000", "总部", test_keys::site_key(store_keys("007"))}, "000.pub",
-                                       replaced),
+    EXPECT_EQ(base::register_store_key(*other_, {"000", "总部", test_keys::site_key(store_keys("007"))},
+                                       "000.pub", replaced),
               "store 000 is this site's own code (head office's), not a store's");
-    EXPECT_EQ(base::register_store_key(*other_, {"006", "六店", test_keys::site_key(store_keys("001"))}, "006.pub",
-                                       replaced),
-              "this key is registered as store 001's already: was store 006's program folder copied from that "
-              "store's? Delete the copied upload.key there and make the store's own (sitekey make)");
+    EXPECT_EQ(
+        base::register_store_key(*other_, {"006", "六店", test_keys::site_key(store_keys("001"))}, "006.pub",
+                                 replaced),
+        "this key is registered as store 001's already: was store 006's program folder copied from that "
+        "store's? Delete the copied upload.key there and make the store's own (sitekey make)");
     EXPECT_EQ(count("kc_cku WHERE ckdm = '006'"), 0);
 }
 

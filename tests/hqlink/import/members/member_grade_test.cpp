@@ -3,6 +3,7 @@
 // member's totals, points and class from the sales (wf_update_member) on
 // both engines.
 #include "modules/hqlink/import/members/member_grade.hpp"
+
 #include "modules/hqlink/import/w_import_data.hpp"
 #include "tests/hqlink/import/members/member_site.hpp"
 
@@ -38,7 +39,8 @@ struct member_row {
         ds.set_item(1, "discount", dec("0.50"));
     }
     std::string shown() const {
-        return ds.get_item(1, "mtype").string_or() + " " + ds.get_item(1, "discount").decimal_or().to_string(2);
+        return ds.get_item(1, "mtype").string_or() + " " +
+               ds.get_item(1, "discount").decimal_or().to_string(2);
     }
 };
 
@@ -71,11 +73,22 @@ TEST(member_grade, the_grade_rule_over_class_lists) {
          "原类别 0.50"},
         {"one class whatever the points", {cls("唯一", 5, "9999", "0.70")}, 0, "唯一", "唯一 0.70"},
         {"no class", {}, 100, "", "原类别 0.50"},
-        {"row 2's figure missing switches the rule off", {cls("金卡", 1, "1000"), cls("银卡", 2, nullptr)}, 5, "",
+        {"row 2's figure missing switches the rule off",
+         {cls("金卡", 1, "1000"), cls("银卡", 2, nullptr)},
+         5,
+         "",
          "原类别 0.50"},
         {"row 2's figure 0", {cls("金卡", 1, "1000"), cls("银卡", 2, "0")}, 5, "", "原类别 0.50"},
-        {"row 2's figure 0.6 drops to 0", {cls("金卡", 1, "1000"), cls("银卡", 2, "0.6")}, 5, "", "原类别 0.50"},
-        {"row 2's figure 1.9 counts as 1", {cls("金卡", 1, "1000"), cls("银卡", 2, "1.9")}, 1, "金卡", "金卡 0.90"},
+        {"row 2's figure 0.6 drops to 0",
+         {cls("金卡", 1, "1000"), cls("银卡", 2, "0.6")},
+         5,
+         "",
+         "原类别 0.50"},
+        {"row 2's figure 1.9 counts as 1",
+         {cls("金卡", 1, "1000"), cls("银卡", 2, "1.9")},
+         1,
+         "金卡",
+         "金卡 0.90"},
     };
     for (const grade_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,26 +105,33 @@ class member_totals : public member_site {
         return open_import_site([&](rt::db::transaction& tx) {
             for (const char* sql :
                  {"DELETE FROM xs_sale",
-                  "UPDATE hy_member SET cardno = ' C0002 ', mtype = '银卡会员', minconsumevalue = 9 WHERE no = 'M0002'",
+                  "UPDATE hy_member SET cardno = ' C0002 ', mtype = '银卡会员', minconsumevalue = 9 WHERE no "
+                  "= 'M0002'",
                   "UPDATE hy_member SET mtype = '无此类别' WHERE no = 'M0003'",
                   "INSERT INTO hy_member (no, cardno, mtype, jfen, minconsumevalue) VALUES ('M0004', NULL, "
                   "'金卡会员', 77, 5)",
-                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S1', '001', '20261217', 'C0001', "
+                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S1', '001', '20261217', "
+                  "'C0001', "
                   "200.35)",
-                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S2', '001', '20261217', 'C0001', "
+                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S2', '001', '20261217', "
+                  "'C0001', "
                   "50.35)",
-                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S3', '001', '20261217', 'C0002', "
+                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S3', '001', '20261217', "
+                  "'C0002', "
                   "-120)",
-                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S4', '001', '20261217', NULL, 999)",
-                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S5', '002', '20261217', 'C0003', "
+                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S4', '001', '20261217', "
+                  "NULL, 999)",
+                  "INSERT INTO xs_sale (xsbh, ckdm, xsrq, cardno, ssje) VALUES ('S5', '002', '20261217', "
+                  "'C0003', "
                   "4200)"})
                 ASSERT_EQ(tx.execute(sql), 0) << sql << ": " << tx.sqlerrtext;
             if (more) more(tx);
         });
     }
     std::string totals() {
-        return lines("SELECT no, accumulatetime, accumulatevalue, jfen, mtype, discount, minconsumevalue FROM "
-                    "hy_member ORDER BY no");
+        return lines(
+            "SELECT no, accumulatetime, accumulatevalue, jfen, mtype, discount, minconsumevalue FROM "
+            "hy_member ORDER BY no");
     }
     void recompute() {
         ui.on_modal("w_import_data", [](ui::window& w) {

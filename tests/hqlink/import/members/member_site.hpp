@@ -20,10 +20,12 @@ class member_site : public import_site {
         while (cur->fetch()) {
             for (const rt::value& v : cur->row()) {
                 using t = rt::value_type;
-                if (v.is_null()) s += "null";
+                if (v.is_null())
+                    s += "null";
                 else if (v.type() == t::long_ || v.type() == t::decimal || v.type() == t::double_)
                     s += v.decimal_or().to_string(2);
-                else s += v.string_or();
+                else
+                    s += v.string_or();
                 s += "|";
             }
             s += "\n";

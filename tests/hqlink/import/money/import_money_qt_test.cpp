@@ -24,7 +24,9 @@ class import_money_qt : public hqlink_test::import_qt_site {
         const std::string db = dir + "/001_SALE20261217.db";
         std::string error;
         EXPECT_TRUE(schema::make_exchange_template(
-            db, std::vector<std::string>{"kc_zpzs", "cw_dbj", "cw_djgl", "cw_djxfmx", "xs_szgl", "xs_szqz", "xs_szzb"},
+            db,
+            std::vector<std::string>{"kc_zpzs", "cw_dbj", "cw_djgl", "cw_djxfmx", "xs_szgl", "xs_szqz",
+                                     "xs_szzb"},
             error))
             << error;
         rt::db::transaction t;
@@ -33,28 +35,37 @@ class import_money_qt : public hqlink_test::import_qt_site {
         t.autocommit = true;
         EXPECT_EQ(t.connect(), 0);
         for (const char* sql :
-             {"CREATE TABLE sys_upload (ckdm VARCHAR(30), state INTEGER, scrq VARCHAR(8), scsj VARCHAR(6), scr "
+             {"CREATE TABLE sys_upload (ckdm VARCHAR(30), state INTEGER, scrq VARCHAR(8), scsj VARCHAR(6), "
+              "scr "
               "VARCHAR(30), pos VARCHAR(10))",
               "INSERT INTO sys_upload VALUES ('001', 1, '20261217', '210000', '张三', '01')",
               "INSERT INTO pbcattbl (pbt_tnam, pbt_cmnt, pbt_tid) VALUES ('sys_upload', '', 0)",
-              "INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES ('sys_upload', 'ckdm', '', 1)",
-              "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, name, amount, cardno, zsrq) VALUES ('00000101000301', '001', "
+              "INSERT INTO pbcatcol (pbc_tnam, pbc_cnam, pbc_labl, pbc_cid) VALUES ('sys_upload', 'ckdm', "
+              "'', 1)",
+              "INSERT INTO kc_zpzs (mxbh, ckdm, barcode, name, amount, cardno, zsrq) VALUES "
+              "('00000101000301', '001', "
               "'ZP0001', '保温杯', 2, 'C0002', '20261217')",
-              "INSERT INTO cw_dbj (dbjbh, money, yxqx, ckdm, syzt, xfe, mzye, xsbh) VALUES ('00000101000001', 50, "
+              "INSERT INTO cw_dbj (dbjbh, money, yxqx, ckdm, syzt, xfe, mzye, xsbh) VALUES "
+              "('00000101000001', 50, "
               "'20270117', '001', '', 50, 0, '00000101000302')",
-              "INSERT INTO cw_djgl (djbh, ckdm, name, dinje, money, status, bz) VALUES ('00000101000001', '001', "
+              "INSERT INTO cw_djgl (djbh, ckdm, name, dinje, money, status, bz) VALUES ('00000101000001', "
+              "'001', "
               "'刘一', 120, 300, 1, '取了上衣')",
               "INSERT INTO cw_djxfmx (mxbh, djbh, xflb, money, ckdm, xsrq) VALUES ('00000101000303', "
               "'00000101000001', '消费', 80, '001', '20261217')",
-              "INSERT INTO xs_szgl (mxbh, money, szr, sj, ckdm, qzbz, szbh) VALUES ('00000101000304', 150, '陈二', "
+              "INSERT INTO xs_szgl (mxbh, money, szr, sj, ckdm, qzbz, szbh) VALUES ('00000101000304', 150, "
+              "'陈二', "
               "'13900000002', '001', 1, '00000101000001')",
-              "INSERT INTO xs_szqz (mxbh, szbh, money, riqi, ckdm) VALUES ('00000101000305', '00000101000001', 100, "
+              "INSERT INTO xs_szqz (mxbh, szbh, money, riqi, ckdm) VALUES ('00000101000305', "
+              "'00000101000001', 100, "
               "'20261217', '001')",
-              "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('00000101000001', '001', 650, 300, "
+              "INSERT INTO xs_szzb (szbh, ckdm, szje, yqje, wqje, szr) VALUES ('00000101000001', '001', 650, "
+              "300, "
               "350, '陈二')"})
             EXPECT_EQ(t.execute(sql), 0) << sql << ": " << t.sqlerrtext;
         t.disconnect();
-        EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code, 0);
+        EXPECT_EQ(rt::run_process(std::string(TAVREL_PROGRAM_DIR) + "/dbshrink", {"-q", "-y", db}).exit_code,
+                  0);
         std::filesystem::remove(db);
         hqlink_test::sign_as_store(dir + "/001_SALE20261217.cdb", folder + "/store-keys");
         register_store_key("001", folder + "/store-keys");

@@ -19,12 +19,14 @@ class import_merges : public import_site {
             .long_or(-999);
     }
     long colour(const char* store, const char* barcode, const char* color, const char* slot) {
-        return query(std::string("SELECT ") + slot + " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
+        return query(std::string("SELECT ") + slot +
+                         " FROM kc_spmc WHERE ckdm = ? AND barcode = ? AND color = ?",
                      {store, barcode, color})
             .long_or(-999);
     }
     std::string gift(const char* store, const char* barcode) {
-        return query("SELECT kcsl FROM kc_zpxx WHERE ckdm = ? AND barcode = ?", {store, barcode}).debug_string();
+        return query("SELECT kcsl FROM kc_zpxx WHERE ckdm = ? AND barcode = ?", {store, barcode})
+            .debug_string();
     }
     std::string everything() {
         return snapshot({"SELECT * FROM kc_dcdj ORDER BY dcbh", "SELECT * FROM kc_dcsp ORDER BY mxbh",
@@ -41,7 +43,8 @@ class import_merges : public import_site {
 // colours' size rows, one of a barcode 001 has no stock row for, and a size
 // row of no line.
 const std::vector<std::string> transfer_out = {
-    "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq, jsdh, pos) VALUES ('00000101000050', '001', 4, '20261217', "
+    "INSERT INTO kc_dcdj (dcbh, dcdh, amount, dcrq, jsdh, pos) VALUES ('00000101000050', '001', 4, "
+    "'20261217', "
     "'002', '01')",
     "INSERT INTO kc_dcsp (mxbh, dcbh, barcode, sphh, amount, ckdm, dcrq) VALUES ('00000101000051', "
     "'00000101000050', '6901001', 'TX1001', 3, '001', '20261217')",
@@ -55,7 +58,8 @@ const std::vector<std::string> transfer_out = {
 TEST_P(import_merges, transfer_out_moves_the_senders_stock_once) {
     if (!open_import_site()) return;
     const long kcsl = goods("001", "6901001", "kcsl"), bqtb = goods("001", "6901001", "bqtb");
-    const long xh01 = colour("001", "6901001", "白色", "xh01"), xh02 = colour("001", "6901001", "白色", "xh02");
+    const long xh01 = colour("001", "6901001", "白色", "xh01"),
+               xh02 = colour("001", "6901001", "白色", "xh02");
     const long black = colour("001", "6901001", "黑色", "xh01");
     const std::string file = upload("001_SALE20261217.cdb", {"kc_dcdj", "kc_dcsp", "kc_dcmx"}, transfer_out);
     ui.expect_message("调出:001店没有找到条形码编号为:6909999的商品!!!").icon(icon::information);
@@ -99,13 +103,16 @@ TEST_P(import_merges, transfer_in_raises_or_makes_the_receivers_stock) {
     const long white = colour("001", "6901001", "白色", "xh03");
     const long white1 = colour("001", "6901001", "白色", "xh01");
     const long sender = goods("002", "6901003", "kcsl");
-    const std::string hd = "INSERT INTO kc_drdj (drbh, drdh, ckdm, amount, drrq) VALUES ('00000101000060', '002', '001', 9, '20261217')";
+    const std::string hd =
+        "INSERT INTO kc_drdj (drbh, drdh, ckdm, amount, drrq) VALUES ('00000101000060', '002', '001', 9, "
+        "'20261217')";
     const auto line = [](const char* mxbh, const char* barcode, int amount) {
         return std::string("INSERT INTO kc_drsp (mxbh, drbh, barcode, amount, ckdm, drrq) VALUES ('") + mxbh +
                "', '00000101000060', '" + barcode + "', " + std::to_string(amount) + ", '001', '20261217')";
     };
     const auto size = [](const char* bh, const char* mxbh, const char* barcode, const char* color) {
-        return std::string("INSERT INTO kc_drmx (bh, drbh, drrq, mxbh, ckdm, barcode, color, xh01, xh03) VALUES ('") +
+        return std::string(
+                   "INSERT INTO kc_drmx (bh, drbh, drrq, mxbh, ckdm, barcode, color, xh01, xh03) VALUES ('") +
                bh + "', '00000101000060', '20261217', '" + mxbh + "', '001', '" + barcode + "', '" + color +
                "', 2, NULL)";
     };
@@ -131,8 +138,9 @@ TEST_P(import_merges, transfer_in_raises_or_makes_the_receivers_stock) {
         EXPECT_EQ(goods("001", barcode, "bqjh"), q);
         EXPECT_EQ(goods("001", barcode, "bqtb"), 0);
         EXPECT_EQ(goods("001", barcode, "qcsl"), 0);
-        EXPECT_EQ(query("SELECT sphh FROM kc_spxx WHERE ckdm = '001' AND barcode = ?", {barcode}).string_or(),
-                  query("SELECT sphh FROM kc_spxx WHERE ckdm = '000' AND barcode = ?", {barcode}).string_or());
+        EXPECT_EQ(
+            query("SELECT sphh FROM kc_spxx WHERE ckdm = '001' AND barcode = ?", {barcode}).string_or(),
+            query("SELECT sphh FROM kc_spxx WHERE ckdm = '000' AND barcode = ?", {barcode}).string_or());
     }
     EXPECT_EQ(colour("001", "6901003", "红色", "xh01"), 2);
     EXPECT_TRUE(query("SELECT xh03 FROM kc_spmc WHERE ckdm = '001' AND barcode = '6901003'").is_null())
@@ -149,42 +157,52 @@ TEST_P(import_merges, transfer_in_raises_or_makes_the_receivers_stock) {
 // makes a missing item from the sender's row, else any store's.
 TEST_P(import_merges, gift_transfers_move_gift_stock) {
     if (!open_import_site()) return;
-    const std::string out = upload(
-        "001_SALE20261217.cdb", {"kc_zpdc", "kc_zpdcmx"},
-        {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi) VALUES ('00000101000080', '001', '002', 3, '20261217')",
-         "INSERT INTO kc_zpdcmx (mxbh, barcode, amount, dcbh, ckdm, riqi) VALUES ('00000101000081', 'ZP0001', 1.75, "
-         "'00000101000080', '001', '20261217')",
-         "INSERT INTO kc_zpdcmx (mxbh, barcode, amount, dcbh, ckdm, riqi) VALUES ('00000101000082', 'ZP0003', -3, "
-         "'00000101000080', '001', '20261217')",
-         "INSERT INTO kc_zpdcmx (mxbh, barcode, amount, dcbh, ckdm, riqi) VALUES ('00000101000083', 'ZP9999', 1, "
-         "'00000101000080', '001', '20261217')"});
+    const std::string out = upload("001_SALE20261217.cdb", {"kc_zpdc", "kc_zpdcmx"},
+                                   {"INSERT INTO kc_zpdc (dcbh, dcck, drck, amount, riqi) VALUES "
+                                    "('00000101000080', '001', '002', 3, '20261217')",
+                                    "INSERT INTO kc_zpdcmx (mxbh, barcode, amount, dcbh, ckdm, riqi) VALUES "
+                                    "('00000101000081', 'ZP0001', 1.75, "
+                                    "'00000101000080', '001', '20261217')",
+                                    "INSERT INTO kc_zpdcmx (mxbh, barcode, amount, dcbh, ckdm, riqi) VALUES "
+                                    "('00000101000082', 'ZP0003', -3, "
+                                    "'00000101000080', '001', '20261217')",
+                                    "INSERT INTO kc_zpdcmx (mxbh, barcode, amount, dcbh, ckdm, riqi) VALUES "
+                                    "('00000101000083', 'ZP9999', 1, "
+                                    "'00000101000080', '001', '20261217')"});
     upload_marker store2;
     store2.ckdm = "002";
     const auto in_line = [](const char* mxbh, const char* barcode, const char* amount) {
-        return std::string("INSERT INTO kc_zpdrmx (mxbh, barcode, amount, drbh, ckdm, riqi) VALUES ('") + mxbh +
-               "', '" + barcode + "', " + amount + ", '00000201000090', '002', '20261217')";
+        return std::string("INSERT INTO kc_zpdrmx (mxbh, barcode, amount, drbh, ckdm, riqi) VALUES ('") +
+               mxbh + "', '" + barcode + "', " + amount + ", '00000201000090', '002', '20261217')";
     };
-    const std::string in = upload(
-        "002_SALE20261217.cdb", {"kc_zpdr", "kc_zpdrmx"},
-        {"INSERT INTO kc_zpdr (drbh, dcck, drck, amount, riqi) VALUES ('00000201000090', '001', '002', 9, '20261217')",
-         in_line("00000201000091", "ZP0001", "2"), in_line("00000201000092", "ZP0001", "-1"),
-         in_line("00000201000093", "ZP0002", "4"), in_line("00000201000094", "ZP0002", "3"),
-         in_line("00000201000095", "ZP0003", "-1"), in_line("00000201000096", "ZP7777", "1")},
-        store2);
+    const std::string in =
+        upload("002_SALE20261217.cdb", {"kc_zpdr", "kc_zpdrmx"},
+               {"INSERT INTO kc_zpdr (drbh, dcck, drck, amount, riqi) VALUES ('00000201000090', '001', "
+                "'002', 9, '20261217')",
+                in_line("00000201000091", "ZP0001", "2"), in_line("00000201000092", "ZP0001", "-1"),
+                in_line("00000201000093", "ZP0002", "4"), in_line("00000201000094", "ZP0002", "3"),
+                in_line("00000201000095", "ZP0003", "-1"), in_line("00000201000096", "ZP7777", "1")},
+               store2);
     ui.expect_message("调出:001店没有找到条形码编号为:ZP9999的商品!!!");
     ui.expect_message("调入:002店中没有找到条形码为:ZP7777的商品!!!");
     EXPECT_EQ(import({out, in}), (std::vector<result>{result::imported, result::imported}));
-    EXPECT_EQ(query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = 'ZP0001'").decimal_or().to_string(2),
-              "39.00");
-    EXPECT_EQ(query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = 'ZP0003'").decimal_or().to_string(2),
-              "123.00");
-    EXPECT_EQ(query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '002' AND barcode = 'ZP0001'").decimal_or().to_string(2),
-              "14.00");
-    EXPECT_EQ(query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '002' AND barcode = 'ZP0002'").decimal_or().to_string(2),
-              "7.00");
-    EXPECT_EQ(query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '002' AND barcode = 'ZP0003'").decimal_or().to_string(2),
-              "-1.00");
-    EXPECT_EQ(query("SELECT name FROM kc_zpxx WHERE ckdm = '002' AND barcode = 'ZP0002'").string_or(), "帆布包");
+    EXPECT_EQ(
+        query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = 'ZP0001'").decimal_or().to_string(2),
+        "39.00");
+    EXPECT_EQ(
+        query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '001' AND barcode = 'ZP0003'").decimal_or().to_string(2),
+        "123.00");
+    EXPECT_EQ(
+        query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '002' AND barcode = 'ZP0001'").decimal_or().to_string(2),
+        "14.00");
+    EXPECT_EQ(
+        query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '002' AND barcode = 'ZP0002'").decimal_or().to_string(2),
+        "7.00");
+    EXPECT_EQ(
+        query("SELECT kcsl FROM kc_zpxx WHERE ckdm = '002' AND barcode = 'ZP0003'").decimal_or().to_string(2),
+        "-1.00");
+    EXPECT_EQ(query("SELECT name FROM kc_zpxx WHERE ckdm = '002' AND barcode = 'ZP0002'").string_or(),
+              "帆布包");
     EXPECT_EQ(count("kc_zpxx WHERE ckdm = '002' AND barcode = 'ZP0002'"), 1);
     EXPECT_EQ(count("kc_zpdcmx WHERE dcbh = '00000101000080'"), 3);
     EXPECT_EQ(count("kc_zpdrmx WHERE drbh = '00000201000090'"), 6);

@@ -22,7 +22,8 @@ class sales_merges : public import_site {
             .debug_string();
     }
     std::string colour(const char* barcode, const char* color, const char* slot) {
-        return query(std::string("SELECT ") + slot + " FROM kc_spmc WHERE ckdm = '001' AND barcode = ? AND color = ?",
+        return query(std::string("SELECT ") + slot +
+                         " FROM kc_spmc WHERE ckdm = '001' AND barcode = ? AND color = ?",
                      {barcode, color})
             .debug_string();
     }
@@ -61,8 +62,8 @@ class sales_merges : public import_site {
 };
 
 std::string xsmx(const char* mxbh, const char* barcode, const char* amount, const char* ckdm = "001") {
-    return std::string("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('") + mxbh + "', '" +
-           ckdm + "', '零售', '20261217', '" + barcode + "', " + amount + ")";
+    return std::string("INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('") + mxbh +
+           "', '" + ckdm + "', '零售', '20261217', '" + barcode + "', " + amount + ")";
 }
 
 // --- sales lines ----------------------------------------------------------------------
@@ -75,7 +76,8 @@ void sales_line_stock(rt::db::transaction& tx) {
           "UPDATE kc_spxx SET kcsl = 10, bqxs = NULL WHERE ckdm = '001' AND barcode = '6901002'",
           "UPDATE kc_spxx SET kcsl = NULL, bqxs = 0 WHERE ckdm = '001' AND barcode = '6901003'",
           "UPDATE kc_spxx SET kcsl = 20, bqxs = 2 WHERE ckdm = '001' AND barcode = '6901004'",
-          "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('S0', '001', '零售', '20261216', "
+          "INSERT INTO xs_xsmx (mxbh, ckdm, xslb, xsrq, barcode, amount) VALUES ('S0', '001', '零售', "
+          "'20261216', "
           "'6901004', 2)"})
         ASSERT_EQ(tx.execute(sql), 0) << tx.sqlerrtext;
 }
@@ -83,12 +85,15 @@ void sales_line_stock(rt::db::transaction& tx) {
 TEST_P(sales_merges, sales_lines_sell_from_the_store_stock_once) {
     if (!open_import_site(sales_line_stock)) return;
     const std::string other_store = goods("6901001", "kcsl", "002");
-    const texts rows = {xsmx("S1", "6901001", "3"),    xsmx("S2", "6901002", "3"),  xsmx("S3", "6901003", "-1"),
-                        xsmx("S0", "6901004", "5"),    xsmx("S4", "6909999", "2"),  xsmx("S5", "6908888", "3"),
-                        xsmx("S6", "6901001", "2.9"),  xsmx("S7", "6901001", "NULL")};
+    const texts rows = {xsmx("S1", "6901001", "3"),   xsmx("S2", "6901002", "3"),
+                        xsmx("S3", "6901003", "-1"),  xsmx("S0", "6901004", "5"),
+                        xsmx("S4", "6909999", "2"),   xsmx("S5", "6908888", "3"),
+                        xsmx("S6", "6901001", "2.9"), xsmx("S7", "6901001", "NULL")};
     // Lines without stock are told at every import of them.
     const auto boxes = [this](bool) {
-        ui.expect_message("在001店没找到条形码为：6909999的商品???").title(gs_inc + "软件").icon(icon::information);
+        ui.expect_message("在001店没找到条形码为：6909999的商品???")
+            .title(gs_inc + "软件")
+            .icon(icon::information);
         ui.expect_message("在001店没找到条形码为：6908888的商品???");
         ui.expect_message("共:5件商品没更新!!!").title("软件");
     };
@@ -121,8 +126,8 @@ TEST_P(sales_merges, sales_lines_sell_from_the_store_stock_once) {
 // Missing stock whose quantities come to 0 or less: the line boxes, no total.
 TEST_P(sales_merges, missing_stock_adding_up_to_nothing_gives_no_total) {
     if (!open_import_site()) return;
-    const std::string file =
-        upload("001_SALE20261217.cdb", {"xs_xsmx"}, {xsmx("S1", "6909999", "2"), xsmx("S2", "6908888", "-2")});
+    const std::string file = upload("001_SALE20261217.cdb", {"xs_xsmx"},
+                                    {xsmx("S1", "6909999", "2"), xsmx("S2", "6908888", "-2")});
     ui.expect_message("在001店没找到条形码为：6909999的商品???");
     ui.expect_message("在001店没找到条形码为：6908888的商品???");
     EXPECT_EQ(import({file}), std::vector<result>{result::imported});
@@ -145,19 +150,23 @@ TEST_P(sales_merges, another_stores_line_is_held_back) {
 // --- sales size rows ----------------------------------------------------------------------
 
 std::string spmc(const char* mxbh, const char* color, const std::string& sizes) {
-    return std::string("INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01, xh02, xh03, xh10) VALUES ('") +
+    return std::string(
+               "INSERT INTO xs_spmc (mxbh, ckdm, xslb, xsrq, barcode, color, xh01, xh02, xh03, xh10) VALUES "
+               "('") +
            mxbh + "', '001', '零售', '20261217', '6901001', '" + color + "', " + sizes + ")";
 }
 
 TEST_P(sales_merges, size_rows_take_their_sizes_from_the_colour_stock_once) {
     if (!open_import_site([](rt::db::transaction& tx) {
-            for (const char* sql :
-                 {"UPDATE kc_spmc SET xh01 = 3, xh02 = 5, xh03 = NULL, xh04 = 7, xh10 = NULL WHERE ckdm = '001' "
-                  "AND barcode = '6901001' AND color = '白色'",
-                  "UPDATE kc_spmc SET xh01 = 3, xh02 = 5, xh03 = NULL, xh10 = NULL WHERE ckdm = '001' AND barcode = "
-                  "'6901001' AND color = '黑色'",
-                  "INSERT INTO xs_spmc (mxbh, ckdm, xsrq, barcode, color, xh01) VALUES ('Z0', '001', '20261216', "
-                  "'6901001', '黑色', 1)"})
+            for (const char* sql : {"UPDATE kc_spmc SET xh01 = 3, xh02 = 5, xh03 = NULL, xh04 = 7, xh10 = "
+                                    "NULL WHERE ckdm = '001' "
+                                    "AND barcode = '6901001' AND color = '白色'",
+                                    "UPDATE kc_spmc SET xh01 = 3, xh02 = 5, xh03 = NULL, xh10 = NULL WHERE "
+                                    "ckdm = '001' AND barcode = "
+                                    "'6901001' AND color = '黑色'",
+                                    "INSERT INTO xs_spmc (mxbh, ckdm, xsrq, barcode, color, xh01) VALUES "
+                                    "('Z0', '001', '20261216', "
+                                    "'6901001', '黑色', 1)"})
                 ASSERT_EQ(tx.execute(sql), 0) << tx.sqlerrtext;
         }))
         return;
@@ -165,7 +174,9 @@ TEST_P(sales_merges, size_rows_take_their_sizes_from_the_colour_stock_once) {
                         spmc("Z0", "黑色", "2, 2, 2, 2"), spmc("Z3", "绿色", "1, 1, 1, 1")};
     // A stored size row is passed over without a word.
     const auto boxes = [this](bool again) {
-        if (!again) ui.expect_message("001库存明细中没有找到条形码为:6901001，颜色为:绿色的商品").title(gs_inc + "软件");
+        if (!again)
+            ui.expect_message("001库存明细中没有找到条形码为:6901001，颜色为:绿色的商品")
+                .title(gs_inc + "软件");
     };
     import_once_twice_and_overlapping({"xs_spmc"}, rows, boxes, [this] {
         EXPECT_EQ(colour("6901001", "白色", "xh01"), "4") << "a negative size adds";
@@ -192,19 +203,23 @@ std::string sale(const char* xsbh, const char* cardno, const char* ssje, const c
 // record), C0003 (class F), C0004 (no class, 10 so far). Sale X0 is held
 // already.
 void member_classes(rt::db::transaction& tx) {
-    for (const char* sql :
-         {"INSERT INTO sys_hylb (hytype, grade, money) VALUES ('A', 2, 100)",
-          "INSERT INTO sys_hylb (hytype, grade, money) VALUES ('Z', 2, 0)",
-          "INSERT INTO sys_hylb (hytype, grade, money) VALUES ('F', 2, 100.9)",
-          "UPDATE hy_member SET mtype = 'A', accumulatetime = 2, accumulatevalue = 1250, yfen = 3 WHERE cardno = "
-          "'C0001'",
-          "UPDATE hy_member SET mtype = 'Z', accumulatetime = NULL, accumulatevalue = NULL, yfen = NULL, jfen = NULL "
-          "WHERE cardno = 'C0002'",
-          "UPDATE hy_member SET mtype = 'F', accumulatetime = 5, accumulatevalue = 0, yfen = 1 WHERE cardno = 'C0003'",
-          "INSERT INTO hy_member (no, cardno, name, ckdm, accumulatetime, accumulatevalue, yfen) VALUES ('M0004', "
-          "'C0004', '周四', '001', 1, 10, 0)",
-          "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, ssje, cardno) VALUES ('X0', '001', '零售', '20261216', 100, "
-          "'C0001')"})
+    for (const char* sql : {"INSERT INTO sys_hylb (hytype, grade, money) VALUES ('A', 2, 100)",
+                            "INSERT INTO sys_hylb (hytype, grade, money) VALUES ('Z', 2, 0)",
+                            "INSERT INTO sys_hylb (hytype, grade, money) VALUES ('F', 2, 100.9)",
+                            "UPDATE hy_member SET mtype = 'A', accumulatetime = 2, accumulatevalue = 1250, "
+                            "yfen = 3 WHERE cardno = "
+                            "'C0001'",
+                            "UPDATE hy_member SET mtype = 'Z', accumulatetime = NULL, accumulatevalue = "
+                            "NULL, yfen = NULL, jfen = NULL "
+                            "WHERE cardno = 'C0002'",
+                            "UPDATE hy_member SET mtype = 'F', accumulatetime = 5, accumulatevalue = 0, yfen "
+                            "= 1 WHERE cardno = 'C0003'",
+                            "INSERT INTO hy_member (no, cardno, name, ckdm, accumulatetime, accumulatevalue, "
+                            "yfen) VALUES ('M0004', "
+                            "'C0004', '周四', '001', 1, 10, 0)",
+                            "INSERT INTO xs_sale (xsbh, ckdm, xslb, xsrq, ssje, cardno) VALUES ('X0', '001', "
+                            "'零售', '20261216', 100, "
+                            "'C0001')"})
         ASSERT_EQ(tx.execute(sql), 0) << tx.sqlerrtext;
 }
 
@@ -218,79 +233,95 @@ TEST_P(sales_merges, sales_add_to_their_members_totals_once) {
                         sale("X5", "'C9999'", "50"),
                         sale("X6", "NULL", "60"),
                         sale("X7", "'  '", "70")};
-    import_once_twice_and_overlapping({"xs_sale"}, rows, [](bool) {}, [this] {
-        struct expected {
-            const char* cardno;
-            const char* accumulatetime;
-            const char* accumulatevalue;
-            const char* jfen;
-            const char* wfen;
-        };
-        for (const expected& e : {expected{"C0001", "3", "1550.00", "15", "12"},
-                                  expected{"C0002", "1", "80.50", "80", "80"},
-                                  expected{"C0003", "5", "-250.00", "-2", "-3"},
-                                  expected{"C0004", "2", "15.75", "15", "15"}}) {
-            SCOPED_TRACE(e.cardno);
-            EXPECT_EQ(query("SELECT accumulatetime FROM hy_member WHERE cardno = ?", {e.cardno}).debug_string(),
-                      e.accumulatetime);
-            EXPECT_EQ(money("SELECT accumulatevalue FROM hy_member WHERE cardno = ?", {e.cardno}), e.accumulatevalue);
-            EXPECT_EQ(query("SELECT jfen FROM hy_member WHERE cardno = ?", {e.cardno}).debug_string(), e.jfen);
-            EXPECT_EQ(query("SELECT wfen FROM hy_member WHERE cardno = ?", {e.cardno}).debug_string(), e.wfen);
-        }
-        EXPECT_EQ(money("SELECT ssje FROM xs_sale WHERE xsbh = 'X0'"), "120.00") << "a held sale is overwritten";
-        EXPECT_EQ(query("SELECT cardno FROM xs_sale WHERE xsbh = 'X0'").string_or(), " C0001 ")
-            << "text is copied as it is";
-        EXPECT_EQ(query("SELECT syry FROM xs_sale WHERE xsbh = 'X5'").string_or(), "张三");
-        EXPECT_EQ(count("xs_sale WHERE xsbh LIKE 'X%'"), 8);
-    });
+    import_once_twice_and_overlapping(
+        {"xs_sale"}, rows, [](bool) {},
+        [this] {
+            struct expected {
+                const char* cardno;
+                const char* accumulatetime;
+                const char* accumulatevalue;
+                const char* jfen;
+                const char* wfen;
+            };
+            for (const expected& e :
+                 {expected{"C0001", "3", "1550.00", "15", "12"}, expected{"C0002", "1", "80.50", "80", "80"},
+                  expected{"C0003", "5", "-250.00", "-2", "-3"},
+                  expected{"C0004", "2", "15.75", "15", "15"}}) {
+                SCOPED_TRACE(e.cardno);
+                EXPECT_EQ(
+                    query("SELECT accumulatetime FROM hy_member WHERE cardno = ?", {e.cardno}).debug_string(),
+                    e.accumulatetime);
+                EXPECT_EQ(money("SELECT accumulatevalue FROM hy_member WHERE cardno = ?", {e.cardno}),
+                          e.accumulatevalue);
+                EXPECT_EQ(query("SELECT jfen FROM hy_member WHERE cardno = ?", {e.cardno}).debug_string(),
+                          e.jfen);
+                EXPECT_EQ(query("SELECT wfen FROM hy_member WHERE cardno = ?", {e.cardno}).debug_string(),
+                          e.wfen);
+            }
+            EXPECT_EQ(money("SELECT ssje FROM xs_sale WHERE xsbh = 'X0'"), "120.00")
+                << "a held sale is overwritten";
+            EXPECT_EQ(query("SELECT cardno FROM xs_sale WHERE xsbh = 'X0'").string_or(), " C0001 ")
+                << "text is copied as it is";
+            EXPECT_EQ(query("SELECT syry FROM xs_sale WHERE xsbh = 'X5'").string_or(), "张三");
+            EXPECT_EQ(count("xs_sale WHERE xsbh LIKE 'X%'"), 8);
+        });
 }
 
 // --- ledger lines and account totals ------------------------------------------------------------
 
-std::string ledger(const char* mxbh, const char* zhbh, const char* srje, const char* zcje, const char* ckdm = "001") {
-    return std::string("INSERT INTO cw_list (mxbh, zhbh, name, ywrq, ywlx, srje, zcje, yue, ckdm) VALUES ('") + mxbh +
-           "', '" + zhbh + "', '现金', '20261217', '收款', " + srje + ", " + zcje + ", 99999, '" + ckdm + "')";
+std::string ledger(const char* mxbh, const char* zhbh, const char* srje, const char* zcje,
+                   const char* ckdm = "001") {
+    return std::string(
+               "INSERT INTO cw_list (mxbh, zhbh, name, ywrq, ywlx, srje, zcje, yue, ckdm) VALUES ('") +
+           mxbh + "', '" + zhbh + "', '现金', '20261217', '收款', " + srje + ", " + zcje + ", 99999, '" +
+           ckdm + "')";
 }
 
 TEST_P(sales_merges, ledger_lines_post_to_their_accounts_once) {
     if (!open_import_site([](rt::db::transaction& tx) {
             for (const char* sql :
-                 {"INSERT INTO cw_account (zhbh, name, qcye, earning, payout, balance) VALUES ('A1', '现金', 1000, 200, "
+                 {"INSERT INTO cw_account (zhbh, name, qcye, earning, payout, balance) VALUES ('A1', '现金', "
+                  "1000, 200, "
                   "300, 900)",
                   "INSERT INTO cw_account (zhbh, name) VALUES ('A2', '银行')",
-                  "INSERT INTO cw_account (zhbh, name, qcye, earning, payout, balance) VALUES ('A3', '零钱', 0, 0, 0, "
+                  "INSERT INTO cw_account (zhbh, name, qcye, earning, payout, balance) VALUES ('A3', '零钱', "
+                  "0, 0, 0, "
                   "0)",
                   "INSERT INTO cw_list (mxbh, zhbh, ywrq, srje, zcje) VALUES ('L0', 'A3', '20261216', 5, 0)"})
                 ASSERT_EQ(tx.execute(sql), 0) << tx.sqlerrtext;
         }))
         return;
-    const texts rows = {ledger("L1", "A1", "500", "0"),   ledger("L2", " A1 ", "0", "80"),
-                        ledger("L3", "A1", "100", "40"),
-                        ledger("L4", "A2", "50", "NULL"), ledger("L5", "A9", "10", "0"),
-                        ledger("L6", "A3", "0.1", "0"),   ledger("L7", "A3", "0.2", "0", "002"),
-                        ledger("L0", "A3", "777", "0")};
-    import_once_twice_and_overlapping({"cw_list"}, rows, [](bool) {}, [this] {
-        struct expected {
-            const char* zhbh;
-            const char* qcye;
-            const char* earning;
-            const char* payout;
-            const char* balance;
-        };
-        for (const expected& e : {expected{"A1", "1000.00", "800.00", "420.00", "1380.00"},
-                                  expected{"A2", "NULL", "50.00", "0.00", "50.00"},
-                                  expected{"A3", "0.00", "0.30", "0.00", "0.30"}}) {
-            SCOPED_TRACE(e.zhbh);
-            for (auto [column, value] : {std::pair{"qcye", e.qcye}, std::pair{"earning", e.earning},
-                                         std::pair{"payout", e.payout}, std::pair{"balance", e.balance}})
-                EXPECT_EQ(money(std::string("SELECT ") + column + " FROM cw_account WHERE zhbh = ?", {e.zhbh}), value)
-                    << column;
-        }
-        EXPECT_EQ(count("cw_list WHERE mxbh LIKE 'L%'"), 8) << "L5 of an account head office lacks is kept; L7 of store 002 too";
-        EXPECT_EQ(query("SELECT zhbh FROM cw_list WHERE mxbh = 'L2'").string_or(), "A1") << "trimmed";
-        EXPECT_EQ(money("SELECT yue FROM cw_list WHERE mxbh = 'L1'"), "99999.00");
-        EXPECT_EQ(money("SELECT srje FROM cw_list WHERE mxbh = 'L0'"), "5.00") << "a held line stays";
-    });
+    const texts rows = {ledger("L1", "A1", "500", "0"),        ledger("L2", " A1 ", "0", "80"),
+                        ledger("L3", "A1", "100", "40"),       ledger("L4", "A2", "50", "NULL"),
+                        ledger("L5", "A9", "10", "0"),         ledger("L6", "A3", "0.1", "0"),
+                        ledger("L7", "A3", "0.2", "0", "002"), ledger("L0", "A3", "777", "0")};
+    import_once_twice_and_overlapping(
+        {"cw_list"}, rows, [](bool) {},
+        [this] {
+            struct expected {
+                const char* zhbh;
+                const char* qcye;
+                const char* earning;
+                const char* payout;
+                const char* balance;
+            };
+            for (const expected& e : {expected{"A1", "1000.00", "800.00", "420.00", "1380.00"},
+                                      expected{"A2", "NULL", "50.00", "0.00", "50.00"},
+                                      expected{"A3", "0.00", "0.30", "0.00", "0.30"}}) {
+                SCOPED_TRACE(e.zhbh);
+                for (auto [column, value] : {std::pair{"qcye", e.qcye}, std::pair{"earning", e.earning},
+                                             std::pair{"payout", e.payout}, std::pair{"balance", e.balance}})
+                    EXPECT_EQ(
+                        money(std::string("SELECT ") + column + " FROM cw_account WHERE zhbh = ?", {e.zhbh}),
+                        value)
+                        << column;
+            }
+            EXPECT_EQ(count("cw_list WHERE mxbh LIKE 'L%'"), 8)
+                << "L5 of an account head office lacks is kept; L7 of store 002 too";
+            EXPECT_EQ(query("SELECT zhbh FROM cw_list WHERE mxbh = 'L2'").string_or(), "A1") << "trimmed";
+            EXPECT_EQ(money("SELECT yue FROM cw_list WHERE mxbh = 'L1'"), "99999.00");
+            EXPECT_EQ(money("SELECT srje FROM cw_list WHERE mxbh = 'L0'"), "5.00") << "a held line stays";
+        });
 }
 
 // --- failures ------------------------------------------------------------------------------
@@ -299,11 +330,11 @@ TEST_P(sales_merges, ledger_lines_post_to_their_accounts_once) {
 // with its message and stays unrecorded.
 TEST_P(sales_merges, a_refused_save_or_read_rolls_the_table_back) {
     struct refusal {
-        const char* table;       // the upload's table
-        const char* refused;     // the table whose write or read fails
-        const char* when;        // trigger timing, or "RENAME" to take the table away
+        const char* table;    // the upload's table
+        const char* refused;  // the table whose write or read fails
+        const char* when;     // trigger timing, or "RENAME" to take the table away
         const char* message;
-        bool database_box;       // the database's own text is shown first
+        bool database_box;  // the database's own text is shown first
     };
     const refusal cases[] = {
         {"xs_xsmx", "xs_xsmx", "BEFORE INSERT", "销售明细数据库更新失败!!!", true},
@@ -320,8 +351,9 @@ TEST_P(sales_merges, a_refused_save_or_read_rolls_the_table_back) {
         {"cw_list", "cw_account", "RENAME", "总账数据库更新失败!!!", false},
     };
     if (!open_import_site([](rt::db::transaction& tx) {
-            ASSERT_EQ(tx.execute("INSERT INTO cw_account (zhbh, qcye, earning, payout, balance) VALUES ('A1', 0, 0, "
-                                 "0, 0)"),
+            ASSERT_EQ(tx.execute(
+                          "INSERT INTO cw_account (zhbh, qcye, earning, payout, balance) VALUES ('A1', 0, 0, "
+                          "0, 0)"),
                       0);
             ASSERT_EQ(tx.execute("INSERT INTO sys_hylb (hytype, money) VALUES ('A', 10)"), 0);
             ASSERT_EQ(tx.execute("UPDATE hy_member SET mtype = 'A' WHERE cardno = 'C0001'"), 0);
