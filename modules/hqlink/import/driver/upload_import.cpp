@@ -1,8 +1,11 @@
 #include "modules/hqlink/import/driver/upload_import.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <string_view>
 #include <unordered_set>
 
 #include "modules/base/functions/gf_max_bh.hpp"
@@ -33,6 +36,14 @@ namespace {
 std::string file_name_of(const std::string& name) {
     return std::filesystem::path(rt::native_path(name)).filename().string();
 }
+
+// The tables a file carries for the exchange itself, never taken in.
+bool never_taken(const std::string& table) {
+    return table == "sys_upload" || table == "sys_dnload" || table == "hy_jsqc" || table == "sys_upxh";
+}
+
+// The width of sys_upwait's file name (wjm).
+constexpr std::int64_t waiting_file_name_width = 255;
 
 }  // namespace
 
@@ -112,135 +123,35 @@ std::string upload_import::sender_refusal(const std::string& name, const upload_
     return {};
 }
 
-upload_import::file_result upload_import::import_file(const std::string& listed) {
-    const std::string name = rt::lower(rt::trim(listed));
-    if (on_file) on_file("正在导入" + name);
-    // The file's signature, before anything of it is opened: only what a
-    // store whose key head office registered signed is expanded.
-    if (std::string why = check_upload_signature(x_, sqlca_, listed); !why.empty())
-        return refuse(name, why, nullptr);
-    // A file that is no whole upload (cut, not a database, no sys_upload) is
-    // refused; the run goes on with the next.
-    if (!x_.fill_from_received(rt::trim(listed), layout(), base::exchange_bound::store_upload))
-        return refuse(name, x_.error(), nullptr);
-    // Every way out erases the work database, after sqlca1 has let it go.
-    base::erase_work_at_end erase_work{x_};
+// How a file's way ends before its tables are taken.
+struct upload_import::stop {
+    enum class way {
+        refused,       // no upload of its sender's: said and recorded (refuse)
+        not_imported,  // head office cannot take it now: said with why
+        no_database,   // its work database does not open
+        passed,        // another computer takes its store's files in now
+        already,       // it went in before
+    } how;
+    std::string why;
+};
+
+// The file in hand: its name as listed, its work database and what its
+// marker and its serial say.
+struct upload_import::file_in_hand {
+    explicit file_in_hand(std::string n) : name(std::move(n)) {}
+    std::string name;  // trimmed, lower case
     rt::db::transaction sqlca1;
-    if (x_.connect(sqlca1, false) != 0) {
-        sqlca1.disconnect();
-        tell("不能连接到指定的数据库!!!", ui::icon::stop);
-        return file_result::refused;
-    }
     upload_info u;
-    long state = 1;
-    std::string refusal;
-    if (!read_marker(sqlca1, u, state, refusal)) {
-        sqlca1.disconnect();
-        return refuse(name, refusal, &u);
-    }
-    // The store's files go in on one computer at a time: one that another
-    // computer takes in now is passed over here.
-    std::string holder;
-    switch (claims_.claim(u.ckdm, holder)) {
-        case store_claims::outcome::claimed:
-            break;
-        case store_claims::outcome::held_elsewhere:
-            sqlca1.disconnect();
-            passed.push_back(name + "：" + u.ckdm + "店的上传文件正由" + holder + "导入，本机没有导入");
-            return file_result::passed;
-        case store_claims::outcome::failed:
-            sqlca1.disconnect();
-            tell(name + "上传文件没有导入!!!\n" + claims_.error());
-            return file_result::refused;
-    }
-    const struct claimed_store {
-        store_claims& claims;
-        std::string ckdm;
-        ~claimed_store() { claims.release(ckdm); }
-    } claimed{claims_, u.ckdm};
-    if (!(refusal = sender_refusal(name, u)).empty()) {
-        sqlca1.disconnect();
-        return refuse(name, refusal, &u);
-    }
-    if (state == 0) {
-        sqlca1.disconnect();
-        already.push_back(name);
-        return file_result::already;
-    }
-    // Its serial is its upload's alone; the serials below it that head office
-    // lacks hold back what builds on their files.
+    long state = 1;  // sys_upload.state, 0: marked imported
+    // Its serial's state at head office, the serials below it that head
+    // office lacks, and whether some below it were let go.
+    upload_serials::serial_state serial = upload_serials::serial_state::open;
     std::vector<serial_run> gaps;
     bool let_go_below = false;
-    auto serial = upload_serials::serial_state::open;
-    if (u.serial > 0) {
-        std::string taken;
-        if (!serials_.state_of(u, serial, taken) ||
-            (serial != upload_serials::serial_state::taken_by_another &&
-             !serials_.missing_below(u, gaps, &let_go_below))) {
-            sqlca1.disconnect();
-            tell(name + "上传文件没有导入!!!\n" + serials_.error());
-            return file_result::refused;
-        }
-        if (serial == upload_serials::serial_state::taken_by_another) {
-            sqlca1.disconnect();
-            return refuse(name, taken, &u);
-        }
-        // A serial done with long ago: this file, or one of the same serial,
-        // went in then.
-        if (serial == upload_serials::serial_state::done_long_ago) {
-            sqlca1.disconnect();
-            already.push_back(name);
-            return file_result::already;
-        }
-    }
+};
 
-    if (on_store) on_store(u.ckdm);
-    // The table list: the file's catalogue, the twelve first.
-    rt::dw::datastore& dw_1 = l_.dw_1;
-    rt::dw::datastore& dw_2 = l_.dw_2;
-    dw_1.set_dataobject("dw_dnload_table");
-    dw_2.set_dataobject("dw_dnload_column");
-    dw_1.set_transaction(sqlca1);
-    dw_2.set_transaction(sqlca1);
-    if (dw_1.retrieve() < 0 || dw_2.retrieve() < 0) {
-        const std::string why = dw_1.last_error() + dw_2.last_error();
-        sqlca1.disconnect();
-        return refuse(name, why, &u);
-    }
-    for (long r = 1; r <= dw_1.row_count(); ++r) {
-        const int p = import_priority(dw_1.get_item(r, "pbt_tnam").string_or());
-        if (p > 0)
-            dw_1.set_item(r, "pbt_tid", rt::value(p));
-        else if (dw_1.get_item(r, "pbt_tid").long_or(0) <= 12)
-            dw_1.set_item(r, "pbt_tid", rt::value(13));
-    }
-    dw_1.set_sort("pbt_tid A, pbt_tnam A");
-    dw_1.sort();
-
-    // The tables go in their order, each its own unit of work. One that
-    // fails holds back the tables that build on it (upload_tables'
-    // builds_on), which wait for the next import with it: that import takes
-    // them in the same order on top of the same tables, so that the file ends
-    // as one clean import would. The others go in. A table that failed or
-    // waits in an older upload of the store holds back the same table of
-    // this one and what builds on it, until it is in: this upload's rows
-    // come after its rows (sys_upwait lists such tables). A file of the
-    // source that head office lacks (a serial below this one's not taken)
-    // may carry anything: what builds on anything waits for it.
-    std::vector<waiting_table> older, own;
-    if (!waiting_tables(u, older, own)) {
-        sqlca1.disconnect();
-        tell(name + "上传文件没有导入!!!\n" + sqlca_.sqlerrtext);
-        return file_result::refused;
-    }
-    // Its serial taken and nothing of it waiting: the whole upload is in. (With
-    // its serial taken, only the tables listed as waiting are taken again.)
-    const bool in_before = serial == upload_serials::serial_state::taken_here && own.empty();
-    // The missing files as the end page names them.
-    const std::string missing = gaps.empty() || in_before ? "" : missing_text(u, gaps);
-    const auto listed_own = [&own](const std::string& table) {
-        return std::any_of(own.begin(), own.end(), [&](const waiting_table& w) { return w.table == table; });
-    };
+// What the pass through a file's tables gathers.
+struct upload_import::table_pass {
     // What holds a table back, and what it holds back: a failure of this
     // file (`why` its message), a table of an older upload (`older_file`),
     // or the missing files of serials below this one's (`missing`).
@@ -249,14 +160,15 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
         std::vector<std::string> waiting;
         std::string missing;  // the files of missing serials, as the end page names them
     };
+    // The store's tables listed as failed or waiting: of older uploads, and
+    // of this one.
+    std::vector<waiting_table> older, own;
+    // Its serial taken and nothing of it waiting: the whole upload is in.
+    bool in_before = false;
+    std::string missing;  // the missing files as the end page names them
     std::vector<held_back> failures;
     // The tables not in (failed or waiting), each with the failure it is out for.
     std::vector<std::pair<std::string, std::size_t>> out;
-    const auto wait = [&](const std::string& table, std::size_t cause) {
-        failures[cause].waiting.push_back(table);
-        out.emplace_back(table, cause);
-        if (!listed_own(table)) list_waiting(u, table, name);
-    };
     long merged = 0, recorded = 0;
     std::optional<std::size_t> gap_cause;   // failures' entry of the missing serials
     std::vector<std::string> taken_tables;  // the tables of the file that head office holds the record of
@@ -264,93 +176,263 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
     // table another computer records meanwhile is found at its record's
     // insert (finish()) and rolled back.
     std::set<std::string> records;
-    const bool records_read = upload_tables_recorded(sqlca_, u, records);
-    const auto is_recorded = [&](const std::string& table) {
-        return records_read ? records.count(u.record_key(table)) > 0
-                            : upload_table_recorded(sqlca_, u, table);
-    };
+    bool records_read = false;
+
+    bool listed_own(const std::string& table) const {
+        return std::any_of(own.begin(), own.end(), [&](const waiting_table& w) { return w.table == table; });
+    }
+};
+
+upload_import::file_result upload_import::import_file(const std::string& listed) {
+    const std::string name = rt::lower(rt::trim(listed));
+    if (on_file) on_file("正在导入" + name);
+    if (std::optional<stop> s = receive(listed)) return stop_file(name, nullptr, *s);
+    // Every way out erases the work database, after sqlca1 has let it go.
+    base::erase_work_at_end erase_work{x_};
+    file_in_hand f{name};
+    if (std::optional<stop> s = open_marker(f)) return stop_file(name, &f, *s);
+    if (std::optional<stop> s = claim_store(f)) return stop_file(name, &f, *s);
+    const struct claimed_store {
+        store_claims& claims;
+        std::string ckdm;
+        ~claimed_store() { claims.release(ckdm); }
+    } claimed{claims_, f.u.ckdm};
+    if (std::optional<stop> s = check_upload(f)) return stop_file(name, &f, *s);
+    if (on_store) on_store(f.u.ckdm);
+    if (std::optional<stop> s = order_tables(f)) return stop_file(name, &f, *s);
+    table_pass p;
+    if (!waiting_tables(f.u, p.older, p.own))
+        return stop_file(name, &f, {stop::way::not_imported, sqlca_.sqlerrtext});
+    take_tables(f, p);
+    write_notes(name, p);
+    if (on_table) on_table("");
+    refresh_statistics();
+    return finish_file(f, p);
+}
+
+// The one way out of a file before its tables: its work database let go,
+// then what is said, recorded or listed of it.
+upload_import::file_result upload_import::stop_file(const std::string& name, file_in_hand* f, const stop& s) {
+    if (f) f->sqlca1.disconnect();
+    switch (s.how) {
+        case stop::way::refused:
+            return refuse(name, s.why, f ? &f->u : nullptr);
+        case stop::way::not_imported:
+            tell(name + "上传文件没有导入!!!\n" + s.why);
+            return file_result::refused;
+        case stop::way::no_database:
+            tell("不能连接到指定的数据库!!!", ui::icon::stop);
+            return file_result::refused;
+        case stop::way::passed:
+            passed.push_back(name + "：" + s.why);
+            return file_result::passed;
+        case stop::way::already:
+            already.push_back(name);
+            return file_result::already;
+    }
+    return file_result::refused;
+}
+
+// The listed file brought into the work database. Its signature comes
+// before anything of it is opened: only what a store whose key head office
+// registered signed is expanded. A file that is no whole upload (cut, not a
+// database, no sys_upload) is refused; the run goes on with the next.
+std::optional<upload_import::stop> upload_import::receive(const std::string& listed) {
+    if (std::string why = check_upload_signature(x_, sqlca_, listed); !why.empty())
+        return stop{stop::way::refused, why};
+    if (!x_.fill_from_received(rt::trim(listed), layout(), base::exchange_bound::store_upload))
+        return stop{stop::way::refused, x_.error()};
+    return std::nullopt;
+}
+
+std::optional<upload_import::stop> upload_import::open_marker(file_in_hand& f) {
+    if (x_.connect(f.sqlca1, false) != 0) return stop{stop::way::no_database, {}};
+    std::string refusal;
+    if (!read_marker(f.sqlca1, f.u, f.state, refusal)) return stop{stop::way::refused, refusal};
+    return std::nullopt;
+}
+
+// The store's files go in on one computer at a time: one that another
+// computer takes in now is passed over here.
+std::optional<upload_import::stop> upload_import::claim_store(file_in_hand& f) {
+    std::string holder;
+    switch (claims_.claim(f.u.ckdm, holder)) {
+        case store_claims::outcome::claimed:
+            break;
+        case store_claims::outcome::held_elsewhere:
+            return stop{stop::way::passed, f.u.ckdm + "店的上传文件正由" + holder + "导入，本机没有导入"};
+        case store_claims::outcome::failed:
+            return stop{stop::way::not_imported, claims_.error()};
+    }
+    return std::nullopt;
+}
+
+// The sender's, not marked imported, and its serial free. Its serial is its
+// upload's alone; the serials below it that head office lacks hold back
+// what builds on their files.
+std::optional<upload_import::stop> upload_import::check_upload(file_in_hand& f) {
+    if (std::string why = sender_refusal(f.name, f.u); !why.empty()) return stop{stop::way::refused, why};
+    if (f.state == 0) return stop{stop::way::already, {}};
+    if (f.u.serial <= 0) return std::nullopt;
+    using state = upload_serials::serial_state;
+    std::string taken;
+    if (!serials_.state_of(f.u, f.serial, taken) ||
+        (f.serial != state::taken_by_another && !serials_.missing_below(f.u, f.gaps, &f.let_go_below)))
+        return stop{stop::way::not_imported, serials_.error()};
+    if (f.serial == state::taken_by_another) return stop{stop::way::refused, taken};
+    // A serial done with long ago: this file, or one of the same serial,
+    // went in then.
+    if (f.serial == state::done_long_ago) return stop{stop::way::already, {}};
+    return std::nullopt;
+}
+
+// The table list: the file's catalogue, the first tables in their order,
+// the others after them.
+std::optional<upload_import::stop> upload_import::order_tables(file_in_hand& f) {
+    rt::dw::datastore& dw_1 = l_.dw_1;
+    rt::dw::datastore& dw_2 = l_.dw_2;
+    dw_1.set_dataobject("dw_dnload_table");
+    dw_2.set_dataobject("dw_dnload_column");
+    dw_1.set_transaction(f.sqlca1);
+    dw_2.set_transaction(f.sqlca1);
+    if (dw_1.retrieve() < 0 || dw_2.retrieve() < 0)
+        return stop{stop::way::refused, dw_1.last_error() + dw_2.last_error()};
+    for (long r = 1; r <= dw_1.row_count(); ++r) {
+        const int p = import_priority(dw_1.get_item(r, "pbt_tnam").string_or());
+        if (p > 0)
+            dw_1.set_item(r, "pbt_tid", rt::value(p));
+        else if (dw_1.get_item(r, "pbt_tid").long_or(0) <= first_tables)
+            dw_1.set_item(r, "pbt_tid", rt::value(first_tables + 1));
+    }
+    dw_1.set_sort("pbt_tid A, pbt_tnam A");
+    dw_1.sort();
+    return std::nullopt;
+}
+
+// The tables go in their order, each its own unit of work. One that fails
+// holds back the tables that build on it (upload_tables' builds_on), which
+// wait for the next import with it: that import takes them in the same
+// order on top of the same tables, so that the file ends as one clean
+// import would. The others go in. A table that failed or waits in an older
+// upload of the store holds back the same table of this one and what builds
+// on it, until it is in: this upload's rows come after its rows (sys_upwait
+// lists such tables). A file of the source that head office lacks (a serial
+// below this one's not taken) may carry anything: what builds on anything
+// waits for it.
+void upload_import::take_tables(file_in_hand& f, table_pass& p) {
+    // With its serial taken, only the tables listed as waiting are taken again.
+    p.in_before = f.serial == upload_serials::serial_state::taken_here && p.own.empty();
+    p.missing = f.gaps.empty() || p.in_before ? "" : missing_text(f.u, f.gaps);
+    p.records_read = upload_tables_recorded(sqlca_, f.u, p.records);
     unlisted_ = false;
     // A file of the source may still come from before this one (a serial
     // below not taken): what this one brings is recorded by day, so that
     // such a file, taken later, changes none of it.
-    older_may_come_ = !gaps.empty() || let_go_below;
-    const long tables = in_before ? 0 : dw_1.row_count();
+    older_may_come_ = !f.gaps.empty() || f.let_go_below;
+    const long tables = p.in_before ? 0 : l_.dw_1.row_count();
     if (on_progress) on_progress(0, tables);
     for (long n = 1; n <= tables; ++n) {
-        const std::string table = rt::lower(trimmed(dw_1.get_item(n, "pbt_tnam")));
+        const std::string table = rt::lower(trimmed(l_.dw_1.get_item(n, "pbt_tnam")));
         if (on_table) on_table(table);
-        if (table == "sys_upload" || table == "sys_dnload" || table == "hy_jsqc" || table == "sys_upxh")
-            continue;
-        const import_rule* t = find_import_rule(table);
-        if (!t) {
-            // Head office takes only the tables a store upload carries.
-            notes.push_back(name + "：" + table + "表不是上传数据，没有导入");
-        } else if (t->way != table_way::lines) {
-            const auto earlier = std::find_if(out.begin(), out.end(),
-                                              [&](const auto& o) { return builds_on(table, o.first); });
-            const auto before = std::find_if(older.begin(), older.end(), [&](const waiting_table& w) {
-                return w.table == table || builds_on(table, w.table);
-            });
-            // A table without a row of the file has nothing to take and no
-            // record to keep: nothing of it can be taken twice.
-            const long rows = file_rows(sqlca1, table);
-            if (rows == 0) {
-                if (listed_own(table)) unlist_waiting(u, table, name);
-            } else if (serial == upload_serials::serial_state::taken_here && !listed_own(table)) {
-                // Its serial taken, every table of the upload not listed as
-                // failed or waiting is in.
-                ++recorded;
-            } else if (is_recorded(table)) {
-                sqlca_.rollback();
-                ++recorded;
-                taken_tables.push_back(table);
-                if (listed_own(table)) unlist_waiting(u, table, name);
-            } else if (earlier != out.end()) {
-                wait(table, earlier->second);
-            } else if (before != older.end()) {
-                const std::size_t cause = std::size_t(std::find_if(failures.begin(), failures.end(),
-                                                                   [&](const held_back& h) {
-                                                                       return !h.older_file.empty() &&
-                                                                              h.table == before->table &&
-                                                                              h.older_file == before->file;
-                                                                   }) -
-                                                      failures.begin());
-                if (cause == failures.size()) {
-                    failures.push_back({before->table, "", before->file, {}, {}});
-                    hold_for_older_file(u, *before, older);
-                }
-                wait(table, cause);
-            } else if (!gaps.empty() && builds_on_anything(table)) {
-                // A missing file may carry what this table builds on.
-                if (!gap_cause) {
-                    gap_cause = failures.size();
-                    failures.push_back({"", "", "", {}, missing});
-                    hold_for_gaps(u, gaps, missing);
-                }
-                wait(table, *gap_cause);
-            } else {
-                std::string why;
-                switch (import_table(sqlca1, u, table, rows, listed_own(table), why)) {
-                    case table_outcome::merged:
-                        ++merged;
-                        taken_tables.push_back(table);
-                        break;
-                    case table_outcome::already_recorded:
-                        ++recorded;
-                        taken_tables.push_back(table);
-                        break;
-                    case table_outcome::failed:
-                        out.emplace_back(table, failures.size());
-                        failures.push_back({table, why, "", {}, {}});
-                        if (!listed_own(table)) list_waiting(u, table, name);
-                        break;
-                }
-            }
-        }
+        if (!never_taken(table)) take_table(f, p, table);
         if (on_progress) on_progress(n, tables);
     }
-    bool complete = failures.empty();
-    for (const held_back& h : failures) {
+}
+
+// A table of the file: taken, found in, or held back and by what.
+void upload_import::take_table(file_in_hand& f, table_pass& p, const std::string& table) {
+    const import_rule* t = find_import_rule(table);
+    if (!t) {
+        // Head office takes only the tables a store upload carries.
+        notes.push_back(f.name + "：" + table + "表不是上传数据，没有导入");
+        return;
+    }
+    if (t->way == table_way::lines) return;
+    const auto earlier =
+        std::find_if(p.out.begin(), p.out.end(), [&](const auto& o) { return builds_on(table, o.first); });
+    const auto before = std::find_if(p.older.begin(), p.older.end(), [&](const waiting_table& w) {
+        return w.table == table || builds_on(table, w.table);
+    });
+    // A table without a row of the file has nothing to take and no record
+    // to keep: nothing of it can be taken twice.
+    const long rows = file_rows(f.sqlca1, table);
+    if (rows == 0) {
+        if (p.listed_own(table)) unlist_waiting(f.u, table, f.name);
+    } else if (f.serial == upload_serials::serial_state::taken_here && !p.listed_own(table)) {
+        // Its serial taken, every table of the upload not listed as failed
+        // or waiting is in.
+        ++p.recorded;
+    } else if (p.records_read ? p.records.count(f.u.record_key(table)) > 0
+                              : upload_table_recorded(sqlca_, f.u, table)) {
+        sqlca_.rollback();
+        ++p.recorded;
+        p.taken_tables.push_back(table);
+        if (p.listed_own(table)) unlist_waiting(f.u, table, f.name);
+    } else if (earlier != p.out.end()) {
+        wait(f, p, table, earlier->second);
+    } else if (before != p.older.end()) {
+        wait(f, p, table, older_cause(f, p, *before));
+    } else if (!f.gaps.empty() && builds_on_anything(table)) {
+        // A missing file may carry what this table builds on.
+        wait(f, p, table, gap_cause(f, p));
+    } else {
+        merge_table(f, p, table, rows);
+    }
+}
+
+void upload_import::merge_table(file_in_hand& f, table_pass& p, const std::string& table, long rows) {
+    std::string why;
+    switch (import_table(f.sqlca1, f.u, table, rows, p.listed_own(table), why)) {
+        case table_outcome::merged:
+            ++p.merged;
+            p.taken_tables.push_back(table);
+            break;
+        case table_outcome::already_recorded:
+            ++p.recorded;
+            p.taken_tables.push_back(table);
+            break;
+        case table_outcome::failed:
+            p.out.emplace_back(table, p.failures.size());
+            p.failures.push_back({table, why, "", {}, {}});
+            if (!p.listed_own(table)) list_waiting(f.u, table, f.name);
+            break;
+    }
+}
+
+// A table held back by failures' entry `cause`: it waits with it.
+void upload_import::wait(file_in_hand& f, table_pass& p, const std::string& table, std::size_t cause) {
+    p.failures[cause].waiting.push_back(table);
+    p.out.emplace_back(table, cause);
+    if (!p.listed_own(table)) list_waiting(f.u, table, f.name);
+}
+
+// Failures' entry of an older upload's table not in, held the first time.
+std::size_t upload_import::older_cause(file_in_hand& f, table_pass& p, const waiting_table& before) {
+    const auto found =
+        std::find_if(p.failures.begin(), p.failures.end(), [&](const table_pass::held_back& h) {
+            return !h.older_file.empty() && h.table == before.table && h.older_file == before.file;
+        });
+    const std::size_t cause = std::size_t(found - p.failures.begin());
+    if (cause == p.failures.size()) {
+        p.failures.push_back({before.table, "", before.file, {}, {}});
+        hold_for_older_file(f.u, before, p.older);
+    }
+    return cause;
+}
+
+// Failures' entry of the missing serials, held the first time.
+std::size_t upload_import::gap_cause(file_in_hand& f, table_pass& p) {
+    if (!p.gap_cause) {
+        p.gap_cause = p.failures.size();
+        p.failures.push_back({"", "", "", {}, p.missing});
+        hold_for_gaps(f.u, f.gaps, p.missing);
+    }
+    return *p.gap_cause;
+}
+
+// The end page's lines of the tables not in, by what holds them back.
+void upload_import::write_notes(const std::string& name, const table_pass& p) {
+    for (const table_pass::held_back& h : p.failures) {
         std::string waiting;
         for (const std::string& w : h.waiting) waiting += (waiting.empty() ? "" : "、") + w;
         if (!h.missing.empty())
@@ -363,52 +445,63 @@ upload_import::file_result upload_import::import_file(const std::string& listed)
                             (h.why.empty() ? "" : "（" + h.why + "）") +
                             (waiting.empty() ? "" : "，" + waiting + "表留待下次导入"));
     }
-    if (on_table) on_table("");
-    refresh_statistics();
+}
 
-    // Through its tables, the file's serial is taken: later files no longer
-    // wait for it, only for the tables it lists as waiting (all of them
-    // listed, else it stays untaken).
-    // A record of a table that is in still listing it as waiting would hold
-    // back the store's later files: the file stays to be taken again.
-    if (unlisted_) complete = false;
-    bool serial_taken = serial == upload_serials::serial_state::taken_here;
-    if (u.serial > 0 && !serial_taken) {
-        serial_taken = !unlisted_ && serials_.take(u, file_name_of(name));
+// Through its tables, the file's serial is taken: later files no longer
+// wait for it, only for the tables it lists as waiting (all of them listed,
+// else it stays untaken). False when it stays untaken.
+bool upload_import::take_serial(file_in_hand& f, const table_pass& p) {
+    bool stands = true;
+    bool serial_taken = f.serial == upload_serials::serial_state::taken_here;
+    if (f.u.serial > 0 && !serial_taken) {
+        serial_taken = !unlisted_ && serials_.take(f.u, file_name_of(f.name));
         if (!serial_taken) {
-            complete = false;
-            if (!unlisted_) notes.push_back(name + "：上传序号没有登记（" + serials_.error() + "）");
+            stands = false;
+            if (!unlisted_) notes.push_back(f.name + "：上传序号没有登记（" + serials_.error() + "）");
         }
     }
-    if (!serials_.forget_refusal(file_name_of(name)))
-        notes.push_back(name + "：拒绝导入的记录没有删除（" + serials_.error() + "）");
+    if (!serials_.forget_refusal(file_name_of(f.name)))
+        notes.push_back(f.name + "：拒绝导入的记录没有删除（" + serials_.error() + "）");
     // With its serial taken, what of the upload is not listed as waiting is
     // in: the serial tells that from now on, and the records of its tables go.
-    if (serial_taken) forget_tables(u, taken_tables);
+    if (serial_taken) forget_tables(f.u, p.taken_tables);
+    return stands;
+}
 
+// Marks the file imported (sys_upload.state 0) in its work database; false,
+// named in notes, when it stays unmarked.
+bool upload_import::mark_imported(file_in_hand& f) {
+    if (f.sqlca1.execute("update sys_upload SET state =0") == 0 && f.sqlca1.sqlnrows > 0 &&
+        f.sqlca1.commit() == 0)
+        return true;
+    // Unmarked, the file stays listed for the next fetch, which finds it in.
+    notes.push_back(f.name + "：文件没有标记为已导入（" + f.sqlca1.sqlerrtext + "）");
+    f.sqlca1.rollback();
+    return false;
+}
+
+// The serial taken, and a file whose every table is in marked and written
+// back in place of the listed file.
+upload_import::file_result upload_import::finish_file(file_in_hand& f, const table_pass& p) {
+    // A record of a table that is in still listing it as waiting would hold
+    // back the store's later files: the file stays to be taken again.
+    bool complete = p.failures.empty() && !unlisted_;
+    if (!take_serial(f, p)) complete = false;
     file_result result = complete ? file_result::imported : file_result::incomplete;
-    if (complete && merged == 0 && (recorded > 0 || in_before)) {
-        already.push_back(name);
+    if (complete && p.merged == 0 && (p.recorded > 0 || p.in_before)) {
+        already.push_back(f.name);
         result = file_result::already;
     }
-    if (complete) {
-        const bool marked = sqlca1.execute("update sys_upload SET state =0") == 0 && sqlca1.sqlnrows > 0 &&
-                            sqlca1.commit() == 0;
-        if (!marked) {
-            // Unmarked, the file stays listed for the next fetch, which finds
-            // it in.
-            notes.push_back(name + "：文件没有标记为已导入（" + sqlca1.sqlerrtext + "）");
-            sqlca1.rollback();
-            complete = false;
-            if (result == file_result::imported) result = file_result::incomplete;
-        }
-    } else {
-        sqlca1.rollback();
+    if (!complete) {
+        f.sqlca1.rollback();
+    } else if (!mark_imported(f)) {
+        complete = false;
+        if (result == file_result::imported) result = file_result::incomplete;
     }
-    sqlca1.disconnect();
+    f.sqlca1.disconnect();
     if (complete && !x_.write_back()) {
         tell("在复制'" + rt::native_path(gs_path + "\\indata.db") + "'文件时错误!!!\n" + x_.error());
-        notes.push_back(name + "：文件没有标记为已导入");
+        notes.push_back(f.name + "：文件没有标记为已导入");
         if (result == file_result::imported) result = file_result::incomplete;
     }
     x_.erase_work();
@@ -560,7 +653,8 @@ bool upload_import::waiting_tables(const upload_info& u, std::vector<waiting_tab
 void upload_import::list_waiting(const upload_info& u, const std::string& table, const std::string& name) {
     if (sqlca_.execute("INSERT INTO sys_upwait (ckdm, dcbh, drbh, scsj, wjm, jlrq) VALUES (?, ?, ?, ?, ?, ?)",
                        {u.ckdm, u.record_key(table), table, u.scrq + u.scsj,
-                        rt::left(file_name_of(name), 255), rt::today().yyyymmdd()}) == 0 &&
+                        rt::left(file_name_of(name), waiting_file_name_width), rt::today().yyyymmdd()}) ==
+            0 &&
         sqlca_.commit() == 0)
         return;
     const std::string why = sqlca_.sqlerrtext;
@@ -709,12 +803,13 @@ bool upload_import::build_lists(rt::db::transaction& sqlca1, const std::string& 
     // The members' target carries head office's points and class columns too
     // (those the file does not list already).
     if (table == "hy_member") {
-        if (auto at = select.find("hy_member.yfen"); at != std::string::npos) {
+        constexpr std::string_view points = "hy_member.yfen";
+        if (auto at = select.find(points); at != std::string::npos) {
             std::string more;
             for (const char* c : {"mtype", "jfen", "yfen", "wfen", "discount"})
                 if (std::string(c) == "yfen" || l_.dw_3.column_index(c) < 0)
                     more += std::string(more.empty() ? "" : ",") + c;
-            select.replace(at, 14, more);
+            select.replace(at, points.size(), more);
         }
     }
     for (const std::string& c : held_by)

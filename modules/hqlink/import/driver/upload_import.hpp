@@ -117,6 +117,27 @@ class upload_import {
     std::optional<marker> read_file_marker(const std::string& file);
 
   private:
+    struct stop;
+    struct file_in_hand;
+    struct table_pass;
+    struct waiting_table;
+    // The steps of import_file, in their order.
+    file_result stop_file(const std::string& name, file_in_hand* f, const stop& s);
+    std::optional<stop> receive(const std::string& listed);
+    std::optional<stop> open_marker(file_in_hand& f);
+    std::optional<stop> claim_store(file_in_hand& f);
+    std::optional<stop> check_upload(file_in_hand& f);
+    std::optional<stop> order_tables(file_in_hand& f);
+    void take_tables(file_in_hand& f, table_pass& p);
+    void take_table(file_in_hand& f, table_pass& p, const std::string& table);
+    void merge_table(file_in_hand& f, table_pass& p, const std::string& table, long rows);
+    void wait(file_in_hand& f, table_pass& p, const std::string& table, std::size_t cause);
+    std::size_t older_cause(file_in_hand& f, table_pass& p, const waiting_table& before);
+    std::size_t gap_cause(file_in_hand& f, table_pass& p);
+    void write_notes(const std::string& name, const table_pass& p);
+    bool take_serial(file_in_hand& f, const table_pass& p);
+    bool mark_imported(file_in_hand& f);
+    file_result finish_file(file_in_hand& f, const table_pass& p);
     // False when the file is no readable upload (`why` when more can be said).
     bool read_marker(rt::db::transaction& sqlca1, upload_info& u, long& state, std::string& why);
     // A file refused whole: said by name, with why, and recorded with what

@@ -74,8 +74,9 @@ const import_rule tables[] = {
     {"msg_log", table_way::add_missing, "", "ckdm"},
 };
 
-const std::array<const char*, 12> first = {"kc_drdj", "kc_dcdj", "xs_sale", "xs_xsmx", "xs_spmc", "cw_list",
-                                           "kc_zpdr", "kc_zpdc", "kc_zpzs", "xs_szgl", "xs_szqz", "xs_szzb"};
+const std::array<const char*, first_tables> first = {"kc_drdj", "kc_dcdj", "xs_sale", "xs_xsmx",
+                                                     "xs_spmc", "cw_list", "kc_zpdr", "kc_zpdc",
+                                                     "kc_zpzs", "xs_szgl", "xs_szqz", "xs_szzb"};
 
 struct prerequisite {
     const char* table;

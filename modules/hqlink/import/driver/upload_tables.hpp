@@ -29,7 +29,8 @@ struct import_rule {
 const import_rule* find_import_rule(const std::string& name);
 
 // The twelve tables taken first, in this order, before the others.
-int import_priority(const std::string& name);  // 1..12, 0 for the others
+inline constexpr int first_tables = 12;
+int import_priority(const std::string& name);  // 1..first_tables, 0 for the others
 
 // Whether the table's rows, once head office holds them, are changed by a
 // later upload bringing them again (the key upsert, and the merges that
