@@ -136,9 +136,15 @@ process_result run_process(std::string_view program, const std::vector<std::stri
     argv.push_back(nullptr);
 
     // The program's standard error into a pipe that is read while it runs.
+    // Only our end reads without waiting: the program's end blocks as a pipe
+    // does, so a program that writes faster than we read waits instead of
+    // failing its write.
     int errors[2] = {-1, -1};
-    if (options.capture_errors && ::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (options.capture_errors &&
+        (::pipe2(errors, O_CLOEXEC) != 0 || ::fcntl(errors[0], F_SETFL, O_NONBLOCK) != 0)) {
         result.error_text = describe(path, errno);
+        if (errors[0] >= 0) ::close(errors[0]);
+        if (errors[1] >= 0) ::close(errors[1]);
         return result;
     }
     posix_spawn_file_actions_t actions;

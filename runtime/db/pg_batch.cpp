@@ -51,72 +51,14 @@ pg_connection::window pg_connection::send_window(std::span<const driver_run> run
                                                  std::size_t until) {
     window w;
     w.stop = until;
-    // First how each run goes to the server: a statement run for the
-    // second time is prepared now, which asks the server before the
-    // pipeline and so under a savepoint taken before it.
     bool guard_open = false;
-    kept_.clear();
-    std::size_t end = from, values = 0;
-    for (; end < until && end - from < window_runs && values < window_values; ++end) {
-        const driver_run& run = runs[end];
-        pg_statement& st = as_pg(run);
-        if (st.text_.params != static_cast<int>(run.params.size())) {
-            w.stop = end;
-            w.r = wrong_count(st, static_cast<int>(run.params.size()));
-            break;
-        }
-        values += run.params.size();
-        types_of(run.params, types_);
-        if (st.kept_ && st.kept_epoch_ == epoch_ && st.kept_types_ == types_) {
-            auto* kept = static_cast<prepared*>(st.kept_);
-            kept->used = ++clock_;
-            kept_.push_back(kept);
-            continue;
-        }
-        std::string key = statement_key(st.text_, types_);
-        bool prepare_now = false;
-        prepared* kept = find_prepared(key, prepare_now);
-        if (prepare_now) {
-            // Making room would drop a statement an earlier run of this
-            // window is to use.
-            if (prepared_.size() >= max_prepared && end > from) break;
-            if (!guard_open) {
-                if (auto g = open_guard(); g.failed()) {
-                    w.stop = end;
-                    w.r = g;
-                    break;
-                }
-                guard_open = true;
-            }
-            driver_result pr;
-            kept = prepare_statement(st.text_, std::move(key), types_, pr);
-            if (pr.failed()) {
-                end_guard(true, pr);
-                w.stop = end;
-                w.r = pr;
-                break;
-            }
-        }
-        if (kept) {
-            st.kept_ = kept;
-            st.kept_epoch_ = epoch_;
-            st.kept_types_ = types_;
-        }
-        kept_.push_back(kept);
-    }
+    const std::size_t end = plan_window(runs, from, until, w, guard_open);
     w.end = end;
     if (end == from) return w;
 
     // Results of the pipeline that come before the runs'.
     const int guards = enter_pipeline(!guard_open);
-    bool sent = true;
-    for (std::size_t j = from; j < end && sent; ++j) {
-        params_.fill(runs[j].params);
-        sent = send_run(kept_[j - from], as_pg(runs[j]).text_, params_);
-        if (sent && (j - from) % 100 == 99) sent = PQflush(c_) == 0;
-    }
-    if (sent) sent = PQpipelineSync(c_);
-    if (!sent) {
+    if (!send_runs(runs, from, end)) {
         w.stop = from;
         w.undo = true;
         w.r = error_of(nullptr);
@@ -124,44 +66,124 @@ pg_connection::window pg_connection::send_window(std::span<const driver_run> run
         drop_pipeline();
         return w;
     }
+    read_window(runs, from, end, guards, w);
+    drop_pipeline();
+    return w;
+}
 
-    const driver_result guard_failure = read_guards(guards);
-    auto stop_at = [&](std::size_t j, driver_result r) {
-        if (w.undo) return;
-        w.undo = true;
-        w.stop = j;
-        w.r = std::move(r);
-    };
-    if (guard_failure.failed()) stop_at(from, guard_failure);
+std::size_t pg_connection::plan_window(std::span<const driver_run> runs, std::size_t from, std::size_t until,
+                                       window& w, bool& guard_open) {
+    // First how each run goes to the server: a statement run for the
+    // second time is prepared now, which asks the server before the
+    // pipeline and so under a savepoint taken before it.
+    kept_.clear();
+    std::size_t end = from, values = 0;
+    for (; end < until && end - from < window_runs && values < window_values; ++end) {
+        if (!plan_run(runs[end], end, end > from, w, guard_open)) break;
+        values += runs[end].params.size();
+    }
+    return end;
+}
+
+bool pg_connection::plan_run(const driver_run& run, std::size_t at, bool after_first, window& w,
+                             bool& guard_open) {
+    pg_statement& st = as_pg(run);
+    if (st.text_.params != static_cast<int>(run.params.size())) {
+        w.stop = at;
+        w.r = wrong_count(st, static_cast<int>(run.params.size()));
+        return false;
+    }
+    types_of(run.params, types_);
+    if (st.kept_ && st.kept_epoch_ == epoch_ && st.kept_types_ == types_) {
+        auto* kept = static_cast<prepared*>(st.kept_);
+        kept->used = ++clock_;
+        kept_.push_back(kept);
+        return true;
+    }
+    std::string key = statement_key(st.text_, types_);
+    bool prepare_now = false;
+    prepared* kept = find_prepared(key, prepare_now);
+    if (prepare_now && !prepare_in_window(st, std::move(key), at, after_first, w, guard_open, kept))
+        return false;
+    if (kept) {
+        st.kept_ = kept;
+        st.kept_epoch_ = epoch_;
+        st.kept_types_ = types_;
+    }
+    kept_.push_back(kept);
+    return true;
+}
+
+bool pg_connection::prepare_in_window(const pg_statement& st, std::string key, std::size_t at,
+                                      bool after_first, window& w, bool& guard_open, prepared*& kept) {
+    // Making room would drop a statement an earlier run of this window is
+    // to use.
+    if (prepared_.size() >= max_prepared && after_first) return false;
+    if (!guard_open) {
+        if (auto g = open_guard(); g.failed()) {
+            w.stop = at;
+            w.r = g;
+            return false;
+        }
+        guard_open = true;
+    }
+    driver_result pr;
+    kept = prepare_statement(st.text_, std::move(key), types_, pr);
+    if (pr.failed()) {
+        end_guard(true, pr);
+        w.stop = at;
+        w.r = pr;
+        return false;
+    }
+    return true;
+}
+
+bool pg_connection::send_runs(std::span<const driver_run> runs, std::size_t from, std::size_t end) {
+    bool sent = true;
+    for (std::size_t j = from; j < end && sent; ++j) {
+        params_.fill(runs[j].params);
+        sent = send_run(kept_[j - from], as_pg(runs[j]).text_, params_);
+        if (sent && (j - from) % 100 == 99) sent = PQflush(c_) == 0;
+    }
+    return sent && PQpipelineSync(c_);
+}
+
+void pg_connection::read_window(std::span<const driver_run> runs, std::size_t from, std::size_t end,
+                                int guards, window& w) {
+    if (const driver_result guard_failure = read_guards(guards); guard_failure.failed())
+        w.stop_at(from, guard_failure);
     for (std::size_t j = from; j < end; ++j) {
         result_ptr res(PQgetResult(c_));
         if (!res) {
             // Only a lost connection gives no result at all.
-            stop_at(j, error_of(nullptr));
+            w.stop_at(j, error_of(nullptr));
             break;
         }
-        switch (PQresultStatus(res.get())) {
-            case PGRES_COMMAND_OK:
-            case PGRES_TUPLES_OK: {
-                const char* n = PQcmdTuples(res.get());
-                const long rows = *n ? std::atol(n) : 0;
-                if (runs[j].must_change && rows == 0) stop_at(j, {});
-                if (!w.undo) w.changed += rows;
-                break;
-            }
-            case PGRES_FATAL_ERROR:
-                if (!w.undo) w.stale = kept_[j - from] && is_stale(res.get());
-                stop_at(j, error_of(res.get()));
-                break;
-            default:  // skipped after a failure before it
-                stop_at(j, error_of(res.get()));
-                break;
-        }
+        read_run_result(res.get(), runs[j], j, kept_[j - from] != nullptr, w);
         res.reset();
         while (PGresult* more = PQgetResult(c_)) PQclear(more);
     }
-    drop_pipeline();
-    return w;
+}
+
+void pg_connection::read_run_result(PGresult* res, const driver_run& run, std::size_t at, bool kept,
+                                    window& w) const {
+    switch (PQresultStatus(res)) {
+        case PGRES_COMMAND_OK:
+        case PGRES_TUPLES_OK: {
+            const char* n = PQcmdTuples(res);
+            const long rows = *n ? std::atol(n) : 0;
+            if (run.must_change && rows == 0) w.stop_at(at, {});
+            if (!w.undo) w.changed += rows;
+            break;
+        }
+        case PGRES_FATAL_ERROR:
+            if (!w.undo) w.stale = kept && is_stale(res);
+            w.stop_at(at, error_of(res));
+            break;
+        default:  // skipped after a failure before it
+            w.stop_at(at, error_of(res));
+            break;
+    }
 }
 
 void pg_connection::drop_pipeline() {

@@ -191,6 +191,14 @@ class pg_connection final : public driver_connection {
         bool undo = false;
         bool stale = false;  // the stop is a prepared statement the server no longer has
         long changed = 0;
+
+        // The first stop the server gives is the one that counts.
+        void stop_at(std::size_t j, driver_result result) {
+            if (undo) return;
+            undo = true;
+            stop = j;
+            r = std::move(result);
+        }
     };
 
     // Sends the runs from `from` on, up to `until` or the window's size, in
@@ -207,6 +215,35 @@ class pg_connection final : public driver_connection {
         std::uint64_t used;
         bool binary;  // its results come in binary
     };
+
+    // Decides how each run of the window goes (kept_), preparing what is run
+    // for the second time under the window's savepoint (guard_open once
+    // taken). Returns the window's end: its size, or the first run that
+    // stops it before it is sent (w.stop, w.r when that is a failure).
+    std::size_t plan_window(std::span<const driver_run> runs, std::size_t from, std::size_t until, window& w,
+                            bool& guard_open);
+
+    // One run of plan_window, at index `at`; false when the window ends
+    // before it.
+    bool plan_run(const driver_run& run, std::size_t at, bool after_first, window& w, bool& guard_open);
+
+    // Prepares a statement for a run of the window (kept), unless making
+    // room would drop one an earlier run of it uses; false when the window
+    // ends before the run.
+    bool prepare_in_window(const pg_statement& st, std::string key, std::size_t at, bool after_first,
+                           window& w, bool& guard_open, prepared*& kept);
+
+    // Sends the runs [from, end) into the pipeline and its sync; false when
+    // the connection would not take them.
+    bool send_runs(std::span<const driver_run> runs, std::size_t from, std::size_t end);
+
+    // Reads the results of the savepoint commands and of the runs [from,
+    // end) sent, up to the first that stops the window.
+    void read_window(std::span<const driver_run> runs, std::size_t from, std::size_t end, int guards,
+                     window& w);
+
+    // How one run's result counts in its window.
+    void read_run_result(PGresult* res, const driver_run& run, std::size_t at, bool kept, window& w) const;
 
     PGTransactionStatusType status() const {
         return streaming_ ? status_while_streaming_ : PQtransactionStatus(c_);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/files.hpp"
@@ -127,6 +129,17 @@ TEST(Process, CapturesTheStandardErrorWhenAsked) {
     EXPECT_LT(double(std::clock() - before) / CLOCKS_PER_SEC, 0.2);
 
     EXPECT_EQ(rt::run_process("/bin/sh", {"-c", "echo why >&2"}).errors, "") << "not asked";
+}
+
+// A program that writes its standard error faster than it is read waits for
+// the reader, as with any pipe, and does not fail its writes.
+TEST(Process, AProgramWritingFasterThanItsErrorsAreReadWaits) {
+    rt::process_options options;
+    options.capture_errors = true;
+    options.on_wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    auto r = rt::run_process("/bin/sh", {"-c", "head -c 300000 /dev/zero >&2 && exit 3; exit 9"}, options);
+    EXPECT_EQ(r.exit_code, 3) << "the writes failed";
+    EXPECT_EQ(r.errors.size(), std::size_t(64 << 10));
 }
 
 TEST(Process, ComputerNameIsTheHostName) {
