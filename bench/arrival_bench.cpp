@@ -125,7 +125,7 @@ struct arrival_file {
         client_cpu.push_back(bench::cpu_seconds() - client0);
         server_cpu.push_back(server.seconds() - server0);
         if (listed != lines) throw std::runtime_error("the reminder lists " + std::to_string(listed));
-        sqlca.commit();
+        if (sqlca.commit() != 0) throw std::runtime_error(sqlca.sqlerrtext);
         return t;
     }
 
@@ -143,7 +143,7 @@ struct arrival_file {
         page->dw_1.rowfocuschanged(page->dw_1.get_row());
         double t = bench::seconds_since(start);
         if (page->dw4->row_count() != 2) throw std::runtime_error("the panes show other colours");
-        sqlca.commit();
+        if (sqlca.commit() != 0) throw std::runtime_error(sqlca.sqlerrtext);
         return t;
     }
 };

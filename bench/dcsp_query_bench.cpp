@@ -83,7 +83,8 @@ struct query_file {
         if (page.dw_1.row_count() != documents_per_day || page.dw_2.row_count() != lines_per_document)
             throw std::runtime_error("the query found " + std::to_string(page.dw_1.row_count()) +
                                      " documents");
-        tx.commit();  // the reads' unit, as the next user action would find it
+        // Ends the reads' unit, as the next user action would find it.
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         return t;
     }
 };

@@ -207,7 +207,7 @@ void store_retrieve(benchmark::State& state) {
         long n = ds.retrieve();
         if (n != retrieve_rows) state.SkipWithError("retrieve failed");
         store_bytes_per_row = double(ds.row_bytes()) / double(n);
-        f.tx.commit();
+        if (f.tx.commit() != 0) state.SkipWithError(f.tx.sqlerrtext.c_str());
     }
 }
 
@@ -229,7 +229,7 @@ void cursor_retrieve(benchmark::State& state) {
         }
         if (rows != retrieve_rows) state.SkipWithError("cursor failed");
         cur.reset();
-        f.tx.commit();
+        if (f.tx.commit() != 0) state.SkipWithError(f.tx.sqlerrtext.c_str());
     }
 }
 
@@ -273,7 +273,7 @@ void insert_rows(benchmark::State& state, db::transaction& tx, const dw::dw_obje
         }
         resume(state);
         if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
-        tx.commit();
+        if (tx.commit() != 0) state.SkipWithError(tx.sqlerrtext.c_str());
         pause(state);
         empty();
         resume(state);
@@ -294,7 +294,7 @@ std::vector<std::string> modified_keys(db::transaction& tx, const dw::dw_object&
     dw::datastore ds;
     modified_rows(ds, tx, def);
     if (ds.retrieve() != write_rows) throw std::runtime_error("the rows to modify cannot be read");
-    tx.commit();
+    if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
     std::vector<std::string> keys;
     for (long r = 1; r <= write_rows; ++r) keys.push_back(ds.get_item(r, 0).string_or());
     return keys;
@@ -319,14 +319,14 @@ void modify_rows(benchmark::State& state, db::transaction& tx, const dw::dw_obje
         ++round;
         pause(state);
         if (ds.retrieve() != write_rows) state.SkipWithError("retrieve failed");
-        tx.commit();
+        if (tx.commit() != 0) state.SkipWithError(tx.sqlerrtext.c_str());
         for (long r = 1; r <= write_rows; ++r) {
             ds.set_item(r, 11, value(modified_number(r, round)));
             ds.set_item(r, 2, value(modified_text(round)));
         }
         resume(state);
         if (ds.update() != 1) state.SkipWithError(ds.last_error().c_str());
-        tx.commit();
+        if (tx.commit() != 0) state.SkipWithError(tx.sqlerrtext.c_str());
     }
 }
 
@@ -383,7 +383,7 @@ void store_find(benchmark::State& state) {
         ds.set_definition(f.def);
         ds.set_transaction(f.tx);
         ds.retrieve();
-        f.tx.commit();
+        if (f.tx.commit() != 0) state.SkipWithError(f.tx.sqlerrtext.c_str());
     }
     const value wanted(std::int64_t(retrieve_rows - 1) * 10 + 3);
     for (auto _ : state) {
@@ -513,7 +513,7 @@ void pg_store_retrieve(benchmark::State& state) {
         ds.set_definition(f.def);
         ds.set_transaction(f.tx);
         if (ds.retrieve() != retrieve_rows) state.SkipWithError("retrieve failed");
-        f.tx.commit();
+        if (f.tx.commit() != 0) state.SkipWithError(f.tx.sqlerrtext.c_str());
     }
 }
 
@@ -600,7 +600,7 @@ void pg_store_find(benchmark::State& state) {
         ds.set_transaction(f.tx);
         ds.set_sql_select(f.def.select + " ORDER BY code");
         ds.retrieve();
-        f.tx.commit();
+        if (f.tx.commit() != 0) state.SkipWithError(f.tx.sqlerrtext.c_str());
     }
     const long n = ds.row_count();
     const value wanted = ds.get_item(n, 13);

@@ -74,7 +74,7 @@ struct order_file {
         sqlca.disconnect();
         page.dw_1.set_transaction(tx);
         page.dw_2.set_transaction(tx);
-        tx.commit();
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
     }
     ~order_file() { tx.disconnect(); }
     void run(const std::string& sql, std::initializer_list<value> params) { bench::run(tx, sql, params); }
@@ -86,7 +86,7 @@ struct order_file {
         double t = bench::seconds_since(start);
         if (page.dw_2.row_count() != lines_per_order)
             throw std::runtime_error("the pane shows " + std::to_string(page.dw_2.row_count()) + " lines");
-        tx.commit();
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         return t;
     }
 
@@ -100,7 +100,8 @@ struct order_file {
         double t = bench::seconds_since(start);
         if (page.dw_1.row_count() != queried_orders)
             throw std::runtime_error("the query found " + std::to_string(page.dw_1.row_count()) + " orders");
-        tx.commit();  // the reads' unit, as the next user action would find it
+        // Ends the reads' unit, as the next user action would find it.
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         return t;
     }
 };

@@ -90,7 +90,7 @@ double copy_with_table_copy(pair_of_files& f) {
     if (const std::string why = copy.copy("wide"); !why.empty()) throw std::runtime_error(why);
     const double t = seconds_since(start);
     if (copy.rows_written() != f.rows) throw std::runtime_error("rows missing");
-    f.source.commit();
+    if (f.source.commit() != 0) throw std::runtime_error(f.source.sqlerrtext);
     return t;
 }
 

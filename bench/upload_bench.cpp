@@ -51,7 +51,7 @@ struct store_database {
             {value(day_rows), value(std::string(day))});
         if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
         run(tx, "ANALYZE");
-        tx.commit();
+        if (tx.commit() != 0) throw std::runtime_error(tx.sqlerrtext);
     }
     ~store_database() { tx.disconnect(); }
 };
@@ -83,7 +83,7 @@ double upload(store_database& site, const fs::path& work) {
         written += copier.rows_written();
     }
     const double seconds = seconds_since(start);
-    site.tx.commit();
+    if (site.tx.commit() != 0) throw std::runtime_error(site.tx.sqlerrtext);
     to.disconnect();
     if (written < day_rows * 5) throw std::runtime_error("rows missing: " + std::to_string(written));
     return seconds;

@@ -387,7 +387,8 @@ TEST_F(PostgresConnect, ADatabaseNotInUtf8IsRefused) {
     EXPECT_FALSE(t.connected());
     EXPECT_NE(t.sqlerrtext.find("SQL_ASCII"), std::string::npos) << t.sqlerrtext;
     EXPECT_NE(t.sqlerrtext.find("UTF8"), std::string::npos) << t.sqlerrtext;
-    admin->execute("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    // Best-effort clean-up: the refusal above is what this test checks.
+    (void)admin->execute("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
 }
 
 }  // namespace

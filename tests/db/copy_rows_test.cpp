@@ -22,10 +22,12 @@ class CopyRows : public dbtest::both_engines {
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;
-        tx_->execute(
-            "CREATE TABLE c (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER, je DECIMAL(12,2), "
-            "big BIGINT, rate DOUBLE PRECISION, rq DATE, sj TIME, ts TIMESTAMP)");
-        ASSERT_TRUE(succeeded(*tx_));
+        ASSERT_EQ(
+            tx_->execute(
+                "CREATE TABLE c (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER, je DECIMAL(12,2), "
+                "big BIGINT, rate DOUBLE PRECISION, rq DATE, sj TIME, ts TIMESTAMP)"),
+            sql_ok)
+            << tx_->sqlerrtext;
         ASSERT_EQ(tx_->commit(), sql_ok);
     }
     std::vector<std::vector<value>> rows(const char* sql) {

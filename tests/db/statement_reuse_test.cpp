@@ -25,8 +25,10 @@ class Reuse : public dbtest::both_engines {
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;
-        tx_->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DECIMAL(12,2))");
-        ASSERT_TRUE(succeeded(*tx_));
+        ASSERT_EQ(
+            tx_->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DECIMAL(12,2))"),
+            sql_ok)
+            << tx_->sqlerrtext;
         ASSERT_EQ(tx_->commit(), sql_ok);
     }
 

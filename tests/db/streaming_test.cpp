@@ -43,16 +43,18 @@ class Streaming : public dbtest::both_engines {
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;
-        tx_->execute(
-            "CREATE TABLE s (id INTEGER PRIMARY KEY, txt VARCHAR(40), amount DECIMAL(15,2), d DATE, tm TIME, "
-            "ts TIMESTAMP, f DOUBLE PRECISION, n BIGINT)");
-        ASSERT_TRUE(succeeded(*tx_));
-        tx_->execute("CREATE TABLE log (id INTEGER PRIMARY KEY)");
-        ASSERT_TRUE(succeeded(*tx_));
+        ASSERT_EQ(tx_->execute("CREATE TABLE s (id INTEGER PRIMARY KEY, txt VARCHAR(40), amount "
+                               "DECIMAL(15,2), d DATE, tm TIME, "
+                               "ts TIMESTAMP, f DOUBLE PRECISION, n BIGINT)"),
+                  sql_ok)
+            << tx_->sqlerrtext;
+        ASSERT_EQ(tx_->execute("CREATE TABLE log (id INTEGER PRIMARY KEY)"), sql_ok) << tx_->sqlerrtext;
         for (long i = 1; i <= rows; ++i) {
-            tx_->execute("INSERT INTO s (id, txt, amount, d, tm, ts, f, n) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                         row_of(i));
-            ASSERT_TRUE(succeeded(*tx_)) << i;
+            ASSERT_EQ(tx_->execute(
+                          "INSERT INTO s (id, txt, amount, d, tm, ts, f, n) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                          row_of(i)),
+                      sql_ok)
+                << i << ": " << tx_->sqlerrtext;
         }
         ASSERT_EQ(tx_->commit(), sql_ok);
     }
@@ -79,8 +81,7 @@ TEST_P(Streaming, EveryRunGivesEveryValueAsWrittenWhateverRunsBetweenRows) {
                 // The connection stays free for other statements; the
                 // cursor goes on where it was.
                 EXPECT_EQ(count("s"), rows);
-                tx_->execute("INSERT INTO log (id) VALUES (?)", {i});
-                ASSERT_TRUE(succeeded(*tx_));
+                ASSERT_EQ(tx_->execute("INSERT INTO log (id) VALUES (?)", {i}), sql_ok) << tx_->sqlerrtext;
                 EXPECT_FALSE(tx_->open_cursor("SELECT nothing FROM s"));
             }
         }
@@ -128,8 +129,7 @@ TEST_P(Streaming, DecimalsReadTheSameOnEveryRun) {
 }
 
 TEST_P(Streaming, AnErrorPartWayUndoesOnlyThatStatement) {
-    tx_->execute("INSERT INTO log (id) VALUES (1)");
-    ASSERT_TRUE(succeeded(*tx_));
+    ASSERT_EQ(tx_->execute("INSERT INTO log (id) VALUES (1)"), sql_ok) << tx_->sqlerrtext;
     // The smallest whole number has no positive counterpart: both engines
     // fail at row 1000, after handing over the rows before it.
     auto c = tx_->open_cursor(
@@ -142,8 +142,7 @@ TEST_P(Streaming, AnErrorPartWayUndoesOnlyThatStatement) {
     EXPECT_FALSE(tx_->sqlerrtext.empty());
     EXPECT_EQ(read, 999);
     c.reset();
-    tx_->execute("INSERT INTO log (id) VALUES (2)");
-    ASSERT_TRUE(succeeded(*tx_));
+    ASSERT_EQ(tx_->execute("INSERT INTO log (id) VALUES (2)"), sql_ok) << tx_->sqlerrtext;
     EXPECT_EQ(tx_->commit(), sql_ok);
     EXPECT_EQ(count("log"), 2);
 }
@@ -169,8 +168,7 @@ TEST_P(Streaming, LeavingALargeResultEarlyDoesNotWaitForTheRest) {
         EXPECT_EQ(tx_->select_into(endless, {}, r), sql_error) << "more than one row";
         EXPECT_EQ(count("s"), rows) << "the connection is free again";
     }
-    tx_->execute("INSERT INTO log (id) VALUES (1)");
-    ASSERT_TRUE(succeeded(*tx_));
+    ASSERT_EQ(tx_->execute("INSERT INTO log (id) VALUES (1)"), sql_ok) << tx_->sqlerrtext;
     EXPECT_EQ(tx_->commit(), sql_ok);
     EXPECT_EQ(count("log"), 1);
 }

@@ -17,8 +17,10 @@ class Transaction : public dbtest::both_engines {
     void SetUp() override {
         both_engines::SetUp();
         if (!tx_) return;
-        tx_->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL, qty INTEGER)");
-        ASSERT_TRUE(succeeded(*tx_));
+        ASSERT_EQ(
+            tx_->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL, qty INTEGER)"),
+            sql_ok)
+            << tx_->sqlerrtext;
         ASSERT_EQ(tx_->commit(), 0);
     }
 
@@ -30,8 +32,8 @@ class Transaction : public dbtest::both_engines {
     }
 
     void insert(long id, const char* name) {
-        tx_->execute("INSERT INTO t (id, name, qty) VALUES (?, ?, ?)", {id, name, 1});
-        ASSERT_TRUE(succeeded(*tx_));
+        ASSERT_EQ(tx_->execute("INSERT INTO t (id, name, qty) VALUES (?, ?, ?)", {id, name, 1}), sql_ok)
+            << tx_->sqlerrtext;
     }
 };
 
@@ -217,10 +219,8 @@ TEST_P(Transaction, MisuseGivesErrorsNotCrashes) {
 TEST_P(Transaction, ManyTransactionsAtOnce) {
     auto a = second_connection(true);
     auto b = second_connection(true);
-    a->execute("INSERT INTO t (id, name) VALUES (1, 'a')");
-    b->execute("INSERT INTO t (id, name) VALUES (2, 'b')");
-    EXPECT_TRUE(succeeded(*a));
-    EXPECT_TRUE(succeeded(*b));
+    EXPECT_EQ(a->execute("INSERT INTO t (id, name) VALUES (1, 'a')"), sql_ok) << a->sqlerrtext;
+    EXPECT_EQ(b->execute("INSERT INTO t (id, name) VALUES (2, 'b')"), sql_ok) << b->sqlerrtext;
     EXPECT_EQ(count(*tx_), 2);
 }
 

@@ -40,8 +40,9 @@ class Types : public dbtest::both_engines {
     // Stores v in column col of a new row and reads it back.
     value round_trip(const char* col, const value& v) {
         ++id_;
-        tx_->execute(std::string("INSERT INTO v (id, ") + col + ") VALUES (?, ?)", {id_, v});
-        EXPECT_TRUE(succeeded(*tx_)) << col << " " << v.debug_string();
+        EXPECT_EQ(tx_->execute(std::string("INSERT INTO v (id, ") + col + ") VALUES (?, ?)", {id_, v}),
+                  sql_ok)
+            << col << " " << v.debug_string() << ": " << tx_->sqlerrtext;
         std::vector<value> row;
         tx_->select_into(std::string("SELECT ") + col + " FROM v WHERE id = ?", {id_}, row);
         EXPECT_TRUE(succeeded(*tx_));

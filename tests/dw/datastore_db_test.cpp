@@ -36,17 +36,19 @@ class dw_db : public dbtest::both_engines {
     }
 
     static void create_tables(rt::db::transaction& t) {
-        t.execute(
-            "CREATE TABLE goods (code VARCHAR(10) PRIMARY KEY, name VARCHAR(40), qty INTEGER, "
-            "price DECIMAL(12,2), rq VARCHAR(8), ckdm VARCHAR(6))");
-        ASSERT_TRUE(succeeded(t));
-        t.execute("CREATE TABLE stores (ckdm VARCHAR(6) PRIMARY KEY, ckmc VARCHAR(40))");
-        ASSERT_TRUE(succeeded(t));
-        t.commit();
+        ASSERT_EQ(
+            t.execute("CREATE TABLE goods (code VARCHAR(10) PRIMARY KEY, name VARCHAR(40), qty INTEGER, "
+                      "price DECIMAL(12,2), rq VARCHAR(8), ckdm VARCHAR(6))"),
+            0)
+            << t.sqlerrtext;
+        ASSERT_EQ(t.execute("CREATE TABLE stores (ckdm VARCHAR(6) PRIMARY KEY, ckmc VARCHAR(40))"), 0)
+            << t.sqlerrtext;
+        ASSERT_EQ(t.commit(), 0) << t.sqlerrtext;
     }
 
     rt::db::transaction& exec(std::string_view sql, std::initializer_list<value> params = {}) {
-        tx_->execute(sql, params);
+        // The outcome stays in the transaction returned, for the caller's check.
+        (void)tx_->execute(sql, params);
         return *tx_;
     }
 
@@ -240,8 +242,8 @@ TEST_P(dw_db, a_large_update_stops_at_its_first_failing_row) {
         for (long r = 1; r <= rows; ++r) lots.set_item(r, "qty", value(r == c.refused ? -1 : 2));
         if (c.gone) {
             auto other = second_connection(true);
-            other->execute("DELETE FROM lots WHERE code = ?", {value(code_of(c.gone))});
-            ASSERT_TRUE(succeeded(*other));
+            ASSERT_EQ(other->execute("DELETE FROM lots WHERE code = ?", {value(code_of(c.gone))}), 0)
+                << other->sqlerrtext;
         }
         std::vector<std::pair<long, std::string>> reported;
         lots.dberror = [&](long, const std::string& text, const std::string&, buffer, long row) {
@@ -287,7 +289,7 @@ TEST_P(dw_db, where_clause_decides_whether_a_concurrent_change_fails_the_update)
         {where_mode::key_and_modified, "DELETE FROM goods WHERE code = 'B'", -1},
     };
     for (const auto& c : cases) {
-        exec("UPDATE goods SET qty = 2, name = 'n' WHERE code = 'B'");
+        ASSERT_TRUE(succeeded(exec("UPDATE goods SET qty = 2, name = 'n' WHERE code = 'B'")));
         ASSERT_EQ(tx_->commit(), 0);
         dw_object def = goods_object();
         def.update.where = c.mode;
@@ -295,16 +297,17 @@ TEST_P(dw_db, where_clause_decides_whether_a_concurrent_change_fails_the_update)
         ASSERT_EQ(ds.retrieve({value("001")}), 3);
         ASSERT_EQ(tx_->commit(), 0);
         auto other = second_connection(true);
-        other->execute(c.other_change);
-        ASSERT_TRUE(succeeded(*other));
+        ASSERT_EQ(other->execute(c.other_change), 0) << other->sqlerrtext;
         ds.set_item(find_code("B"), "qty", value(7));
         ds.dberror = [](long, const std::string&, const std::string&, buffer, long) { return 1L; };
         EXPECT_EQ(ds.update(), c.result) << c.other_change << " mode " << int(c.mode);
         EXPECT_EQ(ds.get_row_status(find_code("B")),
                   c.result == 1 ? row_status::not_modified : row_status::data_modified);
-        c.result == 1 ? tx_->commit() : tx_->rollback();
-        if (c.other_change[0] == 'D') exec("INSERT INTO goods (code, qty, ckdm) VALUES ('B', 2, '001')");
-        tx_->commit();
+        ASSERT_EQ(c.result == 1 ? tx_->commit() : tx_->rollback(), 0) << tx_->sqlerrtext;
+        if (c.other_change[0] == 'D') {
+            ASSERT_TRUE(succeeded(exec("INSERT INTO goods (code, qty, ckdm) VALUES ('B', 2, '001')")));
+        }
+        ASSERT_EQ(tx_->commit(), 0) << tx_->sqlerrtext;
     }
 }
 
@@ -312,7 +315,7 @@ TEST_P(dw_db, where_clause_decides_whether_a_concurrent_change_fails_the_update)
 // in another place, each take a statement of their own shape, however they
 // alternate: every row lands as it was meant to.
 TEST_P(dw_db, rows_of_alternating_shapes_each_write_what_they_changed) {
-    exec("UPDATE goods SET name = NULL WHERE code IN ('A', 'C')");
+    ASSERT_TRUE(succeeded(exec("UPDATE goods SET name = NULL WHERE code IN ('A', 'C')")));
     ASSERT_EQ(tx_->commit(), 0);
     dw_object def = goods_object();
     def.update.where = where_mode::key_and_updatable;
@@ -389,7 +392,7 @@ TEST_P(dw_db, definition_generated_from_select_text) {
     long r = g.insert_row(0);
     g.set_item(r, "code", value("Z"));
     ASSERT_EQ(g.update(), 1) << g.last_error();
-    tx_->commit();
+    ASSERT_EQ(tx_->commit(), 0) << tx_->sqlerrtext;
     EXPECT_EQ(table().front(), "A:11");
     EXPECT_EQ(table().back(), "Z:null");
 
@@ -423,7 +426,7 @@ TEST_P(dw_db, rows_copy_between_two_transactions) {
     target.set_transaction(*other);
     ASSERT_EQ(ds.rows_copy(1, ds.row_count(), buffer::primary, target, 0, buffer::primary), 1);
     ASSERT_EQ(target.update(), 1) << target.last_error();
-    other->commit();
+    ASSERT_EQ(other->commit(), 0) << other->sqlerrtext;
     datastore check("d_goods");
     check.set_transaction(*other);
     EXPECT_EQ(check.retrieve({value("001")}), 3);
@@ -545,7 +548,7 @@ TEST_P(dw_db, retrieve_batches_hands_a_large_result_over_a_batch_at_a_time) {
     EXPECT_EQ(total, n);
     EXPECT_EQ(sizes, (std::vector<long>{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 50}));
     EXPECT_EQ(ds.row_count(), 0);
-    tx_->commit();
+    EXPECT_EQ(tx_->commit(), 0) << tx_->sqlerrtext;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ class transfer_save_test : public engine_site::fixture {
         sizes.set_item(1, "barcode", value(at.barcode));
         sizes.set_item(1, "color", value(at.color));
         sizes.set_item(1, "xh01", value(1));
-        sqlca.commit();
+        ASSERT_EQ(sqlca.commit(), 0) << sqlca.sqlerrtext;
         before = stock();
         goods_before = goods_stock();
         colour_before = colour_stock();

@@ -17,7 +17,7 @@ TEST_F(slip_printer_test, the_port_is_the_settings_while_direct_printing_is_on) 
     make_demo_db();
     connect_sqlca();
     const auto set = [&](const char* on, const char* port) {
-        other().execute("DELETE FROM sys_option WHERE name = '直接打印'");
+        ASSERT_EQ(other().execute("DELETE FROM sys_option WHERE name = '直接打印'"), 0) << other().sqlerrtext;
         if (on) {
             ASSERT_EQ(other().execute("INSERT INTO sys_option (name, xm01, xm02) VALUES ('直接打印', ?, ?)",
                                       {rt::value(on), port ? rt::value(port) : rt::value()}),

@@ -36,7 +36,7 @@ class dcsave_window_test : public dcout_site {
     value query(const std::string& sql, std::initializer_list<value> params = {}) {
         std::vector<value> row;
         EXPECT_NE(sqlca.select_into(sql, params, row), -1) << sql << ": " << sqlca.sqlerrtext;
-        sqlca.commit();
+        EXPECT_EQ(sqlca.commit(), 0) << sqlca.sqlerrtext;
         return row.empty() ? value() : row[0];
     }
     strings log_lines() { return rows(sqlca, "SELECT mkmc || ' ' || nr FROM sys_log ORDER BY bh"); }
