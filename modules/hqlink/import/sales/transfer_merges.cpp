@@ -109,7 +109,7 @@ struct key_sequence {
     // The next key, or "" when the numbering is used up (the table fails).
     std::string take(merge_frame& f) {
         if (!drawn) {
-            current = base::max_bh(f.sqlca(), column, table, 6);
+            current = base::max_bh(f.sqlca(), column, table, base::key_serial_width);
             drawn = true;
         } else if (!current.empty()) {
             current = base::next_bh(current);
