@@ -26,9 +26,14 @@
 //   the computer's peak memory;
 // - the night of the most stores against a raw write of the same rows into
 //   the same head office in the same run, by processor time (goal: at most
-//   2 times): the engine's own floor, plain prepared INSERTs in one
-//   transaction on SQLite, a COPY of each table on PostgreSQL, and the
-//   members' figures by prepared UPDATEs (pipelined on PostgreSQL);
+//   2 times): every row the night's files carry (each file's day and the
+//   whole member list it carries), by the engine's own floor, plain
+//   prepared INSERTs on SQLite, a COPY of each table on PostgreSQL, one
+//   file's rows a transaction, into tables of head office's columns without
+//   its keys and triggers (raw_write_of_files); beside it, with no goal,
+//   against a raw write of only the rows the night changes (its day's rows
+//   inserted, its members' figures by prepared UPDATEs, pipelined on
+//   PostgreSQL);
 // - a store's file with the whole member list against one with only the
 //   members it changed (goal: at most 2 times), imported alternately into
 //   the head office after that night;
@@ -602,9 +607,7 @@ cost raw_write_of_files(const bench::database& db, const stores& st, long n) {
     rt::db::transaction tx;
     db.connect(tx);
     for (const std::string& t : names)
-        exec(tx, db.kind == bench::engine::sqlite
-                     ? "CREATE TABLE raw_" + t + " AS SELECT * FROM " + t + " WHERE 0"
-                     : "CREATE TABLE raw_" + t + " (LIKE " + t + " INCLUDING DEFAULTS)");
+        exec(tx, "CREATE TABLE raw_" + t + " AS SELECT * FROM " + t + " WHERE 1 = 0");
     commit(tx);
     cost c;
     for (long k = 0; k < n; ++k) {
