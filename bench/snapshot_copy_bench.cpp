@@ -10,7 +10,7 @@
 
 #include "bench/bench_support.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
-#include "modules/hqlink/dnload/table_copy.hpp"
+#include "modules/hqlink/exchange/table_copy.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // the ratio.
 #include "bench/bench_support.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
-#include "modules/hqlink/dnload/table_copy.hpp"
-#include "modules/hqlink/upload/upload_tables.hpp"
+#include "modules/hqlink/exchange/table_copy.hpp"
+#include "modules/hqlink/exchange/upload_tables.hpp"
 #include "schema/schema.hpp"
 
 namespace {

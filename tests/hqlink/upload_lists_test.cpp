@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "modules/hqlink/exchange/upload_tables.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
-#include "modules/hqlink/upload/upload_tables.hpp"
 #include "schema/schema.hpp"
 
 TEST(upload_lists, the_writer_and_the_reader_name_the_same_tables) {

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "modules/hqlink/dnload/table_copy.hpp"
+#include "modules/hqlink/exchange/table_copy.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/db/transaction.hpp"
 

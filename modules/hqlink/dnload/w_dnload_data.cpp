@@ -8,7 +8,7 @@
 #include "modules/base/signin/db_settings.hpp"
 #include "modules/hqlink/dnload/dw/objects.hpp"
 #include "modules/hqlink/dnload/snapshot_record.hpp"
-#include "modules/hqlink/dnload/table_copy.hpp"
+#include "modules/hqlink/exchange/table_copy.hpp"
 #include "modules/hqlink/spool/spool_sender.hpp"
 #include "modules/hqlink/wizard_frame.hpp"
 #include "runtime/core/clock.hpp"

@@ -6,8 +6,8 @@
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/hqlink/exchange/member_changes.hpp"
 #include "modules/hqlink/exchange_records.hpp"
-#include "modules/hqlink/upload/member_changes.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/hqlink/dnload/snapshot_rules.hpp"
-#include "modules/hqlink/dnload/table_copy.hpp"
+#include "modules/hqlink/exchange/table_copy.hpp"
 #include "runtime/core/clock.hpp"
 #include "tests/hqlink/hqlink_site.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "modules/base/exchange/exchange_file.hpp"
 #include "modules/base/main/w_sale_main.hpp"
-#include "modules/hqlink/upload/upload_tables.hpp"
+#include "modules/hqlink/exchange/upload_tables.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/ui/keys.hpp"
 #include "runtime/ui/registry.hpp"

@@ -2,14 +2,14 @@
 // rows (this store in the day, this store the day before, this store the day
 // after, another store in the day), and the upload of one day and of a
 // period takes the rows its store and date conditions select.
-#include "modules/hqlink/upload/upload_tables.hpp"
+#include "modules/hqlink/exchange/upload_tables.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
-#include "modules/hqlink/upload/member_changes.hpp"
+#include "modules/hqlink/exchange/member_changes.hpp"
 #include "schema/schema.hpp"
 #include "tests/hqlink/upload/upload_site.hpp"
 

@@ -10,10 +10,10 @@
 
 #include "modules/base/functions/gf_max_bh.hpp"
 #include "modules/base/functions/script_helpers.hpp"
+#include "modules/hqlink/exchange/upload_tables.hpp"
 #include "modules/hqlink/exchange_records.hpp"
 #include "modules/hqlink/import/driver/sender_key.hpp"
 #include "modules/hqlink/import/driver/upload_tables.hpp"
-#include "modules/hqlink/upload/upload_tables.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"

@@ -1,4 +1,4 @@
-#include "modules/hqlink/dnload/table_copy.hpp"
+#include "modules/hqlink/exchange/table_copy.hpp"
 
 #include <filesystem>
 

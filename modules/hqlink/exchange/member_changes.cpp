@@ -1,8 +1,8 @@
-#include "modules/hqlink/upload/member_changes.hpp"
+#include "modules/hqlink/exchange/member_changes.hpp"
 
 #include <vector>
 
-#include "modules/hqlink/upload/upload_tables.hpp"
+#include "modules/hqlink/exchange/upload_tables.hpp"
 #include "runtime/db/transaction.hpp"
 #include "schema/schema.hpp"
 

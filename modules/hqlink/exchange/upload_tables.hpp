@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/hqlink/dnload/table_copy.hpp"
+#include "modules/hqlink/exchange/table_copy.hpp"
 
 namespace hqlink {
 

@@ -1,6 +1,6 @@
-#include "modules/hqlink/upload/upload_tables.hpp"
+#include "modules/hqlink/exchange/upload_tables.hpp"
 
-#include "modules/hqlink/upload/member_changes.hpp"
+#include "modules/hqlink/exchange/member_changes.hpp"
 
 namespace hqlink {
 
