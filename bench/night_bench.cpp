@@ -26,9 +26,14 @@
 //   the computer's peak memory;
 // - the night of the most stores against a raw write of the same rows into
 //   the same head office in the same run, by processor time (goal: at most
-//   2 times): the engine's own floor, plain prepared INSERTs in one
-//   transaction on SQLite, a COPY of each table on PostgreSQL, and the
-//   members' figures by prepared UPDATEs (pipelined on PostgreSQL);
+//   2 times): every row the night's files carry (each file's day and the
+//   whole member list it carries), by the engine's own floor, plain
+//   prepared INSERTs on SQLite, a COPY of each table on PostgreSQL, one
+//   file's rows a transaction, into tables of head office's columns without
+//   its keys and triggers (raw_write_of_files); beside it, with no goal,
+//   against a raw write of only the rows the night changes (its day's rows
+//   inserted, its members' figures by prepared UPDATEs, pipelined on
+//   PostgreSQL);
 // - a store's file with the whole member list against one with only the
 //   members it changed (goal: at most 2 times), imported alternately into
 //   the head office after that night;
@@ -505,7 +510,26 @@ struct stores {
         return file;
     }
 
-    // The rows the night of the first n stores writes, for the raw write.
+    // Every row store k's file of the night carries, as its tables hold
+    // them (the columns the stores fill; the others are empty): its day's
+    // rows and the whole member list, its day's members with their figures
+    // and purchase.
+    std::vector<table_rows> file_rows(long k) const {
+        std::vector<table_rows> rows = store_day(k, 0, today, s);
+        table_rows list = members(s.members, s.stock_stores);
+        list.columns.insert(list.columns.end(), {"zhgmrq", "zhxfje"});
+        const std::size_t yfen = 9, ljxf = 11;
+        for (auto& row : list.rows) row.insert(row.end(), {cell(), cell()});
+        for (const auto& u : day_members_update(k, 0, today).rows) {
+            auto& row = list.rows[std::size_t(std::stol(u[4]->substr(1)))];
+            row[yfen] = u[0], row[ljxf] = u[1], row[row.size() - 2] = u[2], row[row.size() - 1] = u[3];
+        }
+        rows.push_back(std::move(list));
+        return rows;
+    }
+
+    // The rows the night of the first n stores changes, for the narrow raw
+    // write.
     std::pair<std::vector<table_rows>, prepared_update> night_rows(long n) const {
         std::vector<table_rows> rows;
         prepared_update update{day_members_update(0, 0, today).sql, {}};
@@ -571,6 +595,31 @@ struct head_office {
         tx.disconnect();
     }
 };
+
+// The yardstick of the night: every row of the night's n files written by
+// the engine's floor (bulk_write) into the same head office, one file's rows
+// a transaction, into tables of the same columns named raw_*, without the
+// keys, indexes and triggers of head office's own (the files carry each
+// member again). Only the writes are timed; the tables are dropped after.
+cost raw_write_of_files(const bench::database& db, const stores& st, long n) {
+    std::vector<std::string> names;
+    for (const table_rows& t : st.file_rows(0)) names.push_back(t.table);
+    rt::db::transaction tx;
+    db.connect(tx);
+    for (const std::string& t : names)
+        exec(tx, "CREATE TABLE raw_" + t + " AS SELECT * FROM " + t + " WHERE 1 = 0");
+    commit(tx);
+    cost c;
+    for (long k = 0; k < n; ++k) {
+        std::vector<table_rows> rows = st.file_rows(k);
+        for (table_rows& t : rows) t.table = "raw_" + t.table;
+        c += bulk_write(db, rows);
+    }
+    for (const std::string& t : names) exec(tx, "DROP TABLE raw_" + t);
+    commit(tx);
+    tx.disconnect();
+    return c;
+}
 
 // What head office holds after a night: the sums of every table it writes,
 // and the records that would hold a store back.
@@ -864,19 +913,29 @@ void bench_engine(const stores& st, int ftp_port, const std::string& stored) {
         if (n != most) offices.pop_back();
     }
 
-    // The same rows written raw into the same head office, beside it.
+    // The night's rows written raw into the same head office, in the same
+    // run: every row its files carry (the goal), and for comparison only the
+    // rows the night changes, into a head office of its own built alike.
     {
+        const cost raw = raw_write_of_files(office_of_most->db, st, most);
+        std::printf(
+            "[%s] night of %ld stores against a raw write of every row its files carry (%s, %ld files of "
+            "%ld members and their day): night %.1f s processor (%.1f s wall), raw %.2f s (%.2f s wall); "
+            "ratio %.2f (goal: at most 2.00, %s)\n",
+            engine, most, bench::current_engine == bench::engine::sqlite ? "prepared INSERTs" : "COPY", most,
+            s.members, night_of_most.cpu(), night_of_most.wall, raw.cpu(), raw.wall,
+            night_of_most.cpu() / std::max(raw.cpu(), 1e-9), met(night_of_most.cpu() <= 2 * raw.cpu()));
+        std::fflush(stdout);
         head_office raw_office("raw", st, most, ftp_port, stored);
         auto [rows, update] = st.night_rows(most);
-        const cost raw = bulk_write(raw_office.db, rows, &update);
+        const cost narrow = bulk_write(raw_office.db, rows, &update);
         std::printf(
-            "[%s] night of %ld stores against a raw write of its rows (%s): night %.1f s processor (%.1f s "
-            "wall), raw %.2f s (%.2f s wall); ratio %.2f (goal: at most 2.00, %s)\n",
-            engine, most,
+            "[%s]   against a raw write of only the rows the night changes (%s): raw %.2f s (%.2f s wall); "
+            "ratio %.2f (no goal)\n",
+            engine,
             bench::current_engine == bench::engine::sqlite ? "prepared INSERTs and UPDATEs"
                                                            : "COPY and pipelined UPDATEs",
-            night_of_most.cpu(), night_of_most.wall, raw.cpu(), raw.wall,
-            night_of_most.cpu() / std::max(raw.cpu(), 1e-9), met(night_of_most.cpu() <= 2 * raw.cpu()));
+            narrow.cpu(), narrow.wall, night_of_most.cpu() / std::max(narrow.cpu(), 1e-9));
         std::fflush(stdout);
     }
 

@@ -92,8 +92,11 @@ void grid(QPainter& p, QRectF r, int columns, int rows, const QColor& head) {
     }
 }
 
-const std::map<std::string, draw_fn>& drawings() {
-    static const std::map<std::string, draw_fn> d = {
+using drawing_table = std::map<std::string, draw_fn>;
+
+// The record buttons: add, modify, delete, query.
+drawing_table record_drawings() {
+    return {
         {"add",
          [](QPainter& p) {
              sheet(p);
@@ -123,6 +126,12 @@ const std::map<std::string, draw_fn>& drawings() {
          [](QPainter& p) {
              lens(p, {20, 20}, 13);
          }},
+    };
+}
+
+// The grid's tools: open, export, sort, columns, font, zoom, row height, graph.
+drawing_table grid_drawings() {
+    return {
         {"files",
          [](QPainter& p) {
              p.setPen(QPen(QColor(170, 120, 20), 2));
@@ -188,6 +197,13 @@ const std::map<std::string, draw_fn>& drawings() {
                  p.drawRect(QRectF(10 + i * 12, 42 - heights[i], 9, heights[i]));
              }
          }},
+    };
+}
+
+// Where things go: the drop-down arrow, the trays of what is taken in and
+// sent out, FTP.
+drawing_table arrow_drawings() {
+    return {
         {"down",
          [](QPainter& p) {
              p.setPen(Qt::NoPen);
@@ -218,6 +234,12 @@ const std::map<std::string, draw_fn>& drawings() {
              p.drawLine(QPointF(4, 24), QPointF(38, 24));
              arrow(p, {41, 44}, {41, 22}, green);
          }},
+    };
+}
+
+// A window's picture and the program's icon.
+drawing_table window_drawings() {
+    return {
         {"pic01",
          [](QPainter& p) {
              sheet(p, QRectF(6, 4, 30, 40));
@@ -245,6 +267,17 @@ const std::map<std::string, draw_fn>& drawings() {
                                       {3, 20}}));
          }},
     };
+}
+
+const drawing_table& drawings() {
+    static const drawing_table d = [] {
+        drawing_table all;
+        all.merge(record_drawings());
+        all.merge(grid_drawings());
+        all.merge(arrow_drawings());
+        all.merge(window_drawings());
+        return all;
+    }();
     return d;
 }
 

@@ -1,11 +1,14 @@
 // The map (docs/architecture.md) against the tree: every folder its code map
 // names is there and every source folder has its row; every class the menu's
 // table places is in the file of its name in the folder given; every README
-// it links is there.
+// it links is there. Each module library's README draws its folders as they
+// are, and hqlink's two sides of the exchange include nothing of each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -88,6 +91,75 @@ TEST(map, every_menu_class_is_in_the_file_of_its_name_where_the_map_says) {
             EXPECT_TRUE(found) << cls << " not in " << row[3];
         }
     }
+}
+
+// The folder tree a library's README opens with: "modules/<lib>/" on its
+// first line, then an entry a line, two blanks deeper for each folder it
+// stands in ("  import/", "    driver/"); a line indented otherwise goes on
+// with the entry above. Each entry's path, from the source folder.
+std::vector<std::string> readme_tree(const std::string& library) {
+    std::ifstream in(source / "modules" / library / "README.md");
+    std::vector<std::string> entries, folders;
+    std::string line;
+    int fences = 0;
+    while (std::getline(in, line) && fences < 2) {
+        if (line.rfind("```", 0) == 0) {
+            ++fences;
+            continue;
+        }
+        if (fences != 1 || line.rfind("modules/", 0) == 0) continue;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || indent % 2 != 0 || indent / 2 > folders.size() + 1) continue;
+        folders.resize(indent / 2 - 1);
+        const std::string name = line.substr(indent, line.find(' ', indent) - indent);
+        std::string path = "modules/" + library + "/";
+        for (const std::string& f : folders) path += f;
+        entries.push_back(path + name);
+        if (name.back() == '/') folders.push_back(name);
+    }
+    return entries;
+}
+
+TEST(map, each_library_readme_draws_its_folders_as_they_are) {
+    for (const char* library : {"base", "remove", "giftdesk", "hqlink", "order", "message"}) {
+        SCOPED_TRACE(library);
+        const auto entries = readme_tree(library);
+        ASSERT_GT(entries.size(), 3u);
+        std::set<std::string> named(entries.begin(), entries.end());
+        for (const std::string& e : entries) {
+            if (e.back() == '/') {
+                EXPECT_TRUE(fs::is_directory(source / e)) << e;
+                continue;
+            }
+            EXPECT_TRUE(fs::is_regular_file(source / e) || fs::is_regular_file(source / (e + ".cpp")) ||
+                        fs::is_regular_file(source / (e + ".hpp")))
+                << e;
+        }
+        for (const auto& f : fs::directory_iterator(source / "modules" / library)) {
+            if (!f.is_directory()) continue;
+            EXPECT_TRUE(
+                named.count("modules/" + std::string(library) + "/" + f.path().filename().string() + "/"))
+                << f.path().filename() << " is not in the README's tree";
+        }
+    }
+}
+
+// Head office's side (the send-down, the import) and the store's (the upload,
+// the receive) share only what lies beside them (exchange/, spool/, ...).
+TEST(map, the_two_sides_of_the_exchange_include_nothing_of_each_other) {
+    const std::vector<std::string> head_office = {"dnload", "import"}, store = {"upload", "receive"};
+    const std::regex include(R"re(#include "modules/hqlink/([a-z_]+)/)re");
+    for (const auto& [side, other] : {std::pair(head_office, store), std::pair(store, head_office)})
+        for (const std::string& folder : side)
+            for (const auto& f : fs::recursive_directory_iterator(source / "modules/hqlink" / folder)) {
+                if (!f.is_regular_file()) continue;
+                std::ifstream in(f.path());
+                const std::string text((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+                for (const std::string& used : matches(text, include))
+                    EXPECT_EQ(std::count(other.begin(), other.end(), used), 0)
+                        << f.path().lexically_relative(source) << " includes " << used << "/";
+            }
 }
 
 }  // namespace

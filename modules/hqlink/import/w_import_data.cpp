@@ -232,6 +232,111 @@ long w_import_data::dw_0_rowfocuschanged(long row) {
 // stores whose file the fetch could not download (a cut connection, a
 // refused login, a transfer that stalled twice), with the reason, which the
 // log keeps too. One FTP session serves the whole fetch.
+namespace {
+
+// One fetch of the stores' uploads of the day into Dnload: the files it
+// brought and what it could not fetch.
+class upload_fetch {
+  public:
+    upload_fetch(rt::db::transaction& sqlca, hqlink::upload_import& reader, const std::string& dnload,
+                 std::map<std::string, std::string>& replaces)
+        : waiting(sqlca, dnload), reader_(reader), dnload_(dnload), replaces_(replaces) {}
+
+    // The upload of the day of store `ckdm`.
+    void store(const std::string& ckdm);
+
+    hqlink::waiting_uploads waiting;
+    std::vector<std::string> got;  // the files this fetch brought
+    std::vector<std::string> missing, unnamed;
+    // The stores of each reason a download failed for, in the order met.
+    std::vector<std::pair<std::string, std::vector<std::string>>> failed;
+
+  private:
+    bool fetch(const std::string& local, const std::string& name, const std::string& ckdm);
+    void fetch_later(const std::string& local, const std::string& name, const std::string& ckdm,
+                     const std::string& day);
+
+    hqlink::upload_import& reader_;
+    const std::string dnload_;
+    std::map<std::string, std::string>& replaces_;
+    const std::string sig_ = std::string(services::signature_suffix);
+    bool reading_ = false;
+};
+
+// The file and then its signature; a signature the server lacks leaves the
+// file to be refused by name at its import. A file the server does not have
+// is missing; any other failure is the download's.
+bool upload_fetch::fetch(const std::string& local, const std::string& name, const std::string& ckdm) {
+    if (!uo_fun) return false;
+    // A signature left without its file belongs to nothing.
+    if (rt::file_exists(local + sig_)) uo_fun->f_deletefile(local + sig_, true);
+    if (uo_fun->f_ftp("GET", local, name, false)) {
+        uo_fun->f_ftpgetfile(local + sig_, name + sig_);
+        return true;
+    }
+    if (uo_fun->ib_ftp_missing) {
+        missing.push_back(ckdm);
+        return false;
+    }
+    auto same = std::find_if(failed.begin(), failed.end(),
+                             [&](const auto& f) { return f.first == uo_fun->is_ftp_error; });
+    if (same == failed.end()) same = failed.insert(failed.end(), {uo_fun->is_ftp_error, {}});
+    same->second.push_back(ckdm);
+    return false;
+}
+
+void upload_fetch::store(const std::string& ckdm) {
+    const std::string day = rt::today().yyyymmdd();
+    const std::string name = ckdm + "_SALE" + day + ".cdb";
+    // The name goes to the server and into Dnload: a code that is no
+    // plain part of a file name ("../x", "a\\b") names no file.
+    if (ckdm.empty() || !base::exchange_plain_name(name)) {
+        unnamed.push_back(ckdm);
+        return;
+    }
+    const std::string local = dnload_ + "\\" + name;
+    if (!rt::file_exists(local)) {
+        if (fetch(local, name, ckdm)) {
+            got.push_back(local);
+            waiting.add(local, ckdm);
+        }
+        return;
+    }
+    fetch_later(local, name, ckdm, day);
+}
+
+// The store's file of the day lies in Dnload already: the server's is
+// fetched beside it, and kept as a later upload of the day unless it is the
+// same upload.
+void upload_fetch::fetch_later(const std::string& local, const std::string& name, const std::string& ckdm,
+                               const std::string& day) {
+    const std::string later = dnload_ + "\\" + ckdm + "_SALE" + day + "_new.cdb";
+    for (const std::string& f : {later, later + sig_})
+        if (rt::file_exists(f) && uo_fun) uo_fun->f_deletefile(f, true);
+    if (!fetch(later, name, ckdm)) return;
+    if (!reading_) reading_ = reader_.begin();
+    const auto held = reading_ ? reader_.read_file_marker(local) : std::nullopt;
+    const auto fetched = reading_ ? reader_.read_file_marker(later) : std::nullopt;
+    if (held && fetched && held->upload.same_upload(fetched->upload)) {
+        // The server's signature stands for the file already there too,
+        // unless that is marked: head office signed it then.
+        if (rt::file_exists(later + sig_)) {
+            if (held->state != 0)
+                rt::file_move(later + sig_, local + sig_);
+            else
+                uo_fun->f_deletefile(later + sig_, true);
+        }
+        uo_fun->f_deletefile(later, true);
+        if (held->state != 0) got.push_back(local);
+        return;
+    }
+    got.push_back(later);
+    waiting.add(later, ckdm);
+    replaces_[rt::native_path(later)] = local;
+}
+
+}  // namespace
+
 void w_import_data::fetch_uploads() {
     ui::open_with_parm("w_stat", "正在从FTP服务器下载数据...");
     const std::string dnload = gs_path + "\\Dnload";
@@ -240,98 +345,35 @@ void w_import_data::fetch_uploads() {
     ds.set_transaction(sqlca);
     ds.retrieve();
     hqlink::upload_import reader(sqlca, {dw_1, dw_2, dw_3, dw_4, dw_5, dw_6});
-    hqlink::waiting_uploads waiting(sqlca, dnload);
+    upload_fetch fetched(sqlca, reader, dnload, replaces_);
     // One FTP session for every store's file and signature.
     std::optional<uo_function::ftp_batch> one_session;
     if (uo_fun) one_session.emplace(*uo_fun);
-    std::vector<std::string> got;  // the files this fetch brought
-    bool reading = false;
-    std::vector<std::string> missing, unnamed;
-    // The stores of each reason a download failed for, in the order met.
-    std::vector<std::pair<std::string, std::vector<std::string>>> failed;
-    const std::string sig = std::string(services::signature_suffix);
-    // The file and then its signature; a signature the server lacks leaves
-    // the file to be refused by name at its import. A file the server does
-    // not have is missing; any other failure is the download's.
-    const auto fetch = [&](const std::string& local, const std::string& name, const std::string& ckdm) {
-        if (!uo_fun) return false;
-        // A signature left without its file belongs to nothing.
-        if (rt::file_exists(local + sig)) uo_fun->f_deletefile(local + sig, true);
-        if (uo_fun->f_ftp("GET", local, name, false)) {
-            uo_fun->f_ftpgetfile(local + sig, name + sig);
-            return true;
-        }
-        if (uo_fun->ib_ftp_missing) {
-            missing.push_back(ckdm);
-            return false;
-        }
-        auto same = std::find_if(failed.begin(), failed.end(),
-                                 [&](const auto& f) { return f.first == uo_fun->is_ftp_error; });
-        if (same == failed.end()) same = failed.insert(failed.end(), {uo_fun->is_ftp_error, {}});
-        same->second.push_back(ckdm);
-        return false;
-    };
     for (long r = 1; r <= ds.row_count(); ++r) {
         ui::yield();  // the window answers between the stores' downloads
         const std::string ckdm = rt::trim(ds.get_item(r, "ckdm").string_or());
         if (ckdm == rt::trim(gs_ckdm)) continue;  // this site sends itself nothing
-        const std::string day = rt::today().yyyymmdd();
-        const std::string name = ckdm + "_SALE" + day + ".cdb";
-        // The name goes to the server and into Dnload: a code that is no
-        // plain part of a file name ("../x", "a\\b") names no file.
-        if (ckdm.empty() || !base::exchange_plain_name(name)) {
-            unnamed.push_back(ckdm);
-            continue;
-        }
-        const std::string local = dnload + "\\" + name;
-        if (!rt::file_exists(local)) {
-            if (fetch(local, name, ckdm)) {
-                got.push_back(local);
-                waiting.add(local, ckdm);
-            }
-            continue;
-        }
-        const std::string later = dnload + "\\" + ckdm + "_SALE" + day + "_new.cdb";
-        for (const std::string& f : {later, later + sig})
-            if (rt::file_exists(f) && uo_fun) uo_fun->f_deletefile(f, true);
-        if (!fetch(later, name, ckdm)) continue;
-        if (!reading) reading = reader.begin();
-        const auto held = reading ? reader.read_file_marker(local) : std::nullopt;
-        const auto fetched = reading ? reader.read_file_marker(later) : std::nullopt;
-        if (held && fetched && held->upload.same_upload(fetched->upload)) {
-            // The server's signature stands for the file already there too,
-            // unless that is marked: head office signed it then.
-            if (rt::file_exists(later + sig)) {
-                if (held->state != 0)
-                    rt::file_move(later + sig, local + sig);
-                else
-                    uo_fun->f_deletefile(later + sig, true);
-            }
-            uo_fun->f_deletefile(later, true);
-            if (held->state != 0) got.push_back(local);
-            continue;
-        }
-        got.push_back(later);
-        waiting.add(later, ckdm);
-        replaces_[rt::native_path(later)] = local;
+        fetched.store(ckdm);
     }
     // What waits from earlier fetches (today's among it) goes first, in its
     // order; a file listed once.
-    for (const std::string& file : waiting.files()) append_file(file);
-    for (const std::string& file : got) append_file(file);
+    for (const std::string& file : fetched.waiting.files()) append_file(file);
+    for (const std::string& file : fetched.got) append_file(file);
     gf_close_stat();
-    for (const auto& [why, stores] : failed) {
+    for (const auto& [why, stores] : fetched.failed) {
         hqlink::log_ftp_failure(joined(stores) + "店的上传文件下载失败!!!", why);
         fetch_failures_.push_back(joined(stores) + "店的上传文件下载失败：" + why);
     }
     std::string text;
     for (const std::string& line : fetch_failures_) text += (text.empty() ? "" : "\n") + line;
-    if (!missing.empty())
-        text += std::string(text.empty() ? "" : "\n") + "FTP服务器上没有今天上传数据的店：" + joined(missing);
-    if (!unnamed.empty())
-        text += std::string(text.empty() ? "" : "\n") + "店号不能作为文件名，没有下载：" + joined(unnamed);
-    for (const std::string& f : waiting.failures()) text += std::string(text.empty() ? "" : "\n") + f;
-    record_failures_ = waiting.failures();
+    if (!fetched.missing.empty())
+        text += std::string(text.empty() ? "" : "\n") + "FTP服务器上没有今天上传数据的店：" +
+                joined(fetched.missing);
+    if (!fetched.unnamed.empty())
+        text += std::string(text.empty() ? "" : "\n") + "店号不能作为文件名，没有下载：" +
+                joined(fetched.unnamed);
+    for (const std::string& f : fetched.waiting.failures()) text += std::string(text.empty() ? "" : "\n") + f;
+    record_failures_ = fetched.waiting.failures();
     st_7.set_text(text);
 }
 

@@ -149,10 +149,10 @@ TEST_P(member_merge, a_whole_member_list_writes_only_what_it_changes) {
         "INSERT INTO hy_dnjf (jsbh, no, yfen, ljxf) SELECT 'S1', no, yfen, 0 FROM hy_member WHERE yfen <> 0");
     exec("CREATE TABLE member_writes (no VARCHAR(30))");
     trigger("note_writes", "AFTER UPDATE", "hy_member", "INSERT INTO member_writes (no) VALUES (NEW.no)");
-    const auto file = [&](const std::string& name, const std::string& scsj, int redeemed) {
+    const auto file = [&](const std::string& name, const std::string& scsj, int redeemed, const char* order) {
         return upload(
             name, {"hy_member"},
-            {"INSERT INTO hy_member (no, cardno, name, ckdm, mobile1, password, yfen, ljxf) " + chain,
+            {"INSERT INTO hy_member (no, cardno, name, ckdm, mobile1, password, yfen, ljxf) " + chain + order,
              "UPDATE hy_member SET yfen = yfen + " + std::to_string(redeemed) + " WHERE no = 'M1001'",
              "UPDATE hy_member SET mobile1 = '13700000000' WHERE no = 'M1002'",
              "UPDATE hy_member SET zhgmrq = '20261217', zhxfje = 60, zhdgy = '王五' WHERE no = 'M1003'",
@@ -164,9 +164,11 @@ TEST_P(member_merge, a_whole_member_list_writes_only_what_it_changes) {
         exec("DELETE FROM member_writes");
         return w;
     };
-    // Later that day, in the same run: M1001 redeemed 3 more; the rest as before.
-    const std::vector<std::string> files = {file("001_SALE20261217.cdb", "180000", 5),
-                                            file("001_SALE20261217_new.cdb", "200000", 8)};
+    // Later that day, in the same run: M1001 redeemed 3 more; the rest as
+    // before, the file listing its members the other way round.
+    const std::vector<std::string> files = {
+        file("001_SALE20261217.cdb", "180000", 5, ""),
+        file("001_SALE20261217_new.cdb", "200000", 8, " ORDER BY 1 DESC")};
     EXPECT_EQ(import(files,
                      [&](std::size_t) {
                          EXPECT_EQ(written(), "M1001|\nM1002|\nM1003|\nM1004|\n");
