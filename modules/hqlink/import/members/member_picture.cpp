@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "modules/base/functions/batched_read.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "modules/hqlink/import/members/member_counts.hpp"
 #include "modules/hqlink/import/members/member_merges.hpp"
@@ -163,10 +165,10 @@ std::uint64_t purchase_hash(const Item& item) {
     return purchase.value();
 }
 
-bool read_picture(merge_frame& f, member_picture& picture, const std::string& failure) {
-    picture.at.clear();
-    picture.next = 0;
-    auto cur = f.sqlca().open_cursor("SELECT " + picture_columns() + " FROM hy_member");
+// Adds to the picture the members that a statement reads (picture_columns()).
+bool add_pictures(merge_frame& f, member_picture& picture, const std::string& sql,
+                  std::span<const rt::value> params, const std::string& failure) {
+    auto cur = f.sqlca().open_cursor(sql, params);
     if (!cur) return f.fail(failure + "\n" + f.sqlca().sqlerrtext);
     std::array<rt::db::field, picture_width> row;
     std::string spare;
@@ -182,7 +184,12 @@ bool read_picture(merge_frame& f, member_picture& picture, const std::string& fa
         picture.at.push_back(std::move(p));
     }
     if (f.sqlca().sqlcode < 0) return f.fail(failure + "\n" + f.sqlca().sqlerrtext);
-    // One picture a number (the last read, should trimming make two alike).
+    return true;
+}
+
+// In the number's order, one picture a number (the last read, should
+// trimming make two alike).
+void put_in_order(member_picture& picture) {
     std::stable_sort(picture.at.begin(), picture.at.end(),
                      [](const pictured& a, const pictured& b) { return a.no < b.no; });
     std::vector<pictured> once;
@@ -194,7 +201,61 @@ bool read_picture(merge_frame& f, member_picture& picture, const std::string& fa
             once.push_back(std::move(p));
     }
     picture.at = std::move(once);
+    picture.next = 0;
+}
+
+// Every member of head office, once a run.
+bool read_picture(merge_frame& f, member_picture& picture, const std::string& failure) {
+    picture.at.clear();
+    if (!add_pictures(f, picture, "SELECT " + picture_columns() + " FROM hy_member", {}, failure))
+        return false;
+    put_in_order(picture);
     picture.read = true;
+    return true;
+}
+
+// A file that lists this many members or fewer (the members a store touched
+// in a day) has them looked up at head office by number; one that lists more
+// (a whole member list) is compared with the picture of every member.
+constexpr std::size_t members_looked_up = 4 * base::values_per_read;
+
+// The file's trimmed member numbers, each once; false (with nothing kept)
+// when the file lists more than members_looked_up, or its read failed.
+bool few_numbers(merge_frame& f, std::vector<rt::value>& numbers, bool& read_failed) {
+    numbers.clear();
+    read_failed = false;
+    auto cur = f.sqlca1().open_cursor("SELECT no FROM hy_member");
+    if (!cur) return !(read_failed = true);
+    std::vector<std::string> seen;
+    rt::db::field no;
+    std::string spare;
+    while (cur->fetch()) {
+        cur->read(0, no);
+        const std::string_view trimmed_no = rt::trim_view(text_of(no, spare));
+        if (trimmed_no.empty()) continue;
+        if (seen.size() == members_looked_up) return false;
+        seen.emplace_back(trimmed_no);
+    }
+    if (f.sqlca1().sqlcode < 0) return !(read_failed = true);
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    numbers.reserve(seen.size());
+    for (std::string& s : seen) numbers.emplace_back(std::move(s));
+    return true;
+}
+
+// The pictures of the members named, values_per_read numbers a statement.
+bool read_pictures_of(merge_frame& f, const std::vector<rt::value>& numbers, member_picture& picture,
+                      const std::string& failure) {
+    const std::span<const rt::value> all(numbers);
+    for (std::size_t at = 0; at < all.size(); at += base::values_per_read) {
+        const auto batch = all.subspan(at, std::min(base::values_per_read, all.size() - at));
+        std::string sql = "SELECT " + picture_columns() + " FROM hy_member WHERE no IN (?";
+        for (std::size_t i = 1; i < batch.size(); ++i) sql += ", ?";
+        sql += ")";
+        if (!add_pictures(f, picture, sql, batch, failure)) return false;
+    }
+    put_in_order(picture);
     return true;
 }
 
@@ -216,8 +277,27 @@ bool members_to_merge(merge_frame& f, const member_counts& counts, std::vector<s
         every = true;
         return true;
     }
-    auto& picture = f.kept_for_run<member_picture>("hy_member");
-    if (!picture.read && !read_picture(f, picture, failure)) return false;
+    // Head office's picture of every member once a run serves a whole list;
+    // a file of the day's members looks up only those, so that its cost
+    // follows what the store did, not the size of the chain. A member such a
+    // look-up does not find is merged as before the pictures (the merge
+    // itself tells whether head office holds it).
+    auto& whole = f.kept_for_run<member_picture>("hy_member");
+    member_picture some;
+    bool looked_up = false;
+    if (!whole.read) {
+        std::vector<rt::value> few;
+        bool read_failed = false;
+        if (few_numbers(f, few, read_failed)) {
+            if (!read_pictures_of(f, few, some, failure)) return false;
+            looked_up = true;
+        } else if (read_failed) {
+            return f.fail(failure + "\n" + f.sqlca1().sqlerrtext);
+        } else if (!read_picture(f, whole, failure)) {
+            return false;
+        }
+    }
+    member_picture& picture = looked_up ? some : whole;
 
     // Each row's columns are read where they stand, and only those its tests
     // come to: most members of a whole list are tested by their number,
@@ -234,8 +314,14 @@ bool members_to_merge(merge_frame& f, const member_counts& counts, std::vector<s
     while (cur->fetch()) {
         cur->read(0, row[0]);
         const std::string_view trimmed_no = rt::trim_view(text_of(row[0], no_spare));
-        const pictured* held = trimmed_no.empty() ? nullptr : picture.find(trimmed_no);
-        if (!held) continue;  // head office has no such member: nothing changes
+        if (trimmed_no.empty()) continue;
+        const pictured* held = picture.find(trimmed_no);
+        if (!held) {
+            // Head office has no such member: nothing changes (unless its
+            // number was only looked up).
+            if (looked_up) numbers.emplace_back(text_of(row[0], no_spare));
+            continue;
+        }
         const pictured& h = *held;
         const auto changes = [&] {
             if (!h.known) return true;

@@ -49,6 +49,7 @@ class member_merge : public member_site {
                lines("SELECT username, password FROM sys_user ORDER BY username");
     }
     std::string members() { return lines("SELECT * FROM hy_member ORDER BY no"); }
+    void whole_member_list(int count);
 
     rt::clock_override today_;
 };
@@ -129,10 +130,14 @@ TEST_P(member_merge, a_refused_member_save_changes_nothing) {
 // (a figure that moved, the data of the store's own member, today's
 // purchase, a password), and reads no other from the file or at head
 // office; a later file of the store, in the same run, only what moved since.
-TEST_P(member_merge, a_whole_member_list_writes_only_what_it_changes) {
+// A short list is looked up at head office by number, a long one compared
+// with every member head office holds: both write the same.
+void member_merge::whole_member_list(int count) {
     if (!open_members()) return;
     const std::string chain =
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) SELECT 'M' || "
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(count - 1) +
+        ") SELECT 'M' || "
         "CAST(1000 + i AS VARCHAR(10)), 'C' || CAST(1000 + i AS VARCHAR(10)), '会员', CASE WHEN i % 2 = 0 "
         "THEN "
         "'001' ELSE '002' END, '139' || CAST(i AS VARCHAR(10)), 'P-' || CAST(i AS VARCHAR(10)), i % 4, 0 "
@@ -182,6 +187,14 @@ TEST_P(member_merge, a_whole_member_list_writes_only_what_it_changes) {
               (std::vector<result>{result::imported, result::imported}));
     EXPECT_EQ(written(), "M1001|\n");
     EXPECT_EQ(lines("SELECT yfen, wfen FROM hy_member WHERE no = 'M1001'"), "9.00|91.00|\n");
+}
+
+TEST_P(member_merge, a_short_whole_member_list_writes_only_what_it_changes) {
+    whole_member_list(300);
+}
+
+TEST_P(member_merge, a_long_whole_member_list_writes_only_what_it_changes) {
+    whole_member_list(2500);
 }
 
 // A run of three files: store 001's first, store 002's second, and a third
