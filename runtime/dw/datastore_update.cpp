@@ -163,6 +163,14 @@ class update_writer {
     // The values of the statements made so far.
     std::vector<value>& params() { return params_; }
 
+    // Room for the values of `rows` statements, at most a window's and one
+    // statement's (a row's items in its SET and in its WHERE), so that they
+    // are never moved as they come.
+    void reserve(std::size_t rows) {
+        const std::size_t per_row = 2 * names_.size();
+        params_.reserve(std::min(rows * per_row, window_values + per_row));
+    }
+
     // Hands each statement to `out` in the order they must run, its values
     // in params(); stops at the first one `out` refuses (returns false).
     // False then.
@@ -261,7 +269,12 @@ class update_writer {
                 whole = true;
             }
         }
-        value get(std::size_t i) const { return whole ? all[i] : row.get(i); }
+        void append(std::size_t i, std::vector<value>& out) const {
+            if (whole)
+                out.push_back(all[i]);
+            else
+                row.append(i, out);
+        }
     };
 
     std::size_t count_marked(const dw_row& r) const {
@@ -282,12 +295,11 @@ class update_writer {
                                                                  : 0);
         const reader items(orig, scratch_, wanted);
         auto add = [&](std::size_t i) {
-            value v = items.get(i);
-            if (v.is_null()) {
+            if (orig.is_null(i)) {
                 pattern_[i + 1] |= where_null;
             } else {
                 pattern_[i + 1] |= in_where;
-                params_.push_back(std::move(v));
+                items.append(i, params_);
             }
         };
         for (std::size_t k : keys_) add(k);
@@ -298,10 +310,17 @@ class update_writer {
         }
     }
 
+    // A statement of this kind ('D', 'U', 'I') with no column in it yet; the
+    // pattern keeps its size from row to row, so this only clears it.
+    void start_pattern(char kind) {
+        pattern_.resize(names_.size() + 1);
+        std::fill(pattern_.begin(), pattern_.end(), '\0');
+        pattern_[0] = kind;
+    }
+
     statement delete_of(const dw_row& r, buffer b, long row) {
         statement s{params_.size(), 0, true, b, row};
-        pattern_.assign(names_.size() + 1, '\0');
-        pattern_[0] = 'D';
+        start_pattern('D');
         where_of(r);
         s.count = params_.size() - s.first;
         s.write = &shape_of();
@@ -310,8 +329,7 @@ class update_writer {
 
     statement update_of(const dw_row& r, buffer b, long row) {
         statement s{params_.size(), 0, true, b, row};
-        pattern_.assign(names_.size() + 1, '\0');
-        pattern_[0] = 'U';
+        start_pattern('U');
         // A key changed in place is set too; otherwise it was a DELETE and
         // an INSERT (see build).
         const bool keys_too = def_.update.key_in_place;
@@ -321,11 +339,9 @@ class update_writer {
                 pattern_[i + 1] = in_set, sets_.push_back(i);
         });
         if (sets_.empty()) return s;
-        const reader items(r.cur, scratch_, sets_.size());
-        for (std::size_t i : sets_) {
-            params_.push_back(items.get(i));
-            if (places_[i] >= 0) round_item(params_.back(), i, b, row);
-        }
+        r.cur.append(sets_, params_);
+        for (std::size_t k = 0; k < sets_.size(); ++k)
+            if (places_[sets_[k]] >= 0) round_item(params_[s.first + k], sets_[k], b, row);
         where_of(r);
         s.count = params_.size() - s.first;
         s.write = &shape_of();
@@ -336,8 +352,7 @@ class update_writer {
     statement insert_of(const dw_row& r, buffer b, long row) {
         statement s{params_.size(), 0, false, b, row};
         r.cur.get_all(scratch_);
-        pattern_.assign(names_.size() + 1, '\0');
-        pattern_[0] = 'I';
+        start_pattern('I');
         for (std::size_t i = 0; i < names_.size(); ++i) {
             if (!role_[i] || (scratch_[i].is_null() && (null_written_.empty() || !null_written_[i])))
                 continue;
@@ -617,6 +632,7 @@ long datastore::update(bool accept, bool reset_flags) {
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
     if (std::size_t(update_run::new_rows(*this)) >= copy_rows_from) w.write_nulls_without_default(*trans_);
+    w.reserve(std::size_t(modified_count()) + rows_->deleted.size());
     update_run run(*this, w);
     const bool ok = w.build([&](const statement& s) { return run.take(s); });
     if (!ok && !w.refused().empty()) return run.report_refused();

@@ -195,31 +195,44 @@ std::string_view text_at(std::uint8_t tag, const std::byte* p) {
     return std::string_view(reinterpret_cast<const char*>(p + length), n);
 }
 
-value decode(std::uint8_t tag, const std::byte* p) {
+// Item (tag, p) as what make(...) builds of it: make() for a null, else
+// make(x) with the one thing a value is made of, so that a value can be made
+// where it is kept (emplaced) instead of moved there.
+template <class Make>
+decltype(auto) decode_with(std::uint8_t tag, const std::byte* p, Make&& make) {
     const unsigned w = tag >> width_shift;
     switch (value_type(tag & 0x07)) {
         case value_type::null:
-            return value();
+            break;
         case value_type::string:
-            return value(text_at(tag, p));
+            return make(text_at(tag, p));
         case value_type::long_:
-            return value(static_cast<long long>(read_signed(p, w)));
+            return make(static_cast<long long>(read_signed(p, w)));
         case value_type::decimal:
             if (w > hundredths_width)
-                return value(decimal::from_units(read_signed(p, w - hundredths_width) * units_per_hundredth));
-            return value(decimal::from_units(read_signed(p, w)));
+                return make(decimal::from_units(read_signed(p, w - hundredths_width) * units_per_hundredth));
+            return make(decimal::from_units(read_signed(p, w)));
         case value_type::double_:
-            return value(w ? std::bit_cast<double>(read_unsigned(p, 8)) : 0.0);
+            return make(w ? std::bit_cast<double>(read_unsigned(p, 8)) : 0.0);
         case value_type::date:
-            return value(unpack_date(std::uint64_t(read_signed(p, w))));
+            return make(unpack_date(std::uint64_t(read_signed(p, w))));
         case value_type::time:
-            return value(unpack_time(std::uint64_t(read_signed(p, w))));
+            return make(unpack_time(std::uint64_t(read_signed(p, w))));
         case value_type::datetime: {
             const auto s = std::uint64_t(read_signed(p, w));
-            return value(datetime{unpack_date(s >> 37), unpack_time(s)});
+            return make(datetime{unpack_date(s >> 37), unpack_time(s)});
         }
     }
-    return value();
+    return make();
+}
+
+value decode(std::uint8_t tag, const std::byte* p) {
+    return decode_with(tag, p, [](auto&&... x) { return value(std::forward<decltype(x)>(x)...); });
+}
+
+// Appends item (tag, p) to out, made in place.
+void append_decoded(std::uint8_t tag, const std::byte* p, std::vector<value>& out) {
+    decode_with(tag, p, [&](auto&&... x) { out.emplace_back(std::forward<decltype(x)>(x)...); });
 }
 
 }  // namespace
@@ -284,6 +297,20 @@ std::string_view packed_row::text(std::size_t i) const {
 
 value packed_row::get(std::size_t i) const {
     return decode(tags()[i], item(i));
+}
+
+void packed_row::append(std::size_t i, std::vector<value>& out) const {
+    append_decoded(tags()[i], item(i), out);
+}
+
+void packed_row::append(std::span<const std::size_t> columns, std::vector<value>& out) const {
+    const std::uint8_t* tg = tags();
+    const std::byte* p = items();
+    std::size_t c = 0;
+    for (std::size_t i : columns) {
+        for (; c < i; ++c) p += size_at(tg[c], p);
+        append_decoded(tg[i], p, out);
+    }
 }
 
 void packed_row::get_all(std::vector<value>& out) const {
@@ -446,7 +473,15 @@ void packed_row::take_items(const packed_row& from,
 
 void packed_row::clear_modified() {
     std::uint8_t* tg = tags();
-    for (std::size_t i = 0, n = size(); i < n; ++i) tg[i] &= std::uint8_t(~modified_bit);
+    const std::size_t n = size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, tg + i, 8);
+        w &= ~(0x0101010101010101ull * modified_bit);
+        std::memcpy(tg + i, &w, 8);
+    }
+    for (; i < n; ++i) tg[i] &= std::uint8_t(~modified_bit);
 }
 
 bool packed_row::any_modified() const {

@@ -43,6 +43,11 @@ class packed_row {
     std::size_t size() const { return buf_ ? head()->columns : 0; }
 
     value get(std::size_t i) const;
+    // Appends item i to out, made there (no value moved).
+    void append(std::size_t i, std::vector<value>& out) const;
+    // Appends the items of `columns` (in ascending order) to out, in one
+    // walk over the row.
+    void append(std::span<const std::size_t> columns, std::vector<value>& out) const;
     // Every item, in one walk over the row (out is resized to size()).
     void get_all(std::vector<value>& out) const;
     value_type type(std::size_t i) const { return value_type(tags()[i] & type_mask); }

@@ -19,10 +19,27 @@ TEST(packed_row, keeps_every_type_and_null) {
                             value(date{2024, 2, 29}),
                             value(time_of_day{23, 59, 58, 123456}),
                             value(datetime{date{9999, 12, 31}, time_of_day{1, 2, 3, 999999}}),
+                            value(std::string(300, 'x')),
+                            value(decimal::from_units(99'990'000)),
                             value("")};
     packed_row r(vals);
     ASSERT_EQ(r.size(), vals.size());
     for (std::size_t i = 0; i < vals.size(); ++i) EXPECT_EQ(r.get(i), vals[i]) << i;
+
+    // Appended where they are kept (an update's values), one walk over the
+    // row for several, the same items, after what out held already.
+    for (const std::vector<std::size_t>& columns : std::vector<std::vector<std::size_t>>{
+             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 9, 10}, {8}, {10}, {}}) {
+        std::vector<value> out{value("before")};
+        r.append(columns, out);
+        ASSERT_EQ(out.size(), columns.size() + 1);
+        EXPECT_EQ(out[0], value("before"));
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            EXPECT_EQ(out[k + 1], vals[columns[k]]) << columns[k];
+        out.clear();
+        for (std::size_t c : columns) r.append(c, out);
+        for (std::size_t k = 0; k < columns.size(); ++k) EXPECT_EQ(out[k], vals[columns[k]]) << columns[k];
+    }
 }
 
 // Each item takes only the bytes its value needs: values at the edges of
@@ -91,6 +108,23 @@ TEST(packed_row, set_replaces_one_value_and_keeps_marks) {
     packed_row copy = r;
     EXPECT_EQ(copy.get(0), r.get(0));
     EXPECT_TRUE(copy.modified(2));
+}
+
+// Marks are cleared a word of tags at a time: every mark goes, on rows of
+// whole words and of a part word after them, and every item stays.
+TEST(packed_row, clear_modified_clears_every_mark_and_keeps_every_item) {
+    for (std::size_t n : {1, 7, 8, 9, 16, 19}) {
+        std::vector<value> vals;
+        for (std::size_t i = 0; i < n; ++i)
+            vals.push_back(i % 3 == 0   ? value()
+                           : i % 3 == 1 ? value(long(i) * 1000)
+                                        : value(std::string(i, 'a')));
+        packed_row r(vals);
+        for (std::size_t i = 0; i < n; ++i) r.set_modified(i, true);
+        r.clear_modified();
+        EXPECT_FALSE(r.any_modified()) << n;
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(r.get(i), vals[i]) << n << " " << i;
+    }
 }
 
 TEST(packed_row, set_many_replaces_some_items_and_keeps_the_others_and_every_mark) {
