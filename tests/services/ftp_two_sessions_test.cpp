@@ -28,8 +28,8 @@ TEST_P(ftp_two_sessions, fetch_a_batch_each_at_once_without_a_retry) {
     fs::create_directories(root / "up");
     fs::create_directories(folder / "ftpd");
     const std::string password = "ftp-Pass1";
-    server = std::make_unique<test_ftp::any_server>(GetParam(), root.string(), (folder / "ftpd").string(), "hq",
-                                                    password);
+    server = std::make_unique<test_ftp::any_server>(GetParam(), root.string(), (folder / "ftpd").string(),
+                                                    "hq", password);
     ASSERT_GT(server->port(), 0) << "the FTP test server did not start";
     const auto stored = fun.f_ftppass_protect(password);
     ASSERT_TRUE(stored);
