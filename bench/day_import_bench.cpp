@@ -36,12 +36,16 @@
 // fiftieth of a day beside the small one.
 //
 // Last measured (Release, a machine busy with other builds, so processor
-// times varied by a third from run to run): SQLite, import/plain insert 2.43
-// and 3.16 by processor time, 1.59 in instructions beside the small head
-// office (8.51 G against 5.35 G); a file's fixed cost 78-102 ms (it was 125),
-// the fiftieth of a day 330 M instructions against 170 M for a fiftieth of
-// the whole. PostgreSQL, import/COPY 2.25 and 2.18 (against the pipelined
-// INSERTs 1.04 and 0.93); a file's fixed cost 177 ms (it was 320).
+// times varied by a fifth from run to run; each figure beside the build
+// before it in the same run): SQLite, import/plain insert 1.80-1.93 beside
+// the small head office (it was 2.28-2.33), 4.91-5.14 beside the large one,
+// where the member merge's reading of head office's whole member table is
+// three fifths of the import; 1.56 in instructions beside the small head
+// office (8.34 G against 5.35 G); a file's fixed cost 58-84 ms (it was 125),
+// the fiftieth of a day 321 M instructions against 167 M for a fiftieth of
+// the whole. PostgreSQL, import/COPY 1.80-2.09 (it was 2.24) and 4.18-5.10
+// (the member merge again; against the pipelined INSERTs 0.87-0.92 and
+// 1.60-1.61); a file's fixed cost 158-182 ms (it was 320).
 #include <sqlite3.h>
 
 #include <cstdio>

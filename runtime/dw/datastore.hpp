@@ -262,6 +262,7 @@ class datastore {
   private:
     friend class row_view;
     friend class update_writer;
+    friend class update_run;
     dw_row* row_mut(long row, buffer b);
     long resolve_column(std::string_view name) const;
     void make_children();

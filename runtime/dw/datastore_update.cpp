@@ -428,138 +428,200 @@ class update_writer {
     std::string last_insert_pattern_;
 };
 
+// One run of datastore::update: its statements sent as they are made, a
+// window of them at a time, so that a large update never holds a second copy
+// of its rows (on PostgreSQL a window goes in one round trip); then the rows
+// take what was written.
+class update_run {
+  public:
+    update_run(datastore& ds, update_writer& w)
+        : ds_(ds), t_(*ds.trans_), w_(w), copying_(t_.copies_rows()) {}
+
+    // Whether the data store has nothing to send: no row new, changed or
+    // deleted.
+    static bool nothing_to_send(const datastore& ds) {
+        const row_store& rs = ds.rows();
+        const bool any_delete = std::any_of(rs.deleted.begin(), rs.deleted.end(), [](const dw_row& r) {
+            return r.status == row_status::not_modified || r.status == row_status::data_modified;
+        });
+        return !any_delete && ds.modified_count() == 0;
+    }
+
+    // The new rows of the primary and filter buffers.
+    static long new_rows(const datastore& ds) {
+        long fresh = 0;
+        for (buffer b : {buffer::primary, buffer::filter})
+            for (const dw_row& r : ds.rows().of(b)) fresh += r.status == row_status::new_modified;
+        return fresh;
+    }
+
+    // Takes a statement made; the window waiting goes out first when it is
+    // full. False once the update has stopped.
+    bool take(const statement& s) {
+        statement next = s;
+        if (pending_.size() >= window_statements || next.first >= window_values) {
+            // The values before this statement's are those of the ones waiting.
+            if (!send(next.first)) return false;
+            next.first = 0;
+        }
+        pending_.push_back(next);
+        return true;
+    }
+
+    // Sends the statements still waiting; false when one stopped the update.
+    bool finish() { return send(w_.params().size()); }
+
+    // 1, or what the statement that stopped the update reported.
+    long result() const { return result_; }
+
+    // The update refused before anything was sent: a value its column
+    // cannot keep.
+    long report_refused() {
+        t_.sqlcode = db::sql_error;
+        t_.sqldbcode = -1;
+        t_.sqlerrtext = w_.refused();
+        t_.sqlnrows = 0;
+        return ds_.report_db_error(-1, w_.refused(), "", w_.refused_at().first, w_.refused_at().second);
+    }
+
+    // The rows hold what was written: the values rounded to their columns'
+    // places.
+    void take_rounded() {
+        for (const rounded_item& item : w_.rounded()) {
+            dw_row& r = ds_.rows_->of(item.b)[std::size_t(item.row - 1)];
+            const value_type type = ds_.def_.columns[item.column].type;
+            r.cur.set(item.column, item.v.type() == type ? item.v : item.v.converted_to(type));
+            if (item.b == buffer::primary) ds_.notify({change::item_changed, item.row, 1, int(item.column)});
+        }
+    }
+
+  private:
+    // Sends the statements waiting and drops their values, the first `used`.
+    bool send(std::size_t used) {
+        runs_.clear();
+        sent_.clear();
+        unprepared_ = nullptr;
+        for (std::size_t k = 0; k < pending_.size() && result_ == 1;) {
+            if (copied(k)) continue;
+            if (result_ != 1) break;
+            if (!gather(k)) break;
+        }
+        if (result_ == 1 && run_gathered() && unprepared_) report_unprepared();
+        pending_.clear();
+        std::vector<value>& params = w_.params();
+        params.erase(params.begin(), params.begin() + std::ptrdiff_t(used));
+        return result_ == 1;
+    }
+
+    // Many new rows of one shape go in by the engine's bulk load where it has
+    // one (PostgreSQL's COPY): nothing needs them one by one, and the server
+    // takes them for less than as many INSERTs. True, with k past them, when
+    // they went (or failed: result_ says).
+    bool copied(std::size_t& k) {
+        const statement& s = pending_[k];
+        if (!copying_ || !s.insert || s.insert->columns.empty()) return false;
+        std::size_t to = k + 1, values = s.count;
+        while (to < pending_.size() && pending_[to].insert == s.insert) values += pending_[to++].count;
+        if (to - k < copy_rows_from || !run_gathered()) return false;
+        const std::vector<value>& params = w_.params();
+        const auto outcome = t_.copy_rows(w_.table(), s.insert->names,
+                                          std::span<const value>(params.data() + s.first, values));
+        if (outcome == db::transaction::copy_outcome::failed)
+            result_ = ds_.report_db_error(t_.sqldbcode, t_.sqlerrtext,
+                                          "COPY " + w_.table() + " (" + s.insert->columns + ") FROM STDIN",
+                                          s.b, s.row);
+        if (outcome == db::transaction::copy_outcome::not_copied) return false;
+        k = to;
+        return true;
+    }
+
+    // Adds the run of the statement at k (with the INSERTs of the same
+    // columns after it, as one) to those gathered, k past it. False when its
+    // text cannot be prepared: the update stops there, after the statements
+    // before it have run.
+    bool gather(std::size_t& k) {
+        const statement& s = pending_[k];
+        std::size_t end = k + 1;
+        shape* sh = s.write;
+        std::size_t count = s.count;
+        if (s.insert) {
+            // Consecutive INSERTs of the same columns go as one.
+            while (end < pending_.size() && end - k < batch_rows && pending_[end].insert == s.insert &&
+                   count + pending_[end].count <= batch_params && !s.insert->columns.empty())
+                count += pending_[end++].count;
+            sh = &w_.batch_of(*s.insert, end - k);
+        }
+        if (!sh->prepared) sh->prepared = t_.prepare(sh->sql);
+        if (!sh->prepared) {
+            unprepared_ = &s;
+            unprepared_shape_ = sh;
+            prepare_code_ = t_.sqldbcode;
+            prepare_text_ = t_.sqlerrtext;
+            return false;
+        }
+        const std::vector<value>& params = w_.params();
+        runs_.push_back(
+            {sh->prepared.get(), std::span<const value>(params.data() + s.first, count), s.must_touch});
+        sent_.emplace_back(sh, &s);
+        k = end;
+        return true;
+    }
+
+    // Sends the runs gathered so far; false when one stopped the update.
+    bool run_gathered() {
+        const std::size_t stop = t_.run_batch(runs_);
+        if (stop < runs_.size()) {
+            const auto [sh, s] = sent_[stop];
+            result_ = t_.sqlcode == db::sql_error
+                          ? ds_.report_db_error(t_.sqldbcode, t_.sqlerrtext, sh->sql, s->b, s->row)
+                          : ds_.report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b,
+                                                s->row);
+        }
+        runs_.clear();
+        sent_.clear();
+        return result_ == 1;
+    }
+
+    // The statement whose text could not be prepared, as the engine told.
+    void report_unprepared() {
+        t_.sqlcode = db::sql_error;
+        t_.sqldbcode = prepare_code_;
+        t_.sqlerrtext = prepare_text_;
+        t_.sqlnrows = 0;
+        result_ = ds_.report_db_error(prepare_code_, prepare_text_, unprepared_shape_->sql, unprepared_->b,
+                                      unprepared_->row);
+    }
+
+    datastore& ds_;
+    db::transaction& t_;
+    update_writer& w_;
+    const bool copying_;
+    long result_ = 1;
+    std::vector<statement> pending_;
+    std::vector<db::batch_run> runs_;
+    std::vector<std::pair<shape*, const statement*>> sent_;  // each run's text and its first statement
+    const statement* unprepared_ = nullptr;
+    shape* unprepared_shape_ = nullptr;
+    long prepare_code_ = 0;
+    std::string prepare_text_;
+};
+
 long datastore::update(bool accept, bool reset_flags) {
     if (accept && accept_pending() != 1) return fail("the edit text was not accepted");
     if (!trans_) return fail("no transaction: call set_transaction first");
     // Nothing to send is a success, also for an object that cannot be updated.
-    bool any_delete = std::any_of(rows_->deleted.begin(), rows_->deleted.end(), [](const dw_row& r) {
-        return r.status == row_status::not_modified || r.status == row_status::data_modified;
-    });
-    if (!any_delete && modified_count() == 0) {
+    if (update_run::nothing_to_send(*this)) {
         if (reset_flags) reset_update();
         return 1;
     }
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
-    long fresh = 0;
-    for (buffer b : {buffer::primary, buffer::filter})
-        for (const dw_row& r : rows_->of(b)) fresh += r.status == row_status::new_modified;
-    if (std::size_t(fresh) >= copy_rows_from) w.write_nulls_without_default(*trans_);
-    // Statements are sent as they are made, a window of them at a time, so
-    // that a large update never holds a second copy of its rows; on
-    // PostgreSQL a window goes in one round trip.
-    std::vector<statement> pending;
-    std::vector<value>& params = w.params();
-    std::vector<db::batch_run> runs;
-    std::vector<std::pair<shape*, const statement*>> sent;  // each run's text and its first statement
-    long result = 1;
-    // Sends the statements waiting and drops their values, the first `used`.
-    // Many new rows of one shape go in by the engine's bulk load where it has
-    // one (PostgreSQL's COPY): nothing needs them one by one, and the server
-    // takes them for less than as many INSERTs.
-    const bool copying = trans_->copies_rows();
-    const auto send = [&](std::size_t used) {
-        runs.clear();
-        sent.clear();
-        // Sends the runs gathered so far; false when one stopped the update.
-        const auto run_gathered = [&] {
-            const std::size_t stop = trans_->run_batch(runs);
-            if (stop < runs.size()) {
-                const auto [sh, s] = sent[stop];
-                result = trans_->sqlcode == db::sql_error
-                             ? report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sh->sql, s->b, s->row)
-                             : report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b,
-                                               s->row);
-            }
-            runs.clear();
-            sent.clear();
-            return result == 1;
-        };
-        // A text that cannot be prepared stops the update there, after the
-        // statements before it have run.
-        const statement* unprepared = nullptr;
-        shape* unprepared_shape = nullptr;
-        long prepare_code = 0;
-        std::string prepare_text;
-        for (std::size_t k = 0; k < pending.size() && result == 1;) {
-            const statement& s = pending[k];
-            std::size_t end = k + 1;
-            shape* sh = s.write;
-            std::size_t count = s.count;
-            if (copying && s.insert && !s.insert->columns.empty()) {
-                std::size_t to = k + 1, values = s.count;
-                while (to < pending.size() && pending[to].insert == s.insert) values += pending[to++].count;
-                if (to - k >= copy_rows_from && run_gathered()) {
-                    const auto copied = trans_->copy_rows(
-                        w.table(), s.insert->names, std::span<const value>(params.data() + s.first, values));
-                    if (copied == db::transaction::copy_outcome::failed)
-                        result = report_db_error(
-                            trans_->sqldbcode, trans_->sqlerrtext,
-                            "COPY " + w.table() + " (" + s.insert->columns + ") FROM STDIN", s.b, s.row);
-                    if (copied != db::transaction::copy_outcome::not_copied) {
-                        k = to;
-                        continue;
-                    }
-                }
-                if (result != 1) break;
-            }
-            if (s.insert) {
-                // Consecutive INSERTs of the same columns go as one.
-                while (end < pending.size() && end - k < batch_rows && pending[end].insert == s.insert &&
-                       count + pending[end].count <= batch_params && !s.insert->columns.empty())
-                    count += pending[end++].count;
-                sh = &w.batch_of(*s.insert, end - k);
-            }
-            if (!sh->prepared) sh->prepared = trans_->prepare(sh->sql);
-            if (!sh->prepared) {
-                unprepared = &s;
-                unprepared_shape = sh;
-                prepare_code = trans_->sqldbcode;
-                prepare_text = trans_->sqlerrtext;
-                break;
-            }
-            runs.push_back(
-                {sh->prepared.get(), std::span<const value>(params.data() + s.first, count), s.must_touch});
-            sent.emplace_back(sh, &s);
-            k = end;
-        }
-        if (result == 1 && run_gathered() && unprepared) {
-            trans_->sqlcode = db::sql_error;
-            trans_->sqldbcode = prepare_code;
-            trans_->sqlerrtext = prepare_text;
-            trans_->sqlnrows = 0;
-            result = report_db_error(prepare_code, prepare_text, unprepared_shape->sql, unprepared->b,
-                                     unprepared->row);
-        }
-        pending.clear();
-        params.erase(params.begin(), params.begin() + std::ptrdiff_t(used));
-        return result == 1;
-    };
-    const bool ok = w.build([&](const statement& s) {
-        statement next = s;
-        if (pending.size() >= window_statements || next.first >= window_values) {
-            // The values before this statement's are those of the ones waiting.
-            if (!send(next.first)) return false;
-            next.first = 0;
-        }
-        pending.push_back(next);
-        return true;
-    });
-    if (!ok && !w.refused().empty()) {
-        trans_->sqlcode = db::sql_error;
-        trans_->sqldbcode = -1;
-        trans_->sqlerrtext = w.refused();
-        trans_->sqlnrows = 0;
-        return report_db_error(-1, w.refused(), "", w.refused_at().first, w.refused_at().second);
-    }
-    if (!ok || !send(params.size())) return result;
-    // The rows hold what was written.
-    for (const rounded_item& item : w.rounded()) {
-        dw_row& r = rows_->of(item.b)[std::size_t(item.row - 1)];
-        const value_type type = def_.columns[item.column].type;
-        r.cur.set(item.column, item.v.type() == type ? item.v : item.v.converted_to(type));
-        if (item.b == buffer::primary) notify({change::item_changed, item.row, 1, int(item.column)});
-    }
+    if (std::size_t(update_run::new_rows(*this)) >= copy_rows_from) w.write_nulls_without_default(*trans_);
+    update_run run(*this, w);
+    const bool ok = w.build([&](const statement& s) { return run.take(s); });
+    if (!ok && !w.refused().empty()) return run.report_refused();
+    if (!ok || !run.finish()) return run.result();
+    run.take_rounded();
     if (reset_flags) reset_update();
     return 1;
 }

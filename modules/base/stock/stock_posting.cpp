@@ -19,17 +19,29 @@ namespace {
 using rt::value;
 
 // The index key of a store, barcode and colour: the texts with a separator
-// that none of them holds.
-std::string key_of(const std::string& store, const std::string& barcode, const std::string& color) {
-    std::string k;
-    k.reserve(store.size() + barcode.size() + color.size() + 2);
-    k += store;
-    k += '\x1f';
-    k += barcode;
-    k += '\x1f';
-    k += color;
-    return k;
-}
+// that none of them holds. Made on the stack when it is short, as most are:
+// a posting looks up a key per line.
+class key_of {
+  public:
+    key_of(std::string_view store, std::string_view barcode, std::string_view color) {
+        const std::size_t n = store.size() + barcode.size() + color.size() + 2;
+        if (n > sizeof small_) long_.resize(n);
+        char* const start = n > sizeof small_ ? long_.data() : small_;
+        char* p = start;
+        for (std::string_view part :
+             {store, std::string_view("\x1f"), barcode, std::string_view("\x1f"), color})
+            p = std::copy(part.begin(), part.end(), p);
+        text_ = std::string_view(start, n);
+    }
+    key_of(const key_of&) = delete;
+    key_of& operator=(const key_of&) = delete;
+    operator std::string_view() const { return text_; }
+
+  private:
+    char small_[64];
+    std::string long_;
+    std::string_view text_;
+};
 
 }  // namespace
 
@@ -54,18 +66,18 @@ void stock_index::add(const rt::dw::datastore& ds, long row) {
     if (store.is_null() || barcode.is_null() || color.is_null()) return;
     if (!at_.emplace(key_of(store.string_or(), barcode.string_or(), color.string_or()), row).second) return;
     if (!colours_) return;
-    auto [it, first] = only_.emplace(key_of(store.string_or(), barcode.string_or(), ""), row);
-    if (!first) it->second = -1;
+    auto [kept, first] = only_.emplace(key_of(store.string_or(), barcode.string_or(), ""), row);
+    if (!first) *kept = -1;
 }
 
 long stock_index::find(const std::string& store, const std::string& barcode, const std::string& color) const {
-    auto it = at_.find(key_of(store, barcode, colours_ ? color : std::string()));
-    return it == at_.end() ? 0 : it->second;
+    const long* row = at_.find(key_of(store, barcode, colours_ ? std::string_view(color) : ""));
+    return row ? *row : 0;
 }
 
 long stock_index::only_colour(const std::string& store, const std::string& barcode) const {
-    auto it = only_.find(key_of(store, barcode, ""));
-    return it == only_.end() ? 0 : it->second;
+    const long* row = only_.find(key_of(store, barcode, ""));
+    return row ? *row : 0;
 }
 
 // --- loading -------------------------------------------------------------------------

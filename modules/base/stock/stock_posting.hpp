@@ -28,10 +28,10 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "modules/base/dw/dw_columns.hpp"
+#include "runtime/core/text_index.hpp"
 #include "runtime/dw/datastore.hpp"
 
 namespace rt::db {
@@ -64,8 +64,8 @@ class stock_index {
 
   private:
     bool colours_;
-    std::unordered_map<std::string, long> at_;
-    std::unordered_map<std::string, long> only_;  // -1: several
+    rt::text_index at_;
+    rt::text_index only_;  // -1: several
 };
 
 // Reads into ds (stock rows by store and barcode, e.g. the gift stock) the

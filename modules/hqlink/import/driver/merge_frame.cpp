@@ -289,8 +289,8 @@ key_index::key_index(const rt::dw::datastore& ds, const std::string& column) {
 }
 
 long key_index::find(const std::string& key) const {
-    auto it = at_.find(key);
-    return it == at_.end() ? 0 : it->second;
+    const long* row = at_.find(key);
+    return row ? *row : 0;
 }
 
 void register_merge(const std::string& table, merge_function f, bool reads_source) {

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "modules/base/functions/script_helpers.hpp"
+#include "runtime/core/text_index.hpp"
 #include "runtime/core/value.hpp"
 #include "runtime/dw/datastore.hpp"
 
@@ -302,7 +303,7 @@ class key_index {
     void add(const std::string& key, long row) { at_.emplace(key, row); }
 
   private:
-    std::unordered_map<std::string, long> at_;
+    rt::text_index at_;
 };
 
 using base::trimmed;
