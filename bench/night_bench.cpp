@@ -38,8 +38,10 @@
 //   members it changed (goal: at most 2 times), imported alternately into
 //   the head office after that night;
 // - on PostgreSQL, the same night on two computers at once: its time, who
-//   took what, and whether head office ends as the one computer left it
-//   (the sums of every table the night writes, no record left waiting).
+//   took what, each computer's fetch and the FTP steps it tried once more
+//   (none on a sound server), and whether head office ends as the one
+//   computer left it (the sums of every table the night writes, no record
+//   left waiting).
 //   A SQLite head office is a file in one computer's program folder, whose
 //   exchange lock lets one import run there at a time.
 //
@@ -646,6 +648,7 @@ std::string sums(const bench::database& db) {
 struct computer_night {
     long listed = 0;
     cost fetch;
+    long retries = 0;  // FTP steps tried once more (none on a sound server)
     std::vector<cost> files;
     std::string end;
     std::vector<std::string> notes, boxes;
@@ -725,6 +728,8 @@ std::vector<computer_night> night(const bench::database& db, int computers) {
                 c.boxes.push_back(rest);
             else if (kind == "PEAK")
                 l >> c.peak_kib;
+            else if (kind == "RETRIES")
+                l >> c.retries;
         }
         out.push_back(std::move(c));
     }
@@ -797,7 +802,8 @@ int computer(const std::map<std::string, std::string>& a) {
         const cost fetching = now();
         ui.click(w.cb_next);
         const cost f = since(fetching, now());
-        std::fprintf(out, "LISTED %ld\nFETCH %.6f %.6f %.6f\n", w.dw_0.row_count(), f.wall, f.here, f.server);
+        std::fprintf(out, "LISTED %ld\nFETCH %.6f %.6f %.6f\nRETRIES %ld\n", w.dw_0.row_count(), f.wall,
+                     f.here, f.server, fun->il_ftp_retries);
         ui.expect_message("在导入前请停止在网络上使用本软件，确认都停止或关闭了???").answer(1);
         shown = &w;
         ui.click(w.cb_next);
@@ -983,9 +989,11 @@ void bench_engine(const stores& st, int ftp_port, const std::string& stored) {
         cost files;
         for (const cost& f : c.files) files += f;
         std::printf(
-            "[%s]   computer %zu: fetch %.1f s wall, %zu files named in %.1f s wall (%.1f s processor), "
-            "peak memory %.1f MiB\n",
-            engine, i + 1, c.fetch.wall, c.files.size(), files.wall, files.cpu(), c.peak_kib / 1024.0);
+            "[%s]   computer %zu: fetch %.1f s wall (FTP steps tried once more: %ld), %zu files named in "
+            "%.1f s "
+            "wall (%.1f s processor), peak memory %.1f MiB\n",
+            engine, i + 1, c.fetch.wall, c.retries, c.files.size(), files.wall, files.cpu(),
+            c.peak_kib / 1024.0);
         for (const std::string& b : c.boxes) std::printf("[%s]   box: %s\n", engine, b.c_str());
         for (const std::string& note : c.notes) std::printf("[%s]   note: %s\n", engine, note.c_str());
     }

@@ -42,6 +42,10 @@ class uo_function {
     // Why the last f_ftp failed, for the caller's log: the step, the server
     // and the server's own reply where there was one; empty after a success.
     std::string is_ftp_error;
+    // How many times this object's FTP calls tried a step once more (a
+    // login or folder change left unanswered, a download that stalled or
+    // broke off): a sound server on a sound line needs none.
+    long il_ftp_retries = 0;
     // After a "GET" that failed: true when the server said it has no such
     // file, false when the fetch itself failed (no login, a transfer cut
     // off, no room here), which is_ftp_error then tells.

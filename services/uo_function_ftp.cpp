@@ -640,10 +640,15 @@ const ftp_server* first_login(ftp_session& session, const std::array<ftp_server,
 // A folder the connection failed on (the server did not answer in time, the
 // connection broke off) is tried once more, on a new connection; failing so
 // again, a fetch fails too, with that reason: its file is not sought in the
-// login folder, where it would be told missing.
-bool enter_folder(ftp_session& session, const ftp_server& server, bool put, std::string& error) {
+// login folder, where it would be told missing. `retries` counts the tries
+// once more.
+bool enter_folder(ftp_session& session, const ftp_server& server, bool put, std::string& error,
+                  long& retries) {
     if (server.dir.empty() || session.change_dir(server.dir, put)) return true;
-    if (session.connection_lost() && session.change_dir(server.dir, put)) return true;
+    if (session.connection_lost()) {
+        ++retries;
+        if (session.change_dir(server.dir, put)) return true;
+    }
     if (!put && session.connection_lost()) {
         error = session.why();
         return false;
@@ -712,8 +717,10 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
         k->chosen = first_login(session, k->servers, is_ftp_error);
         // A login the server did not answer in time, or whose connection
         // broke off, goes once more.
-        if (!k->chosen && session.connection_lost())
+        if (!k->chosen && session.connection_lost()) {
+            ++il_ftp_retries;
             k->chosen = first_login(session, k->servers, is_ftp_error);
+        }
         if (!k->chosen) {
             ++k->failed_logins;
             k->login_error = is_ftp_error;
@@ -724,7 +731,7 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
     }
     const bool put = ls_model == "PUT";
     if (!k->entered || put) {
-        if (!enter_folder(session, *k->chosen, put, is_ftp_error)) {
+        if (!enter_folder(session, *k->chosen, put, is_ftp_error, il_ftp_retries)) {
             tell(lb_tip, false, put ? "数据上传成功!!!" : "数据下载成功!!!",
                  put ? "数据上传失败!!!" : "数据下载失败!!!");
             return false;
@@ -742,7 +749,10 @@ bool uo_function::f_ftp(std::string_view ls_model, std::string_view ls_file, std
         ok = session.get(rt::native_path(ls_file), std::string(ls_name));
         // A download that stalled or broke off goes once more, on a new
         // connection (libcurl drops the one that failed).
-        if (!ok && session.broke_off()) ok = session.get(rt::native_path(ls_file), std::string(ls_name));
+        if (!ok && session.broke_off()) {
+            ++il_ftp_retries;
+            ok = session.get(rt::native_path(ls_file), std::string(ls_name));
+        }
         ib_ftp_missing = !ok && session.file_missing();
         tell(lb_tip, ok, "数据下载成功!!!", "数据下载失败!!!");
     } else if (ls_model == "DEL") {
@@ -767,7 +777,7 @@ bool uo_function::f_ftpputfile(int fd, std::string_view ls_name) {
         return false;
     }
     const ftp_server* chosen = first_login(session, servers, is_ftp_error);
-    if (!chosen || !enter_folder(session, *chosen, true, is_ftp_error)) return false;
+    if (!chosen || !enter_folder(session, *chosen, true, is_ftp_error, il_ftp_retries)) return false;
     // A second descriptor of the same open file: the caller's stays open.
     const int own = ::dup(fd);
     std::unique_ptr<FILE, int (*)(FILE*)> in(own < 0 ? nullptr : ::fdopen(own, "rb"), &std::fclose);

@@ -16,7 +16,7 @@ import socket
 import struct
 import sys
 
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import ActiveDTP, DTPHandler, FTPHandler
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.servers import FTPServer
 
@@ -44,12 +44,31 @@ class SteadyDTPHandler(DTPHandler):
         DTPHandler.close(self)
 
 
+class SteadyActiveDTP(ActiveDTP):
+    # The data connection of active mode (PORT, EPRT) is made here and handed
+    # to the data channel, but pyftpdlib keeps its descriptor's number and
+    # closes it again at the session's next PORT, taking that number out of
+    # the server's one event loop. By then the system may have given the
+    # number to another client's connection (a login, a data connection),
+    # which is then never served again: with two clients at once, one of them
+    # waits unanswered until its deadline. Once handed over, the connection is
+    # the data channel's alone. A server with a process per session (vsftpd)
+    # or one that forgets a descriptor it gave away has no such number to
+    # misuse.
+    def handle_connect(self):
+        ActiveDTP.handle_connect(self)
+        if not self._closed:  # handed over
+            self._fileno = None
+            self.socket = None
+
+
 class CuttingHandler(FTPHandler):
     cut = None
     stall = 0
     logins = None
     silent = {}
     dtp_handler = SteadyDTPHandler
+    active_dtp = SteadyActiveDTP
 
     def process_command(self, cmd, *args, **kwargs):
         left = CuttingHandler.silent.get(cmd, 0)
