@@ -565,15 +565,11 @@ void upload_import::forget_tables(const upload_info& u, const std::vector<std::s
     for (const std::string& t : taken) keys.emplace_back(u.record_key(t));
     for (std::size_t at = 0; at < keys.size(); at += 50) {
         const std::size_t n = std::min<std::size_t>(50, keys.size() - at);
-        std::string in;
         std::vector<rt::value> params{rt::value(upload_record_kind), rt::value(u.ckdm)};
-        for (std::size_t i = 0; i < n; ++i) {
-            in += i ? ", ?" : "?";
-            params.push_back(keys[at + i]);
-        }
-        if (sqlca_.execute("DELETE FROM kc_import WHERE kind = ? AND dcdh = ? AND dcbh IN (" + in + ")",
-                           params) != 0 ||
-            sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND dcbh IN (" + in + ")",
+        params.insert(params.end(), keys.begin() + long(at), keys.begin() + long(at + n));
+        const std::string in = rt::dw::in_list_condition("dcbh", n);
+        if (sqlca_.execute("DELETE FROM kc_import WHERE kind = ? AND dcdh = ? AND " + in, params) != 0 ||
+            sqlca_.execute("DELETE FROM sys_upwait WHERE ckdm = ? AND " + in,
                            std::span<const rt::value>(params).subspan(1)) != 0) {
             sqlca_.rollback();
             return;

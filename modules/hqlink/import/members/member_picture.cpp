@@ -16,6 +16,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/transaction.hpp"
+#include "runtime/dw/sql_text.hpp"
 
 namespace hqlink {
 
@@ -219,13 +220,14 @@ bool read_picture(merge_frame& f, member_picture& picture, const std::string& fa
 // (a whole member list) is compared with the picture of every member.
 constexpr std::size_t members_looked_up = 4 * base::values_per_read;
 
-// The file's trimmed member numbers, each once; false (with nothing kept)
-// when the file lists more than members_looked_up, or its read failed.
-bool few_numbers(merge_frame& f, std::vector<rt::value>& numbers, bool& read_failed) {
+// How many members a file lists, against members_looked_up.
+enum class file_list { few, many, unread };
+
+// The file's trimmed member numbers, each once, when it lists few.
+file_list few_numbers(merge_frame& f, std::vector<rt::value>& numbers) {
     numbers.clear();
-    read_failed = false;
     auto cur = f.sqlca1().open_cursor("SELECT no FROM hy_member");
-    if (!cur) return !(read_failed = true);
+    if (!cur) return file_list::unread;
     std::vector<std::string> seen;
     rt::db::field no;
     std::string spare;
@@ -233,15 +235,15 @@ bool few_numbers(merge_frame& f, std::vector<rt::value>& numbers, bool& read_fai
         cur->read(0, no);
         const std::string_view trimmed_no = rt::trim_view(text_of(no, spare));
         if (trimmed_no.empty()) continue;
-        if (seen.size() == members_looked_up) return false;
+        if (seen.size() == members_looked_up) return file_list::many;
         seen.emplace_back(trimmed_no);
     }
-    if (f.sqlca1().sqlcode < 0) return !(read_failed = true);
+    if (f.sqlca1().sqlcode < 0) return file_list::unread;
     std::sort(seen.begin(), seen.end());
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     numbers.reserve(seen.size());
     for (std::string& s : seen) numbers.emplace_back(std::move(s));
-    return true;
+    return file_list::few;
 }
 
 // The pictures of the members named, values_per_read numbers a statement.
@@ -250,9 +252,8 @@ bool read_pictures_of(merge_frame& f, const std::vector<rt::value>& numbers, mem
     const std::span<const rt::value> all(numbers);
     for (std::size_t at = 0; at < all.size(); at += base::values_per_read) {
         const auto batch = all.subspan(at, std::min(base::values_per_read, all.size() - at));
-        std::string sql = "SELECT " + picture_columns() + " FROM hy_member WHERE no IN (?";
-        for (std::size_t i = 1; i < batch.size(); ++i) sql += ", ?";
-        sql += ")";
+        const std::string sql = "SELECT " + picture_columns() + " FROM hy_member WHERE " +
+                                rt::dw::in_list_condition("no", batch.size());
         if (!add_pictures(f, picture, sql, batch, failure)) return false;
     }
     put_in_order(picture);
@@ -287,14 +288,16 @@ bool members_to_merge(merge_frame& f, const member_counts& counts, std::vector<s
     bool looked_up = false;
     if (!whole.read) {
         std::vector<rt::value> few;
-        bool read_failed = false;
-        if (few_numbers(f, few, read_failed)) {
-            if (!read_pictures_of(f, few, some, failure)) return false;
-            looked_up = true;
-        } else if (read_failed) {
-            return f.fail(failure + "\n" + f.sqlca1().sqlerrtext);
-        } else if (!read_picture(f, whole, failure)) {
-            return false;
+        switch (few_numbers(f, few)) {
+            case file_list::few:
+                if (!read_pictures_of(f, few, some, failure)) return false;
+                looked_up = true;
+                break;
+            case file_list::many:
+                if (!read_picture(f, whole, failure)) return false;
+                break;
+            case file_list::unread:
+                return f.fail(failure + "\n" + f.sqlca1().sqlerrtext);
         }
     }
     member_picture& picture = looked_up ? some : whole;

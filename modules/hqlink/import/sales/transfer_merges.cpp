@@ -11,6 +11,7 @@
 #include "modules/base/stock/stock_posting.hpp"
 #include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/db/transaction.hpp"
+#include "runtime/dw/sql_text.hpp"
 #include "services/globals.hpp"
 
 namespace hqlink {
@@ -298,13 +299,9 @@ struct gift_stock {
         if (!f.use_object(rows, base::names::dw_giftdesk_brow, f.sqlca())) return false;
         const std::vector<std::string> stores = stores_of(lines);
         if (stores.empty()) return true;
-        std::string in;
-        std::vector<rt::value> params;
-        for (const std::string& s : stores) {
-            in += in.empty() ? "?" : ", ?";
-            params.emplace_back(s);
-        }
-        if (!f.load(rows, "barcode", barcodes, "ckdm IN (" + in + ")", params, "赠品库存商品更新失败!!!"))
+        const std::vector<rt::value> params(stores.begin(), stores.end());
+        if (!f.load(rows, "barcode", barcodes, rt::dw::in_list_condition("ckdm", params.size()), params,
+                    "赠品库存商品更新失败!!!"))
             return false;
         for (long r = 1; r <= rows.row_count(); ++r)
             at.emplace(key(trimmed(rows.get_item(r, "ckdm")), rows.get_item(r, "barcode").string_or()), r);
