@@ -230,9 +230,13 @@ value decode(std::uint8_t tag, const std::byte* p) {
     return decode_with(tag, p, [](auto&&... x) { return value(std::forward<decltype(x)>(x)...); });
 }
 
-// Appends item (tag, p) to out, made in place.
-void append_decoded(std::uint8_t tag, const std::byte* p, std::vector<value>& out) {
+// Appends a view of item (tag, p) to out.
+void append_decoded(std::uint8_t tag, const std::byte* p, std::vector<value_view>& out) {
     decode_with(tag, p, [&](auto&&... x) { out.emplace_back(std::forward<decltype(x)>(x)...); });
+}
+
+value_view view_of(std::uint8_t tag, const std::byte* p) {
+    return decode_with(tag, p, [](auto&&... x) { return value_view(std::forward<decltype(x)>(x)...); });
 }
 
 }  // namespace
@@ -299,11 +303,11 @@ value packed_row::get(std::size_t i) const {
     return decode(tags()[i], item(i));
 }
 
-void packed_row::append(std::size_t i, std::vector<value>& out) const {
+void packed_row::append(std::size_t i, std::vector<value_view>& out) const {
     append_decoded(tags()[i], item(i), out);
 }
 
-void packed_row::append(std::span<const std::size_t> columns, std::vector<value>& out) const {
+void packed_row::append(std::span<const std::size_t> columns, std::vector<value_view>& out) const {
     const std::uint8_t* tg = tags();
     const std::byte* p = items();
     std::size_t c = 0;
@@ -313,7 +317,8 @@ void packed_row::append(std::span<const std::size_t> columns, std::vector<value>
     }
 }
 
-void packed_row::get_all(std::vector<value>& out) const {
+template <class Item, class Decode>
+void packed_row::get_all(std::vector<Item>& out, Decode decode) const {
     const std::size_t n = size();
     out.resize(n);
     const std::uint8_t* tg = tags();
@@ -322,6 +327,14 @@ void packed_row::get_all(std::vector<value>& out) const {
         out[c] = decode(tg[c], p);
         p += size_at(tg[c], p);
     }
+}
+
+void packed_row::get_all(std::vector<value>& out) const {
+    get_all(out, decode);
+}
+
+void packed_row::get_all(std::vector<value_view>& out) const {
+    get_all(out, view_of);
 }
 
 void packed_row::replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,

@@ -43,13 +43,15 @@ class packed_row {
     std::size_t size() const { return buf_ ? head()->columns : 0; }
 
     value get(std::size_t i) const;
-    // Appends item i to out, made there (no value moved).
-    void append(std::size_t i, std::vector<value>& out) const;
-    // Appends the items of `columns` (in ascending order) to out, in one
-    // walk over the row.
-    void append(std::span<const std::size_t> columns, std::vector<value>& out) const;
+    // Appends a view of item i to out: a text is seen where the row keeps
+    // it, so the views hold while the row stays as it is.
+    void append(std::size_t i, std::vector<value_view>& out) const;
+    // Appends views of the items of `columns` (in ascending order) to out,
+    // in one walk over the row.
+    void append(std::span<const std::size_t> columns, std::vector<value_view>& out) const;
     // Every item, in one walk over the row (out is resized to size()).
     void get_all(std::vector<value>& out) const;
+    void get_all(std::vector<value_view>& out) const;
     value_type type(std::size_t i) const { return value_type(tags()[i] & type_mask); }
     bool is_null(std::size_t i) const { return type(i) == value_type::null; }
     // The text of a string column without copying it (empty for others).
@@ -210,6 +212,8 @@ class packed_row {
     const std::byte* items() const { return buf_.get() + sizeof(header) + head()->columns; }
     // Where item i starts.
     const std::byte* item(std::size_t i) const;
+    template <class Item, class Decode>
+    void get_all(std::vector<Item>& out, Decode decode) const;
     friend struct packed_encoding;
     // Replaces item i (at p, of `old` bytes) by `fresh`, encoded with `tag`.
     void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,
