@@ -1,7 +1,7 @@
 // The program folder's tools as the start-up and a new user run them: the
 // erase tool deletes a work database (and its journals) quietly, and nothing
 // that is not a database; mkdemo makes the demo database with a password
-// given or generated, never one of its own.
+// given or generated, never one of its own, and the store's signing key.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,6 +10,7 @@
 
 #include "modules/base/signin/password.hpp"
 #include "runtime/core/process.hpp"
+#include "services/file_signature.hpp"
 #include "tests/base/site_fixture.hpp"
 
 namespace {
@@ -91,8 +92,13 @@ TEST_F(tools, mkdemo_gives_every_user_the_password_given) {
             "COALESCE(xh03,0) + COALESCE(xh04,0) + COALESCE(xh05,0)) FROM kc_spmc m WHERE m.ckdm = x.ckdm "
             "AND m.barcode = x.barcode)"),
         rt::value(0L));
-    // A second run leaves the database as it is.
+    // The store signs its transfer files with the key made beside the database.
+    std::string why;
+    const auto key = services::site_public_key(folder, why);
+    ASSERT_TRUE(key) << why;
+    // A second run leaves the database and the key as they are.
     EXPECT_EQ(run(mkdemo, {folder}), 1);
+    EXPECT_EQ(services::site_public_key(folder, why), key);
 }
 
 TEST_F(tools, mkdemo_prints_a_generated_password_once_as_its_last_line) {

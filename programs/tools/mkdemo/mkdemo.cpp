@@ -9,8 +9,10 @@
 // Every demo user gets one password: the one in the environment variable
 // TAVREL_DEMO_PASSWORD, or else a generated one, printed once here and kept
 // nowhere but as the users' salted hashes. The receipt slips print to the file
-// slips.txt of the folder. A database that holds a site already is left
-// alone. Exit code 0 when the database was made.
+// slips.txt of the folder. The store signs its transfer files with the key
+// upload.key of the folder, made here when the folder has none. A database
+// that holds a site already is left alone. Exit code 0 when the database was
+// made.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "runtime/core/files.hpp"
 #include "runtime/db/transaction.hpp"
 #include "schema/demo.hpp"
+#include "services/file_signature.hpp"
 
 namespace {
 
@@ -56,6 +59,11 @@ int main(int argc, char** argv) {
         return h;
     };
 
+    // The store's signing key before the database, as a site's set-up makes
+    // it: a run that fails later keeps it for the next.
+    bool key_made = false;
+    std::string key_error;
+    if (!services::make_site_key(folder, key_made, key_error)) return fail(tx, db, key_error);
     if (std::string why = base::open_new_site_database(folder, tx, db); !why.empty())
         return fail(tx, db, why);
     if (schema::make_demo(tx, settings) != rt::db::sql_ok || !hashed)
@@ -67,8 +75,9 @@ int main(int argc, char** argv) {
         tx.commit() != rt::db::sql_ok)
         return fail(tx, db, tx.sqlerrtext);
     tx.disconnect();
-
     std::cout << "Demo database made: " << db.where << "\nReceipt slips print to: " << slips
+              << "\nThe store's signing key: " << services::site_key_path(folder)
+              << (key_made ? "" : " (the one that was there)")
               << "\n\nUsers (login name, name, kind, store):\n";
     for (const auto& u : schema::demo_users())
         std::cout << "  " << u.username << "  " << u.truename << "  " << u.userstatus << "  " << u.ckdm
