@@ -199,7 +199,7 @@ std::string_view text_at(std::uint8_t tag, const std::byte* p) {
 // make(x) with the one thing a value is made of, so that a value can be made
 // where it is kept (emplaced) instead of moved there.
 template <class Make>
-decltype(auto) decode_with(std::uint8_t tag, const std::byte* p, Make&& make) {
+[[gnu::always_inline]] inline decltype(auto) decode_with(std::uint8_t tag, const std::byte* p, Make&& make) {
     const unsigned w = tag >> width_shift;
     switch (value_type(tag & 0x07)) {
         case value_type::null:
