@@ -475,6 +475,15 @@ class update_run {
         return fresh;
     }
 
+    // Room for the statements of `rows` rows (one each, mostly), at most a
+    // window's, so that the window's lists do not grow as they fill.
+    void reserve(std::size_t rows) {
+        const std::size_t n = std::min(rows, window_statements);
+        pending_.reserve(n);
+        runs_.reserve(n);
+        sent_.reserve(n);
+    }
+
     // Takes a statement made; the window waiting goes out first when it is
     // full. False once the update has stopped.
     bool take(const statement& s) {
@@ -637,8 +646,10 @@ long datastore::update(bool accept, bool reset_flags) {
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
     if (std::size_t(update_run::new_rows(*this)) >= copy_rows_from) w.write_nulls_without_default(*trans_);
-    w.reserve(std::size_t(modified_count()) + rows_->deleted.size());
+    const std::size_t rows = std::size_t(modified_count()) + rows_->deleted.size();
+    w.reserve(rows);
     update_run run(*this, w);
+    run.reserve(rows);
     const bool ok = w.build([&](const statement& s) { return run.take(s); });
     if (!ok && !w.refused().empty()) return run.report_refused();
     if (!ok || !run.finish()) return run.result();
