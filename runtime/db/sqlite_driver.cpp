@@ -278,7 +278,7 @@ class sqlite_statement final : public driver_statement {
 
     using driver_statement::start;
     driver_result start(std::span<const value_view> params, bool params_stay) override {
-        if (auto r = bind(params, params_stay); r.failed()) return r;
+        if (driver_result r; !bind(params, params_stay, r)) return r;
         before_ = sqlite3_total_changes64(db_);
         changes_ = 0;
         auto r = step();
@@ -305,39 +305,45 @@ class sqlite_statement final : public driver_statement {
     // One run among several (sqlite_connection::run_together): bound, run
     // to its end with its rows left unread, `changes` the rows it changed.
     // `total` is the connection's count of changes before it, and after.
-    driver_result run_through(std::span<const value_view> params, sqlite3_int64& total, long& changes) {
+    // False, with r saying why, when it failed.
+    bool run_through(std::span<const value_view> params, sqlite3_int64& total, long& changes,
+                     driver_result& r) {
         row_ = false;
         changes = 0;
-        if (auto r = bind(params, true); r.failed()) return r;
+        if (!bind(params, true, r)) return false;
         int rc;
         while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            auto r = driver_result::error(rc, sqlite3_errmsg(db_));
+            r = driver_result::error(rc, sqlite3_errmsg(db_));
             sqlite3_reset(st_);
             failed_ = true;
-            return r;
+            return false;
         }
         if (const sqlite3_int64 now = sqlite3_total_changes64(db_); now != total) {
             changes = static_cast<long>(sqlite3_changes64(db_));
             total = now;
         }
         sqlite3_reset(st_);
-        return {};
+        return true;
     }
 
   private:
-    driver_result bind(std::span<const value_view> params, bool params_stay) {
+    // False, with r saying why, when the values do not fit the statement.
+    bool bind(std::span<const value_view> params, bool params_stay, driver_result& r) {
         const int expected = sqlite3_bind_parameter_count(st_);
-        if (expected != static_cast<int>(params.size()))
-            return driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
-                                                          " values, " + std::to_string(params.size()) +
-                                                          " given");
+        if (expected != static_cast<int>(params.size())) {
+            r = driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
+                                                       " values, " + std::to_string(params.size()) +
+                                                       " given");
+            return false;
+        }
         if (bind_all(params, params_stay) != SQLITE_OK) {
             failed_ = true;
-            return error_of(db_);
+            r = error_of(db_);
+            return false;
         }
-        return {};
+        return true;
     }
 
     // Texts are bound without a copy when the caller keeps its values (and
@@ -489,8 +495,10 @@ class sqlite_connection final : public driver_connection {
         sqlite3_int64 total = sqlite3_total_changes64(db_);
         for (std::size_t i = 0; i < runs.size(); ++i) {
             long n = 0;
-            r = static_cast<sqlite_statement&>(*runs[i].statement).run_through(runs[i].params, total, n);
-            if (r.failed() || (runs[i].must_change && n == 0)) return i;
+            if (!static_cast<sqlite_statement&>(*runs[i].statement)
+                     .run_through(runs[i].params, total, n, r) ||
+                (runs[i].must_change && n == 0))
+                return i;
             changed += n;
         }
         return runs.size();

@@ -487,13 +487,14 @@ class update_run {
     // Takes a statement made; the window waiting goes out first when it is
     // full. False once the update has stopped.
     bool take(const statement& s) {
-        statement next = s;
-        if (pending_.size() >= window_statements || next.first >= window_values) {
+        if (pending_.size() >= window_statements || s.first >= window_values) {
             // The values before this statement's are those of the ones waiting.
-            if (!send(next.first)) return false;
-            next.first = 0;
+            if (!send(s.first)) return false;
+            pending_.push_back(s);
+            pending_.back().first = 0;
+            return true;
         }
-        pending_.push_back(next);
+        pending_.push_back(s);
         return true;
     }
 
