@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 
 namespace rt {
 
@@ -551,6 +552,48 @@ value value::converted_to(value_type t) const {
         }
     }
     return {};
+}
+
+value_view::value_view(const value& v) {
+    switch (v.type()) {
+        case value_type::null:
+            break;
+        case value_type::string:
+            v_ = std::string_view(*v.if_string());
+            break;
+        case value_type::long_:
+            v_ = *v.if_long();
+            break;
+        case value_type::decimal:
+            v_ = *v.if_decimal();
+            break;
+        case value_type::double_:
+            v_ = *v.if_double();
+            break;
+        case value_type::date:
+            v_ = *v.if_date();
+            break;
+        case value_type::time:
+            v_ = *v.if_time();
+            break;
+        case value_type::datetime:
+            v_ = *v.if_datetime();
+            break;
+    }
+}
+
+value value_view::to_value() const {
+    return std::visit(
+        [](const auto& x) -> value {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return value();
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return value(static_cast<long long>(x));
+            else
+                return value(x);
+        },
+        v_);
 }
 
 std::string value::debug_string() const {

@@ -193,6 +193,45 @@ class value {
         v_;
 };
 
+// A value as a statement's parameter sees it, without owning it: numbers,
+// dates and times held, a text as its bytes where they are kept (a value's
+// string, a packed row's item), which stay put until the statement has run.
+// Binding from views lets rows hand their items to the drivers without making
+// a value of each.
+class value_view {
+  public:
+    value_view() = default;
+    value_view(const value& v);  // NOLINT: implicit on purpose
+    value_view(std::string_view s) : v_(s) {}
+    value_view(int n) : v_(static_cast<std::int64_t>(n)) {}
+    value_view(long n) : v_(static_cast<std::int64_t>(n)) {}
+    value_view(long long n) : v_(static_cast<std::int64_t>(n)) {}
+    value_view(decimal d) : v_(d) {}
+    value_view(double d) : v_(d) {}
+    value_view(rt::date d) : v_(d) {}
+    value_view(time_of_day t) : v_(t) {}
+    value_view(rt::datetime t) : v_(t) {}
+
+    // The same order of types as value's.
+    value_type type() const { return static_cast<value_type>(v_.index()); }
+    bool is_null() const { return v_.index() == 0; }
+    const std::string_view* if_text() const { return std::get_if<std::string_view>(&v_); }
+    const std::int64_t* if_long() const { return std::get_if<std::int64_t>(&v_); }
+    const rt::decimal* if_decimal() const { return std::get_if<rt::decimal>(&v_); }
+    const double* if_double() const { return std::get_if<double>(&v_); }
+    const rt::date* if_date() const { return std::get_if<rt::date>(&v_); }
+    const time_of_day* if_time() const { return std::get_if<time_of_day>(&v_); }
+    const rt::datetime* if_datetime() const { return std::get_if<rt::datetime>(&v_); }
+
+    // A value of its own holding the same.
+    value to_value() const;
+
+  private:
+    std::variant<std::monostate, std::string_view, std::int64_t, rt::decimal, double, rt::date, time_of_day,
+                 rt::datetime>
+        v_;
+};
+
 // Arithmetic as scripts do it: null in, null out. long op long stays long;
 // with a decimal the result is decimal; with a double it is double. Text and
 // dates do not add (null). Division by zero gives null.

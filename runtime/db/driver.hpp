@@ -35,9 +35,14 @@ class driver_statement {
     // exactly; PostgreSQL answers true for everything).
     virtual bool writes() const = 0;
     // Binds the values and runs up to the first row (or to the end). With
-    // params_stay, the caller keeps the values alive and unchanged until it
-    // has read the last row, so the driver need not copy them.
-    virtual driver_result start(std::span<const value> params, bool params_stay) = 0;
+    // params_stay, the caller keeps the values (and the texts they view)
+    // alive and unchanged until it has read the last row, so the driver need
+    // not copy them.
+    virtual driver_result start(std::span<const value_view> params, bool params_stay) = 0;
+    driver_result start(std::span<const value> params, bool params_stay) {
+        views_.assign(params.begin(), params.end());
+        return start(std::span<const value_view>(views_), params_stay);
+    }
     virtual bool has_row() const = 0;
     // Moves to the next row; has_row() is false at the end.
     virtual driver_result next() = 0;
@@ -53,13 +58,16 @@ class driver_statement {
 
   protected:
     std::vector<column_info> columns_;
+
+  private:
+    std::vector<value_view> views_;  // start()'s values as views
 };
 
 // One statement run among several sent at once (driver_connection::
 // run_together).
 struct driver_run {
     driver_statement* statement = nullptr;
-    std::span<const value> params;
+    std::span<const value_view> params;
     bool must_change = false;
 };
 
@@ -104,7 +112,7 @@ class driver_connection {
     // nothing sent, when these columns or values cannot go so (the caller
     // inserts them by statements, which say what is wrong with them).
     virtual driver_result copy_rows(std::string_view table, std::span<const std::string> columns,
-                                    std::span<const value> values, bool& copied) {
+                                    std::span<const value_view> values, bool& copied) {
         (void)table, (void)columns, (void)values;
         copied = false;
         return {};

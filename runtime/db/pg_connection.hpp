@@ -35,7 +35,8 @@ class pg_statement final : public driver_statement {
     ~pg_statement() override;
 
     bool writes() const override { return true; }
-    driver_result start(std::span<const value> params, bool params_stay) override;
+    using driver_statement::start;
+    driver_result start(std::span<const value_view> params, bool params_stay) override;
     bool has_row() const override { return cur_ && row_ < PQntuples(cur_.get()); }
     driver_result next() override;
     void read(std::size_t i, field& f) const override;
@@ -118,7 +119,7 @@ class pg_connection final : public driver_connection {
     // savepoint: the server takes each row without a statement to run for it.
     bool copies_rows() const override { return true; }
     driver_result copy_rows(std::string_view table, std::span<const std::string> columns,
-                            std::span<const value> values, bool& copied) override;
+                            std::span<const value_view> values, bool& copied) override;
 
     // The runs go out in windows of many, each in one pipeline under one
     // savepoint taken with it. A run that fails, or that must change a row
@@ -306,7 +307,7 @@ class pg_connection final : public driver_connection {
     // prepared statement's values when it prepares it.
     static std::string statement_key(const pg_statement_text& text, std::span<const Oid> types);
 
-    static void types_of(std::span<const value> params, std::vector<Oid>& types);
+    static void types_of(std::span<const value_view> params, std::vector<Oid>& types);
 
     // This statement as prepared on the server; null to run it unprepared,
     // with prepare_now on its second run, when it is to be prepared.

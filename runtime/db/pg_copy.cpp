@@ -30,7 +30,7 @@ const std::vector<Oid>& pg_connection::copy_types(std::string_view table,
 }
 
 driver_result pg_connection::copy_rows(std::string_view table, std::span<const std::string> columns,
-                                       std::span<const value> values, bool& copied) {
+                                       std::span<const value_view> values, bool& copied) {
     copied = false;
     settle();
     note_unit_end();

@@ -22,9 +22,9 @@ std::string pg_connection::statement_key(const pg_statement_text& text, std::spa
     return key;
 }
 
-void pg_connection::types_of(std::span<const value> params, std::vector<Oid>& types) {
+void pg_connection::types_of(std::span<const value_view> params, std::vector<Oid>& types) {
     types.clear();
-    for (const value& v : params) types.push_back(type_sent(v));
+    for (const value_view& v : params) types.push_back(type_sent(v));
 }
 
 pg_connection::prepared* pg_connection::find_prepared(const std::string& key, bool& prepare_now) {

@@ -25,7 +25,7 @@ pg_statement::~pg_statement() {
 }
 
 // libpq sends the values at once, so keeping them makes no difference here.
-driver_result pg_statement::start(std::span<const value> params, bool) {
+driver_result pg_statement::start(std::span<const value_view> params, bool) {
     conn_.abandon(*this);
     cur_.reset();
     rest_.clear();

@@ -263,7 +263,7 @@ void field_from_binary(const char* p, int len, Oid oid, field& f) {
     }
 }
 
-Oid type_sent(const value& v) {
+Oid type_sent(const value_view& v) {
     switch (v.type()) {
         case value_type::long_:
             return oid_int8;
@@ -282,12 +282,12 @@ Oid type_sent(const value& v) {
     }
 }
 
-void pg_params::fill(std::span<const value> params) {
+void pg_params::fill(std::span<const value_view> params) {
     types.clear();
     values.clear();
     if (texts.size() < params.size()) texts.resize(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
-        const value& v = params[i];
+        const value_view& v = params[i];
         types.push_back(type_sent(v));
         std::string& t = texts[i];
         switch (v.type()) {
@@ -295,9 +295,8 @@ void pg_params::fill(std::span<const value> params) {
                 t.clear();
                 break;
             case value_type::string:
-                // Sent from the value itself, which outlives the send.
-                values.push_back(v.if_string()->c_str());
-                continue;
+                t.assign(*v.if_text());
+                break;
             case value_type::long_:
                 t = std::to_string(*v.if_long());
                 break;
@@ -390,7 +389,7 @@ void end_copy_data(std::string& out) {
     put16(out, 0xffff);
 }
 
-bool append_copy_field(std::string& out, const value& v, Oid oid) {
+bool append_copy_field(std::string& out, const value_view& v, Oid oid) {
     if (v.is_null()) {
         put32(out, 0xffffffffu);
         return true;
@@ -399,7 +398,7 @@ bool append_copy_field(std::string& out, const value& v, Oid oid) {
         case oid_text:
         case oid_varchar:
         case oid_bpchar: {
-            const std::string* s = v.if_string();
+            const std::string_view* s = v.if_text();
             if (!s || s->size() > 0x7fffffff) return false;
             put32(out, std::uint32_t(s->size()));
             out += *s;
@@ -408,7 +407,8 @@ bool append_copy_field(std::string& out, const value& v, Oid oid) {
         case oid_int2:
         case oid_int4:
         case oid_int8: {
-            std::optional<std::int64_t> n = v.if_long();
+            std::optional<std::int64_t> n;
+            if (auto l = v.if_long()) n = *l;
             if (!n)
                 if (auto d = v.if_decimal(); d && d->units() % decimal::scale == 0) n = d->truncate();
             if (!n) return false;
@@ -431,7 +431,8 @@ bool append_copy_field(std::string& out, const value& v, Oid oid) {
             return true;
         }
         case oid_numeric: {
-            std::optional<decimal> d = v.if_decimal();
+            std::optional<decimal> d;
+            if (auto e = v.if_decimal()) d = *e;
             if (!d)
                 if (auto n = v.if_long(); n &&
                                           *n <= std::numeric_limits<std::int64_t>::max() / decimal::scale &&

@@ -69,23 +69,23 @@ void end_copy_data(std::string& out);
 // with nothing appended, for a value that has no exact form in that type
 // without the server's casts (a text for a number, a fraction for a whole
 // number, a type the load does not write): such rows go as INSERTs.
-bool append_copy_field(std::string& out, const value& v, Oid oid);
+bool append_copy_field(std::string& out, const value_view& v, Oid oid);
 
 // The type a value is sent with: numbers, dates and times their own, a text
 // or a null none, so that it takes the type its place asks for.
-Oid type_sent(const value& v);
+Oid type_sent(const value_view& v);
 
-// The statement's values in the form libpq sends them, valid while the
-// values given stay; refilled for each run, so that its buffers are made
-// once.
+// The statement's values in the form libpq sends them, each as its text
+// (a text's bytes copied, as libpq wants them ended by a NUL); refilled for
+// each run, so that its buffers are made once.
 struct pg_params {
     std::vector<Oid> types;
     std::vector<std::string> texts;
     std::vector<const char*> values;
 
     pg_params() = default;
-    explicit pg_params(std::span<const value> params) { fill(params); }
-    void fill(std::span<const value> params);
+    explicit pg_params(std::span<const value_view> params) { fill(params); }
+    void fill(std::span<const value_view> params);
     int count() const { return static_cast<int>(types.size()); }
 };
 

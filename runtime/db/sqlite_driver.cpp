@@ -276,16 +276,9 @@ class sqlite_statement final : public driver_statement {
 
     bool writes() const override { return !sqlite3_stmt_readonly(st_); }
 
-    driver_result start(std::span<const value> params, bool params_stay) override {
-        int expected = sqlite3_bind_parameter_count(st_);
-        if (expected != static_cast<int>(params.size()))
-            return driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
-                                                          " values, " + std::to_string(params.size()) +
-                                                          " given");
-        if (bind_all(params, params_stay) != SQLITE_OK) {
-            failed_ = true;
-            return error_of(db_);
-        }
+    using driver_statement::start;
+    driver_result start(std::span<const value_view> params, bool params_stay) override {
+        if (driver_result r; !bind(params, params_stay, r)) return r;
         before_ = sqlite3_total_changes64(db_);
         changes_ = 0;
         auto r = step();
@@ -309,14 +302,57 @@ class sqlite_statement final : public driver_statement {
 
     long changes() const override { return changes_; }
 
+    // One run among several (sqlite_connection::run_together): bound, run
+    // to its end with its rows left unread, `changes` the rows it changed.
+    // `total` is the connection's count of changes before it, and after.
+    // False, with r saying why, when it failed.
+    bool run_through(std::span<const value_view> params, sqlite3_int64& total, long& changes,
+                     driver_result& r) {
+        row_ = false;
+        changes = 0;
+        if (!bind(params, true, r)) return false;
+        int rc;
+        while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            r = driver_result::error(rc, sqlite3_errmsg(db_));
+            sqlite3_reset(st_);
+            failed_ = true;
+            return false;
+        }
+        if (const sqlite3_int64 now = sqlite3_total_changes64(db_); now != total) {
+            changes = static_cast<long>(sqlite3_changes64(db_));
+            total = now;
+        }
+        sqlite3_reset(st_);
+        return true;
+    }
+
   private:
+    // False, with r saying why, when the values do not fit the statement.
+    bool bind(std::span<const value_view> params, bool params_stay, driver_result& r) {
+        const int expected = sqlite3_bind_parameter_count(st_);
+        if (expected != static_cast<int>(params.size())) {
+            r = driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
+                                                       " values, " + std::to_string(params.size()) +
+                                                       " given");
+            return false;
+        }
+        if (bind_all(params, params_stay) != SQLITE_OK) {
+            failed_ = true;
+            r = error_of(db_);
+            return false;
+        }
+        return true;
+    }
+
     // Texts are bound without a copy when the caller keeps its values (and
     // texts the statement writes itself, which it keeps until it is done).
     // A kept statement holds on to those pointers unread until its next run
     // binds every value anew.
-    int bind_all(std::span<const value> params, bool params_stay) {
+    int bind_all(std::span<const value_view> params, bool params_stay) {
         std::size_t written = 0;
-        for (const value& v : params) {
+        for (const value_view& v : params) {
             auto t = v.type();
             if (t == value_type::decimal || t == value_type::date || t == value_type::time ||
                 t == value_type::datetime)
@@ -331,7 +367,7 @@ class sqlite_statement final : public driver_statement {
             return rc;
         };
         for (std::size_t k = 0; k < params.size(); ++k) {
-            const value& v = params[k];
+            const value_view& v = params[k];
             int i = static_cast<int>(k + 1);
             int rc = SQLITE_MISUSE;
             switch (v.type()) {
@@ -339,7 +375,7 @@ class sqlite_statement final : public driver_statement {
                     rc = sqlite3_bind_null(st_, i);
                     break;
                 case value_type::string: {
-                    const std::string& s = *v.if_string();
+                    const std::string_view s = *v.if_text();
                     rc = sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()),
                                            params_stay ? SQLITE_STATIC : SQLITE_TRANSIENT);
                     break;
@@ -448,6 +484,25 @@ class sqlite_connection final : public driver_connection {
     driver_result begin() override { return exec(db_, "BEGIN IMMEDIATE"); }
     driver_result commit() override { return in_transaction() ? exec(db_, "COMMIT") : driver_result{}; }
     driver_result rollback() override { return in_transaction() ? exec(db_, "ROLLBACK") : driver_result{}; }
+
+    // The runs go one after another without the unit of work looked at
+    // again between them: inside a transaction, a statement that fails
+    // undoes only itself.
+    bool runs_together() const override { return true; }
+    std::size_t run_together(std::span<const driver_run> runs, driver_result& r, long& changed) override {
+        r = {};
+        changed = 0;
+        sqlite3_int64 total = sqlite3_total_changes64(db_);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            long n = 0;
+            if (!static_cast<sqlite_statement&>(*runs[i].statement)
+                     .run_through(runs[i].params, total, n, r) ||
+                (runs[i].must_change && n == 0))
+                return i;
+            changed += n;
+        }
+        return runs.size();
+    }
 
     std::unique_ptr<driver_statement> prepare(std::string_view sql, driver_result& r) override {
         r = {};

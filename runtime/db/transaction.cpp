@@ -223,7 +223,8 @@ bool transaction::ready() {
     return true;
 }
 
-bool transaction::launch(driver_statement& st, std::span<const value> params, bool params_stay) {
+template <class Value>
+bool transaction::launch(driver_statement& st, std::span<const Value> params, bool params_stay) {
     // A script may have sent BEGIN, COMMIT or ROLLBACK as a statement.
     in_unit_ = conn_->in_transaction();
     if (begin_if_needed(st) != sql_ok) return false;
@@ -286,12 +287,21 @@ void prepared_statement::detach() {
     stmt_.reset();
 }
 
-long prepared_statement::run(std::span<const value> params) {
+template <class Value>
+long prepared_statement::run_with(std::span<const Value> params) {
     if (!owner_) return sql_error;
     transaction& t = *owner_;
     if (!stmt_) return t.fail(-1, "the prepared statement is closed");
     if (!t.ready() || !t.launch(*stmt_, params, true)) return t.sqlcode;
     return t.finish_execute(*stmt_);
+}
+
+long prepared_statement::run(std::span<const value> params) {
+    return run_with(params);
+}
+
+long prepared_statement::run(std::span<const value_view> params) {
+    return run_with(params);
 }
 
 std::size_t transaction::run_batch(std::span<const batch_run> runs) {
@@ -338,7 +348,7 @@ bool transaction::copies_rows() const {
 }
 
 transaction::copy_outcome transaction::copy_rows(std::string_view table, std::span<const std::string> columns,
-                                                 std::span<const value> values) {
+                                                 std::span<const value_view> values) {
     if (!copies_rows() || columns.empty() || values.size() % columns.size() != 0)
         return copy_outcome::not_copied;
     in_unit_ = conn_->in_transaction();

@@ -124,11 +124,15 @@ class prepared_statement {
     // The new sqlcode; the transaction's outcome fields tell the rest, as
     // after execute(). The values stay the caller's until the run returns.
     [[nodiscard]] long run(std::span<const value> params);
+    // The same with values seen where they are kept (a row's items).
+    [[nodiscard]] long run(std::span<const value_view> params);
 
   private:
     friend class transaction;
     prepared_statement() = default;
     void detach();
+    template <class Value>
+    long run_with(std::span<const Value> params);
     class transaction* owner_ = nullptr;
     std::unique_ptr<driver_statement> stmt_;
 };
@@ -137,7 +141,7 @@ class prepared_statement {
 // transaction::run_batch).
 struct batch_run {
     prepared_statement* statement = nullptr;
-    std::span<const value> params;
+    std::span<const value_view> params;
     bool must_change = false;  // a run that changes no row stops the batch
 };
 
@@ -261,7 +265,7 @@ class transaction {
     // rows by statements.
     enum class copy_outcome { copied, failed, not_copied };
     [[nodiscard]] copy_outcome copy_rows(std::string_view table, std::span<const std::string> columns,
-                                         std::span<const value> values);
+                                         std::span<const value_view> values);
     // Whether copy_rows may copy at all now (it still may refuse some rows).
     bool copies_rows() const;
     // Opens a cursor over a SELECT. On failure sqlcode is -1 and nothing
@@ -302,7 +306,8 @@ class transaction {
     std::unique_ptr<driver_statement> prepare_statement(std::string_view sql);
     // Runs a prepared statement up to its first row; false (and sqlcode -1)
     // on failure, when the statement may be gone with the connection.
-    bool launch(driver_statement& st, std::span<const value> params, bool params_stay);
+    template <class Value>
+    bool launch(driver_statement& st, std::span<const Value> params, bool params_stay);
     // Reads a statement's rows to the end and records the outcome.
     long finish_execute(driver_statement& st);
     long begin_if_needed(const driver_statement& st);

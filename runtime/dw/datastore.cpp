@@ -260,7 +260,7 @@ long datastore::set_item(long row, int column, const value& v, buffer b) {
                         def_.column_type_text(std::size_t(column)) + ")");
     }
     if (r->status == row_status::not_modified) {
-        if (r->orig.empty()) r->orig = r->cur;
+        if (r->orig.empty()) r->orig = rows_->originals.copy(r->cur);
         r->status = row_status::data_modified;
     } else if (r->status == row_status::new_) {
         r->status = row_status::new_modified;
@@ -292,7 +292,7 @@ long datastore::set_items(long row, std::span<const std::pair<int, value>> items
     }
     if (conv.empty()) return 1;
     if (r->status == row_status::not_modified) {
-        if (r->orig.empty()) r->orig = r->cur;
+        if (r->orig.empty()) r->orig = rows_->originals.copy(r->cur);
         r->status = row_status::data_modified;
     } else if (r->status == row_status::new_) {
         r->status = row_status::new_modified;
@@ -353,7 +353,7 @@ long datastore::copy_items(long row, const datastore& from, long from_row,
     }
     if (moved.empty() && conv.empty()) return 1;
     if (r->status == row_status::not_modified) {
-        if (r->orig.empty()) r->orig = r->cur;
+        if (r->orig.empty()) r->orig = rows_->originals.copy(r->cur);
         r->status = row_status::data_modified;
     } else if (r->status == row_status::new_) {
         r->status = row_status::new_modified;
@@ -391,7 +391,7 @@ long datastore::set_row_status(long row, row_status s, buffer b) {
             if (r->status == row_status::new_ || r->status == row_status::new_modified) {
                 s = row_status::new_modified;
             } else if (r->orig.empty()) {
-                r->orig = r->cur;
+                r->orig = rows_->originals.copy(r->cur);
             }
             break;
         case row_status::new_:
@@ -409,7 +409,7 @@ long datastore::set_item_status(long row, std::string_view column, row_status s,
     if (!r || i < 0) return fail("row or column does not exist");
     bool on = s == row_status::data_modified || s == row_status::new_modified;
     if (on && r->status == row_status::not_modified) {
-        if (r->orig.empty()) r->orig = r->cur;
+        if (r->orig.empty()) r->orig = rows_->originals.copy(r->cur);
         r->status = row_status::data_modified;
     } else if (on && r->status == row_status::new_) {
         r->status = row_status::new_modified;
@@ -426,6 +426,7 @@ long datastore::reset_update() {
             r.cur.clear_modified();
             r.orig = packed_row();
         }
+    rows_->originals.let_go();
     return 1;
 }
 

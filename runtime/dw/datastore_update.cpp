@@ -160,8 +160,10 @@ class update_writer {
     // The values rounded, for their rows once the update has succeeded.
     std::vector<rounded_item>& rounded() { return rounded_; }
 
-    // The values of the statements made so far.
-    std::vector<value>& params() { return params_; }
+    // The values of the statements made so far, seen in the rows (a
+    // rounded value held in its view): the rows stay as they are until the
+    // update has been sent.
+    std::vector<value_view>& params() { return params_; }
 
     // Room for the values of `rows` statements, at most a window's and one
     // statement's (a row's items in its SET and in its WHERE), so that they
@@ -238,17 +240,19 @@ class update_writer {
     // The value written into column i, rounded to its places when it is a
     // decimal column of a declared table; a text that is no number there
     // refuses the update.
-    void round_item(value& v, std::size_t i, buffer b, long row) {
+    void round_item(value_view& v, std::size_t i, buffer b, long row) {
         if (v.is_null()) return;
-        std::optional<value> r = db::rounded_to_places(v, places_[i]);
+        const value given = v.to_value();
+        std::optional<value> r = db::rounded_to_places(given, places_[i]);
         if (!r) {
-            refused_ = "value " + v.debug_string() + " is no number for the decimal column " + names_[i];
+            refused_ = "value " + given.debug_string() + " is no number for the decimal column " + names_[i];
             refused_at_ = {b, row};
             return;
         }
-        if (r->type() == v.type() && *r == v) return;
-        rounded_.push_back({b, row, i, *r});
-        v = std::move(*r);
+        if (r->type() == given.type() && *r == given) return;
+        // What rounding gives is a number, which its view holds.
+        v = value_view(*r);
+        rounded_.push_back({b, row, i, std::move(*r)});
     }
 
     bool key_changed(const dw_row& r) const {
@@ -261,15 +265,16 @@ class update_writer {
     // else all in one walk over the row.
     struct reader {
         const packed_row& row;
-        std::vector<value>& all;
+        std::vector<value_view>& all;
         bool whole = false;
-        reader(const packed_row& r, std::vector<value>& scratch, std::size_t wanted) : row(r), all(scratch) {
+        reader(const packed_row& r, std::vector<value_view>& scratch, std::size_t wanted)
+            : row(r), all(scratch) {
             if (wanted > 3) {
                 row.get_all(all);
                 whole = true;
             }
         }
-        void append(std::size_t i, std::vector<value>& out) const {
+        void append(std::size_t i, std::vector<value_view>& out) const {
             if (whole)
                 out.push_back(all[i]);
             else
@@ -358,7 +363,7 @@ class update_writer {
                 continue;
             pattern_[i + 1] = in_set;
             if (places_[i] >= 0) round_item(scratch_[i], i, b, row);
-            params_.push_back(std::move(scratch_[i]));
+            params_.push_back(scratch_[i]);
         }
         s.count = params_.size() - s.first;
         s.insert = &insert_shape_of();
@@ -430,8 +435,8 @@ class update_writer {
     std::pair<buffer, long> refused_at_{buffer::primary, 0};
     std::vector<rounded_item> rounded_;
     std::vector<std::size_t> keys_;
-    std::vector<value> params_;
-    std::vector<value> scratch_;
+    std::vector<value_view> params_;
+    std::vector<value_view> scratch_;
     std::vector<std::size_t> sets_;  // the columns an UPDATE sets
     std::string pattern_;  // the statement being made: its kind, then per column in_set, in_where, where_null
     // Statements point into these.
@@ -470,16 +475,26 @@ class update_run {
         return fresh;
     }
 
+    // Room for the statements of `rows` rows (one each, mostly), at most a
+    // window's, so that the window's lists do not grow as they fill.
+    void reserve(std::size_t rows) {
+        const std::size_t n = std::min(rows, window_statements);
+        pending_.reserve(n);
+        runs_.reserve(n);
+        sent_.reserve(n);
+    }
+
     // Takes a statement made; the window waiting goes out first when it is
     // full. False once the update has stopped.
     bool take(const statement& s) {
-        statement next = s;
-        if (pending_.size() >= window_statements || next.first >= window_values) {
+        if (pending_.size() >= window_statements || s.first >= window_values) {
             // The values before this statement's are those of the ones waiting.
-            if (!send(next.first)) return false;
-            next.first = 0;
+            if (!send(s.first)) return false;
+            pending_.push_back(s);
+            pending_.back().first = 0;
+            return true;
         }
-        pending_.push_back(next);
+        pending_.push_back(s);
         return true;
     }
 
@@ -523,7 +538,7 @@ class update_run {
         }
         if (result_ == 1 && run_gathered() && unprepared_) report_unprepared();
         pending_.clear();
-        std::vector<value>& params = w_.params();
+        std::vector<value_view>& params = w_.params();
         params.erase(params.begin(), params.begin() + std::ptrdiff_t(used));
         return result_ == 1;
     }
@@ -538,9 +553,9 @@ class update_run {
         std::size_t to = k + 1, values = s.count;
         while (to < pending_.size() && pending_[to].insert == s.insert) values += pending_[to++].count;
         if (to - k < copy_rows_from || !run_gathered()) return false;
-        const std::vector<value>& params = w_.params();
+        const std::vector<value_view>& params = w_.params();
         const auto outcome = t_.copy_rows(w_.table(), s.insert->names,
-                                          std::span<const value>(params.data() + s.first, values));
+                                          std::span<const value_view>(params.data() + s.first, values));
         if (outcome == db::transaction::copy_outcome::failed)
             result_ = ds_.report_db_error(t_.sqldbcode, t_.sqlerrtext,
                                           "COPY " + w_.table() + " (" + s.insert->columns + ") FROM STDIN",
@@ -574,9 +589,9 @@ class update_run {
             prepare_text_ = t_.sqlerrtext;
             return false;
         }
-        const std::vector<value>& params = w_.params();
+        const std::vector<value_view>& params = w_.params();
         runs_.push_back(
-            {sh->prepared.get(), std::span<const value>(params.data() + s.first, count), s.must_touch});
+            {sh->prepared.get(), std::span<const value_view>(params.data() + s.first, count), s.must_touch});
         sent_.emplace_back(sh, &s);
         k = end;
         return true;
@@ -632,8 +647,10 @@ long datastore::update(bool accept, bool reset_flags) {
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
     if (std::size_t(update_run::new_rows(*this)) >= copy_rows_from) w.write_nulls_without_default(*trans_);
-    w.reserve(std::size_t(modified_count()) + rows_->deleted.size());
+    const std::size_t rows = std::size_t(modified_count()) + rows_->deleted.size();
+    w.reserve(rows);
     update_run run(*this, w);
+    run.reserve(rows);
     const bool ok = w.build([&](const statement& s) { return run.take(s); });
     if (!ok && !w.refused().empty()) return run.report_refused();
     if (!ok || !run.finish()) return run.result();

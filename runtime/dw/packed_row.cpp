@@ -199,7 +199,7 @@ std::string_view text_at(std::uint8_t tag, const std::byte* p) {
 // make(x) with the one thing a value is made of, so that a value can be made
 // where it is kept (emplaced) instead of moved there.
 template <class Make>
-decltype(auto) decode_with(std::uint8_t tag, const std::byte* p, Make&& make) {
+[[gnu::always_inline]] inline decltype(auto) decode_with(std::uint8_t tag, const std::byte* p, Make&& make) {
     const unsigned w = tag >> width_shift;
     switch (value_type(tag & 0x07)) {
         case value_type::null:
@@ -230,9 +230,14 @@ value decode(std::uint8_t tag, const std::byte* p) {
     return decode_with(tag, p, [](auto&&... x) { return value(std::forward<decltype(x)>(x)...); });
 }
 
-// Appends item (tag, p) to out, made in place.
-void append_decoded(std::uint8_t tag, const std::byte* p, std::vector<value>& out) {
+// Appends a view of item (tag, p) to out.
+[[gnu::always_inline]] inline void append_decoded(std::uint8_t tag, const std::byte* p,
+                                                  std::vector<value_view>& out) {
     decode_with(tag, p, [&](auto&&... x) { out.emplace_back(std::forward<decltype(x)>(x)...); });
+}
+
+value_view view_of(std::uint8_t tag, const std::byte* p) {
+    return decode_with(tag, p, [](auto&&... x) { return value_view(std::forward<decltype(x)>(x)...); });
 }
 
 }  // namespace
@@ -248,6 +253,24 @@ packed_row::storage packed_row::heap_storage(std::size_t bytes) {
     storage s(new std::byte[bytes]);
     reinterpret_cast<header*>(s.get())->flags = 0;
     return s;
+}
+
+packed_row packed_row::copier::copy(const packed_row& o) {
+    packed_row r;
+    if (!o.buf_) return r;
+    const std::size_t bytes = o.head()->bytes;
+    std::byte* p = nullptr;
+    if (made_ >= blocks_after && bytes <= row_block::size / 64) p = blocks_.carve(bytes);
+    made_ += bytes;
+    r.buf_ = p ? storage(p) : heap_storage(bytes);
+    std::memcpy(r.buf_.get(), o.buf_.get(), bytes);
+    r.head()->flags = p ? in_block : 0;
+    return r;
+}
+
+void packed_row::copier::let_go() {
+    blocks_.drop();
+    made_ = 0;
 }
 
 packed_row::packed_row(const packed_row& o) {
@@ -299,11 +322,11 @@ value packed_row::get(std::size_t i) const {
     return decode(tags()[i], item(i));
 }
 
-void packed_row::append(std::size_t i, std::vector<value>& out) const {
+void packed_row::append(std::size_t i, std::vector<value_view>& out) const {
     append_decoded(tags()[i], item(i), out);
 }
 
-void packed_row::append(std::span<const std::size_t> columns, std::vector<value>& out) const {
+void packed_row::append(std::span<const std::size_t> columns, std::vector<value_view>& out) const {
     const std::uint8_t* tg = tags();
     const std::byte* p = items();
     std::size_t c = 0;
@@ -313,7 +336,8 @@ void packed_row::append(std::span<const std::size_t> columns, std::vector<value>
     }
 }
 
-void packed_row::get_all(std::vector<value>& out) const {
+template <class Item, class Decode>
+void packed_row::get_all(std::vector<Item>& out, Decode decode) const {
     const std::size_t n = size();
     out.resize(n);
     const std::uint8_t* tg = tags();
@@ -322,6 +346,14 @@ void packed_row::get_all(std::vector<value>& out) const {
         out[c] = decode(tg[c], p);
         p += size_at(tg[c], p);
     }
+}
+
+void packed_row::get_all(std::vector<value>& out) const {
+    get_all(out, decode);
+}
+
+void packed_row::get_all(std::vector<value_view>& out) const {
+    get_all(out, view_of);
 }
 
 void packed_row::replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,
@@ -474,13 +506,17 @@ void packed_row::take_items(const packed_row& from,
 void packed_row::clear_modified() {
     std::uint8_t* tg = tags();
     const std::size_t n = size();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    auto clear_word = [&](std::size_t at) {
         std::uint64_t w;
-        std::memcpy(&w, tg + i, 8);
+        std::memcpy(&w, tg + at, 8);
         w &= ~(0x0101010101010101ull * modified_bit);
-        std::memcpy(tg + i, &w, 8);
-    }
+        std::memcpy(tg + at, &w, 8);
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) clear_word(i);
+    if (i == n) return;
+    // The last tags as the word ending with them (clearing twice does no harm).
+    if (n >= 8) return clear_word(n - 8);
     for (; i < n; ++i) tg[i] &= std::uint8_t(~modified_bit);
 }
 
@@ -553,31 +589,12 @@ void packed_row::builder::set(std::size_t i, const value& v) {
     tag_slot(i) = e.tag;
 }
 
-packed_row::builder::~builder() {
-    if (block_) row_block::release(block_);
-}
-
-// Room for one row in the current block (a new one when it is full); null
-// when no block can be had. Rows start on 8-byte boundaries.
-std::byte* packed_row::builder::carve(std::size_t bytes) {
-    bytes = (bytes + 7) & ~std::size_t(7);
-    if (!block_ || block_used_ + bytes > row_block::size) {
-        std::byte* fresh = row_block::acquire();
-        if (!fresh) return nullptr;
-        if (block_) row_block::release(block_);
-        block_ = fresh;
-        block_used_ = row_block::first;
-    }
-    std::byte* p = block_ + block_used_;
-    block_used_ += bytes;
-    row_block::add_ref(block_);
-    return p;
-}
+packed_row::builder::~builder() = default;
 
 packed_row packed_row::builder::finish() {
     packed_row r;
     std::byte* p = nullptr;
-    if (made_ >= block_after && used_ <= row_block::size / 64) p = carve(used_);
+    if (made_ >= block_after && used_ <= row_block::size / 64) p = blocks_.carve(used_);
     made_ += used_;
     r.buf_ = p ? storage(p) : heap_storage(used_);
     std::memcpy(r.buf_.get(), buf_.get(), used_);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "runtime/core/value.hpp"
+#include "runtime/dw/row_block.hpp"
 
 namespace rt::dw {
 
@@ -43,13 +44,15 @@ class packed_row {
     std::size_t size() const { return buf_ ? head()->columns : 0; }
 
     value get(std::size_t i) const;
-    // Appends item i to out, made there (no value moved).
-    void append(std::size_t i, std::vector<value>& out) const;
-    // Appends the items of `columns` (in ascending order) to out, in one
-    // walk over the row.
-    void append(std::span<const std::size_t> columns, std::vector<value>& out) const;
+    // Appends a view of item i to out: a text is seen where the row keeps
+    // it, so the views hold while the row stays as it is.
+    void append(std::size_t i, std::vector<value_view>& out) const;
+    // Appends views of the items of `columns` (in ascending order) to out,
+    // in one walk over the row.
+    void append(std::span<const std::size_t> columns, std::vector<value_view>& out) const;
     // Every item, in one walk over the row (out is resized to size()).
     void get_all(std::vector<value>& out) const;
+    void get_all(std::vector<value_view>& out) const;
     value_type type(std::size_t i) const { return value_type(tags()[i] & type_mask); }
     bool is_null(std::size_t i) const { return type(i) == value_type::null; }
     // The text of a string column without copying it (empty for others).
@@ -82,12 +85,16 @@ class packed_row {
         const std::uint8_t* tg = tags();
         const std::size_t n = size();
         std::size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
+        auto marks_from = [&](std::size_t at, std::uint64_t keep) {
             std::uint64_t w;
-            std::memcpy(&w, tg + i, 8);
-            w &= 0x0101010101010101ull * modified_bit;
-            for (; w; w &= w - 1) f(i + std::size_t(std::countr_zero(w)) / 8);
-        }
+            std::memcpy(&w, tg + at, 8);
+            w &= 0x0101010101010101ull * modified_bit & keep;
+            for (; w; w &= w - 1) f(at + std::size_t(std::countr_zero(w)) / 8);
+        };
+        for (; i + 8 <= n; i += 8) marks_from(i, ~0ull);
+        if (i == n) return;
+        // The last tags as the word ending with them, without those seen.
+        if (n >= 8) return marks_from(n - 8, ~0ull << 8 * (i - (n - 8)));
         for (; i < n; ++i)
             if (tg[i] & modified_bit) f(i);
     }
@@ -161,16 +168,31 @@ class packed_row {
             return reinterpret_cast<std::uint8_t*>(buf_.get() + sizeof(header))[i];
         }
         [[noreturn]] static void out_of_order();
-        std::byte* carve(std::size_t bytes);
         std::size_t columns_;
         std::size_t fixed_;     // header and tags
         std::size_t used_;      // fixed_ plus the items so far
         std::size_t next_ = 0;  // the first column that may still be set
         std::unique_ptr<std::byte[]> buf_;
         std::size_t capacity_;
-        std::size_t made_ = 0;        // bytes of the rows finished so far
-        std::byte* block_ = nullptr;  // the block being filled (one reference held)
-        std::size_t block_used_ = 0;
+        std::size_t made_ = 0;  // bytes of the rows finished so far
+        row_block::carver blocks_;
+    };
+
+    // Copies of rows, carved out of shared blocks once they add up to
+    // blocks_after bytes: the original values of a data store's changed
+    // rows, which go together once the changes are saved, each then without
+    // a free() of its own. Small stores (most of them) never take a block.
+    class copier {
+      public:
+        packed_row copy(const packed_row& o);
+        // The copies so far are let go (they keep their blocks while they
+        // last); the next ones start small again.
+        void let_go();
+        static constexpr std::size_t blocks_after = std::size_t(64) << 10;
+
+      private:
+        std::size_t made_ = 0;
+        row_block::carver blocks_;
     };
 
   private:
@@ -210,6 +232,8 @@ class packed_row {
     const std::byte* items() const { return buf_.get() + sizeof(header) + head()->columns; }
     // Where item i starts.
     const std::byte* item(std::size_t i) const;
+    template <class Item, class Decode>
+    void get_all(std::vector<Item>& out, Decode decode) const;
     friend struct packed_encoding;
     // Replaces item i (at p, of `old` bytes) by `fresh`, encoded with `tag`.
     void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,

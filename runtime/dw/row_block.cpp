@@ -67,4 +67,25 @@ void release(const std::byte* p) {
     }
 }
 
+std::byte* carver::carve(std::size_t bytes) {
+    bytes = (bytes + 7) & ~std::size_t(7);
+    if (!block_ || used_ + bytes > size) {
+        std::byte* fresh = acquire();
+        if (!fresh) return nullptr;
+        drop();
+        block_ = fresh;
+        used_ = first;
+    }
+    std::byte* p = block_ + used_;
+    used_ += bytes;
+    add_ref(block_);
+    return p;
+}
+
+void carver::drop() {
+    if (block_) release(block_);
+    block_ = nullptr;
+    used_ = 0;
+}
+
 }  // namespace rt::dw::row_block

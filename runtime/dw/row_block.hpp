@@ -21,4 +21,23 @@ std::byte* acquire();
 void add_ref(const std::byte* p);
 void release(const std::byte* p);
 
+// Carves pieces out of blocks one after the other: each piece holds a
+// reference to its block, and the carver one to the block it is filling.
+class carver {
+  public:
+    carver() = default;
+    ~carver() { drop(); }
+    carver(const carver&) = delete;
+    carver& operator=(const carver&) = delete;
+    // Room for `bytes` on an 8-byte boundary, in a new block when the one
+    // being filled is full; null when no block can be had.
+    std::byte* carve(std::size_t bytes);
+    // Lets go of the block being filled: the pieces in it keep it.
+    void drop();
+
+  private:
+    std::byte* block_ = nullptr;
+    std::size_t used_ = 0;
+};
+
 }  // namespace rt::dw::row_block

@@ -35,6 +35,7 @@ struct row_store {
     std::vector<dw_row> filter;
     std::vector<dw_row> deleted;
     std::vector<datastore*> sharers;  // every data store showing these rows
+    packed_row::copier originals;     // makes the rows' orig
 
     std::vector<dw_row>& of(buffer b) {
         return b == buffer::primary ? primary : b == buffer::filter ? filter : deleted;

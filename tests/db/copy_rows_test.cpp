@@ -36,6 +36,12 @@ class CopyRows : public dbtest::both_engines {
         while (cur && cur->fetch()) out.push_back(cur->row());
         return out;
     }
+    // The rows handed over as the data store hands them: views of values.
+    copy_outcome copy_rows(std::string_view table, const std::vector<std::string>& columns,
+                           const std::vector<value>& values) {
+        const std::vector<rt::value_view> views(values.begin(), values.end());
+        return tx_->copy_rows(table, columns, views);
+    }
     const std::vector<std::string> all{"id", "name", "qty", "je", "big", "rate", "rq", "sj", "ts"};
 };
 TAVREL_BOTH_ENGINES(CopyRows);
@@ -57,7 +63,7 @@ TEST_P(CopyRows, StoresWhatInsertsStore) {
     };
     std::vector<value> values;
     for (const auto& r : wanted) values.insert(values.end(), r.begin(), r.end());
-    const copy_outcome got = tx_->copy_rows("c", all, values);
+    const copy_outcome got = copy_rows("c", all, values);
     if (!pg()) {
         EXPECT_EQ(got, copy_outcome::not_copied) << "SQLite has no bulk load of its own";
         return;
@@ -73,7 +79,7 @@ TEST_P(CopyRows, StoresWhatInsertsStore) {
                 << "row " << i + 1 << " " << all[c];
     // An amount with more places is rounded by the column as an INSERT's is.
     const std::vector<value> more = {7L, "z", 1L, *decimal::parse("2.675")};
-    ASSERT_EQ(tx_->copy_rows("c", std::vector<std::string>{"id", "name", "qty", "je"}, more),
+    ASSERT_EQ(copy_rows("c", std::vector<std::string>{"id", "name", "qty", "je"}, more),
               copy_outcome::copied);
     EXPECT_EQ(rows("SELECT je FROM c WHERE id = 7")[0][0], value(*decimal::parse("2.68")));
     ASSERT_EQ(tx_->commit(), sql_ok);
@@ -88,11 +94,11 @@ TEST_P(CopyRows, AFailureUndoesTheCopyAloneAndTheUnitGoesOn) {
     std::vector<value> values;
     for (long id = 1; id <= 500; ++id)
         values.insert(values.end(), {value(id == 300 ? 1000 : id), value("n")});
-    EXPECT_EQ(tx_->copy_rows("c", two, values), copy_outcome::failed);
+    EXPECT_EQ(copy_rows("c", two, values), copy_outcome::failed);
     EXPECT_TRUE(tx_->duplicate_key()) << tx_->sqlerrtext;
     EXPECT_EQ(rows("SELECT COUNT(*) FROM c")[0][0], value(1L));
     values[2 * 299] = value(300L);
-    EXPECT_EQ(tx_->copy_rows("c", two, values), copy_outcome::copied) << tx_->sqlerrtext;
+    EXPECT_EQ(copy_rows("c", two, values), copy_outcome::copied) << tx_->sqlerrtext;
     ASSERT_EQ(tx_->commit(), sql_ok);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM c")[0][0], value(501L));
 }
@@ -103,17 +109,17 @@ TEST_P(CopyRows, ValuesOfAnotherTypeAndAutoCommitAreLeftToInserts) {
     if (!pg()) GTEST_SKIP() << "no bulk load on SQLite";
     const std::vector<std::string> two{"id", "qty"};
     for (const value& v : {value("12"), value(*decimal::parse("1.5")), value(2.0), value(3'000'000'000L)}) {
-        EXPECT_EQ(tx_->copy_rows("c", two, std::vector<value>{1L, v}), copy_outcome::not_copied)
+        EXPECT_EQ(copy_rows("c", two, std::vector<value>{1L, v}), copy_outcome::not_copied)
             << v.debug_string();
         EXPECT_EQ(tx_->sqlcode, sql_ok);
     }
-    EXPECT_EQ(tx_->copy_rows("c", std::vector<std::string>{"id", "name"}, std::vector<value>{1L, 5L}),
+    EXPECT_EQ(copy_rows("c", std::vector<std::string>{"id", "name"}, std::vector<value>{1L, 5L}),
               copy_outcome::not_copied);
-    EXPECT_EQ(tx_->copy_rows("none", two, std::vector<value>{1L, 1L}), copy_outcome::not_copied)
+    EXPECT_EQ(copy_rows("none", two, std::vector<value>{1L, 1L}), copy_outcome::not_copied)
         << "a table that is not there";
     EXPECT_EQ(tx_->commit(), sql_ok) << "the unit stays usable";
     ASSERT_EQ(tx_->set_autocommit(true), sql_ok);
-    EXPECT_EQ(tx_->copy_rows("c", two, std::vector<value>{1L, 1L}), copy_outcome::not_copied);
+    EXPECT_EQ(copy_rows("c", two, std::vector<value>{1L, 1L}), copy_outcome::not_copied);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM c")[0][0], value(0L));
 }
 

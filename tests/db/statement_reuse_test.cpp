@@ -187,8 +187,11 @@ TEST_P(Reuse, ABatchStopsWhereRunningOneAtATimeWould) {
     // Runs of the statements (statement, values, must change a row).
     std::vector<std::tuple<rt::db::prepared_statement*, std::vector<value>, bool>> planned;
     auto run = [&] {
+        std::vector<std::vector<rt::value_view>> views;
+        views.reserve(planned.size());
         std::vector<rt::db::batch_run> runs;
-        for (const auto& [st, v, must] : planned) runs.push_back({st, v, must});
+        for (const auto& [st, v, must] : planned)
+            runs.push_back({st, views.emplace_back(v.begin(), v.end()), must});
         return tx_->run_batch(runs);
     };
     auto row_of = [](long id) {

@@ -467,6 +467,61 @@ TEST_P(dw_db, items_of_another_type_than_their_column_are_converted_on_retrieve)
     EXPECT_EQ(ds.get_item(1, "rq"), value(rt::date{2024, 1, 1}));
 }
 
+// Enough changed rows that their original values are kept in shared blocks:
+// the WHERE still finds a row someone else changed, a failed update leaves
+// every original as it was for the retry, and after a saved update the next
+// changes keep their own.
+TEST_P(dw_db, many_changed_rows_keep_their_original_values) {
+    constexpr long n = 3'000;
+    auto code_of = [](long i) { return "M" + std::to_string(10'000 + i); };
+    {
+        datastore fill("d_goods");
+        fill.set_transaction(*tx_);
+        for (long i = 1; i <= n; ++i)
+            fill.set_item(add_goods(fill, code_of(i), "名称 " + std::to_string(i) + std::string(20, '-'), i),
+                          "ckdm", value("004"));
+        ASSERT_EQ(fill.update(), 1) << fill.last_error();
+        ASSERT_EQ(tx_->commit(), 0);
+    }
+    dw_object def = goods_object();
+    def.update.where = where_mode::key_and_modified;
+    ds.set_definition(def);
+    ASSERT_EQ(ds.retrieve({value("004")}), n);
+    ASSERT_EQ(tx_->commit(), 0);
+    auto change_all = [&](long by) {
+        for (long r = 1; r <= n; ++r) ds.set_item(r, "qty", value(r + by));
+    };
+    change_all(100);
+    {
+        auto other = second_connection(true);
+        ASSERT_EQ(other->execute("UPDATE goods SET qty = -1 WHERE code = ?", {value(code_of(2'000))}), 0);
+    }
+    long reported = 0;
+    ds.dberror = [&](long, const std::string&, const std::string&, buffer, long row) {
+        reported = row;
+        return 1L;
+    };
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_EQ(reported, 2'000);
+    ASSERT_EQ(tx_->rollback(), 0);
+    for (long r = 1; r <= n; ++r) {
+        ASSERT_EQ(ds.get_item(r, "qty", buffer::primary, true), value(r)) << r;
+        ASSERT_EQ(ds.get_item(r, "qty"), value(r + 100)) << r;
+    }
+    {
+        auto other = second_connection(true);
+        ASSERT_EQ(other->execute("UPDATE goods SET qty = 2000 WHERE code = ?", {value(code_of(2'000))}), 0);
+    }
+    ASSERT_EQ(ds.update(), 1) << ds.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(ds.modified_count(), 0);
+    change_all(200);
+    ASSERT_EQ(ds.update(), 1) << ds.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    ASSERT_EQ(ds.retrieve({value("004")}), n);
+    for (long r = 1; r <= n; ++r) ASSERT_EQ(ds.get_item(r, "qty"), value(r + 200)) << r;
+}
+
 TEST_P(dw_db, a_large_retrieve_keeps_every_row_through_changes_and_update) {
     // Enough rows that the retrieve carves most of them from shared blocks.
     constexpr long n = 20'000;

@@ -26,19 +26,24 @@ TEST(packed_row, keeps_every_type_and_null) {
     ASSERT_EQ(r.size(), vals.size());
     for (std::size_t i = 0; i < vals.size(); ++i) EXPECT_EQ(r.get(i), vals[i]) << i;
 
-    // Appended where they are kept (an update's values), one walk over the
-    // row for several, the same items, after what out held already.
+    // Seen where they are kept (an update's values), one walk over the row
+    // for several, the same items, after what out held already.
+    const value before("before");
     for (const std::vector<std::size_t>& columns : std::vector<std::vector<std::size_t>>{
              {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 9, 10}, {8}, {10}, {}}) {
-        std::vector<value> out{value("before")};
+        std::vector<value_view> out{before};
         r.append(columns, out);
         ASSERT_EQ(out.size(), columns.size() + 1);
-        EXPECT_EQ(out[0], value("before"));
+        EXPECT_EQ(out[0].to_value(), before);
         for (std::size_t k = 0; k < columns.size(); ++k)
-            EXPECT_EQ(out[k + 1], vals[columns[k]]) << columns[k];
+            EXPECT_EQ(out[k + 1].to_value(), vals[columns[k]]) << columns[k];
         out.clear();
         for (std::size_t c : columns) r.append(c, out);
-        for (std::size_t k = 0; k < columns.size(); ++k) EXPECT_EQ(out[k], vals[columns[k]]) << columns[k];
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            EXPECT_EQ(out[k].to_value(), vals[columns[k]]) << columns[k];
+        r.get_all(out);
+        ASSERT_EQ(out.size(), vals.size());
+        for (std::size_t i = 0; i < vals.size(); ++i) EXPECT_EQ(out[i].to_value(), vals[i]) << i;
     }
 }
 
