@@ -156,7 +156,8 @@ bool upload_serials::let_go(const std::string& ckdm, const std::string& source,
 
 bool upload_serials::record_refusal(const refused_upload& r) {
     const rt::datetime now = rt::current_datetime();
-    const rt::value serial = r.serial > 0 ? rt::value(r.serial) : rt::value();
+    rt::value serial;
+    if (r.serial > 0) serial = rt::value(r.serial);
     // Records older than a store may still send the file of go.
     const std::string oldest = now.date.add_days(-kept_record_days).yyyymmdd();
     return run("DELETE FROM sys_upjj WHERE wjm = ? OR jlrq < ?", {rt::left(r.file, 255), oldest}) &&
