@@ -45,7 +45,16 @@
 // the fiftieth of a day 321 M instructions against 167 M for a fiftieth of
 // the whole. PostgreSQL, import/COPY 1.80-2.09 (it was 2.24) and 4.18-5.10
 // (the member merge again; against the pipelined INSERTs 0.87-0.92 and
-// 1.60-1.61); a file's fixed cost 158-182 ms (it was 320).
+// 1.60-1.61); a file's fixed cost 158-182 ms (it was 320). Then, with a
+// grown table's statistics counted for its key reads from a small sample and
+// each stock row written once a table, beside the build before in the same
+// minutes (and at times beside a full test run): PostgreSQL import/COPY
+// 1.83-2.43 beside the small head office (before 2.01-2.98; the import's own
+// processor time 2.41-2.60 s against 2.77-3.10 s), 1.78-1.96 beside the large
+// one (before 1.84-2.31; 2.34-2.61 s against 2.46-2.76 s), the COPY itself
+// 0.9-1.4 s a round from run to run; of the import's server time all but about
+// 0.25 s is its COPY of the new rows. SQLite 1.49-1.60 s a day against
+// 1.33-1.80 s.
 #include <sqlite3.h>
 
 #include <cstdio>

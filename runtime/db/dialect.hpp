@@ -45,9 +45,15 @@ class dialect {
     // The planner's statistics of a table grown by many rows: one row, the
     // rows they last counted (below 0 when never), and the statement that
     // counts them anew. Empty where the engine plans by its indexes alone,
-    // whatever it was told of the rows (SQLite without ANALYZE).
+    // whatever it was told of the rows (SQLite without ANALYZE). Given
+    // `columns`, the statements count the table's rows and, from a small
+    // sample, those columns' values only (the columns its keys and indexes
+    // are made of, which a read by key is planned by), and leave the full
+    // count to the server's own analysis, which stays due; none counts every
+    // column as the server would. They run in order in one unit of work.
     virtual catalog_query statistics_rows(const std::string& table) const = 0;
-    virtual std::string refresh_statistics(const std::string& table) const = 0;
+    virtual std::vector<std::string> refresh_statistics(
+        const std::string& table, const std::vector<std::string>& columns = {}) const = 0;
 
     // Locks that every connection to the database server sees, each named by
     // a number (PostgreSQL's advisory locks). The statement, with the number

@@ -73,8 +73,15 @@ class postgresql_sql final : public dialect {
             "WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
             {value(table)}};
     }
-    std::string refresh_statistics(const std::string& table) const override {
-        return "ANALYZE " + quoted(table);
+    std::vector<std::string> refresh_statistics(const std::string& table,
+                                                const std::vector<std::string>& columns) const override {
+        std::string sql = "ANALYZE " + quoted(table);
+        if (columns.empty()) return {sql};
+        for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : " (") + quoted(columns[i]);
+        // A tenth of the server's usual sample: the rows are counted all the
+        // same, and the keys' spread is what a read by key is planned by. An
+        // ANALYZE of some columns leaves the table due for the server's own.
+        return {"SET LOCAL default_statistics_target = 10", sql + ")"};
     }
     std::string take_shared_lock() const override {
         return "SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS bigint)) THEN 1 ELSE 0 END";

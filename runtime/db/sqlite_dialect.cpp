@@ -47,7 +47,10 @@ class sqlite_sql final : public dialect {
     // A NUMERIC(p,s) column keeps every place it is given.
     bool rounds_to_scale() const override { return false; }
     catalog_query statistics_rows(const std::string&) const override { return {}; }
-    std::string refresh_statistics(const std::string&) const override { return {}; }
+    std::vector<std::string> refresh_statistics(const std::string&,
+                                                const std::vector<std::string>&) const override {
+        return {};
+    }
     std::string take_shared_lock() const override { return {}; }
     std::string release_shared_lock() const override { return {}; }
     std::string lock_for_unit() const override { return {}; }

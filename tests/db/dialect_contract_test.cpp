@@ -146,8 +146,10 @@ TEST_P(dialect_contract, statistics_count_anew_and_locks_are_shared_between_conn
         ASSERT_EQ(tx_->execute("INSERT INTO grown (k) VALUES (?)", {value(k)}), sql_ok);
     ASSERT_EQ(tx_->commit(), sql_ok) << tx_->sqlerrtext;
     if (!pg()) {
-        for (const std::string& s : {d().statistics_rows("grown").sql, d().refresh_statistics("grown"),
-                                     d().take_shared_lock(), d().release_shared_lock(), d().lock_for_unit()})
+        EXPECT_TRUE(d().refresh_statistics("grown").empty());
+        EXPECT_TRUE(d().refresh_statistics("grown", {"k"}).empty());
+        for (const std::string& s : {d().statistics_rows("grown").sql, d().take_shared_lock(),
+                                     d().release_shared_lock(), d().lock_for_unit()})
             EXPECT_EQ(s, "");
         return;
     }
@@ -159,9 +161,25 @@ TEST_P(dialect_contract, statistics_count_anew_and_locks_are_shared_between_conn
         return row.empty() ? -2L : row[0].decimal_or(rt::decimal(-2)).truncate();
     };
     EXPECT_LT(counted(), 1) << "never counted";
-    ASSERT_EQ(tx_->execute(d().refresh_statistics("grown")), sql_ok) << tx_->sqlerrtext;
-    ASSERT_EQ(tx_->commit(), sql_ok) << tx_->sqlerrtext;
+    const auto count_anew = [&](const std::vector<std::string>& columns) {
+        for (const std::string& sql : d().refresh_statistics("grown", columns))
+            ASSERT_EQ(tx_->execute(sql), sql_ok) << tx_->sqlerrtext;
+        ASSERT_EQ(tx_->commit(), sql_ok) << tx_->sqlerrtext;
+    };
+    count_anew({});
     EXPECT_EQ(counted(), 5);
+    // Counting the key's values alone counts the rows too, and leaves the
+    // connection's sample size as it was.
+    for (long k = 6; k <= 8; ++k)
+        ASSERT_EQ(tx_->execute("INSERT INTO grown (k) VALUES (?)", {value(k)}), sql_ok);
+    std::vector<value> before, after;
+    ASSERT_EQ(tx_->select_into("SHOW default_statistics_target", {}, before), sql_ok) << tx_->sqlerrtext;
+    count_anew({"k"});
+    EXPECT_EQ(counted(), 8);
+    ASSERT_EQ(tx_->select_into("SHOW default_statistics_target", {}, after), sql_ok) << tx_->sqlerrtext;
+    (void)tx_->rollback();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].string_or(), before.at(0).string_or());
 
     auto other = second_connection();
     ASSERT_TRUE(other);

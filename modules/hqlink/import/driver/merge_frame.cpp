@@ -51,16 +51,11 @@ bool merge_frame::use_object(rt::dw::datastore& ds, const char* name, rt::db::tr
     return true;
 }
 
-namespace {
-
-// Item `c` of row r trimmed: a text read where it is kept.
 std::string trimmed_item(const rt::dw::datastore& ds, long r, int c) {
     if (!ds.is_null(r, c) && ds.definition().columns[std::size_t(c)].type == rt::value_type::string)
         if (const std::string_view t = ds.text_of(r, c); !t.empty()) return std::string(rt::trim_view(t));
     return trimmed(ds.get_item(r, c));
 }
-
-}  // namespace
 
 std::vector<std::string> merge_frame::keys_of(const rt::dw::datastore& ds, const std::string& column) {
     std::vector<std::string> keys;

@@ -308,6 +308,10 @@ class key_index {
 
 using base::trimmed;
 
+// Item `c` (by place) of row r trimmed, as trimmed(ds.get_item(r, c)) but a
+// text read where it is kept: for the keys of many rows.
+std::string trimmed_item(const rt::dw::datastore& ds, long r, int c);
+
 // An uploaded quantity in whole pieces, the fraction dropped toward zero;
 // empty as 0.
 inline std::int64_t pieces(const rt::value& v) {

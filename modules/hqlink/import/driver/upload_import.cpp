@@ -18,6 +18,7 @@
 #include "runtime/core/files.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/db/dialect.hpp"
+#include "runtime/db/schema.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/generate.hpp"
 #include "runtime/dw/sql_text.hpp"
@@ -508,6 +509,27 @@ upload_import::file_result upload_import::finish_file(file_in_hand& f, const tab
     return result;
 }
 
+namespace {
+
+// The columns a read by key of a declared table is planned by: those of its
+// key and its indexes, each once; none (every column) for a table not
+// declared.
+std::vector<std::string> planned_columns(const std::string& table) {
+    std::vector<std::string> columns;
+    const rt::db::table_registry* declared = rt::db::declared_tables();
+    const rt::db::table_def* t = declared ? declared->find(table) : nullptr;
+    if (!t) return columns;
+    const auto add = [&](const std::string& c) {
+        if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+    };
+    for (const std::string& c : t->primary_key) add(c);
+    for (const rt::db::index_def& i : t->indexes)
+        for (const std::string& c : i.columns) add(c);
+    return columns;
+}
+
+}  // namespace
+
 // The statistics of a table that the run's merges made grow past twice the
 // rows they last counted (or that were never counted) are counted anew
 // (its own unit of work; a failure leaves them as they were). A server's
@@ -537,7 +559,10 @@ void upload_import::refresh_statistics() {
             ++it;
             continue;
         }
-        if (sqlca_.execute(d->refresh_statistics(table)) == 0 && sqlca_.commit() == 0) {
+        bool counted_anew = true;
+        for (const std::string& sql : d->refresh_statistics(table, planned_columns(table)))
+            counted_anew = counted_anew && sqlca_.execute(sql) == 0;
+        if (counted_anew && sqlca_.commit() == 0) {
             known->second = std::max(0L, counted(table));
             it = grown_.erase(it);
         } else {

@@ -1,8 +1,10 @@
 #include "modules/hqlink/import/sales/sales_merges.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/functions/script_helpers.hpp"
@@ -84,11 +86,20 @@ void wf_xsmx(merge_frame& f) {
               c_barcode = dw_3.column_index("barcode"), c_amount = dw_3.column_index("amount");
     const int t_mxbh = dw_4.column_index("mxbh"), t_amount = dw_4.column_index("amount");
     const sold_columns sold_at(stock.goods);
+    // What the lines sell of each goods row, summed and written once after
+    // them: a row that many lines sell is rewritten once, not once a line.
+    // A row some line sold from is written even when the sum comes to 0, as
+    // it was by each line.
+    struct sold_goods {
+        std::int64_t pieces = 0;
+        bool sold = false;
+    };
+    std::vector<sold_goods> sold_of(std::size_t(stock.goods.row_count()) + 1);
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
-        const std::string mxbh = trimmed(dw_3.get_item(r, c_mxbh));
+        const std::string mxbh = trimmed_item(dw_3, r, c_mxbh);
         if (mxbh.empty()) continue;  // a line without its number cannot be matched or stored
-        const std::string ckdm = trimmed(dw_3.get_item(r, c_ckdm));
-        const std::string barcode = trimmed(dw_3.get_item(r, c_barcode));
+        const std::string ckdm = trimmed_item(dw_3, r, c_ckdm);
+        const std::string barcode = trimmed_item(dw_3, r, c_barcode);
         const rt::value uploaded = dw_3.get_item(r, c_amount);
         const std::int64_t now = pieces(uploaded);
         std::optional<std::int64_t> sold = now;  // what this upload sells beyond what was posted
@@ -99,7 +110,7 @@ void wf_xsmx(merge_frame& f) {
             if (row < 1) return (void)f.fail("销售明细数据库更新失败!!!\n" + dw_4.last_error());
             if (!f.copy_row(r, dw_4, row)) return;
             // The key as matched: trimmed (rarely not so already).
-            if (dw_4.get_item(row, t_mxbh).string_or() != mxbh) dw_4.set_item(row, t_mxbh, rt::value(mxbh));
+            if (dw_4.text_of(row, t_mxbh) != mxbh) dw_4.set_item(row, t_mxbh, rt::value(mxbh));
             at.add(mxbh, row);
         } else {
             // A line posted before: the change of its quantity, once. The
@@ -111,12 +122,19 @@ void wf_xsmx(merge_frame& f) {
         }
         if (!sold) return (void)f.fail("库存商品更新失败!!!");
         if (const long g = stock.goods_row(ckdm, barcode); g > 0) {
-            if (*sold != 0 && !sell(f, stock.goods, sold_at, g, *sold)) return;
+            sold_goods& total = sold_of[std::size_t(g)];
+            total.sold = total.sold || *sold != 0;
+            if (__builtin_add_overflow(total.pieces, *sold, &total.pieces))
+                return (void)f.fail("库存商品更新失败!!!");
         } else {
             unposted += now;
             tell_missing_goods(f, ckdm, barcode);
         }
     }
+    for (long g = 1; g < long(sold_of.size()) && !f.failed(); ++g)
+        if (const sold_goods& total = sold_of[std::size_t(g)];
+            total.sold && !sell(f, stock.goods, sold_at, g, total.pieces))
+            return;
     if (f.failed()) return;
     if (unposted > 0)
         rt::ui::message_box("软件", "共:" + std::to_string(unposted) + "件商品没更新!!!",
@@ -146,16 +164,24 @@ void wf_spmc(merge_frame& f) {
         sold_at[n - 1] = dw_3.column_index(base::slot(n));
         stock_at[n - 1] = stock.colours.column_index(base::slot(n));
     }
+    // What the rows sell of each size of each colour row, summed and written
+    // once after them; a size some row names (sold at all) is written even
+    // when its sum is 0, as it was by each row.
+    struct sold_sizes {
+        std::array<std::int64_t, base::size_slot_count> pieces{};
+        std::array<bool, base::size_slot_count> named{};
+    };
+    std::vector<sold_sizes> sold_of(std::size_t(stock.colours.row_count()) + 1);
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
-        const std::string mxbh = trimmed(dw_3.get_item(r, c_mxbh));
+        const std::string mxbh = trimmed_item(dw_3, r, c_mxbh);
         if (mxbh.empty() || at.find(mxbh) != 0) continue;  // keyless, or stored already: never posted again
-        const std::string ckdm = trimmed(dw_3.get_item(r, c_ckdm));
-        const std::string barcode = trimmed(dw_3.get_item(r, c_barcode));
-        const std::string color = trimmed(dw_3.get_item(r, c_color));
+        const std::string ckdm = trimmed_item(dw_3, r, c_ckdm);
+        const std::string barcode = trimmed_item(dw_3, r, c_barcode);
+        const std::string color = trimmed_item(dw_3, r, c_color);
         const long row = dw_4.insert_row(0);
         if (row < 1) return (void)f.fail("商品明细数据库更新失败!!!\n" + dw_4.last_error());
         if (!f.copy_row(r, dw_4, row)) return;
-        if (dw_4.get_item(row, t_mxbh).string_or() != mxbh) dw_4.set_item(row, t_mxbh, rt::value(mxbh));
+        if (dw_4.text_of(row, t_mxbh) != mxbh) dw_4.set_item(row, t_mxbh, rt::value(mxbh));
         at.add(mxbh, row);
         const long c = stock.colour_row(store, barcode, color);
         if (c == 0) {
@@ -164,16 +190,25 @@ void wf_spmc(merge_frame& f) {
         }
         // Each size sold comes off its stock slot; a size the row leaves
         // empty sold nothing and leaves the slot as it is, empty or not.
+        sold_sizes& sold = sold_of[std::size_t(c)];
         for (int n = 0; n < base::size_slot_count; ++n) {
             if (dw_3.is_null(r, sold_at[n])) continue;
-            const rt::value q = dw_3.get_item(r, sold_at[n]);
-            const std::optional<std::int64_t> minus_q = minus(0, pieces(q));
+            sold.named[std::size_t(n)] = true;
+            std::int64_t& total = sold.pieces[std::size_t(n)];
+            if (__builtin_add_overflow(total, pieces(dw_3.get_item(r, sold_at[n])), &total))
+                return (void)f.fail("库存商品明细更新失败!!!");
+        }
+    }
+    for (long c = 1; c < long(sold_of.size()) && !f.failed(); ++c)
+        for (int n = 0; n < base::size_slot_count; ++n) {
+            const sold_sizes& sold = sold_of[std::size_t(c)];
+            if (!sold.named[std::size_t(n)]) continue;
+            const std::optional<std::int64_t> minus_q = minus(0, sold.pieces[std::size_t(n)]);
             std::optional<std::int64_t> s;
             if (minus_q) s = base::stock_sum(pieces(stock.colours.get_item(c, stock_at[n])), *minus_q);
             if (!s) return (void)f.fail("库存商品明细更新失败!!!");
             stock.colours.set_item(c, stock_at[n], rt::value(*s));
         }
-    }
     f.save(dw_4, "商品明细数据库更新失败!!!");
     f.save(stock.colours, "库存商品明细更新失败!!!");
 }
@@ -263,9 +298,9 @@ void wf_sale(merge_frame& f) {
               m_jfen = members.column_index("jfen"), m_wfen = members.column_index("wfen"),
               m_yfen = members.column_index("yfen");
     for (long r = 1; r <= dw_3.row_count() && !f.failed(); ++r) {
-        const std::string xsbh = trimmed(dw_3.get_item(r, c_xsbh));
+        const std::string xsbh = trimmed_item(dw_3, r, c_xsbh);
         if (xsbh.empty()) continue;  // a sale without its number cannot be matched or stored
-        const std::string cardno = trimmed(dw_3.get_item(r, c_cardno));
+        const std::string cardno = trimmed_item(dw_3, r, c_cardno);
         long row = at.find(xsbh);
         if (row != 0 && (f.held_elsewhere(dw_4, row, xsbh) || f.overtaken(r))) continue;
         const bool is_new = row == 0;
@@ -288,7 +323,7 @@ void wf_sale(merge_frame& f) {
         const long m = member_at.find(cardno);
         if (m == 0) continue;
         if (is_new) {
-            if (trimmed(dw_3.get_item(r, c_xslb)) != "退货")
+            if (trimmed_item(dw_3, r, c_xslb) != "退货")
                 members.set_item(m, m_time, rt::value(pieces(members.get_item(m, m_time)) + 1));
             members.set_item(
                 m, m_value,

@@ -517,6 +517,11 @@ TEST_P(import_driver, the_tables_a_night_grows_are_counted_again) {
     };
     EXPECT_EQ(import({day("100000", 50)}), std::vector<result>{result::imported});
     EXPECT_EQ(counted(), 350) << "never counted: counted at once";
+    EXPECT_EQ(query("SELECT COUNT(*) FROM pg_stats WHERE tablename = 'xs_xsmx' AND attname = 'mxbh' AND "
+                    "n_distinct = -1")
+                  .long_or(),
+              1)
+        << "the key that reads go by is counted";
     EXPECT_EQ(import({day("110000", 1100), day("120000", 50)}),
               (std::vector<result>{result::imported, result::imported}));
     EXPECT_EQ(counted(), 1450) << "grown past twice its count by the first file, not again by the second";
