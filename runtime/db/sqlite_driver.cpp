@@ -331,7 +331,7 @@ class sqlite_statement final : public driver_statement {
   private:
     // False, with r saying why, when the values do not fit the statement.
     bool bind(std::span<const value_view> params, bool params_stay, driver_result& r) {
-        const int expected = sqlite3_bind_parameter_count(st_);
+        const int expected = placeholders_;
         if (expected != static_cast<int>(params.size())) {
             r = driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
                                                        " values, " + std::to_string(params.size()) +
@@ -351,14 +351,21 @@ class sqlite_statement final : public driver_statement {
     // A kept statement holds on to those pointers unread until its next run
     // binds every value anew.
     int bind_all(std::span<const value_view> params, bool params_stay) {
-        std::size_t written = 0;
-        for (const value_view& v : params) {
-            auto t = v.type();
-            if (t == value_type::decimal || t == value_type::date || t == value_type::time ||
-                t == value_type::datetime)
-                ++written;
+        // Room for every text written, before anything points into it: a
+        // few values get room for each without being looked at first.
+        if (texts_.size() < params.size() * decimal_text_size) {
+            std::size_t written = params.size();
+            if (written > few_values) {
+                written = 0;
+                for (const value_view& v : params) {
+                    auto t = v.type();
+                    if (t == value_type::decimal || t == value_type::date || t == value_type::time ||
+                        t == value_type::datetime)
+                        ++written;
+                }
+            }
+            if (texts_.size() < written * decimal_text_size) texts_.resize(written * decimal_text_size);
         }
-        texts_.resize(written * decimal_text_size);  // before anything points into it
         char* next = texts_.data();
         auto own_text = [&](int i, std::string_view s) {
             std::memcpy(next, s.data(), s.size());
@@ -457,6 +464,9 @@ class sqlite_statement final : public driver_statement {
     bool failed_ = false;
     std::vector<value_type> want_;  // per column: its type, or null to go by storage
     std::vector<char> texts_;       // decimals, dates and times as bound, decimal_text_size each
+    static constexpr std::size_t few_values = 16;
+    // Its ? placeholders; the same when SQLite prepares the text again.
+    const int placeholders_ = sqlite3_bind_parameter_count(st_);
     bool row_ = false;
     sqlite3_int64 before_ = 0;
     long changes_ = 0;

@@ -113,6 +113,7 @@ class update_writer {
             if (c.key) keys_.push_back(i), role_[i] |= key_column;
             if (c.updatable) role_[i] |= writable_column;
             places_[i] = db::declared_places(def_.update.table, name);
+            rounds_ = rounds_ || places_[i] >= 0;
         }
         if (keys_.empty()) return "the data-window object has no key columns";
         return {};
@@ -291,7 +292,7 @@ class update_writer {
     // WHERE on the original values: the key, and per the definition the
     // updatable or the modified columns, so that a row someone else changed
     // since the retrieve is not found. Marks the pattern and adds the values.
-    void where_of(const dw_row& r) {
+    [[gnu::always_inline]] void where_of(const dw_row& r) {
         const packed_row& orig = r.original();
         const bool by_updatable = def_.update.where == where_mode::key_and_updatable;
         const bool by_modified = def_.update.where == where_mode::key_and_modified;
@@ -345,8 +346,9 @@ class update_writer {
         });
         if (sets_.empty()) return s;
         r.cur.append(sets_, params_);
-        for (std::size_t k = 0; k < sets_.size(); ++k)
-            if (places_[sets_[k]] >= 0) round_item(params_[s.first + k], sets_[k], b, row);
+        if (rounds_)
+            for (std::size_t k = 0; k < sets_.size(); ++k)
+                if (places_[sets_[k]] >= 0) round_item(params_[s.first + k], sets_[k], b, row);
         where_of(r);
         s.count = params_.size() - s.first;
         s.write = &shape_of();
@@ -374,7 +376,15 @@ class update_writer {
     template <class Shape, class Make>
     Shape& find_shape(std::map<std::string, Shape>& shapes, Shape*& last, std::string& last_pattern,
                       Make make) {
-        if (last && last_pattern == pattern_) return *last;
+        if (last && last_pattern == pattern_) [[likely]]
+            return *last;
+        return new_shape(shapes, last, last_pattern, make);
+    }
+
+    // The shape of pattern_ when it is not the last statement's.
+    template <class Shape, class Make>
+    [[gnu::noinline]] Shape& new_shape(std::map<std::string, Shape>& shapes, Shape*& last,
+                                       std::string& last_pattern, Make make) {
         auto [it, fresh] = shapes.try_emplace(pattern_);
         last = &it->second;
         last_pattern = pattern_;
@@ -430,6 +440,7 @@ class update_writer {
     std::vector<std::string> names_;          // database column per column, "" when not written
     std::vector<std::uint8_t> role_;          // key_column, writable_column
     std::vector<int> places_;                 // a decimal column's places, else -1
+    bool rounds_ = false;                     // some column has places
     std::vector<std::uint8_t> null_written_;  // a null goes in as such (see write_nulls_without_default)
     std::string refused_;
     std::pair<buffer, long> refused_at_{buffer::primary, 0};
@@ -487,13 +498,8 @@ class update_run {
     // Takes a statement made; the window waiting goes out first when it is
     // full. False once the update has stopped.
     bool take(const statement& s) {
-        if (pending_.size() >= window_statements || s.first >= window_values) {
-            // The values before this statement's are those of the ones waiting.
-            if (!send(s.first)) return false;
-            pending_.push_back(s);
-            pending_.back().first = 0;
-            return true;
-        }
+        if (pending_.size() >= window_statements || s.first >= window_values) [[unlikely]]
+            return take_after_sending(s);
         pending_.push_back(s);
         return true;
     }
@@ -526,6 +532,15 @@ class update_run {
     }
 
   private:
+    // Sends the window waiting, then takes s as the first of the next.
+    [[gnu::noinline]] bool take_after_sending(const statement& s) {
+        // The values before this statement's are those of the ones waiting.
+        if (!send(s.first)) return false;
+        pending_.push_back(s);
+        pending_.back().first = 0;
+        return true;
+    }
+
     // Sends the statements waiting and drops their values, the first `used`.
     bool send(std::size_t used) {
         runs_.clear();
@@ -569,7 +584,7 @@ class update_run {
     // columns after it, as one) to those gathered, k past it. False when its
     // text cannot be prepared: the update stops there, after the statements
     // before it have run.
-    bool gather(std::size_t& k) {
+    [[gnu::always_inline]] bool gather(std::size_t& k) {
         const statement& s = pending_[k];
         std::size_t end = k + 1;
         shape* sh = s.write;

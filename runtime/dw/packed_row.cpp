@@ -74,7 +74,7 @@ std::uint64_t read_unsigned(const std::byte* p, unsigned bytes) {
     return u;
 }
 
-std::int64_t read_signed(const std::byte* p, unsigned bytes) {
+[[gnu::always_inline]] inline std::int64_t read_signed(const std::byte* p, unsigned bytes) {
     if (bytes == 0) return 0;
     const unsigned shift = 64 - 8 * bytes;
     return std::int64_t(read_unsigned(p, bytes) << shift) >> shift;
@@ -84,6 +84,49 @@ std::int64_t read_signed(const std::byte* p, unsigned bytes) {
 std::size_t size_at(std::uint8_t tag, const std::byte* p) {
     const unsigned length = sizes.length_bytes[tag];
     return length ? length + read_unsigned(p, length) : sizes.fixed[tag];
+}
+
+// Where the items from, ..., to - 1 end, p being where item `from` starts,
+// one tag at a time.
+const std::byte* skip_tags(const std::uint8_t* tg, const std::byte* p, std::size_t from, std::size_t to) {
+    for (std::size_t c = from; c < to; ++c) p += size_at(tg[c], p);
+    return p;
+}
+
+// The same, eight tags read as one word: where each of their items takes the
+// bytes its width says (a decimal kept in hundredths 8 fewer), their sizes
+// add up in a few steps; a longer text, or a null tag with a width, goes
+// one tag at a time.
+[[gnu::always_inline]] inline const std::byte* skip_items(const std::uint8_t* tg, const std::byte* p,
+                                                          std::size_t from, std::size_t to) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t high = ones * 0x80;
+    std::size_t c = from;
+    for (; c + 8 <= to; c += 8) {
+        std::uint64_t t;
+        std::memcpy(&t, tg + c, 8);
+        const std::uint64_t w = (t >> width_shift) & (ones * 0x0f);
+        const std::uint64_t type = t & (ones * 0x07);
+        // The high bit of each byte whose type is k (the types are below 8,
+        // so no byte carries into the next).
+        auto of_type = [&](value_type k) { return ~((type ^ (ones * unsigned(k))) + ones * 0x7f) & high; };
+        const std::uint64_t wide = ((w + ones * (16 - hundredths_width - 1)) << 3) & high;  // w > 8
+        const std::uint64_t long_text = ((w + ones * (16 - inline_text - 1)) << 3) & high;  // w > 12
+        const std::uint64_t sized = (w + ones * 0x7f) & high;                               // w > 0
+        if ((of_type(value_type::string) & long_text) | (of_type(value_type::null) & sized)) {
+            p = skip_tags(tg, p, c, c + 8);
+            continue;
+        }
+        // Each byte's width, less 8 for each decimal in hundredths, added up.
+        const std::uint64_t hundredths = (of_type(value_type::decimal) & wide) >> 7;
+        p += ((w * ones) >> 56) - hundredths_width * ((hundredths * ones) >> 56);
+    }
+    return skip_tags(tg, p, c, to);
+}
+
+// Where item i (past the first eight) starts, p being where the first does.
+[[gnu::noinline]] const std::byte* skip_far(const std::uint8_t* tg, const std::byte* p, std::size_t i) {
+    return skip_items(tg, p, 0, i);
 }
 
 // Dates and times pack into one number: 14 bits of year leave room for all
@@ -189,7 +232,7 @@ encoded encode(const value& v) {
     return {};
 }
 
-std::string_view text_at(std::uint8_t tag, const std::byte* p) {
+[[gnu::always_inline]] inline std::string_view text_at(std::uint8_t tag, const std::byte* p) {
     const unsigned length = sizes.length_bytes[tag];
     const auto n = length ? read_unsigned(p, length) : std::uint64_t(tag >> width_shift);
     return std::string_view(reinterpret_cast<const char*>(p + length), n);
@@ -309,6 +352,7 @@ void packed_row::assign(std::span<const value> values) {
 const std::byte* packed_row::item(std::size_t i) const {
     const std::uint8_t* tg = tags();
     const std::byte* p = items();
+    if (i >= 8) return skip_far(tg, p, i);
     for (std::size_t c = 0; c < i; ++c) p += size_at(tg[c], p);
     return p;
 }
@@ -331,7 +375,8 @@ void packed_row::append(std::span<const std::size_t> columns, std::vector<value_
     const std::byte* p = items();
     std::size_t c = 0;
     for (std::size_t i : columns) {
-        for (; c < i; ++c) p += size_at(tg[c], p);
+        p = skip_items(tg, p, c, i);
+        c = i;
         append_decoded(tg[i], p, out);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -82,6 +83,16 @@ TEST(packed_row, values_at_the_edges_of_their_widths_come_back) {
         EXPECT_EQ(whole.get(i).type(), vals[i].type()) << i;
     }
     EXPECT_EQ(built.heap_bytes(), whole.heap_bytes());
+    // Items are found past tags of every kind, the modified marks among them.
+    for (std::size_t i = 0; i < vals.size(); i += 3) whole.set_modified(i, true);
+    for (std::size_t i = 0; i < vals.size(); ++i) EXPECT_EQ(whole.get(i), vals[i]) << i;
+    for (std::size_t from = 0; from < vals.size(); ++from) {
+        const std::vector<std::size_t> columns{from, std::min(from + 9, vals.size() - 1), vals.size() - 1};
+        std::vector<value_view> out;
+        whole.append(columns, out);
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            EXPECT_EQ(out[k].to_value(), vals[columns[k]]) << from << " " << columns[k];
+    }
     for (std::size_t i = 0; i < vals.size(); ++i) {
         packed_row r(std::vector<value>{value("before"), value(std::string(300, 'w')), value(7)});
         r.set_modified(1, true);
