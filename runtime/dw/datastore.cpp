@@ -246,6 +246,15 @@ bool datastore::is_null(long row, int column, buffer b) const {
     return !r || column < 0 || std::size_t(column) >= r->cur.size() || r->cur.is_null(std::size_t(column));
 }
 
+void datastore::mark_changing(dw_row& r) {
+    if (r.status == row_status::not_modified) {
+        if (r.orig.empty()) r.orig = rows_->originals.copy(r.cur);
+        r.status = row_status::data_modified;
+    } else if (r.status == row_status::new_) {
+        r.status = row_status::new_modified;
+    }
+}
+
 long datastore::set_item(long row, int column, const value& v, buffer b) {
     dw_row* r = row_mut(row, b);
     if (!r) return fail("row " + std::to_string(row) + " does not exist");
@@ -259,12 +268,7 @@ long datastore::set_item(long row, int column, const value& v, buffer b) {
             return fail("value " + v.debug_string() + " does not fit column " + c.name + " (" +
                         def_.column_type_text(std::size_t(column)) + ")");
     }
-    if (r->status == row_status::not_modified) {
-        if (r->orig.empty()) r->orig = rows_->originals.copy(r->cur);
-        r->status = row_status::data_modified;
-    } else if (r->status == row_status::new_) {
-        r->status = row_status::new_modified;
-    }
+    mark_changing(*r);
     r->cur.set(std::size_t(column), conv);
     r->cur.set_modified(std::size_t(column), true);
     if (b == buffer::primary) notify({change::item_changed, row, 1, column});
@@ -291,12 +295,7 @@ long datastore::set_items(long row, std::span<const std::pair<int, value>> items
         conv.emplace_back(std::size_t(column), std::move(x));
     }
     if (conv.empty()) return 1;
-    if (r->status == row_status::not_modified) {
-        if (r->orig.empty()) r->orig = rows_->originals.copy(r->cur);
-        r->status = row_status::data_modified;
-    } else if (r->status == row_status::new_) {
-        r->status = row_status::new_modified;
-    }
+    mark_changing(*r);
     r->cur.set_many(conv);
     for (const auto& item : conv) r->cur.set_modified(item.first, true);
     if (b == buffer::primary)
@@ -352,12 +351,7 @@ long datastore::copy_items(long row, const datastore& from, long from_row,
         conv.emplace_back(std::size_t(column), std::move(x));
     }
     if (moved.empty() && conv.empty()) return 1;
-    if (r->status == row_status::not_modified) {
-        if (r->orig.empty()) r->orig = rows_->originals.copy(r->cur);
-        r->status = row_status::data_modified;
-    } else if (r->status == row_status::new_) {
-        r->status = row_status::new_modified;
-    }
+    mark_changing(*r);
     if (!moved.empty()) r->cur.take_items(source->cur, moved);
     if (!conv.empty()) r->cur.set_many(conv);
     for (const auto& item : moved) r->cur.set_modified(item.first, true);
@@ -408,12 +402,7 @@ long datastore::set_item_status(long row, std::string_view column, row_status s,
     int i = def_.column_index(column);
     if (!r || i < 0) return fail("row or column does not exist");
     bool on = s == row_status::data_modified || s == row_status::new_modified;
-    if (on && r->status == row_status::not_modified) {
-        if (r->orig.empty()) r->orig = rows_->originals.copy(r->cur);
-        r->status = row_status::data_modified;
-    } else if (on && r->status == row_status::new_) {
-        r->status = row_status::new_modified;
-    }
+    if (on) mark_changing(*r);
     r->cur.set_modified(std::size_t(i), on);
     return 1;
 }

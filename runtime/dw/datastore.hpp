@@ -264,6 +264,9 @@ class datastore {
     friend class update_writer;
     friend class update_run;
     dw_row* row_mut(long row, buffer b);
+    // A row about to change: one as retrieved keeps its original values and
+    // is modified from then on, a new one is a new modified one.
+    void mark_changing(dw_row& r);
     long resolve_column(std::string_view name) const;
     void make_children();
     dw_row new_row() const;
