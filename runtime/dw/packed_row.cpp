@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -371,14 +372,27 @@ void packed_row::append(std::size_t i, std::vector<value_view>& out) const {
 }
 
 void packed_row::append(std::span<const std::size_t> columns, std::vector<value_view>& out) const {
+    const std::size_t at = out.size();
+    out.resize(at + columns.size());
+    (void)view_items(columns, out.data() + at);  // nulls are views too
+}
+
+bool packed_row::view_items(std::span<const std::size_t> columns, value_view* out) const {
     const std::uint8_t* tg = tags();
     const std::byte* p = items();
     std::size_t c = 0;
+    std::uint8_t all = type_mask;
     for (std::size_t i : columns) {
+        if (i < c) [[unlikely]]
+            p = items(), c = 0;
         p = skip_items(tg, p, c, i);
         c = i;
-        append_decoded(tg[i], p, out);
+        // Made where it goes (a view holds nothing to let go).
+        decode_with(tg[i], p, [&](auto&&... x) { ::new (static_cast<void*>(out)) value_view(x...); });
+        ++out;
+        all = std::uint8_t(all & ((tg[i] & type_mask) ? type_mask : 0));
     }
+    return all != 0;
 }
 
 template <class Item, class Decode>
