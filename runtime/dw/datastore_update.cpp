@@ -426,10 +426,8 @@ class update_writer {
     statement update_like_last(const dw_row& r, buffer b, long row) {
         statement s{params_.size(), 0, true, b, row};
         const std::size_t set = sets_.size();
-        value_view* v = params_.add(set + where_.size());
-        r.cur.view_items(sets_, v);
         const packed_row& orig = r.original();
-        bool same = orig.view_items(where_, v + set);
+        bool same = packed_row::view_items(r.cur, sets_, orig, where_, params_.add(set + where_.size()));
         for (std::size_t i : where_null_) same = same && orig.is_null(i);
         if (!same) [[unlikely]] {
             params_.cut(s.first);

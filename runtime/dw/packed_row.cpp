@@ -377,7 +377,8 @@ void packed_row::append(std::span<const std::size_t> columns, std::vector<value_
     (void)view_items(columns, out.data() + at);  // nulls are views too
 }
 
-bool packed_row::view_items(std::span<const std::size_t> columns, value_view* out) const {
+[[gnu::always_inline]] inline bool packed_row::views_into(std::span<const std::size_t> columns,
+                                                          value_view*& out) const {
     const std::uint8_t* tg = tags();
     const std::byte* p = items();
     std::size_t c = 0;
@@ -393,6 +394,16 @@ bool packed_row::view_items(std::span<const std::size_t> columns, value_view* ou
         all = std::uint8_t(all & ((tg[i] & type_mask) ? type_mask : 0));
     }
     return all != 0;
+}
+
+bool packed_row::view_items(std::span<const std::size_t> columns, value_view* out) const {
+    return views_into(columns, out);
+}
+
+bool packed_row::view_items(const packed_row& a, std::span<const std::size_t> of_a, const packed_row& b,
+                            std::span<const std::size_t> of_b, value_view* out) {
+    (void)a.views_into(of_a, out);
+    return b.views_into(of_b, out);
 }
 
 template <class Item, class Decode>

@@ -53,6 +53,11 @@ class packed_row {
     // The same written to out[0], ..., out[columns.size() - 1]; false when
     // one of them is null.
     bool view_items(std::span<const std::size_t> columns, value_view* out) const;
+    // Views of items of two rows in one call (an update's new values and the
+    // original ones its WHERE compares with): a's items of_a, then b's of_b,
+    // written to out one after the other. False when one of b's is null.
+    static bool view_items(const packed_row& a, std::span<const std::size_t> of_a, const packed_row& b,
+                           std::span<const std::size_t> of_b, value_view* out);
     // Every item, in one walk over the row (out is resized to size()).
     void get_all(std::vector<value>& out) const;
     void get_all(std::vector<value_view>& out) const;
@@ -276,6 +281,8 @@ class packed_row {
     const std::byte* item(std::size_t i) const;
     template <class Item, class Decode>
     void get_all(std::vector<Item>& out, Decode decode) const;
+    // view_items, out moved past the views written.
+    bool views_into(std::span<const std::size_t> columns, value_view*& out) const;
     friend struct packed_encoding;
     // Replaces item i (at p, of `old` bytes) by `fresh`, encoded with `tag`.
     void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,
