@@ -603,7 +603,7 @@ class update_run {
 
     // Takes a statement made; the window waiting goes out first when it is
     // full. False once the update has stopped.
-    bool take(const statement& s) {
+    [[gnu::always_inline]] bool take(const statement& s) {
         if (pending_.size() >= window_statements || s.first >= window_values) [[unlikely]]
             return take_after_sending(s);
         pending_.push_back(s);
@@ -772,7 +772,7 @@ long datastore::update(bool accept, bool reset_flags) {
     w.reserve(rows);
     update_run run(*this, w);
     run.reserve(rows);
-    const bool ok = w.build([&](const statement& s) { return run.take(s); });
+    const bool ok = w.build([&](const statement& s) __attribute__((always_inline)) { return run.take(s); });
     if (!ok && !w.refused().empty()) return run.report_refused();
     if (!ok || !run.finish()) return run.result();
     run.take_rounded();
