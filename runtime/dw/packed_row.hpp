@@ -136,7 +136,7 @@ class packed_row {
     bool same_modified(std::span<const std::uint64_t> words) const {
         constexpr std::uint64_t marks = 0x0101010101010101ull * modified_bit;
         const std::uint8_t* tg = tags();
-        const std::size_t n = head()->columns;
+        const std::size_t n = size();
         std::size_t k = 0;
         for (; 8 * k + 8 <= n; ++k) {
             std::uint64_t w;
