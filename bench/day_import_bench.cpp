@@ -56,10 +56,10 @@
 // 0.25 s is its COPY of the new rows. SQLite 1.49-1.60 s a day against
 // 1.33-1.80 s. Then the plain insert's rounds were found to fall in two
 // groups with the machine's speed (see rounds_of), and the ratio is read
-// from the means: SQLite import/plain insert 1.35-1.60 beside the small head
-// office and 1.26-1.60 beside the large one (by the medians of the same runs
-// 1.25-1.65 and 1.29-1.59), 1.43 in instructions (7.67 G against 5.35 G); a
-// file's fixed cost 62-74 ms (59-71 by the medians). PostgreSQL import/COPY
+// from the means: SQLite import/plain insert 1.35-1.63 beside the small head
+// office and 1.26-2.01 beside the large one (by the medians of the same runs
+// 1.25-1.65 and 1.29-2.17), 1.43 in instructions (7.67 G against 5.35 G); a
+// file's fixed cost 62-74 ms (59-73 by the medians). PostgreSQL import/COPY
 // 2.18 and 2.04 (2.08 and 1.94 by the medians), a file's fixed cost 133 ms.
 #include <sqlite3.h>
 
