@@ -54,9 +54,16 @@
 // one (before 1.84-2.31; 2.34-2.61 s against 2.46-2.76 s), the COPY itself
 // 0.9-1.4 s a round from run to run; of the import's server time all but about
 // 0.25 s is its COPY of the new rows. SQLite 1.49-1.60 s a day against
-// 1.33-1.80 s.
+// 1.33-1.80 s. Then the plain insert's rounds were found to fall in two
+// groups with the machine's speed (see rounds_of), and the ratio is read
+// from the means: SQLite import/plain insert 1.35-1.63 beside the small head
+// office and 1.26-2.01 beside the large one (by the medians of the same runs
+// 1.25-1.65 and 1.29-2.17), 1.43 in instructions (7.67 G against 5.35 G); a
+// file's fixed cost 62-74 ms (59-73 by the medians). PostgreSQL import/COPY
+// 2.18 and 2.04 (2.08 and 1.94 by the medians), a file's fixed cost 133 ms.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -627,6 +634,46 @@ double sum(const cpu& c) {
     return c.here + c.server;
 }
 
+// A case's processor time over its rounds but the warm-up: the mean of each
+// field, the median and the range of the whole (here and on the server).
+//
+// The mean, not the median, is the figure the goals are read from. This
+// machine's processors run the same work at speeds a factor of up to two
+// apart, from processor to processor and from second to second (a fixed loop
+// of arithmetic over 4 MiB takes 0.14-0.19 s of processor time in one run and
+// 0.28-0.50 s in another, pinned or not, with no steal time and the same
+// faults). The plain insert is one unbroken stretch of a second on one
+// processor, so each of its rounds takes one of those speeds whole: its
+// rounds fall in two groups (0.55-0.75 s and 0.9-1.05 s of processor time
+// for the same rows, the same faults and the same bytes written), and the
+// median of five takes one group or the other, run by run. The import waits
+// for its tools and for the disk many times a round and resumes wherever
+// the scheduler puts it, so each of its rounds already averages those
+// speeds. The mean of the plain insert's rounds averages them too, so that
+// both sides of the ratio are read at the same average speed; the median of
+// each is printed beside it.
+struct cpu_rounds {
+    cpu mean;
+    double median = 0, least = 0, most = 0;
+};
+cpu_rounds rounds_of(const std::vector<cpu>& all) {
+    cpu_rounds r;
+    std::vector<double> whole;
+    for (std::size_t i = bench::quick() ? 0 : 1; i < all.size(); ++i) {
+        r.mean.here += all[i].here;
+        r.mean.server += all[i].server;
+        r.mean.tools += all[i].tools;
+        whole.push_back(sum(all[i]));
+    }
+    if (whole.empty()) return r;
+    const double n = double(whole.size());
+    r.mean = {r.mean.here / n, r.mean.server / n, r.mean.tools / n};
+    r.median = bench::median(whole);
+    r.least = *std::min_element(whole.begin(), whole.end());
+    r.most = *std::max_element(whole.begin(), whole.end());
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -674,6 +721,7 @@ int main(int argc, char** argv) {
         int r = 0;
         std::vector<double> per_line;
         cpu full_small;
+        double full_small_median = 0;
         for (head_office* h : {&small, &large}) {
             import_parts.clear();
             import_cpu.clear();
@@ -682,9 +730,9 @@ int main(int argc, char** argv) {
             const bench::medians m = bench::alternate(
                 5, [&] { return raw_day(*h, ++r); }, [&] { return import_day(*h, folder, ++r); });
             const parts p = medians_of(import_parts, &parts::open, &parts::tables, &parts::close);
-            const cpu ci = medians_of(import_cpu, &cpu::here, &cpu::server, &cpu::tools);
-            const cpu cr = medians_of(raw_cpu, &cpu::here, &cpu::server, &cpu::tools);
-            if (h == &small) full_small = ci;
+            const cpu_rounds ri = rounds_of(import_cpu), rr = rounds_of(raw_cpu);
+            const cpu &ci = ri.mean, &cr = rr.mean;
+            if (h == &small) full_small = ci, full_small_median = ri.median;
             std::printf(
                 "[%s] beside %ld rows a table: whole import %.2f us a line (file opened %.0f ms, tables "
                 "%.0f ms, marked and written back %.0f ms), %s %.2f us a line; peak memory: import %.1f "
@@ -696,8 +744,13 @@ int main(int argc, char** argv) {
                 "[%s]   processor time a round: import %.2f s here (the tools %.2f s) and %.2f s on the "
                 "server, %s %.2f s and %.2f s; ratio import/%s %.2f (goal: at most 2.00)\n",
                 engine, ci.here, ci.tools, ci.server, load, cr.here, cr.server, load, sum(ci) / sum(cr));
+            std::printf(
+                "[%s]   processor time of the rounds: import %.2f-%.2f s (median %.2f), %s %.2f-%.2f s "
+                "(median %.2f); ratio of the medians %.2f\n",
+                engine, ri.least, ri.most, ri.median, load, rr.least, rr.most, rr.median,
+                ri.median / rr.median);
             if (pg) {
-                const cpu cp = medians_of(insert_cpu, &cpu::here, &cpu::server, &cpu::tools);
+                const cpu cp = rounds_of(insert_cpu).mean;
                 std::printf(
                     "[%s]   the same rows by pipelined prepared INSERTs: %.2f s here and %.2f s on the "
                     "server; ratio import/INSERTs %.2f\n",
@@ -721,13 +774,19 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 1 + bench::rounds(5); ++k)
                 short_wall.push_back(import_in(small, night, folder, ++r, short_day));
         }
-        const cpu cs = medians_of(import_cpu, &cpu::here, &cpu::server, &cpu::tools);
+        const cpu_rounds rs = rounds_of(import_cpu);
+        const cpu& cs = rs.mean;
         const double fixed = sum(cs) - sum(full_small) / 50;
         std::printf(
             "[%s] a file of %ld lines: %.0f ms of processor time (%.0f ms here, %.0f ms on the server), "
             "%.0f ms by wall time; a file's fixed cost %.0f ms (goal: at most %d ms)\n",
             engine, short_day.lines, sum(cs) * 1e3, cs.here * 1e3, cs.server * 1e3,
             bench::median(short_wall) * double(short_day.lines) * 1e3, fixed * 1e3, pg ? 160 : 62);
+        std::printf(
+            "[%s]   processor time of the files: %.0f-%.0f ms (median %.0f); fixed cost by the medians %.0f "
+            "ms\n",
+            engine, rs.least * 1e3, rs.most * 1e3, rs.median * 1e3,
+            (rs.median - full_small_median / 50) * 1e3);
         for (const std::string& u : unexpected) std::printf("[%s] unexpected: %s\n", engine, u.c_str());
         sqlca.disconnect();
     });
