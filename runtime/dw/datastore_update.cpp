@@ -11,8 +11,11 @@
 // row takes the rounded value once the update has succeeded: the row then
 // holds what the database holds, and a later update's WHERE finds it.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 #include "runtime/core/text.hpp"
 #include "runtime/db/dialect.hpp"
@@ -81,46 +84,60 @@ struct rounded_item {
     value v;
 };
 
-// The values of the statements being made, seen where they are kept. Room
-// for them is made once (update_writer::reserve), so that adding some moves
-// only the end; a window's values go from the front once it has been sent.
-class value_views {
+// A list of trivially copyable items whose room is made once (reserve), so
+// that adding some moves only the end; the room is not filled in before it is
+// used. The update's values and the statements of its window: a window goes
+// from the front once it has been sent.
+template <class T>
+class flat_list {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
   public:
     void reserve(std::size_t n) {
         if (n > capacity_) regrow(n);
     }
     std::size_t size() const { return size_; }
-    value_view* data() { return data_.get(); }
-    const value_view* data() const { return data_.get(); }
-    value_view& operator[](std::size_t i) { return data_[i]; }
+    std::size_t capacity() const { return capacity_; }
+    T* data() { return data_.get(); }
+    const T* data() const { return data_.get(); }
+    T& operator[](std::size_t i) { return data_.get()[i]; }
+    const T& operator[](std::size_t i) const { return data_.get()[i]; }
+    T& back() { return data_.get()[size_ - 1]; }
     // Room for n more at the end, for the caller to fill.
-    value_view* add(std::size_t n) {
+    T* add(std::size_t n) {
         if (size_ + n > capacity_) [[unlikely]]
             regrow(std::max(2 * capacity_, size_ + n));
-        value_view* p = data_.get() + size_;
+        T* p = data_.get() + size_;
         size_ += n;
         return p;
     }
-    void push_back(const value_view& v) { *add(1) = v; }
+    void push_back(const T& v) { ::new (static_cast<void*>(add(1))) T(v); }
+    void clear() { size_ = 0; }
     // Drops those from n on.
     void cut(std::size_t n) { size_ = std::min(size_, n); }
     // Drops the first n.
     void drop_front(std::size_t n) {
-        std::copy(data_.get() + n, data_.get() + size_, data_.get());
-        size_ -= n;
+        if (n < size_)
+            std::memmove(static_cast<void*>(data_.get()), data_.get() + n, (size_ - n) * sizeof(T));
+        size_ -= std::min(n, size_);
     }
 
   private:
+    struct release {
+        void operator()(T* p) const noexcept { ::operator delete(static_cast<void*>(p)); }
+    };
     void regrow(std::size_t n) {
-        auto fresh = std::make_unique<value_view[]>(n);
-        std::copy(data_.get(), data_.get() + size_, fresh.get());
+        std::unique_ptr<T, release> fresh(static_cast<T*>(::operator new(n * sizeof(T))));
+        if (size_) std::memcpy(static_cast<void*>(fresh.get()), data_.get(), size_ * sizeof(T));
         data_ = std::move(fresh);
         capacity_ = n;
     }
-    std::unique_ptr<value_view[]> data_;
+    std::unique_ptr<T, release> data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
+
+using value_views = flat_list<value_view>;
 
 // Statements, and values in all, sent at once.
 constexpr std::size_t window_statements = 10000;
@@ -747,7 +764,7 @@ class update_run {
     update_writer& w_;
     const bool copying_;
     long result_ = 1;
-    std::vector<statement> pending_;
+    flat_list<statement> pending_;
     std::vector<db::batch_run> runs_;
     std::vector<std::pair<shape*, const statement*>> sent_;  // each run's text and its first statement
     const statement* unprepared_ = nullptr;
