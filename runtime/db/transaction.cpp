@@ -311,10 +311,18 @@ std::size_t transaction::run_batch(std::span<const batch_run> runs) {
     // The engine's runs, made as each statement is checked.
     std::vector<driver_run> sent;
     if (together) sent.reserve(runs.size());
+    // A statement run again (most often the one before) is checked once.
+    const prepared_statement* checked = nullptr;
+    driver_statement* engine_statement = nullptr;
     for (std::size_t i = 0; together && i < runs.size(); ++i) {
         const prepared_statement* p = runs[i].statement;
-        together = p && p->owner_ == this && p->stmt_;
-        if (together) sent.push_back({p->stmt_.get(), runs[i].params, runs[i].must_change});
+        if (p != checked) [[unlikely]] {
+            together = p && p->owner_ == this && p->stmt_;
+            if (!together) break;
+            checked = p;
+            engine_statement = p->stmt_.get();
+        }
+        sent.push_back({engine_statement, runs[i].params, runs[i].must_change});
     }
     if (together) {
         in_unit_ = conn_->in_transaction();
