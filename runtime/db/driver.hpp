@@ -67,8 +67,11 @@ class driver_statement {
 // run_together).
 struct driver_run {
     driver_statement* statement = nullptr;
+    // The values of `times` runs of the statement one after another, as
+    // many for each.
     std::span<const value_view> params;
     bool must_change = false;
+    std::size_t times = 1;
 };
 
 // One open connection.
@@ -93,10 +96,11 @@ class driver_connection {
     // Whether run_together() gains anything over running one at a time.
     virtual bool runs_together() const { return false; }
     // Inside a usable unit of work, runs the statements in order, each as
-    // start() and reading it to its end would, up to the first that fails or
-    // (must_change) changes no row, and returns its index (runs.size() when
-    // every one ran); r is that run's failure, or success for one that
-    // changed no row. The runs before the stop stay done; the one that
+    // start() and reading it to its end would (a run of several times as
+    // many runs), up to the first that fails or (must_change) changes no row,
+    // and returns its index, each run counted as often as it runs (all of
+    // them when every one ran); r is that run's failure, or success for one
+    // that changed no row. The runs before the stop stay done; the one that
     // stopped and any after it leave no trace. `changed`: the rows the runs
     // before the stop changed.
     virtual std::size_t run_together(std::span<const driver_run> runs, driver_result& r, long& changed) {

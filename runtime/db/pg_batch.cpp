@@ -1,12 +1,25 @@
 // Runs of a batch sent together: windows of many in one pipeline each, under
 // one savepoint, undone and sent again up to the run that stopped them.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "runtime/db/pg_connection.hpp"
 
 namespace rt::db::pg {
 
 std::size_t pg_connection::run_together(std::span<const driver_run> runs, driver_result& r, long& changed) {
+    // A run of several times goes as as many runs: each is planned, sent
+    // and read on its own.
+    if (std::any_of(runs.begin(), runs.end(), [](const driver_run& run) { return run.times != 1; })) {
+        std::vector<driver_run> each_once;
+        for (const driver_run& run : runs) {
+            const std::size_t each = run.params.size() / run.times;
+            for (std::size_t k = 0; k < run.times; ++k)
+                each_once.push_back({run.statement, run.params.subspan(k * each, each), run.must_change, 1});
+        }
+        return run_together(each_once, r, changed);
+    }
     r = {};
     changed = 0;
     settle();

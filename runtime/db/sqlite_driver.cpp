@@ -503,15 +503,20 @@ class sqlite_connection final : public driver_connection {
         r = {};
         changed = 0;
         sqlite3_int64 total = sqlite3_total_changes64(db_);
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            long n = 0;
-            if (!static_cast<sqlite_statement&>(*runs[i].statement)
-                     .run_through(runs[i].params, total, n, r) ||
-                (runs[i].must_change && n == 0))
-                return i;
-            changed += n;
+        std::size_t at = 0;
+        for (const driver_run& run : runs) {
+            auto& st = static_cast<sqlite_statement&>(*run.statement);
+            const std::size_t each = run.params.size() / run.times;
+            const value_view* values = run.params.data();
+            for (std::size_t k = 0; k < run.times; ++k, ++at, values += each) {
+                long n = 0;
+                if (!st.run_through(std::span<const value_view>(values, each), total, n, r) ||
+                    (run.must_change && n == 0))
+                    return at;
+                changed += n;
+            }
         }
-        return runs.size();
+        return at;
     }
 
     std::unique_ptr<driver_statement> prepare(std::string_view sql, driver_result& r) override {

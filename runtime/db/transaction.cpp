@@ -305,6 +305,14 @@ long prepared_statement::run(std::span<const value_view> params) {
 }
 
 std::size_t transaction::run_batch(std::span<const batch_run> runs) {
+    // The runs in all, each as many times as it runs; a run whose values do
+    // not divide among its times runs nowhere.
+    std::size_t all = 0;
+    for (const batch_run& run : runs) {
+        if (run.times == 0 || run.params.size() % run.times != 0)
+            return fail(-1, "the values of a run do not divide among its times"), all;
+        all += run.times;
+    }
     // The engine takes them all at once only inside a usable unit of work:
     // standing alone, every statement must be done before the next goes.
     bool together = !runs.empty() && ready() && conn_->runs_together();
@@ -322,7 +330,7 @@ std::size_t transaction::run_batch(std::span<const batch_run> runs) {
             checked = p;
             engine_statement = p->stmt_.get();
         }
-        sent.push_back({engine_statement, runs[i].params, runs[i].must_change});
+        sent.push_back({engine_statement, runs[i].params, runs[i].must_change, runs[i].times});
     }
     if (together) {
         in_unit_ = conn_->in_transaction();
@@ -337,21 +345,25 @@ std::size_t transaction::run_batch(std::span<const batch_run> runs) {
             failed(r);
             return stop;
         }
-        succeed(stop < runs.size() ? 0 : changed);
+        succeed(stop < all ? 0 : changed);
         return stop;
     }
     long changed = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (!runs[i].statement) return fail(-1, "no prepared statement"), i;
-        if (runs[i].statement->run(runs[i].params) != sql_ok) {
-            if (sqlcode == sql_ok) fail(-1, "the prepared statement is closed");
-            return i;
+    std::size_t at = 0;
+    for (const batch_run& run : runs) {
+        const std::size_t each = run.params.size() / run.times;
+        for (std::size_t k = 0; k < run.times; ++k, ++at) {
+            if (!run.statement) return fail(-1, "no prepared statement"), at;
+            if (run.statement->run(run.params.subspan(k * each, each)) != sql_ok) {
+                if (sqlcode == sql_ok) fail(-1, "the prepared statement is closed");
+                return at;
+            }
+            if (run.must_change && sqlnrows == 0) return at;
+            changed += sqlnrows;
         }
-        if (runs[i].must_change && sqlnrows == 0) return i;
-        changed += sqlnrows;
     }
     succeed(changed);
-    return runs.size();
+    return all;
 }
 
 bool transaction::copies_rows() const {

@@ -141,8 +141,11 @@ class prepared_statement {
 // transaction::run_batch).
 struct batch_run {
     prepared_statement* statement = nullptr;
+    // The values of `times` runs of the statement one after another, as
+    // many for each (a statement run for many rows in a row is one entry).
     std::span<const value_view> params;
     bool must_change = false;  // a run that changes no row stops the batch
+    std::size_t times = 1;
 };
 
 // Connection settings and outcome fields carry the names scripts use. A
@@ -246,7 +249,8 @@ class transaction {
     std::unique_ptr<prepared_statement> prepare(std::string_view sql);
     // Runs prepared statements one after another, each as its run() would,
     // up to the first that fails or, with must_change, changes no row: the
-    // index of that one, or runs.size() when every one ran (sqlnrows then
+    // index of that one, each entry counted as many times as it runs, or
+    // the count of them all when every one ran (sqlnrows then
     // holds the rows they changed in all). At a stop the outcome fields are
     // those of the run that stopped (sqlcode -1 and its error, or 0 with
     // sqlnrows 0), and the database holds what the runs before it did:

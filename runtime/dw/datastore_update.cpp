@@ -249,16 +249,25 @@ class update_writer {
                 if (!out(delete_of(r, buffer::deleted, n))) return false;
         }
         for (buffer b : {buffer::primary, buffer::filter}) {
-            n = 0;
-            for (const auto& r : rs.of(b)) {
-                ++n;
+            const std::vector<dw_row>& rows = rs.of(b);
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                if (like_last_ && rows[k].status == row_status::data_modified) {
+                    // The rows that take the last UPDATE's statement as it is;
+                    // the one after them (when there is one) is looked at anew.
+                    const std::size_t from = k;
+                    if (!run_like_last(rows, k, b, out)) return false;
+                    if (k == rows.size()) break;
+                    if (k != from) {
+                        --k;
+                        continue;
+                    }
+                }
+                const dw_row& r = rows[k];
+                n = long(k + 1);
                 if (r.status == row_status::new_modified) {
                     if (!out_unless_refused(out, insert_of(r, b, n))) return false;
                 } else if (r.status == row_status::data_modified) {
-                    if (statement u; like_last_ && r.cur.same_modified(last_marks_) &&
-                                     (u = update_like_last(r, b, n)).write) [[likely]] {
-                        if (!refused_.empty() || !out(u)) return false;
-                    } else if (!def_.update.key_in_place && key_changed(r)) {
+                    if (!def_.update.key_in_place && key_changed(r)) {
                         if (!out(delete_of(r, b, n)) || !out_unless_refused(out, insert_of(r, b, n)))
                             return false;
                     } else if (auto s = update_of(r, b, n); !refused_.empty()) {
@@ -435,24 +444,56 @@ class update_writer {
         return s;
     }
 
+    // The rows from k on whose items marked are those of the last UPDATE
+    // made by update_of, each handed to `out` with that statement
+    // (update_like_last), up to a new row, one marked otherwise or one whose
+    // WHERE would meet a null in another place: k is then at it. False when
+    // the update stops.
+    template <class Out>
+    [[gnu::always_inline]] bool run_like_last(const std::vector<dw_row>& rows, std::size_t& k, buffer b,
+                                              Out& out) {
+        const std::span<const std::uint64_t> marks(last_marks_);
+        const like_last last{sets_, where_, where_null_, like_last_};
+        for (const std::size_t end = rows.size(); k < end; ++k) {
+            const dw_row& r = rows[k];
+            if (r.status != row_status::data_modified) {
+                if (r.status == row_status::new_modified) return true;
+                continue;
+            }
+            if (!r.cur.same_modified(marks)) return true;
+            const statement u = update_like_last(r, b, long(k + 1), last);
+            if (!u.write) [[unlikely]]
+                return true;
+            if (!refused_.empty() || !out(u)) return false;
+        }
+        return true;
+    }
+
     // A row whose items marked are those of the last UPDATE made by update_of:
     // its statement is that one, with the values of the same items, unless
     // its WHERE would have a null where the last one's has a value or the
     // other way round. Then nothing is added (s.write is null) and the row
     // takes update_of's way.
-    statement update_like_last(const dw_row& r, buffer b, long row) {
+    // What update_like_last takes from the last UPDATE, read once for a run
+    // of rows.
+    struct like_last {
+        std::span<const std::size_t> sets, where, where_null;
+        shape* write;
+    };
+    [[gnu::always_inline]] statement update_like_last(const dw_row& r, buffer b, long row,
+                                                      const like_last& last) {
         statement s{params_.size(), 0, true, b, row};
-        const std::size_t set = sets_.size();
         const packed_row& orig = r.original();
-        bool same = packed_row::view_items(r.cur, sets_, orig, where_, params_.add(set + where_.size()));
-        for (std::size_t i : where_null_) same = same && orig.is_null(i);
+        const std::size_t count = last.sets.size() + last.where.size();
+        bool same = packed_row::view_items(r.cur, last.sets, orig, last.where, params_.add(count));
+        for (std::size_t i : last.where_null) same = same && orig.is_null(i);
         if (!same) [[unlikely]] {
             params_.cut(s.first);
             return s;
         }
         round_sets(s);
-        s.count = params_.size() - s.first;
-        s.write = like_last_;
+        s.count = count;
+        s.write = last.write;
         return s;
     }
 
@@ -703,15 +744,21 @@ class update_run {
     }
 
     // Adds the run of the statement at k (with the INSERTs of the same
-    // columns after it, as one) to those gathered, k past it. False when its
-    // text cannot be prepared: the update stops there, after the statements
-    // before it have run.
+    // columns after it, as one; with the UPDATEs or DELETEs of the same text
+    // after it, as one run of as many times) to those gathered, k past it.
+    // False when its text cannot be prepared: the update stops there, after
+    // the statements before it have run.
     [[gnu::always_inline]] bool gather(std::size_t& k) {
         const statement& s = pending_[k];
         std::size_t end = k + 1;
         shape* sh = s.write;
         std::size_t count = s.count;
-        if (s.insert) {
+        if (!s.insert) {
+            // Their values follow one another as the statements do.
+            while (end < pending_.size() && pending_[end].write == sh && pending_[end].count == s.count &&
+                   pending_[end].must_touch == s.must_touch && pending_[end].first == s.first + count)
+                count += s.count, ++end;
+        } else {
             // Consecutive INSERTs of the same columns go as one.
             while (end < pending_.size() && end - k < batch_rows && pending_[end].insert == s.insert &&
                    count + pending_[end].count <= batch_params && !s.insert->columns.empty())
@@ -727,8 +774,9 @@ class update_run {
             return false;
         }
         const value_views& params = w_.params();
-        runs_.push_back(
-            {sh->prepared.get(), std::span<const value_view>(params.data() + s.first, count), s.must_touch});
+        const std::size_t times = s.insert ? 1 : end - k;
+        runs_.push_back({sh->prepared.get(), std::span<const value_view>(params.data() + s.first, count),
+                         s.must_touch, times});
         sent_.emplace_back(sh, &s);
         k = end;
         return true;
@@ -736,9 +784,13 @@ class update_run {
 
     // Sends the runs gathered so far; false when one stopped the update.
     bool run_gathered() {
-        const std::size_t stop = t_.run_batch(runs_);
-        if (stop < runs_.size()) {
-            const auto [sh, s] = sent_[stop];
+        std::size_t stop = t_.run_batch(runs_);
+        std::size_t run = 0;
+        // The run it stopped in, and the statement of it.
+        while (run < runs_.size() && stop >= runs_[run].times) stop -= runs_[run++].times;
+        if (run < runs_.size()) {
+            const auto [sh, first] = sent_[run];
+            const statement* s = first + stop;
             result_ = t_.sqlcode == db::sql_error
                           ? ds_.report_db_error(t_.sqldbcode, t_.sqlerrtext, sh->sql, s->b, s->row)
                           : ds_.report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b,
@@ -766,7 +818,9 @@ class update_run {
     long result_ = 1;
     flat_list<statement> pending_;
     std::vector<db::batch_run> runs_;
-    std::vector<std::pair<shape*, const statement*>> sent_;  // each run's text and its first statement
+    // Each run's text and its first statement (a run of several times, its
+    // statements one after another).
+    std::vector<std::pair<shape*, const statement*>> sent_;
     const statement* unprepared_ = nullptr;
     shape* unprepared_shape_ = nullptr;
     long prepare_code_ = 0;

@@ -186,12 +186,27 @@ TEST_P(Reuse, ABatchStopsWhereRunningOneAtATimeWould) {
     constexpr long rows = 2'500;
     // Runs of the statements (statement, values, must change a row).
     std::vector<std::tuple<rt::db::prepared_statement*, std::vector<value>, bool>> planned;
-    auto run = [&] {
-        std::vector<std::vector<rt::value_view>> views;
-        views.reserve(planned.size());
+    // Grouped, consecutive runs of one statement go as one entry of as
+    // many times.
+    auto run = [&](bool grouped = false) {
+        std::size_t values = 0;
+        for (const auto& p : planned) values += std::get<1>(p).size();
+        std::vector<rt::value_view> views;
+        views.reserve(values);
         std::vector<rt::db::batch_run> runs;
-        for (const auto& [st, v, must] : planned)
-            runs.push_back({st, views.emplace_back(v.begin(), v.end()), must});
+        for (const auto& [st, v, must] : planned) {
+            const rt::value_view* at = views.data() + views.size();
+            views.insert(views.end(), v.begin(), v.end());
+            rt::db::batch_run* last = runs.empty() ? nullptr : &runs.back();
+            if (grouped && last && last->statement == st && last->must_change == must &&
+                last->params.size() / last->times == v.size()) {
+                last->params =
+                    std::span<const rt::value_view>(last->params.data(), last->params.size() + v.size());
+                ++last->times;
+            } else {
+                runs.push_back({st, std::span<const rt::value_view>(at, v.size()), must, 1});
+            }
+        }
         return tx_->run_batch(runs);
     };
     auto row_of = [](long id) {
@@ -216,26 +231,31 @@ TEST_P(Reuse, ABatchStopsWhereRunningOneAtATimeWould) {
     EXPECT_EQ(tx_->sqlnrows, rows);
     ASSERT_EQ(tx_->commit(), sql_ok);
 
-    for (long first_bad : {1'700L, 1L, rows}) {
-        planned.clear();
-        inserts(rows + 1, 2 * rows, rows + first_bad);
-        EXPECT_EQ(run(), std::size_t(first_bad - 1)) << first_bad;
-        EXPECT_EQ(tx_->sqlcode, sql_error) << first_bad;
-        EXPECT_TRUE(tx_->duplicate_key()) << first_bad << ": " << tx_->sqlerrtext;
-        EXPECT_EQ(count(), rows + first_bad - 1) << first_bad << ": the runs before it stay, none after";
-        ASSERT_EQ(tx_->rollback(), sql_ok);
-    }
+    for (bool grouped : {false, true})
+        for (long first_bad : {1'700L, 1L, rows}) {
+            SCOPED_TRACE(grouped ? "grouped" : "one by one");
+            planned.clear();
+            inserts(rows + 1, 2 * rows, rows + first_bad);
+            EXPECT_EQ(run(grouped), std::size_t(first_bad - 1)) << first_bad;
+            EXPECT_EQ(tx_->sqlcode, sql_error) << first_bad;
+            EXPECT_TRUE(tx_->duplicate_key()) << first_bad << ": " << tx_->sqlerrtext;
+            EXPECT_EQ(count(), rows + first_bad - 1) << first_bad << ": the runs before it stay, none after";
+            ASSERT_EQ(tx_->rollback(), sql_ok);
+        }
     // An update that finds no row among runs that must change one, with a
     // failure after it in the same round trip: the first in order stops it.
-    planned.clear();
-    renames(1, 1'250, 1'200, true);
-    inserts(5, 5);
-    renames(1'251, rows, 0, true);
-    EXPECT_EQ(run(), 1'199u);
-    EXPECT_EQ(tx_->sqlcode, sql_ok);
-    EXPECT_EQ(tx_->sqlnrows, 0);
-    EXPECT_EQ(renamed(), 1'199) << "the updates before it stay, none after";
-    ASSERT_EQ(tx_->rollback(), sql_ok);
+    for (bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "one by one");
+        planned.clear();
+        renames(1, 1'250, 1'200, true);
+        inserts(5, 5);
+        renames(1'251, rows, 0, true);
+        EXPECT_EQ(run(grouped), 1'199u);
+        EXPECT_EQ(tx_->sqlcode, sql_ok);
+        EXPECT_EQ(tx_->sqlnrows, 0);
+        EXPECT_EQ(renamed(), 1'199) << "the updates before it stay, none after";
+        ASSERT_EQ(tx_->rollback(), sql_ok);
+    }
     // Not asked to change a row, the same runs go on past it.
     planned.clear();
     renames(1, rows, 1'200, false);
@@ -252,7 +272,7 @@ TEST_P(Reuse, ABatchStopsWhereRunningOneAtATimeWould) {
     ASSERT_EQ(tx_->set_autocommit(true), sql_ok);
     planned.clear();
     inserts(2 * rows + 1, 2 * rows + 5, 2 * rows + 3);
-    EXPECT_EQ(run(), 2u);
+    EXPECT_EQ(run(true), 2u);
     EXPECT_TRUE(tx_->duplicate_key()) << tx_->sqlerrtext;
     EXPECT_EQ(count(), rows + 2);
     ASSERT_EQ(tx_->set_autocommit(false), sql_ok);
@@ -261,8 +281,15 @@ TEST_P(Reuse, ABatchStopsWhereRunningOneAtATimeWould) {
     }
     planned.clear();
     inserts(3 * rows + 1, 3 * rows + 1'500);
-    EXPECT_EQ(run(), 1'500u) << tx_->sqlerrtext;
+    EXPECT_EQ(run(true), 1'500u) << tx_->sqlerrtext;
     ASSERT_EQ(tx_->commit(), sql_ok);
+    EXPECT_EQ(count(), rows + 2 + 1'500);
+
+    // Values that do not divide among a run's times run nothing.
+    const std::vector<rt::value_view> three{value("x"), value(1), value(2)};
+    const rt::db::batch_run uneven{upd.get(), three, false, 2};
+    EXPECT_EQ(tx_->run_batch(std::span<const rt::db::batch_run>(&uneven, 1)), 0u);
+    EXPECT_EQ(tx_->sqlcode, sql_error);
     EXPECT_EQ(count(), rows + 2 + 1'500);
 }
 

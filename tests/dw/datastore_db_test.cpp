@@ -409,8 +409,13 @@ TEST_P(dw_db, a_run_of_rows_changing_the_same_items_writes_each_as_its_own_state
             auto other = second_connection(true);
             ASSERT_EQ(other->execute(c.other), 0) << other->sqlerrtext;
         }
-        ds.dberror = [](long, const std::string&, const std::string&, buffer, long) { return 1L; };
+        long reported_row = 0;
+        ds.dberror = [&](long, const std::string&, const std::string&, buffer, long row) {
+            reported_row = row;
+            return 1L;
+        };
         ASSERT_EQ(ds.update(), c.result) << ds.last_error();
+        EXPECT_EQ(reported_row, c.result == 1 ? 0 : 6) << "the row whose statement stopped the update";
         if (c.result == 1) {
             ASSERT_EQ(tx_->commit(), 0);
             if (!*c.other) {
