@@ -83,8 +83,10 @@ std::uint64_t read_unsigned(const std::byte* p, unsigned bytes) {
 
 // The bytes an item with this tag takes at p.
 std::size_t size_at(std::uint8_t tag, const std::byte* p) {
-    const unsigned length = sizes.length_bytes[tag];
-    return length ? length + read_unsigned(p, length) : sizes.fixed[tag];
+    const unsigned fixed = sizes.fixed[tag];
+    if (!sizes.length_bytes[tag]) [[likely]]
+        return fixed;
+    return fixed + read_unsigned(p, fixed);
 }
 
 // Where the items from, ..., to - 1 end, p being where item `from` starts,
@@ -285,13 +287,6 @@ value_view view_of(std::uint8_t tag, const std::byte* p) {
 }
 
 }  // namespace
-
-void packed_row::release::operator()(std::byte* p) const noexcept {
-    if (reinterpret_cast<const header*>(p)->flags & in_block)
-        row_block::release(p);
-    else
-        delete[] p;
-}
 
 packed_row::storage packed_row::heap_storage(std::size_t bytes) {
     storage s(new std::byte[bytes]);

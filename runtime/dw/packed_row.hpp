@@ -270,7 +270,12 @@ class packed_row {
     };
     static constexpr std::uint16_t in_block = 1;  // flags: the bytes live in a row_block
     struct release {
-        void operator()(std::byte* p) const noexcept;
+        void operator()(std::byte* p) const noexcept {
+            if (reinterpret_cast<const header*>(p)->flags & in_block)
+                row_block::release(p);
+            else
+                delete[] p;
+        }
     };
     using storage = std::unique_ptr<std::byte[], release>;
     static storage heap_storage(std::size_t bytes);
