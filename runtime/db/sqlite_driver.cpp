@@ -330,7 +330,7 @@ class sqlite_statement final : public driver_statement {
 
   private:
     // False, with r saying why, when the values do not fit the statement.
-    bool bind(std::span<const value_view> params, bool params_stay, driver_result& r) {
+    [[gnu::always_inline]] bool bind(std::span<const value_view> params, bool params_stay, driver_result& r) {
         const int expected = placeholders_;
         if (expected != static_cast<int>(params.size())) {
             r = driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
@@ -350,7 +350,7 @@ class sqlite_statement final : public driver_statement {
     // texts the statement writes itself, which it keeps until it is done).
     // A kept statement holds on to those pointers unread until its next run
     // binds every value anew.
-    int bind_all(std::span<const value_view> params, bool params_stay) {
+    [[gnu::always_inline]] int bind_all(std::span<const value_view> params, bool params_stay) {
         // Room for every text written, before anything points into it: a
         // few values get room for each without being looked at first.
         if (texts_.size() < params.size() * decimal_text_size) {

@@ -308,17 +308,20 @@ std::size_t transaction::run_batch(std::span<const batch_run> runs) {
     // The engine takes them all at once only inside a usable unit of work:
     // standing alone, every statement must be done before the next goes.
     bool together = !runs.empty() && ready() && conn_->runs_together();
-    for (std::size_t i = 0; together && i < runs.size(); ++i)
-        together = runs[i].statement && runs[i].statement->owner_ == this && runs[i].statement->stmt_;
+    // The engine's runs, made as each statement is checked.
+    std::vector<driver_run> sent;
+    if (together) sent.reserve(runs.size());
+    for (std::size_t i = 0; together && i < runs.size(); ++i) {
+        const prepared_statement* p = runs[i].statement;
+        together = p && p->owner_ == this && p->stmt_;
+        if (together) sent.push_back({p->stmt_.get(), runs[i].params, runs[i].must_change});
+    }
     if (together) {
         in_unit_ = conn_->in_transaction();
         if (begin_if_needed(*runs.front().statement->stmt_) != sql_ok) return 0;
         together = in_unit_ && conn_->transaction_usable();
     }
     if (together) {
-        std::vector<driver_run> sent;
-        sent.reserve(runs.size());
-        for (const batch_run& b : runs) sent.push_back({b.statement->stmt_.get(), b.params, b.must_change});
         driver_result r;
         long changed = 0;
         const std::size_t stop = conn_->run_together(sent, r, changed);

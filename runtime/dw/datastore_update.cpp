@@ -81,6 +81,47 @@ struct rounded_item {
     value v;
 };
 
+// The values of the statements being made, seen where they are kept. Room
+// for them is made once (update_writer::reserve), so that adding some moves
+// only the end; a window's values go from the front once it has been sent.
+class value_views {
+  public:
+    void reserve(std::size_t n) {
+        if (n > capacity_) regrow(n);
+    }
+    std::size_t size() const { return size_; }
+    value_view* data() { return data_.get(); }
+    const value_view* data() const { return data_.get(); }
+    value_view& operator[](std::size_t i) { return data_[i]; }
+    // Room for n more at the end, for the caller to fill.
+    value_view* add(std::size_t n) {
+        if (size_ + n > capacity_) [[unlikely]]
+            regrow(std::max(2 * capacity_, size_ + n));
+        value_view* p = data_.get() + size_;
+        size_ += n;
+        return p;
+    }
+    void push_back(const value_view& v) { *add(1) = v; }
+    // Drops those from n on.
+    void cut(std::size_t n) { size_ = std::min(size_, n); }
+    // Drops the first n.
+    void drop_front(std::size_t n) {
+        std::copy(data_.get() + n, data_.get() + size_, data_.get());
+        size_ -= n;
+    }
+
+  private:
+    void regrow(std::size_t n) {
+        auto fresh = std::make_unique<value_view[]>(n);
+        std::copy(data_.get(), data_.get() + size_, fresh.get());
+        data_ = std::move(fresh);
+        capacity_ = n;
+    }
+    std::unique_ptr<value_view[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // Statements, and values in all, sent at once.
 constexpr std::size_t window_statements = 10000;
 constexpr std::size_t window_values = 60000;
@@ -116,6 +157,10 @@ class update_writer {
             rounds_ = rounds_ || places_[i] >= 0;
         }
         if (keys_.empty()) return "the data-window object has no key columns";
+        sets_.reserve(n);
+        where_.reserve(n);
+        where_null_.reserve(n);
+        last_marks_.reserve((n + 7) / 8);
         return {};
     }
 
@@ -164,7 +209,7 @@ class update_writer {
     // The values of the statements made so far, seen in the rows (a
     // rounded value held in its view): the rows stay as they are until the
     // update has been sent.
-    std::vector<value_view>& params() { return params_; }
+    value_views& params() { return params_; }
 
     // Room for the values of `rows` statements, at most a window's and one
     // statement's (a row's items in its SET and in its WHERE), so that they
@@ -193,7 +238,10 @@ class update_writer {
                 if (r.status == row_status::new_modified) {
                     if (!out_unless_refused(out, insert_of(r, b, n))) return false;
                 } else if (r.status == row_status::data_modified) {
-                    if (!def_.update.key_in_place && key_changed(r)) {
+                    if (statement u; like_last_ && r.cur.same_modified(last_marks_) &&
+                                     (u = update_like_last(r, b, n)).write) [[likely]] {
+                        if (!refused_.empty() || !out(u)) return false;
+                    } else if (!def_.update.key_in_place && key_changed(r)) {
                         if (!out(delete_of(r, b, n)) || !out_unless_refused(out, insert_of(r, b, n)))
                             return false;
                     } else if (auto s = update_of(r, b, n); !refused_.empty()) {
@@ -275,11 +323,11 @@ class update_writer {
                 whole = true;
             }
         }
-        void append(std::size_t i, std::vector<value_view>& out) const {
+        void append(std::size_t i, value_views& out) const {
             if (whole)
                 out.push_back(all[i]);
             else
-                row.append(i, out);
+                row.view_items(std::span<const std::size_t>(&i, 1), out.add(1));
         }
     };
 
@@ -291,7 +339,9 @@ class update_writer {
 
     // WHERE on the original values: the key, and per the definition the
     // updatable or the modified columns, so that a row someone else changed
-    // since the retrieve is not found. Marks the pattern and adds the values.
+    // since the retrieve is not found. Marks the pattern and adds the values;
+    // where_ and where_null_ list the columns compared and those asked to be
+    // null.
     [[gnu::always_inline]] void where_of(const dw_row& r) {
         const packed_row& orig = r.original();
         const bool by_updatable = def_.update.where == where_mode::key_and_updatable;
@@ -300,11 +350,15 @@ class update_writer {
                                                    : by_modified ? count_marked(r)
                                                                  : 0);
         const reader items(orig, scratch_, wanted);
+        where_.clear();
+        where_null_.clear();
         auto add = [&](std::size_t i) {
             if (orig.is_null(i)) {
                 pattern_[i + 1] |= where_null;
+                where_null_.push_back(i);
             } else {
                 pattern_[i + 1] |= in_where;
+                where_.push_back(i);
                 items.append(i, params_);
             }
         };
@@ -326,6 +380,7 @@ class update_writer {
 
     statement delete_of(const dw_row& r, buffer b, long row) {
         statement s{params_.size(), 0, true, b, row};
+        like_last_ = nullptr;  // where_ and where_null_ become the DELETE's
         start_pattern('D');
         where_of(r);
         s.count = params_.size() - s.first;
@@ -339,20 +394,57 @@ class update_writer {
         // A key changed in place is set too; otherwise it was a DELETE and
         // an INSERT (see build).
         const bool keys_too = def_.update.key_in_place;
+        bool key_marked = false;
+        like_last_ = nullptr;
         sets_.clear();
         r.cur.each_modified([&](std::size_t i) {
-            if (i < role_.size() && role_[i] && (keys_too || !(role_[i] & key_column)))
-                pattern_[i + 1] = in_set, sets_.push_back(i);
+            if (i >= role_.size() || !role_[i]) return;
+            key_marked = key_marked || (role_[i] & key_column);
+            if (keys_too || !(role_[i] & key_column)) pattern_[i + 1] = in_set, sets_.push_back(i);
         });
         if (sets_.empty()) return s;
-        r.cur.append(sets_, params_);
-        if (rounds_)
-            for (std::size_t k = 0; k < sets_.size(); ++k)
-                if (places_[sets_[k]] >= 0) round_item(params_[s.first + k], sets_[k], b, row);
+        r.cur.view_items(sets_, params_.add(sets_.size()));
+        round_sets(s);
         where_of(r);
         s.count = params_.size() - s.first;
         s.write = &shape_of();
+        // The rows after it that have the same items marked take the same
+        // statement (update_like_last), unless a key marked may have changed:
+        // that row is a DELETE and an INSERT (see build).
+        if (keys_too || !key_marked) {
+            like_last_ = s.write;
+            r.cur.modified_words(last_marks_);
+        }
         return s;
+    }
+
+    // A row whose items marked are those of the last UPDATE made by update_of:
+    // its statement is that one, with the values of the same items, unless
+    // its WHERE would have a null where the last one's has a value or the
+    // other way round. Then nothing is added (s.write is null) and the row
+    // takes update_of's way.
+    statement update_like_last(const dw_row& r, buffer b, long row) {
+        statement s{params_.size(), 0, true, b, row};
+        const std::size_t set = sets_.size();
+        const packed_row& orig = r.original();
+        bool same = packed_row::view_items(r.cur, sets_, orig, where_, params_.add(set + where_.size()));
+        for (std::size_t i : where_null_) same = same && orig.is_null(i);
+        if (!same) [[unlikely]] {
+            params_.cut(s.first);
+            return s;
+        }
+        round_sets(s);
+        s.count = params_.size() - s.first;
+        s.write = like_last_;
+        return s;
+    }
+
+    // The SET values of s (the first of its values, sets_'s columns) rounded
+    // to their columns' places.
+    void round_sets(const statement& s) {
+        if (!rounds_) return;
+        for (std::size_t k = 0; k < sets_.size(); ++k)
+            if (places_[sets_[k]] >= 0) round_item(params_[s.first + k], sets_[k], s.b, s.row);
     }
 
     // Null items are left out, so that the database's defaults apply.
@@ -446,9 +538,15 @@ class update_writer {
     std::pair<buffer, long> refused_at_{buffer::primary, 0};
     std::vector<rounded_item> rounded_;
     std::vector<std::size_t> keys_;
-    std::vector<value_view> params_;
+    value_views params_;
     std::vector<value_view> scratch_;
-    std::vector<std::size_t> sets_;  // the columns an UPDATE sets
+    std::vector<std::size_t> sets_;        // the columns an UPDATE sets
+    std::vector<std::size_t> where_;       // the columns its WHERE compares with a value
+    std::vector<std::size_t> where_null_;  // those it asks to be null
+    // The statement of the last UPDATE made by update_of, while the rows
+    // after it with the same items marked (last_marks_) can take it.
+    shape* like_last_ = nullptr;
+    std::vector<std::uint64_t> last_marks_;
     std::string pattern_;  // the statement being made: its kind, then per column in_set, in_where, where_null
     // Statements point into these.
     std::map<std::string, shape> shapes_;
@@ -468,22 +566,30 @@ class update_run {
     update_run(datastore& ds, update_writer& w)
         : ds_(ds), t_(*ds.trans_), w_(w), copying_(t_.copies_rows()) {}
 
+    // The rows of the primary and filter buffers to write: changed and new
+    // (`fresh`, of them the new ones), in one look at each.
+    struct to_write {
+        std::size_t rows = 0;
+        std::size_t fresh = 0;
+    };
+    static to_write rows_to_write(const datastore& ds) {
+        to_write n;
+        for (buffer b : {buffer::primary, buffer::filter})
+            for (const dw_row& r : ds.rows().of(b)) {
+                n.rows += r.status == row_status::data_modified || r.status == row_status::new_modified;
+                n.fresh += r.status == row_status::new_modified;
+            }
+        return n;
+    }
+
     // Whether the data store has nothing to send: no row new, changed or
     // deleted.
-    static bool nothing_to_send(const datastore& ds) {
+    static bool nothing_to_send(const datastore& ds, const to_write& n) {
         const row_store& rs = ds.rows();
         const bool any_delete = std::any_of(rs.deleted.begin(), rs.deleted.end(), [](const dw_row& r) {
             return r.status == row_status::not_modified || r.status == row_status::data_modified;
         });
-        return !any_delete && ds.modified_count() == 0;
-    }
-
-    // The new rows of the primary and filter buffers.
-    static long new_rows(const datastore& ds) {
-        long fresh = 0;
-        for (buffer b : {buffer::primary, buffer::filter})
-            for (const dw_row& r : ds.rows().of(b)) fresh += r.status == row_status::new_modified;
-        return fresh;
+        return !any_delete && n.rows == 0;
     }
 
     // Room for the statements of `rows` rows (one each, mostly), at most a
@@ -497,7 +603,7 @@ class update_run {
 
     // Takes a statement made; the window waiting goes out first when it is
     // full. False once the update has stopped.
-    bool take(const statement& s) {
+    [[gnu::always_inline]] bool take(const statement& s) {
         if (pending_.size() >= window_statements || s.first >= window_values) [[unlikely]]
             return take_after_sending(s);
         pending_.push_back(s);
@@ -553,8 +659,7 @@ class update_run {
         }
         if (result_ == 1 && run_gathered() && unprepared_) report_unprepared();
         pending_.clear();
-        std::vector<value_view>& params = w_.params();
-        params.erase(params.begin(), params.begin() + std::ptrdiff_t(used));
+        w_.params().drop_front(used);
         return result_ == 1;
     }
 
@@ -568,7 +673,7 @@ class update_run {
         std::size_t to = k + 1, values = s.count;
         while (to < pending_.size() && pending_[to].insert == s.insert) values += pending_[to++].count;
         if (to - k < copy_rows_from || !run_gathered()) return false;
-        const std::vector<value_view>& params = w_.params();
+        const value_views& params = w_.params();
         const auto outcome = t_.copy_rows(w_.table(), s.insert->names,
                                           std::span<const value_view>(params.data() + s.first, values));
         if (outcome == db::transaction::copy_outcome::failed)
@@ -604,7 +709,7 @@ class update_run {
             prepare_text_ = t_.sqlerrtext;
             return false;
         }
-        const std::vector<value_view>& params = w_.params();
+        const value_views& params = w_.params();
         runs_.push_back(
             {sh->prepared.get(), std::span<const value_view>(params.data() + s.first, count), s.must_touch});
         sent_.emplace_back(sh, &s);
@@ -655,18 +760,19 @@ long datastore::update(bool accept, bool reset_flags) {
     if (accept && accept_pending() != 1) return fail("the edit text was not accepted");
     if (!trans_) return fail("no transaction: call set_transaction first");
     // Nothing to send is a success, also for an object that cannot be updated.
-    if (update_run::nothing_to_send(*this)) {
+    const update_run::to_write to_write = update_run::rows_to_write(*this);
+    if (update_run::nothing_to_send(*this, to_write)) {
         if (reset_flags) reset_update();
         return 1;
     }
     update_writer w(*this);
     if (std::string why = w.check(); !why.empty()) return fail(why);
-    if (std::size_t(update_run::new_rows(*this)) >= copy_rows_from) w.write_nulls_without_default(*trans_);
-    const std::size_t rows = std::size_t(modified_count()) + rows_->deleted.size();
+    if (to_write.fresh >= copy_rows_from) w.write_nulls_without_default(*trans_);
+    const std::size_t rows = to_write.rows + rows_->deleted.size();
     w.reserve(rows);
     update_run run(*this, w);
     run.reserve(rows);
-    const bool ok = w.build([&](const statement& s) { return run.take(s); });
+    const bool ok = w.build([&](const statement& s) __attribute__((always_inline)) { return run.take(s); });
     if (!ok && !w.refused().empty()) return run.report_refused();
     if (!ok || !run.finish()) return run.result();
     run.take_rounded();

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -371,14 +372,38 @@ void packed_row::append(std::size_t i, std::vector<value_view>& out) const {
 }
 
 void packed_row::append(std::span<const std::size_t> columns, std::vector<value_view>& out) const {
+    const std::size_t at = out.size();
+    out.resize(at + columns.size());
+    (void)view_items(columns, out.data() + at);  // nulls are views too
+}
+
+[[gnu::always_inline]] inline bool packed_row::views_into(std::span<const std::size_t> columns,
+                                                          value_view*& out) const {
     const std::uint8_t* tg = tags();
     const std::byte* p = items();
     std::size_t c = 0;
+    std::uint8_t all = type_mask;
     for (std::size_t i : columns) {
+        if (i < c) [[unlikely]]
+            p = items(), c = 0;
         p = skip_items(tg, p, c, i);
         c = i;
-        append_decoded(tg[i], p, out);
+        // Made where it goes (a view holds nothing to let go).
+        decode_with(tg[i], p, [&](auto&&... x) { ::new (static_cast<void*>(out)) value_view(x...); });
+        ++out;
+        all = std::uint8_t(all & ((tg[i] & type_mask) ? type_mask : 0));
     }
+    return all != 0;
+}
+
+bool packed_row::view_items(std::span<const std::size_t> columns, value_view* out) const {
+    return views_into(columns, out);
+}
+
+bool packed_row::view_items(const packed_row& a, std::span<const std::size_t> of_a, const packed_row& b,
+                            std::span<const std::size_t> of_b, value_view* out) {
+    (void)a.views_into(of_a, out);
+    return b.views_into(of_b, out);
 }
 
 template <class Item, class Decode>

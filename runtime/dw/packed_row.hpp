@@ -47,9 +47,17 @@ class packed_row {
     // Appends a view of item i to out: a text is seen where the row keeps
     // it, so the views hold while the row stays as it is.
     void append(std::size_t i, std::vector<value_view>& out) const;
-    // Appends views of the items of `columns` (in ascending order) to out,
-    // in one walk over the row.
+    // Appends views of the items of `columns` to out, in one walk over the
+    // row while they ascend (a column before the last starts the walk again).
     void append(std::span<const std::size_t> columns, std::vector<value_view>& out) const;
+    // The same written to out[0], ..., out[columns.size() - 1]; false when
+    // one of them is null.
+    bool view_items(std::span<const std::size_t> columns, value_view* out) const;
+    // Views of items of two rows in one call (an update's new values and the
+    // original ones its WHERE compares with): a's items of_a, then b's of_b,
+    // written to out one after the other. False when one of b's is null.
+    static bool view_items(const packed_row& a, std::span<const std::size_t> of_a, const packed_row& b,
+                           std::span<const std::size_t> of_b, value_view* out);
     // Every item, in one walk over the row (out is resized to size()).
     void get_all(std::vector<value>& out) const;
     void get_all(std::vector<value_view>& out) const;
@@ -97,6 +105,45 @@ class packed_row {
         if (n >= 8) return marks_from(n - 8, ~0ull << 8 * (i - (n - 8)));
         for (; i < n; ++i)
             if (tg[i] & modified_bit) f(i);
+    }
+
+    // The modified marks of tags at, ..., at + 7 as one word (a mark bit in
+    // each byte; tags past the last read as unmarked), so that two rows'
+    // marks compare a word at a time.
+    std::uint64_t modified_word(std::size_t at) const {
+        constexpr std::uint64_t marks = 0x0101010101010101ull * modified_bit;
+        const std::uint8_t* tg = tags();
+        const std::size_t n = size();
+        std::uint64_t w = 0;
+        if (at + 8 <= n) {
+            std::memcpy(&w, tg + at, 8);
+        } else if (n >= 8) {
+            // The word ending with the last tag, moved down past those before `at`.
+            std::memcpy(&w, tg + n - 8, 8);
+            w >>= 8 * (at + 8 - n);
+        } else {
+            std::memcpy(&w, tg + at, n - at);
+        }
+        return w & marks;
+    }
+    // The modified marks, a word per eight tags (modified_word).
+    void modified_words(std::vector<std::uint64_t>& out) const {
+        out.clear();
+        for (std::size_t at = 0, n = size(); at < n; at += 8) out.push_back(modified_word(at));
+    }
+    // Whether the items marked modified are those that `words` (modified_words
+    // of a row of as many columns) tells.
+    bool same_modified(std::span<const std::uint64_t> words) const {
+        constexpr std::uint64_t marks = 0x0101010101010101ull * modified_bit;
+        const std::uint8_t* tg = tags();
+        const std::size_t n = size();
+        std::size_t k = 0;
+        for (; 8 * k + 8 <= n; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, tg + 8 * k, 8);
+            if ((w & marks) != words[k]) return false;
+        }
+        return 8 * k == n || modified_word(8 * k) == words[k];
     }
 
     // Heap bytes this row holds (its one block).
@@ -234,6 +281,8 @@ class packed_row {
     const std::byte* item(std::size_t i) const;
     template <class Item, class Decode>
     void get_all(std::vector<Item>& out, Decode decode) const;
+    // view_items, out moved past the views written.
+    bool views_into(std::span<const std::size_t> columns, value_view*& out) const;
     friend struct packed_encoding;
     // Replaces item i (at p, of `old` bytes) by `fresh`, encoded with `tag`.
     void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,

@@ -2,6 +2,8 @@
 // PostgreSQL): retrieve, update and what a failed update leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datawindow.hpp"
 #include "runtime/dw/generate.hpp"
@@ -341,6 +343,87 @@ TEST_P(dw_db, rows_of_alternating_shapes_each_write_what_they_changed) {
     while (cur && cur->fetch())
         names.push_back(cur->get(0).string_or() + ":" + cur->get(1).string_or("null"));
     EXPECT_EQ(names, (std::vector<std::string>{"A:null", "B:新长裤", "N0:null", "N1:有名"}));
+}
+
+// A run of rows that change the same items shares one statement: a row
+// whose WHERE meets a null where the one before it met a value (or the other
+// way round), a row that changes other items, or a key changed in the middle
+// of the run still each get a statement of their own, and a row of the run
+// that someone else changed since the retrieve still fails the update.
+TEST_P(dw_db, a_run_of_rows_changing_the_same_items_writes_each_as_its_own_statement_would) {
+    struct run_case {
+        where_mode mode;
+        const char* edits;  // per row: q qty, n name, b both, k the key, - nothing
+        const char* other;  // another user's change after the retrieve, or ""
+        long result;
+    };
+    const run_case cases[] = {
+        {where_mode::key_and_updatable, "qqqqqqqq", "", 1},  // the nulls of names 4, 5 and 7 in the WHERE
+        {where_mode::key_and_modified, "qqqnnqnq", "", 1},   // shapes changing after runs
+        {where_mode::key_and_modified, "bbbbbbbb", "", 1},   // a null in the WHERE mid-run, by name
+        {where_mode::key_only, "qnqnbq-q", "", 1},           // alternating
+        {where_mode::key_and_modified, "qqqkqqqq", "", 1},   // a key changed mid-run
+        {where_mode::key_and_updatable, "qqqqqqqq", "UPDATE goods SET name = 'x' WHERE code = 'R6'", -1},
+        {where_mode::key_and_modified, "qqqqqqqq", "UPDATE goods SET qty = 99 WHERE code = 'R6'", -1},
+        {where_mode::key_only, "qqqqqqqq", "UPDATE goods SET qty = 99 WHERE code = 'R6'", 1},
+    };
+    auto stored = [&] {
+        auto t = second_connection(true);
+        std::vector<std::string> out;
+        auto cur = t->open_cursor("SELECT code, qty, name FROM goods WHERE ckdm = '003' ORDER BY code");
+        while (cur && cur->fetch())
+            out.push_back(cur->get(0).string_or() + ":" + cur->get(1).string_or() + ":" +
+                          cur->get(2).string_or("null"));
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edits) + " mode " + std::to_string(int(c.mode)) + " " + c.other);
+        ASSERT_TRUE(succeeded(exec("DELETE FROM goods WHERE ckdm = '003'")));
+        std::vector<std::string> expected;
+        for (int i = 1; i <= 8; ++i) {
+            const bool null_name = i == 4 || i == 5 || i == 7;
+            const std::string code = "R" + std::to_string(i);
+            ASSERT_TRUE(succeeded(exec("INSERT INTO goods (code, name, qty, ckdm) VALUES (?, ?, ?, '003')",
+                                       {value(code), null_name ? value() : value("n"), value(i)})));
+            const char e = c.edits[i - 1];
+            std::string qty = std::to_string(e == 'q' || e == 'b' ? 100 + i : i);
+            std::string name = e == 'n' || e == 'b' ? "m" + std::to_string(i) : null_name ? "null" : "n";
+            expected.push_back((e == 'k' ? "S" : "R") + std::to_string(i) + ":" + qty + ":" + name);
+        }
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(tx_->commit(), 0);
+        const std::vector<std::string> before = stored();
+        dw_object def = goods_object();
+        def.update.where = c.mode;
+        def.update.key_in_place = false;
+        ds.set_definition(def);
+        ASSERT_EQ(ds.retrieve({value("003")}), 8);
+        ASSERT_EQ(tx_->commit(), 0);
+        for (long r = 1; r <= 8; ++r) {
+            const char e = c.edits[r - 1];
+            if (e == 'q' || e == 'b') ds.set_item(r, "qty", value(100 + r));
+            if (e == 'n' || e == 'b') ds.set_item(r, "name", value("m" + std::to_string(r)));
+            if (e == 'k') ds.set_item(r, "code", value("S" + std::to_string(r)));
+        }
+        if (*c.other) {
+            auto other = second_connection(true);
+            ASSERT_EQ(other->execute(c.other), 0) << other->sqlerrtext;
+        }
+        ds.dberror = [](long, const std::string&, const std::string&, buffer, long) { return 1L; };
+        ASSERT_EQ(ds.update(), c.result) << ds.last_error();
+        if (c.result == 1) {
+            ASSERT_EQ(tx_->commit(), 0);
+            if (!*c.other) {
+                EXPECT_EQ(stored(), expected);
+            }
+        } else {
+            ASSERT_EQ(tx_->rollback(), 0);
+            std::vector<std::string> now = stored();
+            EXPECT_NE(now, before) << "the other user's change stays";
+            EXPECT_EQ(ds.get_row_status(6), row_status::data_modified);
+        }
+        ds.dberror = nullptr;
+    }
 }
 
 TEST_P(dw_db, a_changed_key_is_updated_in_place_or_deleted_and_inserted) {
