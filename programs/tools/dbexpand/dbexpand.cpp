@@ -92,6 +92,9 @@ constexpr unsigned long long max_expanded = 4ULL << 30;
 // packs thousands of times. Below the floor a small file is never held to it.
 constexpr unsigned long long most_ratio = 1000;
 constexpr unsigned long long ratio_floor = 16ULL << 20;
+// The most of the compressed file, and of what it expands to, held in
+// memory at once.
+constexpr unsigned long long most_piece = 16ULL << 20;
 
 // The content size the frame declares: ZSTD_CONTENTSIZE_UNKNOWN when it
 // declares none, ZSTD_CONTENTSIZE_ERROR for a broken header.
@@ -159,37 +162,47 @@ class expansion {
   public:
     expansion(std::FILE* out, unsigned long long declared) : out_(out), declared_(declared) {}
 
-    refusal run(std::FILE* in) {
+    // `compressed`: the size of the input file.
+    refusal run(std::FILE* in, unsigned long long compressed) {
         dctx_ptr dctx(ZSTD_createDCtx(), &ZSTD_freeDCtx);
         if (!dctx) return refuse("out of memory");
-        std::string in_buf(ZSTD_DStreamInSize(), '\0');
-        std::string out_buf(ZSTD_DStreamOutSize(), '\0');
+        // A file of the usual size is read in one piece into a buffer that
+        // holds all it declares: zstd then expands it in one pass, straight
+        // into that buffer, without a window of its own. A larger one goes
+        // in pieces. Neither buffer is cleared first: each is written before
+        // it is read.
+        const std::size_t in_size = static_cast<std::size_t>(
+            std::max<unsigned long long>(std::min(compressed + 1, most_piece), ZSTD_DStreamInSize()));
+        const std::size_t out_size = static_cast<std::size_t>(
+            std::max<unsigned long long>(declared_ <= most_piece ? declared_ : 0, ZSTD_DStreamOutSize()));
+        const auto in_buf = std::make_unique_for_overwrite<char[]>(in_size);
+        const auto out_buf = std::make_unique_for_overwrite<char[]>(out_size);
         bool frame_done = false;
         for (;;) {
-            const std::size_t n = std::fread(in_buf.data(), 1, in_buf.size(), in);
+            const std::size_t n = std::fread(in_buf.get(), 1, in_size, in);
             if (std::ferror(in)) return refuse(std::string("cannot read: ") + std::strerror(errno));
             if (n == 0) break;
             if (frame_done) return refuse("there are bytes after the compressed database");
-            ZSTD_inBuffer input{in_buf.data(), n, 0};
+            ZSTD_inBuffer input{in_buf.get(), n, 0};
             while (input.pos < input.size) {
                 if (frame_done) return refuse("there are bytes after the compressed database");
-                ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
+                ZSTD_outBuffer output{out_buf.get(), out_size, 0};
                 const std::size_t rc = ZSTD_decompressStream(dctx.get(), &output, &input);
                 // A checksum that does not match is an error here.
                 if (ZSTD_isError(rc))
                     return refuse(std::string("the file is damaged: ") + ZSTD_getErrorName(rc));
-                if (refusal r = take(out_buf.data(), output.pos); !r.none()) return r;
+                if (refusal r = take(out_buf.get(), output.pos); !r.none()) return r;
                 if (rc == 0) frame_done = true;
             }
         }
         // Output the decoder still holds back at the end of the input.
         while (!frame_done) {
             ZSTD_inBuffer input{nullptr, 0, 0};
-            ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
+            ZSTD_outBuffer output{out_buf.get(), out_size, 0};
             const std::size_t rc = ZSTD_decompressStream(dctx.get(), &output, &input);
             if (ZSTD_isError(rc)) return refuse(std::string("the file is damaged: ") + ZSTD_getErrorName(rc));
             if (output.pos == 0) return refuse("the file is cut short");
-            if (refusal r = take(out_buf.data(), output.pos); !r.none()) return r;
+            if (refusal r = take(out_buf.get(), output.pos); !r.none()) return r;
             if (rc == 0) frame_done = true;
         }
         if (total_ != declared_) return refuse("the file expands to less than it declares");
@@ -287,7 +300,7 @@ int main(int argc, char** argv) {
         const std::string why = dbtool::write_replacing(
             target,
             [&](std::FILE* out) {
-                during = expansion(out, declared).run(in);
+                during = expansion(out, declared).run(in, compressed);
                 return during.why;
             },
             !o.work);

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -46,27 +47,39 @@ using cctx_ptr = std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)>;
 // The level when the command line names none: files that travel are made small.
 constexpr int default_level = 9;
 
+// The most of the database held in memory at once.
+constexpr unsigned long long most_piece = 16ULL << 20;
+
 std::string compress(std::FILE* in, unsigned long long size, int level, std::FILE* out) {
     cctx_ptr cctx(ZSTD_createCCtx(), &ZSTD_freeCCtx);
     if (!cctx) return "out of memory";
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, level);
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
     ZSTD_CCtx_setPledgedSrcSize(cctx.get(), size);
-    std::string in_buf(ZSTD_CStreamInSize(), '\0');
-    std::string out_buf(ZSTD_CStreamOutSize(), '\0');
+    // A database of the usual size is read whole and compressed in one go:
+    // zstd then neither copies it into a window of its own nor searches
+    // across the edges of pieces. A larger one goes in pieces of that size.
+    const std::size_t piece = static_cast<std::size_t>(std::min<unsigned long long>(size + 1, most_piece));
+    // With room for the whole compressed piece, zstd writes it straight
+    // out. Neither buffer is cleared first: each is written before it is
+    // read.
+    const std::size_t in_size = std::max(piece, ZSTD_CStreamInSize());
+    const std::size_t out_size = std::max(ZSTD_compressBound(in_size), ZSTD_CStreamOutSize());
+    const auto in_buf = std::make_unique_for_overwrite<char[]>(in_size);
+    const auto out_buf = std::make_unique_for_overwrite<char[]>(out_size);
     unsigned long long read_total = 0;
     for (;;) {
-        const std::size_t n = std::fread(in_buf.data(), 1, in_buf.size(), in);
+        const std::size_t n = std::fread(in_buf.get(), 1, in_size, in);
         if (std::ferror(in)) return std::string("cannot read the database: ") + std::strerror(errno);
         read_total += n;
-        const bool last = n < in_buf.size();
-        ZSTD_inBuffer input{in_buf.data(), n, 0};
+        const bool last = n < in_size;
+        ZSTD_inBuffer input{in_buf.get(), n, 0};
         for (;;) {
-            ZSTD_outBuffer output{out_buf.data(), out_buf.size(), 0};
+            ZSTD_outBuffer output{out_buf.get(), out_size, 0};
             const std::size_t left =
                 ZSTD_compressStream2(cctx.get(), &output, &input, last ? ZSTD_e_end : ZSTD_e_continue);
             if (ZSTD_isError(left)) return std::string("compression failed: ") + ZSTD_getErrorName(left);
-            if (std::fwrite(out_buf.data(), 1, output.pos, out) != output.pos)
+            if (std::fwrite(out_buf.get(), 1, output.pos, out) != output.pos)
                 return std::string("cannot write: ") + std::strerror(errno);
             if (last ? left == 0 : input.pos == input.size) break;
         }

@@ -66,6 +66,29 @@ TEST_F(exchange_tools, shrink_and_expand_round_trip_whatever_the_order_of_the_sw
     EXPECT_EQ(bytes(root + "/UP.db"), original);
 }
 
+// A database read whole (the usual size) and one larger than what dbshrink
+// holds in memory at once, which goes in pieces: the same bytes come back.
+TEST_F(exchange_tools, a_database_of_any_size_comes_back_whole) {
+    for (const long bytes_of_rows : {1L << 20, 20L << 20}) {
+        SCOPED_TRACE(bytes_of_rows);
+        const std::string db = database("big.db");
+        ASSERT_EQ(open(db)->execute("CREATE TABLE big (b BLOB)"), 0);
+        ASSERT_EQ(
+            open(db)->execute("INSERT INTO big SELECT randomblob(" + std::to_string(bytes_of_rows / 64) +
+                              ") FROM (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) "
+                              "a, (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) b, "
+                              "(SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) c"),
+            0);
+        const std::string original = bytes(db);
+        ASSERT_GT(original.size(), std::size_t(bytes_of_rows));
+        for (const char* level : {"-l1", "-l9"}) {
+            ASSERT_EQ(run("dbshrink", {"-q", "-y", "-w", level, db}), 0) << level;
+            ASSERT_EQ(run("dbexpand", {"-q", "-y", root + "/big.cdb", root + "/back.db"}), 0) << level;
+            EXPECT_TRUE(bytes(root + "/back.db") == original) << level;
+        }
+    }
+}
+
 TEST_F(exchange_tools, a_new_file_replaces_the_old_one_only_with_yes) {
     const std::string db = database("a.db");
     ASSERT_EQ(run("dbshrink", {"-q", db}), 0);  // nothing to replace: no question
