@@ -469,17 +469,17 @@ class update_writer {
         return true;
     }
 
-    // A row whose items marked are those of the last UPDATE made by update_of:
-    // its statement is that one, with the values of the same items, unless
-    // its WHERE would have a null where the last one's has a value or the
-    // other way round. Then nothing is added (s.write is null) and the row
-    // takes update_of's way.
     // What update_like_last takes from the last UPDATE, read once for a run
     // of rows.
     struct like_last {
         std::span<const std::size_t> sets, where, where_null;
         shape* write;
     };
+    // A row whose items marked are those of the last UPDATE made by update_of:
+    // its statement is that one, with the values of the same items, unless
+    // its WHERE would have a null where the last one's has a value or the
+    // other way round. Then nothing is added (s.write is null) and the row
+    // takes update_of's way.
     [[gnu::always_inline]] statement update_like_last(const dw_row& r, buffer b, long row,
                                                       const like_last& last) {
         statement s{params_.size(), 0, true, b, row};

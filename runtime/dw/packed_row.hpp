@@ -96,7 +96,7 @@ class packed_row {
         auto marks_from = [&](std::size_t at, std::uint64_t keep) {
             std::uint64_t w;
             std::memcpy(&w, tg + at, 8);
-            w &= 0x0101010101010101ull * modified_bit & keep;
+            w &= modified_marks & keep;
             for (; w; w &= w - 1) f(at + std::size_t(std::countr_zero(w)) / 8);
         };
         for (; i + 8 <= n; i += 8) marks_from(i, ~0ull);
@@ -111,7 +111,6 @@ class packed_row {
     // each byte; tags past the last read as unmarked), so that two rows'
     // marks compare a word at a time.
     std::uint64_t modified_word(std::size_t at) const {
-        constexpr std::uint64_t marks = 0x0101010101010101ull * modified_bit;
         const std::uint8_t* tg = tags();
         const std::size_t n = size();
         std::uint64_t w = 0;
@@ -124,7 +123,7 @@ class packed_row {
         } else {
             std::memcpy(&w, tg + at, n - at);
         }
-        return w & marks;
+        return w & modified_marks;
     }
     // The modified marks, a word per eight tags (modified_word).
     void modified_words(std::vector<std::uint64_t>& out) const {
@@ -134,14 +133,13 @@ class packed_row {
     // Whether the items marked modified are those that `words` (modified_words
     // of a row of as many columns) tells.
     bool same_modified(std::span<const std::uint64_t> words) const {
-        constexpr std::uint64_t marks = 0x0101010101010101ull * modified_bit;
         const std::uint8_t* tg = tags();
         const std::size_t n = size();
         std::size_t k = 0;
         for (; 8 * k + 8 <= n; ++k) {
             std::uint64_t w;
             std::memcpy(&w, tg + 8 * k, 8);
-            if ((w & marks) != words[k]) return false;
+            if ((w & modified_marks) != words[k]) return false;
         }
         return 8 * k == n || modified_word(8 * k) == words[k];
     }
@@ -245,6 +243,8 @@ class packed_row {
   private:
     static constexpr std::uint8_t type_mask = 0x07;
     static constexpr std::uint8_t modified_bit = 0x08;
+    // The modified mark of each tag of a word of eight.
+    static constexpr std::uint64_t modified_marks = 0x0101010101010101ull * modified_bit;
     static constexpr unsigned width_shift = 4;
     // Texts of up to this many bytes carry their length in the tag; longer
     // ones have 1, 2 or 4 bytes of length before their bytes (widths 13, 14,
