@@ -1,6 +1,10 @@
 // Goods stock rows for a posting: every column of kc_spxx in key order. A
 // save narrows the SELECT to the stores and barcodes it posts to before it
 // retrieves (add_condition), and copies a store's row to make another's.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "modules/base/dw/dw_columns.hpp"
 #include "modules/base/dw/stock_objects.hpp"
 
@@ -26,6 +30,23 @@ rt::dw::dw_object dw_storage_spxx_brow() {
         d.columns.push_back(text_column(slot(n), 10, "尺码" + slot(n).substr(2)));
     d.columns[0].key = true;
     d.update = {.table = "kc_spxx", .where = rt::dw::where_mode::key_and_modified, .key_in_place = true};
+    return d;
+}
+
+// The same rows with their key, store, barcode and counters alone, for a
+// posting that moves counts and copies no row (a sale): a third of the
+// columns to read, each written back as the whole object writes it.
+rt::dw::dw_object dw_storage_spxx_counts() {
+    static constexpr std::array<std::string_view, 10> kept = {"code", "ckdm", "barcode", "qcsl", "bqjh",
+                                                              "bqxs", "bqth", "bqtb",    "bqdr", "kcsl"};
+    rt::dw::dw_object d = dw_storage_spxx_brow();
+    d.name = "dw_storage_spxx_counts";
+    std::erase_if(d.columns, [](const rt::dw::column_def& c) {
+        return std::find(kept.begin(), kept.end(), c.name) == kept.end();
+    });
+    d.select = "SELECT ";
+    for (const rt::dw::column_def& c : d.columns) d.select += (c.name == "code" ? "" : ", ") + c.name;
+    d.select += " FROM kc_spxx ORDER BY code";
     return d;
 }
 

@@ -1,6 +1,7 @@
 // The data-window objects of the outside libraries that the stock documents
 // rely on, as stand-ins that hold what the documents read of them:
 //   dw_storage_spxx_brow    kc_spxx rows for a posting, updatable by code
+//   dw_storage_spxx_counts  the same with the keys and counters alone
 //   dw_storage_spmc_update  kc_spmc rows for a posting, updatable by bh
 //   dw_spxx_list            the goods list of the goods cells of a lines grid
 //   dw_storage_spxx_size    a store's stock of one barcode, one row per colour
@@ -21,6 +22,7 @@
 namespace base {
 
 rt::dw::dw_object dw_storage_spxx_brow();
+rt::dw::dw_object dw_storage_spxx_counts();
 rt::dw::dw_object dw_storage_spmc_update();
 rt::dw::dw_object dw_spxx_list();
 rt::dw::dw_object dw_storage_spxx_size();

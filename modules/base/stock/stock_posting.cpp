@@ -104,6 +104,14 @@ long stock_posting::load(const std::vector<std::string>& stores,
     std::unordered_set<std::string_view> seen;
     for (const std::string& code : lines_barcodes)
         if (seen.insert(code).second) b.emplace_back(code);
+    // Goods alone are moved by their counters and copied to no other store:
+    // their rows are read without the columns that only a copy carries.
+    const std::string_view goods_object =
+        which == part::goods ? "dw_storage_spxx_counts" : "dw_storage_spxx_brow";
+    if (goods.dataobject() != goods_object && goods.set_dataobject(goods_object) != 1) {
+        error_ = goods.last_error();
+        return -1;
+    }
     for (rt::dw::datastore* ds : {&goods, &colours}) {
         if (which != part::both && (which == part::goods) != (ds == &goods)) {
             ds->reset();

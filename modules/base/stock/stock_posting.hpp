@@ -85,6 +85,9 @@ class stock_posting {
 
     // Which of the two a load reads: a posting of goods alone, or of
     // colours alone, needs no rows of the other (which then stays empty).
+    // Goods alone are read with their key, store, barcode and counters only
+    // (dw_storage_spxx_counts): such a posting moves counters and makes no
+    // row (add_goods_row and unsized_colour_row need the other parts).
     enum class part { both, goods, colours };
     // Reads the rows of these stores and barcodes: 1, or -1 when the
     // database refused (last_error() says why).
@@ -152,7 +155,7 @@ class stock_posting {
 
     const std::string& last_error() const { return error_; }
 
-    rt::dw::datastore goods;    // dw_storage_spxx_brow
+    rt::dw::datastore goods;    // dw_storage_spxx_brow (dw_storage_spxx_counts for goods alone)
     rt::dw::datastore colours;  // dw_storage_spmc_update
 
   private:
