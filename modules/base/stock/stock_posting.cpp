@@ -10,6 +10,7 @@
 #include "modules/base/functions/gf_check_spmx.hpp"
 #include "modules/base/functions/script_helpers.hpp"
 #include "runtime/db/transaction.hpp"
+#include "runtime/dw/registry.hpp"
 #include "runtime/dw/row_view.hpp"
 
 namespace base {
@@ -92,10 +93,42 @@ stock_posting::stock_posting(rt::db::transaction& t) {
     colours.dberror = goods.dberror;
 }
 
+// The colour rows' object: every size, or the key, store, barcode, colour
+// and the sizes `sizes` names.
+bool stock_posting::use_colour_sizes(const size_set* sizes) {
+    const bool all = !sizes || std::all_of(sizes->begin(), sizes->end(), [](bool b) { return b; });
+    if (all) {
+        if (colours.dataobject() == "dw_storage_spmc_update" ||
+            colours.set_dataobject("dw_storage_spmc_update") == 1)
+            return true;
+        error_ = colours.last_error();
+        return false;
+    }
+    const std::shared_ptr<const rt::dw::dw_object> whole = rt::dw::find_object("dw_storage_spmc_update");
+    if (!whole) {
+        error_ = "no data-window object named dw_storage_spmc_update";
+        return false;
+    }
+    rt::dw::dw_object d = *whole;
+    d.name = "dw_storage_spmc_sizes";
+    d.select = "SELECT bh, ckdm, barcode, color";
+    for (int n = 1; n <= size_slot_count; ++n)
+        if ((*sizes)[std::size_t(n - 1)]) d.select += ", " + slot(n);
+    d.select += " FROM kc_spmc ORDER BY bh";
+    std::erase_if(d.columns, [&](const rt::dw::column_def& c) {
+        for (int n = 1; n <= size_slot_count; ++n)
+            if (c.name == slot(n)) return !(*sizes)[std::size_t(n - 1)];
+        return false;
+    });
+    if (colours.set_definition(std::move(d)) == 1) return true;
+    error_ = colours.last_error();
+    return false;
+}
+
 // The rows of the stores and barcodes, a batch of barcodes at a time, each
 // batch appended; every value is bound, never spliced.
 long stock_posting::load(const std::vector<std::string>& stores,
-                         const std::vector<std::string>& lines_barcodes, part which) {
+                         const std::vector<std::string>& lines_barcodes, part which, const size_set* sizes) {
     overflowed_ = false;
     const std::vector<value> s(stores.begin(), stores.end());
     // Each barcode once: the lines of a large document or upload name the
@@ -112,6 +145,7 @@ long stock_posting::load(const std::vector<std::string>& stores,
         error_ = goods.last_error();
         return -1;
     }
+    if (!use_colour_sizes(which == part::colours ? sizes : nullptr)) return -1;
     for (rt::dw::datastore* ds : {&goods, &colours}) {
         if (which != part::both && (which == part::goods) != (ds == &goods)) {
             ds->reset();

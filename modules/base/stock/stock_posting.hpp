@@ -91,8 +91,12 @@ class stock_posting {
     enum class part { both, goods, colours };
     // Reads the rows of these stores and barcodes: 1, or -1 when the
     // database refused (last_error() says why).
+    // Colours alone may be read with some of their sizes only (`sizes`, true
+    // for each size to read; all when null): a posting that moves no other
+    // size needs no other (and must move no other).
+    using size_set = std::array<bool, size_slot_count>;
     long load(const std::vector<std::string>& stores, const std::vector<std::string>& barcodes,
-              part which = part::both);
+              part which = part::both, const size_set* sizes = nullptr);
 
     // The row of a store and barcode (goods) or of a store, barcode and
     // colour (colours) among the loaded and added rows; 0 for none.
@@ -159,6 +163,7 @@ class stock_posting {
     rt::dw::datastore colours;  // dw_storage_spmc_update
 
   private:
+    bool use_colour_sizes(const size_set* sizes);
     stock_index goods_at_{false}, colours_at_{true};
     bool overflowed_ = false;
     std::string error_;

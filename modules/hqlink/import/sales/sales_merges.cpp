@@ -36,9 +36,10 @@ bool use_list(merge_frame& f, datastore& ds, const char* name) {
 
 // The uploading store's stock of the upload's barcodes.
 bool load_stock(merge_frame& f, base::stock_posting& stock, base::stock_posting::part which,
-                const char* message) {
+                const char* message, const base::stock_posting::size_set* sizes = nullptr) {
     if (f.failed()) return false;
-    if (stock.load({f.upload().ckdm}, merge_frame::keys_of(f.source(), "barcode"), which) == 1) return true;
+    if (stock.load({f.upload().ckdm}, merge_frame::keys_of(f.source(), "barcode"), which, sizes) == 1)
+        return true;
     return f.fail(message + std::string("\n") + stock.last_error());
 }
 
@@ -150,20 +151,27 @@ void wf_spmc(merge_frame& f) {
     datastore& dw_4 = f.target();
     if (!f.load(dw_4, "mxbh", merge_frame::keys_of(dw_3, "mxbh"), {}, {}, "商品明细数据库更新失败!!!"))
         return;
+    // The sizes the file has (-1 for one it lacks), and those that some row
+    // names: the stock of no other size is read or moved.
+    int sold_at[base::size_slot_count], stock_at[base::size_slot_count];
+    base::stock_posting::size_set named_sizes{};
+    for (int n = 0; n < base::size_slot_count; ++n) {
+        sold_at[n] = dw_3.column_index(base::slot(n + 1));
+        for (long r = 1; sold_at[n] >= 0 && r <= dw_3.row_count() && !named_sizes[std::size_t(n)]; ++r)
+            named_sizes[std::size_t(n)] = !dw_3.is_null(r, sold_at[n]);
+    }
     base::stock_posting stock(f.sqlca());
-    if (!load_stock(f, stock, base::stock_posting::part::colours, "库存商品明细更新失败!!!")) return;
+    if (!load_stock(f, stock, base::stock_posting::part::colours, "库存商品明细更新失败!!!", &named_sizes))
+        return;
     const std::string store = f.upload().ckdm;
     key_index at(dw_4, "mxbh");
-    // The columns by place, found once for all the rows: the sizes the file
-    // has (-1 for one it lacks) and their stock slots.
+    // The columns by place, found once for all the rows, and the sizes'
+    // stock slots.
     const int c_mxbh = dw_3.column_index("mxbh"), c_ckdm = dw_3.column_index("ckdm"),
               c_barcode = dw_3.column_index("barcode"), c_color = dw_3.column_index("color");
     const int t_mxbh = dw_4.column_index("mxbh");
-    int sold_at[base::size_slot_count], stock_at[base::size_slot_count];
-    for (int n = 1; n <= base::size_slot_count; ++n) {
-        sold_at[n - 1] = dw_3.column_index(base::slot(n));
-        stock_at[n - 1] = stock.colours.column_index(base::slot(n));
-    }
+    for (int n = 0; n < base::size_slot_count; ++n)
+        stock_at[n] = stock.colours.column_index(base::slot(n + 1));
     // What the rows sell of each size of each colour row, summed and written
     // once after them; a size some row names (sold at all) is written even
     // when its sum is 0, as it was by each row.
