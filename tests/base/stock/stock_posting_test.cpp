@@ -181,6 +181,37 @@ TEST_P(stock_posting_test, a_posted_column_changed_meanwhile_fails_the_update_an
     EXPECT_EQ(goods("K1"), "A G1 新名称 8 2 1 3 1 0 4");
 }
 
+TEST_P(stock_posting_test, goods_alone_and_some_sizes_are_read_and_written_by_their_own_columns) {
+    base::stock_posting p(*tx_);
+    auto other = second_connection(true);
+    // Goods alone: the counters, not what only a copy carries; what another
+    // save changes meanwhile in the other columns stays.
+    ASSERT_EQ(p.load({"A"}, {"G1"}, base::stock_posting::part::goods), 1) << p.last_error();
+    EXPECT_LT(p.goods.column_index("name"), 0);
+    ASSERT_TRUE(p.move_goods(p.goods_row("A", "G1"), -2, "bqxs", 2));
+    ASSERT_EQ(other->execute("UPDATE kc_spxx SET name = '新名称', xh01 = 'M' WHERE code = 'K1'"), 0);
+    ASSERT_EQ(p.update_goods(), 1) << p.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(goods("K1"), "A G1 新名称 8 2 3 3 NULL 0 8");
+    EXPECT_EQ(row("SELECT xh01 FROM kc_spxx WHERE code = 'K1'", {}), "M");
+    // Some sizes: only those; another size changed meanwhile stays.
+    base::stock_posting::size_set second{};
+    second[1] = true;
+    ASSERT_EQ(p.load({"A"}, {"G2"}, base::stock_posting::part::colours, &second), 1) << p.last_error();
+    EXPECT_LT(p.colours.column_index("xh01"), 0);
+    const long m3 = p.colour_row("A", "G2", "红");
+    ASSERT_GT(m3, 0);
+    p.colours.set_item(m3, "xh02", value(1));
+    ASSERT_EQ(other->execute("UPDATE kc_spmc SET xh01 = 9 WHERE bh = 'M3'"), 0);
+    ASSERT_EQ(p.update_colours(), 1) << p.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    EXPECT_EQ(colours("M3"), "A G2 红 9 1 NULL");
+    // A later posting of the whole rows reads them whole again.
+    ASSERT_EQ(p.load({"A"}, {"G1", "G2"}), 1) << p.last_error();
+    EXPECT_EQ(p.goods.get_item(p.goods_row("A", "G1"), "name"), value("新名称"));
+    EXPECT_EQ(p.colours.get_item(p.colour_row("A", "G2", "红"), "xh01"), value(9));
+}
+
 // A store keeps one row of a barcode and one of a barcode and colour.
 TEST_P(stock_posting_test, a_store_holds_one_row_per_barcode_and_colour) {
     EXPECT_NE(tx_->execute("INSERT INTO kc_spxx (code, ckdm, barcode) VALUES ('K9', 'A', 'G4')"), 0);

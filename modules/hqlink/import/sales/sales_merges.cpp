@@ -151,15 +151,19 @@ void wf_spmc(merge_frame& f) {
     datastore& dw_4 = f.target();
     if (!f.load(dw_4, "mxbh", merge_frame::keys_of(dw_3, "mxbh"), {}, {}, "商品明细数据库更新失败!!!"))
         return;
-    // The sizes the file has (-1 for one it lacks), and those that some row
-    // names: the stock of no other size is read or moved.
+    // The sizes the file has (-1 for one it lacks), and the sizes each row
+    // names (bit n - 1 for size n), found once: the stock of no size that no
+    // row names is read or moved.
     int sold_at[base::size_slot_count], stock_at[base::size_slot_count];
+    for (int n = 0; n < base::size_slot_count; ++n) sold_at[n] = dw_3.column_index(base::slot(n + 1));
+    std::vector<std::uint32_t> sizes_of(std::size_t(dw_3.row_count()) + 1);
     base::stock_posting::size_set named_sizes{};
-    for (int n = 0; n < base::size_slot_count; ++n) {
-        sold_at[n] = dw_3.column_index(base::slot(n + 1));
-        for (long r = 1; sold_at[n] >= 0 && r <= dw_3.row_count() && !named_sizes[std::size_t(n)]; ++r)
-            named_sizes[std::size_t(n)] = !dw_3.is_null(r, sold_at[n]);
-    }
+    for (long r = 1; r <= dw_3.row_count(); ++r)
+        for (int n = 0; n < base::size_slot_count; ++n)
+            if (!dw_3.is_null(r, sold_at[n])) {
+                sizes_of[std::size_t(r)] |= 1u << n;
+                named_sizes[std::size_t(n)] = true;
+            }
     base::stock_posting stock(f.sqlca());
     if (!load_stock(f, stock, base::stock_posting::part::colours, "库存商品明细更新失败!!!", &named_sizes))
         return;
@@ -200,7 +204,7 @@ void wf_spmc(merge_frame& f) {
         // empty sold nothing and leaves the slot as it is, empty or not.
         sold_sizes& sold = sold_of[std::size_t(c)];
         for (int n = 0; n < base::size_slot_count; ++n) {
-            if (dw_3.is_null(r, sold_at[n])) continue;
+            if (!(sizes_of[std::size_t(r)] >> n & 1)) continue;
             sold.named[std::size_t(n)] = true;
             std::int64_t& total = sold.pieces[std::size_t(n)];
             if (__builtin_add_overflow(total, pieces(dw_3.get_item(r, sold_at[n])), &total))
