@@ -214,7 +214,18 @@ class dw_delegate : public QStyledItemDelegate {
     // window's focus to the grid: when the box closed, the keys typed went to
     // the grid instead of the cell until a click. The frame alone opens and
     // closes the editors.
+    // The first click of a double click opens the editor under the pointer,
+    // so the second reaches the editor, not the grid: it is the list's double
+    // click on the current cell all the same (a reminder's line opening its
+    // page). The editor still selects the word under it.
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonDblClick && !life_.expired() &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            const int c = dw_.get_column();
+            in::double_click_cell(dw_, dw_.get_row(),
+                                  c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string());
+            if (life_.expired()) return true;
+        }
         if (e->type() == QEvent::FocusOut) {
             auto* editor = qobject_cast<QWidget*>(o);
             QWidget* now = QApplication::focusWidget();
