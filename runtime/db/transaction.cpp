@@ -117,6 +117,17 @@ long transaction::disconnect() {
     return rc;
 }
 
+long transaction::take_connection(transaction& from) {
+    if (conn_) return fail(-1, "already connected");
+    if (!from.conn_) return fail(-1, not_connected_text);
+    if (from.in_unit_ || from.unit_lost_) return fail(-1, "the connection has a unit of work open");
+    from.close_cursors();
+    conn_ = std::move(from.conn_);
+    in_unit_ = false;
+    unit_lost_ = false;
+    return succeed();
+}
+
 void sole_use::release() {
     if (fd_ < 0) return;
     // A connection still open on the file keeps its shared use.

@@ -207,6 +207,14 @@ class transaction {
     long connect();
     // Commits an open unit of work, then closes the connection.
     long disconnect();
+    // Goes on with the connection of `from`, which is left not connected:
+    // one opening of a file (and one reading of its schema) serves a second
+    // user. The connection keeps what it was opened with (from's settings
+    // when it connected; this one's are not applied), its statements stay
+    // prepared, but none of from's cursors or prepared statements comes
+    // along. Refused while this one is connected, from is not, or from has
+    // a unit of work open.
+    long take_connection(transaction& from);
     bool connected() const;
     engine kind() const;
     // The SQL in which the connected engine differs (null when not connected).

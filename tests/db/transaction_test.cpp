@@ -160,6 +160,30 @@ TEST_P(Transaction, CursorOutlivingItsConnectionIsClosedNotDangling) {
     EXPECT_FALSE(d->fetch());
 }
 
+TEST_P(Transaction, TakenConnectionGoesOnWithoutItsGiversCursors) {
+    insert(1, "a");
+    insert(2, "b");
+    transaction other;
+    // Refused: the giver has a unit open, is not connected, the taker is.
+    EXPECT_EQ(other.take_connection(*tx_), sql_error);
+    EXPECT_TRUE(tx_->connected());
+    ASSERT_EQ(tx_->commit(), 0);
+    transaction unconnected;
+    EXPECT_EQ(other.take_connection(unconnected), sql_error);
+    EXPECT_EQ(tx_->take_connection(other), sql_error);
+    auto c = tx_->open_cursor("SELECT id FROM t ORDER BY id");
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->fetch());
+    ASSERT_EQ(other.take_connection(*tx_), sql_ok) << other.sqlerrtext;
+    EXPECT_FALSE(tx_->connected());
+    EXPECT_FALSE(c->fetch()) << "the giver's cursor stays behind, closed";
+    EXPECT_EQ(count(other), 2);
+    ASSERT_EQ(other.execute("INSERT INTO t (id, name, qty) VALUES (3, 'c', 1)"), sql_ok) << other.sqlerrtext;
+    EXPECT_EQ(other.commit(), 0);
+    EXPECT_EQ(count(other), 3);
+    EXPECT_EQ(other.disconnect(), sql_ok);
+}
+
 TEST_P(Transaction, FailedStatementUndoesOnlyItselfAndTheUnitGoesOn) {
     insert(1, "a");
     // Duplicate key: refused, the earlier insert stays in the unit.

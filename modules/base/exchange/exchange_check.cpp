@@ -142,8 +142,8 @@ std::string check_all_numbers(rt::db::transaction& tx, file_columns& file) {
 }  // namespace
 
 std::string check_exchange_database(const std::string& path, const exchange_layout& layout,
-                                    exchange_integrity integrity) {
-    rt::db::transaction tx;
+                                    exchange_integrity integrity, rt::db::transaction& tx) {
+    if (tx.connected()) tx.disconnect();
     tx.dbms = "SQLITE";
     tx.database = path;
     tx.untrusted = true;
@@ -155,7 +155,15 @@ std::string check_exchange_database(const std::string& path, const exchange_layo
         if (why.empty()) why = check_table(tx, columns, t);
     if (why.empty()) why = check_no_code(tx);
     if (why.empty()) why = check_all_numbers(tx, columns);
-    tx.disconnect();
+    if (!why.empty()) tx.disconnect();
+    return why;
+}
+
+std::string check_exchange_database(const std::string& path, const exchange_layout& layout,
+                                    exchange_integrity integrity) {
+    rt::db::transaction tx;
+    std::string why = check_exchange_database(path, layout, integrity, tx);
+    if (tx.connected()) tx.disconnect();
     return why;
 }
 

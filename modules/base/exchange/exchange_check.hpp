@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace rt::db {
+class transaction;
+}
+
 namespace base {
 
 // A table the reader reads or writes, with the columns it uses.
@@ -55,5 +59,12 @@ enum class exchange_integrity { whole, pages };
 // the user.
 std::string check_exchange_database(const std::string& path, const exchange_layout& layout,
                                     exchange_integrity integrity = exchange_integrity::whole);
+// The same check through `checked`, connected to the file here with its
+// settings as the caller made them (the file's engine and untrusted set
+// here, auto-commit on): a file that passes leaves it connected, for the
+// reader to go on with (rt::db::transaction::take_connection), one that
+// fails not connected.
+std::string check_exchange_database(const std::string& path, const exchange_layout& layout,
+                                    exchange_integrity integrity, rt::db::transaction& checked);
 
 }  // namespace base

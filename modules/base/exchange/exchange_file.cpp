@@ -144,6 +144,7 @@ void erase_half_written(const std::string& path) {
 
 bool exchange_file::erase_work() {
     if (!require_lock()) return false;
+    checked_work_.reset();
     // A run killed part-way: an expansion or a copy of the work database not
     // yet renamed into place, the compressed work database of a writer.
     erase_half_written(work_);
@@ -261,10 +262,15 @@ bool exchange_file::fill_from_received(std::string_view picked, const exchange_l
     // Changed while it was read: what was read is not what was signed.
     if (ok && !unchanged()) ok = fail("文件" + path + "在检查签名以后被改动过，不能读取!");
     if (ok) {
-        // An expanded file has passed its frame's checksum.
+        // An expanded file has passed its frame's checksum. The checking
+        // connection is made as connect() makes the exchange connection, to
+        // go on as it.
+        auto checking = std::make_unique<rt::db::transaction>();
+        checking->scratch = true;
         std::string why = check_exchange_database(
-            work_, layout, compressed ? exchange_integrity::pages : exchange_integrity::whole);
+            work_, layout, compressed ? exchange_integrity::pages : exchange_integrity::whole, *checking);
         ok = why.empty() || fail(why);
+        if (ok) checked_work_ = std::move(checking);
     }
     if (!ok) {
         // Nothing of a refused file stays: the reason is the refusal's.
@@ -300,7 +306,11 @@ long exchange_file::connect(rt::db::transaction& sqlca1, bool autocommit) {
         sqlca1.sqlerrtext = error_;
         return -1;
     }
-    if (sqlca1.connect() != 0) return sqlca1.sqlcode;
+    // The connection that checked the file was made with these settings.
+    std::unique_ptr<rt::db::transaction> checked = std::move(checked_work_);
+    const bool went_on = checked && checked->connected() && checked->database == work_ &&
+                         sqlca1.take_connection(*checked) == 0;
+    if (!went_on && sqlca1.connect() != 0) return sqlca1.sqlcode;
     return sqlca1.set_autocommit(autocommit);
 }
 

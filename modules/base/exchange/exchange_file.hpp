@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,7 +111,9 @@ class exchange_file {
     // Connects the exchange connection: always the SQLite driver on the work
     // database, whatever engine the site runs on, with the defensive settings
     // (no trigger or view of the file runs) and no login. Sets auto-commit
-    // after a successful connect. Returns the sqlcode; connect_error_text()
+    // after a successful connect. The connection that checked a received
+    // file goes on as this one, made with the same settings. Returns the
+    // sqlcode; connect_error_text()
     // gives the transfer files' message for a failure.
     long connect(rt::db::transaction& sqlca1, bool autocommit);
     // "不能连接到指定的数据库!!!", a line break, "错误信息：" and the error text.
@@ -210,6 +213,9 @@ class exchange_file {
         services::signed_kind kind = services::signed_kind::upload;
     };
     std::optional<checked_file> checked_;
+    // The connection that checked the work database, kept for connect() to
+    // go on with; let go with the work database.
+    std::unique_ptr<rt::db::transaction> checked_work_;
     std::string signer_;
     bool own_signed_ = false;
     bool picked_compressed_ = false;

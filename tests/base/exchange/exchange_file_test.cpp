@@ -400,6 +400,37 @@ TEST_F(exchange_read, the_marker_reads_as_imported_unless_it_holds_a_value_other
     }
 }
 
+// The connection that checked a received file goes on as the exchange
+// connection, made as that one is made, and only for the file it checked.
+TEST_F(exchange_read, the_checking_connection_goes_on_for_its_own_file_only) {
+    exchange_file x;
+    ASSERT_TRUE(x.begin());
+    const auto take = [&](const char* name, const std::vector<std::string>& statements) {
+        return test_keys::take(x, received(name, statements), signers(), xch::transfer_layout(),
+                               base::exchange_bound::transfer_file);
+    };
+    ASSERT_TRUE(take("a.cdb", {"UPDATE state SET state = 7"})) << x.error();
+    ASSERT_TRUE(take("b.cdb", {"UPDATE state SET state = 0"})) << x.error();
+    for (int round = 0; round < 2; ++round) {
+        rt::db::transaction sqlca1;
+        ASSERT_EQ(x.connect(sqlca1, false), 0) << sqlca1.sqlerrtext;
+        EXPECT_TRUE(exchange_file::imported(sqlca1)) << "the second file's marker, round " << round;
+        std::vector<value> setting;
+        for (const char* pragma : {"PRAGMA synchronous", "PRAGMA trusted_schema", "PRAGMA foreign_keys"}) {
+            ASSERT_EQ(sqlca1.select_into(pragma, {}, setting), 0) << pragma;
+            EXPECT_EQ(setting[0], value(0L)) << pragma << ", round " << round;
+        }
+        EXPECT_FALSE(sqlca1.autocommit);
+        ASSERT_EQ(sqlca1.execute("UPDATE state SET state = 0"), 0);
+        ASSERT_EQ(sqlca1.commit(), 0);
+        EXPECT_EQ(sqlca1.disconnect(), 0);
+    }
+    ASSERT_TRUE(take("c.cdb", {"UPDATE state SET state = 7"})) << x.error();
+    x.erase_work();
+    rt::db::transaction sqlca1;
+    EXPECT_NE(x.connect(sqlca1, true), 0) << "an erased work database lets its connection go";
+}
+
 // A file that carries a trigger or a view is refused: the database it would
 // become would keep them. And the exchange connection runs none of a work
 // database's own: its triggers do not fire on the reader's writes and reads,
