@@ -171,6 +171,9 @@ TEST_P(Transaction, TakenConnectionGoesOnWithoutItsGiversCursors) {
     transaction unconnected;
     EXPECT_EQ(other.take_connection(unconnected), sql_error);
     EXPECT_EQ(tx_->take_connection(other), sql_error);
+    // A reading that opens no unit of work (PostgreSQL opens one for a read
+    // too, unless every statement stands alone).
+    ASSERT_EQ(tx_->set_autocommit(true), sql_ok);
     auto c = tx_->open_cursor("SELECT id FROM t ORDER BY id");
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->fetch());
