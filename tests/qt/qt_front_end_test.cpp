@@ -100,11 +100,24 @@ TEST_F(qt_test, a_double_click_on_an_editable_cell_is_the_lists_double_click) {
     ASSERT_NE(editor, nullptr);
     QTest::mouseDClick(editor, Qt::LeftButton);
     EXPECT_EQ(doubles, std::vector<std::string>{"2:barcode"});
+    // A drop-down that takes typing: the double click reaches its own edit.
+    int goods = -1;
+    for (int i = 0; i < table->model()->columnCount(); ++i)
+        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号"))
+            goods = i;
+    ASSERT_GE(goods, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(1, goods)).center());
+    auto* box = qobject_cast<QComboBox*>(table->indexWidget(table->model()->index(1, goods)));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(doubles, (std::vector<std::string>{"2:barcode", "2:sphh"}));
     EXPECT_TRUE(w.is_open());
     // On a cell whose editor is not open yet, the grid itself takes it.
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
                        table->visualRect(table->model()->index(0, 0)).center());
-    EXPECT_EQ(doubles, (std::vector<std::string>{"2:barcode", "1:barcode"}));
+    EXPECT_EQ(doubles, (std::vector<std::string>{"2:barcode", "2:sphh", "1:barcode"}));
     EXPECT_EQ(ui::find_window("w_qt_sample"), nullptr);
     QApplication::processEvents();
 }
