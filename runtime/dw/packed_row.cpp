@@ -75,10 +75,19 @@ std::uint64_t read_unsigned(const std::byte* p, unsigned bytes) {
     return u;
 }
 
-[[gnu::always_inline]] inline std::int64_t read_signed(const std::byte* p, unsigned bytes) {
+// A number's low `bytes` bytes at p, sign-extended. Given the end of the
+// row's block, one that has a word's room before it is read as a word (the
+// shift drops the bytes past the item).
+[[gnu::always_inline]] inline std::int64_t read_signed(const std::byte* p, unsigned bytes,
+                                                       const std::byte* end = nullptr) {
     if (bytes == 0) return 0;
     const unsigned shift = 64 - 8 * bytes;
-    return std::int64_t(read_unsigned(p, bytes) << shift) >> shift;
+    std::uint64_t u;
+    if (end && end - p >= 8)
+        std::memcpy(&u, p, 8);
+    else
+        u = read_unsigned(p, bytes);
+    return std::int64_t(u << shift) >> shift;
 }
 
 // The bytes an item with this tag takes at p.
@@ -244,8 +253,10 @@ encoded encode(const value& v) {
 // Item (tag, p) as what make(...) builds of it: make() for a null, else
 // make(x) with the one thing a value is made of, so that a value can be made
 // where it is kept (emplaced) instead of moved there.
+// `end`, where given, is the end of the row's block (see read_signed).
 template <class Make>
-[[gnu::always_inline]] inline decltype(auto) decode_with(std::uint8_t tag, const std::byte* p, Make&& make) {
+[[gnu::always_inline]] inline decltype(auto) decode_with(std::uint8_t tag, const std::byte* p, Make&& make,
+                                                         const std::byte* end = nullptr) {
     const unsigned w = tag >> width_shift;
     switch (value_type(tag & 0x07)) {
         case value_type::null:
@@ -253,19 +264,20 @@ template <class Make>
         case value_type::string:
             return make(text_at(tag, p));
         case value_type::long_:
-            return make(static_cast<long long>(read_signed(p, w)));
+            return make(static_cast<long long>(read_signed(p, w, end)));
         case value_type::decimal:
             if (w > hundredths_width)
-                return make(decimal::from_units(read_signed(p, w - hundredths_width) * units_per_hundredth));
-            return make(decimal::from_units(read_signed(p, w)));
+                return make(
+                    decimal::from_units(read_signed(p, w - hundredths_width, end) * units_per_hundredth));
+            return make(decimal::from_units(read_signed(p, w, end)));
         case value_type::double_:
             return make(w ? std::bit_cast<double>(read_unsigned(p, 8)) : 0.0);
         case value_type::date:
-            return make(unpack_date(std::uint64_t(read_signed(p, w))));
+            return make(unpack_date(std::uint64_t(read_signed(p, w, end))));
         case value_type::time:
-            return make(unpack_time(std::uint64_t(read_signed(p, w))));
+            return make(unpack_time(std::uint64_t(read_signed(p, w, end))));
         case value_type::datetime: {
-            const auto s = std::uint64_t(read_signed(p, w));
+            const auto s = std::uint64_t(read_signed(p, w, end));
             return make(datetime{unpack_date(s >> 37), unpack_time(s)});
         }
     }
@@ -376,6 +388,7 @@ void packed_row::append(std::span<const std::size_t> columns, std::vector<value_
                                                           value_view*& out) const {
     const std::uint8_t* tg = tags();
     const std::byte* p = items();
+    const std::byte* end = buf_.get() + head()->bytes;
     std::size_t c = 0;
     std::uint8_t all = type_mask;
     for (std::size_t i : columns) {
@@ -384,7 +397,8 @@ void packed_row::append(std::span<const std::size_t> columns, std::vector<value_
         p = skip_items(tg, p, c, i);
         c = i;
         // Made where it goes (a view holds nothing to let go).
-        decode_with(tg[i], p, [&](auto&&... x) { ::new (static_cast<void*>(out)) value_view(x...); });
+        decode_with(
+            tg[i], p, [&](auto&&... x) { ::new (static_cast<void*>(out)) value_view(x...); }, end);
         ++out;
         all = std::uint8_t(all & ((tg[i] & type_mask) ? type_mask : 0));
     }
@@ -566,23 +580,6 @@ void packed_row::take_items(const packed_row& from,
         w += size;
     }
     buf_ = std::move(out);
-}
-
-void packed_row::clear_modified() {
-    std::uint8_t* tg = tags();
-    const std::size_t n = size();
-    auto clear_word = [&](std::size_t at) {
-        std::uint64_t w;
-        std::memcpy(&w, tg + at, 8);
-        w &= ~(0x0101010101010101ull * modified_bit);
-        std::memcpy(tg + at, &w, 8);
-    };
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) clear_word(i);
-    if (i == n) return;
-    // The last tags as the word ending with them (clearing twice does no harm).
-    if (n >= 8) return clear_word(n - 8);
-    for (; i < n; ++i) tg[i] &= std::uint8_t(~modified_bit);
 }
 
 bool packed_row::any_modified() const {
