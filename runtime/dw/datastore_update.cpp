@@ -22,6 +22,7 @@
 #include "runtime/db/schema.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
+#include "runtime/dw/packed_items.hpp"
 #include "runtime/dw/sql_text.hpp"
 
 namespace rt::dw {
@@ -499,7 +500,7 @@ class update_writer {
     [[gnu::always_inline]] bool update_like_last(const dw_row& r, const like_last& last) {
         const std::size_t first = params_.size();
         const packed_row& orig = r.original();
-        bool same = packed_row::view_items(r.cur, last.sets, orig, last.where, params_.add(last.count));
+        bool same = packed_encoding::view_items(r.cur, last.sets, orig, last.where, params_.add(last.count));
         for (std::size_t i : last.where_null) same = same && orig.is_null(i);
         if (!same) [[unlikely]]
             params_.cut(first);
@@ -826,10 +827,10 @@ class update_run {
             const statement* s = first;
             while (stop >= s->times) stop -= s++->times;
             const long row = s->row + long(stop);
-            result_ = t_.sqlcode == db::sql_error
-                          ? ds_.report_db_error(t_.sqldbcode, t_.sqlerrtext, sh->sql, s->b, row)
-                          : ds_.report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b,
-                                                row);
+            result_ =
+                t_.sqlcode == db::sql_error
+                    ? ds_.report_db_error(t_.sqldbcode, t_.sqlerrtext, sh->sql, s->b, row)
+                    : ds_.report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b, row);
         }
         runs_.clear();
         sent_.clear();

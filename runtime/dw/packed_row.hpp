@@ -303,8 +303,6 @@ class packed_row {
     const std::byte* item(std::size_t i) const;
     template <class Item, class Decode>
     void get_all(std::vector<Item>& out, Decode decode) const;
-    // view_items, out moved past the views written.
-    bool views_into(std::span<const std::size_t> columns, value_view*& out) const;
     friend struct packed_encoding;
     // Replaces item i (at p, of `old` bytes) by `fresh`, encoded with `tag`.
     void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,
