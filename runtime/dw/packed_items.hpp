@@ -29,7 +29,8 @@ struct packed_encoding {
 
     // packed_row::view_items, out moved past the views written.
     [[gnu::always_inline]] static inline bool views_into(const packed_row& row,
-                                                         std::span<const std::size_t> columns, value_view*& out);
+                                                         std::span<const std::size_t> columns,
+                                                         value_view*& out);
     // packed_row::view_items of two rows, in line.
     [[gnu::always_inline]] static bool view_items(const packed_row& a, std::span<const std::size_t> of_a,
                                                   const packed_row& b, std::span<const std::size_t> of_b,
@@ -108,7 +109,8 @@ inline std::size_t size_at(std::uint8_t tag, const std::byte* p) {
 
 // Where the items from, ..., to - 1 end, p being where item `from` starts,
 // one tag at a time.
-inline const std::byte* skip_tags(const std::uint8_t* tg, const std::byte* p, std::size_t from, std::size_t to) {
+inline const std::byte* skip_tags(const std::uint8_t* tg, const std::byte* p, std::size_t from,
+                                  std::size_t to) {
     for (std::size_t c = from; c < to; ++c) p += size_at(tg[c], p);
     return p;
 }
@@ -193,9 +195,8 @@ template <class Make>
 
 }  // namespace packed_items
 
-inline bool packed_encoding::views_into(const packed_row& row,
-                                                               std::span<const std::size_t> columns,
-                                                               value_view*& out) {
+inline bool packed_encoding::views_into(const packed_row& row, std::span<const std::size_t> columns,
+                                        value_view*& out) {
     using namespace packed_items;
     const std::uint8_t* tg = row.tags();
     const std::byte* p = row.items();
