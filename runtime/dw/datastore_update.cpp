@@ -142,7 +142,7 @@ class flat_list {
 
 using value_views = flat_list<value_view>;
 
-// Statements, and values in all, sent at once.
+// Statements (each of its runs), and values in all, sent at once.
 constexpr std::size_t window_statements = 10000;
 constexpr std::size_t window_values = 60000;
 
@@ -674,19 +674,18 @@ class update_run {
     // Takes a statement made; the window waiting goes out first when it is
     // full. False once the update has stopped.
     [[gnu::always_inline]] bool take(const statement& s) {
-        if (window_times_ >= window_statements || s.first >= window_values) [[unlikely]]
+        if (pending_.size() >= window_statements || s.first >= window_values) [[unlikely]]
             return take_after_sending(s);
         pending_.push_back(s);
-        window_times_ += s.times;
         return true;
     }
 
     // Takes the statement taken last once more, for the row after its
     // last, with the values from params()[first] on (right after its own),
-    // as one more run of it while the window has room.
+    // as one more run of it while the window's values have room.
     [[gnu::always_inline]] bool take_again(std::size_t first) {
         statement& last = pending_.back();
-        if (window_times_ >= window_statements || first >= window_values) [[unlikely]] {
+        if (first >= window_values) [[unlikely]] {
             statement s = last;
             s.first = first;
             s.row = last.row + long(last.times);
@@ -694,7 +693,6 @@ class update_run {
             return take_after_sending(s);
         }
         ++last.times;
-        ++window_times_;
         return true;
     }
 
@@ -732,7 +730,6 @@ class update_run {
         if (!send(s.first)) return false;
         pending_.push_back(s);
         pending_.back().first = 0;
-        window_times_ = s.times;
         return true;
     }
 
@@ -748,7 +745,6 @@ class update_run {
         }
         if (result_ == 1 && run_gathered() && unprepared_) report_unprepared();
         pending_.clear();
-        window_times_ = 0;
         w_.params().drop_front(used);
         return result_ == 1;
     }
@@ -853,7 +849,6 @@ class update_run {
     const bool copying_;
     long result_ = 1;
     flat_list<statement> pending_;
-    std::size_t window_times_ = 0;  // the runs of pending_'s statements
     std::vector<db::batch_run> runs_;
     // Each run's text and its first statement (a run of several times, its
     // statements one after another).

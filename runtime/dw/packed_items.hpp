@@ -202,7 +202,7 @@ inline bool packed_encoding::views_into(const packed_row& row, std::span<const s
     const std::byte* p = row.items();
     const std::byte* end = row.buf_.get() + row.head()->bytes;
     std::size_t c = 0;
-    std::uint8_t all = packed_row::type_mask;
+    bool null = false;
     for (std::size_t i : columns) {
         if (i < c) [[unlikely]]
             p = row.items(), c = 0;
@@ -212,9 +212,9 @@ inline bool packed_encoding::views_into(const packed_row& row, std::span<const s
         decode_with(
             tg[i], p, [&](auto&&... x) { ::new (static_cast<void*>(out)) value_view(x...); }, end);
         ++out;
-        all = std::uint8_t(all & ((tg[i] & packed_row::type_mask) ? packed_row::type_mask : 0));
+        null |= !(tg[i] & packed_row::type_mask);
     }
-    return all != 0;
+    return !null;
 }
 
 }  // namespace rt::dw
