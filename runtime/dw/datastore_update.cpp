@@ -476,8 +476,8 @@ class update_writer {
             if (!update_like_last(r, last)) [[unlikely]]
                 return true;
             const long row = long(k + 1);
-            round_sets(first, b, row);
-            if (!refused_.empty()) return false;
+            // Only rounding refuses a value.
+            if (rounds_ && (round_sets(first, b, row), !refused_.empty())) return false;
             if (!(follows ? out.take_again(first)
                           : out.take(statement{first, last.count, true, b, row, nullptr, like_last_})))
                 return false;
@@ -677,6 +677,7 @@ class update_run {
         if (pending_.size() >= window_statements || s.first >= window_values) [[unlikely]]
             return take_after_sending(s);
         pending_.push_back(s);
+        last_taken_ = &pending_.back();
         return true;
     }
 
@@ -684,7 +685,7 @@ class update_run {
     // last, with the values from params()[first] on (right after its own),
     // as one more run of it while the window's values have room.
     [[gnu::always_inline]] bool take_again(std::size_t first) {
-        statement& last = pending_.back();
+        statement& last = *last_taken_;
         if (first >= window_values) [[unlikely]] {
             statement s = last;
             s.first = first;
@@ -730,6 +731,7 @@ class update_run {
         if (!send(s.first)) return false;
         pending_.push_back(s);
         pending_.back().first = 0;
+        last_taken_ = &pending_.back();
         return true;
     }
 
@@ -849,6 +851,7 @@ class update_run {
     const bool copying_;
     long result_ = 1;
     flat_list<statement> pending_;
+    statement* last_taken_ = nullptr;  // the last of pending_
     std::vector<db::batch_run> runs_;
     // Each run's text and its first statement (a run of several times, its
     // statements one after another).
