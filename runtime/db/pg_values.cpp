@@ -322,17 +322,20 @@ void pg_params::fill(std::span<const value_view> params) {
 
 namespace {
 
+// Big-endian numbers, each appended whole: a COPY of many rows writes
+// millions of them, and a byte at a time costs a check of room for each.
 void put16(std::string& out, std::uint16_t n) {
-    out.push_back(char(n >> 8));
-    out.push_back(char(n & 0xff));
+    const char b[2] = {char(n >> 8), char(n & 0xff)};
+    out.append(b, 2);
 }
 void put32(std::string& out, std::uint32_t n) {
-    put16(out, std::uint16_t(n >> 16));
-    put16(out, std::uint16_t(n & 0xffff));
+    const char b[4] = {char(n >> 24), char(n >> 16 & 0xff), char(n >> 8 & 0xff), char(n & 0xff)};
+    out.append(b, 4);
 }
 void put64(std::string& out, std::uint64_t n) {
-    put32(out, std::uint32_t(n >> 32));
-    put32(out, std::uint32_t(n & 0xffffffffu));
+    char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = char(n >> (56 - 8 * i) & 0xff);
+    out.append(b, 8);
 }
 
 // A decimal as a numeric: digits of base 10000, the first worth
@@ -361,12 +364,22 @@ void put_numeric(std::string& out, decimal d) {
     }
     const int ndigits = last - first;
     const int weight = ndigits == 0 ? 0 : n_whole - 1 - first;
-    put32(out, std::uint32_t(8 + 2 * ndigits));
-    put16(out, std::uint16_t(ndigits));
-    put16(out, std::uint16_t(std::int16_t(weight)));
-    put16(out, ndigits && negative ? 0x4000 : 0x0000);
-    put16(out, std::uint16_t(places));
-    for (int i = first; i < last; ++i) put16(out, groups[i]);
+    // Its length (four bytes), the four header fields and the digits, each
+    // two bytes, appended at once.
+    char b[4 + 8 + 2 * std::size(groups)];
+    std::size_t at = 0;
+    auto word = [&](std::uint16_t v) {
+        b[at++] = char(v >> 8);
+        b[at++] = char(v & 0xff);
+    };
+    word(0);
+    word(std::uint16_t(8 + 2 * ndigits));
+    word(std::uint16_t(ndigits));
+    word(std::uint16_t(std::int16_t(weight)));
+    word(ndigits && negative ? 0x4000 : 0x0000);
+    word(std::uint16_t(places));
+    for (int i = first; i < last; ++i) word(groups[i]);
+    out.append(b, at);
 }
 
 std::int64_t us_of(const time_of_day& t) {

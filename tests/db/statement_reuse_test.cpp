@@ -293,6 +293,80 @@ TEST_P(Reuse, ABatchStopsWhereRunningOneAtATimeWould) {
     EXPECT_EQ(count(), rows + 2 + 1'500);
 }
 
+// A run of many updates of rows found by their key (as the data store writes
+// the rows it read) ends exactly as the same updates one at a time would: the
+// same stop, the same failure, the same rows, whatever the values, a row
+// changed meanwhile, a row updated twice or a value the column refuses.
+TEST_P(Reuse, ARunOfManyKeyUpdatesEndsAsOneAtATimeWould) {
+    constexpr long rows = 100;
+    for (long id = 1; id <= rows; ++id) ASSERT_EQ(insert(id), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->execute("UPDATE t SET name = NULL WHERE id > 50"), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    const char* const by_old_name = "UPDATE t SET name = ?, amount = ? WHERE id = ? AND name = ?";
+    const char* const by_null_name = "UPDATE t SET amount = ? WHERE id = ? AND name IS NULL";
+    auto renames = [&](long runs) {
+        std::vector<std::vector<value>> v;
+        for (long id = 1; id <= runs; ++id)
+            v.push_back({value("新 \"" + std::to_string(id) + "\" {a,b} \\ 'q'"),
+                         decimal::from_units(-id * 1'005'000), id, long_name(id)});
+        return v;
+    };
+    struct run_case {
+        const char* name;
+        const char* sql;
+        std::vector<std::vector<value>> runs;
+    };
+    std::vector<run_case> cases;
+    cases.push_back({"every row found", by_old_name, renames(45)});
+    cases.push_back({"a row changed meanwhile", by_old_name, renames(45)});
+    cases.back().runs[24][3] = value("changed by another user");
+    cases.push_back({"a row updated twice", by_old_name, renames(45)});
+    cases.back().runs[29] = {value("twice"), value(), 10L, cases.back().runs[9][0]};
+    cases.push_back({"a null among the values", by_old_name, renames(45)});
+    cases.back().runs[5][0] = value();
+    cases.back().runs[6][1] = value();
+    cases.push_back({"a value too long for its column", by_old_name, renames(45)});
+    cases.back().runs[32][0] = value(std::string(61, 'z'));
+    cases.push_back({"a key that is not there", by_old_name, renames(45)});
+    cases.back().runs[40][2] = value(-41L);
+    cases.push_back({"compared with a null", by_null_name, {}});
+    for (long id = 51; id <= rows; ++id) cases.back().runs.push_back({decimal::from_units(id * 10'000), id});
+    cases.push_back(cases.back());
+    cases.back().name = "compared with a null, a row that has a value";
+    cases.back().runs[40][1] = value(5L);
+    auto table = [&] {
+        std::vector<std::vector<value>> all;
+        auto c = tx_->open_cursor("SELECT id, name, amount FROM t ORDER BY id");
+        while (c && c->fetch()) all.push_back({c->get(0), c->get(1), c->get(2)});
+        return all;
+    };
+    auto prepared = tx_->prepare(by_old_name);
+    auto prepared_null = tx_->prepare(by_null_name);
+    ASSERT_TRUE(prepared && prepared_null) << tx_->sqlerrtext;
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::db::prepared_statement* st = c.sql == by_old_name ? prepared.get() : prepared_null.get();
+        std::vector<rt::value_view> views;
+        for (const auto& run : c.runs) views.insert(views.end(), run.begin(), run.end());
+        const std::size_t each = c.runs.front().size();
+        // One at a time: an entry for each run.
+        std::vector<rt::db::batch_run> one_by_one;
+        for (std::size_t k = 0; k < c.runs.size(); ++k)
+            one_by_one.push_back(
+                {st, std::span<const rt::value_view>(views).subspan(k * each, each), true, 1});
+        const std::size_t want_stop = tx_->run_batch(one_by_one);
+        const long want_code = tx_->sqlcode, want_rows = tx_->sqlnrows;
+        const auto want = table();
+        ASSERT_EQ(tx_->rollback(), sql_ok);
+        const rt::db::batch_run together{st, views, true, c.runs.size()};
+        EXPECT_EQ(tx_->run_batch(std::span<const rt::db::batch_run>(&together, 1)), want_stop);
+        EXPECT_EQ(tx_->sqlcode, want_code) << tx_->sqlerrtext;
+        EXPECT_EQ(tx_->sqlnrows, want_rows);
+        EXPECT_EQ(table(), want);
+        ASSERT_EQ(tx_->rollback(), sql_ok);
+    }
+}
+
 // More texts than the engine keeps: the oldest are let go. On PostgreSQL a
 // script may also drop every prepared statement behind the engine's back.
 TEST_P(Reuse, ManyTextsAndStatementsDroppedByAScript) {

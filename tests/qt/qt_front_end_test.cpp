@@ -79,6 +79,49 @@ TEST_F(qt_test, typing_into_a_grid_goes_through_the_edit_protocol) {
     EXPECT_EQ(table->model()->columnCount(), last);
 }
 
+// A mouse's double click: its first press opens the cell's editor under the
+// pointer, so the second reaches the editor. The list's double click runs
+// once all the same, on that row and column, and may close the window.
+TEST_F(qt_test, a_double_click_on_an_editable_cell_is_the_lists_double_click) {
+    auto& w = open_sample();
+    w.dw_2.insert_row(0);
+    w.dw_2.insert_row(0);
+    std::vector<std::string> doubles;
+    w.dw_2.doubleclicked = [&](long row, const std::string& col) -> long {
+        doubles.push_back(std::to_string(row) + ":" + col);
+        if (row == 1) ui::close(w);
+        return 0;
+    };
+    auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    const QPoint second_row = table->visualRect(table->model()->index(1, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second_row);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseDClick(editor, Qt::LeftButton);
+    EXPECT_EQ(doubles, std::vector<std::string>{"2:barcode"});
+    // A drop-down that takes typing: the double click reaches its own edit.
+    int goods = -1;
+    for (int i = 0; i < table->model()->columnCount(); ++i)
+        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号"))
+            goods = i;
+    ASSERT_GE(goods, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(1, goods)).center());
+    auto* box = qobject_cast<QComboBox*>(table->indexWidget(table->model()->index(1, goods)));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(doubles, (std::vector<std::string>{"2:barcode", "2:sphh"}));
+    EXPECT_TRUE(w.is_open());
+    // On a cell whose editor is not open yet, the grid itself takes it.
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
+                       table->visualRect(table->model()->index(0, 0)).center());
+    EXPECT_EQ(doubles, (std::vector<std::string>{"2:barcode", "2:sphh", "1:barcode"}));
+    EXPECT_EQ(ui::find_window("w_qt_sample"), nullptr);
+    QApplication::processEvents();
+}
+
 TEST_F(qt_test, drop_down_cells_are_combo_boxes_that_store_the_code) {
     auto& w = open_sample();
     w.dw_2.insert_row(0);
