@@ -240,10 +240,10 @@ class update_writer {
     }
 
     // Hands each statement to `out` in the order they must run, its values
-    // in params(): out.take(s), or out.take_again(s) for an UPDATE of the
-    // row after the last one taken, with its text and its values right
-    // after that one's. Stops at the first one `out` refuses (returns
-    // false). False then.
+    // in params(): out.take(s), or out.take_again(first) for an UPDATE of
+    // the row after the last one taken, with its text and its values from
+    // params()[first] on, right after that one's. Stops at the first one
+    // `out` refuses (returns false). False then.
     template <class Out>
     bool build(Out& out) {
         const row_store& rs = ds_.rows();
