@@ -302,15 +302,33 @@ class sqlite_statement final : public driver_statement {
 
     long changes() const override { return changes_; }
 
-    // One run among several (sqlite_connection::run_together): bound, run
-    // to its end with its rows left unread, `changes` the rows it changed.
-    // `total` is the connection's count of changes before it, and after.
-    // False, with r saying why, when it failed.
+    // Before runs of `each` values apiece, params being theirs one run
+    // after another (sqlite_connection::run_together): false, with r saying
+    // why, when that is not the statement's count; else the room for their
+    // texts is made.
+    bool ready_for(std::span<const value_view> params, std::size_t each, driver_result& r) {
+        if (!fits(each, r)) return false;
+        if (each <= few_values) {
+            make_room(each);
+        } else {
+            for (std::size_t at = 0; at < params.size(); at += each) make_room(params.subspan(at, each));
+        }
+        return true;
+    }
+
+    // One run among several, after ready_for: bound, run to its end with its
+    // rows left unread, `changes` the rows it changed. `total` is the
+    // connection's count of changes before it, and after. False, with r
+    // saying why, when it failed.
     bool run_through(std::span<const value_view> params, sqlite3_int64& total, long& changes,
                      driver_result& r) {
         row_ = false;
         changes = 0;
-        if (!bind(params, true, r)) return false;
+        if (bind_values(params, true) != SQLITE_OK) {
+            failed_ = true;
+            r = error_of(db_);
+            return false;
+        }
         int rc;
         while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
         }
@@ -331,14 +349,9 @@ class sqlite_statement final : public driver_statement {
   private:
     // False, with r saying why, when the values do not fit the statement.
     [[gnu::always_inline]] bool bind(std::span<const value_view> params, bool params_stay, driver_result& r) {
-        const int expected = placeholders_;
-        if (expected != static_cast<int>(params.size())) {
-            r = driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
-                                                       " values, " + std::to_string(params.size()) +
-                                                       " given");
-            return false;
-        }
-        if (bind_all(params, params_stay) != SQLITE_OK) {
+        if (!fits(params.size(), r)) return false;
+        make_room(params);
+        if (bind_values(params, params_stay) != SQLITE_OK) {
             failed_ = true;
             r = error_of(db_);
             return false;
@@ -346,26 +359,42 @@ class sqlite_statement final : public driver_statement {
         return true;
     }
 
+    // False, with r saying why, unless the statement takes `count` values.
+    bool fits(std::size_t count, driver_result& r) const {
+        const int expected = placeholders_;
+        if (expected == static_cast<int>(count)) return true;
+        r = driver_result::error(SQLITE_RANGE, "the statement takes " + std::to_string(expected) +
+                                                   " values, " + std::to_string(count) + " given");
+        return false;
+    }
+
+    // Room for every text that binding these values writes, before anything
+    // points into it: a few values get room for each without being looked
+    // at (make_room(count)).
+    void make_room(std::span<const value_view> params) {
+        if (texts_.size() >= params.size() * decimal_text_size) return;
+        std::size_t written = params.size();
+        if (written > few_values) {
+            written = 0;
+            for (const value_view& v : params) {
+                auto t = v.type();
+                if (t == value_type::decimal || t == value_type::date || t == value_type::time ||
+                    t == value_type::datetime)
+                    ++written;
+            }
+        }
+        if (texts_.size() < written * decimal_text_size) texts_.resize(written * decimal_text_size);
+    }
+    void make_room(std::size_t count) {
+        if (texts_.size() < count * decimal_text_size) texts_.resize(count * decimal_text_size);
+    }
+
     // Texts are bound without a copy when the caller keeps its values (and
     // texts the statement writes itself, which it keeps until it is done).
     // A kept statement holds on to those pointers unread until its next run
-    // binds every value anew.
-    [[gnu::always_inline]] int bind_all(std::span<const value_view> params, bool params_stay) {
-        // Room for every text written, before anything points into it: a
-        // few values get room for each without being looked at first.
-        if (texts_.size() < params.size() * decimal_text_size) {
-            std::size_t written = params.size();
-            if (written > few_values) {
-                written = 0;
-                for (const value_view& v : params) {
-                    auto t = v.type();
-                    if (t == value_type::decimal || t == value_type::date || t == value_type::time ||
-                        t == value_type::datetime)
-                        ++written;
-                }
-            }
-            if (texts_.size() < written * decimal_text_size) texts_.resize(written * decimal_text_size);
-        }
+    // binds every value anew. The room for the texts written is made
+    // (make_room).
+    [[gnu::always_inline]] int bind_values(std::span<const value_view> params, bool params_stay) {
         char* next = texts_.data();
         auto own_text = [&](int i, std::string_view s) {
             std::memcpy(next, s.data(), s.size());
@@ -507,6 +536,7 @@ class sqlite_connection final : public driver_connection {
         for (const driver_run& run : runs) {
             auto& st = static_cast<sqlite_statement&>(*run.statement);
             const std::size_t each = run.params.size() / run.times;
+            if (!st.ready_for(run.params, each, r)) return at;
             const value_view* values = run.params.data();
             for (std::size_t k = 0; k < run.times; ++k, ++at, values += each) {
                 long n = 0;

@@ -22,6 +22,7 @@
 #include "runtime/db/schema.hpp"
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
+#include "runtime/dw/packed_items.hpp"
 #include "runtime/dw/sql_text.hpp"
 
 namespace rt::dw {
@@ -57,8 +58,9 @@ struct insert_shape {
     std::map<std::size_t, shape> batches;  // by rows
 };
 
-// One statement to send: its values are params[first, first + count) of the
-// update's values.
+// One statement to send, run `times` times: for rows row, row + 1, ... of
+// buffer b, with params[first, first + count) of the update's values, then
+// the count after them, and so on.
 struct statement {
     std::size_t first = 0;
     std::size_t count = 0;
@@ -67,6 +69,7 @@ struct statement {
     long row = 0;
     insert_shape* insert = nullptr;  // an INSERT's columns
     shape* write = nullptr;          // an UPDATE's or DELETE's text
+    std::size_t times = 1;           // an INSERT's 1
 };
 
 // Consecutive INSERTs of the same columns go out as one statement of many
@@ -139,7 +142,7 @@ class flat_list {
 
 using value_views = flat_list<value_view>;
 
-// Statements, and values in all, sent at once.
+// Statements (each of its runs), and values in all, sent at once.
 constexpr std::size_t window_statements = 10000;
 constexpr std::size_t window_values = 60000;
 
@@ -237,16 +240,18 @@ class update_writer {
     }
 
     // Hands each statement to `out` in the order they must run, its values
-    // in params(); stops at the first one `out` refuses (returns false).
-    // False then.
+    // in params(): out.take(s), or out.take_again(first) for an UPDATE of
+    // the row after the last one taken, with its text and its values from
+    // params()[first] on, right after that one's. Stops at the first one
+    // `out` refuses (returns false). False then.
     template <class Out>
-    bool build(Out&& out) {
+    bool build(Out& out) {
         const row_store& rs = ds_.rows();
         long n = 0;
         for (const auto& r : rs.deleted) {
             ++n;
             if (r.status == row_status::not_modified || r.status == row_status::data_modified)
-                if (!out(delete_of(r, buffer::deleted, n))) return false;
+                if (!out.take(delete_of(r, buffer::deleted, n))) return false;
         }
         for (buffer b : {buffer::primary, buffer::filter}) {
             const std::vector<dw_row>& rows = rs.of(b);
@@ -268,12 +273,12 @@ class update_writer {
                     if (!out_unless_refused(out, insert_of(r, b, n))) return false;
                 } else if (r.status == row_status::data_modified) {
                     if (!def_.update.key_in_place && key_changed(r)) {
-                        if (!out(delete_of(r, b, n)) || !out_unless_refused(out, insert_of(r, b, n)))
+                        if (!out.take(delete_of(r, b, n)) || !out_unless_refused(out, insert_of(r, b, n)))
                             return false;
                     } else if (auto s = update_of(r, b, n); !refused_.empty()) {
                         return false;
                     } else if (s.write) {
-                        if (!out(s)) return false;
+                        if (!out.take(s)) return false;
                     }
                 }
             }
@@ -309,7 +314,7 @@ class update_writer {
   private:
     template <class Out>
     bool out_unless_refused(Out& out, const statement& s) {
-        return refused_.empty() && out(s);
+        return refused_.empty() && out.take(s);
     }
 
     // The value written into column i, rounded to its places when it is a
@@ -430,7 +435,7 @@ class update_writer {
         });
         if (sets_.empty()) return s;
         r.cur.view_items(sets_, params_.add(sets_.size()));
-        round_sets(s);
+        round_sets(s.first, b, row);
         where_of(r);
         s.count = params_.size() - s.first;
         s.write = &shape_of();
@@ -439,6 +444,8 @@ class update_writer {
         // that row is a DELETE and an INSERT (see build).
         if (keys_too || !key_marked) {
             like_last_ = s.write;
+            like_last_b_ = b;
+            like_last_row_ = row;
             r.cur.modified_words(last_marks_);
         }
         return s;
@@ -447,24 +454,34 @@ class update_writer {
     // The rows from k on whose items marked are those of the last UPDATE
     // made by update_of, each handed to `out` with that statement
     // (update_like_last), up to a new row, one marked otherwise or one whose
-    // WHERE would meet a null in another place: k is then at it. False when
-    // the update stops.
+    // WHERE would meet a null in another place: k is then at it. A row
+    // right after the one taken before it runs that statement again. False
+    // when the update stops.
     template <class Out>
     [[gnu::always_inline]] bool run_like_last(const std::vector<dw_row>& rows, std::size_t& k, buffer b,
                                               Out& out) {
         const std::span<const std::uint64_t> marks(last_marks_);
-        const like_last last{sets_, where_, where_null_, like_last_};
+        const like_last last{sets_, where_, where_null_, sets_.size() + where_.size()};
+        // Whether the row before k was the last one taken (rows count from 1).
+        bool follows = b == like_last_b_ && like_last_row_ == long(k);
         for (const std::size_t end = rows.size(); k < end; ++k) {
             const dw_row& r = rows[k];
             if (r.status != row_status::data_modified) {
                 if (r.status == row_status::new_modified) return true;
+                follows = false;
                 continue;
             }
             if (!r.cur.same_modified(marks)) return true;
-            const statement u = update_like_last(r, b, long(k + 1), last);
-            if (!u.write) [[unlikely]]
+            const std::size_t first = params_.size();
+            if (!update_like_last(r, last)) [[unlikely]]
                 return true;
-            if (!refused_.empty() || !out(u)) return false;
+            const long row = long(k + 1);
+            // Only rounding refuses a value.
+            if (rounds_ && (round_sets(first, b, row), !refused_.empty())) return false;
+            if (!(follows ? out.take_again(first)
+                          : out.take(statement{first, last.count, true, b, row, nullptr, like_last_})))
+                return false;
+            follows = true;
         }
         return true;
     }
@@ -473,36 +490,29 @@ class update_writer {
     // of rows.
     struct like_last {
         std::span<const std::size_t> sets, where, where_null;
-        shape* write;
+        std::size_t count;  // values
     };
     // A row whose items marked are those of the last UPDATE made by update_of:
-    // its statement is that one, with the values of the same items, unless
-    // its WHERE would have a null where the last one's has a value or the
-    // other way round. Then nothing is added (s.write is null) and the row
-    // takes update_of's way.
-    [[gnu::always_inline]] statement update_like_last(const dw_row& r, buffer b, long row,
-                                                      const like_last& last) {
-        statement s{params_.size(), 0, true, b, row};
+    // its statement is that one, with the values of the same items added,
+    // unless its WHERE would have a null where the last one's has a value or
+    // the other way round. Then nothing is added (false) and the row takes
+    // update_of's way.
+    [[gnu::always_inline]] bool update_like_last(const dw_row& r, const like_last& last) {
+        const std::size_t first = params_.size();
         const packed_row& orig = r.original();
-        const std::size_t count = last.sets.size() + last.where.size();
-        bool same = packed_row::view_items(r.cur, last.sets, orig, last.where, params_.add(count));
+        bool same = packed_encoding::view_items(r.cur, last.sets, orig, last.where, params_.add(last.count));
         for (std::size_t i : last.where_null) same = same && orig.is_null(i);
-        if (!same) [[unlikely]] {
-            params_.cut(s.first);
-            return s;
-        }
-        round_sets(s);
-        s.count = count;
-        s.write = last.write;
-        return s;
+        if (!same) [[unlikely]]
+            params_.cut(first);
+        return same;
     }
 
-    // The SET values of s (the first of its values, sets_'s columns) rounded
-    // to their columns' places.
-    void round_sets(const statement& s) {
+    // The SET values of the statement whose values start at params_[first]
+    // (sets_'s columns) rounded to their columns' places.
+    void round_sets(std::size_t first, buffer b, long row) {
         if (!rounds_) return;
         for (std::size_t k = 0; k < sets_.size(); ++k)
-            if (places_[sets_[k]] >= 0) round_item(params_[s.first + k], sets_[k], s.b, s.row);
+            if (places_[sets_[k]] >= 0) round_item(params_[first + k], sets_[k], b, row);
     }
 
     // Null items are left out, so that the database's defaults apply.
@@ -604,6 +614,8 @@ class update_writer {
     // The statement of the last UPDATE made by update_of, while the rows
     // after it with the same items marked (last_marks_) can take it.
     shape* like_last_ = nullptr;
+    buffer like_last_b_ = buffer::primary;  // and its row
+    long like_last_row_ = 0;
     std::vector<std::uint64_t> last_marks_;
     std::string pattern_;  // the statement being made: its kind, then per column in_set, in_where, where_null
     // Statements point into these.
@@ -665,6 +677,23 @@ class update_run {
         if (pending_.size() >= window_statements || s.first >= window_values) [[unlikely]]
             return take_after_sending(s);
         pending_.push_back(s);
+        last_taken_ = &pending_.back();
+        return true;
+    }
+
+    // Takes the statement taken last once more, for the row after its
+    // last, with the values from params()[first] on (right after its own),
+    // as one more run of it while the window's values have room.
+    [[gnu::always_inline]] bool take_again(std::size_t first) {
+        statement& last = *last_taken_;
+        if (first >= window_values) [[unlikely]] {
+            statement s = last;
+            s.first = first;
+            s.row = last.row + long(last.times);
+            s.times = 1;
+            return take_after_sending(s);
+        }
+        ++last.times;
         return true;
     }
 
@@ -702,6 +731,7 @@ class update_run {
         if (!send(s.first)) return false;
         pending_.push_back(s);
         pending_.back().first = 0;
+        last_taken_ = &pending_.back();
         return true;
     }
 
@@ -752,12 +782,15 @@ class update_run {
         const statement& s = pending_[k];
         std::size_t end = k + 1;
         shape* sh = s.write;
-        std::size_t count = s.count;
+        std::size_t count = s.count * s.times;
+        std::size_t times = s.times;
         if (!s.insert) {
             // Their values follow one another as the statements do.
             while (end < pending_.size() && pending_[end].write == sh && pending_[end].count == s.count &&
-                   pending_[end].must_touch == s.must_touch && pending_[end].first == s.first + count)
-                count += s.count, ++end;
+                   pending_[end].must_touch == s.must_touch && pending_[end].first == s.first + count) {
+                count += s.count * pending_[end].times;
+                times += pending_[end++].times;
+            }
         } else {
             // Consecutive INSERTs of the same columns go as one.
             while (end < pending_.size() && end - k < batch_rows && pending_[end].insert == s.insert &&
@@ -774,7 +807,6 @@ class update_run {
             return false;
         }
         const value_views& params = w_.params();
-        const std::size_t times = s.insert ? 1 : end - k;
         runs_.push_back({sh->prepared.get(), std::span<const value_view>(params.data() + s.first, count),
                          s.must_touch, times});
         sent_.emplace_back(sh, &s);
@@ -786,15 +818,17 @@ class update_run {
     bool run_gathered() {
         std::size_t stop = t_.run_batch(runs_);
         std::size_t run = 0;
-        // The run it stopped in, and the statement of it.
+        // The run it stopped in, the statement of it and the time of that.
         while (run < runs_.size() && stop >= runs_[run].times) stop -= runs_[run++].times;
         if (run < runs_.size()) {
             const auto [sh, first] = sent_[run];
-            const statement* s = first + stop;
-            result_ = t_.sqlcode == db::sql_error
-                          ? ds_.report_db_error(t_.sqldbcode, t_.sqlerrtext, sh->sql, s->b, s->row)
-                          : ds_.report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b,
-                                                s->row);
+            const statement* s = first;
+            while (stop >= s->times) stop -= s++->times;
+            const long row = s->row + long(stop);
+            result_ =
+                t_.sqlcode == db::sql_error
+                    ? ds_.report_db_error(t_.sqldbcode, t_.sqlerrtext, sh->sql, s->b, row)
+                    : ds_.report_db_error(-3, "Row changed between retrieve and update.", sh->sql, s->b, row);
         }
         runs_.clear();
         sent_.clear();
@@ -817,6 +851,7 @@ class update_run {
     const bool copying_;
     long result_ = 1;
     flat_list<statement> pending_;
+    statement* last_taken_ = nullptr;  // the last of pending_
     std::vector<db::batch_run> runs_;
     // Each run's text and its first statement (a run of several times, its
     // statements one after another).
@@ -843,7 +878,7 @@ long datastore::update(bool accept, bool reset_flags) {
     w.reserve(rows);
     update_run run(*this, w);
     run.reserve(rows);
-    const bool ok = w.build([&](const statement& s) __attribute__((always_inline)) { return run.take(s); });
+    const bool ok = w.build(run);
     if (!ok && !w.refused().empty()) return run.report_refused();
     if (!ok || !run.finish()) return run.result();
     run.take_rounded();

@@ -84,7 +84,22 @@ class packed_row {
         else
             tags()[i] &= std::uint8_t(~modified_bit);
     }
-    void clear_modified();
+    void clear_modified() {
+        std::uint8_t* tg = tags();
+        const std::size_t n = size();
+        auto clear_word = [&](std::size_t at) {
+            std::uint64_t w;
+            std::memcpy(&w, tg + at, 8);
+            w &= ~modified_marks;
+            std::memcpy(tg + at, &w, 8);
+        };
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) clear_word(i);
+        if (i == n) return;
+        // The last tags as the word ending with them (clearing twice does no harm).
+        if (n >= 8) return clear_word(n - 8);
+        for (; i < n; ++i) tg[i] &= std::uint8_t(~modified_bit);
+    }
     bool any_modified() const;
     // Calls f(i) for each item marked modified, in column order, reading
     // the tags a word at a time.
@@ -107,41 +122,28 @@ class packed_row {
             if (tg[i] & modified_bit) f(i);
     }
 
-    // The modified marks of tags at, ..., at + 7 as one word (a mark bit in
-    // each byte; tags past the last read as unmarked), so that two rows'
-    // marks compare a word at a time.
-    std::uint64_t modified_word(std::size_t at) const {
-        const std::uint8_t* tg = tags();
-        const std::size_t n = size();
-        std::uint64_t w = 0;
-        if (at + 8 <= n) {
-            std::memcpy(&w, tg + at, 8);
-        } else if (n >= 8) {
-            // The word ending with the last tag, moved down past those before `at`.
-            std::memcpy(&w, tg + n - 8, 8);
-            w >>= 8 * (at + 8 - n);
-        } else {
-            std::memcpy(&w, tg + at, n - at);
-        }
-        return w & modified_marks;
-    }
-    // The modified marks, a word per eight tags (modified_word).
+    // The modified marks as words of eight tags (a mark bit in each byte),
+    // so that two rows' marks compare a word at a time: tags 0 to 7, 8 to
+    // 15, ..., and where the count is no multiple of eight, the last eight
+    // tags (the marks of a row of fewer in one word).
     void modified_words(std::vector<std::uint64_t>& out) const {
         out.clear();
-        for (std::size_t at = 0, n = size(); at < n; at += 8) out.push_back(modified_word(at));
+        const std::size_t n = size();
+        for (std::size_t at = 0; at + 8 <= n; at += 8) out.push_back(tag_word(at) & modified_marks);
+        if (n % 8) out.push_back(last_tags() & modified_marks);
     }
     // Whether the items marked modified are those that `words` (modified_words
     // of a row of as many columns) tells.
     bool same_modified(std::span<const std::uint64_t> words) const {
-        const std::uint8_t* tg = tags();
         const std::size_t n = size();
-        std::size_t k = 0;
-        for (; 8 * k + 8 <= n; ++k) {
-            std::uint64_t w;
-            std::memcpy(&w, tg + 8 * k, 8);
-            if ((w & modified_marks) != words[k]) return false;
+        const std::uint8_t* tg = tags();
+        const std::uint64_t* w = words.data();
+        for (const std::uint8_t* end = tg + (n & ~std::size_t(7)); tg != end; tg += 8, ++w) {
+            std::uint64_t t;
+            std::memcpy(&t, tg, 8);
+            if ((t & modified_marks) != *w) return false;
         }
-        return 8 * k == n || modified_word(8 * k) == words[k];
+        return n % 8 == 0 || (last_tags() & modified_marks) == *w;
     }
 
     // Heap bytes this row holds (its one block).
@@ -280,14 +282,27 @@ class packed_row {
     using storage = std::unique_ptr<std::byte[], release>;
     static storage heap_storage(std::size_t bytes);
     header* head() const { return reinterpret_cast<header*>(buf_.get()); }
+    // Tags at, ..., at + 7 as one word.
+    std::uint64_t tag_word(std::size_t at) const {
+        std::uint64_t w;
+        std::memcpy(&w, tags() + at, 8);
+        return w;
+    }
+    // The last eight tags as one word; all of them, and zeros past them, in
+    // a row of fewer.
+    std::uint64_t last_tags() const {
+        const std::size_t n = size();
+        if (n >= 8) return tag_word(n - 8);
+        std::uint64_t w = 0;
+        std::memcpy(&w, tags(), n);
+        return w;
+    }
     std::uint8_t* tags() const { return reinterpret_cast<std::uint8_t*>(buf_.get() + sizeof(header)); }
     const std::byte* items() const { return buf_.get() + sizeof(header) + head()->columns; }
     // Where item i starts.
     const std::byte* item(std::size_t i) const;
     template <class Item, class Decode>
     void get_all(std::vector<Item>& out, Decode decode) const;
-    // view_items, out moved past the views written.
-    bool views_into(std::span<const std::size_t> columns, value_view*& out) const;
     friend struct packed_encoding;
     // Replaces item i (at p, of `old` bytes) by `fresh`, encoded with `tag`.
     void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,

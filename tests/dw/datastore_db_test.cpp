@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datawindow.hpp"
@@ -62,6 +63,26 @@ class dw_db : public dbtest::both_engines {
         while (cur && cur->fetch())
             out.push_back(cur->get(0).string_or() + ":" + cur->get(1).string_or("null"));
         return out;
+    }
+
+    // n goods of store 004 (code_of(i), name_of(i), qty i), read into ds
+    // with the WHERE on the key and, by default, the modified columns.
+    void retrieve_many_of_004(long n, const std::function<std::string(long)>& code_of,
+                              const std::function<std::string(long)>& name_of,
+                              where_mode where = where_mode::key_and_modified) {
+        {
+            datastore fill("d_goods");
+            fill.set_transaction(*tx_);
+            for (long i = 1; i <= n; ++i)
+                fill.set_item(add_goods(fill, code_of(i), name_of(i), i), "ckdm", value("004"));
+            ASSERT_EQ(fill.update(), 1) << fill.last_error();
+            ASSERT_EQ(tx_->commit(), 0);
+        }
+        dw_object def = goods_object();
+        def.update.where = where;
+        ds.set_definition(def);
+        ASSERT_EQ(ds.retrieve({value("004")}), n);
+        ASSERT_EQ(tx_->commit(), 0);
     }
 
     long find_code(const std::string& code) {
@@ -366,6 +387,8 @@ TEST_P(dw_db, a_run_of_rows_changing_the_same_items_writes_each_as_its_own_state
         {where_mode::key_and_updatable, "qqqqqqqq", "UPDATE goods SET name = 'x' WHERE code = 'R6'", -1},
         {where_mode::key_and_modified, "qqqqqqqq", "UPDATE goods SET qty = 99 WHERE code = 'R6'", -1},
         {where_mode::key_only, "qqqqqqqq", "UPDATE goods SET qty = 99 WHERE code = 'R6'", 1},
+        // an unchanged row between two runs of the same statement
+        {where_mode::key_and_modified, "qq-qqqqq", "UPDATE goods SET qty = 99 WHERE code = 'R6'", -1},
     };
     auto stored = [&] {
         auto t = second_connection(true);
@@ -562,20 +585,8 @@ TEST_P(dw_db, items_of_another_type_than_their_column_are_converted_on_retrieve)
 TEST_P(dw_db, many_changed_rows_keep_their_original_values) {
     constexpr long n = 3'000;
     auto code_of = [](long i) { return "M" + std::to_string(10'000 + i); };
-    {
-        datastore fill("d_goods");
-        fill.set_transaction(*tx_);
-        for (long i = 1; i <= n; ++i)
-            fill.set_item(add_goods(fill, code_of(i), "名称 " + std::to_string(i) + std::string(20, '-'), i),
-                          "ckdm", value("004"));
-        ASSERT_EQ(fill.update(), 1) << fill.last_error();
-        ASSERT_EQ(tx_->commit(), 0);
-    }
-    dw_object def = goods_object();
-    def.update.where = where_mode::key_and_modified;
-    ds.set_definition(def);
-    ASSERT_EQ(ds.retrieve({value("004")}), n);
-    ASSERT_EQ(tx_->commit(), 0);
+    ASSERT_NO_FATAL_FAILURE(retrieve_many_of_004(
+        n, code_of, [](long i) { return "名称 " + std::to_string(i) + std::string(20, '-'); }));
     auto change_all = [&](long by) {
         for (long r = 1; r <= n; ++r) ds.set_item(r, "qty", value(r + by));
     };
@@ -608,6 +619,42 @@ TEST_P(dw_db, many_changed_rows_keep_their_original_values) {
     ASSERT_EQ(tx_->commit(), 0);
     ASSERT_EQ(ds.retrieve({value("004")}), n);
     for (long r = 1; r <= n; ++r) ASSERT_EQ(ds.get_item(r, "qty"), value(r + 200)) << r;
+}
+
+// A run of rows changing the same item longer than one window of the
+// update's values (60,000, six or seven a row here): the row someone else
+// changed past the window's end is the one reported, and once that change
+// is gone every row is written.
+TEST_P(dw_db, a_run_of_rows_past_a_window_reports_the_row_that_stopped_it) {
+    constexpr long n = 11'000;
+    constexpr long changed = 10'500;
+    auto code_of = [](long i) { return "W" + std::to_string(100'000 + i); };
+    ASSERT_NO_FATAL_FAILURE(retrieve_many_of_004(
+        n, code_of, [](long) { return std::string("n"); }, where_mode::key_and_updatable));
+    for (long r = 1; r <= n; ++r) ds.set_item(r, "qty", value(r + 100));
+    {
+        auto other = second_connection(true);
+        ASSERT_EQ(other->execute("UPDATE goods SET qty = -1 WHERE code = ?", {value(code_of(changed))}), 0);
+    }
+    long reported = 0;
+    ds.dberror = [&](long, const std::string&, const std::string&, buffer, long row) {
+        reported = row;
+        return 1L;
+    };
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_EQ(reported, changed);
+    ASSERT_EQ(tx_->rollback(), 0);
+    {
+        auto other = second_connection(true);
+        ASSERT_EQ(other->execute("UPDATE goods SET qty = ? WHERE code = ?",
+                                 {value(changed), value(code_of(changed))}),
+                  0);
+    }
+    ASSERT_EQ(ds.update(), 1) << ds.last_error();
+    ASSERT_EQ(tx_->commit(), 0);
+    ds.dberror = nullptr;
+    ASSERT_EQ(ds.retrieve({value("004")}), n);
+    for (long r = 1; r <= n; ++r) ASSERT_EQ(ds.get_item(r, "qty"), value(r + 100)) << r;
 }
 
 TEST_P(dw_db, a_large_retrieve_keeps_every_row_through_changes_and_update) {
