@@ -651,7 +651,11 @@ double sum(const cpu& c) {
 // the scheduler puts it, so each of its rounds already averages those
 // speeds. The mean of the plain insert's rounds averages them too, so that
 // both sides of the ratio are read at the same average speed; the median of
-// each is printed beside it.
+// each is printed beside it. A mean of five such rounds still moved the
+// ratio by a fifth from run to run (the plain insert's means 0.64-0.86 s for
+// the same rows); nine rounds of each narrow that by a third, at about a
+// minute more a run on SQLite.
+constexpr int rounds_each = 9;
 struct cpu_rounds {
     cpu mean;
     double median = 0, least = 0, most = 0;
@@ -728,7 +732,7 @@ int main(int argc, char** argv) {
             raw_cpu.clear();
             insert_cpu.clear();
             const bench::medians m = bench::alternate(
-                5, [&] { return raw_day(*h, ++r); }, [&] { return import_day(*h, folder, ++r); });
+                rounds_each, [&] { return raw_day(*h, ++r); }, [&] { return import_day(*h, folder, ++r); });
             const parts p = medians_of(import_parts, &parts::open, &parts::tables, &parts::close);
             const cpu_rounds ri = rounds_of(import_cpu), rr = rounds_of(raw_cpu);
             const cpu &ci = ri.mean, &cr = rr.mean;
