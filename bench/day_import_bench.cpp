@@ -61,6 +61,12 @@
 // 1.25-1.65 and 1.29-2.17), 1.43 in instructions (7.67 G against 5.35 G); a
 // file's fixed cost 62-74 ms (59-73 by the medians). PostgreSQL import/COPY
 // 2.18 and 2.04 (2.08 and 1.94 by the medians), a file's fixed cost 133 ms.
+// Then, with the goods' stock read by its counters alone, the checked file's
+// connection going on as the import's, and nine rounds of each case:
+// SQLite import/plain insert 1.52-1.68 in two runs, a file's fixed cost 32-45
+// ms (111 M instructions, it was 139 M); PostgreSQL import/COPY 1.70-2.10,
+// its COPY's own server time 1.04-1.25 s a round from run to run, a file's
+// fixed cost 98-115 ms.
 #include <sqlite3.h>
 
 #include <algorithm>
