@@ -316,12 +316,13 @@ long prepared_statement::run(std::span<const value_view> params) {
 }
 
 std::size_t transaction::run_batch(std::span<const batch_run> runs) {
-    // The runs in all, each as many times as it runs; a run whose values do
-    // not divide among its times runs nowhere.
+    // The runs in all, each as many times as it runs; a batch with a run
+    // whose values do not divide among its times runs nothing: it stops
+    // before its first.
     std::size_t all = 0;
     for (const batch_run& run : runs) {
         if (run.times == 0 || run.params.size() % run.times != 0)
-            return fail(-1, "the values of a run do not divide among its times"), all;
+            return fail(-1, "the values of a run do not divide among its times"), 0;
         all += run.times;
     }
     // The engine takes them all at once only inside a usable unit of work:

@@ -291,6 +291,13 @@ TEST_P(Reuse, ABatchStopsWhereRunningOneAtATimeWould) {
     EXPECT_EQ(tx_->run_batch(std::span<const rt::db::batch_run>(&uneven, 1)), 0u);
     EXPECT_EQ(tx_->sqlcode, sql_error);
     EXPECT_EQ(count(), rows + 2 + 1'500);
+    // Also after a run that would have gone: the batch stops before it.
+    const std::vector<rt::value_view> rename{value("changed"), value(1L)};
+    const std::vector<rt::db::batch_run> good_then_uneven{{upd.get(), rename, true, 1}, uneven};
+    const long renamed_before = renamed();
+    EXPECT_EQ(tx_->run_batch(good_then_uneven), 0u);
+    EXPECT_EQ(tx_->sqlcode, sql_error);
+    EXPECT_EQ(renamed(), renamed_before);
 }
 
 // A run of many updates of rows found by their key (as the data store writes
