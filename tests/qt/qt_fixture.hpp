@@ -319,6 +319,13 @@ class w_qt_hidden : public ui::window {
     void timer() override { show(); }
 };
 
+// The grid section under the header `text`, or -1.
+inline int section_headed(const QTableView& table, const char* text) {
+    for (int i = 0; i < table.model()->columnCount(); ++i)
+        if (table.model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8(text)) return i;
+    return -1;
+}
+
 // The folder of the test program: the build folder CI keeps.
 inline std::filesystem::path output_dir() {
     auto dir = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "qt";

@@ -101,10 +101,7 @@ TEST_F(qt_test, a_double_click_on_an_editable_cell_is_the_lists_double_click) {
     QTest::mouseDClick(editor, Qt::LeftButton);
     EXPECT_EQ(doubles, std::vector<std::string>{"2:barcode"});
     // A drop-down that takes typing: the double click reaches its own edit.
-    int goods = -1;
-    for (int i = 0; i < table->model()->columnCount(); ++i)
-        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号"))
-            goods = i;
+    const int goods = section_headed(*table, "商品货号");
     ASSERT_GE(goods, 0);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(table->model()->index(1, goods)).center());
@@ -182,12 +179,7 @@ TEST_F(qt_test, a_goods_number_is_typed_whole_into_its_drop_down) {
         child->set_item(r, "name", value(name));
     }
     auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
-    const int col = [&] {
-        for (int i = 0; i < table->model()->columnCount(); ++i)
-            if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号"))
-                return i;
-        return -1;
-    }();
+    const int col = section_headed(*table, "商品货号");
     ASSERT_GE(col, 0);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(table->model()->index(0, col)).center());
@@ -230,10 +222,7 @@ TEST_F(qt_test, one_enter_in_the_typing_list_takes_the_goods) {
         child->set_item(r, "name", value(name));
     }
     auto* table = driver->widget(w.dw_2)->findChild<QTableView*>();
-    int col = -1;
-    for (int i = 0; i < table->model()->columnCount(); ++i)
-        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("商品货号"))
-            col = i;
+    const int col = section_headed(*table, "商品货号");
     ASSERT_GE(col, 0);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(table->model()->index(0, col)).center());
