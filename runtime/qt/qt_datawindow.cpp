@@ -127,6 +127,7 @@ class form_edit : public QLineEdit {
         : QLineEdit(parent), d_(d), dw_(dw), column_(column), life_(dw.life()) {
         const auto& c = dw.definition().columns[std::size_t(column)];
         limit_length(*this, c);
+        pass_double_clicks(dw, *this);
         QObject::connect(this, &QLineEdit::textEdited, [this](const QString& t) { typed(t); });
         if (rt::dw::spun(c, "", 1)) {
             // A spinning column: small spin buttons, one over the other, at the field's right

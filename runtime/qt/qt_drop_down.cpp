@@ -4,6 +4,7 @@
 // with the text, and only Enter, Tab or a choice from the list takes it in
 // (with the column's own checks), never the first letter alone.
 #include <QtWidgets>
+#include <memory>
 
 #include "runtime/qt/qt_impl.hpp"
 #include "runtime/ui/datawindow_control.hpp"
@@ -15,6 +16,29 @@ namespace in = rt::ui::input;
 using rt::dw::edit_kind;
 
 namespace {
+
+// Hands a data window's edit's left double clicks on to the data window
+// (pass_double_clicks).
+class double_click_to_window : public QObject {
+  public:
+    double_click_to_window(ui::datawindow_control& dw, QObject* parent)
+        : QObject(parent), dw_(dw), life_(dw.life()) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonDblClick || life_.expired() ||
+            static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+            return false;
+        const int c = dw_.get_column();
+        in::double_click_cell(dw_, dw_.get_row(),
+                              c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string());
+        return life_.expired();
+    }
+
+  private:
+    ui::datawindow_control& dw_;
+    std::weak_ptr<const ui::object*> life_;
+};
 
 // The column of a drop-down data window shown beside the one that is
 // chosen: its name (a goods' name beside its number) where the list has one,
@@ -197,6 +221,10 @@ bool takes_typing(const ui::datawindow_control& dw, int column) {
     return e.kind == edit_kind::dddw && e.allow_edit;
 }
 
+void pass_double_clicks(ui::datawindow_control& dw, QLineEdit& edit) {
+    edit.installEventFilter(new double_click_to_window(dw, &edit));
+}
+
 void limit_length(QLineEdit& le, const rt::dw::column_def& c) {
     if (const int limit = rt::dw::edit_limit(c); limit > 0) le.setMaxLength(limit);
 }
@@ -272,6 +300,7 @@ QComboBox* drop_down_box(qt_driver::impl& d, ui::datawindow_control& dw, int col
         cb->setCompleter(typed);
         QLineEdit* le = cb->lineEdit();
         limit_length(*le, c);
+        pass_double_clicks(dw, *le);
         typed->popup()->installEventFilter(new typing_list_keys(d, dw, *typed, *le));
         QObject::connect(le, &QLineEdit::textEdited, [&d, &dw, cb, le, life, enter](const QString& t) {
             if (d.syncing || life.expired()) return;

@@ -168,32 +168,6 @@ class dw_model : public QAbstractTableModel {
     std::vector<int> cols_;
 };
 
-// The first click of a double click opens the cell's editor under the
-// pointer, so the second reaches the editor (or a drop-down's own edit), not
-// the grid: it is the list's double click on the current cell all the same (a
-// reminder's line opening its page, an entry line its sizes). The edit still
-// selects the word under it, unless the double click closed its window.
-class editor_double_click : public QObject {
-  public:
-    editor_double_click(ui::datawindow_control& dw, QObject* parent)
-        : QObject(parent), dw_(dw), life_(dw.life()) {}
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::MouseButtonDblClick || life_.expired() ||
-            static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
-            return false;
-        const int c = dw_.get_column();
-        in::double_click_cell(dw_, dw_.get_row(),
-                              c >= 0 ? dw_.definition().columns[std::size_t(c)].name : std::string());
-        return life_.expired();
-    }
-
-  private:
-    ui::datawindow_control& dw_;
-    std::weak_ptr<const ui::object*> life_;
-};
-
 // The editor of the current cell: the runtime's edit text, typed into through
 // input::text_edited, or a drop-down list of the cell's choices.
 class dw_delegate : public QStyledItemDelegate {
@@ -203,14 +177,9 @@ class dw_delegate : public QStyledItemDelegate {
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& i) const override {
         int c = m_.column_at(i.column());
-        if (c >= 0 && is_drop_down(dw_, c)) {
-            QComboBox* box = drop_down_box(d_, dw_, c, parent, {});
-            if (QLineEdit* typed = box->lineEdit())
-                typed->installEventFilter(new editor_double_click(dw_, box));
-            return box;
-        }
+        if (c >= 0 && is_drop_down(dw_, c)) return drop_down_box(d_, dw_, c, parent, {});
         auto* le = new QLineEdit(parent);
-        le->installEventFilter(new editor_double_click(dw_, le));
+        pass_double_clicks(dw_, *le);
         le->setFrame(false);
         // A paste longer than the column takes is cut to what fits.
         if (c >= 0) limit_length(*le, dw_.definition().columns[std::size_t(c)]);

@@ -105,6 +105,13 @@ QStringList dw_choices(rt::ui::datawindow_control& dw, int column);
 bool is_drop_down(const rt::ui::datawindow_control& dw, int column);
 bool takes_typing(const rt::ui::datawindow_control& dw, int column);
 void limit_length(QLineEdit& le, const rt::dw::column_def& c);
+// The first click of a double click opens a grid cell's editor under the
+// pointer (or makes a form's field current), so the second reaches the edit,
+// not the data window: the edit hands a left double click on to the data
+// window as its double click on the current cell (a reminder's line opening
+// its page, an entry line its sizes). The edit still selects the word under
+// it, unless the double click closed its window.
+void pass_double_clicks(rt::ui::datawindow_control& dw, QLineEdit& edit);
 QComboBox* drop_down_box(qt_driver::impl& d, rt::ui::datawindow_control& dw, int column, QWidget* parent,
                          std::function<void()> enter);
 void fill_drop_down(QComboBox* cb, rt::ui::datawindow_control& dw, int column);

@@ -110,6 +110,18 @@ TEST_F(qt_test, a_double_click_on_an_editable_cell_is_the_lists_double_click) {
     ASSERT_NE(box->lineEdit(), nullptr);
     QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
     EXPECT_EQ(doubles, (std::vector<std::string>{"2:barcode", "2:sphh"}));
+    // A form's field: the form's double click on that field.
+    w.dw_1.insert_row(0);
+    std::vector<std::string> form_doubles;
+    w.dw_1.doubleclicked = [&](long row, const std::string& col) -> long {
+        form_doubles.push_back(std::to_string(row) + ":" + col);
+        return 0;
+    };
+    auto fields = driver->widget(w.dw_1)->findChildren<QLineEdit*>();
+    ASSERT_FALSE(fields.empty());
+    QTest::mouseClick(fields[0], Qt::LeftButton);
+    QTest::mouseDClick(fields[0], Qt::LeftButton);
+    EXPECT_EQ(form_doubles, std::vector<std::string>{"1:ckc"});
     EXPECT_TRUE(w.is_open());
     // On a cell whose editor is not open yet, the grid itself takes it.
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
