@@ -1,7 +1,9 @@
 #include "runtime/dw/datastore.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstring>
 
 #include "runtime/dw/registry.hpp"
 #include "runtime/dw/sql_text.hpp"
@@ -9,6 +11,11 @@
 namespace rt::dw {
 
 namespace {
+
+std::uint64_t next_definition_serial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
 
 std::function<void(const std::string&)>& reporter() {
     static std::function<void(const std::string&)> r;
@@ -35,7 +42,7 @@ const char* to_string(row_status s) {
     return "?";
 }
 
-datastore::datastore() : rows_(std::make_shared<row_store>()) {
+datastore::datastore() : definition_serial_(next_definition_serial()), rows_(std::make_shared<row_store>()) {
     rows_->sharers.push_back(this);
 }
 
@@ -75,6 +82,7 @@ long datastore::set_definition(dw_object def) {
     share_data_off();
     def_ = std::move(def);
     def_.complete_layout();
+    definition_serial_ = next_definition_serial();
     make_initial_row();
     select_ = def_.select;
     select_params_.clear();
@@ -153,6 +161,10 @@ void datastore::make_initial_row() {
         vals.push_back(std::move(v));
     }
     initial_row_.assign(vals);
+    // Padded to whole words of eight (packed_row::leading_fit).
+    column_types_.assign((def_.columns.size() + 7) / 8 * 8, 0);
+    for (std::size_t i = 0; i < def_.columns.size(); ++i)
+        column_types_[i] = std::uint8_t(def_.columns[i].type);
 }
 
 dw_row datastore::new_row() const {
@@ -303,35 +315,40 @@ long datastore::set_items(long row, std::span<const std::pair<int, value>> items
     return 1;
 }
 
+namespace {
+
+// Whether the pairs name the first places each twice, in order: (0, 0),
+// (1, 1), ..., compared as one piece with a list of such pairs kept.
+bool by_place(std::span<const std::pair<int, int>> columns) {
+    thread_local std::vector<std::pair<int, int>> places;
+    while (places.size() < columns.size()) places.emplace_back(int(places.size()), int(places.size()));
+    static_assert(sizeof(std::pair<int, int>) == 2 * sizeof(int));
+    return std::memcmp(columns.data(), places.data(), columns.size() * sizeof(std::pair<int, int>)) == 0;
+}
+
+}  // namespace
+
 long datastore::copy_items(long row, const datastore& from, long from_row,
                            std::span<const std::pair<int, int>> columns, buffer b) {
     const dw_row* source = from.row_at(from_row, buffer::primary);
     if (!source) return fail("row " + std::to_string(from_row) + " of the source does not exist");
     dw_row* r = row_mut(row, b);
     if (!r) return fail("row " + std::to_string(row) + " does not exist");
+    // The merges' column copy into a new row: the first items, in order,
+    // each of its column's type or null, go over as one piece.
+    const std::size_t k = columns.size();
+    if (r->status == row_status::new_ && k != 0 && k <= std::size_t(column_count()) &&
+        k <= std::size_t(from.column_count()) && by_place(columns) &&
+        source->cur.leading_fit(k, column_types_.data()) && r->cur.take_leading(source->cur, k)) {
+        r->status = row_status::new_modified;
+        if (b == buffer::primary) notify({change::item_changed, row, 1, -1});
+        return 1;
+    }
     // Kept from call to call: a merge copies row after row.
     thread_local std::vector<std::pair<std::size_t, std::size_t>> moved;
     thread_local std::vector<std::pair<std::size_t, value>> conv;
     moved.clear();
     conv.clear();
-    // The merges' column copy into a new row: the first items, in order,
-    // each of its column's type or null, go over as one piece.
-    if (r->status == row_status::new_ && !columns.empty() && columns.size() <= std::size_t(column_count()) &&
-        columns.size() <= std::size_t(from.column_count()) && [&] {
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                if (columns[c].first != int(c) || columns[c].second != int(c)) return false;
-                const value_type t = source->cur.type(c);
-                if (t != value_type::null && t != def_.columns[c].type) return false;
-            }
-            return true;
-        }()) {
-        for (std::size_t c = 0; c < columns.size(); ++c) moved.emplace_back(c, c);
-        r->status = row_status::new_modified;
-        r->cur.take_items(source->cur, moved);
-        for (std::size_t c = 0; c < columns.size(); ++c) r->cur.set_modified(c, true);
-        if (b == buffer::primary) notify({change::item_changed, row, 1, -1});
-        return 1;
-    }
     for (const auto& [column, at] : columns) {
         if (column < 0 || column >= column_count())
             return fail("column " + std::to_string(column + 1) + " does not exist");

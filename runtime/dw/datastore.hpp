@@ -4,6 +4,7 @@
 // an item) with last_error() telling why; the rows stay as they were.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -67,6 +68,10 @@ class datastore {
     const dw_object& definition() const { return def_; }
     int column_count() const { return int(def_.columns.size()); }
     int column_index(std::string_view name) const { return def_.column_index(name); }
+    // Given anew with each definition, and never the same for two stores of
+    // a run: code that keeps column places it found by name sees by it that
+    // they still hold.
+    std::uint64_t definition_serial() const { return definition_serial_; }
 
     void set_transaction(db::transaction& t);
     db::transaction* transaction() const { return trans_; }
@@ -276,7 +281,9 @@ class datastore {
     void apply_filter_and_sort_after_retrieve();
 
     dw_object def_;
-    packed_row initial_row_;  // a new row's items (new_row)
+    std::uint64_t definition_serial_;
+    packed_row initial_row_;                  // a new row's items (new_row)
+    std::vector<std::uint8_t> column_types_;  // def_'s, in one place for copy_items
     std::string select_;
     std::vector<value> select_params_;
     db::transaction* trans_ = nullptr;

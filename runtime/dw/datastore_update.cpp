@@ -516,17 +516,25 @@ class update_writer {
     }
 
     // Null items are left out, so that the database's defaults apply.
+    // The items written are found by their tags, then read in one walk over
+    // the row that passes over the rest.
     statement insert_of(const dw_row& r, buffer b, long row) {
         statement s{params_.size(), 0, false, b, row};
-        r.cur.get_all(scratch_);
+        const packed_row& items = r.cur;
         start_pattern('I');
+        inserted_.clear();
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (!role_[i] || (scratch_[i].is_null() && (null_written_.empty() || !null_written_[i])))
-                continue;
+            if (!role_[i] || (items.is_null(i) && (null_written_.empty() || !null_written_[i]))) continue;
             pattern_[i + 1] = in_set;
-            if (places_[i] >= 0) round_item(scratch_[i], i, b, row);
-            params_.push_back(scratch_[i]);
+            inserted_.push_back(i);
         }
+        if (!inserted_.empty()) {
+            value_view* out = params_.add(inserted_.size());
+            (void)packed_encoding::views_into(items, inserted_, out);  // a null written is a view too
+        }
+        if (rounds_)
+            for (std::size_t k = 0; k < inserted_.size(); ++k)
+                if (places_[inserted_[k]] >= 0) round_item(params_[s.first + k], inserted_[k], b, row);
         s.count = params_.size() - s.first;
         s.insert = &insert_shape_of();
         return s;
@@ -608,6 +616,7 @@ class update_writer {
     std::vector<std::size_t> keys_;
     value_views params_;
     std::vector<value_view> scratch_;
+    std::vector<std::size_t> inserted_;    // insert_of's columns
     std::vector<std::size_t> sets_;        // the columns an UPDATE sets
     std::vector<std::size_t> where_;       // the columns its WHERE compares with a value
     std::vector<std::size_t> where_null_;  // those it asks to be null

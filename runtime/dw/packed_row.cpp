@@ -328,6 +328,77 @@ void packed_row::set_many(std::span<const std::pair<std::size_t, value>> items) 
     buf_ = std::move(out);
 }
 
+bool packed_row::all_null() const {
+    if (!buf_) return true;
+    const std::uint8_t* tg = tags();
+    const std::size_t n = size();
+    // A null's type bits are 0: eight tags a word.
+    constexpr std::uint64_t types = 0x0101010101010101ull * type_mask;
+    std::size_t c = 0;
+    for (; c + 8 <= n; c += 8)
+        if (tag_word(c) & types) return false;
+    for (; c < n; ++c)
+        if (tg[c] & type_mask) return false;
+    return true;
+}
+
+void packed_row::put_leading(const packed_row& from, std::size_t k, bool mark) {
+    const std::size_t n = size();
+    const std::uint8_t* from_tags = from.tags();
+    const std::byte* first = k ? from.items() : nullptr;
+    const std::size_t moved = k ? std::size_t(skip_items(from_tags, first, 0, k) - first) : 0;
+    const std::size_t bytes = sizeof(header) + n + moved;
+    if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
+    storage out = heap_storage(bytes);
+    *reinterpret_cast<header*>(out.get()) = header{std::uint32_t(bytes), std::uint16_t(n), 0};
+    auto* out_tags = reinterpret_cast<std::uint8_t*>(out.get() + sizeof(header));
+    const std::uint8_t* tg = tags();
+    // Their tags with this row's marks (or every mark set), eight a word.
+    const std::uint64_t marked = mark ? modified_marks : 0;
+    std::size_t c = 0;
+    for (; c + 8 <= k; c += 8) {
+        std::uint64_t theirs, mine;
+        std::memcpy(&theirs, from_tags + c, 8);
+        std::memcpy(&mine, tg + c, 8);
+        const std::uint64_t w = (theirs & ~modified_marks) | (mine & modified_marks) | marked;
+        std::memcpy(out_tags + c, &w, 8);
+    }
+    for (; c < k; ++c)
+        out_tags[c] = std::uint8_t((from_tags[c] & ~modified_bit) | (tg[c] & modified_bit) | marked);
+    if (n > k) std::memcpy(out_tags + k, tg + k, n - k);
+    if (moved) std::memcpy(out.get() + sizeof(header) + n, first, moved);
+    buf_ = std::move(out);
+}
+
+bool packed_row::leading_fit(std::size_t k, const std::uint8_t* types) const {
+    if (k == 0) return true;
+    const std::uint8_t* tg = tags();
+    constexpr std::uint64_t ones = 0x0101010101010101ull, high = ones * 0x80;
+    static_assert(unsigned(value_type::null) == 0);
+    std::size_t c = 0;
+    for (; c + 8 <= k; c += 8) {
+        std::uint64_t want;
+        std::memcpy(&want, types + c, 8);
+        const std::uint64_t t = tag_word(c) & (ones * type_mask);
+        // The high bit of each byte that is not null, and of each that is
+        // not the type wanted (the types are below 8: no byte carries).
+        const std::uint64_t set = (t + ones * 0x7f) & high;
+        const std::uint64_t other = ((t ^ want) + ones * 0x7f) & high;
+        if (set & other) return false;
+    }
+    for (; c < k; ++c) {
+        const std::uint8_t t = tg[c] & type_mask;
+        if (t != 0 && t != types[c]) return false;
+    }
+    return true;
+}
+
+bool packed_row::take_leading(const packed_row& from, std::size_t k) {
+    if (k > size() || k > from.size() || !all_null()) return false;
+    put_leading(from, k, true);
+    return true;
+}
+
 void packed_row::take_items(const packed_row& from,
                             std::span<const std::pair<std::size_t, std::size_t>> pairs) {
     const std::size_t n = size(), m = from.size();
@@ -338,29 +409,9 @@ void packed_row::take_items(const packed_row& from,
     if (k <= n && k <= m && [&] {
             for (std::size_t c = 0; c < k; ++c)
                 if (pairs[c].first != c || pairs[c].second != c) return false;
-            const std::uint8_t* tg = tags();
-            for (std::size_t c = 0; c < n; ++c)
-                if ((tg[c] & type_mask) != std::uint8_t(value_type::null)) return false;
-            return true;
-        }()) {
-        const std::uint8_t* from_tags = from.tags();
-        const std::byte* first = k ? from.items() : nullptr;
-        const std::byte* q = first;
-        for (std::size_t c = 0; c < k; ++c) q += size_at(from_tags[c], q);
-        const std::size_t moved = std::size_t(q - first);
-        const std::size_t bytes = sizeof(header) + n + moved;
-        if (bytes > 0xffffffffu) throw std::length_error("packed_row: row too large");
-        storage out = heap_storage(bytes);
-        *reinterpret_cast<header*>(out.get()) = header{std::uint32_t(bytes), std::uint16_t(n), 0};
-        auto* out_tags = reinterpret_cast<std::uint8_t*>(out.get() + sizeof(header));
-        const std::uint8_t* tg = tags();
-        for (std::size_t c = 0; c < k; ++c)
-            out_tags[c] = std::uint8_t((from_tags[c] & ~modified_bit) | (tg[c] & modified_bit));
-        for (std::size_t c = k; c < n; ++c) out_tags[c] = tg[c];
-        if (moved) std::memcpy(out.get() + sizeof(header) + n, first, moved);
-        buf_ = std::move(out);
-        return;
-    }
+            return all_null();
+        }())
+        return put_leading(from, k, false);
     // Where each item of either row starts, in one walk over each; the
     // scratch lists are kept from call to call (a merge copies row after row).
     thread_local std::vector<const std::byte*> source, mine;

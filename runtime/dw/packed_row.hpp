@@ -75,6 +75,14 @@ class packed_row {
     // place, which moves as its bytes, never through a value (the caller
     // sees that the types agree). Keeps this row's modified marks.
     void take_items(const packed_row& from, std::span<const std::pair<std::size_t, std::size_t>> pairs);
+    // The first k items of `from` (k at most either row's size) into a row
+    // whose items are all null, marked modified, their bytes as one piece;
+    // false, and nothing changed, when this row holds an item already.
+    bool take_leading(const packed_row& from, std::size_t k);
+    // Whether each of the first k items (k at most size()) is null or of
+    // the type types[i] (a value_type) names, the types padded with nulls
+    // to whole words of eight: read a word of tags at a time.
+    bool leading_fit(std::size_t k, const std::uint8_t* types) const;
 
     // The item-modified mark of column i lives in its tag.
     bool modified(std::size_t i) const { return tags()[i] & modified_bit; }
@@ -303,6 +311,10 @@ class packed_row {
     const std::byte* item(std::size_t i) const;
     template <class Item, class Decode>
     void get_all(std::vector<Item>& out, Decode decode) const;
+    bool all_null() const;
+    // The first k items of `from` in place of this row's (all null), with
+    // their modified marks set where `mark`.
+    void put_leading(const packed_row& from, std::size_t k, bool mark);
     friend struct packed_encoding;
     // Replaces item i (at p, of `old` bytes) by `fresh`, encoded with `tag`.
     void replace(std::size_t i, const std::byte* p, std::size_t old, std::uint8_t tag,

@@ -218,6 +218,76 @@ TEST_F(memory, items_of_another_row_are_copied_in_place) {
     EXPECT_EQ(target.copy_items(row, ds, 1, std::vector<std::pair<int, int>>{{9, 0}}), -1);
 }
 
+// What keeps column places found by name sees each new definition by its
+// serial: another with every definition given, never one of another store.
+TEST_F(memory, every_definition_given_has_a_serial_of_its_own) {
+    datastore other;
+    const std::uint64_t first = ds.definition_serial();
+    EXPECT_NE(other.definition_serial(), first);
+    ASSERT_EQ(other.set_dataobject("d_goods"), 1);
+    EXPECT_NE(other.definition_serial(), first);
+    ASSERT_EQ(ds.set_definition(ds.definition()), 1);  // the same columns, given again
+    EXPECT_NE(ds.definition_serial(), first);
+    EXPECT_NE(ds.definition_serial(), other.definition_serial());
+}
+
+// The copy of a whole row into a new row by the same places, as the merges
+// copy row after row: an item of its column's type goes over as it is, one
+// of another type is converted, wherever among the columns it stands (the
+// types are compared eight at a time), and a new row holding an initial
+// value keeps it where nothing is copied.
+TEST_F(memory, a_row_copied_into_a_new_row_by_place_converts_what_differs) {
+    dw_object wide = goods_object();
+    wide.name = "d_wide";
+    wide.columns.clear();
+    for (int i = 0; i < 11; ++i)
+        wide.columns.push_back(
+            col("c" + std::to_string(i), i % 2 ? value_type::decimal : value_type::string, 20));
+    struct case_t {
+        const char* what;
+        int text_at;         // a column whose source item is a text "7" (-1: none)
+        bool initial_value;  // the last column of the target starts as "初"
+    };
+    for (const case_t& c :
+         {case_t{"all of their types", -1, false}, case_t{"a text in the first word", 3, false},
+          case_t{"a text past the first word", 9, false}, case_t{"an initial value", -1, true}}) {
+        SCOPED_TRACE(c.what);
+        // The source's column at text_at is a text column holding "7".
+        dw_object source = wide;
+        if (c.text_at >= 0) source.columns[std::size_t(c.text_at)].type = value_type::string;
+        dw_object target = wide;
+        if (c.initial_value) target.columns[10].initial = value("初");
+        datastore from, to;
+        ASSERT_EQ(from.set_definition(source), 1);
+        ASSERT_EQ(to.set_definition(target), 1);
+        const long f = from.insert_row(0);
+        for (int i = 0; i < 10; ++i) {
+            if (i == 5) continue;  // stays null
+            const value v = i == c.text_at ? value("7")
+                            : i % 2 == 0   ? value(std::to_string(i))
+                                           : value(decimal(i));
+            ASSERT_EQ(from.set_item(f, i, v), 1);
+        }
+        std::vector<std::pair<int, int>> pairs;
+        for (int i = 0; i < 10; ++i) pairs.emplace_back(i, i);
+        const long row = to.insert_row(0);
+        ASSERT_EQ(to.copy_items(row, from, f, pairs), 1) << to.last_error();
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            const value want = i == 5           ? value()
+                               : i == c.text_at ? value(decimal(7))
+                               : i % 2 == 0     ? value(std::to_string(i))
+                                                : value(decimal(i));
+            EXPECT_EQ(to.get_item(row, i), want);
+            EXPECT_EQ(to.get_item(row, i).type(), want.type());
+            EXPECT_EQ(to.get_item_status(row, "c" + std::to_string(i)), row_status::data_modified);
+        }
+        EXPECT_EQ(to.get_item(row, 10), c.initial_value ? value("初") : value());
+        EXPECT_EQ(to.get_item_status(row, "c10"), row_status::not_modified);
+        EXPECT_EQ(to.get_row_status(row), row_status::new_modified);
+    }
+}
+
 TEST_F(memory, move_within_a_store_keeps_status) {
     add_goods(ds, "A", "a", 1);
     ds.set_row_status(1, row_status::not_modified);

@@ -52,8 +52,11 @@ bool merge_frame::use_object(rt::dw::datastore& ds, const char* name, rt::db::tr
 }
 
 std::string trimmed_item(const rt::dw::datastore& ds, long r, int c) {
-    if (!ds.is_null(r, c) && ds.definition().columns[std::size_t(c)].type == rt::value_type::string)
-        if (const std::string_view t = ds.text_of(r, c); !t.empty()) return std::string(rt::trim_view(t));
+    // A text trimmed where the row keeps it, the row found once.
+    if (const rt::dw::dw_row* row = ds.row_at(r, rt::dw::buffer::primary);
+        row && c >= 0 && std::size_t(c) < row->cur.size() &&
+        row->cur.type(std::size_t(c)) == rt::value_type::string)
+        return std::string(rt::trim_view(row->cur.text(std::size_t(c))));
     return trimmed(ds.get_item(r, c));
 }
 
@@ -88,22 +91,18 @@ bool merge_frame::retrieve(rt::dw::datastore& ds, std::initializer_list<rt::valu
 
 bool merge_frame::copy_row(long source_row, rt::dw::datastore& to, long to_row) {
     if (failed()) return false;
-    // The columns are matched by name once per target list, not per row.
-    const std::vector<rt::dw::column_def>& target = to.definition().columns;
-    const bool same =
-        copy_to_ == &to && std::all_of(copied_.begin(), copied_.end(), [&](const copied_column& c) {
-            return std::size_t(c.into) < target.size() && target[std::size_t(c.into)].name == c.name;
-        });
-    if (!same) {
-        copied_.clear();
+    // The columns are matched by name once per pair of definitions, not per row.
+    if (copy_to_ != &to || copy_into_serial_ != to.definition_serial() ||
+        copy_from_serial_ != l_.dw_3.definition_serial()) {
+        copy_pairs_.clear();
         for (long c = 1; c <= l_.dw_2.row_count(); ++c) {
             const std::string column = trimmed(l_.dw_2.get_item(c, "pbc_cnam"));
             const int from = l_.dw_3.column_index(column), into = to.column_index(column);
-            if (into >= 0 && from >= 0) copied_.push_back({from, into, target[std::size_t(into)].name});
+            if (into >= 0 && from >= 0) copy_pairs_.emplace_back(into, from);
         }
-        copy_pairs_.clear();
-        for (const copied_column& c : copied_) copy_pairs_.emplace_back(c.into, c.from);
         copy_to_ = &to;
+        copy_into_serial_ = to.definition_serial();
+        copy_from_serial_ = l_.dw_3.definition_serial();
     }
     // One write of the whole row, the items going over as they are kept: a
     // row filled item by item would be copied once per item.

@@ -284,15 +284,12 @@ class merge_frame {
     bool older_than_all_ = false;
     bool newer_upload_brought(const std::string& day) const;
     bool record_newest();
-    // copy_row's columns (source index, target index, name) for the list
-    // copied into last, looked up again when that list's columns change.
-    struct copied_column {
-        int from, into;
-        std::string name;
-    };
+    // copy_row's columns (target index, source index) for the list copied
+    // into last, over the definitions of the serials kept: found again when
+    // either store's definition changes.
     const rt::dw::datastore* copy_to_ = nullptr;
-    std::vector<copied_column> copied_;
-    std::vector<std::pair<int, int>> copy_pairs_;  // (target, source) of copied_
+    std::uint64_t copy_into_serial_ = 0, copy_from_serial_ = 0;
+    std::vector<std::pair<int, int>> copy_pairs_;
 };
 
 // Rows of a data store by a key column, trimmed: the first row of each key.

@@ -158,12 +158,14 @@ void wf_spmc(merge_frame& f) {
     for (int n = 0; n < base::size_slot_count; ++n) sold_at[n] = dw_3.column_index(base::slot(n + 1));
     std::vector<std::uint32_t> sizes_of(std::size_t(dw_3.row_count()) + 1);
     base::stock_posting::size_set named_sizes{};
-    for (long r = 1; r <= dw_3.row_count(); ++r)
+    for (long r = 1; r <= dw_3.row_count(); ++r) {
+        const rt::dw::packed_row& items = dw_3.row_at(r, rt::dw::buffer::primary)->cur;
         for (int n = 0; n < base::size_slot_count; ++n)
-            if (!dw_3.is_null(r, sold_at[n])) {
+            if (sold_at[n] >= 0 && !items.is_null(std::size_t(sold_at[n]))) {
                 sizes_of[std::size_t(r)] |= 1u << n;
                 named_sizes[std::size_t(n)] = true;
             }
+    }
     base::stock_posting stock(f.sqlca());
     if (!load_stock(f, stock, base::stock_posting::part::colours, "库存商品明细更新失败!!!", &named_sizes))
         return;
