@@ -197,7 +197,10 @@ class update_writer {
         for (buffer b : {buffer::primary, buffer::filter})
             for (const dw_row& r : ds_.rows().of(b)) {
                 if (r.status != row_status::new_modified) continue;
-                for (std::size_t i = 0; i < n; ++i) (r.cur.is_null(i) ? some_null : some_set)[i] = 1;
+                if (r.cur.size() == n)
+                    r.cur.mark_nulls(some_null.data(), some_set.data());
+                else
+                    for (std::size_t i = 0; i < n; ++i) (r.cur.is_null(i) ? some_null : some_set)[i] = 1;
             }
         bool varies = false;
         for (std::size_t i = 0; i < n; ++i) varies = varies || (role_[i] && some_null[i] && some_set[i]);

@@ -154,6 +154,31 @@ class packed_row {
         return n % 8 == 0 || (last_tags() & modified_marks) == *w;
     }
 
+    // Adds this row's items to two lists of flags per column (each of
+    // size() bytes): `null` set where the item is null, `set` where it is
+    // not. Read eight tags a word, for a scan over many rows.
+    void mark_nulls(std::uint8_t* null, std::uint8_t* set) const {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        const std::size_t n = size();
+        auto mark = [&](std::size_t at, std::uint64_t t) {
+            // 1 in each byte whose item is not null (the types are below 8).
+            const std::uint64_t given = (((t & ones * type_mask) + ones * 0x7f) >> 7) & ones;
+            std::uint64_t s, z;
+            std::memcpy(&s, set + at, 8);
+            std::memcpy(&z, null + at, 8);
+            s |= given;
+            z |= given ^ ones;
+            std::memcpy(set + at, &s, 8);
+            std::memcpy(null + at, &z, 8);
+        };
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) mark(i, tag_word(i));
+        if (i == n) return;
+        // The last tags as the word ending with them (marking twice does no harm).
+        if (n >= 8) return mark(n - 8, tag_word(n - 8));
+        for (; i < n; ++i) (tags()[i] & type_mask ? set : null)[i] = 1;
+    }
+
     // Heap bytes this row holds (its one block).
     std::size_t heap_bytes() const { return buf_ ? head()->bytes : 0; }
 

@@ -253,3 +253,30 @@ TEST(packed_row, rows_of_a_large_build_live_and_change_on_their_own) {
         ASSERT_EQ(c.modified(0), i % 11 == 0) << i;
     }
 }
+
+// A scan of many rows for the columns null in some and given in others, a
+// word of tags at a time: for rows shorter than a word, of whole words, and
+// of a last word that overlaps the one before.
+TEST(packed_row, mark_nulls_flags_each_column_as_its_items_say) {
+    for (std::size_t n : {3u, 8u, 11u, 17u}) {
+        SCOPED_TRACE(n);
+        std::vector<std::uint8_t> null(n, 0), set(n, 0), want_null(n, 0), want_set(n, 0);
+        for (std::size_t shift = 0; shift < 3; ++shift) {
+            // Every third item null, from another column in each row.
+            std::vector<value> items(n);
+            for (std::size_t i = 0; i < n; ++i)
+                if ((i + shift) % 3 != 0)
+                    items[i] = i % 2 ? value(std::int64_t(i)) : value(std::string(i, 'x'));
+            const packed_row row(items);
+            row.mark_nulls(null.data(), set.data());
+            for (std::size_t i = 0; i < n; ++i) (items[i].is_null() ? want_null : want_set)[i] = 1;
+            EXPECT_EQ(null, want_null);
+            EXPECT_EQ(set, want_set);
+        }
+    }
+    // One row alone: nothing null, then everything.
+    std::vector<std::uint8_t> null(9, 0), set(9, 0);
+    packed_row(std::vector<value>(9, value(std::int64_t(0)))).mark_nulls(null.data(), set.data());
+    EXPECT_EQ(null, std::vector<std::uint8_t>(9, 0));
+    EXPECT_EQ(set, std::vector<std::uint8_t>(9, 1));
+}

@@ -5,11 +5,32 @@
 // the source may still come (a serial below not taken), and goes once none
 // can (upload_serials::take): a night whose files come in order writes none.
 #include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "modules/hqlink/import/driver/merge_frame.hpp"
 #include "runtime/db/transaction.hpp"
 
 namespace hqlink {
+
+namespace {
+
+// The days of the file's rows, trimmed and not blank, each once in the
+// order first met: the rows of a day mostly come one after another.
+std::vector<std::string> days_of(const rt::dw::datastore& ds, const std::string& column) {
+    std::vector<std::string> days;
+    std::unordered_set<std::string> seen;
+    const int c = ds.column_index(column);
+    for (long r = 1; r <= ds.row_count(); ++r) {
+        std::string day = c >= 0 ? trimmed_item(ds, r, c) : trimmed(ds.get_item(r, column));
+        if (day.empty() || (!days.empty() && day == days.back()) || !seen.insert(day).second) continue;
+        days.push_back(std::move(day));
+    }
+    return days;
+}
+
+}  // namespace
 
 bool merge_frame::keep_newest(const std::string& date_column) {
     if (failed()) return false;
@@ -37,7 +58,7 @@ bool merge_frame::keep_newest(const std::string& date_column) {
             return fail(message + "\n" + newest_->last_error());
         newest_->restore_sql_select();
     } else if (l_.dw_3.column_index(date_column) >= 0 &&
-               !load(*newest_, "rq", keys_of(l_.dw_3, date_column), condition, of, message)) {
+               !load(*newest_, "rq", days_of(l_.dw_3, date_column), condition, of, message)) {
         return false;
     }
     for (long r = 1; r <= newest_->row_count(); ++r) {
@@ -78,7 +99,7 @@ bool merge_frame::record_newest() {
     if (date_column_.empty()) {
         if (file_rows > 0 || l_.dw_3.row_count() > 0) days.emplace_back();
     } else if (l_.dw_3.column_index(date_column_) >= 0) {
-        days = keys_of(l_.dw_3, date_column_);
+        days = days_of(l_.dw_3, date_column_);
     }
     for (const std::string& day : days) {
         long row = newest_at_[day];
