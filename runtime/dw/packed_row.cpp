@@ -372,6 +372,7 @@ void packed_row::put_leading(const packed_row& from, std::size_t k, bool mark) {
 
 bool packed_row::leading_fit(std::size_t k, const std::uint8_t* types) const {
     if (k == 0) return true;
+    if (k > size()) return false;
     const std::uint8_t* tg = tags();
     constexpr std::uint64_t ones = 0x0101010101010101ull, high = ones * 0x80;
     static_assert(unsigned(value_type::null) == 0);

@@ -79,9 +79,9 @@ class packed_row {
     // whose items are all null, marked modified, their bytes as one piece;
     // false, and nothing changed, when this row holds an item already.
     bool take_leading(const packed_row& from, std::size_t k);
-    // Whether each of the first k items (k at most size()) is null or of
-    // the type types[i] (a value_type) names, the types padded with nulls
-    // to whole words of eight: read a word of tags at a time.
+    // Whether each of the first k items is null or of the type types[i] (a
+    // value_type) names, the types padded with nulls to whole words of
+    // eight: read a word of tags at a time. False for k past size().
     bool leading_fit(std::size_t k, const std::uint8_t* types) const;
 
     // The item-modified mark of column i lives in its tag.
