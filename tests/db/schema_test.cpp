@@ -131,9 +131,10 @@ TEST_P(Schema, ATablesPagesKeepTheRoomDeclared) {
     ASSERT_EQ(tx_->execute("UPDATE kc_note SET rq = '20260102' WHERE bh = 1"), sql_ok);
     ASSERT_EQ(tx_->commit(), sql_ok);
     EXPECT_EQ(rows("SELECT bh, rq FROM kc_note"), (std::vector<row>{{1, "20260102"}}));
-    if (pg())
+    if (pg()) {
         EXPECT_EQ(rows("SELECT CAST(reloptions AS text) FROM pg_class WHERE relname = 'kc_note'"),
                   (std::vector<row>{{"{fillfactor=85}"}}));
+    }
 }
 
 TEST_P(Schema, TheSystemRegistryCreatesOnAnEmptyDatabase) {
