@@ -4,6 +4,8 @@
 // of a barcode and one of a barcode and colour (unique indexes): two saves
 // that each make the row a store lacks cannot both make it, and the later
 // one fails instead of leaving pieces on a second row that no posting finds.
+// Every document's save and every store's day rewrites their counters: their
+// pages keep room for the rewritten rows (stock_fill).
 #include "schema/columns.hpp"
 #include "schema/schema.hpp"
 
@@ -12,6 +14,10 @@ namespace schema {
 using namespace schema::columns;
 
 namespace {
+
+// The share of a stock table's page that new rows fill: a posting's
+// rewritten row stays on its page, and no index of the table changes.
+constexpr int stock_fill = 85;
 
 void add_kc_spxx(rt::db::table_registry& registry) {
     rt::db::table_def t{.name = "kc_spxx", .comment = "商品库存", .tid = 0, .columns = {}};
@@ -28,6 +34,7 @@ void add_kc_spxx(rt::db::table_registry& registry) {
     t.indexes = {{.name = "", .columns = {"ckdm", "barcode"}, .unique = true},
                  {.name = "", .columns = {"sphh"}},
                  {.name = "", .columns = {"ckdm", "sphh"}}};
+    t.fill_percent = stock_fill;
     registry.add(std::move(t));
 }
 
@@ -39,6 +46,7 @@ void add_kc_spmc(rt::db::table_registry& registry) {
         t.columns.push_back(whole(slot(n), "尺码" + slot(n).substr(2)));
     t.primary_key = {"bh"};
     t.indexes = {{.name = "", .columns = {"ckdm", "barcode", "color"}, .unique = true}};
+    t.fill_percent = stock_fill;
     registry.add(std::move(t));
 }
 

@@ -28,6 +28,9 @@ class dialect {
     // What must run, once, before tables with a case-insensitive text column
     // are created; empty when nothing.
     virtual std::string nocase_setup() const = 0;
+    // What a CREATE TABLE ends with for a table whose pages new rows fill to
+    // `percent` (10 to 99); empty where the engine keeps no such room.
+    virtual std::string fill_clause(int percent) const = 0;
     // One row: how many tables of the connection's schema bear the name.
     virtual catalog_query count_tables(const std::string& table) const = 0;
     // One row, whether the index (1) is unique or (0) not; no row when the

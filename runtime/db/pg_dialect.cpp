@@ -37,6 +37,9 @@ class postgresql_sql final : public dialect {
         return "text";
     }
     std::string nocase_setup() const override { return "CREATE EXTENSION IF NOT EXISTS citext"; }
+    std::string fill_clause(int percent) const override {
+        return " WITH (fillfactor = " + std::to_string(percent) + ")";
+    }
     catalog_query count_tables(const std::string& table) const override {
         return {
             "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "

@@ -67,6 +67,8 @@ void table_registry::add(table_def t) {
               t, "column declared twice: " + c.name);
         check(!c.nocase || c.type == column_type::text, t, "only text can be nocase: " + c.name);
     }
+    check(t.fill_percent == 0 || (t.fill_percent >= 10 && t.fill_percent < 100), t,
+          "a page's fill is 10 to 99 percent: " + std::to_string(t.fill_percent));
     for (const auto& k : t.primary_key) check(declared(k), t, "key column not declared: " + k);
     for (const auto& ix : t.indexes) {
         check(!ix.columns.empty(), t, "an index without columns");
@@ -91,6 +93,7 @@ std::vector<std::string> create_statements(const table_def& t, const dialect& d)
     }
     if (!t.primary_key.empty()) sql += ",\n  PRIMARY KEY (" + column_list(t.primary_key) + ")";
     sql += "\n)";
+    if (t.fill_percent != 0) sql += d.fill_clause(t.fill_percent);
     std::vector<std::string> out{sql};
     for (const auto& ix : t.indexes)
         out.push_back(std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +

@@ -41,6 +41,11 @@ struct table_def {
     std::vector<std::string> primary_key;
     std::vector<index_def> indexes;
     bool in_catalog = true;  // false for the catalog tables themselves
+    // The share of each page new rows fill, in percent, leaving the rest for
+    // the rows' updated versions (0: the engine's own). A table whose rows
+    // are rewritten again and again keeps each new version beside the old
+    // one, and its indexes untouched, where the engine can (PostgreSQL).
+    int fill_percent = 0;
 
     // The column of that name (lower case), or nothing.
     const column_def* column(std::string_view name) const;

@@ -31,6 +31,7 @@ class sqlite_sql final : public dialect {
         return "TEXT";
     }
     std::string nocase_setup() const override { return {}; }
+    std::string fill_clause(int) const override { return {}; }
     catalog_query count_tables(const std::string& table) const override {
         return {"SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?", {value(table)}};
     }

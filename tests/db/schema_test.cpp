@@ -119,6 +119,24 @@ TEST_P(Schema, ChosenTablesOnlyAndFailuresRollBack) {
     EXPECT_EQ(tx_->rollback(), sql_ok);
 }
 
+// A table whose rows are rewritten again and again keeps room on its pages
+// where the engine can; its rows read and write as any other's.
+TEST_P(Schema, ATablesPagesKeepTheRoomDeclared) {
+    rt::db::table_registry reg;
+    table_def t = notes_table();
+    t.fill_percent = 85;
+    reg.add(t);
+    ASSERT_EQ(rt::db::create_tables(*tx_, reg), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->execute("INSERT INTO kc_note (bh, rq) VALUES (1, '20260101')"), sql_ok);
+    ASSERT_EQ(tx_->execute("UPDATE kc_note SET rq = '20260102' WHERE bh = 1"), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    EXPECT_EQ(rows("SELECT bh, rq FROM kc_note"), (std::vector<row>{{1, "20260102"}}));
+    if (pg()) {
+        EXPECT_EQ(rows("SELECT CAST(reloptions AS text) FROM pg_class WHERE relname = 'kc_note'"),
+                  (std::vector<row>{{"{fillfactor=85}"}}));
+    }
+}
+
 TEST_P(Schema, TheSystemRegistryCreatesOnAnEmptyDatabase) {
     ASSERT_TRUE(schema::tables().find("pbcattbl"));
     ASSERT_TRUE(schema::tables().find("pbcatcol"));
@@ -256,6 +274,8 @@ TEST(SchemaRegistry, RefusesDefinitionsThatCannotBeRight) {
         with([](table_def& t) { t.columns.push_back(t.columns[0]); }),
         with([](table_def& t) { t.columns[0].nocase = true; }),
         with([](table_def& t) { t.columns.clear(); }),
+        with([](table_def& t) { t.fill_percent = 9; }),
+        with([](table_def& t) { t.fill_percent = 100; }),
         notes_table(),  // twice
     };
     rt::db::table_registry reg;
