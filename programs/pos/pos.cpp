@@ -59,6 +59,7 @@ bool pos::open(std::string_view) {
     sqlca.set_autocommit(false);
     base::make_unique_indexes();
     base::drop_scale_triggers();
+    base::keep_page_fill();
     base::read_hidden_store_switch();
     base::read_store_row();
     if (!base::sign_in()) {

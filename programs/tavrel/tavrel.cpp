@@ -47,6 +47,7 @@ bool tavrel::open(std::string_view) {
     sqlca.set_autocommit(false);
     base::make_unique_indexes();
     base::drop_scale_triggers();
+    base::keep_page_fill();
     erase_work_file();
     base::read_hidden_store_switch();
     base::read_store_row();

@@ -31,6 +31,12 @@ class dialect {
     // What a CREATE TABLE ends with for a table whose pages new rows fill to
     // `percent` (10 to 99); empty where the engine keeps no such room.
     virtual std::string fill_clause(int percent) const = 0;
+    // One row, the percent to which the table's new pages are filled (100
+    // when it was given none); no row when there is no such table. Unused
+    // where fill_clause is empty.
+    virtual catalog_query table_fill(const std::string& table) const = 0;
+    // The statement that gives an existing table's new pages that fill.
+    virtual std::string set_table_fill(const std::string& table, int percent) const = 0;
     // One row: how many tables of the connection's schema bear the name.
     virtual catalog_query count_tables(const std::string& table) const = 0;
     // One row, whether the index (1) is unique or (0) not; no row when the

@@ -40,6 +40,16 @@ class postgresql_sql final : public dialect {
     std::string fill_clause(int percent) const override {
         return " WITH (fillfactor = " + std::to_string(percent) + ")";
     }
+    catalog_query table_fill(const std::string& table) const override {
+        return {
+            "SELECT COALESCE((SELECT CAST(substr(o, 12) AS integer) FROM unnest(c.reloptions) AS o "
+            "WHERE o LIKE 'fillfactor=%'), 100) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+            "c.relnamespace WHERE c.relname = ? AND n.nspname = current_schema() AND c.relkind = 'r'",
+            {value(table)}};
+    }
+    std::string set_table_fill(const std::string& table, int percent) const override {
+        return "ALTER TABLE " + quoted(table) + " SET (fillfactor = " + std::to_string(percent) + ")";
+    }
     catalog_query count_tables(const std::string& table) const override {
         return {
             "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "

@@ -259,6 +259,26 @@ long drop_scale_triggers(transaction& tx, const table_registry& registry) {
     });
 }
 
+long keep_page_fill(transaction& tx, const table_registry& registry) {
+    if (!tx.connected()) return tx.commit();  // reports "not connected"
+    const dialect& d = *tx.sql_dialect();
+    long first = sql_ok;
+    for (const table_def& t : registry.tables()) {
+        if (t.fill_percent == 0 || d.fill_clause(t.fill_percent).empty()) continue;
+        const catalog_query fill = d.table_fill(t.name);
+        std::vector<value> row;
+        long rc = tx.select_into(fill.sql, fill.params, row);
+        if (rc == sql_ok && row[0].long_or(0) != t.fill_percent)
+            rc = tx.execute(d.set_table_fill(t.name, t.fill_percent)) == sql_ok ? tx.commit() : tx.sqlcode;
+        else if (rc == sql_ok || rc == sql_not_found)
+            rc = tx.rollback();  // the catalogue read holds nothing
+        if (rc == sql_ok) continue;
+        tx.rollback();
+        if (first == sql_ok) first = rc;
+    }
+    return first;
+}
+
 const column_def* table_def::column(std::string_view name) const {
     for (const column_def& c : columns)
         if (c.name == name) return &c;

@@ -91,6 +91,14 @@ long create_tables(transaction& tx, const table_registry& registry, std::span<co
 // rolls back; tx's autocommit setting is kept. Returns the sqlcode.
 long drop_scale_triggers(transaction& tx, const table_registry& registry);
 
+// The registry's tables that keep room on their pages (fill_percent) are
+// given it where a database made before has them full: the pages the table
+// takes from then on keep the room. Nothing where the engine keeps none.
+// Each table a unit of work of its own on tx, which must have autocommit off
+// and nothing open; returns the sqlcode of the first that failed (it is
+// rolled back, and the rest still tried), sql_ok when none did.
+long keep_page_fill(transaction& tx, const table_registry& registry);
+
 // The tables of the program's databases, declared once by the program's
 // schema (it declares its registry as it is loaded): what the program writes
 // into one of their decimal columns goes in rounded to the column's places,

@@ -32,6 +32,8 @@ class sqlite_sql final : public dialect {
     }
     std::string nocase_setup() const override { return {}; }
     std::string fill_clause(int) const override { return {}; }
+    catalog_query table_fill(const std::string&) const override { return {}; }
+    std::string set_table_fill(const std::string&, int) const override { return {}; }
     catalog_query count_tables(const std::string& table) const override {
         return {"SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?", {value(table)}};
     }

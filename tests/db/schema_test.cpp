@@ -137,6 +137,38 @@ TEST_P(Schema, ATablesPagesKeepTheRoomDeclared) {
     }
 }
 
+// A database made before the room was declared gets it for its later pages;
+// again, nothing changes; a declared table that is not there is passed over.
+TEST_P(Schema, ATableMadeFullBeforeGetsTheRoomDeclared) {
+    rt::db::table_registry before, now;
+    before.add(notes_table());
+    ASSERT_EQ(rt::db::create_tables(*tx_, before), sql_ok) << tx_->sqlerrtext;
+    ASSERT_EQ(tx_->execute("INSERT INTO kc_note (bh, rq) VALUES (1, '20260101')"), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    table_def t = notes_table();
+    t.fill_percent = 85;
+    now.add(t);
+    table_def missing = notes_table();
+    missing.name = "kc_note_missing";
+    missing.fill_percent = 70;
+    now.add(missing);
+    const auto fill = [&] {
+        return rows("SELECT CAST(reloptions AS text) FROM pg_class WHERE relname = 'kc_note'");
+    };
+    if (pg()) {
+        EXPECT_EQ(fill(), (std::vector<row>{{value()}}));
+    }
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(rt::db::keep_page_fill(*tx_, now), sql_ok) << tx_->sqlerrtext;
+        if (pg()) {
+            EXPECT_EQ(fill(), (std::vector<row>{{"{fillfactor=85}"}})) << "round " << round;
+        }
+    }
+    ASSERT_EQ(tx_->execute("UPDATE kc_note SET rq = '20260102' WHERE bh = 1"), sql_ok);
+    ASSERT_EQ(tx_->commit(), sql_ok);
+    EXPECT_EQ(rows("SELECT bh, rq FROM kc_note"), (std::vector<row>{{1, "20260102"}}));
+}
+
 TEST_P(Schema, TheSystemRegistryCreatesOnAnEmptyDatabase) {
     ASSERT_TRUE(schema::tables().find("pbcattbl"));
     ASSERT_TRUE(schema::tables().find("pbcatcol"));

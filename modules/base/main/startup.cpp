@@ -80,6 +80,10 @@ void drop_scale_triggers() {
                         ui::icon::exclamation);
 }
 
+void keep_page_fill() {
+    (void)rt::db::keep_page_fill(sqlca, schema::tables());
+}
+
 // Without a hidden-store word in the installation, nothing switches hidden
 // stores on.
 void read_hidden_store_switch() {

@@ -38,6 +38,12 @@ void make_unique_indexes();
 // start-up goes on: the triggers round as the program does.
 void drop_scale_triggers();
 
+// Gives the stock tables of a database made before the room on their pages
+// that new ones are made with (rt::db::keep_page_fill). Only the speed of
+// their updates depends on it: where the login may not alter them, they stay
+// as they are and nothing is said.
+void keep_page_fill();
+
 // gb_hide: true when xm01 of the sys_option row "显示隐藏公司" is the scrambled
 // form of the installation's hidden-store word. No word, no row or null: false.
 void read_hidden_store_switch();
