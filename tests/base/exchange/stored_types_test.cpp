@@ -3,6 +3,8 @@
 // levels, small and large pages, rows running on to overflow pages; and the
 // shapes the reader leaves to the engine, which the whole check of a
 // received file still refuses as before.
+#include "modules/base/exchange/stored_types.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "modules/base/exchange/exchange_check.hpp"
-#include "modules/base/exchange/stored_types.hpp"
 #include "tests/db/scratch_db.hpp"
 
 namespace {
@@ -23,11 +24,13 @@ struct file {
     dbtest::scratch_db db{dbtest::backend::sqlite};
     std::unique_ptr<rt::db::transaction> tx = db.connect(true);
 
-    void run(const std::string& sql) const { ASSERT_EQ(tx->execute(sql), 0) << sql << ": " << tx->sqlerrtext; }
+    void run(const std::string& sql) const {
+        ASSERT_EQ(tx->execute(sql), 0) << sql << ": " << tx->sqlerrtext;
+    }
     std::uint32_t root(const std::string& table) const {
         std::vector<rt::value> row;
-        EXPECT_EQ(tx->select_into("SELECT rootpage FROM sqlite_schema WHERE name = ?", {rt::value(table)}, row),
-                  0);
+        EXPECT_EQ(
+            tx->select_into("SELECT rootpage FROM sqlite_schema WHERE name = ?", {rt::value(table)}, row), 0);
         return row.empty() ? 0 : std::uint32_t(row[0].long_or(0));
     }
     // What the engine finds: a row with a text or a blob in one of the columns.
@@ -74,7 +77,8 @@ TEST(stored_types, agree_with_the_engine_on_every_row_of_small_and_large_trees) 
         f.run("PRAGMA journal_mode = DELETE");
         f.run("PRAGMA page_size = " + std::to_string(s.page_size));
         f.run("VACUUM");
-        f.run("CREATE TABLE t (id INTEGER PRIMARY KEY, n1 INTEGER, b TEXT, n2 NUMERIC(12,2), n3 REAL, c TEXT)");
+        f.run(
+            "CREATE TABLE t (id INTEGER PRIMARY KEY, n1 INTEGER, b TEXT, n2 NUMERIC(12,2), n3 REAL, c TEXT)");
         f.run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
               std::to_string(s.rows) +
               ") INSERT INTO t SELECT i, i, 'b' || i, CASE WHEN i % 3 THEN i * 0.5 END, i / 7.0, "
