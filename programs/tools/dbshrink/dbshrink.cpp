@@ -12,6 +12,9 @@
 // checksum, so that the receiver can tell a whole file from a cut or
 // damaged one. Only a whole database file is compressed: a copy of half a
 // database would travel as if it were a document.
+// A database that changes while it is compressed (its size or the time it
+// was last written) is refused: the frame would hold neither its old nor its
+// new bytes.
 //
 // The .cdb is written under a temporary name and renamed into place when
 // complete. Exit code 0 when it is written, 1 when the input is refused or
