@@ -111,6 +111,8 @@ stored_types::found stored_types::text_or_blob(std::uint32_t root, const std::ve
             if (p + at + 4 > end) return found::unsure;
             to_read.emplace_back(big_endian(p + at, 4), depth + 1);
         }
+        // A tree names each of its pages once.
+        if (to_read.size() > pages_) return found::unsure;
     }
     return found::none;
 }
