@@ -12,12 +12,18 @@
 // checksum, so that the receiver can tell a whole file from a cut or
 // damaged one. Only a whole database file is compressed: a copy of half a
 // database would travel as if it were a document.
+// A database that changes while it is compressed (its size or the time it
+// was last written) is refused: the frame would hold neither its old nor its
+// new bytes.
 //
 // The .cdb is written under a temporary name and renamed into place when
 // complete. Exit code 0 when it is written, 1 when the input is refused or
 // the output cannot be written (or the user said no), 2 for a wrong command
 // line.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -47,47 +53,59 @@ using cctx_ptr = std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)>;
 // The level when the command line names none: files that travel are made small.
 constexpr int default_level = 9;
 
-// The most of the database held in memory at once.
-constexpr unsigned long long most_piece = 16ULL << 20;
+// The most of the database compressed in one go.
+constexpr unsigned long long most_piece = 64ULL << 20;
 
-std::string compress(std::FILE* in, unsigned long long size, int level, std::FILE* out) {
+// The database is mapped, not read into memory of our own: zstd reads it
+// straight from the file's pages in the system's cache.
+std::string compress(int in, unsigned long long size, int level, std::FILE* out) {
     cctx_ptr cctx(ZSTD_createCCtx(), &ZSTD_freeCCtx);
     if (!cctx) return "out of memory";
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, level);
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
     ZSTD_CCtx_setPledgedSrcSize(cctx.get(), size);
-    // A database of the usual size is read whole and compressed in one go:
-    // zstd then neither copies it into a window of its own nor searches
-    // across the edges of pieces. A larger one goes in pieces of that size.
-    const std::size_t piece = static_cast<std::size_t>(std::min<unsigned long long>(size + 1, most_piece));
+    void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, in, 0);
+    if (mapped == MAP_FAILED) return std::string("cannot read the database: ") + std::strerror(errno);
+    const auto* const bytes = static_cast<const char*>(mapped);
+    // A database of the usual size is compressed in one go: zstd then
+    // neither copies it into a window of its own nor searches across the
+    // edges of pieces. A larger one goes in pieces of that size.
+    const std::size_t piece = static_cast<std::size_t>(std::min(size, most_piece));
     // With room for the whole compressed piece, zstd writes it straight
-    // out. Neither buffer is cleared first: each is written before it is
-    // read.
-    const std::size_t in_size = std::max(piece, ZSTD_CStreamInSize());
-    const std::size_t out_size = std::max(ZSTD_compressBound(in_size), ZSTD_CStreamOutSize());
-    const auto in_buf = std::make_unique_for_overwrite<char[]>(in_size);
+    // out. The buffer is not cleared first: it is written before it is read.
+    const std::size_t out_size = std::max(ZSTD_compressBound(piece), ZSTD_CStreamOutSize());
     const auto out_buf = std::make_unique_for_overwrite<char[]>(out_size);
-    unsigned long long read_total = 0;
-    for (;;) {
-        const std::size_t n = std::fread(in_buf.get(), 1, in_size, in);
-        if (std::ferror(in)) return std::string("cannot read the database: ") + std::strerror(errno);
-        read_total += n;
-        const bool last = n < in_size;
-        ZSTD_inBuffer input{in_buf.get(), n, 0};
+    std::string why;
+    for (unsigned long long at = 0; why.empty() && at < size;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<unsigned long long>(piece, size - at));
+        const bool last = at + n == size;
+        ZSTD_inBuffer input{bytes + at, n, 0};
         for (;;) {
             ZSTD_outBuffer output{out_buf.get(), out_size, 0};
             const std::size_t left =
                 ZSTD_compressStream2(cctx.get(), &output, &input, last ? ZSTD_e_end : ZSTD_e_continue);
-            if (ZSTD_isError(left)) return std::string("compression failed: ") + ZSTD_getErrorName(left);
-            if (std::fwrite(out_buf.get(), 1, output.pos, out) != output.pos)
-                return std::string("cannot write: ") + std::strerror(errno);
+            if (ZSTD_isError(left)) {
+                why = std::string("compression failed: ") + ZSTD_getErrorName(left);
+                break;
+            }
+            if (std::fwrite(out_buf.get(), 1, output.pos, out) != output.pos) {
+                why = std::string("cannot write: ") + std::strerror(errno);
+                break;
+            }
             if (last ? left == 0 : input.pos == input.size) break;
         }
-        if (last) break;
+        at += n;
     }
-    // The file changed while it was read: the frame would not match its size.
-    if (read_total != size) return "the database changed while it was compressed";
-    return "";
+    ::munmap(mapped, size);
+    return why;
+}
+
+// The file's size and the time it was last written, as they were when its
+// compression began.
+bool unchanged(int fd, const struct stat& before) {
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_size == before.st_size &&
+           now.st_mtim.tv_sec == before.st_mtim.tv_sec && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
 }
 
 }  // namespace
@@ -107,19 +125,23 @@ int main(int argc, char** argv) {
     if (std::string why = dbtool::check_database_file(file); !why.empty()) return fail(why);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !o.yes && !dbtool::confirmed(target)) return 1;
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in || ::fstat(::fileno(in), &st) != 0) {
-        if (in) std::fclose(in);
-        return fail(std::strerror(errno));
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        const std::string why = std::strerror(errno);
+        if (in >= 0) ::close(in);
+        return fail(why);
     }
     const std::string why = dbtool::write_replacing(
         target,
         [&](std::FILE* out) {
-            return compress(in, static_cast<unsigned long long>(st.st_size),
-                            o.level ? o.level : default_level, out);
+            std::string error = compress(in, static_cast<unsigned long long>(st.st_size),
+                                         o.level ? o.level : default_level, out);
+            // The file changed while it was read: the frame would not be the database.
+            if (error.empty() && !unchanged(in, st)) error = "the database changed while it was compressed";
+            return error;
         },
         !o.work);
-    std::fclose(in);
+    ::close(in);
     if (!why.empty()) return fail(why);
     if (!o.quiet) std::cout << "Database " << file << " compressed into " << target << "\n";
     return 0;

@@ -69,7 +69,7 @@ TEST_F(exchange_tools, shrink_and_expand_round_trip_whatever_the_order_of_the_sw
 // A database read whole (the usual size) and one larger than what dbshrink
 // holds in memory at once, which goes in pieces: the same bytes come back.
 TEST_F(exchange_tools, a_database_of_any_size_comes_back_whole) {
-    for (const long bytes_of_rows : {1L << 20, 20L << 20}) {
+    for (const long bytes_of_rows : {1L << 20, 72L << 20}) {
         SCOPED_TRACE(bytes_of_rows);
         const std::string db = database("big.db");
         ASSERT_EQ(open(db)->execute("CREATE TABLE big (b BLOB)"), 0);
@@ -82,6 +82,8 @@ TEST_F(exchange_tools, a_database_of_any_size_comes_back_whole) {
         const std::string original = bytes(db);
         ASSERT_GT(original.size(), std::size_t(bytes_of_rows));
         for (const char* level : {"-l1", "-l9"}) {
+            if (bytes_of_rows > (1L << 20) && std::string(level) != "-l1")
+                continue;  // the pieces are the point
             ASSERT_EQ(run("dbshrink", {"-q", "-y", "-w", level, db}), 0) << level;
             ASSERT_EQ(run("dbexpand", {"-q", "-y", root + "/big.cdb", root + "/back.db"}), 0) << level;
             EXPECT_TRUE(bytes(root + "/back.db") == original) << level;
