@@ -10,7 +10,12 @@
 // The cases alternate between the files, a few rounds each, and the medians
 // are compared: the machines this runs on are shared. The reminder's
 // processor time, here and on the PostgreSQL server, is compared too: it
-// varies less than the wall time on a busy machine.
+// varies less than the wall time on a busy machine. The processors of the
+// machines run at speeds up to twice apart, and the small reminder (a third
+// of a second on SQLite) takes one speed whole where the large one averages
+// several: with three rounds, the same build read 9.3 and 16.4 on SQLite.
+// So the reminder runs nine rounds of each, and its times are compared by
+// their means, as the day-import bench reads its yardstick.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +39,7 @@ using bench::numbers;
 using rt::value;
 
 constexpr int rounds = 3;
+constexpr int reminder_rounds = 9;
 constexpr long goods = 10000;
 // Every goods stocked in has as many stock-ins in every file, so that the
 // page's line change reads as many rows from a small file as from a large one.
@@ -109,7 +115,7 @@ struct arrival_file {
 
     // The reminder opened and filled, in seconds; the processor time it took
     // here and on the server kept for its medians.
-    std::vector<double> client_cpu, server_cpu;
+    std::vector<double> wall, client_cpu, server_cpu;
     double reminder(rt::ui::headless_driver& ui) {
         use();
         long listed = 0;
@@ -122,6 +128,7 @@ struct arrival_file {
         auto start = bench::start_clock();
         rt::ui::open("w_order_wdh");
         double t = bench::seconds_since(start);
+        wall.push_back(t);
         client_cpu.push_back(bench::cpu_seconds() - client0);
         server_cpu.push_back(server.seconds() - server0);
         if (listed != lines) throw std::runtime_error("the reminder lists " + std::to_string(listed));
@@ -166,9 +173,11 @@ int main() {
         std::printf("order lines: %ld and %ld; stock-in rows: %ld and %ld\n", small.lines, large.lines,
                     few_stock.stock_rows, small.stock_rows);
         bench::medians open = bench::alternate(
-            rounds, [&] { return small.reminder(ui); }, [&] { return large.reminder(ui); });
-        bench::print_ratio("reminder opened (2,000 and 20,000 lines)", open, 12.0);
-        auto cpu = [](const std::vector<double>& v) { return bench::median(bench::after_warm_up(v)); };
+            reminder_rounds, [&] { return small.reminder(ui); }, [&] { return large.reminder(ui); });
+        auto cpu = [](const std::vector<double>& v) { return bench::mean(bench::after_warm_up(v)); };
+        open.small = cpu(small.wall);
+        open.large = cpu(large.wall);
+        bench::print_ratio("reminder opened (2,000 and 20,000 lines; the means of the rounds)", open, 12.0);
         std::printf("[%s] reminder's processor time: here %.2f s and %.2f s, ratio %.2f",
                     bench::engine_name(bench::current_engine), cpu(small.client_cpu), cpu(large.client_cpu),
                     cpu(large.client_cpu) / cpu(small.client_cpu));

@@ -360,6 +360,14 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The mean, where the rounds of a case fall on processors of different
+// speeds: it averages them as a longer case's one round does.
+inline double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
 // The figures of a case's rounds but its warm-up (the first; a quick run has
 // none).
 inline std::vector<double> after_warm_up(const std::vector<double>& v) {
