@@ -325,17 +325,27 @@ namespace {
 // Big-endian numbers, written through a pointer into room made before for
 // the whole row: a COPY of many rows writes millions of them, and an append
 // each costs a check of room and a call.
+template <class T>
+void put_big(char*& p, T n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (sizeof n == 2)
+            n = __builtin_bswap16(n);
+        else if constexpr (sizeof n == 4)
+            n = __builtin_bswap32(n);
+        else
+            n = __builtin_bswap64(n);
+    }
+    std::memcpy(p, &n, sizeof n);
+    p += sizeof n;
+}
 void put16(char*& p, std::uint16_t n) {
-    p[0] = char(n >> 8), p[1] = char(n & 0xff);
-    p += 2;
+    put_big(p, n);
 }
 void put32(char*& p, std::uint32_t n) {
-    p[0] = char(n >> 24), p[1] = char(n >> 16 & 0xff), p[2] = char(n >> 8 & 0xff), p[3] = char(n & 0xff);
-    p += 4;
+    put_big(p, n);
 }
 void put64(char*& p, std::uint64_t n) {
-    for (int i = 0; i < 8; ++i) p[i] = char(n >> (56 - 8 * i) & 0xff);
-    p += 8;
+    put_big(p, n);
 }
 
 // A decimal as a numeric: digits of base 10000, the first worth

@@ -194,7 +194,9 @@ inline void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
     // The text first, then its length: asking for the text may convert the value.
     auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
-    typed_text(p ? std::string_view(p, n) : std::string_view(""), want, f);
+    const std::string_view text = p ? std::string_view(p, n) : std::string_view("");
+    if (want == value_type::string) return f.set_text(text);
+    typed_text(text, want, f);
 }
 
 // Prepared statements of one connection kept for reuse, keyed by their text:
