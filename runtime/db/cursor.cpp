@@ -82,6 +82,13 @@ void cursor::read(std::size_t i, field& f) const {
         f.type = value_type::null;
 }
 
+void cursor::read_row(std::span<field> out) const {
+    if (stmt_)
+        stmt_->read_row(out);
+    else
+        for (auto& f : out) f.type = value_type::null;
+}
+
 value field::to_value() const {
     switch (type) {
         case value_type::null:

@@ -48,6 +48,11 @@ class driver_statement {
     virtual driver_result next() = 0;
     // Column i of the current row; null past the end or without a row.
     virtual void read(std::size_t i, field& f) const = 0;
+    // The current row's first out.size() columns at once, as read() gives
+    // them one by one.
+    virtual void read_row(std::span<field> out) const {
+        for (std::size_t i = 0; i < out.size(); ++i) read(i, out[i]);
+    }
     value get(std::size_t i) const {
         field f;
         read(i, f);

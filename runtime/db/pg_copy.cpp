@@ -42,11 +42,8 @@ driver_result pg_connection::copy_rows(std::string_view table, std::span<const s
     const std::size_t n = columns.size();
     std::string& data = copy_buffer_;
     start_copy_data(data);
-    for (std::size_t at = 0; at < values.size(); at += n) {
-        start_copy_row(data, n);
-        for (std::size_t c = 0; c < n; ++c)
-            if (!append_copy_field(data, values[at + c], types[c])) return {};
-    }
+    for (std::size_t at = 0; at < values.size(); at += n)
+        if (!append_copy_row(data, values.subspan(at, n), types)) return {};
     end_copy_data(data);
     copied = true;
     const std::string sql = "COPY " + std::string(table) + " (" + names + ") FROM STDIN (FORMAT binary)";

@@ -322,26 +322,36 @@ void pg_params::fill(std::span<const value_view> params) {
 
 namespace {
 
-// Big-endian numbers, each appended whole: a COPY of many rows writes
-// millions of them, and a byte at a time costs a check of room for each.
-void put16(std::string& out, std::uint16_t n) {
-    const char b[2] = {char(n >> 8), char(n & 0xff)};
-    out.append(b, 2);
+// Big-endian numbers, written through a pointer into room made before for
+// the whole row: a COPY of many rows writes millions of them, and an append
+// each costs a check of room and a call.
+template <class T>
+void put_big(char*& p, T n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (sizeof n == 2)
+            n = __builtin_bswap16(n);
+        else if constexpr (sizeof n == 4)
+            n = __builtin_bswap32(n);
+        else
+            n = __builtin_bswap64(n);
+    }
+    std::memcpy(p, &n, sizeof n);
+    p += sizeof n;
 }
-void put32(std::string& out, std::uint32_t n) {
-    const char b[4] = {char(n >> 24), char(n >> 16 & 0xff), char(n >> 8 & 0xff), char(n & 0xff)};
-    out.append(b, 4);
+void put16(char*& p, std::uint16_t n) {
+    put_big(p, n);
 }
-void put64(std::string& out, std::uint64_t n) {
-    char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = char(n >> (56 - 8 * i) & 0xff);
-    out.append(b, 8);
+void put32(char*& p, std::uint32_t n) {
+    put_big(p, n);
+}
+void put64(char*& p, std::uint64_t n) {
+    put_big(p, n);
 }
 
 // A decimal as a numeric: digits of base 10000, the first worth
 // 10000^weight, no leading or trailing zero digit; the display scale its own
 // places (the column's modifier rounds and pads it as for an INSERT).
-void put_numeric(std::string& out, decimal d) {
+void put_numeric(char*& p, decimal d) {
     const bool negative = d.units() < 0;
     const auto u = static_cast<std::uint64_t>(negative ? -int128(d.units()) : int128(d.units()));
     std::uint64_t whole = u / std::uint64_t(decimal::scale);
@@ -365,22 +375,17 @@ void put_numeric(std::string& out, decimal d) {
     const int ndigits = last - first;
     const int weight = ndigits == 0 ? 0 : n_whole - 1 - first;
     // Its length (four bytes), the four header fields and the digits, each
-    // two bytes, appended at once.
-    char b[4 + 8 + 2 * std::size(groups)];
-    std::size_t at = 0;
-    auto word = [&](std::uint16_t v) {
-        b[at++] = char(v >> 8);
-        b[at++] = char(v & 0xff);
-    };
-    word(0);
-    word(std::uint16_t(8 + 2 * ndigits));
-    word(std::uint16_t(ndigits));
-    word(std::uint16_t(std::int16_t(weight)));
-    word(ndigits && negative ? 0x4000 : 0x0000);
-    word(std::uint16_t(places));
-    for (int i = first; i < last; ++i) word(groups[i]);
-    out.append(b, at);
+    // two bytes.
+    put32(p, std::uint32_t(8 + 2 * ndigits));
+    put16(p, std::uint16_t(ndigits));
+    put16(p, std::uint16_t(std::int16_t(weight)));
+    put16(p, ndigits && negative ? 0x4000 : 0x0000);
+    put16(p, std::uint16_t(places));
+    for (int i = first; i < last; ++i) put16(p, groups[i]);
 }
+
+// The most bytes a numeric takes: its length, the header and eight digits.
+constexpr std::size_t numeric_room = 4 + 8 + 2 * 8;
 
 std::int64_t us_of(const time_of_day& t) {
     return ((std::int64_t(t.hour) * 60 + t.minute) * 60 + t.second) * 1'000'000 + t.microsecond;
@@ -394,15 +399,19 @@ void start_copy_data(std::string& out) {
     out.assign(header, sizeof header - 1);
 }
 
-void start_copy_row(std::string& out, std::size_t fields) {
-    put16(out, std::uint16_t(fields));
-}
-
 void end_copy_data(std::string& out) {
-    put16(out, 0xffff);
+    out.append("\xff\xff", 2);
 }
 
-bool append_copy_field(std::string& out, const value_view& v, Oid oid) {
+namespace {
+
+// The most bytes a field of the value takes.
+std::size_t copy_room(const value_view& v) {
+    const std::string_view* s = v.if_text();
+    return 4 + (s ? s->size() : numeric_room);
+}
+
+bool put_copy_field(char*& out, const value_view& v, Oid oid) {
     if (v.is_null()) {
         put32(out, 0xffffffffu);
         return true;
@@ -414,7 +423,8 @@ bool append_copy_field(std::string& out, const value_view& v, Oid oid) {
             const std::string_view* s = v.if_text();
             if (!s || s->size() > 0x7fffffff) return false;
             put32(out, std::uint32_t(s->size()));
-            out += *s;
+            if (!s->empty()) std::memcpy(out, s->data(), s->size());
+            out += s->size();
             return true;
         }
         case oid_int2:
@@ -493,6 +503,25 @@ bool append_copy_field(std::string& out, const value_view& v, Oid oid) {
         default:
             return false;
     }
+}
+
+}  // namespace
+
+bool append_copy_row(std::string& out, std::span<const value_view> row, std::span<const Oid> oids) {
+    if (row.size() > 0xffff) return false;
+    std::size_t room = 2;
+    for (const value_view& v : row) room += copy_room(v);
+    const std::size_t before = out.size();
+    out.resize(before + room);
+    char* p = out.data() + before;
+    put16(p, std::uint16_t(row.size()));
+    for (std::size_t i = 0; i < row.size(); ++i)
+        if (!put_copy_field(p, row[i], oids[i])) {
+            out.resize(before);
+            return false;
+        }
+    out.resize(std::size_t(p - out.data()));
+    return true;
 }
 
 }  // namespace rt::db::pg

@@ -59,17 +59,18 @@ bool binary_readable(Oid oid);
 // types cannot hold, come as the texts the server would have printed.
 void field_from_binary(const char* p, int len, Oid oid, field& f);
 
-// The data of a binary COPY: its header, each row's start (its count of
-// fields, then append_copy_field for each) and its end.
+// The data of a binary COPY: its header, its rows (append_copy_row each)
+// and its end.
 void start_copy_data(std::string& out);
-void start_copy_row(std::string& out, std::size_t fields);
 void end_copy_data(std::string& out);
-// Appends a value as a field of a binary COPY into a column of type `oid`:
-// its length and its bytes in that type's binary form (-1 for a null). False,
-// with nothing appended, for a value that has no exact form in that type
-// without the server's casts (a text for a number, a fraction for a whole
-// number, a type the load does not write): such rows go as INSERTs.
-bool append_copy_field(std::string& out, const value_view& v, Oid oid);
+// Appends a row of a binary COPY, value i into a column of type oids[i]: the
+// count of fields, then each field's length and its bytes in its type's
+// binary form (-1 for a null). False, with nothing appended, when a value has
+// no exact form in its type without the server's casts (a text for a number,
+// a fraction for a whole number, a type the load does not write): such rows
+// go as INSERTs.
+[[nodiscard]] bool append_copy_row(std::string& out, std::span<const value_view> row,
+                                   std::span<const Oid> oids);
 
 // The type a value is sent with: numbers, dates and times their own, a text
 // or a null none, so that it takes the type its place asks for.

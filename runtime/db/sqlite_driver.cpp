@@ -162,7 +162,7 @@ void typed_text(std::string_view s, value_type want, field& f) {
 // statement and the column again at every call, three calls an item. (The
 // connection has no mutex of its own, so the unprotected value is as safe as
 // the column it stands for.)
-void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
+inline void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
     sqlite3_value* v = sqlite3_column_value(st, i);
     int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) {
@@ -194,7 +194,9 @@ void read_field(sqlite3_stmt* st, int i, value_type want, field& f) {
     // The text first, then its length: asking for the text may convert the value.
     auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
-    typed_text(p ? std::string_view(p, n) : std::string_view(""), want, f);
+    const std::string_view text = p ? std::string_view(p, n) : std::string_view("");
+    if (want == value_type::string) return f.set_text(text);
+    typed_text(text, want, f);
 }
 
 // Prepared statements of one connection kept for reuse, keyed by their text:
@@ -298,6 +300,12 @@ class sqlite_statement final : public driver_statement {
             return;
         }
         read_field(st_, static_cast<int>(i), want_[i], f);
+    }
+
+    void read_row(std::span<field> out) const override {
+        const std::size_t n = row_ ? std::min(out.size(), want_.size()) : 0;
+        for (std::size_t i = 0; i < n; ++i) read_field(st_, static_cast<int>(i), want_[i], out[i]);
+        for (std::size_t i = n; i < out.size(); ++i) out[i].type = value_type::null;
     }
 
     long changes() const override { return changes_; }

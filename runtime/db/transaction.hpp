@@ -94,6 +94,8 @@ class cursor {
     value get(std::size_t i) const;
     // The same value as get(i), into f without copying a text.
     void read(std::size_t i, field& f) const;
+    // The first out.size() items of the current row, as read() gives them.
+    void read_row(std::span<field> out) const;
     // The whole current row.
     std::vector<value> row() const;
     void close();

@@ -1,4 +1,6 @@
 // Retrieve: read the rows of the SELECT into the primary buffer.
+#include <cstdint>
+
 #include "runtime/db/transaction.hpp"
 #include "runtime/dw/datastore.hpp"
 #include "runtime/dw/sql_text.hpp"
@@ -35,6 +37,46 @@ void put_field(packed_row::builder& b, std::size_t i, const db::field& f) {
     }
 }
 
+// Reads a cursor's rows into packed rows. Columns match the select list by
+// position. Items go straight from the cursor into the packed rows; only an
+// item of another type than its column's passes through a value to be
+// converted.
+class row_reader {
+  public:
+    row_reader(const dw_object& def, const db::cursor& cur)
+        : builder_(def.columns.size()), fields_(std::min(def.columns.size(), cur.columns().size())) {
+        types_.reserve(fields_.size());
+        for (std::size_t i = 0; i < fields_.size(); ++i) types_.push_back(def.columns[i].type);
+    }
+
+    // Adds rows to `fresh` until it holds `limit` rows; false once the
+    // cursor has come to its end (or failed).
+    bool read(db::cursor& cur, std::vector<dw_row>& fresh, std::size_t limit) {
+        while (fresh.size() < limit) {
+            if (!cur.fetch()) return false;
+            cur.read_row(fields_);
+            builder_.clear();
+            for (std::size_t i = 0; i < fields_.size(); ++i) {
+                const db::field& f = fields_[i];
+                if (f.type == value_type::null) continue;
+                if (f.type == types_[i])
+                    put_field(builder_, i, f);
+                else
+                    builder_.set(i, f.to_value().converted_to(types_[i]));
+            }
+            dw_row& r = fresh.emplace_back();
+            r.cur = builder_.finish();
+            r.status = row_status::not_modified;
+        }
+        return true;
+    }
+
+  private:
+    std::vector<value_type> types_;
+    packed_row::builder builder_;
+    std::vector<db::field> fields_;
+};
+
 }  // namespace
 
 long datastore::retrieve(std::span<const value> args) {
@@ -49,31 +91,8 @@ long datastore::retrieve(std::span<const value> args) {
     auto cur = trans_->open_cursor(sql.text, sql.params);
     if (!cur) return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sql.text, buffer::primary, 0);
 
-    // Columns match the select list by position. Items go straight from the
-    // cursor into the packed rows; only an item of another type than its
-    // column's passes through a value to be converted.
-    std::size_t ncols = def_.columns.size();
-    std::size_t ncur = std::min(ncols, cur->columns().size());
-    std::vector<value_type> types;
-    for (const auto& c : def_.columns) types.push_back(c.type);
     std::vector<dw_row> fresh;
-    packed_row::builder b(ncols);
-    db::field f;
-    while (cur->fetch()) {
-        b.clear();
-        for (std::size_t i = 0; i < ncur; ++i) {
-            cur->read(i, f);
-            if (f.type == value_type::null) continue;
-            if (f.type == types[i])
-                put_field(b, i, f);
-            else
-                b.set(i, f.to_value().converted_to(types[i]));
-        }
-        dw_row r;
-        r.cur = b.finish();
-        r.status = row_status::not_modified;
-        fresh.push_back(std::move(r));
-    }
+    row_reader(def_, *cur).read(*cur, fresh, SIZE_MAX);  // to the end; the outcome fields tell how it ended
     if (trans_->sqlcode == db::sql_error)
         return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sql.text, buffer::primary, 0);
     cur.reset();
@@ -109,32 +128,13 @@ long datastore::retrieve_batches(long batch, const std::function<bool()>& each, 
     auto cur = trans_->open_cursor(sql.text, sql.params);
     if (!cur) return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sql.text, buffer::primary, 0);
 
-    std::size_t ncols = def_.columns.size();
-    std::size_t ncur = std::min(ncols, cur->columns().size());
-    std::vector<value_type> types;
-    for (const auto& c : def_.columns) types.push_back(c.type);
-    packed_row::builder b(ncols);
-    db::field f;
+    row_reader reader(def_, *cur);
     long total = 0;
     bool more = true;
     while (more) {
         std::vector<dw_row> fresh;
         fresh.reserve(std::size_t(std::min(batch, 65536L)));
-        while (long(fresh.size()) < batch && (more = cur->fetch())) {
-            b.clear();
-            for (std::size_t i = 0; i < ncur; ++i) {
-                cur->read(i, f);
-                if (f.type == value_type::null) continue;
-                if (f.type == types[i])
-                    put_field(b, i, f);
-                else
-                    b.set(i, f.to_value().converted_to(types[i]));
-            }
-            dw_row r;
-            r.cur = b.finish();
-            r.status = row_status::not_modified;
-            fresh.push_back(std::move(r));
-        }
+        more = reader.read(*cur, fresh, std::size_t(batch));
         if (!more && trans_->sqlcode == db::sql_error)
             return report_db_error(trans_->sqldbcode, trans_->sqlerrtext, sql.text, buffer::primary, 0);
         if (fresh.empty()) break;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "modules/base/functions/batched_read.hpp"
 #include "runtime/core/clock.hpp"
@@ -51,21 +53,37 @@ bool merge_frame::use_object(rt::dw::datastore& ds, const char* name, rt::db::tr
     return true;
 }
 
-std::string trimmed_item(const rt::dw::datastore& ds, long r, int c) {
-    // A text trimmed where the row keeps it, the row found once.
+namespace {
+
+// Item `c` of row r where the row keeps it, when it is a text.
+std::optional<std::string_view> kept_text(const rt::dw::datastore& ds, long r, int c) {
     if (const rt::dw::dw_row* row = ds.row_at(r, rt::dw::buffer::primary);
         row && c >= 0 && std::size_t(c) < row->cur.size() &&
         row->cur.type(std::size_t(c)) == rt::value_type::string)
-        return std::string(rt::trim_view(row->cur.text(std::size_t(c))));
+        return row->cur.text(std::size_t(c));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string trimmed_item(const rt::dw::datastore& ds, long r, int c) {
+    // A text trimmed where the row keeps it, the row found once.
+    if (const auto text = kept_text(ds, r, c)) return std::string(rt::trim_view(*text));
     return trimmed(ds.get_item(r, c));
 }
 
 std::vector<std::string> merge_frame::keys_of(const rt::dw::datastore& ds, const std::string& column) {
     std::vector<std::string> keys;
     const int c = ds.column_index(column);  // found once; by name for a computed field
-    keys.reserve(std::size_t(ds.row_count()));
-    for (long r = 1; r <= ds.row_count(); ++r) {
-        std::string k = c >= 0 ? trimmed_item(ds, r, c) : trimmed(ds.get_item(r, column));
+    const long rows = ds.row_count();
+    keys.reserve(std::size_t(rows));
+    for (long r = 1; r <= rows; ++r) {
+        // A kept text goes into the list as it is trimmed, without a string between.
+        if (const auto text = c >= 0 ? kept_text(ds, r, c) : std::nullopt) {
+            if (const std::string_view k = rt::trim_view(*text); !k.empty()) keys.emplace_back(k);
+            continue;
+        }
+        std::string k = c >= 0 ? trimmed(ds.get_item(r, c)) : trimmed(ds.get_item(r, column));
         if (!k.empty()) keys.push_back(std::move(k));
     }
     return keys;
