@@ -67,6 +67,12 @@
 // ms (111 M instructions, it was 139 M); PostgreSQL import/COPY 1.70-2.10,
 // its COPY's own server time 1.04-1.25 s a round from run to run, a file's
 // fixed cost 98-115 ms.
+// Then, with the merges' columns matched once per definition, the number
+// check read from the file's record headers, rows read whole from the
+// cursor and room kept on the stock tables' pages: PostgreSQL import/COPY
+// 1.64-1.86 in five runs (the program's part 0.64-0.74 s a round, it was
+// 0.84-0.90 s), a file's fixed cost 79-98 ms; SQLite import/plain insert
+// 1.37-1.89, a file's fixed cost 35-49 ms.
 #include <sqlite3.h>
 
 #include <algorithm>
