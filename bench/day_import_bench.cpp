@@ -70,7 +70,7 @@
 // Then, with the merges' columns matched once per definition, the number
 // check read from the file's record headers, rows read whole from the
 // cursor and room kept on the stock tables' pages: PostgreSQL import/COPY
-// 1.64-1.86 in five runs (the program's part 0.64-0.74 s a round, it was
+// 1.64-1.86 in five runs (the program's own 0.64-0.74 s a round, it was
 // 0.84-0.90 s), a file's fixed cost 79-98 ms; SQLite import/plain insert
 // 1.37-1.89, a file's fixed cost 35-49 ms.
 #include <sqlite3.h>
