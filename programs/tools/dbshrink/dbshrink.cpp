@@ -21,7 +21,6 @@
 // the output cannot be written (or the user said no), 2 for a wrong command
 // line.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zstd.h>
@@ -56,48 +55,49 @@ constexpr int default_level = 9;
 // The most of the database compressed in one go.
 constexpr unsigned long long most_piece = 64ULL << 20;
 
-// The database is mapped, not read into memory of our own: zstd reads it
-// straight from the file's pages in the system's cache.
+// The database is read into memory of our own, not mapped: a file cut
+// short while it is compressed then reads short and is refused, where a
+// mapping would end the program on its first page past the new end.
 std::string compress(int in, unsigned long long size, int level, std::FILE* out) {
     cctx_ptr cctx(ZSTD_createCCtx(), &ZSTD_freeCCtx);
     if (!cctx) return "out of memory";
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, level);
     ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
     ZSTD_CCtx_setPledgedSrcSize(cctx.get(), size);
-    void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, in, 0);
-    if (mapped == MAP_FAILED) return std::string("cannot read the database: ") + std::strerror(errno);
-    const auto* const bytes = static_cast<const char*>(mapped);
     // A database of the usual size is compressed in one go: zstd then
     // neither copies it into a window of its own nor searches across the
     // edges of pieces. A larger one goes in pieces of that size.
     const std::size_t piece = static_cast<std::size_t>(std::min(size, most_piece));
     // With room for the whole compressed piece, zstd writes it straight
-    // out. The buffer is not cleared first: it is written before it is read.
+    // out. Neither buffer is cleared first: each is written before it is
+    // read.
+    const auto in_buf = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(piece, 1));
     const std::size_t out_size = std::max(ZSTD_compressBound(piece), ZSTD_CStreamOutSize());
     const auto out_buf = std::make_unique_for_overwrite<char[]>(out_size);
-    std::string why;
-    for (unsigned long long at = 0; why.empty() && at < size;) {
+    for (unsigned long long at = 0; at < size;) {
         const std::size_t n = static_cast<std::size_t>(std::min<unsigned long long>(piece, size - at));
+        for (std::size_t got = 0; got < n;) {
+            const ssize_t r = ::pread(in, in_buf.get() + got, n - got, static_cast<off_t>(at + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return std::string("cannot read the database: ") + std::strerror(errno);
+            // Cut short meanwhile: the frame would not match its size.
+            if (r == 0) return "the database changed while it was compressed";
+            got += static_cast<std::size_t>(r);
+        }
         const bool last = at + n == size;
-        ZSTD_inBuffer input{bytes + at, n, 0};
+        ZSTD_inBuffer input{in_buf.get(), n, 0};
         for (;;) {
             ZSTD_outBuffer output{out_buf.get(), out_size, 0};
             const std::size_t left =
                 ZSTD_compressStream2(cctx.get(), &output, &input, last ? ZSTD_e_end : ZSTD_e_continue);
-            if (ZSTD_isError(left)) {
-                why = std::string("compression failed: ") + ZSTD_getErrorName(left);
-                break;
-            }
-            if (std::fwrite(out_buf.get(), 1, output.pos, out) != output.pos) {
-                why = std::string("cannot write: ") + std::strerror(errno);
-                break;
-            }
+            if (ZSTD_isError(left)) return std::string("compression failed: ") + ZSTD_getErrorName(left);
+            if (std::fwrite(out_buf.get(), 1, output.pos, out) != output.pos)
+                return std::string("cannot write: ") + std::strerror(errno);
             if (last ? left == 0 : input.pos == input.size) break;
         }
         at += n;
     }
-    ::munmap(mapped, size);
-    return why;
+    return "";
 }
 
 // The file's size and the time it was last written, as they were when its
