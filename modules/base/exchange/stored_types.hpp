@@ -22,7 +22,8 @@ namespace base {
 class stored_types {
   public:
     // Opens the database file for reading; usable() false when it cannot,
-    // or when its header does not give a page size the engine uses.
+    // when its header does not give a page size the engine uses, or when it
+    // is in write-ahead mode.
     explicit stored_types(const std::string& path);
     stored_types(const stored_types&) = delete;
     stored_types& operator=(const stored_types&) = delete;

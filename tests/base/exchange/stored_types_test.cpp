@@ -114,6 +114,9 @@ TEST(stored_types, what_the_records_do_not_show_is_left_to_the_engine) {
     EXPECT_EQ(types.text_or_blob(1, {1}), found::unsure);
     EXPECT_EQ(types.text_or_blob(100000, {1}), found::unsure);
     EXPECT_FALSE(stored_types(f.db.folder() + "/none.db").usable());
+    // A file in write-ahead mode may keep rows in its log: not read here.
+    f.run("PRAGMA journal_mode = WAL");
+    EXPECT_FALSE(stored_types(f.db.path()).usable());
 }
 
 // Through the whole check: a number column the rows do not hold as stored
