@@ -63,8 +63,8 @@ stored_types::stored_types(const std::string& path) {
     const std::uint32_t reserved = header[20];
     // A file in write-ahead mode (its versions 2) may keep its newest pages
     // in the log beside it: only one in the plain mode (1) is read here.
-    if (header[18] != 1 || header[19] != 1 || size < 512 || size > 65536 || (size & (size - 1)) != 0 || size - reserved < 480 ||
-        std::uint64_t(st.st_size) / size > 0xffffffffULL) {
+    if (header[18] != 1 || header[19] != 1 || size < 512 || size > 65536 || (size & (size - 1)) != 0 ||
+        size - reserved < 480 || std::uint64_t(st.st_size) / size > 0xffffffffULL) {
         ::close(fd);
         return;
     }
